@@ -1,0 +1,61 @@
+// Error traps of the grammar compiler: fatal errors unwind to the innermost trap, warnings print and go on.
+#pragma once
+
+#include <cstddef>
+
+namespace grammar {
+
+// Thrown by CompilerFatalError; carries the address of the formatted message. Never leaves a Kx function.
+struct CompilerAbort {
+  const char* message;
+};
+
+// A frame of the trap chain: installing saves the innermost trap and becomes it; leaving (normally or by an
+// error) puts the saved one back.
+class ErrorTrap {
+ public:
+  ErrorTrap();
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  ErrorTrap* previous() const { return previous_; }
+
+ private:
+  ErrorTrap* previous_;
+};
+
+ErrorTrap* innermostTrap();
+
+// Formats the message (printf rules, at most 1000 bytes with its terminator) and unwinds to the innermost trap.
+[[noreturn]] void CompilerFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints "Warning: %s\n" to the standard output when warnings are on.
+void CompilerWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+constexpr size_t kCompilerMessageSize = 2000;
+constexpr size_t kFormatBufferSize = 1000;
+
+// The text read by KxGetMessage: always terminated.
+char* compilerMessage();
+void setCompilerMessage(const char* text);
+
+int verbosityLevel();
+void setVerbosityLevel(int level);
+bool warningsEnabled();
+void setWarningsEnabled(bool on);
+
+// The trap of every fallible Kx entry: empties the message, runs the work under a trap and returns 0, or
+// keeps the message and returns 1000.
+template <class Work>
+int runKxEntry(Work&& work) {
+  setCompilerMessage("");
+  ErrorTrap trap;
+  try {
+    work();
+  } catch (const CompilerAbort& abort) {
+    setCompilerMessage(abort.message);
+    return 1000;
+  }
+  return 0;
+}
+
+}  // namespace grammar

@@ -1,0 +1,42 @@
+// The layer's own trace lines on channel 7: entry, parameters, exit and error lines of each call.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "ral/ral_parm.h"
+
+namespace ral {
+
+// Trace levels of channel 7.
+inline constexpr std::int32_t kLevelError = 2;
+inline constexpr std::int32_t kLevelEntry = 3;
+inline constexpr std::int32_t kLevelParms = 5;
+
+// True when channel 7 is at `level` or above.
+bool traceOn(std::int32_t level);
+// Writes one line on channel 7 when its level is `level` or above.
+void traceLine(std::int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The 8-bit line printer behind ralTrace.
+int traceFormat(const char* format, va_list args);
+
+// The common lines of a call named `name`: "<name>() entered\n" on construction; exit() writes
+// "<name>() exited with error RC=%d\n" (level 2, for an error code) and "<name>() exited with RC=%d\n".
+class CallTrace {
+ public:
+  explicit CallTrace(const char* name);
+  // `isError` false keeps the error line away (the tests' 10041 and 10042).
+  RALRC exit(RALRC rc, bool isError);
+  RALRC exit(RALRC rc) { return exit(rc, rc != RALRC_SUCCESS); }
+  // Only the error line; the caller writes its own exit line.
+  void errorLine(RALRC rc);
+  const char* name() const { return name_; }
+
+ private:
+  const char* name_;
+};
+
+// "Ral Critical Section creation failed %d\n" (level 2).
+void traceGuardCreationFailed(RALRC rc);
+
+}  // namespace ral

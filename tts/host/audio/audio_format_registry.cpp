@@ -1,0 +1,110 @@
+// AudioFormatRegistry: creating and releasing the entries of audio formats.
+#include "tts/host/audio_format_registry.h"
+
+#include <algorithm>
+
+#include "runtime/host_alloc.h"
+
+using tts::host::MutexGuard;
+
+AudioFormatRegistry::AudioFormatRegistry() = default;
+
+AudioFormatRegistry::~AudioFormatRegistry() {
+  // Entries still here belong to no instance any more: close and end them before the service thread goes.
+  while (count() > 0) {
+    AudioFormatEntry* e = entryAt(count() - 1);
+    e->refCount = 1;
+    release(e);
+  }
+  delete[] entries_;
+}
+
+void AudioFormatRegistry::normalize(AudioFormat* format) {
+  if (format == nullptr) return;
+  if (format->deviceName == nullptr || format->deviceName[0] == '\0') format->deviceName = "0";
+}
+
+std::uint32_t AudioFormatRegistry::count() {
+  MutexGuard g(lock_);
+  return count_;
+}
+
+AudioFormatEntry* AudioFormatRegistry::entryAt(std::uint32_t index) {
+  MutexGuard g(lock_);
+  return index < count_ ? entries_[index] : nullptr;
+}
+
+int AudioFormatRegistry::create(AudioFormat* format, AudioFormatEntry** out) {
+  MutexGuard g(lock_);
+  if (out == nullptr) return -3;
+  *out = nullptr;
+
+  AudioFormat wanted = format ? *format : kDefaultAudioFormat;
+  normalize(&wanted);
+
+  auto* e = tts::host::hostNew<AudioFormatEntry>();
+  if (e == nullptr) return -2;
+  e->index = count_;
+  e->format = wanted;
+  e->deviceName = wanted.deviceName;
+  e->format.deviceName = e->deviceName.c_str();
+  e->thread = tts::host::hostNew<AudioStreamThread>(&service_);
+  if (e->thread == nullptr) {
+    delete e;
+    return -2;
+  }
+
+  AudioFormat& f = e->format;
+  if (e->thread->setFormat(f.deviceName, &f.sampleRate, &f.bits, &f.formatCode, &f.bufferCount, &f.bufferSize,
+                           &f.prerollCount, &f.prerollSize) != 1) {
+    delete e->thread;
+    delete e;
+    return -4;
+  }
+
+  std::uint32_t newCount = count_ + 1;
+  if (newCount > capacity_) {
+    auto** grown = tts::host::hostNewArray<AudioFormatEntry*>(std::size_t(newCount) * 2);
+    if (grown == nullptr) {
+      delete e->thread;
+      delete e;
+      return -2;
+    }
+    std::copy(entries_, entries_ + count_, grown);
+    delete[] entries_;
+    entries_ = grown;
+    capacity_ = newCount * 2;
+  }
+  entries_[count_] = e;
+  count_ = newCount;
+  e->refCount = 1;
+
+  if (format != nullptr) {
+    format->formatCode = f.formatCode;
+    format->sampleRate = f.sampleRate;
+    format->bits = f.bits;
+    format->bufferCount = f.bufferCount;
+    format->bufferSize = f.bufferSize;
+    format->prerollCount = f.prerollCount;
+    format->prerollSize = f.prerollSize;
+  }
+  *out = e;
+  return 0;
+}
+
+void AudioFormatRegistry::release(AudioFormatEntry* entry) {
+  if (entry == nullptr) return;
+  MutexGuard g(lock_);
+  if (entry->refCount > 0) --entry->refCount;
+  if (entry->refCount != 0) return;
+  std::uint32_t i = entry->index;
+  if (i < count_ && entries_[i] == entry) {
+    entries_[i] = entries_[count_ - 1];
+    entries_[i]->index = i;
+    entries_[count_ - 1] = nullptr;
+    --count_;
+  }
+  entry->thread->close();
+  delete entry->thread;
+  delete entry;
+}

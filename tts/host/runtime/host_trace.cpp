@@ -1,0 +1,30 @@
+// Error trace of the text-to-speech host on channel 8.
+#include "runtime/host_trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "ral/ral_trace.h"
+
+namespace tts::host {
+
+namespace {
+constexpr int kErrorLevel = 4;
+}
+
+void hostTrace(const char* format, ...) {
+  if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  ralTrace(RAL_TRACE_TTS, "%s", line);
+}
+
+void hostTraceFragment(const char* fragment, long number) {
+  if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
+  ralTrace(RAL_TRACE_TTS, "ERROR-Internal Error:ealaudio: %s %ld\n", fragment, number);
+}
+
+}  // namespace tts::host

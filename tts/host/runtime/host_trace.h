@@ -1,0 +1,12 @@
+// Error trace of the text-to-speech host: lines on trace channel 8 when its level is 4 or more.
+#pragma once
+
+namespace tts::host {
+
+// Prints the line through ralTrace when channel 8's level is 4 or more; changes no result.
+void hostTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "ERROR-Internal Error:ealaudio: %s %d\n" with a fragment and a number (the device driver's step texts).
+void hostTraceFragment(const char* fragment, long number);
+
+}  // namespace tts::host

@@ -1,0 +1,97 @@
+// Order of two sync marks: answered from the mark order through a 50-entry memo, or by walking a stream.
+#include "tts/runtime/rule_state.h"
+#include "tts/runtime/token_structure.h"
+#include "tts/runtime/window_pointer.h"
+
+using namespace tts::runtime;
+
+namespace {
+
+constexpr std::int32_t kKeepUses = 12;  // entries used more often survive a replacement
+
+int orderWalk(SyncMark* a, SyncMark* b)
+{
+    for (SyncMark* x = markPrevInOrder(b); x; x = markPrevInOrder(x)) {
+        if (x == a) return 1;
+    }
+    return 0;
+}
+
+int streamWalk(RuleState* state, SyncMark* a, SyncMark* b)
+{
+    const std::uint32_t n = streamCountWords();
+    SyncMark* start = nullptr;
+    std::uint32_t stream = 0;
+    bool found = false;
+    for (std::uint32_t t = n; t-- > 0;) {
+        if (markPasses(a, t) && markPasses(b, t)) {
+            stream = t;
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        start = rtPrevMark(b, stream);
+        if (!start) return 0;
+    } else {
+        for (std::uint32_t t = 0; t < n; ++t) {
+            if (markPasses(a, t) && !markPasses(b, t)) {
+                stream = t;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return 0;
+        start = static_cast<SyncMark*>(rtNearestMarkOfStream(state, 1, 1, b, stream));
+        if (!start) return 0;
+    }
+    for (SyncMark* x = start; x; x = rtPrevMark(x, stream)) {
+        if (x == a) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int rtSyncPrecedes(RuleState* state, SyncMark* a, SyncMark* b)
+{
+    if (a == b) return 0;
+    if (!a || !b) return 0;
+    if (!state->control->markOrderFlag || rtIsUnordered(a) || rtIsUnordered(b)) return streamWalk(state, a, b);
+
+    OrderMemo& memo = state->structure->memo;
+    const std::int32_t counter = rtChangeCounter();
+    int slot = -1;
+    if (memo.snapshot != counter) {
+        for (int i = 0; i < kOrderMemoSize; ++i) {
+            memo.first[i] = memo.second[i] = nullptr;
+            memo.result[i] = 0;
+            memo.uses[i] = 0;
+        }
+        memo.snapshot = counter;
+        memo.replace = 0;
+        slot = 0;
+    } else {
+        for (int i = 0; i < kOrderMemoSize; ++i) {
+            if (memo.first[i] == a && memo.second[i] == b) {
+                ++memo.uses[i];
+                return memo.result[i];
+            }
+        }
+        int i = (memo.replace + 1) % kOrderMemoSize;
+        const int from = i;
+        while (memo.uses[i] > kKeepUses) {
+            i = (i + 1) % kOrderMemoSize;
+            if (i == from) break;
+        }
+        memo.replace = i;
+        slot = i;
+    }
+    memo.first[slot] = a;
+    memo.second[slot] = b;
+    memo.uses[slot] = 1;
+    memo.result[slot] = orderWalk(a, b);
+    return memo.result[slot];
+}
+
+int rtSyncFollows(RuleState* state, SyncMark* a, SyncMark* b) { return rtSyncPrecedes(state, b, a); }

@@ -1,0 +1,246 @@
+// Structure edits: tokens put and deleted, new marks, streams linked through marks, numeric tokens split.
+#include "tts/runtime/structure_edit.h"
+
+#include <cstring>
+
+#include "tts/runtime/rule_state.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::runtime;
+
+namespace {
+
+bool orderKept(RuleState* state) { return state->control->markOrderFlag != 0; }
+
+bool streamSelected(RuleState* state, std::uint32_t s)
+{
+    const std::uint8_t* list = state->structure->selectedStreams;
+    if (!list) return false;
+    for (; *list != 255; ++list) {
+        if (*list == s) return true;
+    }
+    return false;
+}
+
+bool anyStreamPasses(const SyncMark* m)
+{
+    const std::uint32_t n = streamCountWords();
+    for (std::uint32_t t = 0; t < n; ++t) {
+        if (markPasses(m, t)) return true;
+    }
+    return false;
+}
+
+// Links node x (mark or token) to node y (mark or token) in stream s, x before y.
+void joinNodes(void* x, void* y, std::uint32_t s)
+{
+    if (nodeIsMark(x)) setLink(markFwdWord(asMark(x), s), y);
+    else setLink(tokenNextWord(asToken(x)), y);
+    if (nodeIsMark(y)) setLink(markBackWord(asMark(y), s), x);
+    else setLink(tokenPrevWord(asToken(y)), x);
+}
+
+SyncMark* markOnOrBefore(void* node) { return nodeIsMark(node) ? asMark(node) : tokenPrevMark(asToken(node)); }
+SyncMark* markOnOrAfter(void* node) { return nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node)); }
+
+// Stream s leaves mark m, which is being deleted from s: frees m when nothing passes it any more.
+void dropStreamFromMark(RuleState* state, SyncMark* m, std::uint32_t s)
+{
+    markFwdWord(m, s) &= kFenceBit;
+    markBackWord(m, s) = 0;
+    if (!anyStreamPasses(m)) {
+        if (orderKept(state)) rtUnlinkMark(state, m);
+        rtFreeNode(state, m);
+        return;
+    }
+    rtRecomputeMarkBits(state, m);
+    if (orderKept(state)) rtRepairOrder(state, m, s);
+}
+
+void moveInOrderBefore(RuleState* state, SyncMark* m, SyncMark* before)
+{
+    if (!before || before == m) return;
+    rtUnlinkMark(state, m);
+    rtLinkMarkBefore(state, m, before);
+}
+
+void moveInOrderAfter(RuleState* state, SyncMark* m, SyncMark* after)
+{
+    if (!after || after == m) return;
+    rtUnlinkMark(state, m);
+    rtLinkMarkAfter(state, m, after);
+}
+
+}  // namespace
+
+void rtRecomputeMarkBits(RuleState* state, SyncMark* m)
+{
+    const std::uint32_t n = streamCountWords();
+    int counted = 0;
+    bool selectedPasses = false;
+    bool allFlagged = true;
+    for (std::uint32_t t = 0; t < n; ++t) {
+        if (!markPasses(m, t)) continue;
+        const bool flagged = rtStreamHasFlag(state, t) != 0;
+        const bool selected = streamSelected(state, t);
+        if (selected) selectedPasses = true;
+        if (!flagged) allFlagged = false;
+        if (selected || !flagged) ++counted;
+    }
+    if (counted == 1) rtSetSingleStream(m);
+    else rtClearSingleStream(m);
+    if (selectedPasses && allFlagged) rtSetLoose(m);
+    else rtClearLoose(m);
+}
+
+void rtRepairOrder(RuleState*, SyncMark* m, std::uint32_t)
+{
+    // The mark's place among its ordered neighbours is no longer tied by the stream it lost: order questions
+    // about it walk the streams from now on.
+    rtSetUnordered(m);
+}
+
+SyncMark* rtNewMarkBetween(RuleState* state, std::uint32_t s, void* x, void* y)
+{
+    SyncMark* m = rtNewMark(state);
+    if (!m) return nullptr;
+    markFwdWord(m, s) = kPassBit;
+    if (rtStreamHasFlag(state, s)) rtSetLoose(m);
+    joinNodes(x, m, s);
+    joinNodes(m, y, s);
+    SyncMark* left = markOnOrBefore(x);
+    SyncMark* right = markOnOrAfter(y);
+    if (orderKept(state) && left) {
+        if (markNextInOrder(left) == right) {
+            rtLinkMarkAfter(state, m, left);
+        } else {
+            bool loose = !rtStreamHasFlag(state, s);
+            SyncMark* k = markNextInOrder(left);
+            for (; loose && k && k != right; k = markNextInOrder(k)) {
+                if (!rtIsSingleStream(k) && !rtIsLoose(k)) loose = false;
+            }
+            if (loose && k == right) {
+                for (k = markNextInOrder(left); k != right; k = markNextInOrder(k)) rtSetUnordered(k);
+            } else {
+                rtSetUnordered(m);
+            }
+            rtLinkMarkAfter(state, m, left);
+        }
+    }
+    state->control->indexValid = 0;
+    return m;
+}
+
+int rtDeleteRange(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b)
+{
+    void* x = markForward(a, s);
+    while (x && x != b) {
+        void* next = nodeIsMark(x) ? markForward(asMark(x), s) : linkNode(tokenNextWord(asToken(x)));
+        if (nodeIsMark(x)) dropStreamFromMark(state, asMark(x), s);
+        else rtFreeNode(state, x);
+        x = next;
+    }
+    joinNodes(a, b, s);
+    return 1;
+}
+
+int rtPutToken(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b, const ValueSlot* value)
+{
+    if (markForward(a, s) != b || markBackward(b, s) != a) rtDeleteRange(state, s, a, b);
+    const StreamRecord& rec = ruleStreamTable[s];
+    TokenNode* t = rtNewTokenNode(state, &rec);
+    if (!t) return 0;
+    joinNodes(a, t, s);
+    joinNodes(t, b, s);
+    if (value->type < 0) rtTokenFromName(s, rtTokenData(t), value);
+    else if (value->data) std::memcpy(rtTokenData(t), value->data, rec.tokenLength);
+    state->control->indexValid = 0;
+    return 1;
+}
+
+int rtLinkMarkBetween(RuleState* state, SyncMark* m, void* a, void* b, std::uint32_t s)
+{
+    if (markPasses(m, s)) return 1;
+    if (!nodeIsMark(a) && !nodeIsMark(b)) return 0;
+    markFwdWord(m, s) = (markFwdWord(m, s) & kFenceBit) | kPassBit;
+    rtClearSingleStream(m);
+    if (!rtStreamHasFlag(state, s)) rtClearLoose(m);
+    joinNodes(a, m, s);
+    joinNodes(m, b, s);
+    if (rtIsUnordered(m) && orderKept(state)) moveInOrderBefore(state, m, markOnOrAfter(b));
+    return 1;
+}
+
+int rtLinkMarkIntoStream(RuleState* state, SyncMark* m, std::uint32_t s)
+{
+    if (markPasses(m, s)) return 1;
+    auto* a = static_cast<SyncMark*>(rtNearestMarkOfStream(state, 1, 1, m, s));
+    if (!a) return 0;
+    void* after = markForward(a, s);
+    // A mark inside one of the stream's tokens cannot take the stream without cutting the token: refused.
+    if (!after || !nodeIsMark(after)) return 0;
+    return rtLinkMarkBetween(state, m, a, after, s);
+}
+
+int rtLinkMarkAfterMark(RuleState* state, SyncMark* m, SyncMark* k, std::uint32_t s)
+{
+    if (markPasses(m, s)) return 1;
+    void* after = markForward(k, s);
+    if (!after) return 0;
+    const bool wasUnordered = rtIsUnordered(m) != 0;
+    markOrderFlagsWord(m) &= ~kUnorderedBit;  // the move is decided here
+    rtLinkMarkBetween(state, m, k, after, s);
+    if (wasUnordered) {
+        rtSetUnordered(m);
+        if (orderKept(state)) moveInOrderBefore(state, m, markOnOrAfter(after));
+    }
+    return 1;
+}
+
+int rtLinkMarkBeforeMark(RuleState* state, SyncMark* m, SyncMark* k, std::uint32_t s)
+{
+    if (markPasses(m, s)) return 1;
+    void* before = markBackward(k, s);
+    if (!before) return 0;
+    const bool wasUnordered = rtIsUnordered(m) != 0;
+    markOrderFlagsWord(m) &= ~kUnorderedBit;
+    rtLinkMarkBetween(state, m, before, k, s);
+    if (wasUnordered) {
+        rtSetUnordered(m);
+        if (orderKept(state)) moveInOrderAfter(state, m, markOnOrBefore(before));
+    }
+    return 1;
+}
+
+SyncMark* rtSplitAtValue(RuleState* state, std::uint32_t s, SyncMark* m, std::int32_t d)
+{
+    if (d == 0) return nullptr;
+    void* node = d > 0 ? markForward(m, s) : markBackward(m, s);
+    if (!node || nodeIsMark(node)) return nullptr;
+    TokenNode* t = asToken(node);
+    std::int32_t v = 0;
+    if (!rtTokenNumericValue(s, t, &v)) return nullptr;
+    const std::int32_t magnitude = d > 0 ? d : -d;
+    SyncMark* n = d > 0 ? rtNewMarkBetween(state, s, m, t) : rtNewMarkBetween(state, s, t, m);
+    if (!n) return nullptr;
+    std::int32_t rest = v - magnitude;
+    ValueSlot restSlot{&rest, kTypeLong, 0};
+    rtTokenFromName(s, rtTokenData(t), &restSlot);
+    std::int32_t part = magnitude;
+    ValueSlot partSlot{&part, kTypeLong, 0};
+    const int put = d > 0 ? rtPutToken(state, s, m, n, &partSlot) : rtPutToken(state, s, n, m, &partSlot);
+    return put ? n : nullptr;
+}
+
+int rtClearStream(RuleState* state, std::uint32_t s)
+{
+    StructureBlock* sb = state->structure;
+    rtDeleteRange(state, s, sb->begin, sb->end);
+    const StreamRecord& rec = ruleStreamTable[s];
+    if (!rec.initialToken) return 1;
+    std::uint8_t name[4] = {};
+    if (rec.defaultToken) std::memcpy(name, rec.fieldAddress[0](const_cast<std::uint8_t*>(rec.defaultToken)), 
+                                      rec.fields[0].type == kTypeLong ? 4 : (rec.fields[0].type == kTypeCode8 ? 1 : 2));
+    ValueSlot slot{name, rec.fields[0].type, rec.fields[0].key};
+    return rtPutToken(state, s, sb->begin, sb->end, &slot);
+}

@@ -1,0 +1,28 @@
+// Fixed-point arithmetic of the synthesiser: 32-bit wrapping helpers, scaled product, Q15 ratio, dB to amplitude.
+#pragma once
+
+#include <cstdint>
+
+namespace tts::synth {
+
+// Sums and products of the sample path wrap in 32 bits, as the synthesiser's arithmetic is defined;
+// these keep that wrap-around well defined in C++.
+inline int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t wrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+
+// A value stored into a 16-bit field keeps its low 16 bits.
+inline int16_t low16(int32_t v) { return static_cast<int16_t>(v); }
+
+}  // namespace tts::synth
+
+// a * x / 32768 for a 16-bit factor and a 32-bit value, x pre-shifted by its magnitude so the 32-bit
+// product stays in range; rounds toward minus infinity.
+int32_t KlattScaledMul(int16_t a, int32_t x);
+
+// num / den in Q15, rounded half up, saturated to +-32767 (also when den is 0 or |num| >= |den|).
+int16_t KlattRatioQ15(int32_t num, int32_t den);
+
+// About 10^(level / 20): 0 for levels of 0 or less, 1048576 from level 121 upward.
+int32_t KlattLevelToAmp(int32_t level);

@@ -66,19 +66,21 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
   const KlattFrame& f = *frame;
   const int nfc = s->nfc;
 
-  // 1. Samples of this frame (a negative length gives none).
-  int64_t spf64 = static_cast<int64_t>(f[KlattParam::ui]) * s->constants.timeScale * rate / 100000;
+  // Samples of this frame (a negative length gives none).
+  // (Split so that no product leaves 64 bits; the quotient is that of ui * timeScale * rate / 100000.)
+  const int64_t scaled = static_cast<int64_t>(f[KlattParam::ui]) * s->constants.timeScale;
+  int64_t spf64 = scaled / 100000 * rate + scaled % 100000 * rate / 100000;
   spf64 = std::clamp<int64_t>(spf64, 0, INT32_MAX);
   const int32_t spf = static_cast<int32_t>(spf64);
 
-  // 2. Levels and holds.
+  // Levels and holds.
   s->av = f[KlattParam::av];
   s->ah = f[KlattParam::ah];
   s->af = f[KlattParam::af];
   if (s->av != 0 || s->ah != 0) s->voiceHold = kKlattHoldMs;
   if (s->af != 0) s->fricHold = kKlattHoldMs;
 
-  // 3. Nasal and tracheal pairs.
+  // Nasal and tracheal pairs.
   if (s->voiceHold > 0) {
     setUpPair(s, kKlattNasalPole, kKlattNasalZero, f[KlattParam::fnp], f[KlattParam::bnp], f[KlattParam::fnz],
               f[KlattParam::bnz]);
@@ -86,7 +88,7 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
               f[KlattParam::ftz], f[KlattParam::btz]);
   }
 
-  // 4. Cascade and parallel formants.
+  // Cascade and parallel formants.
   for (int k = 1; k <= nfc; ++k) {
     const int cs = kKlattCascadeBase + k;
     s->sections[cs].hold = s->voiceHold;
@@ -103,7 +105,7 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
     }
   }
 
-  // 5. Cascade coefficients with their smoothing steps.
+  // Cascade coefficients with their smoothing steps.
   for (int sec = 1; sec <= nfc + 4; ++sec) {
     KlattResonator& r = s->sections[sec];
     if (!on(r)) continue;
@@ -111,12 +113,12 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
     KlattSmoothSteps(&r, s->sectionFreq[sec], s->sectionBw[sec]);
   }
 
-  // 6. Bypass gain.
+  // Bypass gain.
   const int32_t lf = wrapAdd(wrapAdd(s->af, s->G0), s->GF);
   const int32_t ab = f[KlattParam::ab];
   if (ab != 0) s->bypassGain = low16(KlattScaledMul(-4, KlattLevelToAmp(wrapAdd(lf, ab))));
 
-  // 7. Parallel coefficients: alternating signs, amplitude folded into a.
+  // Parallel coefficients: alternating signs, amplitude folded into a.
   for (int k = 1; k <= nfc; ++k) {
     const int ps = kKlattParallelBase + k;
     KlattResonator& r = s->sections[ps];
@@ -142,7 +144,7 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
     r.shiftB = 1;
   }
 
-  // 8. Antiresonator forms.
+  // Antiresonator forms.
   if (s->voiceHold > 0) {
     for (int zero = kKlattNasalZero; zero <= kKlattTrachealZero; ++zero) {
       KlattResonator& r = s->sections[zero];
@@ -152,7 +154,7 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
     }
   }
 
-  // 9. Voicing-source values of this frame. F0 at or above a third of the rate would make periods of
+  // Voicing-source values of this frame. F0 at or above a third of the rate would make periods of
   // fewer than 3 samples (more pulses than a sub-block's run list holds): it is held just below.
   s->f0 = std::min(f[KlattParam::f0], KlattMaxF0(rate));
   s->di = f[KlattParam::di];
@@ -161,7 +163,7 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
   s->voicingUpdated = 0;
   s->aspGain = s->ah != 0 ? low16(KlattScaledMul(12800, KlattLevelToAmp(wrapAdd(wrapAdd(s->G0, s->GH), s->ah)))) : 0;
 
-  // 10. Sub-blocks.
+  // Sub-blocks.
   int32_t remaining = spf;
   while (remaining > 0) {
     const int n = std::min(s->blockLen, remaining);
@@ -219,10 +221,10 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame) {
     KlattDeliverBlock(s, n);
   }
 
-  // 11. Time base of flutter.
+  // Time base of flutter.
   s->samplesSinceOpen = wrapAdd(s->samplesSinceOpen, spf);
 
-  // 12. Previous-frame values of every section but the tilt section.
+  // Previous-frame values of every section but the tilt section.
   for (int sec = 1; sec < kKlattSections; ++sec) {
     KlattResonator& r = s->sections[sec];
     if (!on(r)) {

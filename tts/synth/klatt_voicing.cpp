@@ -128,7 +128,7 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
   s->runIndex = 0;
   s->runs[0] = 0;
 
-  // 1-3. What the previous sub-block left of its last period.
+  // What the previous sub-block left of its last period.
   if (s->pendDelay != 0) {
     const int k = std::min(s->pendDelay, w.left);
     w.zeros(k);
@@ -150,14 +150,14 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
     w.countIntoRun(k);
   }
 
-  // 4. The carried part is tilted with the coefficients in force when it began.
+  // The carried part is tilted with the coefficients in force when it began.
   const int pos0 = w.pos;
   KlattResonator& tilt = s->sections[kKlattTiltSection];
   if (pos0 > 0) KlattResonate(&tilt, s->work, pos0);
 
   if (w.left > 0) {
     if (f[KlattParam::f0] <= 0 || f[KlattParam::av] == 0) {
-      // 5.1 Unvoiced (a negative F0 counts as none). Aspiration keeps the noise at full level.
+      // Unvoiced (a negative F0 counts as none). Aspiration keeps the noise at full level.
       if (f[KlattParam::ah] == 0) {
         w.addRun(0);
         w.addRun(w.left);
@@ -168,7 +168,7 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
       w.zeros(w.left);
       s->carry = 0;
     } else {
-      // 5.2 Once per frame: flutter, amplitude, diplophonia, tilt.
+      // Once per frame: flutter, amplitude, diplophonia, tilt.
       if (!s->voicingUpdated) {
         s->voicingUpdated = 1;
         if (f[KlattParam::fl] != 0) applyFlutter(s, f[KlattParam::fl]);
@@ -179,7 +179,7 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
         switchDiplophonia(s);
         loadTilt(s, f[KlattParam::tl]);
       }
-      // 5.3-5.4 Whole periods.
+      // Whole periods.
       KlattPitchPeriod(s);
       while (s->period <= w.left && w.left > 0) {
         if (s->dipOn) {
@@ -203,7 +203,7 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
         KlattPeriodCarry(s);
         KlattPitchPeriod(s);
       }
-      // 5.5 The next period starts here and is cut at the end of the sub-block.
+      // The next period starts here and is cut at the end of the sub-block.
       if (w.left <= 0) {
         s->pendDelay = 0;
         s->pendOpen = 0;
@@ -240,7 +240,7 @@ void KlattVoicingBlock(KlattSynth* s, const KlattFrame* frame, int n) {
     }
   }
 
-  // 6-7. Close the run list; tilt the new part.
+  // Close the run list; tilt the new part.
   w.addRun(0);
   w.addRun(0);
   if (n > pos0) KlattResonate(&tilt, s->work + pos0, n - pos0);

@@ -185,6 +185,21 @@ TEST(KlattFrameSynthesis, SamplesPerFrameAndSubBlocks) {
   }
 }
 
+TEST(KlattFrameSynthesis, TimeScaleStretchesFrames) {
+  struct Case {
+    int32_t rate, timeScale, ui, samples;
+  } cases[] = {{8000, 50, 5, 20}, {8000, 200, 5, 80}, {11025, 100, 7, 77}, {11025, 150, 5, 82}, {8000, -100, 5, 0}};
+  for (const Case& c : cases) {
+    SynthHarness h(c.rate);
+    KlattConstParms k = h.constants();
+    k.timeScale = c.timeScale;
+    KlattSetConstParms(h.synth, k);
+    KlattOpen(h.synth);
+    h.run(frameWith({{KlattParam::ui, c.ui}}));
+    EXPECT_EQ(h.samples.size(), static_cast<size_t>(c.samples)) << c.rate << " " << c.timeScale << " " << c.ui;
+  }
+}
+
 TEST(KlattFrameSynthesis, ElevenKilohertzDropsTheFractionEveryFrame) {
   SynthHarness h(11025);
   h.run(kKlattDefaultFrame, 200);

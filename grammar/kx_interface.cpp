@@ -24,6 +24,7 @@ struct FsgReleaser {
 };
 
 void translate(void* grammar, const char* const* words, const char* const* lists, char** result) {
+  if (!result) CompilerFatalError("no result pointer");
   *result = nullptr;
   if (!grammar) CompilerFatalError("no grammar");
   StringList wordList;

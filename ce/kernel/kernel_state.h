@@ -4,6 +4,10 @@
 // fields. A thread that waits registers its context in the object's waiter list for the length of the wait
 // and sleeps on its own condition variable; whoever changes an object's state notifies the registered
 // waiters, and TerminateThread notifies the target's context.
+//
+// The system area (ce/system) builds on this header: it adds objects of kinds of its own (values from 0x100)
+// through addHandleLocked and finds them in the handle table, so that CloseHandle closes them. A kind the
+// kernel does not know is never signalled; an object's destructor runs outside the kernel lock.
 #pragma once
 
 #include <condition_variable>

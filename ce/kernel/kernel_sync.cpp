@@ -199,9 +199,9 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
+  honourTerminationLocked(lk, caller);
   DWORD result = WAIT_FAILED;
   if (tryAcquireLocked(obj, caller, result)) return result;
-  honourTerminationLocked(lk, caller);
   if (milliseconds == 0) return WAIT_TIMEOUT;
 
   caller.pulsed = false;
@@ -212,15 +212,16 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     } else {
       caller.wake.wait_until(lk, deadline);
     }
+    // A termination asked for while waiting wins over a signal that came with it.
+    if (caller.thread->terminateRequested) {
+      removeWaiterLocked(*obj, &caller);
+      honourTerminationLocked(lk, caller);
+    }
     if (tryAcquireLocked(obj, caller, result) || caller.pulsed) {
       if (caller.pulsed) result = WAIT_OBJECT_0;
       caller.pulsed = false;
       removeWaiterLocked(*obj, &caller);
       return result;
-    }
-    if (caller.thread->terminateRequested) {
-      removeWaiterLocked(*obj, &caller);
-      honourTerminationLocked(lk, caller);
     }
     if (milliseconds != INFINITE && Clock::now() >= deadline) {
       removeWaiterLocked(*obj, &caller);

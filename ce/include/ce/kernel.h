@@ -16,8 +16,8 @@
 // - Thread ids are never 0. The stack size given to CreateThread is a minimum: the thread gets at least the
 //   platform's default stack. Priorities are the handheld's levels 0 (time critical) to 7 (idle); the value
 //   set is the value read back (this host does not change its own scheduling for them).
-// - TerminateThread is cooperative: the target ends at its next blocking call into these services (a wait or
-//   a sleep), or at once when it terminates itself. A thread that ends this way, or through ExitThread, is
+// - TerminateThread is cooperative: the target ends at its next wait or sleep (at once when it is blocked in
+//   one), or at once when it terminates itself. A thread that ends this way, or through ExitThread, is
 //   unwound (destructors run), so the code between it and that call must not be noexcept.
 #pragma once
 

@@ -197,15 +197,22 @@ TEST_F(RalTrace, MemoryAndEventTexts) {
   ev.p2 = reinterpret_cast<RalWord>(&record);
   ralEventCreate(&ev);
   std::string eventId = std::to_string(reinterpret_cast<RalWord>(record.event));
-  std::vector<std::string> expect = {
-      "ralMemoryAllocate() entered ",
-      std::string("ralMemoryAllocate() exited with RC=") + hex + " ",
-      "ralMemoryFree() entered ",
+  // The memory-list guard is a binary semaphore of the layer: its test and signal are traced too.
+  const std::vector<std::string> guard = {
+      "ralBinarySemaphoreTest() entered ", "ralBinarySemaphoreTest() exited with RC=10041 ",
+      "ralBinarySemaphoreSignal() entered ", "ralBinarySemaphoreSignal() exited with RC=0 "};
+  std::vector<std::string> expect = {"ralMemoryAllocate() entered "};
+  expect.insert(expect.end(), guard.begin(), guard.end());
+  expect.push_back(std::string("ralMemoryAllocate() exited with RC=") + hex + " ");
+  expect.push_back("ralMemoryFree() entered ");
+  expect.insert(expect.end(), guard.begin(), guard.end());
+  std::vector<std::string> rest = {
       "ralMemoryFree() exited ",
       "ralEventCreate() entered ",
       "ralEventCreate() exited with:\n\n  RC=0\n  created event ID =" + eventId +
           "\n  created SyncSWMutex semaphore ID=9",
   };
+  expect.insert(expect.end(), rest.begin(), rest.end());
   EXPECT_EQ(texts(), expect);
 
   captureTrace();

@@ -13,12 +13,11 @@ int rtEnterRule(RuleState* state, RuleFrame* frame, std::uint8_t* map, std::uint
     state->pendingAlternative = 0;
     cb->entryRefused = 0;
     BacktrackStack& stack = sb->stack;
+    if (frame && stack.chunk && stack.freeBytes < stack.frameRecordSize) {
+        // The stack cannot take the frame: the running rule is aborted (outside every rule only the flag is set).
+        rtAbortWithError(state, kRuntimeErrorBacktrackOverflow);
+    }
     if (!frame || !stack.chunk || stack.freeBytes < stack.frameRecordSize) {
-        if (frame && stack.chunk) {
-            // The stack cannot take the frame: abort the caller's rule once this procedure has returned 94.
-            cb->abortFlag = 1;
-            cb->runtimeError = kRuntimeErrorBacktrackOverflow;
-        }
         cb->entryRefused = 1;
         return 1;
     }

@@ -89,8 +89,9 @@ int prepareInsertion(RuleState* state, WindowPointer* left, WindowPointer* right
 
 int rtPrepareWindow(RuleState* state, WindowPointer* left, WindowPointer* right, std::uint32_t s, int mode)
 {
-    if (!left->mark || !right->mark) return 1;
+    if (!left->mark) return 1;
     if (mode != 0) return prepareInsertion(state, left, right, s, mode);
+    if (!right->mark) return 1;
     WindowPointer a = *left;
     WindowPointer b = *right;
     if (rtComparePositions(state, &a, &b) != 0 || state->control->conditionCode == 0) return 1;

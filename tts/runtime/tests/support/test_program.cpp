@@ -44,7 +44,7 @@ struct InpNames {
         }
     }
 };
-const InpNames kInp;
+const InpNames kInpTable;
 
 struct PhoneRows {
     std::array<std::uint8_t, kPhoneCount * kPhoneRowStride> rows{};
@@ -83,7 +83,7 @@ const FieldDescriptor kCharCountFields[] = {{"name", "%d", nullptr, 0, kTypeShor
 const FieldAddressFn kCharCountAt[] = {fieldAt<0>, fieldAt<2>};
 const FieldCopyFn kCharCountCopy[] = {fieldCopy<0, 2>, fieldCopy<2, 4>};
 
-const FieldDescriptor kInpFields[] = {{"name", "%d", kInp.names.data(), 128, kTypeCode8, 1},
+const FieldDescriptor kInpFields[] = {{"name", "%d", kInpTable.names.data(), 128, kTypeCode8, 1},
                                       {"kind", "%d", kInpKinds, 4, kTypeCode8, 0}};
 const FieldAddressFn kInpAt[] = {fieldAt<0>, fieldAt<1>};
 const FieldCopyFn kInpCopy[] = {fieldCopy<0, 1>, fieldCopy<1, 1>};
@@ -124,7 +124,7 @@ const FieldCopyFn kValueCopy[] = {fieldCopy<0, 2>};
 StreamRecord ruleStreamTable[] = {
     {"char_count", kCharCountFields, kCharCountAt, kCharCountCopy, nullptr, kShortNameDefault, 0, 2, 6, 0, 0, 0,
      '\'', '\'', 0},
-    {"inp", kInpFields, kInpAt, kInpCopy, kInp.rows.data(), kZeroDefault, 0, 2, 5, 0, 0, 1, '|', '|', 0},
+    {"inp", kInpFields, kInpAt, kInpCopy, kInpTable.rows.data(), kZeroDefault, 0, 2, 5, 0, 0, 1, '|', '|', 0},
     {"phone", kPhoneFields, kPhoneAt, kPhoneCopy, kPhoneRows.rows.data(), kPhoneDefault, 0, 3, 18, 0, 0, 1, '\'',
      '\'', 0},
     {"morph", kMorphFields, kMorphAt, kMorphCopy, nullptr, kZeroDefault, 0, 2, 3, 0, 0, 0, '\'', '\'', 0},
@@ -224,12 +224,14 @@ struct AbortChain {
 int abortChainBody(RuleState* state, void* context)
 {
     auto* c = static_cast<AbortChain*>(context);
+    c->results->push_back(c->depth);
     rtCommitLabel(state, 1);
     if (c->depth <= 1) {
         rtAbort(state);
         return kRuleFailed;  // not reached inside a procedure
     }
     int inner = rule_abort_chain(state, c->depth - 1, c->results);
+    c->results->push_back(-c->depth);  // an abort never resumes here
     if (inner != kRuleSuccess) {
         int level = 0;
         int alternative = rtFail(state, &level);

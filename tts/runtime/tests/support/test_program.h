@@ -53,7 +53,8 @@ const std::uint8_t* phoneRow(std::uint8_t code);
 const std::uint8_t* phoneDefaultToken();
 
 // Rule procedures. Each returns 0 or 94.
-// Calls itself `depth` levels deep; the innermost aborts. Each level appends its result to `results`.
+// Calls itself `depth` levels deep; the innermost aborts. Each level appends its depth to `results` when it
+// starts, -depth if it ever resumes after its inner call, and its result when it returns to its caller.
 int rule_abort_chain(RuleState* state, int depth, std::vector<int>* results);
 // Commit with alternative 1, store 7 into shorts[0], push choice 2, fail: the undo restores the variable and
 // the rule resumes at 2 (records the value seen there), then fails through to 1 and succeeds.

@@ -11,7 +11,7 @@ namespace ce::sys {
 
 namespace {
 
-// One piece of a picture: an element (a letter repeated `count` times) or literal text (letter 0).
+// One token of a picture: an element (a letter repeated `count` times) or literal text (letter 0).
 struct Token {
   char16_t letter;
   int count;

@@ -28,17 +28,17 @@ bool hostExists(const std::string& path) {
 bool findNoCase(const std::string& folder, const std::string& name, std::string& found) {
   DIR* d = ::opendir(folder.empty() ? "/" : folder.c_str());
   if (!d) return false;
-  std::vector<std::string> matches;
+  bool any = false;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (equalNoCaseUtf8(n, name)) matches.push_back(n);
+    if (equalNoCaseUtf8(n, name) && (!any || n < found)) {
+      found.swap(n);
+      any = true;
+    }
   }
   ::closedir(d);
-  if (matches.empty()) return false;
-  std::sort(matches.begin(), matches.end());
-  found = matches.front();
-  return true;
+  return any;
 }
 
 struct FindObject : ce::kernel::Object {

@@ -30,7 +30,8 @@
 //   that naming in $TMPDIR, or /tmp.
 // - CE_WAVE_IN: the file input is recorded from: a WAV file (PCM 8 or 16 bits, any rate and channel count,
 //   converted to the opened format) or, when it does not begin with a RIFF/WAVE header, raw PCM in the opened
-//   format. Every open reads it from its start; after its end the input is silence. Unset: silence.
+//   format. Every open reads it from its start; nothing of it is lost while no buffer is queued; after its
+//   end the input is silence. Unset: silence.
 // - CE_WAVE_PACE: "realtime" (default) or "fast".
 //
 // The audio driver "WAV1:" is opened with CreateDeviceFileW, asked with DeviceIoControl (IOCTL_WAV_MESSAGE and

@@ -86,7 +86,7 @@ uint32_t esrDispatchAudio(uint32_t hEngine, uint32_t event);
 // Negative engine codes to public codes.
 uint32_t esrMapEngineError(int32_t engineCode);
 
-// The PCM format checks: 15 bits, 16 channels (14 for the rate once a recognition service reports one).
+// The PCM format checks: 15 when the bits per sample are not 16, 16 when the channels are not 1.
 uint32_t esrCheckPCMAttrs(_ESREngine* engine, const _ESRPCMAttrs* pcm);
 
 // Engine listeners registered on the instance.

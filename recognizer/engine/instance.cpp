@@ -31,6 +31,8 @@ int32_t CEseInstance::Start(int32_t handle) {
   if (running_) return kEseErrRunning;
   running_ = 1;
   scheduler_->Run(handle);
+  // The loop has ended (Stop cleared the flag), or never started when the handle could not be added.
+  running_ = 0;
   return kEseOk;
 }
 

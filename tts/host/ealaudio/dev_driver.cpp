@@ -411,6 +411,16 @@ int endfile(AudioStream* s, int) {
   StatusInfo* st = statusOf(s);
   if (st == nullptr) return 1;
   if (!st->paused && !st->closedByPause) {
+    // Samples left in the spare (every buffer was lent when they came) would be lost with it: move them
+    // into the next returned buffer and lend that.
+    if (st->bufferState[st->spare()] == kBufFilling && st->bufUsedCount[st->spare()] > 0) {
+      int j = findABufferToFill(st, true);
+      if (j >= 0) {
+        takeSpare(st, j);
+        listAsSent(st, j);
+        sendBufferToEal(st, j, EAL_BUF_FLAG_REPORT_FULL);
+      }
+    }
     // Buffers still held back for the preroll were never lent, and no later buffer will release them:
     // lend them now so that their samples play, then wait for every lent buffer to come back.
     if (!st->preRollQueue->isEmpty()) {

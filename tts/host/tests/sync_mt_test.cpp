@@ -10,6 +10,11 @@
 #include "tts/host/orv_event.h"
 #include "tts/host/orv_thread.h"
 
+#include <string>
+#include <vector>
+
+#include "ral/ral_trace.h"
+
 namespace {
 
 TEST(Mutex, RecursiveOwnerAndTimeOutElsewhere) {
@@ -33,6 +38,29 @@ TEST(Mutex, RecursiveOwnerAndTimeOutElsewhere) {
 TEST(Mutex, ReleaseWithoutHoldingFails) {
   Mutex m;
   EXPECT_EQ(m.release(), 0);
+}
+
+// Error texts go to trace channel 8 only from level 4 on.
+TEST(HostTrace, ErrorTextsNeedLevelFourOnChannelEight) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  ralTraceSinkSet(
+      [](std::int32_t type, const void* line, std::uintptr_t) {
+        if (type == 0) lines.emplace_back(static_cast<const char*>(line));
+        return 0;
+      },
+      0);
+  Mutex m;
+  ralTraceLevelSet(RAL_TRACE_TTS, 3);
+  EXPECT_EQ(m.release(), 0);
+  EXPECT_TRUE(lines.empty());
+  ralTraceLevelSet(RAL_TRACE_TTS, 4);
+  EXPECT_EQ(m.release(), 0);
+  ralTraceLevelSet(RAL_TRACE_TTS, 0);
+  ralTraceSinkSet(nullptr, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure. "),
+            std::string::npos);
 }
 
 TEST(ORVEvent, SignalledEventPassesEveryWaitUntilUnsignalled) {

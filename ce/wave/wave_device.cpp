@@ -200,7 +200,7 @@ void Device::advanceLocked() {
     credit_ = 0;
   }
   if (p == CeWavePacing::Fast) {
-    if (running_) consumeLocked(UINT64_MAX, true);
+    if (running_) consumeLocked(UINT64_MAX);
     return;
   }
   std::int64_t now = clockUs(p);
@@ -215,11 +215,11 @@ void Device::advanceLocked() {
   std::uint64_t bytes = static_cast<std::uint64_t>(credit_ / kMicros);
   bytes -= bytes % format_.nBlockAlign;
   credit_ -= std::int64_t(bytes) * kMicros;
-  consumeLocked(bytes, false);
+  consumeLocked(bytes);
   if (output_ && held_.empty()) credit_ = 0;
 }
 
-void Device::consumeLocked(std::uint64_t bytes, bool fast) {
+void Device::consumeLocked(std::uint64_t bytes) {
   while (bytes > 0 && !held_.empty()) {
     WAVEHDR* h = held_.front();
     DWORD n = static_cast<DWORD>(std::min<std::uint64_t>(bytes, h->dwBufferLength - position_));
@@ -228,11 +228,7 @@ void Device::consumeLocked(std::uint64_t bytes, bool fast) {
     bytes -= n;
     if (position_ >= h->dwBufferLength) finishFrontLocked();
   }
-  // Input that finds no buffer loses those samples, as a microphone would (not in fast pacing, which has no
-  // time to lose).
-  if (!output_ && !fast && held_.empty() && bytes > 0) {
-    sourcePos += static_cast<std::size_t>(std::min<std::uint64_t>(bytes, source.size() - sourcePos));
-  }
+  // Input that finds no buffer loses nothing: the file waits for the next buffer.
 }
 
 void Device::transferLocked(WAVEHDR* h, DWORD offset, DWORD n) {

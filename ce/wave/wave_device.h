@@ -83,7 +83,7 @@ class Device : public std::enable_shared_from_this<Device> {
 
   void run();
   void advanceLocked();
-  void consumeLocked(std::uint64_t bytes, bool fast);
+  void consumeLocked(std::uint64_t bytes);
   void finishFrontLocked();
   void transferLocked(WAVEHDR* h, DWORD offset, DWORD n);
   void invoke(const Call& c);

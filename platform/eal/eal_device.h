@@ -24,6 +24,9 @@
 #include "eal_wave_binding.h"
 #include "ral/ral.h"
 
+using eal::BindingRecord;
+using eal::WaveCallbackRecord;
+
 // The worker's argument.
 struct EALWorkerBlock {
   EALDevice* device = nullptr;
@@ -97,7 +100,8 @@ struct EALDevice {
  private:
   static void workerMain(void* block);
   void runWorker();
-  void executeStart(std::uint32_t& reported);
+  void executeStart();
+  static void signalDone(RalWord id);
   EALRC handOverNext();
   void returnAllQueued();
   EALRC post(std::uint32_t command);
@@ -105,7 +109,8 @@ struct EALDevice {
     notify_ = notify;
     state_ = state;
   }
-  void callState(std::uint32_t newState, std::uint32_t previous, std::uint32_t notify);
+  // Reports the state when it differs from the state reported last (callback lock held for both).
+  void callState(std::uint32_t newState, std::uint32_t notify);
   void callBufDone(EALBufInfo* buffer);
   void callError(std::uintptr_t code);
   EALRC lock(RalWord id);
@@ -120,6 +125,7 @@ struct EALDevice {
   std::uintptr_t bufDoneUser_ = 0;
   EALBufDoneCB bufDoneCb_ = nullptr;
   RalWord callbackLock_ = 0;
+  std::uint32_t reported_ = EAL_STATE_CLOSED;  // the state of the last state callback (callback lock)
   EALBufInfo* queueHead_ = nullptr;
   EALBufInfo* queueTail_ = nullptr;
   EALBufInfo* current_ = nullptr;

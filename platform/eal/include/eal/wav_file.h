@@ -1,0 +1,75 @@
+// PCM WAV files for the programs that play and record through the eal layer: a writer and a reader.
+//
+// A canonical PCM WAV file, all fields little-endian:
+//   OFFSET SIZE MEANING
+//   0      4    "RIFF"
+//   4      4    file length - 8
+//   8      4    "WAVE"
+//   12     4    "fmt "
+//   16     4    16 (length of the format chunk)
+//   20     2    format tag, 1 = PCM
+//   22     2    channels
+//   24     4    samples per second
+//   28     4    bytes per second
+//   32     2    block alignment (channels * bits / 8)
+//   34     2    bits per sample
+//   36     4    "data"
+//   40     4    length of the samples in bytes
+//   44     ...  the samples (8-bit unsigned or 16-bit signed, channels interleaved)
+// Example: 11025 Hz mono 16-bit gives bytes 20..35 = 01 00 01 00 11 2B 00 00 22 56 00 00 02 00 10 00.
+// The reader also takes other chunks in any order (skipped, each padded to an even length) and the
+// extensible format tag 0xFFFE with a PCM sub-format.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+
+namespace eal {
+
+// The format of a WAV file, in the layer's terms.
+struct WavFormat {
+  std::uint16_t channels = 1;
+  std::uint32_t samplesPerSec = 11025;
+  std::uint16_t bitsPerSample = 16;
+  std::uint16_t blockAlign() const { return static_cast<std::uint16_t>(channels * bitsPerSample / 8); }
+};
+
+// Writes one stream. The header's lengths are brought up to date after every append, so the file is a valid
+// WAV file at every moment. Stops appending (and reports false) once the data length would pass 4 GiB.
+class WavWriter {
+ public:
+  WavWriter() = default;
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter() { close(); }
+
+  // Creates (or truncates) the file and writes the header; false when it cannot be written.
+  bool open(const std::string& path, const WavFormat& format);
+  bool append(const void* data, std::size_t bytes);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  std::uint32_t dataBytes() const { return dataBytes_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint32_t dataBytes_ = 0;
+};
+
+// The format and sample bytes of a PCM WAV file.
+struct WavData {
+  WavFormat format;
+  std::vector<std::uint8_t> samples;
+};
+
+// Parses a WAV image; false (with `error` set) for anything but PCM of 8 or 16 bits with 1 to 8 channels
+// and a positive rate, or for a truncated header. A data chunk longer than the image is cut at its end.
+bool wavParse(const std::vector<std::uint8_t>& image, WavData& out, std::string& error);
+// True when the image begins with a RIFF/WAVE header.
+bool wavLooksLikeWav(const std::vector<std::uint8_t>& image);
+// Reads a whole file; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+
+}  // namespace eal

@@ -1,0 +1,95 @@
+// eal input devices over the wave stand-in on a manual clock: capture from a file, stop in the middle of a
+// buffer, the capture-time setting and the input gain.
+#include <cstring>
+#include <vector>
+
+#include "ce/errors.h"
+#include "support/eal_fixture.h"
+
+using namespace ealtest;
+
+namespace {
+
+class EalInput : public EalTest {
+ protected:
+  void SetUp() override {
+    EalTest::SetUp();
+    samples.resize(4000);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    writeWav(dir + "/in.wav", 1, 11025, 16, samples);
+    ceWaveTestSetInputPath(dir + "/in.wav");
+    ASSERT_EQ(ealOpen(), 0u);
+    dev = create(EAL_DEVTYPE_INPUT, rec);
+    openAndWait(dev, rec);
+  }
+  std::vector<std::uint8_t> samples;
+  Recorder rec;
+  EALDevHandle dev = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EalInput, CaptureDeliversTheFilesSamplesAndHoldsTheCaptureTime) {
+  EXPECT_EQ(ceWaveTestDriverValue(CeWaveDriverValue::CaptureTime), 60u);
+  Buffer a(2000, 0, EAL_BUF_FLAG_REPORT_FULL), b(2000, 0, EAL_BUF_FLAG_REPORT_FULL);
+  ASSERT_EQ(ealDevRegisterBuffer(dev, &a.info), 0u);
+  ASSERT_EQ(ealDevRegisterBuffer(dev, &b.info), 0u);
+  ASSERT_EQ(ealDevStart(dev), 0u);
+  ASSERT_TRUE(rec.waitFor([] { return ceWaveTestHeldBuffers(false, 0) == 2; }));
+  EXPECT_EQ(ceWaveTestDriverValue(CeWaveDriverValue::CaptureTime), 0u);
+  ceWaveTestAdvance(200);  // 4410 bytes: both buffers full
+  ASSERT_TRUE(rec.waitBuffers(2));
+  auto done = rec.buffers();
+  EXPECT_EQ(done[0].buffer, &a.info);
+  EXPECT_EQ(done[0].state, EAL_BUF_RETURNED_FULL);
+  EXPECT_EQ(done[1].done, 2000u);
+  EXPECT_EQ(std::memcmp(a.bytes.data(), samples.data(), 2000), 0);
+  EXPECT_EQ(std::memcmp(b.bytes.data(), samples.data() + 2000, 2000), 0);
+  ASSERT_TRUE(rec.waitState(EAL_STATE_STARVED));
+  ASSERT_EQ(ealDevStop(dev), 0u);
+  ASSERT_TRUE(rec.waitState(EAL_STATE_OPEN));
+  EXPECT_EQ(ceWaveTestDriverValue(CeWaveDriverValue::CaptureTime), 60u);
+}
+
+TEST_F(EalInput, StopInTheMiddleOfABufferReturnsItPartFilled) {
+  Buffer a(2000, 0xEE, EAL_BUF_FLAG_REPORT_FULL), b(2000, 0xEE);
+  ASSERT_EQ(ealDevRegisterBuffer(dev, &a.info), 0u);
+  ASSERT_EQ(ealDevRegisterBuffer(dev, &b.info), 0u);
+  ASSERT_EQ(ealDevStart(dev), 0u);
+  ASSERT_TRUE(rec.waitFor([] { return ceWaveTestHeldBuffers(false, 0) == 2; }));
+  ceWaveTestAdvance(20);  // 441 bytes, 440 of whole samples
+  ASSERT_EQ(ealDevStop(dev), 0u);
+  ASSERT_TRUE(rec.waitState(EAL_STATE_OPEN));
+  ASSERT_TRUE(rec.waitBuffers(1));
+  auto done = rec.buffers();
+  EXPECT_EQ(done[0].buffer, &a.info);
+  EXPECT_EQ(done[0].done, 440u);
+  EXPECT_EQ(done[0].state, EAL_BUF_RETURNED);  // flag bit 0, but not its whole size
+  EXPECT_EQ(std::memcmp(a.bytes.data(), samples.data(), 440), 0);
+  EXPECT_EQ(a.bytes[440], 0xEE);
+  EXPECT_EQ(ceWaveTestDriverValue(CeWaveDriverValue::CaptureTime), 60u);
+  ASSERT_EQ(ealDevReset(dev), 0u);  // b comes back untouched
+  ASSERT_EQ(rec.buffers().size(), 2u);
+  EXPECT_EQ(rec.buffers()[1].buffer, &b.info);
+  EXPECT_EQ(rec.buffers()[1].state, EAL_BUF_RETURNED);
+}
+
+TEST_F(EalInput, GainPercentIsSentToTheDriver) {
+  struct Case {
+    std::uint32_t percent, gain;
+  } cases[] = {{100, 127}, {0, 0}, {50, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    std::uint32_t v = c.percent;
+    ASSERT_EQ(ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v), 0u);
+    EXPECT_EQ(ceWaveTestDriverValue(CeWaveDriverValue::InputGain), c.gain);
+    EXPECT_EQ(ceWaveTestDriverLog().back().command, WAV1_SET_INPUT_GAIN);
+  }
+  std::size_t requests = ceWaveTestDriverLog().size();
+  std::uint32_t v = 101;
+  EXPECT_EQ(ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v), EALRC_BAD_STATE);
+  EXPECT_EQ(ceWaveTestDriverLog().size(), requests);  // nothing sent
+  ceWaveTestFailCall("DeviceIoControl", ERROR_NOT_SUPPORTED);
+  v = 10;
+  EXPECT_EQ(ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v), EALRC_FAILURE);
+}

@@ -1,0 +1,70 @@
+// ealrecord run as a program: what the input stand-in delivers arrives in the WAV file it writes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "eal/wav_file.h"
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+struct Dir {
+  std::string path;
+  Dir() {
+    char tmpl[] = "/tmp/ealrecordXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+}  // namespace
+
+TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
+  Dir dir;
+  eal::WavFormat f;  // 11025 Hz mono 16-bit
+  std::vector<std::uint8_t> samples(11025);  // half a second
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 17 + 3);
+  {
+    eal::WavWriter w;
+    ASSERT_TRUE(w.open(dir.path + "/in.wav", f));
+    ASSERT_TRUE(w.append(samples.data(), samples.size()));
+  }
+  std::string cmd = "CE_WAVE_PACE=fast CE_WAVE_IN='" + dir.path + "/in.wav' " EALRECORD_BIN " -d 800 -g 50 '" +
+                    dir.path + "/rec.wav'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  std::vector<std::uint8_t> image;
+  eal::WavData out;
+  std::string error;
+  ASSERT_TRUE(eal::readWholeFile(dir.path + "/rec.wav", image));
+  ASSERT_TRUE(eal::wavParse(image, out, error)) << error;
+  EXPECT_EQ(out.format.channels, 1);
+  EXPECT_EQ(out.format.samplesPerSec, 11025u);
+  ASSERT_EQ(out.samples.size(), 8820u * 2);  // 800 ms
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.samples.begin()));
+  for (std::size_t i = samples.size(); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0) << i;
+
+  if (std::system("command -v soxi >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(run("soxi -s '" + dir.path + "/rec.wav'"), "8820\n");
+    EXPECT_EQ(run("soxi -b '" + dir.path + "/rec.wav'"), "16\n");
+  }
+}
+
+TEST(EalRecord, RefusesBadOptions) {
+  Dir dir;
+  std::string base = EALRECORD_BIN;
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " -c 3 out.wav 2>/dev/null").c_str())), 1);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " -w 12 out.wav 2>/dev/null").c_str())), 1);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " '" + dir.path + "/no/such/dir/x.wav' 2>/dev/null").c_str())), 2);
+}

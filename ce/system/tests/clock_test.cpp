@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ce/clock.h"
-#include "support/temp_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ce/files.h"
-#include "support/temp_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ce/registry.h"
-#include "support/temp_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 

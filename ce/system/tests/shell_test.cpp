@@ -6,7 +6,7 @@
 #include "ce/files.h"
 #include "ce/shell.h"
 #include "ce/system_test.h"
-#include "support/temp_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "osu/osu_date_text.h"
-#include "support/osu_test_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ Resolved resolve(const char16_t* expression) {
 
 class CalculateDate : public ::testing::Test {
  protected:
-  osu::test::ScopedEnv clock{"CE_CLOCK", "2002-03-13T09:00:00"};
+  ce::test::ScopedEnv clock{"CE_CLOCK", "2002-03-13T09:00:00"};
 };
 
 TEST_F(CalculateDate, ResolvesEveryKind) {
@@ -108,7 +108,7 @@ TEST_F(CalculateDate, ResolvesEveryKind) {
 }
 
 TEST_F(CalculateDate, EasterLoopMovesToNextYearAfterEaster) {
-  osu::test::ScopedEnv later{"CE_CLOCK", "2002-04-02T18:30:00"};
+  ce::test::ScopedEnv later{"CE_CLOCK", "2002-04-02T18:30:00"};
   Resolved r = resolve(u"holiday, easter, 0, 0, future");
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.date, (Ymd{2003, 4, 20}));
@@ -146,7 +146,7 @@ TEST_F(CalculateDate, RefusalsLeaveToday) {
 }
 
 TEST_F(CalculateDate, MonthKindWithADayTheMonthLacksIsRefused) {
-  osu::test::ScopedEnv april{"CE_CLOCK", "2002-04-10T08:00:00"};
+  ce::test::ScopedEnv april{"CE_CLOCK", "2002-04-10T08:00:00"};
   Resolved r = resolve(u"month, this, 31, 0, none");
   EXPECT_EQ(r.rc, -6);
   EXPECT_EQ(r.date, (Ymd{2002, 4, 10}));

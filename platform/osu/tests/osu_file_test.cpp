@@ -4,14 +4,14 @@
 #include <string>
 
 #include "osu/osu_file.h"
-#include "support/osu_test_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 
 class OsuFiles : public ::testing::Test {
  protected:
-  osu::test::TempDir dir;
-  osu::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
+  ce::test::TempDir dir;
+  ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
 };
 
 TEST_F(OsuFiles, MapReadAndFlush) {

@@ -9,7 +9,7 @@
 #include "ce/shell.h"
 #include "ce/system_test.h"
 #include "osu/osu_gui.h"
-#include "support/osu_test_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 
@@ -209,8 +209,8 @@ TEST_F(OsuGui, CursorHandsBackThePreviousOne) {
 
 class ProgramSearch : public ::testing::Test {
  protected:
-  osu::test::TempDir dir;
-  osu::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
+  ce::test::TempDir dir;
+  ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
 
   std::pair<std::int32_t, std::u16string> find(const char16_t* folder, const char16_t* program,
                                                std::uint32_t capacity = 260) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "osu/osu_options.h"
-#include "support/osu_test_env.h"
+#include "ce_testing/temp_env.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ constexpr const char* kTts = "[HKEY_LOCAL_MACHINE\\Software\\QOR\\QOR Duzidavu Q
 
 class OptionStore : public ::testing::Test {
  protected:
-  osu::test::TempDir dir;
+  ce::test::TempDir dir;
   std::string file = dir.path() + "/registry.txt";
-  osu::test::ScopedEnv env{"CE_REGISTRY", file.c_str()};
+  ce::test::ScopedEnv env{"CE_REGISTRY", file.c_str()};
 
   void registry(const std::string& text) { dir.write("registry.txt", text); }
 };

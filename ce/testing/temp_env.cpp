@@ -1,5 +1,5 @@
-// Test fixtures: temporary folders and scoped environment variables.
-#include "support/temp_env.h"
+// Test fixtures shared by the stand-in and the layers above it: temporary folders and scoped environment variables.
+#include "ce_testing/temp_env.h"
 
 #include <stdlib.h>
 

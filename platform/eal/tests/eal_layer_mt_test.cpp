@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/eal_fixture.h"
+#include "ce/kernel_test.h"
 #include "ral/ral_trace.h"
 
 using namespace ealtest;
@@ -168,4 +169,20 @@ TEST_F(EalLayer, TracesEntryExitAndFailingResultsOnItsChannel) {
   EXPECT_EQ(gLines, (std::vector<std::string>{"Enter ealDevCreate ", "Leave ealDevCreate ",
                                               "ealDevCreate: rc = 2012 ", "Enter ealOpen ", "Leave ealOpen ",
                                               "ealDevStart: rc = 2019 "}));
+}
+
+TEST_F(EalLayer, CloseReturnsOnlyAfterTheAudioMessageThreadHasEnded) {
+  std::size_t before = ceTestRunningThreadCount();
+  ASSERT_EQ(ealOpen(), 0u);
+  EXPECT_EQ(ceTestRunningThreadCount(), before + 1);
+  EALDevHandle d = nullptr;
+  ASSERT_EQ(ealDevCreate(0, EAL_DEVTYPE_INPUT, &d, nullptr, nullptr), 0u);
+  EXPECT_EQ(ceTestRunningThreadCount(), before + 2);  // the device's worker
+  ASSERT_EQ(ealDevDestroy(&d), 0u);
+  // The worker's thread ends just after it released its device.
+  Recorder idle;
+  EXPECT_TRUE(idle.waitFor([&] { return ceTestRunningThreadCount() == before + 1; }));
+  ASSERT_EQ(ealClose(), 0u);
+  EXPECT_EQ(ceTestRunningThreadCount(), before);
+  EXPECT_FALSE(ceWaveTestDriverOpen());
 }

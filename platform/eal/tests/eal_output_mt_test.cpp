@@ -68,6 +68,7 @@ TEST_F(EalOutput, StartingEmptyStarvesAndAQueuedBufferMakesItActiveAgain) {
   EXPECT_EQ(ceWaveTestStepOutput(0, 1), 1u);
   ASSERT_TRUE(rec.waitState(EAL_STATE_STARVED));
   EXPECT_EQ(rec.states(), (std::vector<StateChange>{{1, 0, 1}, {3, 1, 1}, {2, 3, 1}, {3, 2, 0}}));
+  EXPECT_TRUE(rec.errors().empty());  // an empty queue at start is starvation, not an error
 }
 
 TEST_F(EalOutput, StopEndsInOpenWhileStarvationEndsInStarved) {

@@ -33,7 +33,7 @@ struct Dir {
 TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
   Dir dir;
   eal::WavFormat f;  // 11025 Hz mono 16-bit
-  std::vector<std::uint8_t> samples(11025);  // half a second
+  std::vector<std::uint8_t> samples(11026);  // half a second
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 17 + 3);
   {
     eal::WavWriter w;

@@ -1,5 +1,5 @@
 // WAV file writer, reader and PCM format conversion of the wave stand-in.
-#include "wav_file.h"
+#include "ce/wav_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -195,6 +195,17 @@ std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, c
     }
   }
   return result;
+}
+
+WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = channels;
+  f.nSamplesPerSec = rate;
+  f.wBitsPerSample = bits;
+  f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+  f.nAvgBytesPerSec = f.nBlockAlign * rate;
+  return f;
 }
 
 }  // namespace ce::wave

@@ -28,7 +28,7 @@
 
 #include "ce/wave.h"
 #include "ce/wave_test.h"
-#include "wav_file.h"
+#include "ce/wav_file.h"
 
 namespace ce::wave {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eal/eal.h"
-#include "eal/wav_file.h"
+#include "ce/wav_file.h"
 
 namespace {
 
@@ -94,13 +94,13 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::uint8_t> image;
-  eal::WavData wav;
+  ce::wave::WavData wav;
   std::string error;
-  if (!eal::readWholeFile(path, image) || !eal::wavParse(image, wav, error)) {
+  if (!ce::wave::readWholeFile(path, image) || !ce::wave::wavParse(image, wav, error)) {
     std::fprintf(stderr, "ealplay: %s: %s\n", path, error.empty() ? "cannot be read" : error.c_str());
     return 2;
   }
-  const std::size_t block = wav.format.blockAlign();
+  const std::size_t block = wav.format.nBlockAlign;
   bufferBytes -= bufferBytes % block;
   if (bufferBytes == 0) bufferBytes = block;
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   ealDevRegisterErrorCB(dev, onError, user);
 
   int status = 0;
-  EALAudioFormat format{1, wav.format.samplesPerSec, wav.format.bitsPerSample, wav.format.channels};
+  EALAudioFormat format{1, wav.format.nSamplesPerSec, wav.format.wBitsPerSample, wav.format.nChannels};
   if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !waitState(events, EAL_STATE_OPEN)) {
     status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error));
   } else {

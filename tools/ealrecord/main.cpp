@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eal/eal.h"
-#include "eal/wav_file.h"
+#include "ce/wav_file.h"
 
 namespace {
 
@@ -88,12 +88,9 @@ int main(int argc, char** argv) {
       duration < 0 || duration > 3600000 || gain > 100) {
     return usage();
   }
-  eal::WavFormat wf;
-  wf.channels = static_cast<std::uint16_t>(channels);
-  wf.samplesPerSec = static_cast<std::uint32_t>(rate);
-  wf.bitsPerSample = static_cast<std::uint16_t>(bits);
-  const std::uint64_t wanted = std::uint64_t(duration) * rate / 1000 * wf.blockAlign();
-  eal::WavWriter writer;
+  const WAVEFORMATEX wf = ce::wave::pcmFormat(static_cast<WORD>(channels), static_cast<DWORD>(rate), static_cast<WORD>(bits));
+  const std::uint64_t wanted = std::uint64_t(duration) * rate / 1000 * wf.nBlockAlign;
+  ce::wave::WavWriter writer;
   if (!writer.open(path, wf)) {
     std::fprintf(stderr, "ealrecord: %s: cannot be written\n", path);
     return 2;
@@ -113,7 +110,7 @@ int main(int argc, char** argv) {
   ealDevRegisterErrorCB(dev, onError, user);
 
   int status = 0;
-  EALAudioFormat format{1, wf.samplesPerSec, wf.bitsPerSample, wf.channels};
+  EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
   if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !waitState(events, EAL_STATE_OPEN)) {
     status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error));
   } else {
@@ -122,7 +119,7 @@ int main(int argc, char** argv) {
       if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
     }
     // Four buffers of 100 ms each stay queued; every full one is written out and queued again.
-    const std::size_t bytes = std::max<std::size_t>(wf.blockAlign(), std::size_t(rate / 10) * wf.blockAlign());
+    const std::size_t bytes = std::max<std::size_t>(wf.nBlockAlign, std::size_t(rate / 10) * wf.nBlockAlign);
     std::vector<std::vector<std::uint8_t>> memory(4, std::vector<std::uint8_t>(bytes));
     std::vector<EALBufInfo> infos(4);
     auto lend = [&](std::size_t i) {

@@ -1,5 +1,5 @@
 // WAV writer, reader and PCM conversion of the wave stand-in.
-#include "wav_file.h"
+#include "ce/wav_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,16 +11,7 @@ using namespace ce::wave;
 
 namespace {
 
-WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
+WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) { return ce::wave::pcmFormat(channels, rate, bits); }
 
 std::vector<std::uint8_t> le16(std::initializer_list<int> v) {
   std::vector<std::uint8_t> out;

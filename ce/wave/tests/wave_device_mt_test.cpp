@@ -12,20 +12,11 @@
 
 #include "ce/wave.h"
 #include "ce/wave_test.h"
-#include "wav_file.h"
+#include "ce/wav_file.h"
 
 namespace {
 
-WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.nSamplesPerSec = rate;
-  f.wBitsPerSample = bits;
-  f.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
+WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) { return ce::wave::pcmFormat(channels, rate, bits); }
 
 // Every callback a device made, with the thread it came on.
 struct Recorder {

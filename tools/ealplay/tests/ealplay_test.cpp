@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "eal/wav_file.h"
+#include "ce/wav_file.h"
 
 namespace {
 
@@ -32,14 +32,11 @@ struct Dir {
 
 TEST(EalPlay, PlaysEveryByteOfTheFileInItsFormat) {
   Dir dir;
-  eal::WavFormat f;
-  f.channels = 2;
-  f.samplesPerSec = 22050;
-  f.bitsPerSample = 16;
+  const WAVEFORMATEX f = ce::wave::pcmFormat(2, 22050, 16);
   std::vector<std::uint8_t> samples(22050 * 4 / 3 + 4);  // a third of a second and an odd last buffer
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 31 + 7);
   {
-    eal::WavWriter w;
+    ce::wave::WavWriter w;
     ASSERT_TRUE(w.open(dir.path + "/in.wav", f));
     ASSERT_TRUE(w.append(samples.data(), samples.size()));
   }
@@ -48,12 +45,12 @@ TEST(EalPlay, PlaysEveryByteOfTheFileInItsFormat) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   std::vector<std::uint8_t> image;
-  eal::WavData out;
+  ce::wave::WavData out;
   std::string error;
-  ASSERT_TRUE(eal::readWholeFile(dir.path + "/out.wav", image));
-  ASSERT_TRUE(eal::wavParse(image, out, error)) << error;
-  EXPECT_EQ(out.format.channels, 2);
-  EXPECT_EQ(out.format.samplesPerSec, 22050u);
+  ASSERT_TRUE(ce::wave::readWholeFile(dir.path + "/out.wav", image));
+  ASSERT_TRUE(ce::wave::wavParse(image, out, error)) << error;
+  EXPECT_EQ(out.format.nChannels, 2);
+  EXPECT_EQ(out.format.nSamplesPerSec, 22050u);
   EXPECT_EQ(out.samples, samples);
 
   if (std::system("command -v soxi >/dev/null 2>&1") == 0) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "eal/wav_file.h"
+#include "ce/wav_file.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ struct Dir {
 
 TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
   Dir dir;
-  eal::WavFormat f;  // 11025 Hz mono 16-bit
+  const WAVEFORMATEX f = ce::wave::pcmFormat(1, 11025, 16);
   std::vector<std::uint8_t> samples(11026);  // half a second
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 17 + 3);
   {
-    eal::WavWriter w;
+    ce::wave::WavWriter w;
     ASSERT_TRUE(w.open(dir.path + "/in.wav", f));
     ASSERT_TRUE(w.append(samples.data(), samples.size()));
   }
@@ -45,12 +45,12 @@ TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   std::vector<std::uint8_t> image;
-  eal::WavData out;
+  ce::wave::WavData out;
   std::string error;
-  ASSERT_TRUE(eal::readWholeFile(dir.path + "/rec.wav", image));
-  ASSERT_TRUE(eal::wavParse(image, out, error)) << error;
-  EXPECT_EQ(out.format.channels, 1);
-  EXPECT_EQ(out.format.samplesPerSec, 11025u);
+  ASSERT_TRUE(ce::wave::readWholeFile(dir.path + "/rec.wav", image));
+  ASSERT_TRUE(ce::wave::wavParse(image, out, error)) << error;
+  EXPECT_EQ(out.format.nChannels, 1);
+  EXPECT_EQ(out.format.nSamplesPerSec, 11025u);
   ASSERT_EQ(out.samples.size(), 8820u * 2);  // 800 ms
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.samples.begin()));
   for (std::size_t i = samples.size(); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0) << i;

@@ -1,4 +1,6 @@
-// PCM WAV files for the programs that play and record through the eal layer: a writer and a reader.
+// WAV files of the wave stand-in: the writer behind every output stream, the reader of input files, and the
+// conversion of samples to a device's format. The programs that play and record through the audio layer use
+// the same writer and reader.
 //
 // A canonical PCM WAV file, all fields little-endian:
 //   OFFSET SIZE MEANING
@@ -26,16 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "ce/wave.h"
 
-namespace eal {
-
-// The format of a WAV file, in the layer's terms.
-struct WavFormat {
-  std::uint16_t channels = 1;
-  std::uint32_t samplesPerSec = 11025;
-  std::uint16_t bitsPerSample = 16;
-  std::uint16_t blockAlign() const { return static_cast<std::uint16_t>(channels * bitsPerSample / 8); }
-};
+namespace ce::wave {
 
 // Writes one stream. The header's lengths are brought up to date after every append, so the file is a valid
 // WAV file at every moment. Stops appending (and reports false) once the data length would pass 4 GiB.
@@ -47,7 +42,7 @@ class WavWriter {
   ~WavWriter() { close(); }
 
   // Creates (or truncates) the file and writes the header; false when it cannot be written.
-  bool open(const std::string& path, const WavFormat& format);
+  bool open(const std::string& path, const WAVEFORMATEX& format);
   bool append(const void* data, std::size_t bytes);
   void close();
   bool isOpen() const { return file_ != nullptr; }
@@ -60,7 +55,7 @@ class WavWriter {
 
 // The format and sample bytes of a PCM WAV file.
 struct WavData {
-  WavFormat format;
+  WAVEFORMATEX format{};
   std::vector<std::uint8_t> samples;
 };
 
@@ -72,4 +67,12 @@ bool wavLooksLikeWav(const std::vector<std::uint8_t>& image);
 // Reads a whole file; false when it cannot be read.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
-}  // namespace eal
+// A PCM format record of `channels`, `rate` and `bits`, with its block alignment and byte rate.
+WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits);
+
+// Converts samples between PCM formats (8/16 bits, any channel count, any rate): channels are averaged to
+// mono or mono is copied to every channel, rates are converted by linear interpolation.
+std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, const WAVEFORMATEX& from,
+                                     const WAVEFORMATEX& to);
+
+}  // namespace ce::wave

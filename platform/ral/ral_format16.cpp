@@ -34,7 +34,7 @@ class Output {
 enum class Length { None, HH, H, L, LL, J, Z, T, BigL };
 
 // One conversion with its parsed flags, width and precision.
-struct Spec {
+struct FormatItem {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -42,9 +42,9 @@ struct Spec {
   char conversion = 0;
 };
 
-// Formats a number through the C library with the spec rebuilt as a narrow format.
+// Formats a number through the C library with the conversion rebuilt as a narrow format.
 template <class T>
-void putNumber(Output& out, const Spec& s, T value) {
+void putNumber(Output& out, const FormatItem& s, T value) {
   std::string f = "%" + s.flags;
   if (s.width >= 0) f += std::to_string(s.width);
   if (s.precision >= 0) f += "." + std::to_string(s.precision);
@@ -70,9 +70,9 @@ void putNumber(Output& out, const Spec& s, T value) {
   for (int i = 0; i < n; ++i) out.put(static_cast<unsigned char>(text[static_cast<std::size_t>(i)]));
 }
 
-// Puts `count` units of a text with the spec's width and '-' flag.
+// Puts `count` units of a text with the conversion's width and '-' flag.
 template <class Ch>
-void putText(Output& out, const Spec& s, const Ch* text, std::size_t count) {
+void putText(Output& out, const FormatItem& s, const Ch* text, std::size_t count) {
   std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
   bool left = s.flags.find('-') != std::string::npos;
   if (!left && width > count) out.pad(width - count, u' ');
@@ -109,7 +109,7 @@ int formatUtf16(char16_t* outBuffer, std::size_t capacity, const char16_t* forma
       ++p;
       continue;
     }
-    Spec s;
+    FormatItem s;
     while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0' || *p == u'\'') {
       s.flags += static_cast<char>(*p++);
     }

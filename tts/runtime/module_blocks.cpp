@@ -1,11 +1,12 @@
 // Creation and release of the module blocks of a RuleState.
 //
 // Order of creation (and of termination): statement, control, structure, synthesis output, then the
-// logical-file and host blocks, which the logical-file and engine-component code create beside these.
+// logical-file block, then the host block, which the engine-component code creates beside these.
 #include <new>
 
 #include "node_store.h"
 #include "tts/runtime/backtrack.h"
+#include "tts/runtime/logical_file.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/value_stack.h"
@@ -29,6 +30,7 @@ int rtInitModules(RuleState* state)
     if (!state->control) return -2;
     if (int rc = rtInitStructureBlock(state)) return rc;
     if (int rc = synthOutputInit(state)) return rc;
+    if (int rc = rtInitLfileBlock(state)) return rc;
     return 0;
 }
 
@@ -50,6 +52,7 @@ void synthOutputRelease(RuleState* state)
     if (state->synthOutput) synthOutputFreeBuffer(state);
     if (state->structure) rtFreeValueStack(state);
     rtFreeStructBuffers(state);
+    rtFreeLfiles(state);
 }
 
 void rtTermModules(RuleState* state)
@@ -67,4 +70,5 @@ void rtTermModules(RuleState* state)
     }
     if (state->synthOutput) synthOutputTerm(state);
     state->synthOutput = nullptr;
+    rtTermLfileBlock(state);
 }

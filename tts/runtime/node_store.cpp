@@ -115,4 +115,25 @@ bool NodeStore::isCurrentChunkOf(const void* object) const
     return chunk == current_;
 }
 
+int NodeStore::locate(const void* object, int* position, const std::uint8_t** last) const
+{
+    auto inside = [object](const Chunk* c) {
+        const auto p = reinterpret_cast<std::uintptr_t>(object);
+        const auto start = reinterpret_cast<std::uintptr_t>(c->memory);
+        return p >= start && p < start + kChunkBytes;
+    };
+    int n = 0;
+    for (const Chunk* c = first_; c; c = c->next, ++n) {
+        if (inside(c)) {
+            *position = n;
+            *last = c->last;
+            return 0;
+        }
+    }
+    for (int i = 0; i < poolCount_; ++i) {
+        if (inside(pool_[i])) return 1;
+    }
+    return 2;
+}
+
 }  // namespace tts::runtime

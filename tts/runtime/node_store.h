@@ -29,6 +29,9 @@ public:
     int chunkCount() const;   // linked chunks
     int poolCount() const { return poolCount_; }
     bool isCurrentChunkOf(const void* object) const;
+    // Where an address lies, by address range alone (the object may be dangling): 0 in a linked chunk, with its
+    // position in the chain (from 0) and the address of the chunk's last byte; 1 in a pooled chunk; 2 nowhere.
+    int locate(const void* object, int* position, const std::uint8_t** last) const;
 
 private:
     struct Chunk {

@@ -6,6 +6,8 @@
 #include "node_store.h"
 #include "runtime_internal.h"
 #include "tts/runtime/backtrack.h"
+#include "tts/runtime/keyed_lookup.h"
+#include "tts/runtime/logical_file.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
@@ -50,7 +52,9 @@ int rtStartRun(RuleState* state)
     ControlBlock* cb = state->control;
     StructureBlock* sb = state->structure;
     if (!cb || !sb) return 0;
+    if (!rtSetLfileErrorHandler(state, rtLfileErrorHandler)) return 0;
     cb->markOrderFlag = 0;
+    if (!rtCreateLfiles(state)) return 0;
     if (!rtInitStructure(state)) return 0;
     rtFreeStructBuffers(state);
     cb->streamFlags = new (std::nothrow) std::uint8_t[state->streamCount]();
@@ -58,6 +62,7 @@ int rtStartRun(RuleState* state)
     if (!cb->streamFlags || !sb->selectedStreams) return 0;
     sb->selectedStreams[0] = 255;
     if (!rtResetStructure(state, 1)) return 0;
+    rtPrepareLookupTables(state);
     return rtResetRun(state);
 }
 

@@ -2,6 +2,7 @@
 #include "tts/runtime/structure_edit.h"
 
 #include <cstring>
+#include <vector>
 
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
@@ -93,11 +94,88 @@ void rtRecomputeMarkBits(RuleState* state, SyncMark* m)
     else rtClearLoose(m);
 }
 
-void rtRepairOrder(RuleState*, SyncMark* m, std::uint32_t)
+std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int forward, int* loosePassed)
 {
-    // The mark's place among its ordered neighbours is no longer tied by the stream it lost: order questions
-    // about it walk the streams from now on.
-    rtSetUnordered(m);
+    StructureBlock* sb = state->structure;
+    std::vector<SyncMark*> stretch;
+    *loosePassed = 0;
+    SyncMark* anchor = forward ? markPrevInOrder(start) : markNextInOrder(start);
+    const std::uint32_t n = streamCountWords();
+    auto tiedToAnchor = [&](const SyncMark* m) {
+        if (!anchor) return true;
+        for (std::uint32_t t = 0; t < n; ++t) {
+            if (markPasses(anchor, t) && markPasses(m, t)) return true;
+        }
+        return false;
+    };
+    for (SyncMark* m = start; m; m = forward ? markNextInOrder(m) : markPrevInOrder(m)) {
+        // The begin and end marks carry every stream, so a walk never passes them.
+        if (tiedToAnchor(m) || m == sb->begin || m == sb->end) {
+            if (stretch.empty()) stretch.push_back(start);
+            break;
+        }
+        stretch.push_back(m);
+        if (!(rtIsSingleStream(m) && rtIsLoose(m))) *loosePassed = 1;
+    }
+    if (stretch.empty()) stretch.push_back(start);
+    return stretch;
+}
+
+void rtRepairOrder(RuleState* state, SyncMark* m, std::uint32_t)
+{
+    StructureBlock* sb = state->structure;
+    SyncMark* left = markPrevInOrder(m);
+    while (left && rtIsUnordered(left)) left = markPrevInOrder(left);
+    SyncMark* right = markNextInOrder(m);
+    while (right && rtIsUnordered(right)) right = markNextInOrder(right);
+    if (!left || !right) {
+        rtSetUnordered(m);
+        return;
+    }
+    bool all = false, toLeft = false, toRight = false, bypass = false;
+    const std::uint32_t n = streamCountWords();
+    for (std::uint32_t t = 0; t < n; ++t) {
+        const bool l = markPasses(left, t), c = markPasses(m, t), r = markPasses(right, t);
+        if (l && c && r) all = true;
+        else if (l && c) toLeft = true;
+        else if (c && r) toRight = true;
+        else if (l && r) bypass = true;
+    }
+    if (all || (toLeft && toRight)) return;
+
+    std::vector<SyncMark*> w1, w2;
+    bool choose = false;
+    int passed = 0;
+    if (bypass) {
+        w1.push_back(m);
+        choose = !rtIsSingleStream(m) && !rtIsLoose(m);
+        if (toRight) {
+            w2 = rtScanOrderStretch(state, left, 0, &passed);
+        } else if (toLeft) {
+            w2 = rtScanOrderStretch(state, right, 1, &passed);
+        } else {
+            // From the far end of the stretch before L to the far end of the stretch after R.
+            SyncMark* from = rtScanOrderStretch(state, left, 0, &passed).back();
+            SyncMark* to = rtScanOrderStretch(state, right, 1, &passed).back();
+            for (SyncMark* k = from; k; k = markNextInOrder(k)) {
+                w2.push_back(k);
+                if (k == to) break;
+            }
+        }
+    } else if (toRight) {
+        w1 = rtScanOrderStretch(state, left, 0, &passed);
+        choose = passed != 0;
+        w2 = rtScanOrderStretch(state, m, 1, &passed);
+    } else if (toLeft) {
+        w1 = rtScanOrderStretch(state, right, 1, &passed);
+        choose = passed != 0;
+        w2 = rtScanOrderStretch(state, m, 0, &passed);
+    } else {
+        return;
+    }
+    for (SyncMark* k : choose ? w2 : w1) {
+        if (k != sb->begin && k != sb->end) rtSetUnordered(k);
+    }
 }
 
 SyncMark* rtNewMarkBetween(RuleState* state, std::uint32_t s, void* x, void* y)
@@ -111,7 +189,12 @@ SyncMark* rtNewMarkBetween(RuleState* state, std::uint32_t s, void* x, void* y)
     SyncMark* left = markOnOrBefore(x);
     SyncMark* right = markOnOrAfter(y);
     if (orderKept(state) && left) {
-        if (markNextInOrder(left) == right) {
+        if (rtIsUnordered(left) || (right && rtIsUnordered(right))) {
+            // Neighbours whose places are not trusted cannot vouch for the new mark's place either (nor can
+            // their adjacency in the order).
+            rtSetUnordered(m);
+            rtLinkMarkAfter(state, m, left);
+        } else if (markNextInOrder(left) == right) {
             rtLinkMarkAfter(state, m, left);
         } else {
             bool loose = !rtStreamHasFlag(state, s);
@@ -243,4 +326,53 @@ int rtClearStream(RuleState* state, std::uint32_t s)
                                       rec.fields[0].type == kTypeLong ? 4 : (rec.fields[0].type == kTypeCode8 ? 1 : 2));
     ValueSlot slot{name, rec.fields[0].type, rec.fields[0].key};
     return rtPutToken(state, s, sb->begin, sb->end, &slot);
+}
+
+int rtRemoveStreamFromMark(RuleState* state, std::uint32_t s, SyncMark* m)
+{
+    StructureBlock* sb = state->structure;
+    if (!m || !markPasses(m, s)) return 1;
+    // Every stream runs from the begin mark to the end mark.
+    if (m == sb->begin || m == sb->end) return 0;
+    void* before = markBackward(m, s);
+    void* after = markForward(m, s);
+    if (!before || !after) return 0;
+    if (!nodeIsMark(before) && !nodeIsMark(after)) {
+        // Tokens on both sides join only where their names are amounts of one time base; any other pair
+        // cannot become one token, so the stream keeps passing the mark.
+        TokenNode* p = asToken(before);
+        TokenNode* q = asToken(after);
+        std::int32_t pv = 0;
+        std::int32_t qv = 0;
+        if (!rtStreamIsTimeBase(s) || !rtTokenNumericValue(s, p, &pv) || !rtTokenNumericValue(s, q, &qv)) return 0;
+        std::int32_t sum = pv + qv;
+        ValueSlot slot{&sum, kTypeLong, 0};
+        rtTokenFromName(s, rtTokenData(p), &slot);
+        after = tokenNextMark(q);
+        joinNodes(m, after, s);
+        rtFreeNode(state, q);
+    }
+    dropStreamFromMark(state, m, s);
+    joinNodes(before, after, s);
+    state->control->indexValid = 0;
+    return 1;
+}
+
+int rtSetFieldInRange(RuleState*, std::uint32_t s, std::uint32_t f, SyncMark* a, SyncMark* b,
+                      const ValueSlot* value)
+{
+    const StreamRecord& rec = ruleStreamTable[s];
+    if (f >= rec.fieldCount || !value || !value->data || !a) return 1;
+    SyncMark* m = a;
+    while (m && m != b) {
+        void* node = markForward(m, s);
+        if (!node) break;
+        if (nodeIsMark(node)) {
+            m = asMark(node);
+            continue;
+        }
+        rec.fieldCopy[f](rtTokenData(asToken(node)), value->data);
+        m = tokenNextMark(asToken(node));
+    }
+    return 1;
 }

@@ -90,11 +90,13 @@ TEST_F(TokenStructureTest, FastPathSkipsUnorderedMark)
 {
     std::vector<SyncMark*> phones = build(kPhone, {kPhoneP, kPhoneA});
     ASSERT_EQ(rtLinkMarkIntoStream(state, phones[1], kWord), 1);
+    // An ordered mark before the one made unordered (a mark made next to an unordered one is unordered too).
+    SyncMark* before = rtNewMarkBetween(state, kPhone, markForward(begin(), kPhone), phones[1]);
+    ASSERT_NE(before, nullptr);
     rtSetUnordered(phones[1]);
     EXPECT_EQ(rtNearestMarkOfStream(state, 0, 1, begin(), kWord), begin());
     // From the mark before the unordered one, the ordered walk passes it by.
-    SyncMark* before = rtNewMarkBetween(state, kPhone, markForward(begin(), kPhone), phones[1]);
-    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(rtIsUnordered(before), 0);
     EXPECT_EQ(rtNearestMarkOfStream(state, 0, 1, before, kWord), end());
 }
 

@@ -1,6 +1,9 @@
 // Every RALRC the synchronisation and memory calls return on their normal and error paths, with the system
 // failures reached through the kernel's injected faults: the translation lists, osCall and osResult.
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/ral_fixture.h"
 
@@ -252,6 +255,108 @@ TEST_F(RalReturnCodes, EveryCallReportsItsCodes) {
       EXPECT_EQ(pb.osResult, c.error);
     } else if (c.osResult != ~RalWord{0} - 1) {
       EXPECT_EQ(pb.osResult, c.osResult);
+    }
+  }
+}
+
+// Every pair of every translation list, reached through the call that owns the list, and a system error that
+// no list names (87) giving 10050. The lists are written out here as the layer's interface gives them.
+TEST_F(RalReturnCodes, EveryListedSystemErrorTranslatesThroughItsCall) {
+  using Pairs = std::vector<std::pair<DWORD, RALRC>>;
+  using Call = std::function<RALRC(RalParmBlock&, const std::function<void()>&)>;
+  struct ListCase {
+    const char* name;
+    const char* failCall;
+    std::uint16_t osCall;
+    Call call;
+    Pairs pairs;
+  };
+  const Pairs binCreate = {{5, 10016}, {8, 10017}, {14, 10017}, {100, 10002}, {104, 10002}, {1130, 10017}, {87, 10050}};
+  const Pairs binDelete = {{5, 10016},   {6, 10003},    {8, 10017},    {14, 10017}, {101, 10040},
+                           {102, 10003}, {1130, 10017}, {1435, 10003}, {87, 10050}};
+  const Pairs binSignal = {{5, 10016},   {6, 10004},   {8, 10017},   {14, 10017},   {101, 10040},
+                           {104, 10004}, {105, 10004}, {298, 10005}, {1130, 10017}, {103, 0}, {87, 10050}};
+  const Pairs mutCreate = {{5, 10016}, {8, 10017}, {14, 10017}, {100, 10030}, {104, 10030}, {1130, 10017}, {87, 10050}};
+  const Pairs mutDelete = {{5, 10016},   {6, 10031},    {8, 10017},    {14, 10017}, {101, 10040},
+                           {102, 10031}, {1130, 10017}, {1435, 10031}, {87, 10050}};
+  const Pairs mutSignal = {{5, 10016},   {6, 10032},   {8, 10017},   {14, 10017},  {101, 10040},  {103, 10032},
+                           {104, 10032}, {105, 10032}, {298, 10032}, {1130, 10017}, {87, 10050}};
+  const Pairs mutTest = {{5, 10016},   {6, 10033},   {8, 10017},   {14, 10017},  {101, 10040},  {103, 10033},
+                         {104, 10033}, {105, 10033}, {121, 10042}, {1130, 10017}, {87, 10050}};
+  const Pairs evCreate = {{183, 10044}, {5, 10016}, {8, 10017}, {14, 10017}, {87, 10050}};
+  const Pairs evDelete = {{5, 10016},   {6, 10008},    {8, 10017},    {14, 10017}, {101, 10040},
+                          {102, 10008}, {1130, 10017}, {1435, 10008}, {87, 10050}};
+  const Pairs evOperation = {{5, 10016}, {6, 10033}, {8, 10017}, {14, 10017}, {121, 10042}, {258, 10051}, {87, 10050}};
+
+  auto binCreateCall = [](RalParmBlock& pb, const std::function<void()>& arm) {
+    pb.p1 = 1;
+    arm();
+    RALRC rc = ralBinarySemaphoreCreate(&pb);
+    ceTestClearFaults();
+    if (rc == RALRC_SUCCESS) binaryDelete(pb.p2);
+    return rc;
+  };
+  auto onBin = [](RALRC (*f)(RalParmBlock*)) -> Call {
+    return [f](RalParmBlock& pb, const std::function<void()>& arm) { return withBinary(pb, arm, f); };
+  };
+  auto mutCreateCall = [](RalParmBlock& pb, const std::function<void()>& arm) {
+    arm();
+    RALRC rc = ralMutexSemaphoreCreate(&pb);
+    ceTestClearFaults();
+    if (rc == RALRC_SUCCESS) mutexDelete(pb.p1);
+    return rc;
+  };
+  auto recCreateCall = [](RalParmBlock& pb, const std::function<void()>& arm) {
+    HANDLE word = nullptr;
+    pb.p1 = reinterpret_cast<RalWord>(&word);
+    arm();
+    RALRC rc = ralRecMutexSemaphoreCreate(&pb);
+    ceTestClearFaults();
+    EXPECT_EQ(word != nullptr, rc == RALRC_SUCCESS);
+    if (word) CloseHandle(word);
+    return rc;
+  };
+  auto onMutex = [](RALRC (*f)(RalParmBlock*), bool own) -> Call {
+    return [f, own](RalParmBlock& pb, const std::function<void()>& arm) { return withMutex(pb, arm, f, own); };
+  };
+  auto evCreateCall = [](RalParmBlock& pb, const std::function<void()>& arm) {
+    RalEventRecord record{};
+    pb.p2 = reinterpret_cast<RalWord>(&record);
+    arm();
+    RALRC rc = ralEventCreate(&pb);
+    ceTestClearFaults();
+    if (record.event) CloseHandle(record.event);
+    return rc;
+  };
+  auto onEvent = [](RALRC (*f)(RalParmBlock*)) -> Call {
+    return [f](RalParmBlock& pb, const std::function<void()>& arm) { return withEvent(pb, arm, f, true); };
+  };
+
+  const ListCase lists[] = {
+      {"ralBinarySemaphoreCreate", "CreateEvent", 1502, binCreateCall, binCreate},
+      {"ralBinarySemaphoreDelete", "CloseHandle", 1500, onBin(ralBinarySemaphoreDelete), binDelete},
+      {"ralBinarySemaphoreSignal", "SetEvent", 1509, onBin(ralBinarySemaphoreSignal), binSignal},
+      {"ralMutexSemaphoreCreate", "CreateMutex", 1501, mutCreateCall, mutCreate},
+      {"ralRecMutexSemaphoreCreate", "CreateMutex", 1501, recCreateCall, mutCreate},
+      {"ralMutexSemaphoreDelete", "CloseHandle", 1500, onMutex(ralMutexSemaphoreDelete, false), mutDelete},
+      {"ralMutexSemaphoreSignal", "ReleaseMutex", 1508, onMutex(ralMutexSemaphoreSignal, true), mutSignal},
+      {"ralMutexSemaphoreTest", "WaitForSingleObject", 1515, onMutex(ralMutexSemaphoreTest, false), mutTest},
+      {"ralEventCreate", "CreateEvent", 1502, evCreateCall, evCreate},
+      {"ralEventDelete", "CloseHandle", 1500, onEvent(ralEventDelete), evDelete},
+      {"ralEventSignal", "SetEvent", 1518, onEvent(ralEventSignal), evOperation},
+      {"ralEventUnSignal", "ResetEvent", 1519, onEvent(ralEventUnSignal), evOperation},
+      {"ralEventWait", "WaitForSingleObject", 1517, onEvent(ralEventWait), evOperation},
+  };
+  for (const ListCase& list : lists) {
+    for (const auto& [error, expected] : list.pairs) {
+      SCOPED_TRACE(std::string(list.name) + " system error " + std::to_string(error));
+      RalParmBlock pb{};
+      pb.rc = 777;
+      RALRC rc = list.call(pb, [&] { ceTestFailCall(list.failCall, error); });
+      EXPECT_EQ(rc, expected);
+      EXPECT_EQ(pb.rc, expected);
+      EXPECT_EQ(pb.osCall, list.osCall);
+      EXPECT_EQ(pb.osResult, error);  // the system error stays in osResult, also when the list does not name it
     }
   }
 }

@@ -207,4 +207,56 @@ TEST(RalString, PrintfInBothTypes) {
   EXPECT_STREQ(n, "x");
 }
 
+// Every function treats string type 2 as 8-bit text, exactly as type 0.
+TEST(RalString, TypeTwoIsEightBitInEveryFunction) {
+  for (std::int32_t type : {0, 2}) {
+    SCOPED_TRACE(type);
+    char a[32];
+    EXPECT_EQ(ralStrCpy(type, a, "ab"), a);
+    EXPECT_EQ(ralStrCat(type, a, "c"), a);
+    EXPECT_STREQ(a, "abc");
+    char n[5] = {'#', '#', '#', '#', '#'};
+    ralStrNCpy(type, n, "x", 4);
+    EXPECT_EQ(std::string(n, 5), std::string("x\0\0\0#", 5));
+    EXPECT_EQ(ralStrNCmp(type, "abc", "abd", 2), 0);
+    EXPECT_LT(ralStrNCmp(type, "abc", "abd", 3), 0);
+    void* end = nullptr;
+    const char* num = "42x";
+    EXPECT_EQ(ralStrToUL(type, num, &end, 10), 42u);
+    EXPECT_EQ(end, num + 2);
+    const char* path = "a/b/c";
+    EXPECT_EQ(ralStrRChr(type, path, '/'), path + 3);
+    EXPECT_EQ(ralStrStr(type, path, "b/"), path + 2);
+    EXPECT_EQ(ralStrLen(type, "abc"), 3u);
+    EXPECT_EQ(ralStrByteLen(type, "abc"), 3u);
+    EXPECT_EQ(ralCharWidth(type), 1);
+    EXPECT_EQ(ralCharSize(type), 1);
+    const unsigned char bytes[] = {'a', 200, 0};
+    EXPECT_EQ(ralCharIsAscii(type, bytes), 1);
+    EXPECT_EQ(ralCharIsAscii(type, bytes + 1), 0);
+    EXPECT_EQ(ralCharGet(type, bytes + 1), 200u);
+    EXPECT_EQ(ralCharNext(type, bytes), bytes + 1);
+    EXPECT_EQ(ralCharPrev(type, bytes, bytes + 1), bytes);
+    EXPECT_EQ(ralCharPrev(type, bytes, bytes), nullptr);
+    char put[2] = {0, 0};
+    ralCharPut(type, put, 0x142);
+    EXPECT_EQ(put[0], 'B');
+    EXPECT_NE(ralCharIsSpace(type, ' '), 0);
+    EXPECT_EQ(ralCharIsSpace(type, 0x3000), 0);  // not an 8-bit character
+    EXPECT_EQ(ralStrToL(type, " -12"), -12);
+    char digits[16];
+    EXPECT_STREQ(static_cast<char*>(ralIToStr(type, 255, digits, 16)), "ff");
+    char trimmed[] = "  a b  ";
+    ralStrTrim(type, trimmed);
+    EXPECT_STREQ(trimmed, "a b");
+    auto* dup = static_cast<char*>(ralStrDupFromAnsi(type, "ab"));
+    ASSERT_NE(dup, nullptr);
+    EXPECT_STREQ(dup, "ab");  // one byte per character
+    std::free(dup);
+    char out[16];
+    EXPECT_EQ(ralSPrintf(type, out, "%s-%d", "x", 5), 3);
+    EXPECT_STREQ(out, "x-5");
+  }
+}
+
 }  // namespace

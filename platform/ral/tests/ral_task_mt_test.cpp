@@ -203,7 +203,8 @@ TEST_F(RalTasks, PriorityAndTerminateTranslateSystemErrors) {
   const Case cases[] = {{"SetThreadPriority", 5, 10016},    {"SetThreadPriority", 8, 10017},
                         {"SetThreadPriority", 14, 10017},   {"SetThreadPriority", 1444, 10024},
                         {"SetThreadPriority", 87, 10050},   {"TerminateThread", 5, 10016},
-                        {"TerminateThread", 1444, 10024},   {"TerminateThread", 6, 10050}};
+                        {"TerminateThread", 1444, 10024},   {"TerminateThread", 8, 10017},
+                        {"TerminateThread", 14, 10017},     {"TerminateThread", 6, 10050}};
   TaskProbe probe;
   RalParmBlock pb = createBlock(probeTask, &probe, RAL_PRIORITY_NORMAL);
   ASSERT_EQ(ralTaskCreate(&pb), RALRC_SUCCESS);
@@ -271,6 +272,36 @@ TEST_F(RalTasks, MissingStartSemaphoreStartsNoTask) {
   EXPECT_EQ(pb.p1, 0u);
   Sleep(30);
   EXPECT_FALSE(ran.load());
+}
+
+// The create lines report the new task's id, or the refusal with id 0.
+TEST_F(RalTasks, CreateTraceReportsTheTaskMade) {
+  auto createLines = [] {
+    std::vector<std::string> out;
+    for (const CapturedLine& l : capturedLines()) {
+      if (l.text.rfind("ralTaskCreate()", 0) == 0) out.push_back(l.text);
+    }
+    return out;
+  };
+  captureTrace();
+  ralTraceLevelSet(RAL_TRACE_RAL, 3);
+  std::atomic<bool> ran{false};
+  RalParmBlock pb = createBlock(returnAtOnce, &ran, RAL_PRIORITY_NORMAL);
+  ASSERT_EQ(ralTaskCreate(&pb), RALRC_SUCCESS);
+  const std::vector<std::string> made = {
+      "ralTaskCreate() entered ",
+      "ralTaskCreate() exited with RC=0  created task/thread ID=" + std::to_string(pb.p1) + " "};
+  EXPECT_EQ(createLines(), made);
+  ASSERT_TRUE(waitFor(ran));
+  EXPECT_EQ(waitUntilGone(static_cast<DWORD>(pb.p1)), RALRC_TASK_NOT_FOUND);
+
+  captureTrace();
+  RalParmBlock none = createBlock(nullptr, nullptr, RAL_PRIORITY_NORMAL);
+  EXPECT_EQ(ralTaskCreate(&none), RALRC_NO_TASK_FUNCTION);
+  const std::vector<std::string> refused = {"ralTaskCreate() entered ",
+                                            "ralTaskCreate() exited with error RC=10023 ",
+                                            "ralTaskCreate() exited with RC=10023  created task/thread ID=0 "};
+  EXPECT_EQ(createLines(), refused);
 }
 
 TEST_F(RalTasks, ManyTasksComeAndGo) {

@@ -230,6 +230,63 @@ TEST_F(RalTrace, MemoryAndEventTexts) {
   ralEventDelete(&d);
 }
 
+// The lines of the task calls made on the calling thread (the task-list guard's own lines left out).
+TEST_F(RalTrace, TaskCallTexts) {
+  auto taskLines = [] {
+    std::vector<std::string> out;
+    for (const std::string& t : texts()) {
+      if (t.rfind("ralTask", 0) == 0) out.push_back(t);
+    }
+    return out;
+  };
+  captureTrace();
+  ralTraceLevelSet(RAL_TRACE_RAL, 3);
+  RalParmBlock pb{};
+  EXPECT_EQ(ralTaskGetID(&pb), RALRC_SUCCESS);
+  pb = RalParmBlock{};
+  pb.p1 = 1;
+  ralTaskDelay(&pb);
+  ralTaskExit(&pb);
+  pb = RalParmBlock{};
+  pb.p1 = 12345;  // no such task
+  pb.p2 = 3;
+  EXPECT_EQ(ralTaskPrioritySet(&pb), RALRC_TASK_NOT_FOUND);
+  EXPECT_EQ(ralTaskTerminate(&pb), RALRC_TASK_NOT_FOUND);
+  const std::vector<std::string> atThree = {
+      "ralTaskGetID() entered ",
+      "ralTaskGetID() exited with RC=0 ",
+      "ralTaskDelay() entered ",
+      "ralTaskDelay() exited with RC=0 ",
+      "ralTaskExit() entered ",
+      "ralTaskExit() exited with RC=0 ",
+      "ralTaskPrioritySet() entered ",
+      "ralTaskPrioritySet() exited with error RC=10049 ",
+      "ralTaskPrioritySet() exited with RC=10049 ",
+      "ralTaskTerminate() entered ",
+      "ralTaskTerminate() exited with error RC=10049 ",
+      "ralTaskTerminate() exited with RC=10049 ",
+  };
+  EXPECT_EQ(taskLines(), atThree);
+
+  // Level 2: the error lines only.
+  captureTrace();
+  ralTraceLevelSet(RAL_TRACE_RAL, 2);
+  RalParmBlock id{};
+  ralTaskGetID(&id);
+  ralTaskPrioritySet(&pb);
+  EXPECT_EQ(taskLines(), std::vector<std::string>{"ralTaskPrioritySet() exited with error RC=10049 "});
+
+  // Level 5: the parameters come right after the entry line.
+  captureTrace();
+  ralTraceLevelSet(RAL_TRACE_RAL, 5);
+  RalParmBlock delay{};
+  delay.p1 = 1;
+  ralTaskDelay(&delay);
+  const std::vector<std::string> atFive = {"ralTaskDelay() entered ", "ralTaskDelay() parms:\n\n  wait millisecs=1 ",
+                                           "ralTaskDelay() exited with RC=0 "};
+  EXPECT_EQ(taskLines(), atFive);
+}
+
 TEST_F(RalTrace, RecursiveMutexCreateWritesOnlyTheMutexEntryLine) {
   captureTrace();
   ralTraceLevelSet(RAL_TRACE_RAL, 5);

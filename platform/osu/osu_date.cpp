@@ -167,6 +167,13 @@ bool OsuDate::exists(std::int32_t month, std::int32_t day, std::int32_t year) {
 }
 
 OsuDate OsuDate::easter(std::int32_t year) {
+  if (year < 1583) {
+    // Before the reform Easter followed the Julian computus (dates before 1582 are Julian dates here); the
+    // Gregorian one would give days that are no Sundays.
+    std::int32_t d = (19 * (year % 19) + 15) % 30;
+    std::int32_t e = (2 * (year % 4) + 4 * (year % 7) - d + 34) % 7;
+    return OsuDate((d + e + 114) / 31, (d + e + 114) % 31 + 1, year);
+  }
   std::int32_t g = year % 19;
   std::int32_t c = year / 100;
   std::int32_t h = (c - c / 4 - (c - (c - 17) / 25) / 3 + 19 * g + 15) % 30;

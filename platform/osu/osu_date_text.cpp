@@ -27,9 +27,9 @@ std::int32_t OsuGetTime(std::uint32_t flags, DATE* date) {
 
 std::int32_t OsuGetDateString(std::uint32_t flags, const DATE* date, char16_t* buffer, std::uint32_t bufferBytes) {
   if (!date || !buffer) return OSU_ERROR_GENERAL;
+  std::memset(buffer, 0, bufferBytes);
   SYSTEMTIME t;
   if (!VariantTimeToSystemTime(*date, &t)) return OSU_ERROR_GENERAL;
-  std::memset(buffer, 0, bufferBytes);
   int capacity = capacityOf(bufferBytes);
   if (capacity == 0) return OSU_ERROR_GENERAL;
   DWORD form = (flags & 1) ? DATE_LONGDATE : DATE_SHORTDATE;
@@ -38,9 +38,9 @@ std::int32_t OsuGetDateString(std::uint32_t flags, const DATE* date, char16_t* b
 
 std::int32_t OsuGetTimeString(std::uint32_t flags, const DATE* date, char16_t* buffer, std::uint32_t bufferBytes) {
   if (!date || !buffer) return OSU_ERROR_GENERAL;
+  std::memset(buffer, 0, bufferBytes);
   SYSTEMTIME t;
   if (!VariantTimeToSystemTime(*date, &t)) return OSU_ERROR_GENERAL;
-  std::memset(buffer, 0, bufferBytes);
   int capacity = capacityOf(bufferBytes);
   if (capacity == 0) return OSU_ERROR_GENERAL;
   bool seconds = (flags & 1) != 0;

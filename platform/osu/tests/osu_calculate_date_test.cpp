@@ -136,6 +136,16 @@ TEST_F(CalculateDate, RefusalsLeaveToday) {
       u"holiday, easter, 0, , none",
       u"fortnight, next, 0, 0, none",
       u"3, 20, 0, 5/0, none",             // division by zero
+      u"day, next, 0, x, none",           // offset is no number
+      u"week, this, 2, x, none",
+      u"week, this, , 0, none",           // no weekday
+      u"weekday, someday, 4, 0, none",
+      u"weekday, next, x, 0, none",
+      u"month, next, x, 0, none",         // the day must be a number
+      u"month, this, 0, 0, none",         // day 0 does not exist
+      u"lastweekdayofmonth, 3, 1, x, none",
+      u"firstweekdayofmonth, 0, 2, 0, none",
+      u"firstweekdayofmonth, next, x, 0, none",
   };
   for (const char16_t* c : cases) {
     SCOPED_TRACE(std::string(c, c + std::char_traits<char16_t>::length(c)));

@@ -83,6 +83,7 @@ TEST(OsuDate, Weekdays) {
   EXPECT_EQ(OsuDate(1, 1, 2000).weekday(), 6);
   EXPECT_EQ(OsuDate(12, 20, 2026).weekday(), 7);
   EXPECT_EQ(OsuDate(3, 13, 2002).weekday(), 3);
+  EXPECT_EQ(OsuDate(1, 1, 1).weekday(), 6);  // January 1 of year 1 (Julian) was a Saturday
 }
 
 TEST(OsuDate, LeapYearsAndYearLengths) {
@@ -149,7 +150,9 @@ TEST(OsuDate, EasterSundays) {
       {2000, {4, 23, 2000}}, {2002, {3, 31, 2002}}, {2026, {4, 5, 2026}},  {2003, {4, 20, 2003}},
       {1981, {4, 19, 1981}}, {1954, {4, 18, 1954}}, {2049, {4, 18, 2049}}, {2076, {4, 19, 2076}},
       {1818, {3, 22, 1818}}, {2285, {3, 22, 2285}}, {1943, {4, 25, 1943}}, {2038, {4, 25, 2038}},
-      {1600, {4, 2, 1600}},  {1700, {4, 11, 1700}},
+      {1600, {4, 2, 1600}},  {1700, {4, 11, 1700}},  {1583, {4, 10, 1583}}, {1584, {4, 1, 1584}},
+      // Before the reform: the Julian computus on Julian dates.
+      {1582, {4, 15, 1582}}, {1500, {4, 19, 1500}}, {1000, {3, 31, 1000}}, {325, {4, 18, 325}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);

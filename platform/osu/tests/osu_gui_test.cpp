@@ -151,6 +151,13 @@ TEST_F(OsuGui, MessagesReachTheMainWindow) {
   EXPECT_EQ(gReceived[5].lParam, reinterpret_cast<LPARAM>(&record));
   EXPECT_EQ(gReceived[6].message, WM_HELP);
   EXPECT_EQ(OsuGuiCloseKaln(), 0);
+  log = ceTestMessageLog();
+  ASSERT_EQ(log.size(), std::size(expected) + 1);
+  EXPECT_EQ(log.back().hwnd, main_);
+  EXPECT_EQ(log.back().message, WM_CLOSE);
+  EXPECT_EQ(log.back().wParam, 0u);
+  EXPECT_EQ(log.back().lParam, 0);
+  EXPECT_FALSE(log.back().sent);
   drain();
   EXPECT_FALSE(IsWindow(main_));  // WM_CLOSE reached the default procedure
 }

@@ -73,17 +73,31 @@ TEST_F(OsuThreads, LevelsMapToThreadPriorities) {
 
 void blockForever(void* arg) { OsuEventWait(static_cast<OsuEvent>(arg), 0xFFFFFFFFu); }
 
-TEST_F(OsuThreads, TerminatedThreadEnds) {
+struct Blocker {
   OsuEvent never = nullptr;
-  ASSERT_EQ(OsuEventOpen(&never), 0);
+  std::atomic<bool> entered{false};
+};
+
+void enterAndBlock(void* arg) {
+  auto* b = static_cast<Blocker*>(arg);
+  b->entered = true;
+  blockForever(b->never);
+}
+
+TEST_F(OsuThreads, TerminatedThreadEnds) {
+  Blocker blocker;
+  ASSERT_EQ(OsuEventOpen(&blocker.never), 0);
   DWORD id = 0;
-  ASSERT_EQ(OsuThreadCreate(blockForever, never, 0, 0, &id), 0);
-  Sleep(20);
+  ASSERT_EQ(OsuThreadCreate(enterAndBlock, &blocker, 0, 0, &id), 0);
+  // Terminated only once it runs its function: a thread ended before it has taken its start record from
+  // its creator leaves that record behind, as a thread killed that early does on the device.
+  for (int i = 0; i < 4000 && !blocker.entered.load(); ++i) Sleep(5);
+  ASSERT_TRUE(blocker.entered.load());
   EXPECT_EQ(OsuThreadTerminate(id), 0);
   EXPECT_EQ(OsuThreadTerminate(id), static_cast<OSURC>(RALRC_TASK_NOT_FOUND));
   for (int i = 0; i < 1000 && ceTestRunningThreadCount() != threads_; ++i) Sleep(2);
   EXPECT_EQ(ceTestRunningThreadCount(), threads_);
-  OsuEventClose(never);
+  OsuEventClose(blocker.never);
 }
 
 TEST_F(OsuThreads, FailedCreationStoresIdZero) {

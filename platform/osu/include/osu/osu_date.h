@@ -52,7 +52,7 @@ class OsuDate {
   static std::int32_t daysInYear(std::int32_t year);
   static bool isLeapYear(std::int32_t year);
   static bool exists(std::int32_t month, std::int32_t day, std::int32_t year);
-  // Easter Sunday of the year by the Gregorian computus.
+  // Easter Sunday of the year by the Gregorian computus (the Julian one for years before 1583).
   static OsuDate easter(std::int32_t year);
 
   // Midnight of the date as an OLE date; false when the platform cannot convert it (a day that does not

@@ -71,10 +71,11 @@ uint32_t loadCollection(const char* fileName, void* buffer, uint32_t* bufSize) {
                 static_cast<int>(EDU_RC_READ_FAILED));
       rc = EDU_RC_READ_FAILED;
     } else if ((rc = checkHeader(bytes)) == EDU_RC_OK) {
-      if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(bytes, 1, fileSize, file) != fileSize) {
+      const size_t got = std::fseek(file, 0, SEEK_SET) == 0 ? std::fread(bytes, 1, fileSize, file) : 0;
+      if (got != fileSize) {
         ESR_TRACE(RAL_TRACE_EDU, 2,
                   "%s Internal Error-fread() size [%lu] != ulFileSize[%lu] too small for file [%lu] Err=%d\n",
-                  kEsrError, static_cast<unsigned long>(fileSize), static_cast<unsigned long>(fileSize),
+                  kEsrError, static_cast<unsigned long>(got), static_cast<unsigned long>(fileSize),
                   static_cast<unsigned long>(fileSize), static_cast<int>(EDU_RC_READ_FAILED));
         rc = EDU_RC_READ_FAILED;
       } else {

@@ -81,6 +81,34 @@ uint32_t esrCreateEngine(uint32_t* phEngine, _ESRInitializationData* initData, c
   return rc;
 }
 
+// Empties the engine table before the first engine is made.
+void esrClearEngineTable() {
+  for (_ESREngine*& slot : esrState().engines) slot = nullptr;
+}
+
+// The body of esrDestroy: refused while services or callbacks are registered or the engine loop runs;
+// otherwise the instance is closed, the engine freed and its slot emptied.
+uint32_t esrDestroyEngine(uint32_t hEngine, _ESREngine* engine, _ESRInitializationData** ppInitData) {
+  if (engine->pReco != nullptr || engine->pAcbf != nullptr) return ESR_RC_SERVICES_INSTALLED;
+  if (engine->pErrorCallbacks != nullptr) return ESR_RC_ERROR_CBS_REGISTERED;
+  if (engine->pAudioCallbacks != nullptr) return ESR_RC_AUDIO_CBS_REGISTERED;
+  esrLockEngine(engine);
+  const int32_t closed = eseClose(engine->hInstance);
+  esrUnlockEngine(engine);
+  if (closed == -82) return ESR_RC_ENGINE_STATE;
+  if (closed != 0) {
+    ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-eseClose() Err=%d\n", kEsrError, static_cast<int>(closed));
+    return ESR_RC_INTERNAL;
+  }
+  EsrInterfaceState& state = esrState();
+  deleteSemaphores(engine);
+  if (ppInitData != nullptr) *ppInitData = engine->pInitData;
+  if (state.currentEngine == engine) state.currentEngine = nullptr;
+  state.engines[hEngine] = nullptr;
+  delete engine;
+  return ESR_RC_OK;
+}
+
 }  // namespace
 
 uint32_t esrCheckPCMAttrs(_ESREngine* /*engine*/, const _ESRPCMAttrs* pcm) {
@@ -111,9 +139,7 @@ uint32_t esrCreate(uint32_t* phEngine, _ESRInitializationData* pInitData, const 
   if (phEngine == nullptr || pPCMAttrs == nullptr) {
     rc = ESR_RC_BAD_ARGUMENT;
   } else {
-    if (state.engineCount == 0) {
-      for (_ESREngine*& slot : state.engines) slot = nullptr;
-    }
+    if (state.engineCount == 0) esrClearEngineTable();
     rc = esrCreateEngine(phEngine, pInitData, pPCMAttrs, pAttrs);
     if (rc == ESR_RC_OK) {
       ++state.engineCount;
@@ -135,28 +161,14 @@ uint32_t esrDestroy(uint32_t hEngine, _ESRInitializationData** ppInitData) {
   EsrInterfaceState& state = esrState();
   _ESREngine* engine = esrEngineFromHandle(hEngine);
   const bool last = state.engineCount <= 1;
-  uint32_t rc = ESR_RC_OK;
+  uint32_t rc;
   // Every refusal comes before anything is freed, so a refused destroy leaves the engine whole.
   if (engine == nullptr) {
     rc = ESR_RC_BAD_HANDLE;
   } else if (last && esrVmgrState().registeredSets > 0) {
     rc = ESR_RC_SETS_REGISTERED;
-  } else if (engine->pReco != nullptr || engine->pAcbf != nullptr) {
-    rc = ESR_RC_SERVICES_INSTALLED;
-  } else if (engine->pErrorCallbacks != nullptr) {
-    rc = ESR_RC_ERROR_CBS_REGISTERED;
-  } else if (engine->pAudioCallbacks != nullptr) {
-    rc = ESR_RC_AUDIO_CBS_REGISTERED;
   } else {
-    esrLockEngine(engine);
-    const int32_t closed = eseClose(engine->hInstance);
-    esrUnlockEngine(engine);
-    if (closed == -82) {
-      rc = ESR_RC_ENGINE_STATE;
-    } else if (closed != 0) {
-      ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-eseClose() Err=%d\n", kEsrError, static_cast<int>(closed));
-      rc = ESR_RC_INTERNAL;
-    }
+    rc = esrDestroyEngine(hEngine, engine, ppInitData);
   }
   if (rc == ESR_RC_OK) {
     if (last) {
@@ -165,11 +177,6 @@ uint32_t esrDestroy(uint32_t hEngine, _ESRInitializationData** ppInitData) {
       std::free(state.modelName);
       state.modelName = nullptr;
     }
-    deleteSemaphores(engine);
-    if (ppInitData != nullptr) *ppInitData = engine->pInitData;
-    if (state.currentEngine == engine) state.currentEngine = nullptr;
-    state.engines[hEngine] = nullptr;
-    delete engine;
     if (state.engineCount > 0) --state.engineCount;
   }
   esrTraceExit(RAL_TRACE_ESR, "esrDestroy", rc);

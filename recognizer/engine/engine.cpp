@@ -15,6 +15,13 @@ CEseEngine& CEseEngine::Instance() {
   return engine;
 }
 
+void eseEngineStaticInit() { CEseEngine::Instance(); }
+
+namespace {
+// The engine singleton exists before main and lives until exit.
+[[maybe_unused]] const bool g_engineConstructed = (eseEngineStaticInit(), true);
+}  // namespace
+
 void CEseEngine::DestroyManagers() {
   CEseObjectTable::Destroy();
   CEseModuleManager::Destroy();

@@ -46,3 +46,6 @@ class CEseEngine : public CEseObject {
   CEseVocabManager* vocab_ = nullptr;
   CEseObjectTable* table_ = nullptr;
 };
+
+// Constructs the engine singleton; run by a static initialiser before main.
+void eseEngineStaticInit();

@@ -133,8 +133,9 @@ int32_t CEsePort::WriteReserving(const void* items, int32_t count) {
 int32_t CEsePort::WriteEvent(int32_t code, int32_t argument) {
   if (ring_ == nullptr) return -1;
   if ((write_ & 3u) != 0) {
+    // One zero item of padding, never a frame: a frame port's reader skips it on its way to the event.
     const uint8_t zero[4] = {0, 0, 0, 0};
-    Write(zero, 1);
+    CEsePort::Write(zero, 1);
   }
   if (static_cast<int64_t>(capacity_) - LargestFill() < kEventBytes) return -1;
   const uint32_t event = write_;

@@ -128,6 +128,9 @@ void closeThenStop(int32_t handle) {
 }  // namespace
 
 TEST_F(EngineDispatch, RunningInstanceCannotBeClosedOrStartedTwice) {
+  g_idleCalls = 0;
+  g_closeWhileRunning = 0;
+  g_runningFlag = -1;
   ASSERT_EQ(eseRegisterIdleListener(instance, closeThenStop), 0);
   EXPECT_EQ(eseRegisterIdleListener(instance, closeThenStop), kEseErrSlotTaken);
   EXPECT_EQ(eseStop(instance), kEseErrRunning);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/esr_engine.h"
+#include "api/esr_vmgr_state.h"
 #include "recognizer/esr.h"
 #include "support/data_writer.h"
 #include "support/init_data_fixture.h"
@@ -212,6 +213,26 @@ TEST_F(EsrEngineTest, DestroyIsRefusedWhileCallbacksAreRegisteredAndLeavesTheEng
   EXPECT_EQ(esrUnregisterAudioCB(0, audioA, nullptr), ESR_RC_OK);
   EXPECT_EQ(esrRegisterErrorCB(0, nullptr, nullptr), ESR_RC_BAD_ARGUMENT);
   EXPECT_EQ(esrRegisterErrorCB(3, errorA, nullptr), ESR_RC_BAD_HANDLE);
+}
+
+TEST_F(EsrEngineTest, DestroyIsRefusedWhileSetsOrServicesRemainAndFreesNothing) {
+  ASSERT_EQ(create(), ESR_RC_OK);
+  _ESREngine* engine = esrEngineFromHandle(0);
+  // What the vocabulary and service calls leave behind while a set is registered and a service installed.
+  esrVmgrState().registeredSets = 1;
+  int serviceRecord = 0;
+  engine->pReco = reinterpret_cast<_ESRRecoService*>(&serviceRecord);
+  ASSERT_EQ(esrRegisterErrorCB(0, errorA, nullptr), ESR_RC_OK);
+  EXPECT_EQ(esrDestroy(0, nullptr), ESR_RC_SETS_REGISTERED);
+  esrVmgrState().registeredSets = 0;
+  EXPECT_EQ(esrDestroy(0, nullptr), ESR_RC_SERVICES_INSTALLED);
+  engine->pReco = nullptr;
+  EXPECT_EQ(esrDestroy(0, nullptr), ESR_RC_ERROR_CBS_REGISTERED);
+  // Nothing was freed by the refusals.
+  EXPECT_EQ(esrEngineFromHandle(0), engine);
+  EXPECT_STREQ(esrState().modelName, "tmodel");
+  EXPECT_EQ(esrState().configRecord, engine->configRecord);
+  EXPECT_EQ(esrUnregisterErrorCB(0, errorA, nullptr), ESR_RC_OK);
 }
 
 TEST_F(EsrEngineTest, ErrorCallbacksRunNewestFirstUntilOneEndsTheDispatch) {

@@ -137,6 +137,24 @@ TEST(CEsePort, EventOnTwoBytePortFirstAlignsWithAZeroSample) {
   EXPECT_EQ(p.Read(rig.slots[0], buf, 1, &arg), kEseAudioStart);
 }
 
+TEST(CEsePort, EventAfterAnOddFramePadsWithAnItemNotAFrame) {
+  PortRig rig(64, 2, 1, kEseModRankPort);  // 2-byte labels
+  CEsePort& p = *rig.port;
+  const int16_t label = 77;
+  ASSERT_EQ(p.WriteFrame(&label, 1, 1), 1);  // 6 bytes: the write position is at 2 mod 4
+  ASSERT_EQ(p.WriteEvent(kEseStreamEnd, 5), 0);
+  EXPECT_EQ(p.GetWritePosition(), 8u + 16u);  // two bytes of padding, then the event
+  int16_t out[2] = {};
+  int32_t flag = -1, arg = 0;
+  ASSERT_EQ(p.ReadFrame(rig.slots[0], out, 1, &flag, &arg), 1);
+  EXPECT_EQ(out[0], 77);
+  EXPECT_EQ(flag, 1);
+  // The reader meets the event next, not a frame made of the padding.
+  EXPECT_EQ(p.ReadFrame(rig.slots[0], out, 1, &flag, &arg), kEseStreamEnd);
+  EXPECT_EQ(arg, 5);
+  EXPECT_EQ(p.ReadFrame(rig.slots[0], out, 1, &flag, &arg), kEseNoData);
+}
+
 TEST(CEsePort, FramesStraddleTheWrapAndKeepTheirFlag) {
   for (int32_t before : {1, 2, 3}) {
     SCOPED_TRACE(before);

@@ -64,6 +64,14 @@ TEST(ImpCheckImageHeader, ImageNeedsTheHeldNameIgnoringCase) {
   EXPECT_EQ(imp_check_image_header("30 FSG tother 1.4 x S", "FSG", &name.text, nullptr), kImpNameDiffers);
 }
 
+TEST(ImpCheckImageHeader, TokensAreSeparatedByBlanksAndTabsOnly) {
+  Name name;
+  EXPECT_EQ(imp_check_image_header("12\tRESDSP \t tmodel\t1.4", "RESDSP", &name.text, nullptr), 0);
+  EXPECT_STREQ(name.text, "tmodel");
+  // A line break is part of the token it follows: the version token is then not "1.4".
+  EXPECT_EQ(imp_check_image_header("12 RESDSP tmodel 1.4\r\nbody", "RESDSP", &name.text, nullptr), kImpBadVersion);
+}
+
 TEST(ImpCheckImageHeader, LooksOnlyAtTheFirstHundredCharacters) {
   std::string header = "12 RESDSP tmodel";
   header += std::string(100 - header.size(), ' ');

@@ -224,7 +224,7 @@ int lfileDefine(RuleState* state, const char* name)
     for (std::int32_t i = 0; i < lb->tableSize; ++i) {
         Lfile* lf = &lb->table[i];
         if (lf->name[0]) continue;
-        lf->line = editBufferCreate(16);
+        lf->line = editBufferCreate(15);  // a capacity of 16 bytes
         if (!lf->line) return -1;
         std::snprintf(lf->name, sizeof lf->name, "%s", name);
         lf->state = kLfileClosed;

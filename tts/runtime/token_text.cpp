@@ -330,7 +330,8 @@ void rtReportTokenError(RuleState* state, int lfile, const char* category, const
 
 int rtReportBadName(RuleState* state, int lfile, std::uint32_t s, const char* text)
 {
-    char shown[kBadNameShown + 9];
+    // rtEscapeText keeps 8 bytes of the size in reserve: this size shows at most 75 characters.
+    char shown[kBadNameShown + 8];
     rtEscapeText(text, shown, sizeof shown);
     rtReportTokenError(state, lfile, "RUVXIO", "\"%s\" is not a token name in stream \"%s\"", shown,
                        rtStreamName(s));
@@ -544,8 +545,9 @@ int rtWriteText(RuleState* state, std::uint32_t s, SyncMark* m, const char* text
     }
     for (const char* p = text; *p; ++p) {
         const char one[2] = {*p, 0};
+        // A character that names no value becomes the value 0.
         std::int32_t code = 0;
-        if (!nameValue(s, one, &code)) return 0;
+        if (!nameValue(s, one, &code)) code = 0;
         const ValueSlot value{&code, kTypeLong, 0};
         if (!rtPutTokenFromText(state, s, &value, one, m)) return 0;
         if (p[1]) {

@@ -86,7 +86,7 @@ protected:
     {
         const std::uint32_t s = static_cast<std::uint32_t>(pick(kStreamCount));
         std::vector<SyncMark*> marks = marksOf(s);
-        switch (pick(20)) {
+        switch (pick(21)) {
         case 0: {
             randomWindow(s);
             std::int32_t name = randomName(s);
@@ -250,6 +250,17 @@ protected:
                             pick(2) ? 0 : 205);
             return "rtPrepareWindow";
         }
+        case 19: {
+            // A window of a numeric stream, pending or on marks, scaled to a random total.
+            const std::uint32_t t = pick(2) ? kMs : kWord;
+            randomWindow(t);
+            if (pick(2)) state->left = pointerAt(state->left.mark, t, pick(30), true);
+            TypedValue& v = prog()->longs[1];
+            v.value.longValue = pick(200) - 50;
+            const int modes[] = {0, 205, 207};
+            rtStretchWindow(state, t, &v, modes[pick(3)]);
+            return "rtStretchWindow";
+        }
         default:
             if (pick(10) == 0) {
                 const int mode = pick(3);
@@ -298,7 +309,7 @@ TEST_F(EditPrimitivesRandomTest, EveryPrimitiveKeepsTheStructureSound)
                              "rtPutTokenInWindow", "rtPutTokenAtRight", "rtPutListAtLeft", "rtPutListAtRight",
                              "rtAddStreamAtLeft", "rtAddStreamsAtPointer", "rtLinkRightAfterLeft",
                              "rtLinkRightBeforeLeft", "rtRemoveStreamAtLeft", "rtWriteText", "rtPrepareWindow",
-                             "rtClearStreams", "rtClearStream"}) {
+                             "rtClearStreams", "rtClearStream", "rtStretchWindow"}) {
         EXPECT_TRUE(used.count(name)) << name << " never ran";
     }
 }

@@ -224,4 +224,50 @@ TEST_F(LookupTest, KeyedHitKeepsResultAndPlacesPointers)
     EXPECT_EQ(state->control->lookupResult, -3);
 }
 
+TEST_F(LookupTest, WindowThatCannotBeReadAbortsTheRule)
+{
+    // A left end before the begin mark cannot be prepared for reading.
+    auto outside = [](RuleState* st) {
+        st->left = WindowPointer{st->structure->begin, kMs, -5, kPointerPending};
+        st->right = WindowPointer{st->structure->end, kInp, 0, kPointerResolved};
+    };
+    outside(state);
+    EXPECT_EQ(rtWindowInWordList(state, kInp, 0), 1);
+    EXPECT_EQ(rtAbortPending(state), 1);  // outside every rule only the flag is set
+    rtClearAbort(state);
+    outside(state);
+    EXPECT_EQ(rtLookupWindow(state, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(rtAbortPending(state), 1);
+    rtClearAbort(state);
+
+    // Inside a rule procedure the abort unwinds it: it returns 94 and nothing after the lookup runs.
+    struct Run {
+        int reached = 0;
+    } run;
+    RuleFrame frame{};
+    std::uint8_t map[kStreamCount], list[kStreamCount], touched[kStreamCount + 1];
+    for (int table = 0; table < 2; ++table) {
+        run.reached = 0;
+        outside(state);
+        const int result = rtRunRule(
+            state, &frame, map, list, touched,
+            table ? +[](RuleState* st, void* ctx) {
+                rtLookupWindow(st, 0, nullptr, nullptr);
+                static_cast<Run*>(ctx)->reached = 1;
+                return int(kRuleSuccess);
+            }
+                  : +[](RuleState* st, void* ctx) {
+                        rtWindowInWordList(st, kInp, 0);
+                        static_cast<Run*>(ctx)->reached = 1;
+                        return int(kRuleSuccess);
+                    },
+            &run);
+        EXPECT_EQ(result, kRuleFailed) << table;
+        EXPECT_EQ(run.reached, 0) << table;
+        EXPECT_EQ(rtAbortPending(state), 1) << table;
+        EXPECT_EQ(state->control->jumpBuffer, nullptr) << table;
+        rtClearAbort(state);
+    }
+}
+
 }  // namespace

@@ -72,6 +72,8 @@ TEST_F(LogicalFileTest, RunStartDefinesAndOpensTheBuiltins)
     EXPECT_EQ(lfileByNumber(state, lfileFind(state, "cmdout"))->state, kLfileOutput);
     EXPECT_EQ(lfileByNumber(state, lfileFind(state, "prmout"))->state, kLfileClosed);
     EXPECT_TRUE(lfileIsAssigned(state, 0, "null", 0, 1));
+    EXPECT_EQ(lfileLine(state, 6)->capacity, 16u);  // every file starts with an empty 16-byte line
+    EXPECT_EQ(lfileLine(state, 6)->length, 0u);
     // The null device gives an empty line and takes any text.
     EXPECT_EQ(lfileReadLine(state, 0, nullptr), 1);
     EXPECT_EQ(line(0), "\n");

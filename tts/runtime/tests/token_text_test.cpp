@@ -128,6 +128,19 @@ TEST_F(TokenTextTest, TextStreamNamesAreOneCharacterUnlessQuoted)
     EXPECT_EQ(rtReadTokenName(state, kInp, n, name), 0);  // end of input
 }
 
+TEST_F(TokenTextTest, QuoteOpenAtTheLineEndInATextStream)
+{
+    // The line end inside quotes ends the name with the opening quote character stored (the line's closing
+    // blank lies inside the quotes too).
+    const int n = input("|ab\n|\\|c|\n");
+    char name[kTokenNameSize];
+    EXPECT_EQ(rtReadTokenName(state, kInp, n, name), '|');
+    EXPECT_STREQ(name, "ab |");
+    // An escaped quote character is stored, not taken as the closing quote.
+    EXPECT_EQ(rtReadTokenName(state, kInp, n, name), '|');
+    EXPECT_STREQ(name, "|c");
+}
+
 TEST_F(TokenTextTest, NumericNamesEndAtBlanks)
 {
     const int n = input("  12 7\n'-3' 'x\n");
@@ -155,6 +168,21 @@ TEST_F(TokenTextTest, ReadingTokens)
     }
     EXPECT_EQ(names, (std::vector<int>{12, -4, 0}));  // a lone sign is 0; "x" is not a word name
     EXPECT_EQ(std::string(out->text), "Error: RUVXIO: \"x\" is not a token name in stream \"word\"");
+}
+
+TEST_F(TokenTextTest, BadNameReportShowsAtMost75Characters)
+{
+    const std::string bad(100, 'q');
+    const int n = input((bad + "\n").c_str());
+    EditBuffer* out = captureProgramOutput();
+    EXPECT_EQ(rtReadToken(state, n, prog()->wordToken.tv()), kRuleTestFailed);
+    EXPECT_EQ(std::string(out->text),
+              "Error: RUVXIO: \"" + std::string(75, 'q') + "\" is not a token name in stream \"word\"");
+    // Escapes count as the characters they print.
+    editBufferClear(out);
+    rtReportBadName(state, n, kWord, (std::string(74, 'q') + "\n").c_str());
+    EXPECT_EQ(std::string(out->text),
+              "Error: RUVXIO: \"" + std::string(74, 'q') + "\" is not a token name in stream \"word\"");
 }
 
 TEST_F(TokenTextTest, BadNamesOnAnInteractiveInputAreReEntered)
@@ -284,8 +312,11 @@ TEST_F(TokenTextTest, TextWrittenAsTokensAndReadBack)
     EXPECT_EQ(checkStructure(state), "");
     // Only text streams with named values take text.
     EXPECT_EQ(rtWriteText(state, kWord, end(), "1"), 0);
-    // A character that names no value stops the writing.
-    EXPECT_EQ(rtWriteText(state, kInp, end(), "a\x80"), 0);
+    // A character that names no value becomes a token of the value 0.
+    ASSERT_EQ(rtWriteText(state, kInp, end(), "a\x80"), 1);
+    SyncMark* last = rtPrevMark(end(), kInp);
+    EXPECT_EQ(nameAfter(last, kInp), 0);
+    EXPECT_EQ(nameAfter(rtPrevMark(last, kInp), kInp), 'a');
 
     SyncMark* n = nullptr;
     EXPECT_EQ(rtNewMarkNear(&n, state, kInp, m[1], 0), 0);  // nothing follows the end mark

@@ -50,8 +50,8 @@ int rtWindowText(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b, ch
 // *value a slot of the field's type over per-thread storage.
 int rtParseFieldValue(RuleState* state, std::uint32_t s, std::uint32_t f, const char* text, const char** name,
                       ValueSlot* value);
-// One token of s per character, named by the value named by that character, before mark m; 1 when every
-// character became a token.
+// One token of s per character, named by the value named by that character (0 when no value has that name),
+// before mark m; 1 when every character became a token.
 int rtWriteText(RuleState* state, std::uint32_t s, SyncMark* m, const char* text);
 // Puts one token of s between the previous mark of b and b, made from value, or (value absent) from the name
 // text parsed as a value of field 0. 1 or 0.

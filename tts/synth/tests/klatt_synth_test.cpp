@@ -75,6 +75,49 @@ TEST(KlattObject, OpenBeforeConstantsAndOpenTwiceAreReported) {
   KlattFree(synth);
 }
 
+// Opening again for the next utterance clears the filter state but continues the noise sequences, the
+// period carry and the tilt section's coefficients of the last utterance.
+TEST(KlattObject, ReopenClearsFiltersButKeepsSeedsCarryAndTilt) {
+  SynthHarness h(11025);
+  h.run(frameWith({{KlattParam::ah, 40}, {KlattParam::af, 50}, {KlattParam::a2f, 50}, {KlattParam::tl, 8},
+                   {KlattParam::di, 40}, {KlattParam::fnz, 400}, {KlattParam::ui, 7}}),
+        3);
+  KlattSynth* s = h.synth;
+  ASSERT_NE(s->carry, 0);
+  ASSERT_NE(s->pendOpen + s->pendClosed, 0);
+  const uint32_t aspSeed = s->aspSeed, fricSeed = s->fricSeed;
+  const int32_t carry = s->carry;
+  const KlattResonator tilt = s->sections[kKlattTiltSection];
+  ASSERT_EQ(KlattClose(s), 1);
+  ASSERT_EQ(KlattOpen(s), 1);
+  EXPECT_EQ(s->aspSeed, aspSeed);
+  EXPECT_EQ(s->fricSeed, fricSeed);
+  EXPECT_EQ(s->carry, carry);
+  EXPECT_EQ(s->sections[kKlattTiltSection].a, tilt.a);
+  EXPECT_EQ(s->sections[kKlattTiltSection].b, tilt.b);
+  EXPECT_EQ(s->sections[kKlattTiltSection].c, tilt.c);
+  for (int sec = 0; sec < kKlattSections; ++sec) {
+    const KlattResonator& r = s->sections[sec];
+    EXPECT_EQ(r.y1, 0) << sec;
+    EXPECT_EQ(r.y2, 0) << sec;
+    EXPECT_EQ(r.prevFreq, 0) << sec;
+    EXPECT_EQ(r.hold, 0) << sec;
+    EXPECT_EQ(r.steps, 0) << sec;
+  }
+  EXPECT_EQ(s->voiceHold, 0);
+  EXPECT_EQ(s->fricHold, 0);
+  EXPECT_EQ(s->pendDelay + s->pendOpen + s->pendClosed, 0);
+  EXPECT_EQ(s->samplesSinceOpen, 0);
+  EXPECT_EQ(s->dipOn, 0);
+  // The new seeds are used as they stand: a fresh object's first block differs from this one's.
+  SynthHarness fresh(11025);
+  const KlattFrame breath = frameWith({{KlattParam::av, 0}, {KlattParam::ah, 50}});
+  h.samples.clear();
+  h.run(breath);
+  fresh.run(breath);
+  EXPECT_NE(h.samples, fresh.samples);
+}
+
 TEST(KlattObject, NoiseSeedTakesTheLow16BitsSignExtended) {
   struct Case {
     int32_t word;

@@ -114,6 +114,28 @@ TEST(KlattVoicingBlock, ZeroAmplitudePeriodStillAddsRuns) {
   for (int j = 0; j < 160; ++j) EXPECT_EQ(s->work[j], 0);
 }
 
+// OQ 0 (or below) empties the open phase: silence with the period's runs, and the voicing amplitude of the
+// earlier frame stays as it was even though AV changes.
+TEST(KlattVoicingBlock, ZeroOpenQuotientIsSilentAndKeepsTheVoicingAmplitude) {
+  for (int32_t oq : {0, -20}) {
+    SCOPED_TRACE(oq);
+    SynthHarness h(8000);
+    KlattSynth* s = h.synth;
+    const KlattFrame before = kKlattDefaultFrame;
+    beginFrame(s, before);
+    KlattVoicingBlock(s, &before, 160);
+    const int32_t amp = s->voiceAmp;
+    ASSERT_GT(amp, 0);
+    const KlattFrame closed = frameWith({{KlattParam::oq, oq}, {KlattParam::av, 30}});
+    beginFrame(s, closed);
+    KlattVoicingBlock(s, &closed, 160);
+    EXPECT_EQ(s->voiceAmp, amp);
+    EXPECT_EQ(s->openLen, 0);
+    EXPECT_EQ(runList(s), (std::vector<int32_t>{0, 0, 0, 0, 80, 0, 80, 0, 0}));
+    for (int j = 0; j < 160; ++j) EXPECT_EQ(s->work[j], 0) << j;
+  }
+}
+
 TEST(KlattVoicingBlock, UnvoicedFramesAreZerosWithAspirationInAnOpenRun) {
   struct Case {
     const char* name;

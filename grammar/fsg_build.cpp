@@ -64,6 +64,33 @@ void CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent) {
   PassExit(g, "check recursion loop");
 }
 
+namespace {
+
+// Whether g has an arc into a state of another grammar: a tail reference to a rule that was being substituted
+// when g was. Such a grammar only holds inside that rule.
+bool leadsOutside(const SubFsg* g) {
+  for (const auto& s : g->states)
+    for (const auto& a : s->arcs)
+      if (a->next && a->next->owner != g) return true;
+  return false;
+}
+
+// Drops the cached grammar of the rule, so that the next reference builds it again where it is used.
+void forgetRuleGrammar(GrammarRoot* root, const char* name, SubFsg* g) {
+  RuleDefinition* def = nullptr;
+  root->ruleSet->LookupRule(name, &def, 0);
+  if (!def) return;
+  for (SubFsg** slot : {&def->withoutTranslations, &def->withTranslations}) {
+    if (*slot == g) {
+      *slot = nullptr;
+      g->release();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void SubstituteRules(GrammarRoot* root, SubFsg* g, int level) {
   if (g->substitutionLevel >= level || g->inProgress) return;
   g->inProgress = 1;
@@ -92,6 +119,7 @@ void SubstituteRules(GrammarRoot* root, SubFsg* g, int level) {
       } else {
         InlineSubGrammar(sub, g, s, a->next, a->annotationText(), a->probability);
         s->arcs.remove(i);
+        if (leadsOutside(sub)) forgetRuleGrammar(root, ruleName, sub);
       }
     }
   }

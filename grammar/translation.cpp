@@ -21,8 +21,8 @@ struct TranslationFrame {
   const TranslationFrame* parent;
 };
 
-// A state on the current path. Positions only grow along a path, so a repeat of (state, frame, position)
-// means a cycle that consumed nothing.
+// A state on the current path. Positions only grow along a path, so a state met again at the same position,
+// in the same grammar entry or one entered from it, means a cycle that consumed nothing.
 struct Visit {
   const FsgState* state;
   const TranslationFrame* frame;
@@ -49,9 +49,17 @@ void PopTag(StringList& tags, const TranslationFrame* frame) {
   tags.truncate(tags.count() - 1);
 }
 
+// Whether `outer` is `frame` or one of its parents (the top level, NULL, is a parent of every frame).
+bool within(const TranslationFrame* frame, const TranslationFrame* outer) {
+  for (const TranslationFrame* f = frame;; f = f->parent) {
+    if (f == outer) return true;
+    if (!f) return false;
+  }
+}
+
 bool onPath(const Visit* path, const FsgState* state, const TranslationFrame* frame, int32_t pos) {
   for (const Visit* v = path; v && v->position == pos; v = v->previous)
-    if (v->state == state && v->frame == frame) return true;
+    if (v->state == state && within(frame, v->frame)) return true;
   return false;
 }
 

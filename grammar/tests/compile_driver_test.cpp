@@ -250,8 +250,46 @@ TEST_F(CompileTest, PassTraceAtVerbosityOne) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("\n--- PASS 1 ---\n\n"), std::string::npos);
   EXPECT_NE(out.find("Enter EliminateNullArcs         for <<a>>           "), std::string::npos) << out;
+  EXPECT_NE(out.find("Enter check recursion loop      for <<a>>              2 states\n"
+                     "Exit  check recursion loop      for <<a>>              2 states\n"),
+            std::string::npos);
   EXPECT_NE(out.find("--- fsg <<a>> --- final\n\n"), std::string::npos);
   EXPECT_NE(out.find("<<a>> opts: "), std::string::npos);
+}
+
+// Warnings are printed only when the options ask for them; each carries its text to the letter.
+TEST_F(CompileTest, WarningsWithTheirPositions) {
+  struct Case {
+    const char* source;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"<<a>> = x | | y .", "Warning: empty rule at line 1, col 13 ignored; use \"\" for empty rule\n"},
+      {"<<a>> = x:\"1\n2\" .", "Warning: newline in annotation at line 1, col 13\n"},
+      {"<<a>> = x . <b> = y .", "Warning: <b> defined but not used\n"},
+      {"<<a>> = x:1 | x:2 .", "Warning: Deleted 1 ambiguous arcs (differed only in annotations)\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string s = source("w.bnf", c.source);
+    CompileOptions o;
+    InitCompileOptions(&o);
+    o.bnfFile = s.c_str();
+    o.warnings = 1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::string m = trapped([&] { CompileGrammarFile(&o, 1); });
+    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m, "");
+    EXPECT_EQ(out, c.expected);
+    // Through KxCompileGrammar the switch stays off.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(compile({{"bnfFile", s}}), 0) << message();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::GetCapturedStderr();
+  }
 }
 
 }  // namespace

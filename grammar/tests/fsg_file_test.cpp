@@ -42,6 +42,18 @@ std::string externFixture() {
          std::string("call\0", 5) + privateData(std::string("\0&c.\0", 5));
 }
 
+// "EXTERN <n>. <<a>> = go <b> -> to:$1 | call <n> . <b> = up ." in translation mode: the main grammar with two
+// alternatives (0.5 each), a kept sub-grammar (id 65535), an extern after it (id 65534) and four annotations.
+std::string subGrammarFixture() {
+  std::string main = le32(4) + le32(0) + le32(2) + le32(3) + le32(4) + le32(4) + arc(1, 2, -77, 3) +
+                     arc(2, 1, -77, 0) + arc(0xFFFF, 3, 0, 1) + arc(0xFFFE, 3, 0, 2) + le32(5) + le32(0) + le32(1) +
+                     le32(10) + le32(19) + le32(26);
+  std::string sub = le32(2) + le32(0) + le32(1) + le32(1) + arc(3, 1, 0, 4) + le32(0);
+  std::string area("\0&to:{1}.\0&{1} {}.\0&call.\0&up.\0", 31);
+  return header(189, 55, 108, 2, 2, 1, 11, 3) + le32(0x410) + main + sub + std::string("n\0", 2) +
+         std::string("call\0go\0up\0", 11) + privateData(area);
+}
+
 class FsgFileTest : public ::testing::Test {
  protected:
   void SetUp() override { SelectCodePage(1252); }
@@ -61,6 +73,43 @@ TEST_F(FsgFileTest, OneArcGrammarMatchesHandWrittenBytes) {
 
 TEST_F(FsgFileTest, ExternAndAnnotationMatchHandWrittenBytes) {
   EXPECT_EQ(compileSource("EXTERN <who>. <<a>> = call:c <who> ."), externFixture());
+}
+
+TEST_F(FsgFileTest, SubGrammarAndExternMatchHandWrittenBytes) {
+  EXPECT_EQ(compileSource("EXTERN <n>. <<a>> = go <b> -> to:$1 | call <n> . <b> = up .", {{"trMode", "1"}}),
+            subGrammarFixture());
+  writeFile(dir.file("s.fst"), subGrammarFixture());
+  EXPECT_EQ(translate(dir.file("s.fst"), {"go", "up"}), "to:up");
+  std::vector<std::string> lists = {"cmd", "n"};
+  EXPECT_EQ(translate(dir.file("s.fst"), {"call", "smith"}, &lists), "call smith");
+  KxCleanStatic();
+}
+
+TEST_F(FsgFileTest, SymbolLimitsAreCheckedBeforeTheFileIsOpened) {
+  struct Case {
+    int words, externs, annotations;
+    const char* expected;
+  };
+  // Counts with word 0 and annotation 0 included.
+  const Case cases[] = {
+      {65530, 0, 1, ""},
+      {65531, 0, 1, "more than 64K words and externs"},
+      {65529, 2, 1, "more than 64K words and externs"},
+      {1, 0, 65530, ""},
+      {1, 0, 65531, "more than 64K annotations"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.words << " " << c.externs << " " << c.annotations);
+    Fsg g("limits", 0);
+    for (int i = 1; i < c.words; ++i) g.words.add(("w" + std::to_string(i)).c_str());
+    for (int i = 0; i < c.externs; ++i) g.externs.add(("<e" + std::to_string(i) + ">").c_str());
+    for (int i = 1; i < c.annotations; ++i) g.annotations.add(("a" + std::to_string(i)).c_str());
+    g.normalized = 1;
+    std::string path = dir.file("limits.fsg");
+    EXPECT_EQ(trapped([&] { WriteFsgFile(&g, path.c_str()); }), c.expected);
+    EXPECT_EQ(fileExists(path), *c.expected == 0);
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(FsgFileTest, FixturesLoadBackWithTheirSymbols) {

@@ -76,6 +76,41 @@ TEST(KxSafety, InlinedLoopsDoNotReachTheCallersOtherArcs) {
   EXPECT_EQ(helloArcs, 1);
 }
 
+// <c> loops back into <b>, which was being substituted when <c> was; a second use of <c> outside <b> builds it
+// again there instead of copying arcs into <b>'s states (which were freed before the file was written).
+TEST(KxSafety, MutualTailRecursionUsedTwice) {
+  SelectCodePage(1252);
+  TempDir dir;
+  const char* const sources[] = {"<<a>> = x:g <b> | w:g <c> . <b> = y <c> . <c> = z <b> | end .",
+                                 "<<a>> = <c> x:g <b> . <b> = y <c> . <c> = z <b> | end ."};
+  struct Case {
+    int source;
+    std::vector<std::string> words;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, {"x", "y", "end"}, "g"},
+      {0, {"x", "y", "z", "y", "end"}, "g"},
+      {0, {"w", "end"}, "g"},
+      {0, {"w", "z", "y", "end"}, "g"},
+      {0, {"x", "end"}, "(none)"},
+      {0, {"w", "y", "end"}, "(none)"},
+      {0, {"w", "z", "end"}, "(none)"},
+      {1, {"end", "x", "y", "end"}, "g"},
+      {1, {"z", "y", "end", "x", "y", "z", "y", "end"}, "g"},
+      {1, {"x", "y", "end"}, "(none)"},
+      {1, {"end", "x", "end"}, "(none)"},
+  };
+  for (int k = 0; k < 2; ++k) {
+    writeFile(dir.file("m" + std::to_string(k) + ".bnf"), sources[k]);
+    ASSERT_EQ(compile({{"bnfFile", dir.file("m" + std::to_string(k) + ".bnf")}}), 0) << message();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << sources[c.source] << " " << testing::PrintToString(c.words));
+    EXPECT_EQ(translate(dir.file("m" + std::to_string(c.source) + ".fsg"), c.words), c.expected);
+  }
+}
+
 TEST(KxSafety, NullArgumentsAreRefused) {
   char* result = nullptr;
   const char* words[] = {"x", nullptr};

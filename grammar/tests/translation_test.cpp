@@ -183,6 +183,19 @@ TEST_F(KxTranslationTest, UnloadedExternGrammarLeavesNoRegistryEntry) {
   EXPECT_EQ(none, nullptr);
 }
 
+// Sub-grammars that enter each other without consuming a word are cut at the second entry (the search would
+// otherwise branch at every level down to its depth bound); a sub-grammar used twice in a row is not.
+TEST_F(KxTranslationTest, EmptyRecursionThroughSubGrammarsEnds) {
+  std::string loop = build("loop", "<<a>> = <b> -> ok . <b> = <c> | \"\" <c> . <c> = <b> | \"\" <b> | x .");
+  EXPECT_EQ(translate(loop, {"y"}), "(none)");
+  EXPECT_EQ(translate(loop, {"x"}), "ok");
+  std::string twice = build("twice", "<<a>> = go {<o>} {<o>} -> {1}{2} . <o> = \"\" -> - | w -> w .");
+  EXPECT_EQ(translate(twice, {"go"}), "--");
+  EXPECT_EQ(translate(twice, {"go", "w"}), "-w");
+  EXPECT_EQ(translate(twice, {"go", "w", "w"}), "ww");
+  EXPECT_EQ(translate(twice, {"go", "w", "w", "w"}), "(none)");
+}
+
 TEST_F(KxTranslationTest, LongListNamesAreRefused) {
   std::string g = build("a", "<<a>> = call -> c .");
   std::vector<std::string> lists = {std::string(197, 'n')};

@@ -1,0 +1,109 @@
+// kxcompile, kxtranslate and kxdump run as programs on the sample command grammar.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// Runs the command with its standard error joined to the output; status is the exit code.
+Result run(const std::string& command) {
+  Result r{-1, ""};
+  if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return r;
+}
+
+struct Dir {
+  std::string path;
+  Dir() {
+    char tmpl[] = "/tmp/kxtoolsXXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~Dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string kSample = std::string(KX_SAMPLES_DIR) + "/commands.bnf";
+
+TEST(KxTools, CompileTranslateAndDumpTheSampleGrammar) {
+  Dir dir;
+  Result c = run(std::string(KXCOMPILE_BIN) + " trMode=1 fsgDirectory=" + dir.path + " " + kSample);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_EQ(c.out, "");
+  const std::string fst = dir.path + "/command.fst";
+  ASSERT_TRUE(std::filesystem::exists(fst));
+
+  struct Case {
+    const char* words;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"call smith@names", "command:call name:smith\n"},
+      {"Dial jones@names at the office", "command:call name:jones place:work\n"},
+      {"show me tomorrow", "command:calendar date:day,next,0,0,none\n"},
+      {"what is on next friday", "command:calendar date:weekday,next,6,0,future\n"},
+      {"any appointments the third of march", "command:calendar date:3,3,0,0,future\n"},
+      {"call home", "(none)\n"},
+      {"call smith@places", "(none)\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.words);
+    Result t = run(std::string(KXTRANSLATE_BIN) + " " + fst + " " + k.words);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.out, k.expected);
+  }
+
+  Result d = run(std::string(KXDUMP_BIN) + " " + fst);
+  ASSERT_EQ(d.status, 0) << d.out;
+  for (const char* line : {"version       SACQOR01\n", "nExterns      1\n",
+                           "fsgFlags      0x410 SM_PHRASE_ALLOW_SILENCES SM_PHRASE_NO_INSERTIONS\n",
+                           "\n--- words\n", ": '<names>'\n", "annotation 1: '"}) {
+    EXPECT_NE(d.out.find(line), std::string::npos) << line << "\n" << d.out;
+  }
+
+  // The engine grammar of the same source, named after the source.
+  std::filesystem::copy_file(kSample, dir.path + "/commands.bnf");
+  std::filesystem::copy_file(std::string(KX_SAMPLES_DIR) + "/days.bnf", dir.path + "/days.bnf");
+  c = run(std::string(KXCOMPILE_BIN) + " enMode=1 fsgFlags=0x20 " + dir.path + "/commands.bnf");
+  ASSERT_EQ(c.status, 0) << c.out;
+  d = run(std::string(KXDUMP_BIN) + " " + dir.path + "/commands.fsg");
+  EXPECT_EQ(d.status, 0);
+  EXPECT_NE(d.out.find("nInterns      1\n"), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("fsgFlags      0x420 SM_PHRASE_SHOW_SILENCES SM_PHRASE_NO_INSERTIONS\n"), std::string::npos);
+}
+
+TEST(KxTools, FailuresPrintTheMessageAndExitWithOne) {
+  Dir dir;
+  const std::string bad = dir.path + "/bad.bnf";
+  std::ofstream(bad) << "<<a>> = call\n  | = .\n";
+  Result c = run(std::string(KXCOMPILE_BIN) + " " + bad);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "syntax error in \"" + bad + "\", line 2, column 5\n");
+  c = run(std::string(KXCOMPILE_BIN) + " trMode=1 colour=2 " + kSample);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "unknown parameter colour\n");
+  Result t = run(std::string(KXTRANSLATE_BIN) + " " + dir.path + "/none.fst call");
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.out, "can't open '" + dir.path + "/none.fst' (No such file or directory)\n");
+  Result d = run(std::string(KXDUMP_BIN) + " " + bad);
+  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.out, bad + " does not appear to be a valid .fsg file\n");
+}
+
+}  // namespace

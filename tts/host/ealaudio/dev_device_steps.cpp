@@ -60,13 +60,19 @@ struct StepTexts {
 };
 
 // Issues `call` and waits until a state callback reports a state in `success` (1) or outside `keep`
-// (unexpected: 0), or an error callback arrives (0). States are bit sets: 1 << state.
+// (unexpected: 0), or an error callback arrives (0). States are bit sets: 1 << state. When the last
+// reported state is in `skip`, the step succeeds without a call.
+//
+// The callbacks write the kind and state under `fields` before they signal; every test of those values
+// and every reset of the kind to "waiting" happen in one critical section, so a callback that arrives in
+// between is never overwritten (its unit would then wake a wait that finds nothing and waits for ever).
 template <class Call>
-int runStep(EALData* d, Call call, unsigned success, unsigned keep, const StepTexts& t) {
+int runStep(EALData* d, Call call, unsigned success, unsigned keep, const StepTexts& t, unsigned skip = 0) {
   // A unit left by a callback that no step waited for (a starvation notice) must not decide this step.
   d->countSemaphore->drain();
   {
     MutexGuard g(d->fields);
+    if (d->deviceState < 32 && (skip & (1u << d->deviceState))) return 1;
     d->callbackKind = kKindWaiting;
   }
   EALRC rc = call();
@@ -85,6 +91,8 @@ int runStep(EALData* d, Call call, unsigned success, unsigned keep, const StepTe
       MutexGuard g(d->fields);
       kind = d->callbackKind;
       state = d->deviceState;
+      if (kind == kKindState && state < 32 && !(success & (1u << state)) && (keep & (1u << state)))
+        d->callbackKind = kKindWaiting;
     }
     if (kind == kKindWaiting) continue;
     if (kind == kKindError) {
@@ -96,11 +104,7 @@ int runStep(EALData* d, Call call, unsigned success, unsigned keep, const StepTe
       return 0;
     }
     if (state < 32 && (success & (1u << state))) return 1;
-    if (state < 32 && (keep & (1u << state))) {
-      MutexGuard g(d->fields);
-      d->callbackKind = kKindWaiting;
-      continue;
-    }
+    if (state < 32 && (keep & (1u << state))) continue;  // the kind was reset together with the test
     hostTraceFragment(t.unexpected, long(state));
     return 0;
   }
@@ -125,15 +129,12 @@ int soundStart(EALData* d) {
 }
 
 int soundStop(EALData* d) {
-  {
-    MutexGuard g(d->fields);
-    if (d->deviceState == EAL_STATE_OPEN) return 1;
-  }
   static const StepTexts t{"soundStop: ealDevStop error = ", "soundStop: wait failed ",
                            "soundStop: ealDevStop, error callback called.",
                            "soundStop: ealDevStop error unknown callback = ", "soundStop: unexpected state = "};
+  // Skipped with success when the last reported state is already "open".
   return runStep(d, [d] { return ealDevStop(d->device); }, bit(EAL_STATE_OPEN),
-                 bit(EAL_STATE_ACTIVE) | bit(EAL_STATE_STARVED), t);
+                 bit(EAL_STATE_ACTIVE) | bit(EAL_STATE_STARVED), t, bit(EAL_STATE_OPEN));
 }
 
 int soundClose(EALData* d) {

@@ -393,10 +393,12 @@ int flush(AudioStream* s) {
         break;
       }
   }
+  // Without a buffer being filled there is nothing to flush, and the preroll goes on.
+  if (i < 0) return 1;
   st->prerollReleased = true;
   // Only a buffer that holds samples is sent; an empty one stays the one being filled (listing it would
   // leave a stale entry in the sent-order list).
-  if (i < 0 || st->bufUsedCount[i] == 0) return 1;
+  if (st->bufUsedCount[i] == 0) return 1;
   {
     MutexGuard g(*st->lock);
     appendMarks(st->hIndex[i], st->hIndexForNextBuffer);
@@ -487,8 +489,11 @@ int EALPause(AudioStream* s, int on) {
     if (result) result = soundStart(st->eal);
     MutexGuard g(*st->lock);
     st->paused = false;
-    for (LinkedListNode* n = st->sentOrder->headNode(); n != nullptr; n = n->next)
-      sendBufferToEal(st, int(n->value.first), 0);
+    // While the preroll runs, the listed buffers are the ones held back and never lent: they stay held
+    // (sending them again would hold, and later lend, each of them twice).
+    if (st->prerollRemaining < 1)
+      for (LinkedListNode* n = st->sentOrder->headNode(); n != nullptr; n = n->next)
+        sendBufferToEal(st, int(n->value.first), 0);
   } else {
     hostTrace("ERROR-Internal Error: ealaudio: EALPause: Unpause msg recived after endFile closed eal.\n");
     result = 0;

@@ -157,6 +157,24 @@ TEST_F(DevDriverTest, FullBuffersAreLentAndPlayedSampleExact) {
   EXPECT_FALSE(ceWaveTestIsOpen(true, 0));
 }
 
+// The starvation notice of the last played buffer races with the close's stop step and its "open"
+// report; in whatever order they come, the close returns. Many rounds, since an order that lost the
+// "open" report (and hung the close) shows only now and then.
+TEST_F(DevDriverTest, CloseRightAfterTheLastBufferPlayedReturnsEveryTime) {
+  std::vector<std::int32_t> v = ramp(1, 220);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    AudioStream s;
+    ASSERT_EQ(configure(s, 2, 220), 1);
+    ASSERT_EQ(s.open(), 1);
+    ASSERT_EQ(s.write(v.data(), 220), 1);
+    ASSERT_TRUE(holds(2));
+    ASSERT_EQ(ceWaveTestStepOutput(0, 2), 2u);
+    ASSERT_EQ(s.close(0), 1);
+    ASSERT_FALSE(ceWaveTestIsOpen(true, 0));
+  }
+}
+
 TEST_F(DevDriverTest, MarksAreReportedAfterTheirBuffersDoneCallback) {
   AudioStream s;
   Marks marks;
@@ -212,6 +230,23 @@ TEST_F(DevDriverTest, FlushReleasesThePreroll) {
   ASSERT_EQ(s.flush(), 1);
   EXPECT_TRUE(holds(2));
   EXPECT_EQ(ceWaveTestStepOutput(0, 2), 2u);
+  ASSERT_EQ(s.close(0), 1);
+  EXPECT_EQ(played(), v);
+}
+
+// A flush that finds no buffer being filled (nothing written yet) sends nothing and leaves the preroll
+// running: the next full preroll buffer is still held back.
+TEST_F(DevDriverTest, FlushBeforeAnyWriteKeepsThePreroll) {
+  AudioStream s;
+  ASSERT_EQ(configure(s, 2, 220, 3, 220), 1);
+  ASSERT_EQ(s.open(), 1);
+  ASSERT_EQ(s.flush(), 1);
+  std::vector<std::int32_t> v = ramp(1, 330);
+  ASSERT_EQ(s.write(v.data(), 220), 1);  // two preroll buffers full: held back
+  EXPECT_TRUE(holds(0));
+  ASSERT_EQ(s.write(v.data() + 220, 110), 1);  // the third ends the preroll
+  EXPECT_TRUE(holds(3));
+  EXPECT_EQ(ceWaveTestStepOutput(0, 3), 3u);
   ASSERT_EQ(s.close(0), 1);
   EXPECT_EQ(played(), v);
 }
@@ -301,6 +336,34 @@ TEST_F(DevDriverTest, PauseAndUnpauseLendTheListedBuffersAgainInOrder) {
   // The device's latest stream is the one opened by the unpause: buffers 1 and 2, in the order first lent.
   EXPECT_EQ(played(), std::vector<std::int32_t>(v.begin() + 110, v.end()));
   EXPECT_EQ(marks.get().size(), 3u);
+}
+
+// A pause while the preroll still holds buffers back: the unpause leaves them held (they were never lent),
+// so each is lent exactly once when the preroll ends, and every sample plays once, in order.
+TEST_F(DevDriverTest, UnpauseDuringThePrerollKeepsHeldBuffersHeld) {
+  AudioStream s;
+  Marks marks;
+  ASSERT_EQ(configure(s, 2, 220, 3, 220), 1);
+  s.setIndexCallback(&Marks::callback, &marks);
+  ASSERT_EQ(s.open(), 1);
+  std::vector<std::int32_t> v = ramp(1, 400);
+  ASSERT_EQ(s.insertIndex(1, nullptr), 1);
+  ASSERT_EQ(s.write(v.data(), 160), 1);  // preroll buffer 0 held with mark 1, 50 samples in buffer 1
+  EXPECT_TRUE(holds(0));
+  ASSERT_EQ(s.pause(1), 1);
+  ASSERT_EQ(s.pause(0), 1);
+  EXPECT_TRUE(holds(0));  // still held back
+  ASSERT_EQ(s.insertIndex(2, nullptr), 1);
+  ASSERT_EQ(s.write(v.data() + 160, 170), 1);  // buffers 1 and 2 full: the preroll ends, 0, 1, 2 lent
+  EXPECT_TRUE(holds(3));
+  ASSERT_EQ(s.write(v.data() + 330, 70), 1);
+  ASSERT_EQ(s.flush(), 1);
+  EXPECT_TRUE(holds(4));
+  startStepping();
+  ASSERT_EQ(s.close(0), 1);
+  stopStepping();
+  EXPECT_EQ(played(), v);
+  EXPECT_EQ(marks.get(), (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(DevDriverTest, ResetDropsMarksOfBuffersNotPlayed) {

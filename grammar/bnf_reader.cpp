@@ -410,6 +410,25 @@ std::unique_ptr<GrammarAlternative> BnfReader::ParseAlternative(bool& hasMarks) 
   return nullptr;
 }
 
+// Copies a double-quoted stretch, its quotes included, as it is.
+void BnfReader::copyQuoted() {
+  takeIntoToken();
+  for (uint32_t q = peek(); q != '"'; q = peek()) {
+    if (q == 0) positionedError("syntax error");
+    takeIntoToken();
+  }
+  takeIntoToken();
+}
+
+// Copies "$d" (one digit) as the tag "{d}".
+void BnfReader::copyDollarTag() {
+  take();
+  uint32_t d = peek();
+  if (d < '0' || d > '9') positionedError("syntax error");
+  take();
+  for (uint32_t v : {uint32_t('{'), d, uint32_t('}')}) token_.append(v);
+}
+
 // Copies a bracketed group with its brackets; double-quoted stretches inside are copied as they are.
 bool BnfReader::copyGroup() {
   int32_t depth = 0;
@@ -418,20 +437,11 @@ bool BnfReader::copyGroup() {
     uint32_t c = peek();
     if (c == 0) positionedError("syntax error");
     if (c == '"') {
-      takeIntoToken();
-      for (uint32_t q = peek(); q != '"'; q = peek()) {
-        if (q == 0) positionedError("syntax error");
-        takeIntoToken();
-      }
-      takeIntoToken();
+      copyQuoted();
       continue;
     }
     if (c == '$') {
-      take();
-      uint32_t d = peek();
-      if (d < '0' || d > '9') positionedError("syntax error");
-      take();
-      for (uint32_t v : {uint32_t('{'), d, uint32_t('}')}) token_.append(v);
+      copyDollarTag();
       dollar = true;
       continue;
     }
@@ -447,11 +457,7 @@ bool BnfReader::parseTranslation(GrammarAlternative* alt) {
   token_.clear();
   bool dollar = false;
   auto dollarTag = [&]() {
-    take();
-    uint32_t d = peek();
-    if (d < '0' || d > '9') positionedError("syntax error");
-    take();
-    for (uint32_t v : {uint32_t('{'), d, uint32_t('}')}) token_.append(v);
+    copyDollarTag();
     dollar = true;
   };
   if (peek() == '(') {
@@ -461,12 +467,7 @@ bool BnfReader::parseTranslation(GrammarAlternative* alt) {
       uint32_t c = peek();
       if (c == 0) positionedError("syntax error");
       if (c == '"') {
-        takeIntoToken();
-        for (uint32_t q = peek(); q != '"'; q = peek()) {
-          if (q == 0) positionedError("syntax error");
-          takeIntoToken();
-        }
-        takeIntoToken();
+        copyQuoted();
         continue;
       }
       if (c == '$') {

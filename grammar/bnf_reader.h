@@ -57,6 +57,8 @@ class BnfReader {
   std::unique_ptr<GrammarAlternative> ParseAlternative(bool& hasMarks);
   bool parseTranslation(GrammarAlternative* alternative);
   bool copyGroup();
+  void copyQuoted();
+  void copyDollarTag();
   void includeFile(const std::string& name);
 
   std::string fileName_;

@@ -107,6 +107,13 @@ std::shared_ptr<Object> lookupLocked(HANDLE handle, ThreadContext& caller) {
   return it->second;
 }
 
+std::shared_ptr<Object> lookupKindLocked(HANDLE handle, ThreadContext& caller, ObjectKind kind) {
+  auto obj = lookupLocked(handle, caller);
+  if (obj && obj->kind == kind) return obj;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
 HANDLE addHandleLocked(std::shared_ptr<Object> object) {
   Kernel& k = kernel();
   std::uintptr_t value = k.nextHandle;

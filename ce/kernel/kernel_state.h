@@ -101,6 +101,8 @@ HANDLE currentThreadPseudoHandle();
 
 // With the kernel lock held: the object of a handle (the pseudo-handle gives the caller's thread), or null.
 std::shared_ptr<Object> lookupLocked(HANDLE handle, ThreadContext& caller);
+// With the kernel lock held: the object of a handle when it is of `kind`, else null with ERROR_INVALID_HANDLE.
+std::shared_ptr<Object> lookupKindLocked(HANDLE handle, ThreadContext& caller, ObjectKind kind);
 // With the kernel lock held: a new handle for the object.
 HANDLE addHandleLocked(std::shared_ptr<Object> object);
 // With the kernel lock held: wakes every thread waiting on the object.

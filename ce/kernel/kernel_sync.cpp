@@ -96,11 +96,8 @@ BOOL EventModify(HANDLE event, DWORD function) {
   ThreadContext& caller = currentContext();
   Kernel& k = kernel();
   std::lock_guard<std::mutex> lk(k.lock);
-  auto obj = lookupLocked(event, caller);
-  if (!obj || obj->kind != ObjectKind::Event) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto obj = lookupKindLocked(event, caller, ObjectKind::Event);
+  if (!obj) return FALSE;
   auto& e = static_cast<Event&>(*obj);
   switch (function) {
     case EVENT_SET:
@@ -167,11 +164,8 @@ BOOL ReleaseMutex(HANDLE mutex) {
   ThreadContext& caller = currentContext();
   Kernel& k = kernel();
   std::lock_guard<std::mutex> lk(k.lock);
-  auto obj = lookupLocked(mutex, caller);
-  if (!obj || obj->kind != ObjectKind::Mutex) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  auto obj = lookupKindLocked(mutex, caller, ObjectKind::Mutex);
+  if (!obj) return FALSE;
   auto& m = static_cast<Mutex&>(*obj);
   if (m.owner != caller.thread->id) {
     SetLastError(ERROR_NOT_OWNER);

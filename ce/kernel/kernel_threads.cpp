@@ -41,12 +41,7 @@ void* threadEntry(void* arg) {
 
 // With the kernel lock held: the thread object of a handle, or null with ERROR_INVALID_HANDLE.
 std::shared_ptr<Thread> threadLocked(HANDLE handle, ThreadContext& caller) {
-  auto obj = lookupLocked(handle, caller);
-  if (!obj || obj->kind != ObjectKind::Thread) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return std::static_pointer_cast<Thread>(obj);
+  return std::static_pointer_cast<Thread>(lookupKindLocked(handle, caller, ObjectKind::Thread));
 }
 
 }  // namespace

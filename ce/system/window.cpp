@@ -113,6 +113,22 @@ Window* findWindowLocked(HWND h) {
   return it == ws().windows.end() ? nullptr : &it->second;
 }
 
+// With the lock held: the window, or null with ERROR_INVALID_WINDOW_HANDLE set when there is none.
+Window* knownWindowLocked(HWND h) {
+  Window* w = findWindowLocked(h);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+// With the lock held: the queue that posts and timers of `window` go to, its thread's; with no window `own`,
+// the calling thread's queue, fetched before the lock (a thread's first fetch takes the kernel's lock). Null,
+// with ERROR_INVALID_WINDOW_HANDLE set, when there is no such window.
+std::shared_ptr<Queue> targetQueueLocked(HWND window, std::shared_ptr<Queue> own) {
+  if (!window) return own;
+  Window* w = knownWindowLocked(window);
+  return w ? w->queue : nullptr;
+}
+
 // With the lock held: removes the window, its timers and its posted messages.
 void dropWindowLocked(HWND h) {
   WindowSystem& s = ws();
@@ -278,10 +294,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
     }
-    if (parent && !ce::sys::findWindowLocked(parent)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    if (parent && !ce::sys::knownWindowLocked(parent)) return nullptr;
     h = reinterpret_cast<HWND>(s.nextHandle);
     s.nextHandle += 4;
     std::u16string cls;
@@ -311,11 +324,8 @@ BOOL DestroyWindow(HWND window) {
   std::vector<HWND> children;
   {
     std::lock_guard<std::mutex> lk(s.lock);
-    Window* w = ce::sys::findWindowLocked(window);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = ce::sys::knownWindowLocked(window);
+    if (!w) return FALSE;
     if (w->queue != q) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -371,11 +381,8 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
 int GetWindowTextW(HWND window, LPWSTR buffer, int capacity) {
   auto& s = ws();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = ce::sys::findWindowLocked(window);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = ce::sys::knownWindowLocked(window);
+  if (!w) return 0;
   if (!buffer || capacity <= 0) return 0;
   std::size_t n = std::min(w->title.size(), static_cast<std::size_t>(capacity - 1));
   std::copy_n(w->title.begin(), n, buffer);
@@ -386,11 +393,8 @@ int GetWindowTextW(HWND window, LPWSTR buffer, int capacity) {
 BOOL SetWindowTextW(HWND window, LPCWSTR title) {
   auto& s = ws();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = ce::sys::findWindowLocked(window);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = ce::sys::knownWindowLocked(window);
+  if (!w) return FALSE;
   w->title = ce::sys::view16(title);
   return TRUE;
 }
@@ -398,11 +402,8 @@ BOOL SetWindowTextW(HWND window, LPCWSTR title) {
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
   auto& s = ws();
   std::lock_guard<std::mutex> lk(s.lock);
-  Window* w = ce::sys::findWindowLocked(window);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = ce::sys::knownWindowLocked(window);
+  if (!w) return 0;
   if (processId) *processId = static_cast<DWORD>(::getpid());
   return w->queue->threadId;
 }
@@ -416,11 +417,8 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& s = ws();
   auto self = ce::sys::currentQueue();
   std::unique_lock<std::mutex> lk(s.lock);
-  Window* w = ce::sys::findWindowLocked(window);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = ce::sys::knownWindowLocked(window);
+  if (!w) return 0;
   ce::sys::logMessageLocked(window, message, wParam, lParam, true);
   if (w->queue == self) {
     WNDPROC proc = w->proc;
@@ -451,16 +449,10 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& s = ws();
-  std::shared_ptr<ce::sys::Queue> target = window ? nullptr : ce::sys::currentQueue();
+  std::shared_ptr<ce::sys::Queue> own = window ? nullptr : ce::sys::currentQueue();
   std::lock_guard<std::mutex> lk(s.lock);
-  if (window) {
-    Window* w = ce::sys::findWindowLocked(window);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    target = w->queue;
-  }
+  std::shared_ptr<ce::sys::Queue> target = ce::sys::targetQueueLocked(window, std::move(own));
+  if (!target) return FALSE;
   if (target->posted.size() >= ce::sys::kMaxPosted) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return FALSE;
@@ -522,18 +514,11 @@ LRESULT DispatchMessageW(const MSG* message) {
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback) {
   auto& s = ws();
-  std::shared_ptr<ce::sys::Queue> q = window ? nullptr : ce::sys::currentQueue();
+  std::shared_ptr<ce::sys::Queue> own = window ? nullptr : ce::sys::currentQueue();
   std::lock_guard<std::mutex> lk(s.lock);
-  if (window) {
-    Window* w = ce::sys::findWindowLocked(window);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    q = w->queue;
-  } else {
-    id = s.nextThreadTimer++;
-  }
+  std::shared_ptr<ce::sys::Queue> q = ce::sys::targetQueueLocked(window, std::move(own));
+  if (!q) return 0;
+  if (!window) id = s.nextThreadTimer++;
   UINT period = std::max<UINT>(milliseconds, 10);
   auto due = ce::sys::Clock::now() + std::chrono::milliseconds(period);
   for (auto& t : q->timers) {
@@ -552,16 +537,10 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callbac
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
   auto& s = ws();
-  std::shared_ptr<ce::sys::Queue> q = window ? nullptr : ce::sys::currentQueue();
+  std::shared_ptr<ce::sys::Queue> own = window ? nullptr : ce::sys::currentQueue();
   std::lock_guard<std::mutex> lk(s.lock);
-  if (window) {
-    Window* w = ce::sys::findWindowLocked(window);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    q = w->queue;
-  }
+  std::shared_ptr<ce::sys::Queue> q = ce::sys::targetQueueLocked(window, std::move(own));
+  if (!q) return FALSE;
   auto n = std::erase_if(q->timers, [&](const ce::sys::Timer& t) { return t.hwnd == window && t.id == id; });
   if (n == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -579,10 +558,7 @@ HWND GetForegroundWindow() {
 BOOL SetForegroundWindow(HWND window) {
   auto& s = ws();
   std::lock_guard<std::mutex> lk(s.lock);
-  if (!ce::sys::findWindowLocked(window)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!ce::sys::knownWindowLocked(window)) return FALSE;
   s.foreground = window;
   return TRUE;
 }

@@ -12,6 +12,16 @@ int capacityOf(std::uint32_t bytes) {
   return chars > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(chars);
 }
 
+// The first steps of both text calls: clears the buffer, reads the date and sizes the buffer. False when
+// either is missing, the date does not convert or the buffer holds no character.
+bool startText(const DATE* date, char16_t* buffer, std::uint32_t bufferBytes, SYSTEMTIME* t, int* capacity) {
+  if (!date || !buffer) return false;
+  std::memset(buffer, 0, bufferBytes);
+  if (!VariantTimeToSystemTime(*date, t)) return false;
+  *capacity = capacityOf(bufferBytes);
+  return *capacity != 0;
+}
+
 }  // namespace
 
 std::int32_t OsuGetTime(std::uint32_t flags, DATE* date) {
@@ -26,23 +36,17 @@ std::int32_t OsuGetTime(std::uint32_t flags, DATE* date) {
 }
 
 std::int32_t OsuGetDateString(std::uint32_t flags, const DATE* date, char16_t* buffer, std::uint32_t bufferBytes) {
-  if (!date || !buffer) return OSU_ERROR_GENERAL;
-  std::memset(buffer, 0, bufferBytes);
   SYSTEMTIME t;
-  if (!VariantTimeToSystemTime(*date, &t)) return OSU_ERROR_GENERAL;
-  int capacity = capacityOf(bufferBytes);
-  if (capacity == 0) return OSU_ERROR_GENERAL;
+  int capacity = 0;
+  if (!startText(date, buffer, bufferBytes, &t, &capacity)) return OSU_ERROR_GENERAL;
   DWORD form = (flags & 1) ? DATE_LONGDATE : DATE_SHORTDATE;
   return GetDateFormatW(LOCALE_USER_DEFAULT, form, &t, nullptr, buffer, capacity) > 0 ? OSU_SUCCESS : OSU_ERROR_GENERAL;
 }
 
 std::int32_t OsuGetTimeString(std::uint32_t flags, const DATE* date, char16_t* buffer, std::uint32_t bufferBytes) {
-  if (!date || !buffer) return OSU_ERROR_GENERAL;
-  std::memset(buffer, 0, bufferBytes);
   SYSTEMTIME t;
-  if (!VariantTimeToSystemTime(*date, &t)) return OSU_ERROR_GENERAL;
-  int capacity = capacityOf(bufferBytes);
-  if (capacity == 0) return OSU_ERROR_GENERAL;
+  int capacity = 0;
+  if (!startText(date, buffer, bufferBytes, &t, &capacity)) return OSU_ERROR_GENERAL;
   bool seconds = (flags & 1) != 0;
   int n;
   if (flags & 2) {

@@ -1,14 +1,12 @@
 // Events: manual-reset system events kept in a caller-owned RalEventRecord.
 #include "ce/kernel.h"
 #include "ral/ral_sync.h"
-#include "ral_translate.h"
+#include "ral_system_call.h"
 #include "ral_trace_internal.h"
 
 using namespace ral;
 
 namespace {
-
-DWORD asWait(RalWord ms) { return ms >= RAL_WAIT_FOREVER ? INFINITE : static_cast<DWORD>(ms); }
 
 RalEventRecord* recordOf(const RalParmBlock* pb) { return reinterpret_cast<RalEventRecord*>(pb->p1); }
 
@@ -33,14 +31,7 @@ RALRC modify(RalParmBlock* pb, const char* name, std::uint16_t osCall, BOOL (*ca
   RalEventRecord* record = recordOf(pb);
   traceEventParms(name, record);
   if (refuseEmpty(pb, record)) return trace.exit(pb->rc);
-  pb->osCall = osCall;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = call(record->event);
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kEventOperationList, pb->osResult);
-  }
+  recordBoolCall(pb, osCall, call(record->event), kEventOperationList);
   return trace.exit(pb->rc);
 }
 
@@ -57,15 +48,9 @@ RALRC ralEventCreate(RalParmBlock* pb) {
     pb->rc = RALRC_INVALID_PARAMETER;
   } else {
     record->pulse = 0;
-    pb->osCall = RAL_OSCALL_CREATE_EVENT;
-    pb->rc = RALRC_SUCCESS;
     HANDLE h = CreateEvent(nullptr, TRUE, pb->p1 != 0 ? TRUE : FALSE, nullptr);
+    recordHandleCall(pb, RAL_OSCALL_CREATE_EVENT, h, kEventCreateList);
     record->event = h;
-    pb->osResult = reinterpret_cast<RalWord>(h);
-    if (!h) {
-      pb->osResult = GetLastError();
-      pb->rc = translate(kEventCreateList, pb->osResult);
-    }
   }
   if (pb->rc != RALRC_SUCCESS) trace.errorLine(pb->rc);
   traceLine(kLevelEntry,
@@ -80,14 +65,7 @@ RALRC ralEventDelete(RalParmBlock* pb) {
   RalEventRecord* record = recordOf(pb);
   traceEventParms(trace.name(), record);
   if (refuseEmpty(pb, record)) return trace.exit(pb->rc);
-  pb->osCall = RAL_OSCALL_CLOSE_HANDLE;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = CloseHandle(record->event);
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kEventDeleteList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_CLOSE_HANDLE, CloseHandle(record->event), kEventDeleteList);
   return trace.exit(pb->rc);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ral/ral_sync.h"
+#include "ral_binary.h"
 #include "ral_trace_internal.h"
 
 namespace ral {
@@ -22,23 +23,16 @@ Guard& guard(GuardId which) {
 }
 
 RalWord createGuard() {
-  RalParmBlock pb{};
-  pb.p1 = 1;
-  RALRC rc = ralBinarySemaphoreCreate(&pb);
-  if (rc != RALRC_SUCCESS) {
-    traceGuardCreationFailed(rc);
-    return 0;
-  }
-  return pb.p2;
+  RalWord id = 0;
+  RalWord osResult = 0;
+  RALRC rc = binaryCreate(1, &id, &osResult);
+  if (rc != RALRC_SUCCESS) traceGuardCreationFailed(rc);
+  return id;
 }
 
 void deleteGuards() {
   for (GuardId which : {GuardId::TaskList, GuardId::MemoryList}) {
-    RalWord id = guard(which).id.exchange(0);
-    if (id == 0) continue;
-    RalParmBlock pb{};
-    pb.p1 = id;
-    ralBinarySemaphoreDelete(&pb);
+    binaryDelete(guard(which).id.exchange(0));
   }
 }
 
@@ -57,12 +51,7 @@ GuardSetup gGuardSetup;
 
 GuardHold::GuardHold(GuardId which) : which_(which) {
   Guard& g = guard(which);
-  if (RalWord id = g.id.load()) {
-    RalParmBlock pb{};
-    pb.p1 = id;
-    pb.p2 = RAL_WAIT_FOREVER;
-    semaphoreHeld_ = ralBinarySemaphoreTest(&pb) == RALRC_OBTAINED;
-  }
+  if (RalWord id = g.id.load()) semaphoreHeld_ = binaryTest(id, RAL_WAIT_FOREVER) == RALRC_OBTAINED;
   lock_ = std::unique_lock<std::mutex>(g.lock);
 }
 
@@ -70,11 +59,7 @@ GuardHold::~GuardHold() {
   lock_.unlock();
   if (!semaphoreHeld_) return;
   Guard& g = guard(which_);
-  if (RalWord id = g.id.load()) {
-    RalParmBlock pb{};
-    pb.p1 = id;
-    ralBinarySemaphoreSignal(&pb);
-  }
+  if (RalWord id = g.id.load()) binarySignal(id);
 }
 
 }  // namespace ral

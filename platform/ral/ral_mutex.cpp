@@ -1,29 +1,19 @@
 // Mutex semaphores and recursive mutexes whose handle word the caller keeps.
 #include "ce/kernel.h"
 #include "ral/ral_sync.h"
-#include "ral_translate.h"
+#include "ral_system_call.h"
 #include "ral_trace_internal.h"
 
 using namespace ral;
 
 namespace {
 
-HANDLE asHandle(RalWord id) { return reinterpret_cast<HANDLE>(id); }
-
-DWORD asWait(RalWord ms) { return ms >= RAL_WAIT_FOREVER ? INFINITE : static_cast<DWORD>(ms); }
-
 HANDLE* handleWord(const RalParmBlock* pb) { return reinterpret_cast<HANDLE*>(pb->p1); }
 
 // Creates the system mutex of both create calls; `owned` makes the caller its owner at once.
 HANDLE createMutex(RalParmBlock* pb, bool owned) {
-  pb->osCall = RAL_OSCALL_CREATE_MUTEX;
-  pb->rc = RALRC_SUCCESS;
   HANDLE h = CreateMutex(nullptr, owned ? TRUE : FALSE, nullptr);
-  pb->osResult = reinterpret_cast<RalWord>(h);
-  if (!h) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kMutexCreateList, pb->osResult);
-  }
+  recordHandleCall(pb, RAL_OSCALL_CREATE_MUTEX, h, kMutexCreateList);
   return h;
 }
 
@@ -42,28 +32,14 @@ RALRC ralMutexSemaphoreCreate(RalParmBlock* pb) {
 RALRC ralMutexSemaphoreDelete(RalParmBlock* pb) {
   CallTrace trace("ralMutexSemaphoreDelete");
   traceLine(kLevelParms, "ralMutexSemaphoreDelete() parms:\n\n  semaphore ID=%ld\n", static_cast<long>(pb->p1));
-  pb->osCall = RAL_OSCALL_CLOSE_HANDLE;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = CloseHandle(asHandle(pb->p1));
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kMutexDeleteList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_CLOSE_HANDLE, CloseHandle(asHandle(pb->p1)), kMutexDeleteList);
   return trace.exit(pb->rc);
 }
 
 RALRC ralMutexSemaphoreSignal(RalParmBlock* pb) {
   CallTrace trace("ralMutexSemaphoreSignal");
   traceLine(kLevelParms, "ralMutexSemaphoreSignal() parms:\n\n  semaphore ID=%ld\n", static_cast<long>(pb->p1));
-  pb->osCall = RAL_OSCALL_RELEASE_MUTEX;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = ReleaseMutex(asHandle(pb->p1));
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kMutexSignalList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_RELEASE_MUTEX, ReleaseMutex(asHandle(pb->p1)), kMutexSignalList);
   return trace.exit(pb->rc);
 }
 

@@ -3,16 +3,13 @@
 
 #include "ce/kernel.h"
 #include "ral/ral_sync.h"
-#include "ral_translate.h"
+#include "ral_binary.h"
+#include "ral_system_call.h"
 #include "ral_trace_internal.h"
 
 using namespace ral;
 
 namespace {
-
-HANDLE asHandle(RalWord id) { return reinterpret_cast<HANDLE>(id); }
-
-DWORD asWait(RalWord ms) { return ms >= RAL_WAIT_FOREVER ? INFINITE : static_cast<DWORD>(ms); }
 
 // A counting semaphore. `count` changes only while `guard` is held; `wake` is signalled once per successful
 // signal. An inner id of 0 is a semaphore that could not be created.
@@ -34,7 +31,22 @@ void traceTestParms(const char* name, RalWord id, RalWord ms) {
 
 bool isTestError(RALRC rc) { return rc != RALRC_OBTAINED && rc != RALRC_TIMEOUT; }
 
-// Inner binary-semaphore calls of a counting semaphore, each with a block of its own.
+// With the guard held and a unit available: takes it and releases the guard. Units left over pass the wake-up
+// on: the wake semaphore holds one wake-up only, so signals that came while it was set would otherwise leave
+// other testers waiting beside available units.
+RALRC takeUnit(CountingSemaphore& sem) {
+  --sem.count;
+  bool more = sem.count > 0;
+  binarySignal(sem.guard);
+  if (more) binarySignal(sem.wake);
+  return RALRC_OBTAINED;
+}
+
+}  // namespace
+
+// The layer's own binary-semaphore calls (ral_binary.h).
+namespace ral {
+
 RALRC binaryCreate(RalWord initial, RalWord* id, RalWord* osResult) {
   RalParmBlock pb{};
   pb.p1 = initial;
@@ -64,18 +76,7 @@ void binaryDelete(RalWord id) {
   ralBinarySemaphoreDelete(&pb);
 }
 
-// With the guard held and a unit available: takes it and releases the guard. Units left over pass the wake-up
-// on: the wake semaphore holds one wake-up only, so signals that came while it was set would otherwise leave
-// other testers waiting beside available units.
-RALRC takeUnit(CountingSemaphore& sem) {
-  --sem.count;
-  bool more = sem.count > 0;
-  binarySignal(sem.guard);
-  if (more) binarySignal(sem.wake);
-  return RALRC_OBTAINED;
-}
-
-}  // namespace
+}  // namespace ral
 
 RALRC ralBinarySemaphoreCreate(RalParmBlock* pb) {
   CallTrace trace("ralBinarySemaphoreCreate");
@@ -85,16 +86,9 @@ RALRC ralBinarySemaphoreCreate(RalParmBlock* pb) {
     pb->osCall = RAL_OSCALL_NONE;
     pb->rc = RALRC_INVALID_PARAMETER;
   } else {
-    pb->osCall = RAL_OSCALL_CREATE_EVENT;
-    pb->rc = RALRC_SUCCESS;
     HANDLE h = CreateEvent(nullptr, FALSE, pb->p1 == 1 ? TRUE : FALSE, nullptr);
-    pb->osResult = reinterpret_cast<RalWord>(h);
-    if (h) {
-      pb->p2 = reinterpret_cast<RalWord>(h);
-    } else {
-      pb->osResult = GetLastError();
-      pb->rc = translate(kBinarySemaphoreCreateList, pb->osResult);
-    }
+    recordHandleCall(pb, RAL_OSCALL_CREATE_EVENT, h, kBinarySemaphoreCreateList);
+    if (h) pb->p2 = reinterpret_cast<RalWord>(h);
   }
   if (pb->rc != RALRC_SUCCESS) trace.errorLine(pb->rc);
   traceLine(kLevelEntry, "ralBinarySemaphoreCreate() exited with:\n\n  RC=%d\n  created semaphore ID=%ld",
@@ -105,28 +99,16 @@ RALRC ralBinarySemaphoreCreate(RalParmBlock* pb) {
 RALRC ralBinarySemaphoreDelete(RalParmBlock* pb) {
   CallTrace trace("ralBinarySemaphoreDelete");
   traceSemaphoreParms(trace.name(), pb->p1);
-  pb->osCall = RAL_OSCALL_CLOSE_HANDLE;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = CloseHandle(asHandle(pb->p1));
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kBinarySemaphoreDeleteList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_CLOSE_HANDLE, CloseHandle(asHandle(pb->p1)), kBinarySemaphoreDeleteList);
   return trace.exit(pb->rc);
 }
 
 RALRC ralBinarySemaphoreSignal(RalParmBlock* pb) {
   CallTrace trace("ralBinarySemaphoreSignal");
   traceSemaphoreParms(trace.name(), pb->p1);
-  pb->osCall = RAL_OSCALL_SET_AUTO_EVENT;
-  pb->rc = RALRC_SUCCESS;
   BOOL ok = SetEvent(asHandle(pb->p1));
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    if (pb->osResult != 103) pb->rc = translate(kBinarySemaphoreSignalList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_SET_AUTO_EVENT, ok, kBinarySemaphoreSignalList);
+  if (!ok && pb->osResult == 103) pb->rc = RALRC_SUCCESS;  // already signalled
   return trace.exit(pb->rc);
 }
 

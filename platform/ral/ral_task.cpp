@@ -13,8 +13,9 @@
 #include "ral/ral_memory.h"
 #include "ral/ral_sync.h"
 #include "ral/ral_task.h"
+#include "ral_binary.h"
 #include "ral_guard.h"
-#include "ral_translate.h"
+#include "ral_system_call.h"
 #include "ral_trace_internal.h"
 
 using namespace ral;
@@ -95,36 +96,17 @@ RALRC markEnded(DWORD id) {
 
 bool validPriority(RalWord p) { return p >= RAL_PRIORITY_HIGHEST && p <= RAL_PRIORITY_LOWEST; }
 
-RALRC semaphoreTest(RalWord id) {
-  RalParmBlock pb{};
-  pb.p1 = id;
-  pb.p2 = RAL_WAIT_FOREVER;
-  return ralBinarySemaphoreTest(&pb);
-}
-
-void semaphoreSignal(RalWord id) {
-  RalParmBlock pb{};
-  pb.p1 = id;
-  ralBinarySemaphoreSignal(&pb);
-}
-
-void semaphoreDelete(RalWord id) {
-  RalParmBlock pb{};
-  pb.p1 = id;
-  ralBinarySemaphoreDelete(&pb);
-}
-
 // The start function of every task's thread.
 DWORD taskEntry(void* arg) {
   auto* start = static_cast<StartRecord*>(arg);
   // Wait for the creator; a failed wait (it cannot time out) is retried, the record is not read before.
-  while (semaphoreTest(start->startSemaphore) != RALRC_OBTAINED) Sleep(1);
+  while (binaryTest(start->startSemaphore, RAL_WAIT_FOREVER) != RALRC_OBTAINED) Sleep(1);
   auto id = static_cast<DWORD>(start->parms.p1);
   auto function = reinterpret_cast<RalTaskFunction>(start->parms.p2);
   auto* argument = reinterpret_cast<void*>(start->parms.p3);
   bool cancelled = start->cancelled;
-  semaphoreSignal(start->startSemaphore);
-  semaphoreDelete(start->startSemaphore);
+  binarySignal(start->startSemaphore);
+  binaryDelete(start->startSemaphore);
   delete start;
 
   if (!cancelled) function(argument);
@@ -170,20 +152,18 @@ RALRC ralTaskCreate(RalParmBlock* pb) {
     traceCreateExit(trace, pb);
     return pb->rc;
   }
-  RalParmBlock sem{};
-  sem.p1 = 1;
-  RALRC semRc = ralBinarySemaphoreCreate(&sem);
+  RalWord semResult = 0;
+  RALRC semRc = binaryCreate(1, &start->startSemaphore, &semResult);
   if (semRc != RALRC_SUCCESS) {
     // Without a start semaphore the task could read its record unfilled: no task is started.
     traceGuardCreationFailed(semRc);
     delete start;
     pb->rc = semRc;
-    pb->osResult = sem.osResult;
+    pb->osResult = semResult;
     traceCreateExit(trace, pb);
     return pb->rc;
   }
-  start->startSemaphore = sem.p2;
-  semaphoreTest(start->startSemaphore);  // free: returns at once
+  binaryTest(start->startSemaphore, RAL_WAIT_FOREVER);  // free: returns at once
 
   pb->osCall = RAL_OSCALL_CREATE_THREAD;
   DWORD id = 0;
@@ -191,8 +171,8 @@ RALRC ralTaskCreate(RalParmBlock* pb) {
   pb->osResult = reinterpret_cast<RalWord>(thread);
   if (!thread) {
     pb->osResult = GetLastError();
-    semaphoreSignal(start->startSemaphore);
-    semaphoreDelete(start->startSemaphore);
+    binarySignal(start->startSemaphore);
+    binaryDelete(start->startSemaphore);
     delete start;
     pb->rc = RALRC_THREAD_CREATE_FAILED;  // also when the system gave no error code
     traceCreateExit(trace, pb);
@@ -221,7 +201,7 @@ RALRC ralTaskCreate(RalParmBlock* pb) {
     if (prioRc == RALRC_SYSTEM_ERROR) pb->osResult = prio.osResult;
     pb->p1 = 0;
   }
-  semaphoreSignal(start->startSemaphore);  // the task may now read its record (and run or end)
+  binarySignal(start->startSemaphore);  // the task may now read its record (and run or end)
   traceCreateExit(trace, pb);
   return pb->rc;
 }
@@ -240,7 +220,7 @@ RALRC ralTaskDelay(RalParmBlock* pb) {
   traceLine(kLevelParms, "ralTaskDelay() parms:\n\n  wait millisecs=%d\n", static_cast<int>(pb->p1));
   pb->osCall = RAL_OSCALL_SLEEP;
   pb->osResult = 0;
-  Sleep(pb->p1 >= RAL_WAIT_FOREVER ? INFINITE : static_cast<DWORD>(pb->p1));
+  Sleep(asWait(pb->p1));
   pb->rc = RALRC_SUCCESS;
   return trace.exit(pb->rc);
 }
@@ -268,14 +248,8 @@ RALRC ralTaskPrioritySet(RalParmBlock* pb) {
     pb->rc = RALRC_TASK_NOT_FOUND;
     return trace.exit(pb->rc);
   }
-  pb->osCall = RAL_OSCALL_SET_THREAD_PRIORITY;
-  pb->rc = RALRC_SUCCESS;
-  BOOL ok = SetThreadPriority(r->thread, static_cast<int>(pb->p2));
-  pb->osResult = static_cast<RalWord>(ok);
-  if (!ok) {
-    pb->osResult = GetLastError();
-    pb->rc = translate(kTaskList, pb->osResult);
-  }
+  recordBoolCall(pb, RAL_OSCALL_SET_THREAD_PRIORITY, SetThreadPriority(r->thread, static_cast<int>(pb->p2)),
+                 kTaskList);
   return trace.exit(pb->rc);
 }
 
@@ -300,14 +274,8 @@ RALRC ralTaskTerminate(RalParmBlock* pb) {
       // A task terminating itself ends at once: drop its record first.
       pb->rc = removeLocked(id);
     } else {
-      BOOL ok = TerminateThread(r->thread, 0);
-      pb->osResult = static_cast<RalWord>(ok);
-      if (!ok) {
-        pb->osResult = GetLastError();
-        pb->rc = translate(kTaskList, pb->osResult);
-      } else {
-        pb->rc = removeLocked(id);
-      }
+      recordBoolCall(pb, RAL_OSCALL_TERMINATE_THREAD, TerminateThread(r->thread, 0), kTaskList);
+      if (pb->rc == RALRC_SUCCESS) pb->rc = removeLocked(id);
     }
   }
   if (self) {

@@ -33,8 +33,36 @@ class EngineTaskTest : public ::testing::Test {
     CEseModuleManager::SetModuleFactory(nullptr);
   }
 
+  // What the recognition service's installation does: a port, a service, connected and switched on; then
+  // the audio started.
+  void openNetwork() {
+    engine = esrEngineFromHandle(handle);
+    port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
+    service = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
+    ASSERT_GT(port, 0);
+    ASSERT_GT(service, 0);
+    engine->hAudioPort = port;
+    ASSERT_EQ(serviceConnectAudio(port, service), 0);
+    ASSERT_EQ(audioInMicOn(port), 0);
+    ASSERT_EQ(serviceOn(service), 0);
+    ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_START), ESR_RC_OK);
+  }
+
+  // Stops the audio and takes down what openNetwork set up.
+  void closeNetwork() {
+    ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_STOP), ESR_RC_OK);
+    ASSERT_EQ(serviceCancel(service), 0);
+    ASSERT_EQ(serviceDisconnectAudio(port, service), 0);
+    ASSERT_EQ(eseUninstallService(service), 0);
+    ASSERT_EQ(eseReleaseAudio(port), 0);
+    engine->hAudioPort = 0;
+  }
+
   InitDataSet init;
   _ESRPCMAttrs pcm = standardPcm();
+  _ESREngine* engine = nullptr;
+  int32_t port = 0;
+  int32_t service = 0;
   uint32_t handle = 0;
   TestModuleFactory factory;
   std::atomic<int64_t> decoded{0};
@@ -44,14 +72,7 @@ class EngineTaskTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EngineTaskTest, FullQueueTakesNoSamplesAndSaysSo) {
-  _ESREngine* engine = esrEngineFromHandle(handle);
-  const int32_t port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
-  const int32_t service = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
-  engine->hAudioPort = port;
-  ASSERT_EQ(serviceConnectAudio(port, service), 0);
-  ASSERT_EQ(audioInMicOn(port), 0);
-  ASSERT_EQ(serviceOn(service), 0);
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_START), ESR_RC_OK);
+  ASSERT_NO_FATAL_FAILURE(openNetwork());
   // No task runs: the 400-sample queue fills up and stays full.
   std::vector<int16_t> chunk(100, 2);
   uint32_t used = 0;
@@ -64,12 +85,7 @@ TEST_F(EngineTaskTest, FullQueueTakesNoSamplesAndSaysSo) {
   EXPECT_EQ(rc, ESR_RC_PCM_NOT_TAKEN);
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(taken, 300);  // room is kept for an event per reader plus one
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_STOP), ESR_RC_OK);
-  ASSERT_EQ(serviceCancel(service), 0);
-  ASSERT_EQ(serviceDisconnectAudio(port, service), 0);
-  ASSERT_EQ(eseUninstallService(service), 0);
-  ASSERT_EQ(eseReleaseAudio(port), 0);
-  engine->hAudioPort = 0;
+  ASSERT_NO_FATAL_FAILURE(closeNetwork());
 }
 
 TEST_F(EngineTaskTest, StartsStopsAndRestarts) {
@@ -92,18 +108,7 @@ TEST_F(EngineTaskTest, StartsStopsAndRestarts) {
 }
 
 TEST_F(EngineTaskTest, PcmFedFromAnotherThreadFlowsThroughTheRunningNetwork) {
-  _ESREngine* engine = esrEngineFromHandle(handle);
-  const uint8_t* record = engine->configRecord;
-  // What the recognition service's installation does: a port, a service, connected and switched on.
-  const int32_t port = eseRequestInputAudio(engine->hInstance, record);
-  const int32_t service = eseInstallRecognitionService(engine->hInstance, record);
-  ASSERT_GT(port, 0);
-  ASSERT_GT(service, 0);
-  engine->hAudioPort = port;
-  ASSERT_EQ(serviceConnectAudio(port, service), 0);
-  ASSERT_EQ(audioInMicOn(port), 0);
-  ASSERT_EQ(serviceOn(service), 0);
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_START), ESR_RC_OK);
+  ASSERT_NO_FATAL_FAILURE(openNetwork());
 
   OSTaskInfo info{};
   ASSERT_EQ(esrStartEngineTask(handle, &info, 1024), ESR_RC_OK);
@@ -143,12 +148,7 @@ TEST_F(EngineTaskTest, PcmFedFromAnotherThreadFlowsThroughTheRunningNetwork) {
   EXPECT_EQ(decoded.load() % factory.detectorDimension, 0);
 
   ASSERT_EQ(esrStopEngineTask(handle), ESR_RC_OK);
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_STOP), ESR_RC_OK);
-  ASSERT_EQ(serviceCancel(service), 0);
-  ASSERT_EQ(serviceDisconnectAudio(port, service), 0);
-  ASSERT_EQ(eseUninstallService(service), 0);
-  ASSERT_EQ(eseReleaseAudio(port), 0);
-  engine->hAudioPort = 0;
+  ASSERT_NO_FATAL_FAILURE(closeNetwork());
 }
 
 namespace {
@@ -170,14 +170,7 @@ class BusyModule : public CEseModule {
 }  // namespace
 
 TEST_F(EngineTaskTest, HostCallsGetInBetweenStepsOfABusyEngine) {
-  _ESREngine* engine = esrEngineFromHandle(handle);
-  const int32_t port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
-  const int32_t service = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
-  engine->hAudioPort = port;
-  ASSERT_EQ(serviceConnectAudio(port, service), 0);
-  ASSERT_EQ(audioInMicOn(port), 0);
-  ASSERT_EQ(serviceOn(service), 0);
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_START), ESR_RC_OK);
+  ASSERT_NO_FATAL_FAILURE(openNetwork());
   BusyModule busy(engine->hInstance);
   int listKey = 0;
   CEsePairList& list = CEseModuleManager::Existing()->ProcessingModules();
@@ -202,10 +195,5 @@ TEST_F(EngineTaskTest, HostCallsGetInBetweenStepsOfABusyEngine) {
   ASSERT_EQ(esrStopEngineTask(handle), ESR_RC_OK);
 
   list.RemoveBySecond(static_cast<CEseModuleConnection*>(&busy));
-  ASSERT_EQ(esrDispatchAudio(handle, ESR_AUDIO_STOP), ESR_RC_OK);
-  ASSERT_EQ(serviceCancel(service), 0);
-  ASSERT_EQ(serviceDisconnectAudio(port, service), 0);
-  ASSERT_EQ(eseUninstallService(service), 0);
-  ASSERT_EQ(eseReleaseAudio(port), 0);
-  engine->hAudioPort = 0;
+  ASSERT_NO_FATAL_FAILURE(closeNetwork());
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "native_tables.h"
+#include "token_sequence.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/structure_edit.h"
@@ -185,13 +186,7 @@ int rtPutCodedList(RuleState* state, std::uint32_t s, const std::uint8_t* list, 
         }
         // The token is made from the item as a name, converted to the stream's name type on the way.
         ValueSlot name{&item, itemType, 0};
-        if (!rtPutToken(state, s, a, b, &name)) return 0;
-        if (i + 1 < count) {
-            SyncMark* next = rtNewMarkBetween(state, s, markForward(a, s), b);
-            if (!next) return 0;
-            a = next;
-            state->left.mark = next;
-        }
+        if (!putTokenOfRun(state, s, a, b, &name, i + 1 < count)) return 0;
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "token_walk.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
 
@@ -363,16 +364,6 @@ int rtSetFieldInRange(RuleState*, std::uint32_t s, std::uint32_t f, SyncMark* a,
 {
     const StreamRecord& rec = ruleStreamTable[s];
     if (f >= rec.fieldCount || !value || !value->data || !a) return 1;
-    SyncMark* m = a;
-    while (m && m != b) {
-        void* node = markForward(m, s);
-        if (!node) break;
-        if (nodeIsMark(node)) {
-            m = asMark(node);
-            continue;
-        }
-        rec.fieldCopy[f](rtTokenData(asToken(node)), value->data);
-        m = tokenNextMark(asToken(node));
-    }
+    forEachTokenBetween(a, b, s, [&](TokenNode* t) { rec.fieldCopy[f](rtTokenData(t), value->data); });
     return 1;
 }

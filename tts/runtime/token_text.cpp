@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "node_store.h"
+#include "token_walk.h"
 #include "tts/runtime/backtrack.h"
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/program_frame.h"
@@ -352,18 +353,10 @@ void rtPrintTokens(RuleState* state, int lfile, SyncMark* a, SyncMark* b, std::u
 {
     if (!a || a == state->structure->end) return;
     const char* sep = separator ? separator : "";
-    SyncMark* m = a;
-    while (m && m != b) {
-        void* node = markForward(m, s);
-        if (!node) break;
-        if (nodeIsMark(node)) {
-            m = asMark(node);
-            continue;
-        }
-        writeDecoded(state, lfile, rtFieldValueTextStatic(s, asToken(node), f), 0);
+    forEachTokenBetween(a, b, s, [&](TokenNode* t) {
+        writeDecoded(state, lfile, rtFieldValueTextStatic(s, t, f), 0);
         lfileWrite(state, lfile, sep, 0);
-        m = tokenNextMark(asToken(node));
-    }
+    });
     const std::size_t n = std::strlen(sep);
     if (n == 0) {
         lfileWrite(state, lfile, "", 1);
@@ -451,18 +444,9 @@ int rtWindowText(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b, ch
     out[0] = 0;
     if (!rtSyncPrecedes(state, a, b)) return 0;
     std::uint32_t n = 0;
-    SyncMark* m = a;
-    while (m && m != b) {
-        void* node = markForward(m, s);
-        if (!node) break;
-        if (nodeIsMark(node)) {
-            m = asMark(node);
-            continue;
-        }
-        const char* text = rtFieldValueTextStatic(s, asToken(node), 0);
-        for (; *text && n + 1 < size; ++text) out[n++] = *text;
-        m = tokenNextMark(asToken(node));
-    }
+    forEachTokenBetween(a, b, s, [&](TokenNode* t) {
+        for (const char* text = rtFieldValueTextStatic(s, t, 0); *text && n + 1 < size; ++text) out[n++] = *text;
+    });
     out[n] = 0;
     return 1;
 }

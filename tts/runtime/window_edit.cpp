@@ -1,6 +1,7 @@
 // Window editing primitives: the rule language's rewrites of the window through the structure edits.
 #include "tts/runtime/window_edit.h"
 
+#include "token_sequence.h"
 #include "tts/runtime/backtrack.h"
 #include "tts/runtime/native_functions.h"
 #include "tts/runtime/program_frame.h"
@@ -63,13 +64,7 @@ int writeValues(RuleState* state, std::uint32_t s, std::uint32_t count, ValueAt 
     if (!nameSlot(state, s, 0, &slot)) return 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         nameSlot(state, s, valueAt(i), &slot);
-        if (!rtPutToken(state, s, a, b, &slot)) return 0;
-        if (i + 1 < count) {
-            SyncMark* next = rtNewMarkBetween(state, s, markForward(a, s), b);
-            if (!next) return 0;
-            a = next;
-            state->left.mark = next;
-        }
+        if (!putTokenOfRun(state, s, a, b, &slot, i + 1 < count)) return 0;
     }
     return 1;
 }

@@ -52,19 +52,27 @@ void KlattInvertSteps(KlattResonator* s) {
   }
 }
 
+namespace {
+
+// While a smoothing ramp is under way, replaces a, b and c by its next step's coefficients.
+void takeRampStep(KlattResonator* s, int16_t& a, int16_t& b, int16_t& c) {
+  if (s->steps == 0) return;
+  const int k = 3 - s->steps;
+  a = s->stepA[k];
+  b = s->stepB[k];
+  c = s->stepC[k];
+  --s->steps;
+}
+
+}  // namespace
+
 void KlattResonate(KlattResonator* s, int32_t* buffer, int n) {
   if (s->hold == 0) return;
   int32_t y1 = s->y1;
   int32_t y2 = s->y2;
   for (int i = 0; i < n; ++i) {
     int16_t a = s->a, b = s->b, c = s->c;
-    if (s->steps != 0) {
-      const int k = 3 - s->steps;
-      a = s->stepA[k];
-      b = s->stepB[k];
-      c = s->stepC[k];
-      --s->steps;
-    }
+    takeRampStep(s, a, b, c);
     const int32_t y = wrapAdd(wrapAdd(KlattScaledMul(c, y2), wrapMul(2, KlattScaledMul(b, y1))),
                               wrapMul(4, KlattScaledMul(a, buffer[i])));
     buffer[i] = y;
@@ -81,13 +89,7 @@ void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int
   int32_t x2 = s->y2;
   for (int i = 0; i < n; ++i) {
     int16_t a = zero->a, b = zero->b, c = zero->c;
-    if (s->steps != 0) {
-      const int k = 3 - s->steps;
-      a = s->stepA[k];
-      b = s->stepB[k];
-      c = s->stepC[k];
-      --s->steps;
-    }
+    takeRampStep(s, a, b, c);
     const int32_t x = buffer[i];
     buffer[i] = wrapAdd(wrapAdd(wrapMul(a, x) >> 4, wrapMul(b, x1) >> 4), wrapMul(c, x2) >> 4);
     x2 = x1;

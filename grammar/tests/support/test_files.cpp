@@ -1,4 +1,4 @@
-// Temporary folders and file helpers for the grammar compiler's tests.
+// File helpers for the grammar compiler's tests.
 #include "support/test_files.h"
 
 #include <dirent.h>
@@ -12,19 +12,6 @@
 #include <sstream>
 
 namespace grammar_test {
-
-TempDir::TempDir() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/grammar_test_XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  if (!mkdtemp(buffer.data())) std::abort();
-  path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

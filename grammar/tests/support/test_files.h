@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "ce_testing/temp_env.h"
+
 namespace grammar_test {
 
-class TempDir {
+// The shared temporary folder, with the full path of a file in it.
+class TempDir : public ce::test::TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  std::string file(const std::string& name) const { return path() + "/" + name; }
 };
 
 void writeFile(const std::string& path, const std::string& bytes);

@@ -2,11 +2,10 @@
 // the ordered-mark check run after every step, and order answers of ordered marks checked against reachability.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <unordered_set>
 
-#include "support/runtime_fixture.h"
+#include "support/random_edits.h"
 #include "tts/runtime/native_functions.h"
 #include "tts/runtime/token_text.h"
 #include "tts/runtime/window_edit.h"
@@ -16,54 +15,11 @@ using namespace tts::runtime;
 
 namespace {
 
-class EditPrimitivesRandomTest : public RuntimeTest {
+class EditPrimitivesRandomTest : public RandomEditTest {
 protected:
-    std::mt19937 rng;
+    EditPrimitivesRandomTest() : RandomEditTest(false) {}
+
     std::unordered_set<std::string> used;
-
-    int pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-    std::vector<SyncMark*> marksOf(std::uint32_t s)
-    {
-        std::vector<SyncMark*> out;
-        for (SyncMark* x = begin(); x; x = rtNextMark(state, x, s)) out.push_back(x);
-        return out;
-    }
-
-    std::vector<SyncMark*> liveMarks()
-    {
-        std::vector<SyncMark*> out;
-        std::unordered_set<SyncMark*> seen;
-        for (std::uint32_t s = 0; s < kStreamCount; ++s)
-            for (SyncMark* m : marksOf(s))
-                if (seen.insert(m).second) out.push_back(m);
-        return out;
-    }
-
-    bool reaches(SyncMark* a, SyncMark* b)
-    {
-        std::vector<SyncMark*> work{a};
-        std::unordered_set<SyncMark*> seen{a};
-        while (!work.empty()) {
-            SyncMark* x = work.back();
-            work.pop_back();
-            for (std::uint32_t s = 0; s < kStreamCount; ++s) {
-                if (!markPasses(x, s)) continue;
-                SyncMark* y = rtNextMark(state, x, s);
-                if (!y) continue;
-                if (y == b) return true;
-                if (seen.insert(y).second) work.push_back(y);
-            }
-        }
-        return false;
-    }
-
-    std::int32_t randomName(std::uint32_t s)
-    {
-        const FieldDescriptor& f = ruleStreamTable[s].fields[0];
-        if (f.type == kTypeCode8) return pick(f.valueCount);
-        return 1 + pick(40);
-    }
 
     // A window of s between two of its marks, a before b.
     void randomWindow(std::uint32_t s)
@@ -94,33 +50,17 @@ protected:
             EXPECT_EQ(rtPutToken(state, s, state->left.mark, state->right.mark, &slot), 1);
             return "rtPutToken";
         }
-        case 1: {
-            SyncMark* a = marks[pick(static_cast<int>(marks.size()) - 1)];
-            void* x = a;
-            if (!nodeIsMark(markForward(a, s)) && pick(2)) x = markForward(a, s);
-            void* y = nodeIsMark(x) ? markForward(asMark(x), s) : tokenNextMark(asToken(x));
-            EXPECT_NE(rtNewMarkBetween(state, s, x, y), nullptr);
+        case 1:
+            newMarkAtRandom(s, marks);
             return "rtNewMarkBetween";
-        }
         case 2: {
             std::vector<SyncMark*> live = liveMarks();
             rtLinkMarkIntoStream(state, live[pick(static_cast<int>(live.size()))], s);
             return "rtLinkMarkIntoStream";
         }
-        case 3: {
-            const std::uint32_t t = pick(2) ? kMs : kWord;
-            std::vector<SyncMark*> tm = marksOf(t);
-            SyncMark* a = tm[pick(static_cast<int>(tm.size()))];
-            void* node = markForward(a, t);
-            std::int32_t v = 0;
-            if (node && !nodeIsMark(node) && rtTokenNumericValue(t, asToken(node), &v) && v >= 2) {
-                const std::int32_t d = 1 + pick(v - 1);
-                EXPECT_NE(pick(2) ? rtSplitAtValue(state, t, a, d)
-                                  : rtSplitAtValue(state, t, tokenNextMark(asToken(node)), -d),
-                          nullptr);
-            }
+        case 3:
+            splitAtRandom();
             return "rtSplitAtValue";
-        }
         case 4:
             randomWindow(s);
             rtDeleteRange(state, s, state->left.mark, state->right.mark);
@@ -280,18 +220,9 @@ protected:
             const char* what = step();
             used.insert(what);
             rtClearAbort(state);  // primitives that abort only set the flag outside rule procedures
-            const std::string problem = checkStructure(state);
-            ASSERT_EQ(problem, "") << "seed " << seed << " step " << i << " (" << what << ")";
-            if (!state->control->markOrderFlag) continue;
-            ASSERT_EQ(checkOrderedMarks(state), "") << "seed " << seed << " step " << i << " (" << what << ")";
-            std::vector<SyncMark*> live = liveMarks();
-            for (int k = 0; k < 3; ++k) {
-                SyncMark* a = live[pick(static_cast<int>(live.size()))];
-                SyncMark* b = live[pick(static_cast<int>(live.size()))];
-                if (a == b || rtIsUnordered(a) || rtIsUnordered(b) || !reaches(a, b)) continue;
-                ASSERT_EQ(rtSyncPrecedes(state, a, b), 1) << "seed " << seed << " step " << i << " (" << what << ")";
-                ASSERT_EQ(rtSyncPrecedes(state, b, a), 0) << "seed " << seed << " step " << i << " (" << what << ")";
-            }
+            checkAfterStep("seed " + std::to_string(seed) + " step " + std::to_string(i) + " (" + what + ")",
+                           state->control->markOrderFlag != 0);
+            if (HasFatalFailure()) return;
         }
     }
 };

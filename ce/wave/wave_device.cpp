@@ -94,7 +94,9 @@ void Device::setRunning(bool running) {
   if (!output_ && !running && running_ && !held_.empty() && position_ > 0) finishFrontLocked();
   running_ = running;
   changedLocked();
-  waitDeliveredLocked(lk);
+  // A stop or pause returns once the callbacks due so far have been made. A start or restart makes none and
+  // does not wait for them: its caller may hold a lock that such a callback takes.
+  if (!running) waitDeliveredLocked(lk);
 }
 
 void Device::reset() {

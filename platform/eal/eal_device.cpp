@@ -355,8 +355,11 @@ void EALDevice::callError(std::uintptr_t code) {
 
 // The worker and the audio message thread both change the state; the callback lock orders their reports,
 // and each report names the state of the report before it, so the callbacks form one unbroken sequence.
-void EALDevice::callState(std::uint32_t newState, std::uint32_t notify) {
+// The state is read once the lock is held: a value read before it may be older than the one the other
+// thread has reported meanwhile, and would be reported last.
+void EALDevice::callState(std::uint32_t notify) {
   if (lock(callbackLock_) != 0) return;
+  const std::uint32_t newState = state();
   std::uint32_t previous = reported_;
   if (previous != newState) {
     reported_ = newState;

@@ -109,8 +109,8 @@ struct EALDevice {
     notify_ = notify;
     state_ = state;
   }
-  // Reports the state when it differs from the state reported last (callback lock held for both).
-  void callState(std::uint32_t newState, std::uint32_t notify);
+  // Reports the current state when it differs from the state reported last (callback lock held for both).
+  void callState(std::uint32_t notify);
   void callBufDone(EALBufInfo* buffer);
   void callError(std::uintptr_t code);
   EALRC lock(RalWord id);

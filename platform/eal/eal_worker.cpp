@@ -74,7 +74,7 @@ void EALDevice::runWorker() {
       default:
         break;
     }
-    callState(state(), notify_.load());
+    callState(notify_.load());
   }
   worker_.phase = 0;
   worker_.ended = 1;
@@ -95,19 +95,24 @@ void EALDevice::executeStart() {
     callError(stepCode(rc, EALRC_WAVE_START_FAILED));
     return;
   }
+  // The worker and the audio message thread both change the state. They decide under the queue lock, and
+  // once a stop is requested only the stop (its command, or the completion of the last buffer) sets it: a
+  // start still running must not report a stopped device as active or starved, which would refuse the
+  // close its owner sends next.
   bool queued = false;
-  if (lock(queueLock_) == 0) {
-    queued = queueHead_ != nullptr;
-    unlock(queueLock_);
-  }
-  setState(queued ? EAL_STATE_ACTIVE : EAL_STATE_STARVED, 1);
-  callState(state(), 1);
+  const bool locked = lock(queueLock_) == 0;
+  if (locked) queued = queueHead_ != nullptr;
+  if (stopRequested_.load() == 0) setState(queued ? EAL_STATE_ACTIVE : EAL_STATE_STARVED, 1);
+  if (locked) unlock(queueLock_);
+  callState(1);
   while (worker_.command.load() == kCommandStart) {
     rc = handOverNext();
     if (rc == 0) continue;
     if (rc == EALRC_QUEUE_EMPTY) {
+      const bool locked = lock(queueLock_) == 0;
       std::uint32_t s = state();
-      setState(EAL_STATE_STARVED, s == EAL_STATE_ACTIVE ? 0 : 1);
+      if (stopRequested_.load() == 0) setState(EAL_STATE_STARVED, s == EAL_STATE_ACTIVE ? 0 : 1);
+      if (locked) unlock(queueLock_);
     } else if (rc != EALRC_NOTHING_TO_HAND_OVER) {
       callError(rc);
     }
@@ -174,16 +179,16 @@ void EALDevice::completionEntry(WaveCallbackRecord* record, std::uint32_t kind, 
   bool empty = false;
   if (d->lock(d->queueLock_) == 0) {
     empty = d->queueHead_ == nullptr;
+    if (empty && previous == EAL_STATE_ACTIVE) {
+      if (d->stopRequested_.load() != 0) {
+        d->setState(EAL_STATE_OPEN, 1);
+      } else {
+        d->setState(EAL_STATE_STARVED, 0);
+      }
+    }
     d->unlock(d->queueLock_);
   }
-  if (empty && previous == EAL_STATE_ACTIVE) {
-    if (d->stopRequested_.load() != 0) {
-      d->setState(EAL_STATE_OPEN, 1);
-    } else {
-      d->setState(EAL_STATE_STARVED, 0);
-    }
-    d->callState(d->state(), d->notify_.load());
-  }
+  if (empty && previous == EAL_STATE_ACTIVE) d->callState(d->notify_.load());
 }
 
 // Wave slots. A device without a binding record (not open) has nothing to start, reset or stop.

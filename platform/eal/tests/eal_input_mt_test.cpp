@@ -1,9 +1,11 @@
 // eal input devices over the wave stand-in on a manual clock: capture from a file, stop in the middle of a
-// buffer, the capture-time setting and the input gain.
+// buffer, the capture-time setting, the input gain, and capture while completions cannot be posted.
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "ce/errors.h"
+#include "eal_wave_binding.h"
 #include "support/eal_fixture.h"
 
 using namespace ealtest;
@@ -92,4 +94,40 @@ TEST_F(EalInput, GainPercentIsSentToTheDriver) {
   ceWaveTestFailCall("DeviceIoControl", ERROR_NOT_SUPPORTED);
   v = 10;
   EXPECT_EQ(ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v), EALRC_FAILURE);
+}
+
+// A completion that cannot be posted is handled on the wave device's thread, which takes the queue lock. The
+// worker hands the next buffer over under that lock and starts wave input for it: that start must not wait
+// for the device's pending callbacks, or both threads wait for each other.
+TEST_F(EalInput, CaptureGoesOnWhileCompletionsCannotBePosted) {
+  ceWaveTestSetPacing(CeWavePacing::Fast);  // every buffer is full as soon as the device has it
+  eal::testFailCompletionPosts(1000);
+  constexpr std::size_t kWanted = 40;
+  std::atomic<std::size_t> returned{0};
+  std::vector<std::uint8_t> captured;  // what the first eight buffers brought back
+  rec.onBufDone = [&](EALBufInfo* b) {
+    std::size_t n = ++returned;
+    if (n <= 8) captured.insert(captured.end(), static_cast<std::uint8_t*>(b->data),
+                                static_cast<std::uint8_t*>(b->data) + b->done);
+    if (n > kWanted - 4) return;
+    b->state = EAL_BUF_NOT_QUEUED;
+    ealDevRegisterBuffer(dev, b);
+  };
+  std::vector<Buffer> buffers;
+  buffers.reserve(4);
+  for (int i = 0; i < 4; ++i) buffers.emplace_back(500);
+  for (Buffer& b : buffers) ASSERT_EQ(ealDevRegisterBuffer(dev, &b.info), 0u);
+  ASSERT_EQ(ealDevStart(dev), 0u);
+  EXPECT_TRUE(rec.waitBuffers(kWanted));
+  auto done = rec.buffers();
+  ASSERT_GE(done.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {  // in the order the buffers were lent
+    EXPECT_EQ(done[i].buffer, &buffers[i % 4].info) << i;
+    EXPECT_EQ(done[i].done, 500u) << i;
+  }
+  EXPECT_EQ(captured, samples);  // the file's 4000 bytes
+  EXPECT_TRUE(rec.errors().empty());
+  ASSERT_EQ(ealDevStop(dev), 0u);
+  ASSERT_EQ(ealDevReset(dev), 0u);
+  eal::testFailCompletionPosts(0);
 }

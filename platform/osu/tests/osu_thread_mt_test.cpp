@@ -89,8 +89,8 @@ TEST_F(OsuThreads, TerminatedThreadEnds) {
   ASSERT_EQ(OsuEventOpen(&blocker.never), 0);
   DWORD id = 0;
   ASSERT_EQ(OsuThreadCreate(enterAndBlock, &blocker, 0, 0, &id), 0);
-  // Terminated only once it runs its function: a thread ended before it has taken its start record from
-  // its creator leaves that record behind, as a thread killed that early does on the device.
+  // Terminated once it runs its function, not after a guessed delay: a task ended before it has taken its
+  // start record from its creator leaves the record and its start semaphore behind.
   for (int i = 0; i < 4000 && !blocker.entered.load(); ++i) Sleep(5);
   ASSERT_TRUE(blocker.entered.load());
   EXPECT_EQ(OsuThreadTerminate(id), 0);

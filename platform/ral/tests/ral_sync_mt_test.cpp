@@ -78,13 +78,14 @@ TEST_F(RalSyncThreads, OwnerMustSignalAsOftenAsItObtained) {
 
 TEST_F(RalSyncThreads, BinarySemaphoreSignalWakesAWaitingTester) {
   RalWord b = binaryCreate(0);
+  // Timed from before the signaller starts: its 80 ms may pass before this thread runs again.
+  auto start = Clock::now();
   std::thread signaller([&] {
     Sleep(80);
     RalParmBlock pb{};
     pb.p1 = b;
     ralBinarySemaphoreSignal(&pb);
   });
-  auto start = Clock::now();
   EXPECT_EQ(binaryTest(b, 10000), RALRC_OBTAINED);
   EXPECT_GE(msSince(start), 70);
   EXPECT_LT(msSince(start), 5000);

@@ -1,6 +1,8 @@
 // Test-side writers of collections, resources, item blocks and configuration records.
 #include "support/data_writer.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,10 +37,32 @@ Bytes makeCollection(const std::vector<Block>& blocks, uint8_t major, uint8_t mi
   return out;
 }
 
+namespace {
+
+// A folder of this test process's own, removed when the process ends: the same test may run in several
+// builds at once, and a shared folder would let one process overwrite another's file between its write
+// and its read.
+struct ProcessFolder {
+  std::filesystem::path path;
+  ProcessFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "reco_tests_XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ProcessFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& processFolder() {
+  static const ProcessFolder folder;
+  return folder.path;
+}
+
+}  // namespace
+
 std::string writeTempFile(const std::string& name, const Bytes& bytes) {
-  const auto dir = std::filesystem::temp_directory_path() / "reco_tests";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / name).string();
+  const std::string path = (processFolder() / name).string();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f != nullptr) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -155,6 +155,10 @@ int collect(std::int32_t, const void* line, std::uintptr_t) {
 }  // namespace
 
 TEST_F(EalLayer, TracesEntryExitAndFailingResultsOnItsChannel) {
+  {
+    std::lock_guard<std::mutex> lk(gLinesLock);
+    gLines.clear();  // a repeated run starts afresh
+  }
   ralTraceSinkSet(&collect, 0);
   ralTraceLevelSet(RAL_TRACE_EAL, 3);
   EALDevHandle d;

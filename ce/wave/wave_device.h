@@ -172,6 +172,16 @@ bool faultDue(const char* call, MMRESULT& result);
 // The open device of a handle, or null.
 std::shared_ptr<Device> findDevice(const void* handle, bool output);
 
+// The open device of a handle, after the call's injected fault: MMSYSERR_INVALHANDLE, the fault's result or
+// MMSYSERR_NOERROR.
+MMRESULT lookupDevice(const char* call, const void* handle, bool output, std::shared_ptr<Device>& d);
+
+// The device index of an open handle (the GetID calls).
+MMRESULT deviceIdOf(const char* call, const void* handle, bool output, UINT* deviceId);
+
+// A capability name: the prefix and the index, cut to 31 characters and ended.
+void fillDeviceName(WCHAR (&dst)[32], const char* prefix, UINT id);
+
 // Checks a format an open accepts.
 bool formatAcceptable(const WAVEFORMATEX* f);
 

@@ -1,29 +1,12 @@
 // Wave output calls of the stand-in.
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "wave_device.h"
 
 using namespace ce::wave;
 
 namespace {
-
-void fillName(WCHAR (&dst)[32], const char* prefix, UINT id) {
-  std::string name = std::string(prefix) + std::to_string(id);
-  std::size_t n = std::min<std::size_t>(name.size(), 31);
-  for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<WCHAR>(name[i]);
-  dst[n] = 0;
-}
-
-// An open output device by its handle, after the call's injected fault.
-MMRESULT lookup(const char* call, HWAVEOUT h, std::shared_ptr<Device>& d) {
-  d = findDevice(h, true);
-  if (!d) return MMSYSERR_INVALHANDLE;
-  MMRESULT r;
-  if (faultDue(call, r)) return r;
-  return MMSYSERR_NOERROR;
-}
 
 // The device index of a volume call: an open handle, or an index cast to a handle.
 MMRESULT volumeIndex(HWAVEOUT h, UINT& id) {
@@ -59,7 +42,7 @@ MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT capsSize) {
     c.dwFormats = s.outputFormats;
   }
   c.vDriverVersion = 0x0100;
-  fillName(c.szPname, "Wave Output ", deviceId);
+  fillDeviceName(c.szPname, "Wave Output ", deviceId);
   c.wChannels = 1;
   c.dwSupport = WAVECAPS_VOLUME | WAVECAPS_LRVOLUME;
   std::memcpy(caps, &c, std::min<std::size_t>(capsSize, sizeof c));
@@ -78,50 +61,45 @@ MMRESULT waveOutClose(HWAVEOUT device) { return closeDevice(device, true); }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSize) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutPrepareHeader", device, d);
+  MMRESULT r = lookupDevice("waveOutPrepareHeader", device, true, d);
   return r ? r : d->prepare(header, headerSize);
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT headerSize) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutUnprepareHeader", device, d);
+  MMRESULT r = lookupDevice("waveOutUnprepareHeader", device, true, d);
   return r ? r : d->unprepare(header, headerSize);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT headerSize) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutWrite", device, d);
+  MMRESULT r = lookupDevice("waveOutWrite", device, true, d);
   return r ? r : d->queue(header, headerSize);
 }
 
 MMRESULT waveOutPause(HWAVEOUT device) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutPause", device, d);
+  MMRESULT r = lookupDevice("waveOutPause", device, true, d);
   if (r == MMSYSERR_NOERROR) d->setRunning(false);
   return r;
 }
 
 MMRESULT waveOutRestart(HWAVEOUT device) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutRestart", device, d);
+  MMRESULT r = lookupDevice("waveOutRestart", device, true, d);
   if (r == MMSYSERR_NOERROR) d->setRunning(true);
   return r;
 }
 
 MMRESULT waveOutReset(HWAVEOUT device) {
   std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutReset", device, d);
+  MMRESULT r = lookupDevice("waveOutReset", device, true, d);
   if (r == MMSYSERR_NOERROR) d->reset();
   return r;
 }
 
 MMRESULT waveOutGetID(HWAVEOUT device, UINT* deviceId) {
-  std::shared_ptr<Device> d;
-  MMRESULT r = lookup("waveOutGetID", device, d);
-  if (r) return r;
-  if (!deviceId) return MMSYSERR_INVALPARAM;
-  *deviceId = d->id();
-  return MMSYSERR_NOERROR;
+  return deviceIdOf("waveOutGetID", device, true, deviceId);
 }
 
 MMRESULT waveOutGetVolume(HWAVEOUT device, DWORD* volume) {

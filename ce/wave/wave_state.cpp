@@ -2,9 +2,11 @@
 // close sequences shared by wave output and input.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "wave_device.h"
 
@@ -104,6 +106,30 @@ std::shared_ptr<Device> findDevice(const void* handle, bool output) {
   return nullptr;
 }
 
+MMRESULT lookupDevice(const char* call, const void* handle, bool output, std::shared_ptr<Device>& d) {
+  d = findDevice(handle, output);
+  if (!d) return MMSYSERR_INVALHANDLE;
+  MMRESULT r;
+  if (faultDue(call, r)) return r;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT deviceIdOf(const char* call, const void* handle, bool output, UINT* deviceId) {
+  std::shared_ptr<Device> d;
+  MMRESULT r = lookupDevice(call, handle, output, d);
+  if (r) return r;
+  if (!deviceId) return MMSYSERR_INVALPARAM;
+  *deviceId = d->id();
+  return MMSYSERR_NOERROR;
+}
+
+void fillDeviceName(WCHAR (&dst)[32], const char* prefix, UINT id) {
+  std::string name = std::string(prefix) + std::to_string(id);
+  std::size_t n = std::min<std::size_t>(name.size(), 31);
+  for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<WCHAR>(name[i]);
+  dst[n] = 0;
+}
+
 bool formatAcceptable(const WAVEFORMATEX* f) {
   if (!f || f->wFormatTag != WAVE_FORMAT_PCM) return false;
   if (f->wBitsPerSample != 8 && f->wBitsPerSample != 16) return false;
@@ -156,10 +182,9 @@ MMRESULT openDevice(bool output, void** handle, UINT id, const WAVEFORMATEX* for
 }
 
 MMRESULT closeDevice(const void* handle, bool output) {
-  auto d = findDevice(handle, output);
-  if (!d) return MMSYSERR_INVALHANDLE;
-  MMRESULT r;
-  if (faultDue(output ? "waveOutClose" : "waveInClose", r)) return r;
+  std::shared_ptr<Device> d;
+  MMRESULT r = lookupDevice(output ? "waveOutClose" : "waveInClose", handle, output, d);
+  if (r != MMSYSERR_NOERROR) return r;
   r = d->close();
   if (r != MMSYSERR_NOERROR) return r;
   WaveState& s = state();

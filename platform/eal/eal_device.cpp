@@ -272,73 +272,55 @@ void EALDevice::unlink(EALBufInfo* b) {
 
 // Callbacks.
 
-EALRC EALDevice::registerBufDone(EALBufDoneCB cb, std::uintptr_t user) {
+template <typename Callback>
+EALRC EALDevice::registerCallback(Callback& slot, std::uintptr_t& slotUser, std::uint32_t bit, Callback cb,
+                                  std::uintptr_t user) {
   if (lock(callbackLock_) != 0) return EALRC_FAILURE;
   EALRC rc = EALRC_CALLBACK_REGISTERED;
-  if (!(callbackFlags_ & 1u)) {
-    bufDoneCb_ = cb;
-    bufDoneUser_ = user;
-    callbackFlags_ |= 1u;
+  if (!(callbackFlags_ & bit)) {
+    slot = cb;
+    slotUser = user;
+    callbackFlags_ |= bit;
     rc = 0;
   }
   unlock(callbackLock_);
   return rc;
+}
+
+template <typename Callback>
+EALRC EALDevice::unregisterCallback(Callback& slot, std::uintptr_t& slotUser, std::uint32_t bit,
+                                    std::uintptr_t* user) {
+  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
+  if (user) *user = slotUser;
+  slot = nullptr;
+  slotUser = 0;
+  callbackFlags_ &= ~bit;
+  unlock(callbackLock_);
+  return 0;
+}
+
+EALRC EALDevice::registerBufDone(EALBufDoneCB cb, std::uintptr_t user) {
+  return registerCallback(bufDoneCb_, bufDoneUser_, 1u, cb, user);
 }
 
 EALRC EALDevice::registerState(EALStateCB cb, std::uintptr_t user) {
-  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
-  EALRC rc = EALRC_CALLBACK_REGISTERED;
-  if (!(callbackFlags_ & 2u)) {
-    stateCb_ = cb;
-    stateUser_ = user;
-    callbackFlags_ |= 2u;
-    rc = 0;
-  }
-  unlock(callbackLock_);
-  return rc;
+  return registerCallback(stateCb_, stateUser_, 2u, cb, user);
 }
 
 EALRC EALDevice::registerError(EALErrorCB cb, std::uintptr_t user) {
-  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
-  EALRC rc = EALRC_CALLBACK_REGISTERED;
-  if (!(callbackFlags_ & 4u)) {
-    errorCb_ = cb;
-    errorUser_ = user;
-    callbackFlags_ |= 4u;
-    rc = 0;
-  }
-  unlock(callbackLock_);
-  return rc;
+  return registerCallback(errorCb_, errorUser_, 4u, cb, user);
 }
 
 EALRC EALDevice::unregisterBufDone(std::uintptr_t* user) {
-  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
-  if (user) *user = bufDoneUser_;
-  bufDoneCb_ = nullptr;
-  bufDoneUser_ = 0;
-  callbackFlags_ &= ~1u;
-  unlock(callbackLock_);
-  return 0;
+  return unregisterCallback(bufDoneCb_, bufDoneUser_, 1u, user);
 }
 
 EALRC EALDevice::unregisterState(std::uintptr_t* user) {
-  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
-  if (user) *user = stateUser_;
-  stateCb_ = nullptr;
-  stateUser_ = 0;
-  callbackFlags_ &= ~2u;
-  unlock(callbackLock_);
-  return 0;
+  return unregisterCallback(stateCb_, stateUser_, 2u, user);
 }
 
 EALRC EALDevice::unregisterError(std::uintptr_t* user) {
-  if (lock(callbackLock_) != 0) return EALRC_FAILURE;
-  if (user) *user = errorUser_;
-  errorCb_ = nullptr;
-  errorUser_ = 0;
-  callbackFlags_ &= ~4u;
-  unlock(callbackLock_);
-  return 0;
+  return unregisterCallback(errorCb_, errorUser_, 4u, user);
 }
 
 void EALDevice::callBufDone(EALBufInfo* b) {

@@ -116,6 +116,14 @@ struct EALDevice {
   EALRC lock(RalWord id);
   void unlock(RalWord id);
   void deleteObjects();
+  // One kind of callback (its slot, user word and flag bit) set under the callback lock; refused while
+  // that kind is registered.
+  template <typename Callback>
+  EALRC registerCallback(Callback& slot, std::uintptr_t& slotUser, std::uint32_t bit, Callback cb,
+                         std::uintptr_t user);
+  // One kind of callback removed under the callback lock; its user word, if asked, is handed back.
+  template <typename Callback>
+  EALRC unregisterCallback(Callback& slot, std::uintptr_t& slotUser, std::uint32_t bit, std::uintptr_t* user);
 
   std::atomic<std::uint32_t> callbackFlags_{0};  // bit 0 buffer-done, bit 1 state, bit 2 error
   std::uintptr_t errorUser_ = 0;

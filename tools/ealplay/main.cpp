@@ -3,59 +3,18 @@
 //   ealplay [-b bytes] [-n buffers] [-v percent] file.wav
 //
 // Exit status: 0 played, 1 usage, 2 the file cannot be read, 3 the audio layer failed.
-#include <condition_variable>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "eal/eal.h"
+#include "eal/eal_events.h"
 #include "ce/wav_file.h"
 
 namespace {
-
-// What the device's callbacks report, for the main thread to wait on.
-struct Events {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::uint32_t state = EAL_STATE_CLOSED;
-  std::uintptr_t error = 0;
-  std::deque<EALBufInfo*> returned;
-};
-
-int onBufDone(EALDevHandle, EALBufInfo* b, std::uintptr_t user) {
-  auto* e = reinterpret_cast<Events*>(user);
-  std::lock_guard<std::mutex> lk(e->lock);
-  e->returned.push_back(b);
-  e->changed.notify_all();
-  return 0;
-}
-
-int onState(EALDevHandle, std::uint32_t state, std::uint32_t, std::uint32_t, std::uintptr_t user) {
-  auto* e = reinterpret_cast<Events*>(user);
-  std::lock_guard<std::mutex> lk(e->lock);
-  e->state = state;
-  e->changed.notify_all();
-  return 0;
-}
-
-int onError(EALDevHandle, std::uintptr_t code, std::uintptr_t user) {
-  auto* e = reinterpret_cast<Events*>(user);
-  std::lock_guard<std::mutex> lk(e->lock);
-  e->error = code;
-  e->changed.notify_all();
-  return 0;
-}
-
-// Waits for the state or an error; false on an error.
-bool waitState(Events& e, std::uint32_t state) {
-  std::unique_lock<std::mutex> lk(e.lock);
-  e.changed.wait(lk, [&] { return e.state == state || e.error != 0; });
-  return e.error == 0;
-}
 
 int fail(const char* what, EALRC rc) {
   std::fprintf(stderr, "ealplay: %s failed: %u\n", what, static_cast<unsigned>(rc));
@@ -106,21 +65,18 @@ int main(int argc, char** argv) {
 
   EALRC rc = ealOpen();
   if (rc != 0) return fail("ealOpen", rc);
-  Events events;
-  auto user = reinterpret_cast<std::uintptr_t>(&events);
+  eal::DeviceEvents events;
   EALDevHandle dev = nullptr;
   if ((rc = ealDevCreate(0, EAL_DEVTYPE_OUTPUT, &dev, "ealplay", nullptr)) != 0) {
     ealClose();
     return fail("ealDevCreate", rc);
   }
-  ealDevRegisterBufDoneCB(dev, onBufDone, user);
-  ealDevRegisterStateCB(dev, onState, user);
-  ealDevRegisterErrorCB(dev, onError, user);
+  events.attach(dev);
 
   int status = 0;
   EALAudioFormat format{1, wav.format.nSamplesPerSec, wav.format.wBitsPerSample, wav.format.nChannels};
-  if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !waitState(events, EAL_STATE_OPEN)) {
-    status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error));
+  if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
+    status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error()));
   } else {
     if (volume >= 0) {
       auto v = static_cast<std::uint32_t>(volume);
@@ -147,16 +103,10 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
     while (status == 0 && lent > 0) {
-      EALBufInfo* b;
-      {
-        std::unique_lock<std::mutex> lk(events.lock);
-        events.changed.wait(lk, [&] { return !events.returned.empty() || events.error != 0; });
-        if (events.error != 0) {
-          status = fail("playing", static_cast<EALRC>(events.error));
-          break;
-        }
-        b = events.returned.front();
-        events.returned.pop_front();
+      EALBufInfo* b = events.waitReturned();
+      if (!b) {
+        status = fail("playing", static_cast<EALRC>(events.error()));
+        break;
       }
       --lent;
       if (offset < wav.samples.size()) {
@@ -166,12 +116,9 @@ int main(int argc, char** argv) {
     }
     ealDevStop(dev);
     ealDevReset(dev);
-    {
-      std::lock_guard<std::mutex> lk(events.lock);
-      events.error = 0;
-    }
-    if ((rc = ealDevClose(dev)) != 0 || !waitState(events, EAL_STATE_CLOSED)) {
-      if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error));
+    events.clearError();
+    if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
+      if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
     }
   }
   if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);

@@ -6,26 +6,15 @@
 #include <string>
 
 #include "ce/wav_file.h"
+#include "test_support/tool_run.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
+using tooltest::run;
 
-struct Dir {
-  std::string path;
-  Dir() {
-    char tmpl[] = "/tmp/ealplayXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+// A fresh folder for one test's files.
+struct Dir : tooltest::TempDir {
+  Dir() : tooltest::TempDir("ealplay") {}
 };
 
 }  // namespace

@@ -108,6 +108,13 @@ class DevDriverTest : public ::testing::Test {
     stepping = false;
     if (stepper.joinable()) stepper.join();
   }
+  // Closes `s` while every buffer the device gets is played; the close's result.
+  int closeWhileStepping(AudioStream& s) {
+    startStepping();
+    int r = s.close(0);
+    stopStepping();
+    return r;
+  }
 
   host_test::TempDir dir;
   std::atomic<bool> stepping{false};
@@ -214,9 +221,7 @@ TEST_F(DevDriverTest, PrerollHoldsBuffersUntilTheLastPrerollBufferIsFull) {
   ASSERT_EQ(s.write(v.data() + 330, 70), 1);
   ASSERT_EQ(s.flush(), 1);
   EXPECT_TRUE(holds(4));
-  startStepping();
-  ASSERT_EQ(s.close(0), 1);
-  stopStepping();
+  ASSERT_EQ(closeWhileStepping(s), 1);
   EXPECT_EQ(played(), v);
 }
 
@@ -260,9 +265,8 @@ TEST_F(DevDriverTest, CloseWithHeldPrerollBuffersReturns) {
   std::vector<std::int32_t> v = ramp(1, 220);
   ASSERT_EQ(s.write(v.data(), 220), 1);  // exactly two preroll buffers: held, the next one empty
   EXPECT_TRUE(holds(0));
-  startStepping();
-  ASSERT_EQ(s.close(0), 1);  // flush sends nothing; the close must not wait for held buffers for ever
-  stopStepping();
+  // The flush sends nothing; the close must not wait for held buffers for ever.
+  ASSERT_EQ(closeWhileStepping(s), 1);
   EXPECT_EQ(played(), v);
 }
 
@@ -286,9 +290,7 @@ TEST_F(DevDriverTest, FullSpareWaitsForAReturnedBuffer) {
   ASSERT_EQ(ceWaveTestStepOutput(0, 1), 1u);
   ASSERT_EQ(s.write(v.data() + 400, 1), 1);
   ASSERT_EQ(s.flush(), 1);
-  startStepping();
-  ASSERT_EQ(s.close(0), 1);
-  stopStepping();
+  ASSERT_EQ(closeWhileStepping(s), 1);
   EXPECT_EQ(played(), v);
 }
 
@@ -302,9 +304,7 @@ TEST_F(DevDriverTest, NextWriteMovesTheSpareIntoAReturnedBufferFirst) {
   ASSERT_EQ(ceWaveTestStepOutput(0, 1), 1u);
   ASSERT_EQ(s.write(v.data() + 250, 50), 1);
   ASSERT_EQ(s.flush(), 1);
-  startStepping();
-  ASSERT_EQ(s.close(0), 1);
-  stopStepping();
+  ASSERT_EQ(closeWhileStepping(s), 1);
   EXPECT_EQ(played(), v);
 }
 
@@ -359,9 +359,7 @@ TEST_F(DevDriverTest, UnpauseDuringThePrerollKeepsHeldBuffersHeld) {
   ASSERT_EQ(s.write(v.data() + 330, 70), 1);
   ASSERT_EQ(s.flush(), 1);
   EXPECT_TRUE(holds(4));
-  startStepping();
-  ASSERT_EQ(s.close(0), 1);
-  stopStepping();
+  ASSERT_EQ(closeWhileStepping(s), 1);
   EXPECT_EQ(played(), v);
   EXPECT_EQ(marks.get(), (std::vector<std::uint32_t>{1, 2}));
 }

@@ -1,7 +1,5 @@
-// Helpers of the tests that run a tool as a program: its standard output, and a fresh folder removed after.
+// Helper of the tests that run a tool as a program: its standard output.
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +17,5 @@ inline std::string run(const std::string& command) {
   }
   return out;
 }
-
-// A fresh folder /tmp/<prefix>XXXXXX, removed with everything in it at the end of the scope.
-struct TempDir {
-  std::string path;
-  explicit TempDir(const std::string& prefix) {
-    std::string tmpl = "/tmp/" + prefix + "XXXXXX";
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
 
 }  // namespace tooltest

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ce/wav_file.h"
+#include "ce_testing/temp_env.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 using tooltest::run;
 
 // A fresh folder for one test's files.
-struct Dir : tooltest::TempDir {
-  Dir() : tooltest::TempDir("ealrecord") {}
-};
+using Dir = ce::test::TempDir;
 
 }  // namespace
 
@@ -26,17 +25,17 @@ TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 17 + 3);
   {
     ce::wave::WavWriter w;
-    ASSERT_TRUE(w.open(dir.path + "/in.wav", f));
+    ASSERT_TRUE(w.open(dir.path() + "/in.wav", f));
     ASSERT_TRUE(w.append(samples.data(), samples.size()));
   }
-  std::string cmd = "CE_WAVE_PACE=fast CE_WAVE_IN='" + dir.path + "/in.wav' " EALRECORD_BIN " -d 800 -g 50 '" +
-                    dir.path + "/rec.wav'";
+  std::string cmd = "CE_WAVE_PACE=fast CE_WAVE_IN='" + dir.path() + "/in.wav' " EALRECORD_BIN " -d 800 -g 50 '" +
+                    dir.path() + "/rec.wav'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   std::vector<std::uint8_t> image;
   ce::wave::WavData out;
   std::string error;
-  ASSERT_TRUE(ce::wave::readWholeFile(dir.path + "/rec.wav", image));
+  ASSERT_TRUE(ce::wave::readWholeFile(dir.path() + "/rec.wav", image));
   ASSERT_TRUE(ce::wave::wavParse(image, out, error)) << error;
   EXPECT_EQ(out.format.nChannels, 1);
   EXPECT_EQ(out.format.nSamplesPerSec, 11025u);
@@ -45,8 +44,8 @@ TEST(EalRecord, RecordsTheInputForTheAskedDuration) {
   for (std::size_t i = samples.size(); i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], 0) << i;
 
   if (std::system("command -v soxi >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(run("soxi -s '" + dir.path + "/rec.wav'"), "8820\n");
-    EXPECT_EQ(run("soxi -b '" + dir.path + "/rec.wav'"), "16\n");
+    EXPECT_EQ(run("soxi -s '" + dir.path() + "/rec.wav'"), "8820\n");
+    EXPECT_EQ(run("soxi -b '" + dir.path() + "/rec.wav'"), "16\n");
   }
 }
 
@@ -55,5 +54,5 @@ TEST(EalRecord, RefusesBadOptions) {
   std::string base = EALRECORD_BIN;
   EXPECT_EQ(WEXITSTATUS(std::system((base + " -c 3 out.wav 2>/dev/null").c_str())), 1);
   EXPECT_EQ(WEXITSTATUS(std::system((base + " -w 12 out.wav 2>/dev/null").c_str())), 1);
-  EXPECT_EQ(WEXITSTATUS(std::system((base + " '" + dir.path + "/no/such/dir/x.wav' 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " '" + dir.path() + "/no/such/dir/x.wav' 2>/dev/null").c_str())), 2);
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "ce_testing/temp_env.h"
+
 namespace {
 
 struct Result {
@@ -27,26 +29,16 @@ Result run(const std::string& command) {
   return r;
 }
 
-struct Dir {
-  std::string path;
-  Dir() {
-    char tmpl[] = "/tmp/kxtoolsXXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using Dir = ce::test::TempDir;
 
 const std::string kSample = std::string(KX_SAMPLES_DIR) + "/commands.bnf";
 
 TEST(KxTools, CompileTranslateAndDumpTheSampleGrammar) {
   Dir dir;
-  Result c = run(std::string(KXCOMPILE_BIN) + " trMode=1 fsgDirectory=" + dir.path + " " + kSample);
+  Result c = run(std::string(KXCOMPILE_BIN) + " trMode=1 fsgDirectory=" + dir.path() + " " + kSample);
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_EQ(c.out, "");
-  const std::string fst = dir.path + "/command.fst";
+  const std::string fst = dir.path() + "/command.fst";
   ASSERT_TRUE(std::filesystem::exists(fst));
 
   struct Case {
@@ -78,11 +70,11 @@ TEST(KxTools, CompileTranslateAndDumpTheSampleGrammar) {
   }
 
   // The engine grammar of the same source, named after the source.
-  std::filesystem::copy_file(kSample, dir.path + "/commands.bnf");
-  std::filesystem::copy_file(std::string(KX_SAMPLES_DIR) + "/days.bnf", dir.path + "/days.bnf");
-  c = run(std::string(KXCOMPILE_BIN) + " enMode=1 fsgFlags=0x20 " + dir.path + "/commands.bnf");
+  std::filesystem::copy_file(kSample, dir.path() + "/commands.bnf");
+  std::filesystem::copy_file(std::string(KX_SAMPLES_DIR) + "/days.bnf", dir.path() + "/days.bnf");
+  c = run(std::string(KXCOMPILE_BIN) + " enMode=1 fsgFlags=0x20 " + dir.path() + "/commands.bnf");
   ASSERT_EQ(c.status, 0) << c.out;
-  d = run(std::string(KXDUMP_BIN) + " " + dir.path + "/commands.fsg");
+  d = run(std::string(KXDUMP_BIN) + " " + dir.path() + "/commands.fsg");
   EXPECT_EQ(d.status, 0);
   EXPECT_NE(d.out.find("nInterns      1\n"), std::string::npos) << d.out;
   EXPECT_NE(d.out.find("fsgFlags      0x420 SM_PHRASE_SHOW_SILENCES SM_PHRASE_NO_INSERTIONS\n"), std::string::npos);
@@ -90,7 +82,7 @@ TEST(KxTools, CompileTranslateAndDumpTheSampleGrammar) {
 
 TEST(KxTools, FailuresPrintTheMessageAndExitWithOne) {
   Dir dir;
-  const std::string bad = dir.path + "/bad.bnf";
+  const std::string bad = dir.path() + "/bad.bnf";
   std::ofstream(bad) << "<<a>> = call\n  | = .\n";
   Result c = run(std::string(KXCOMPILE_BIN) + " " + bad);
   EXPECT_EQ(c.status, 1);
@@ -98,9 +90,9 @@ TEST(KxTools, FailuresPrintTheMessageAndExitWithOne) {
   c = run(std::string(KXCOMPILE_BIN) + " trMode=1 colour=2 " + kSample);
   EXPECT_EQ(c.status, 1);
   EXPECT_EQ(c.out, "unknown parameter colour\n");
-  Result t = run(std::string(KXTRANSLATE_BIN) + " " + dir.path + "/none.fst call");
+  Result t = run(std::string(KXTRANSLATE_BIN) + " " + dir.path() + "/none.fst call");
   EXPECT_EQ(t.status, 1);
-  EXPECT_EQ(t.out, "can't open '" + dir.path + "/none.fst' (No such file or directory)\n");
+  EXPECT_EQ(t.out, "can't open '" + dir.path() + "/none.fst' (No such file or directory)\n");
   Result d = run(std::string(KXDUMP_BIN) + " " + bad);
   EXPECT_EQ(d.status, 1);
   EXPECT_EQ(d.out, bad + " does not appear to be a valid .fsg file\n");

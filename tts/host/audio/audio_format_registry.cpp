@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 
 using tts::host::MutexGuard;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 #include "tts/host/orv_thread.h"
 
 using tts::host::MutexGuard;

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "audio/pcm_driver.h"
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 #include "tts/host/audio_driver.h"
 #include "tts/host/audio_stream.h"
 

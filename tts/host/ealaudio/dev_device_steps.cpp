@@ -1,7 +1,7 @@
 // The "dev" driver's device steps (open, start, stop, close), its counting semaphore and device callbacks.
 #include "ealaudio/dev_driver_internal.h"
 #include "ral/ral_sync.h"
-#include "runtime/host_trace.h"
+#include "core/host_trace.h"
 
 namespace tts::host::dev {
 

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "ealaudio/dev_driver_internal.h"
-#include "runtime/host_alloc.h"
-#include "runtime/host_trace.h"
+#include "core/host_alloc.h"
+#include "core/host_trace.h"
 #include "tts/host/audio_stream.h"
 
 namespace tts::host::dev {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 
 namespace {
 

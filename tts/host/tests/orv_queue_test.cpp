@@ -6,7 +6,7 @@
 #include <deque>
 #include <random>
 
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 
 namespace {
 

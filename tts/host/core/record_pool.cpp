@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 
 using tts::host::hostNewArray;
 

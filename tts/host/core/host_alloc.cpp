@@ -1,5 +1,5 @@
 // Allocation gate of the host with its failure countdown for tests.
-#include "runtime/host_alloc.h"
+#include "core/host_alloc.h"
 
 #include <atomic>
 

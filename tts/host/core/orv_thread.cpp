@@ -5,7 +5,7 @@
 
 #include "ral/ral_sync.h"
 #include "ral/ral_task.h"
-#include "runtime/host_trace.h"
+#include "core/host_trace.h"
 
 using tts::host::hostTrace;
 

@@ -1,5 +1,5 @@
 // Error trace of the text-to-speech host on channel 8.
-#include "runtime/host_trace.h"
+#include "core/host_trace.h"
 
 #include <cstdarg>
 #include <cstdio>

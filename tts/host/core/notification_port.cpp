@@ -1,8 +1,8 @@
 // NotificationPort: queuing client notifications and running them on the client thread.
 #include "tts/host/notification_port.h"
 
-#include "runtime/host_alloc.h"
-#include "runtime/window_link.h"
+#include "core/host_alloc.h"
+#include "core/window_link.h"
 #include "tts/host/orv_thread.h"
 
 void NotificationMessage::execute() {

@@ -1,7 +1,7 @@
 // ORVEvent over the run-time layer's manual-reset events.
 #include "tts/host/orv_event.h"
 
-#include "runtime/host_trace.h"
+#include "core/host_trace.h"
 
 using tts::host::hostTrace;
 

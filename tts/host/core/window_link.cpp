@@ -1,5 +1,5 @@
 // The notification port's window messages and retry timer over the platform's window stand-in.
-#include "runtime/window_link.h"
+#include "core/window_link.h"
 
 #include "ce/window.h"
 

@@ -2,7 +2,7 @@
 #include "tts/host/mutex.h"
 
 #include "ral/ral_sync.h"
-#include "runtime/host_trace.h"
+#include "core/host_trace.h"
 
 using tts::host::hostTrace;
 

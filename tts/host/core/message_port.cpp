@@ -1,7 +1,7 @@
 // MessagePort: post, send, receive, flush, pause and resume of a worker's message queue.
 #include "tts/host/message_port.h"
 
-#include "runtime/window_link.h"
+#include "core/window_link.h"
 
 using tts::host::MutexGuard;
 

@@ -30,15 +30,18 @@ int32_t CEseInstance::Open() {
 int32_t CEseInstance::Start(int32_t handle) {
   if (running_) return kEseErrRunning;
   running_ = 1;
+  stopping_ = 0;
   scheduler_->Run(handle);
-  // The loop has ended (Stop cleared the flag), or never started when the handle could not be added.
+  // The loop has ended, or never started when the handle could not be added. Only now may the
+  // instance be closed: a close between Stop and here would free the scheduler under the loop.
   running_ = 0;
+  stopping_ = 0;
   return kEseOk;
 }
 
 int32_t CEseInstance::Stop(int32_t handle) {
-  if (!running_) return kEseErrRunning;
-  running_ = 0;
+  if (!running_ || stopping_) return kEseErrRunning;
+  stopping_ = 1;
   scheduler_->Stop(handle);
   return kEseOk;
 }

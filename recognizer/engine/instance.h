@@ -27,6 +27,7 @@ class CEseInstance : public CEseEngineObject {
   int32_t SetAttr(int32_t code, const int32_t* value);
   int32_t GetAttr(int32_t code, int32_t* value) const;
   int32_t Attribute(int32_t index) const { return attributes_[index - 1]; }
+  // 1 from Start until its loop has ended, also after Stop asked the loop to end.
   int32_t IsRunning() const { return running_; }
 
   int32_t RequestInputAudio(const uint8_t* record);
@@ -39,6 +40,7 @@ class CEseInstance : public CEseEngineObject {
   int32_t InstallService(int32_t kind, const uint8_t* record);
 
   int32_t running_ = 0;
+  int32_t stopping_ = 0;  // Stop was called; the loop ends when control returns to it
   int32_t attributes_[3] = {0, 0, 0};
   CEseObjectTable* table_ = nullptr;
   CEseScheduler* scheduler_ = nullptr;

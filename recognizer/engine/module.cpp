@@ -110,6 +110,8 @@ void CEseModule::ResetModule() {
   started_ = 0;
   ended_ = 0;
   ReleaseInput();
+  // A cancelled service may have been paused: its next stream must not start suspended.
+  suspended_ = 0;
   runnable_ = 0;
 }
 

@@ -10,13 +10,9 @@ namespace reco_test {
 
 using Bytes = std::vector<uint8_t>;
 
-void putLe16(Bytes& out, uint16_t value);
-void putLe32(Bytes& out, uint32_t value);
-uint32_t getLe32(const uint8_t* p);
-
 struct Block {
-  uint32_t id;
-  Bytes data;
+    uint32_t id;
+    Bytes data;
 };
 
 // A collection: "ZZ", version bytes, block count, type, seven unread bytes, the size and id tables, then
@@ -32,16 +28,16 @@ Bytes makeResource(const std::string& headerText, uint32_t headerLength, const B
 
 // A configuration record with items held inline (0xF0AD).
 struct InlineSection {
-  uint32_t kind;
-  std::vector<Bytes> items;
+    uint32_t kind;
+    std::vector<Bytes> items;
 };
 Bytes makeInlineRecord(const std::vector<InlineSection>& sections, uint32_t magic = 0xF0AD);
 
 // A configuration record with items held by reference (0xF0AE): pointer-sized words holding the addresses
 // of item blocks (null for an absent item). The blocks must outlive the record.
 struct ReferenceSection {
-  uint32_t kind;
-  std::vector<const uint8_t*> items;
+    uint32_t kind;
+    std::vector<const uint8_t*> items;
 };
 Bytes makeReferenceRecord(const std::vector<ReferenceSection>& sections, uint32_t magic = 0xF0AE);
 

@@ -362,7 +362,11 @@ int32_t CEseModuleManager::Connect(CEseAudioPort* port, CEseService* service)
             if (otherPort != nullptr && otherPort != port) {
                 RemoveNetwork(service);
                 const int32_t rc = BuildNetwork(service, service->GetConfigRecord(), 1);
-                if (rc != kEseOk) return rc;
+                if (rc != kEseOk) {
+                    // Put the shared network back so that the service stays usable.
+                    BuildNetwork(service, service->GetConfigRecord(), 0);
+                    return rc;
+                }
             }
         }
     }

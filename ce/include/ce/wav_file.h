@@ -23,6 +23,7 @@
 // extensible format tag 0xFFFE with a PCM sub-format.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -32,31 +33,44 @@
 
 namespace ce::wave {
 
-// Writes one stream. The header's lengths are brought up to date after every append, so the file is a valid
-// WAV file at every moment. Stops appending (and reports false) once the data length would pass 4 GiB.
+// Writes one stream. The header's lengths are brought up to date on the first append, then at most once per
+// header interval, and at close: the file is a valid WAV file at every moment (after a crash its header may
+// count fewer bytes than the file holds, never more), while a stream of small appends costs one buffered
+// write each. Stops appending (and reports false) once the data length would pass 4 GiB.
 class WavWriter {
- public:
-  WavWriter() = default;
-  WavWriter(const WavWriter&) = delete;
-  WavWriter& operator=(const WavWriter&) = delete;
-  ~WavWriter() { close(); }
+public:
+    static constexpr std::chrono::milliseconds kHeaderInterval{250};
 
-  // Creates (or truncates) the file and writes the header; false when it cannot be written.
-  bool open(const std::string& path, const WAVEFORMATEX& format);
-  bool append(const void* data, std::size_t bytes);
-  void close();
-  bool isOpen() const { return file_ != nullptr; }
-  std::uint32_t dataBytes() const { return dataBytes_; }
+    explicit WavWriter(std::chrono::milliseconds headerInterval = kHeaderInterval) : interval_(headerInterval) {}
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    ~WavWriter() { close(); }
 
- private:
-  std::FILE* file_ = nullptr;
-  std::uint32_t dataBytes_ = 0;
+    // Creates (or truncates) the file and writes the header; false when it cannot be written.
+    bool open(const std::string& path, const WAVEFORMATEX& format);
+    bool append(const void* data, std::size_t bytes);
+    // Hands the samples appended so far to the file (the header keeps its own schedule); false on failure.
+    bool flush();
+    // Writes the final lengths and closes the file; false when that fails (true when nothing was open).
+    bool close();
+    bool isOpen() const { return file_ != nullptr; }
+    std::uint32_t dataBytes() const { return dataBytes_; }
+
+private:
+    bool writeLengths();
+
+    std::chrono::milliseconds interval_;
+    std::FILE* file_ = nullptr;
+    std::uint32_t dataBytes_ = 0;
+    std::uint32_t headerBytes_ = 0;  // the data length the header holds
+    std::chrono::steady_clock::time_point lastHeader_{};
+    bool failed_ = false;  // a write failed: the file is not trusted any more
 };
 
 // The format and sample bytes of a PCM WAV file.
 struct WavData {
-  WAVEFORMATEX format{};
-  std::vector<std::uint8_t> samples;
+    WAVEFORMATEX format{};
+    std::vector<std::uint8_t> samples;
 };
 
 // Parses a WAV image; false (with `error` set) for anything but PCM of 8 or 16 bits with 1 to 8 channels

@@ -265,6 +265,11 @@ int rtBacktrack(RuleState* state, int level)
 
 int rtFail(RuleState* state, int* level)
 {
+    // An abort offers nothing, not even a pending alternative.
+    if (state->control->abortFlag) {
+        state->pendingAlternative = 0;
+        return -1;
+    }
     if (state->pendingAlternative) {
         int alternative = static_cast<int>(state->pendingAlternative);
         state->pendingAlternative = 0;

@@ -86,9 +86,12 @@ int bufferOpen(RuleState* state, LfileDevice* d, int mode)
     d->state = state;
     EditBuffer* b = buffer(d);
     if (!b) return 0;
-    if (mode == 0) editBufferSetPosition(b, 0);
-    else if (mode == 1) editBufferClear(b);
-    else editBufferSetPosition(b, -1);
+    if (mode == 0)
+        editBufferSetPosition(b, 0);
+    else if (mode == 1)
+        editBufferClear(b);
+    else
+        editBufferSetPosition(b, -1);
     return 1;
 }
 
@@ -144,11 +147,10 @@ int consoleWrite(LfileDevice*, const char* text, int)
     return 1;
 }
 
-int nullReadLine(LfileDevice*, EditBuffer* line, const char*)
-{
-    line->position = line->length;
-    return editBufferPutChar(line, '\n', 1);
-}
+// The null device has no input: reading it reports the end at once (an endless supply of empty lines would
+// keep a reader waiting for a token for ever).
+int nullReadLine(LfileDevice*, EditBuffer*, const char*) { return 0; }
+int alwaysEnded(LfileDevice*) { return 1; }
 int nullWrite(LfileDevice*, const char*, int) { return 1; }
 
 int errorReadLine(LfileDevice*, EditBuffer*, const char*) { return 0; }
@@ -161,13 +163,12 @@ int errorWrite(LfileDevice*, const char* text, int)
 
 }  // namespace
 
-const LfileDevice rtDiskFileDevice = {nullptr, nullptr, nullptr, diskOpen, diskReadLine, diskWrite, diskEnd,
-                                      diskClose};
-const LfileDevice rtTextBufferDevice = {nullptr, nullptr, nullptr, bufferOpen, bufferReadLine, bufferWrite,
-                                        bufferEnd, nothingClose};
-const LfileDevice rtConsoleDevice = {nullptr, nullptr, nullptr, nothingOpen, consoleReadLine, consoleWrite,
-                                     neverEnds, nothingClose};
-const LfileDevice rtNullDevice = {nullptr, nullptr, nullptr, nothingOpen, nullReadLine, nullWrite, neverEnds,
-                                  nothingClose};
-const LfileDevice rtErrorOutputDevice = {nullptr, nullptr, nullptr, nothingOpen, errorReadLine, errorWrite,
-                                         neverEnds, nothingClose};
+const LfileDevice rtDiskFileDevice = {nullptr, nullptr, nullptr, diskOpen, diskReadLine, diskWrite, diskEnd, diskClose};
+const LfileDevice rtTextBufferDevice = {nullptr,        nullptr,     nullptr,   bufferOpen,
+                                        bufferReadLine, bufferWrite, bufferEnd, nothingClose};
+const LfileDevice rtConsoleDevice = {nullptr,         nullptr,      nullptr,   nothingOpen,
+                                     consoleReadLine, consoleWrite, neverEnds, nothingClose};
+const LfileDevice rtNullDevice = {nullptr,      nullptr,   nullptr,     nothingOpen,
+                                  nullReadLine, nullWrite, alwaysEnded, nothingClose};
+const LfileDevice rtErrorOutputDevice = {nullptr,       nullptr,    nullptr,   nothingOpen,
+                                         errorReadLine, errorWrite, neverEnds, nothingClose};

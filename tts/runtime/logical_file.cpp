@@ -95,16 +95,13 @@ bool openCurrentInput(RuleState* state, Lfile* lf)
 
 bool fileExists(const char* path)
 {
-    struct stat st{};
+    struct stat st {};
     return path && *path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
-void rtLfileErrorHandler(RuleState* state, const char*, const char*)
-{
-    rtSetAbort(state);
-}
+void rtLfileErrorHandler(RuleState* state, const char*, const char*) { rtSetAbort(state); }
 
 void rtLfileError(RuleState* state, const char* category, const char* format, ...)
 {
@@ -156,7 +153,8 @@ int rtCreateLfiles(RuleState* state)
     LogicalFileBlock* lb = block(state);
     if (!lb) return 0;
     rtFreeLfiles(state);
-    const std::int32_t size = state->logicalFileNameCount + (state->statement ? state->statement->extraLogicalFiles : 0);
+    const std::int32_t size =
+        state->logicalFileNameCount + (state->statement ? state->statement->extraLogicalFiles : 0);
     static const char* const kBuiltins[] = {"pgmin", "pgmout", "cmdin", "cmdout", "prompt", "prmout"};
     const std::int32_t need = size < 6 ? 6 : size;
     lb->table = new (std::nothrow) Lfile[need]{};
@@ -252,8 +250,7 @@ Lfile* lfileByNumber(RuleState* state, int number)
     return &lb->table[number];
 }
 
-int lfileBind(RuleState* state, int number, const char* physicalName, const LfileDevice* device, void* handle,
-              int mode)
+int lfileBind(RuleState* state, int number, const char* physicalName, const LfileDevice* device, void* handle, int mode)
 {
     Lfile* lf = lfileByNumber(state, number);
     if (!lf || !lf->name[0] || !physicalName || !device) return 0;
@@ -280,8 +277,14 @@ int lfileBind(RuleState* state, int number, const char* physicalName, const Lfil
         }
         return 1;
     }
+    // One record per physical output: the same name over the same device and handle (two text buffers may carry
+    // one name and stay apart).
     LfileOutputFile* f = lb->outputFiles;
-    while (f && std::strcmp(f->name, physicalName) != 0) f = f->next;
+    while (f &&
+           !(std::strcmp(f->name, physicalName) == 0 && f->device.write == device->write &&
+             f->device.open == device->open && f->device.handle == handle)) {
+        f = f->next;
+    }
     if (!f) {
         f = new (std::nothrow) LfileOutputFile{};
         if (!f) return 0;

@@ -1,11 +1,12 @@
 // Creation and release of the module blocks of a RuleState.
 //
-// Order of creation (and of termination): statement, control, structure, synthesis output, then the
-// logical-file block, then the host block, which the engine-component code creates beside these.
+// Order of creation (and of termination): statement, control, structure, synthesis output, logical-file block,
+// host block.
 #include <new>
 
 #include "node_store.h"
 #include "tts/runtime/backtrack.h"
+#include "tts/runtime/host_block.h"
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/synth_output_services.h"
@@ -31,6 +32,7 @@ int rtInitModules(RuleState* state)
     if (int rc = rtInitStructureBlock(state)) return rc;
     if (int rc = synthOutputInit(state)) return rc;
     if (int rc = rtInitLfileBlock(state)) return rc;
+    if (int rc = rtInitHostBlock(state)) return rc;
     return 0;
 }
 
@@ -70,5 +72,7 @@ void rtTermModules(RuleState* state)
     }
     if (state->synthOutput) synthOutputTerm(state);
     state->synthOutput = nullptr;
+    // The host block goes before the logical files whose devices may point at its buffers.
+    rtTermHostBlock(state);
     rtTermLfileBlock(state);
 }

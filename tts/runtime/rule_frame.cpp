@@ -12,6 +12,11 @@ int rtEnterRule(RuleState* state, RuleFrame* frame, std::uint8_t* map, std::uint
     StructureBlock* sb = state->structure;
     state->pendingAlternative = 0;
     cb->entryRefused = 0;
+    // While an abort is pending no procedure is entered: the one that tries fails at once.
+    if (cb->abortFlag) {
+        cb->entryRefused = 1;
+        return 1;
+    }
     BacktrackStack& stack = sb->stack;
     if (frame && stack.chunk && stack.freeBytes < stack.frameRecordSize) {
         // The stack cannot take the frame: the running rule is aborted (outside every rule only the flag is set).
@@ -48,6 +53,7 @@ int rtEnterRule(RuleState* state, RuleFrame* frame, std::uint8_t* map, std::uint
     state->touched = touched;
     cb->currentFrame = r;
     jumpBuffer->depth = frame->callerJumpBuffer ? frame->callerJumpBuffer->depth + 1 : 1;
+    jumpBuffer->catches = 0;
     cb->jumpBuffer = jumpBuffer;
     return 0;
 }
@@ -56,9 +62,11 @@ int rtLeaveRule(RuleState* state, int)
 {
     ControlBlock* cb = state->control;
     if (cb->entryRefused) {
-        // Nothing was entered: nothing to restore.
+        // Nothing was entered: nothing to restore; a pending abort goes on into the caller.
         cb->entryRefused = 0;
-        return cb->jumpBuffer ? 0 : cb->abortFlag;
+        if (!cb->jumpBuffer) return cb->abortFlag;
+        if (cb->abortFlag) rtAbort(state);
+        return 0;
     }
     std::uint8_t* r = cb->currentFrame;
     if (!r || r[0] != kRecordFrame) return cb->abortFlag;
@@ -91,7 +99,14 @@ int rtLeaveRule(RuleState* state, int)
     return 0;
 }
 
-int rtReturnRule(RuleState* state) { return rtLeaveRule(state, 1); }
+int rtReturnRule(RuleState* state)
+{
+    // A procedure that reaches its end with an abort pending (possible only when it was entered with
+    // rtEnterRule, where an abort returns) has failed after all.
+    const bool aborted = state->control->abortFlag != 0;
+    rtLeaveRule(state, 1);
+    return aborted ? kRuleFailed : kRuleSuccess;
+}
 
 void rtSetAbort(RuleState* state) { state->control->abortFlag = 1; }
 
@@ -107,7 +122,8 @@ void rtAbort(RuleState* state)
 {
     ControlBlock* cb = state->control;
     cb->abortFlag = 1;
-    if (cb->jumpBuffer) throw RuleAbort{cb->jumpBuffer};
+    // Only a frame that catches (rtRunRule) is unwound to at once; the others see the flag.
+    if (cb->jumpBuffer && cb->jumpBuffer->catches) throw RuleAbort{cb->jumpBuffer};
 }
 
 void rtAbortWithError(RuleState* state, std::uint8_t error)
@@ -125,10 +141,11 @@ int rtRunRule(RuleState* state, RuleFrame* frame, std::uint8_t* map, std::uint8_
     try {
         if (rtEnterRule(state, frame, map, list, touched, &jumpBuffer) == 0) {
             entered = true;
+            jumpBuffer.catches = 1;
             result = body(state, context);
         }
     } catch (const RuleAbort& abort) {
-        // Only this procedure's own frame may take the abort; an outer target keeps unwinding.
+        // An abort is thrown only to the current frame, and only when that frame catches; this is it.
         if (abort.target != &jumpBuffer) throw;
         result = kRuleFailed;
     }

@@ -30,10 +30,13 @@ void rtTokenFromName(std::uint32_t stream, void* tokenData, const ValueSlot* nam
 {
     const StreamRecord& rec = ruleStreamTable[stream];
     auto* data = static_cast<std::uint8_t*>(tokenData);
-    if (rec.defaultToken) std::memcpy(data, rec.defaultToken, rec.tokenLength);
-    else std::memset(data, 0, rec.tokenLength);
-
+    // The name is read first: it may lie inside the token being rebuilt.
     const std::int32_t v = rtSlotInteger(name);
+    if (rec.defaultToken)
+        std::memcpy(data, rec.defaultToken, rec.tokenLength);
+    else
+        std::memset(data, 0, rec.tokenLength);
+
     const std::int16_t nameType = rec.fields[0].type;
     union {
         std::uint8_t b;

@@ -45,8 +45,10 @@ void formatNumber(const FieldDescriptor& fd, std::int32_t v, char* out, std::uin
     const bool isLong = std::strchr(format, 'l') != nullptr;
     const bool plain = std::strpbrk(format + 1, "sSnp*") == nullptr;
     if (!plain) format = isLong ? "%ld" : "%d";
-    if (isLong) std::snprintf(out, size, format, static_cast<long>(v));
-    else std::snprintf(out, size, format, static_cast<int>(v));
+    if (isLong)
+        std::snprintf(out, size, format, static_cast<long>(v));
+    else
+        std::snprintf(out, size, format, static_cast<int>(v));
 }
 
 void fieldText(const StreamRecord& rec, const void* data, std::uint32_t f, char* out, std::uint32_t size,
@@ -75,10 +77,14 @@ void fieldText(const StreamRecord& rec, const void* data, std::uint32_t f, char*
     case kTypeCode8:
     case kTypeCode16: {
         const char* name = valueName(fd, fd.type == kTypeCode16 ? static_cast<std::uint16_t>(v) : v);
-        if (!name) std::snprintf(out, size, "%d", static_cast<int>(v));
-        else if (std::strcmp(name, "undefined") == 0) std::snprintf(out, size, "---");
-        else if (forPrinting && std::strcmp(name, " ") == 0) std::snprintf(out, size, "' '");
-        else std::snprintf(out, size, "%s", name);
+        if (!name)
+            std::snprintf(out, size, "%d", static_cast<int>(v));
+        else if (std::strcmp(name, "undefined") == 0)
+            std::snprintf(out, size, "---");
+        else if (forPrinting && std::strcmp(name, " ") == 0)
+            std::snprintf(out, size, "' '");
+        else
+            std::snprintf(out, size, "%s", name);
         return;
     }
     default: std::snprintf(out, size, "???"); return;
@@ -88,9 +94,12 @@ void fieldText(const StreamRecord& rec, const void* data, std::uint32_t f, char*
 int digitValue(int c, int base)
 {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
     return d >= 0 && d < base ? d : -1;
 }
 
@@ -208,10 +217,14 @@ void rtEscapeText(const char* text, char* out, std::uint32_t size)
         char piece[8];
         const unsigned char c = *p;
         static const char kLetters[] = "abtnvfr";
-        if (c >= 7 && c <= 13) std::snprintf(piece, sizeof piece, "'\\%c'", kLetters[c - 7]);
-        else if (c == '"' || c == '?' || c == '\\' || c == '\'') std::snprintf(piece, sizeof piece, "'\\%c'", c);
-        else if (c >= 32 && c <= 126) piece[0] = static_cast<char>(c), piece[1] = 0;
-        else std::snprintf(piece, sizeof piece, "'\\x%2x'", c);
+        if (c >= 7 && c <= 13)
+            std::snprintf(piece, sizeof piece, "'\\%c'", kLetters[c - 7]);
+        else if (c == '"' || c == '?' || c == '\\' || c == '\'')
+            std::snprintf(piece, sizeof piece, "'\\%c'", c);
+        else if (c >= 32 && c <= 126)
+            piece[0] = static_cast<char>(c), piece[1] = 0;
+        else
+            std::snprintf(piece, sizeof piece, "'\\x%2x'", c);
         const std::uint32_t len = static_cast<std::uint32_t>(std::strlen(piece));
         if (n + len > limit) break;
         std::memcpy(out + n, piece, len);
@@ -334,8 +347,7 @@ int rtReportBadName(RuleState* state, int lfile, std::uint32_t s, const char* te
     // rtEscapeText keeps 8 bytes of the size in reserve: this size shows at most 75 characters.
     char shown[kBadNameShown + 8];
     rtEscapeText(text, shown, sizeof shown);
-    rtReportTokenError(state, lfile, "RUVXIO", "\"%s\" is not a token name in stream \"%s\"", shown,
-                       rtStreamName(s));
+    rtReportTokenError(state, lfile, "RUVXIO", "\"%s\" is not a token name in stream \"%s\"", shown, rtStreamName(s));
     if (!interactive(state, lfile)) return 1;
     EditBuffer* line = lfileLine(state, lfile);
     if (line->length && line->text[line->length - 1] == '\n') editBufferSetLength(line, line->length - 1);
@@ -393,9 +405,13 @@ void rtFormatValue(RuleState* state, int lfile, TypedValue* value)
     switch (value->type) {
     case kTypePointer: {
         const std::uintptr_t word = value->value.word;
-        if (word == 0) std::snprintf(text, sizeof text, "NULL");
-        else if (word == 1) std::snprintf(text, sizeof text, "dangling");
-        else std::snprintf(text, sizeof text, "%d", rtNodeIndex(state, value->value.pointer, state->structure->nodeSize));
+        if (word == 0)
+            std::snprintf(text, sizeof text, "NULL");
+        else if (word == 1)
+            std::snprintf(text, sizeof text, "dangling");
+        else
+            std::snprintf(text, sizeof text, "%d",
+                          rtNodeIndex(state, value->value.pointer, state->structure->nodeSize));
         break;
     }
     case kTypeShort: std::snprintf(text, sizeof text, "%d", value->half); break;
@@ -458,6 +474,9 @@ int rtParseFieldValue(RuleState*, std::uint32_t s, std::uint32_t f, const char* 
     if (!text || !*text || f >= rec.fieldCount) return 0;
     const FieldDescriptor& fd = rec.fields[f];
     if (fd.type == kTypeShort || fd.type == kTypeLong) {
+        // The whole text is the number: an optional minus, then a digit first (no blank, no plus).
+        const char* digits = text[0] == '-' ? text + 1 : text;
+        if (*digits < '0' || *digits > '9') return 0;
         errno = 0;
         char* end = nullptr;
         const long long v = std::strtoll(text, &end, 0);
@@ -504,8 +523,7 @@ int rtNewMarkNear(SyncMark** out, RuleState* state, std::uint32_t s, SyncMark* m
     return *out ? 1 : 0;
 }
 
-int rtPutTokenFromText(RuleState* state, std::uint32_t s, const ValueSlot* value, const char* nameText,
-                       SyncMark* b)
+int rtPutTokenFromText(RuleState* state, std::uint32_t s, const ValueSlot* value, const char* nameText, SyncMark* b)
 {
     ValueSlot parsed{};
     if (!value) {

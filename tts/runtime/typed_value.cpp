@@ -11,8 +11,10 @@ void rtResolveRef(RuleState*, ValueSlot* out, TypedValue* value)
     out->data = nullptr;
     out->type = value->type;
     if (value->type < 0) {
-        if (value->type == kTypePointer || value->type == kTypeLong) out->data = &value->value;
-        else if (value->type == kTypeShort) out->data = &value->half;
+        if (value->type == kTypePointer || value->type == kTypeLong)
+            out->data = &value->value;
+        else if (value->type == kTypeShort)
+            out->data = &value->half;
         return;
     }
     const StreamRecord& rec = ruleStreamTable[value->type];
@@ -32,19 +34,6 @@ void rtReleaseRef(TypedValue* value)
     if (value->type >= 0) value->half = -1;
 }
 
-namespace {
-
-// The 16-bit value of a token field (a byte field reads its one byte).
-std::int16_t fieldShort(const ValueSlot& slot)
-{
-    if (slot.type == kTypeCode8) return *static_cast<const std::uint8_t*>(slot.data);
-    std::int16_t v;
-    std::memcpy(&v, slot.data, sizeof v);
-    return v;
-}
-
-}  // namespace
-
 int rtDeclareLocalTyped(RuleState* state, TypedValue* variable, TypedValue* source, std::int16_t type)
 {
     const TypedValue src = *source;  // the variable may be the source
@@ -59,16 +48,24 @@ int rtDeclareLocalTyped(RuleState* state, TypedValue* variable, TypedValue* sour
         result = rtAddRoot(state, variable) ? 0 : 1;
         break;
     case kTypeShort:
-        if (src.type == kTypeShort) variable->half = src.half;
-        else if (src.type == kTypeLong) variable->half = static_cast<std::int16_t>(src.value.longValue);
-        else if (tokenField) variable->half = fieldShort(field);
-        else result = 1;
+        if (src.type == kTypeShort)
+            variable->half = src.half;
+        else if (src.type == kTypeLong)
+            variable->half = static_cast<std::int16_t>(src.value.longValue);
+        else if (tokenField)
+            variable->half = static_cast<std::int16_t>(rtSlotInteger(&field));
+        else
+            result = 1;
         break;
     case kTypeLong:
-        if (src.type == kTypeShort) variable->value.longValue = src.half;
-        else if (src.type == kTypeLong) variable->value.longValue = src.value.longValue;
-        else if (tokenField) variable->value.longValue = fieldShort(field);
-        else result = 1;
+        if (src.type == kTypeShort)
+            variable->value.longValue = src.half;
+        else if (src.type == kTypeLong)
+            variable->value.longValue = src.value.longValue;
+        else if (tokenField)
+            variable->value.longValue = rtSlotInteger(&field);  // the whole field, long or not
+        else
+            result = 1;
         break;
     default: result = 1; break;
     }

@@ -8,6 +8,10 @@ using namespace tts::runtime;
 
 namespace {
 
+// A primitive whose value-stack step aborted the rule reports failure, so that a procedure entered with
+// rtEnterRule (where an abort returns) leaves at its next rtFail.
+int unlessAborted(RuleState* state, int result) { return state->control->abortFlag ? kRuleTestFailed : result; }
+
 int pushConst(RuleState* state, std::int16_t type, std::int32_t constant)
 {
     std::int32_t word = constant;
@@ -17,7 +21,7 @@ int pushConst(RuleState* state, std::int16_t type, std::int32_t constant)
     slot.data = type == kTypeLong ? static_cast<void*>(&word)
                                   : (type == kTypeShort ? static_cast<void*>(&half) : static_cast<void*>(&byte));
     rtValuePush(state, &slot);
-    return kRuleSuccess;
+    return unlessAborted(state, kRuleSuccess);
 }
 
 // Pops Y, then X, and compares X with Y.
@@ -33,7 +37,7 @@ void compareTop(RuleState* state)
 int testRelation(RuleState* state, bool (*holds)(int))
 {
     compareTop(state);
-    return holds(state->control->conditionCode) ? kRuleSuccess : kRuleTestFailed;
+    return unlessAborted(state, holds(state->control->conditionCode) ? kRuleSuccess : kRuleTestFailed);
 }
 
 int valueConstTest(RuleState* state, TypedValue* value, std::int16_t constant, int (*test)(RuleState*))
@@ -65,7 +69,7 @@ int rtPushValue(RuleState* state, TypedValue* value)
     rtResolveRef(state, &slot, value);
     rtValuePush(state, &slot);
     rtReleaseRef(value);
-    return kRuleSuccess;
+    return unlessAborted(state, kRuleSuccess);
 }
 
 int rtPushValueDup(RuleState* state, TypedValue* value) { return rtPushValue(state, value); }
@@ -81,13 +85,14 @@ int rtPushCursorField(RuleState* state, std::uint32_t s, std::uint32_t field)
     if (field >= rec.fieldCount) return kRuleTestFailed;
     ValueSlot slot{rec.fieldAddress[field](rtTokenData(token)), rec.fields[field].type, rec.fields[field].key};
     rtValuePush(state, &slot);
-    return kRuleSuccess;
+    return unlessAborted(state, kRuleSuccess);
 }
 
 int rtPopToVariable(RuleState* state, TypedValue* variable)
 {
     ValueSlot source{};
     rtValuePop(state, &source);
+    if (!source.data && state->control->abortFlag) return kRuleTestFailed;
     rtUndoFirst(state, variable);
     ValueSlot destination{};
     rtResolveRef(state, &destination, variable);
@@ -100,7 +105,7 @@ int rtCompareTopConst(RuleState* state, std::int32_t constant)
 {
     ValueSlot top{};
     rtValuePop(state, &top);
-    if (!top.data) return kRuleSuccess;
+    if (!top.data) return unlessAborted(state, kRuleSuccess);
     const std::uint8_t a = *static_cast<const std::uint8_t*>(top.data);
     const std::uint8_t b = static_cast<std::uint8_t>(constant);
     state->control->conditionCode = a < b ? -1 : (a > b ? 1 : 0);
@@ -142,12 +147,30 @@ int rtBranchIfEqual(RuleState* state, TypedValue* a, TypedValue* b)
     return kRuleContinue;
 }
 
-int rtTestEq(RuleState* state) { return testRelation(state, [](int c) { return c == 0; }); }
-int rtTestNe(RuleState* state) { return testRelation(state, [](int c) { return c != 0; }); }
-int rtTestLt(RuleState* state) { return testRelation(state, [](int c) { return c < 0; }); }
-int rtTestLe(RuleState* state) { return testRelation(state, [](int c) { return c <= 0; }); }
-int rtTestGt(RuleState* state) { return testRelation(state, [](int c) { return c > 0; }); }
-int rtTestGe(RuleState* state) { return testRelation(state, [](int c) { return c >= 0; }); }
+int rtTestEq(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c == 0; });
+}
+int rtTestNe(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c != 0; });
+}
+int rtTestLt(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c < 0; });
+}
+int rtTestLe(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c <= 0; });
+}
+int rtTestGt(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c > 0; });
+}
+int rtTestGe(RuleState* state)
+{
+    return testRelation(state, [](int c) { return c >= 0; });
+}
 
 int rtValueEqConst(RuleState* state, TypedValue* v, std::int16_t c) { return valueConstTest(state, v, c, rtTestEq); }
 int rtValueNeConst(RuleState* state, TypedValue* v, std::int16_t c) { return valueConstTest(state, v, c, rtTestNe); }
@@ -217,12 +240,15 @@ int rtMakeTokenDup(RuleState* state, TypedValue* tokenVariable, std::int32_t nam
 int rtMakeTokenFrom(RuleState* state, TypedValue* tokenVariable, TypedValue* name)
 {
     if (tokenVariable->type < 0) return kRuleSuccess;
+    // The name may be a field of the variable being rebuilt: read it before anything of the variable changes.
+    ValueSlot source{};
+    rtResolveRef(state, &source, name);
+    std::int32_t value = rtSlotInteger(&source);
+    rtReleaseRef(name);
     tokenVariable->half = -1;
     rtUndoFirst(state, tokenVariable);
-    ValueSlot slot{};
-    rtResolveRef(state, &slot, name);
+    const ValueSlot slot{&value, kTypeLong, 0};
     rtTokenFromName(static_cast<std::uint32_t>(tokenVariable->type), rtTypedValueData(tokenVariable), &slot);
-    rtReleaseRef(name);
     return kRuleSuccess;
 }
 

@@ -97,6 +97,8 @@ int rtPrepareWindow(RuleState* state, WindowPointer* left, WindowPointer* right,
     if (rtComparePositions(state, &a, &b) != 0 || state->control->conditionCode == 0) return 1;
     if (rtResolvePointer(state, left, kResolveEditLeft) != 0) return 1;
     if (rtResolvePointer(state, right, kResolveEditRight) != 0) return 1;
+    // A window whose right end does not follow its left end is refused: an edit in it would run past the end mark.
+    if (!rtSyncPrecedes(state, left->mark, right->mark)) return 1;
     return linkBoth(state, left, right, s);
 }
 
@@ -105,13 +107,14 @@ int rtPrepareReadWindow(RuleState* state, WindowPointer* left, WindowPointer* ri
     if (!left->mark || !right->mark) return 0;
     if (rtResolvePointer(state, left, kResolveReadLeft) != 0) return 0;
     if (rtResolvePointer(state, right, kResolveReadRight) != 0) return 0;
+    // An empty window reads nothing; a reversed one is refused.
+    if (left->mark != right->mark && rtSyncPrecedes(state, right->mark, left->mark)) return 0;
     return 1;
 }
 
 namespace {
 
-int placeNext(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s, int linkAll,
-              bool after)
+int placeNext(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s, int linkAll, bool after)
 {
     StructureBlock* sb = state->structure;
     if (!fixed->mark) return 0;

@@ -159,7 +159,9 @@ TEST_F(BacktrackTest, CommitUndoRuleRestoresVariable)
 
 TEST_F(BacktrackTest, CommitCutsEarlierChoicesOfTheProcedure)
 {
-    struct Seen { std::vector<int> alternatives; } seen;
+    struct Seen {
+        std::vector<int> alternatives;
+    } seen;
     int result = runRule(
         +[](RuleState* st, void* ctx) {
             auto* s = static_cast<Seen*>(ctx);
@@ -320,11 +322,14 @@ TEST_F(BacktrackTest, NestedFailureReturnsToCaller)
         rtCommitLabel(st, 1);
         RuleFrame frame{};
         std::uint8_t map[kStreamCount], list[kStreamCount], touched[kStreamCount + 1];
-        int inner = rtRunRule(st, &frame, map, list, touched, +[](RuleState* s2, void*) {
-            rtLabel(s2, 1);
-            int level = 0;
-            return rtFail(s2, &level) < 0 ? int(kRuleFailed) : int(kRuleSuccess);
-        }, nullptr);
+        int inner = rtRunRule(
+            st, &frame, map, list, touched,
+            +[](RuleState* s2, void*) {
+                rtLabel(s2, 1);
+                int level = 0;
+                return rtFail(s2, &level) < 0 ? int(kRuleFailed) : int(kRuleSuccess);
+            },
+            nullptr);
         if (inner != kRuleFailed) return int(kRuleFailed);
         int level = 0;
         return rtFail(st, &level) == 1 ? int(kRuleSuccess) : int(kRuleFailed);

@@ -178,7 +178,7 @@ TEST_F(CursorMatchTest, TestFieldValueLooksAtTheNextTokenOnly)
     std::vector<SyncMark*> m = build(kPhone, {kPhoneA, kPhoneP});
     left(m[1], kPhone);
     ASSERT_EQ(rtCursorToPointerForward(state, kPhone), 0);
-    EXPECT_EQ(rtTestFieldValue(state, kPhone, kPhoneVoiced, 0), 0);   // p is voiceless
+    EXPECT_EQ(rtTestFieldValue(state, kPhone, kPhoneVoiced, 0), 0);  // p is voiceless
     EXPECT_EQ(rtTestFieldValue(state, kPhone, kPhoneVoiced, 0x101), 1);
     EXPECT_EQ(rtTestFieldValue(state, kPhone, kName, kPhoneP), 0);
     EXPECT_EQ(cursor().mark, m[1]);

@@ -50,17 +50,13 @@ protected:
             EXPECT_EQ(rtPutToken(state, s, state->left.mark, state->right.mark, &slot), 1);
             return "rtPutToken";
         }
-        case 1:
-            newMarkAtRandom(s, marks);
-            return "rtNewMarkBetween";
+        case 1: newMarkAtRandom(s, marks); return "rtNewMarkBetween";
         case 2: {
             std::vector<SyncMark*> live = liveMarks();
             rtLinkMarkIntoStream(state, live[pick(static_cast<int>(live.size()))], s);
             return "rtLinkMarkIntoStream";
         }
-        case 3:
-            splitAtRandom();
-            return "rtSplitAtValue";
+        case 3: splitAtRandom(); return "rtSplitAtValue";
         case 4:
             randomWindow(s);
             rtDeleteRange(state, s, state->left.mark, state->right.mark);
@@ -105,9 +101,12 @@ protected:
             TypedValue& v = prog()->shorts[0];
             v.half = static_cast<std::int16_t>(pick(3));
             const std::uint32_t f = static_cast<std::uint32_t>(pick(static_cast<int>(ruleStreamTable[s].fieldCount)));
-            if (f == 0) rtSetFieldInWindow(state, s, f, &v, 0);
-            else if (pick(2)) rtSetEnumFieldInWindow(state, s, f, static_cast<std::uint32_t>(pick(2)), 0);
-            else rtSetShortFieldInWindow(state, s, f, static_cast<std::int16_t>(pick(100)), 0);
+            if (f == 0)
+                rtSetFieldInWindow(state, s, f, &v, 0);
+            else if (pick(2))
+                rtSetEnumFieldInWindow(state, s, f, static_cast<std::uint32_t>(pick(2)), 0);
+            else
+                rtSetShortFieldInWindow(state, s, f, static_cast<std::int16_t>(pick(100)), 0);
             return "rtSetFieldInWindow";
         }
         case 11: {
@@ -234,13 +233,31 @@ TEST_F(EditPrimitivesRandomTest, EveryPrimitiveKeepsTheStructureSound)
         run(seed, 200);
         if (HasFatalFailure()) return;
     }
-    for (const char* name : {"rtPutToken", "rtNewMarkBetween", "rtLinkMarkIntoStream", "rtSplitAtValue",
-                             "rtDeleteRange", "rtRemoveStreamFromMark", "rtSetFieldInRange", "rtWriteInWindow",
-                             "rtWriteValueListInWindow", "rtDeleteInWindow", "rtSetFieldInWindow",
-                             "rtPutTokenInWindow", "rtPutTokenAtRight", "rtPutListAtLeft", "rtPutListAtRight",
-                             "rtAddStreamAtLeft", "rtAddStreamsAtPointer", "rtLinkRightAfterLeft",
-                             "rtLinkRightBeforeLeft", "rtRemoveStreamAtLeft", "rtWriteText", "rtPrepareWindow",
-                             "rtClearStreams", "rtClearStream", "rtStretchWindow"}) {
+    for (const char* name : {"rtPutToken",
+                             "rtNewMarkBetween",
+                             "rtLinkMarkIntoStream",
+                             "rtSplitAtValue",
+                             "rtDeleteRange",
+                             "rtRemoveStreamFromMark",
+                             "rtSetFieldInRange",
+                             "rtWriteInWindow",
+                             "rtWriteValueListInWindow",
+                             "rtDeleteInWindow",
+                             "rtSetFieldInWindow",
+                             "rtPutTokenInWindow",
+                             "rtPutTokenAtRight",
+                             "rtPutListAtLeft",
+                             "rtPutListAtRight",
+                             "rtAddStreamAtLeft",
+                             "rtAddStreamsAtPointer",
+                             "rtLinkRightAfterLeft",
+                             "rtLinkRightBeforeLeft",
+                             "rtRemoveStreamAtLeft",
+                             "rtWriteText",
+                             "rtPrepareWindow",
+                             "rtClearStreams",
+                             "rtClearStream",
+                             "rtStretchWindow"}) {
         EXPECT_TRUE(used.count(name)) << name << " never ran";
     }
 }

@@ -108,7 +108,8 @@ TEST(WordListSearch, OneStringBlockAndEmptyList)
 TEST(KeyedTableSearch, FindsEveryEntryAndNothingElse)
 {
     std::vector<Entry> entries;
-    for (char c = 'a'; c <= 'z'; ++c) entries.push_back({std::string(1, c) + "x", 1, 2, static_cast<std::int16_t>(c - 'a' - 5)});
+    for (char c = 'a'; c <= 'z'; ++c)
+        entries.push_back({std::string(1, c) + "x", 1, 2, static_cast<std::int16_t>(c - 'a' - 5)});
     std::vector<std::uint8_t> data = keyedTable(entries);
     for (const Entry& e : entries) {
         const std::uint8_t* p = rtKeyedTableFind(data.data(), static_cast<std::uint32_t>(entries.size()),
@@ -208,8 +209,8 @@ TEST_F(LookupTest, KeyedHitKeepsResultAndPlacesPointers)
     window(marks[0], marks[2]);
     ASSERT_EQ(rtLookupWindow(state, 0, &p1, &p2), 0);
     EXPECT_EQ(state->control->lookupResult, 17);
-    EXPECT_EQ(p1.value.pointer, end());        // 255: left as it was
-    EXPECT_EQ(p2.value.pointer, marks[2]);     // after the second token
+    EXPECT_EQ(p1.value.pointer, end());  // 255: left as it was
+    EXPECT_EQ(p2.value.pointer, marks[2]);  // after the second token
     EXPECT_EQ(rtBranchOnLookup(state), kRuleContinue);
     EXPECT_EQ(state->pendingAlternative, 17u);
 

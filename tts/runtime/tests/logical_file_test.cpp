@@ -10,6 +10,7 @@
 
 #include "support/runtime_fixture.h"
 #include "tts/runtime/logical_file.h"
+#include "tts/runtime/token_text.h"
 
 using namespace testprog;
 
@@ -74,9 +75,9 @@ TEST_F(LogicalFileTest, RunStartDefinesAndOpensTheBuiltins)
     EXPECT_TRUE(lfileIsAssigned(state, 0, "null", 0, 1));
     EXPECT_EQ(lfileLine(state, 6)->capacity, 16u);  // every file starts with an empty 16-byte line
     EXPECT_EQ(lfileLine(state, 6)->length, 0u);
-    // The null device gives an empty line and takes any text.
-    EXPECT_EQ(lfileReadLine(state, 0, nullptr), 1);
-    EXPECT_EQ(line(0), "\n");
+    // The null device has no input (reading reports the end at once) and takes any text.
+    EXPECT_EQ(lfileReadLine(state, 0, nullptr), 0);
+    EXPECT_EQ(line(0), "");
     EXPECT_EQ(lfileWrite(state, 1, "gone", 1), 1);
     // A second run start finds its handler registered.
     EXPECT_EQ(rtSetLfileErrorHandler(state, rtLfileErrorHandler), 0);
@@ -152,13 +153,48 @@ TEST_F(LogicalFileTest, SharedOutputsWriteOneRecord)
     EXPECT_EQ(slurp(out), "one two\n");
 }
 
+TEST_F(LogicalFileTest, OutputsOfOneNameOverTwoBuffersStayApart)
+{
+    // As the engine binds them: "sprout" and "errorout" both named "VSXoutput", over different buffers.
+    EditBuffer* text = buffer("");
+    EditBuffer* errors = buffer("");
+    const int sprout = lfileFind(state, "sprout");
+    const int errorout = lfileFind(state, "errorout");
+    ASSERT_EQ(lfileBind(state, sprout, "VSXoutput", &rtTextBufferDevice, text, 1), 1);
+    ASSERT_EQ(lfileBind(state, errorout, "VSXoutput", &rtTextBufferDevice, errors, 1), 1);
+    ASSERT_EQ(lfileOpen(state, "sprout", 1), 1);
+    ASSERT_EQ(lfileOpen(state, "errorout", 1), 1);
+    EXPECT_EQ(lfileWrite(state, sprout, "h@lo", 1), 1);
+    EXPECT_EQ(lfileWrite(state, errorout, "bad", 1), 1);
+    EXPECT_STREQ(text->text, "h@lo");
+    EXPECT_STREQ(errors->text, "bad");
+    // The same name over the same buffer is still one shared record.
+    const int consprout = lfileFind(state, "consprout");
+    ASSERT_EQ(lfileBind(state, consprout, "VSXoutput", &rtTextBufferDevice, text, 1), 1);
+    int records = 0;
+    for (LfileOutputFile* f = lb()->outputFiles; f; f = f->next) records += std::string(f->name) == "VSXoutput";
+    EXPECT_EQ(records, 2);
+}
+
+TEST_F(LogicalFileTest, NullInputReportsTheEnd)
+{
+    // pgmin is bound to the null device at run start: a token read ends instead of waiting for ever.
+    const int pgmin = lfileFind(state, "pgmin");
+    TypedValue* phone = prog()->phoneToken.tv();
+    EXPECT_EQ(rtReadToken(state, pgmin, phone), 1);
+    EXPECT_EQ(lfileGetChar(state, pgmin), -1);
+}
+
 TEST_F(LogicalFileTest, DiskFilesOpenByNameAndNormaliseLineEnds)
 {
     const std::string in = path("input.txt");
     const std::string longLine(150, 'q');
     {
         std::ofstream f(in);
-        f << "first\n" << "second \n" << longLine << "\n" << "no newline";
+        f << "first\n"
+          << "second \n"
+          << longLine << "\n"
+          << "no newline";
     }
     const int n = lfileFind(state, "cmdfile");
     ASSERT_EQ(lfileBind(state, n, in.c_str(), &rtDiskFileDevice, nullptr, 0), 1);

@@ -67,7 +67,7 @@ TEST(NativeTables, QuotedRows)
     const std::int16_t e1[] = {16384, 16256, 16129, 16004, 15879, 15756, 15633, 15512,
                                15391, 15271, 15152, 15034, 14917, 14801, 14686, 14572};
     const std::int16_t e2[] = {16384, 14458, 12759, 11260, 9937, 8769, 7739, 6829,
-                               6027, 5319, 4694, 4142, 3655, 3226, 2847, 2512};
+                               6027,  5319,  4694,  4142,  3655, 3226, 2847, 2512};
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(kExp0[k], 16384 - 8 * k) << k;
         EXPECT_EQ(kExp1[k], e1[k]) << k;
@@ -130,8 +130,10 @@ TEST(NativeFunctions, Slope)
     EXPECT_EQ(slope(1, 20, -4, 5), 0);
     EXPECT_EQ(slope(1, 300, 0, 9), 0);
     // Negative rate halves truncate toward zero.
-    EXPECT_EQ(slope(7, 50, 1, 1), (kSlopeTable[3] + (((kSlopeTable[4] - kSlopeTable[3]) * 2) >> 4) -
-                                   (kSlopeTable[3] + (((kSlopeTable[4] - kSlopeTable[3]) * 3) >> 4))) / 7);
+    EXPECT_EQ(slope(7, 50, 1, 1),
+              (kSlopeTable[3] + (((kSlopeTable[4] - kSlopeTable[3]) * 2) >> 4) -
+               (kSlopeTable[3] + (((kSlopeTable[4] - kSlopeTable[3]) * 3) >> 4))) /
+                  7);
     // A zero count does not trap.
     EXPECT_EQ(slope(0, 100, 4, 10), 0);
 }
@@ -145,9 +147,9 @@ std::int32_t expScale(std::int16_t v, std::int16_t b, std::int16_t a)
 
 TEST(NativeFunctions, ExpScale)
 {
-    EXPECT_EQ(expScale(1234, 0, 99), 1234);   // rate 0: unchanged
-    EXPECT_EQ(expScale(1234, 5, 0), 1234);    // a*b = 0: factor 16384
-    EXPECT_EQ(expScale(1234, 3, -7), 1234);   // negative product clamped to 0
+    EXPECT_EQ(expScale(1234, 0, 99), 1234);  // rate 0: unchanged
+    EXPECT_EQ(expScale(1234, 5, 0), 1234);  // a*b = 0: factor 16384
+    EXPECT_EQ(expScale(1234, 3, -7), 1234);  // negative product clamped to 0
     // m = 2047 (clamped): all three digits used.
     const std::int32_t f = (((kExp1[15] * kExp0[15]) >> 14) * kExp2[7]) >> 14;
     EXPECT_EQ(expScale(10000, 100, 100), (f * 10000) >> 14);
@@ -164,10 +166,8 @@ TEST(NativeFunctions, ScaleByLevel)
     struct Case {
         std::int16_t level, a, b, wantA, wantB;
     } cases[] = {
-        {12, 100, 1000, 100 * 995 >> 7, 1000 * 96 / 100},
-        {-3, 100, 1000, 100 * 298 >> 7, 1000 * 96 / 100},
-        {4, 256, 777, 256 * 468 >> 7, 777 * 99 / 100},
-        {5, 256, 777, 256 * 544 >> 7, 777 * 100 / 100},
+        {12, 100, 1000, 100 * 995 >> 7, 1000 * 96 / 100},  {-3, 100, 1000, 100 * 298 >> 7, 1000 * 96 / 100},
+        {4, 256, 777, 256 * 468 >> 7, 777 * 99 / 100},     {5, 256, 777, 256 * 544 >> 7, 777 * 100 / 100},
         {6, -100, -50, (-100 * 633) >> 7, -50 * 99 / 100},
     };
     for (const Case& c : cases) {
@@ -182,8 +182,13 @@ TEST(NativeFunctions, RemainderFollowsTheDividendAndSurvivesZero)
 {
     struct Case {
         std::int32_t a, b, want;
-    } cases[] = {{17, 5, 2}, {-17, 5, -2}, {17, -5, 2}, {-17, -5, -2}, {42, 0, 42},
-                 {INT32_MIN, -1, 0}, {INT32_MIN, 7, INT32_MIN % 7}};
+    } cases[] = {{17, 5, 2},
+                 {-17, 5, -2},
+                 {17, -5, 2},
+                 {-17, -5, -2},
+                 {42, 0, 42},
+                 {INT32_MIN, -1, 0},
+                 {INT32_MIN, 7, INT32_MIN % 7}};
     for (const Case& c : cases) {
         TypedValue a = longValue(c.a), b = longValue(c.b), out = longValue(123);
         rtNatRemainder(nullptr, &a, &b, &out);

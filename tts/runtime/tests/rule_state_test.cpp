@@ -5,6 +5,7 @@
 
 #include "support/recording_synth_output.h"
 #include "support/runtime_fixture.h"
+#include "tts/runtime/host_block.h"
 
 using namespace testprog;
 using namespace tts::runtime;
@@ -27,6 +28,24 @@ TEST(RuleStateModules, CreatesBlocksInOrderAndReleasesThem)
     EXPECT_EQ(state->control->streamFlags, nullptr);
     ruleStateFree(state);
     EXPECT_EQ(testsynth::calls(), (std::vector<std::string>{"init", "freeBuffer", "term"}));
+}
+
+TEST(RuleStateModules, HostBlockIsCreatedZeroedAndFreed)
+{
+    RuleState* state = ruleStateCreate();
+    ASSERT_NE(state, nullptr);
+    HostBlock* host = state->host;
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->started, 0);
+    EXPECT_EQ(host->busy, 0);
+    EXPECT_EQ(host->errorCode, 0);
+    EXPECT_EQ(host->valueCallback, nullptr);
+    EXPECT_EQ(host->textPair, nullptr);
+    EXPECT_EQ(host->filesBound, 0);
+    // The two device records are copies of the host buffer device and the null device.
+    EXPECT_EQ(host->bufferDevice.readLine, rtHostBufferDevice.readLine);
+    EXPECT_EQ(host->outputDevice.write, rtNullDevice.write);
+    ruleStateFree(state);  // the leak checker sees the block freed
 }
 
 TEST(RuleStateModules, SynthesisOutputFailureIsReturned)
@@ -131,6 +150,14 @@ TEST_F(RuleStateTest, DeclareLocalTypedConversions)
     EXPECT_EQ(local.value.longValue, -5);
     EXPECT_EQ(word->half, -1);
 
+    // From a long field holding 70000 into a long: the whole value.
+    TokenVariable<6> count;
+    count.head = TypedValue{static_cast<std::int16_t>(kCharCount), kCharCountOrig, {}};
+    const std::int32_t seventyThousand = 70000;
+    std::memcpy(rtTypedValueData(count.tv()) + 2, &seventyThousand, 4);
+    EXPECT_EQ(rtDeclareLocalTyped(state, &local, count.tv(), kTypeLong), 0);
+    EXPECT_EQ(local.value.longValue, 70000);
+
     // From a long of 65541 into a short.
     TypedValue big{kTypeLong, 0, {}};
     big.value.longValue = 65541;
@@ -172,7 +199,7 @@ TEST_F(RuleStateTest, PhoneTokenFromNameLayersDefaultNameAndRow)
     ValueSlot slot{&name, kTypeLong, 0};
     rtTokenFromName(kPhone, data, &slot);
     const std::uint8_t* row = phoneRow(kPhoneT);
-    EXPECT_EQ(0, std::memcmp(data, row, 13));                            // first 13 bytes of the row
+    EXPECT_EQ(0, std::memcmp(data, row, 13));  // first 13 bytes of the row
     EXPECT_EQ(0, std::memcmp(data + 13, phoneDefaultToken() + 13, 5));  // the rest from the default token
     EXPECT_EQ(data[0], kPhoneT);
     EXPECT_NE(data[13], 0xEE);

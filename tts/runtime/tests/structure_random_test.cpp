@@ -32,18 +32,14 @@ protected:
             EXPECT_EQ(rtPutToken(state, s, marks[i], marks[j], &slot), 1);
             return "put token";
         }
-        case 1:
-            newMarkAtRandom(s, marks);
-            return "new mark";
+        case 1: newMarkAtRandom(s, marks); return "new mark";
         case 2: {
             std::vector<SyncMark*> live = liveMarks();
             SyncMark* m = live[pick(static_cast<int>(live.size()))];
             rtLinkMarkIntoStream(state, m, s);  // may be refused inside a token
             return "link mark into stream";
         }
-        case 3:
-            splitAtRandom();
-            return "split";
+        case 3: splitAtRandom(); return "split";
         case 4: {
             int i = pick(static_cast<int>(marks.size()) - 1);
             int j = i + 1 + pick(static_cast<int>(marks.size()) - 1 - i);

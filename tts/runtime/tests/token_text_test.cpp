@@ -48,8 +48,7 @@ protected:
 
 // Temporarily gives a stream's field other value names.
 struct FieldNamesGuard {
-    FieldNamesGuard(std::uint32_t s, std::uint32_t f, const ValueNameTable* names, std::uint16_t count)
-        : stream(s)
+    FieldNamesGuard(std::uint32_t s, std::uint32_t f, const ValueNameTable* names, std::uint16_t count) : stream(s)
     {
         saved = ruleStreamTable[s].fields;
         for (std::uint32_t i = 0; i < ruleStreamTable[s].fieldCount && i < 4; ++i) copy[i] = saved[i];
@@ -92,12 +91,8 @@ TEST(EscapeText, PrintableCopies)
         const char* in;
         const char* want;
     } cases[] = {
-        {"plain", "plain"},
-        {"\xc8", "'\\xc8'"},
-        {"\x05", "'\\x 5'"},
-        {"it's", "it'\\''s"},
-        {"a\tb\n", "a'\\t'b'\\n'"},
-        {"\"?\\", "'\\\"''\\?''\\\\'"},
+        {"plain", "plain"},   {"\xc8", "'\\xc8'"},        {"\x05", "'\\x 5'"},
+        {"it's", "it'\\''s"}, {"a\tb\n", "a'\\t'b'\\n'"}, {"\"?\\", "'\\\"''\\?''\\\\'"},
     };
     for (const Case& c : cases) {
         char out[64];
@@ -120,7 +115,7 @@ TEST_F(TokenTextTest, TextStreamNamesAreOneCharacterUnlessQuoted)
         int ended;
         const char* name;
     } const steps[] = {{'a', "a"}, {'b', "b"}, {'|', "ab"}, {'A', "A"}, {'B', "B"}, {'A', "A"},
-                       {'2', "2"}, {'A', "A"}, {'4', "4"}, {' ', " "},  {10, ""}};
+                       {'2', "2"}, {'A', "A"}, {'4', "4"},  {' ', " "}, {10, ""}};
     for (const Step& s : steps) {
         EXPECT_EQ(rtReadTokenName(state, kInp, n, name), s.ended) << s.name;
         EXPECT_STREQ(name, s.name);
@@ -286,7 +281,17 @@ TEST_F(TokenTextTest, ParsingFieldValues)
         const char* text;
         int ok;
         std::int32_t value;
-    } numbers[] = {{"42", 1, 42}, {"-0x10", 1, -16}, {"010", 1, 8}, {"12a", 0, 0}, {"40000", 0, 0}, {" ", 0, 0}};
+    } numbers[] = {{"42", 1, 42},
+                   {"-0x10", 1, -16},
+                   {"010", 1, 8},
+                   {"12a", 0, 0},
+                   {"40000", 0, 0},
+                   {" ", 0, 0},
+                   // The whole text is the number: no leading blank or plus.
+                   {" 5", 0, 0},
+                   {"+5", 0, 0},
+                   {"- 5", 0, 0},
+                   {"-", 0, 0}};
     for (const Case& c : numbers) {
         EXPECT_EQ(rtParseFieldValue(state, kWord, 0, c.text, &name, &value), c.ok) << c.text;
         if (c.ok) {

@@ -30,8 +30,8 @@ TEST_F(ValueStackTest, RelationsOfTwoPushedValues)
         int expected;
     };
     const Case cases[] = {
-        {"3 < 5", 3, 5, rtTestLt, 0},  {"5 < 3", 5, 3, rtTestLt, 1},   {"5 <= 5", 5, 5, rtTestLe, 0},
-        {"4 > 5", 4, 5, rtTestGt, 1},  {"5 >= 4", 5, 4, rtTestGe, 0},  {"-2 = -2", -2, -2, rtTestEq, 0},
+        {"3 < 5", 3, 5, rtTestLt, 0},  {"5 < 3", 5, 3, rtTestLt, 1},           {"5 <= 5", 5, 5, rtTestLe, 0},
+        {"4 > 5", 4, 5, rtTestGt, 1},  {"5 >= 4", 5, 4, rtTestGe, 0},          {"-2 = -2", -2, -2, rtTestEq, 0},
         {"1 != 1", 1, 1, rtTestNe, 1}, {"-70000 < 3", -70000, 3, rtTestLt, 0},
     };
     for (const Case& c : cases) {
@@ -207,6 +207,27 @@ TEST_F(ValueStackTest, MakeTokenFromReference)
     TypedValue name = shortValue(kPhoneK);
     EXPECT_EQ(rtMakeTokenFrom(state, prog()->phoneToken.tv(), &name), 0);
     EXPECT_EQ(0, std::memcmp(rtTypedValueData(prog()->phoneToken.tv()), phoneRow(kPhoneK), 13));
+}
+
+TEST_F(ValueStackTest, MakeTokenFromItsOwnField)
+{
+    // The name comes from a field of the variable being rebuilt: it is read before the token is cleared.
+    TypedValue* word = prog()->wordToken.tv();
+    const std::int16_t stress = 2;
+    std::memcpy(rtTypedValueData(word) + 4, &stress, 2);
+    word->half = kWordStress;
+    EXPECT_EQ(rtMakeTokenFrom(state, word, word), 0);
+    std::int16_t name = 0;
+    std::memcpy(&name, rtTypedValueData(word), 2);
+    EXPECT_EQ(name, 2);
+    EXPECT_EQ(word->half, -1);
+
+    // With per-name defaults: the phone made from its own "voiced" field (1, the code of "a") gets a's row.
+    TypedValue* phone = prog()->phoneToken.tv();
+    rtTypedValueData(phone)[1] = kPhoneA;
+    phone->half = kPhoneVoiced;
+    EXPECT_EQ(rtMakeTokenFrom(state, phone, phone), 0);
+    EXPECT_EQ(0, std::memcmp(rtTypedValueData(phone), phoneRow(kPhoneA), 13));
 }
 
 TEST_F(ValueStackTest, OverflowAndUnderflowAbort)

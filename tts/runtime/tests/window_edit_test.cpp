@@ -46,11 +46,32 @@ TEST_F(WindowEditTest, LiteralOfThreeOverTwoTokensLeavesThree)
     for (SyncMark* x = begin(); x != end();) {
         TokenNode* t = asToken(markForward(x, kPhone));
         EXPECT_EQ(std::memcmp(rtTokenData(t), phoneRow(rtTokenData(t)[0]), 13), 0);  // per-name defaults
-        EXPECT_EQ(rtTokenData(t)[13], phoneDefaultToken()[13]);                       // beyond the copy
+        EXPECT_EQ(rtTokenData(t)[13], phoneDefaultToken()[13]);  // beyond the copy
         x = tokenNextMark(t);
     }
     // The left pointer stands before the last token written.
     EXPECT_EQ(nameAfter(state->left.mark, kPhone), kPhoneK);
+    EXPECT_EQ(checkStructure(state), "");
+}
+
+TEST_F(WindowEditTest, ReversedWindowIsRefused)
+{
+    std::vector<SyncMark*> m = build(kPhone, {kPhoneA, kPhoneI, kPhoneU});
+    // Right end before the left end: no edit may run from the left mark towards an end it never meets.
+    window(m[2], m[1], kPhone);
+    EXPECT_EQ(rtDeleteInWindow(state, kPhone, 0), 1);
+    const std::uint8_t literal[] = {kPhoneP};
+    window(m[2], m[1], kPhone);
+    EXPECT_EQ(rtWriteInWindow(state, kPhone, 1, literal, 0), 1);
+    window(end(), begin(), kPhone);
+    EXPECT_EQ(rtPrepareReadWindow(state, &state->left, &state->right), 0);
+    EXPECT_EQ(dump(kPhone), "| 1 | 2 | 3 |");
+    EXPECT_EQ(checkStructure(state), "");
+    // An empty window still reads (nothing), and the ordered window still deletes.
+    window(m[1], m[1], kPhone);
+    EXPECT_EQ(rtPrepareReadWindow(state, &state->left, &state->right), 1);
+    window(m[1], m[2], kPhone);
+    EXPECT_EQ(rtDeleteInWindow(state, kPhone, 0), 0);
     EXPECT_EQ(checkStructure(state), "");
 }
 

@@ -1,13 +1,29 @@
 // Backtracking stack, rule frames, failure and abort.
 //
-// A rule procedure keeps this protocol (rtRunRule does it for a body function):
-//   enter:   rtEnterRule(state, frame, map, list, touched, jumpBuffer); nonzero -> rtLeaveRule(state, 94), 94
-//   body:    after a failed test call rtFail(state, &level) and continue at the returned alternative;
-//            -1 (or an unknown number) -> rtLeaveRule(state, 94), 94
-//   success: rtReturnRule(state), 0
-// An abort (rtAbort) unwinds to the procedure whose jump buffer is current; that procedure returns 94 and its
-// rtLeaveRule aborts again into the caller, up to the outermost procedure, whose rtLeaveRule returns the abort
-// flag. Nothing non-local leaves the outermost procedure.
+// Frame protocol. A rule procedure is written either way:
+//
+// 1. As a body run by rtRunRule (preferred): the body returns 0 or 94 and rtRunRule does the rest.
+//      int rule_x(RuleState* state) { RuleFrame frame; ...; return rtRunRule(state, &frame, map, list, touched,
+//                                                                          rule_x_body, context); }
+//
+// 2. Directly on rtEnterRule:
+//      RuleFrame frame; RuleJumpBuffer jumpBuffer; int level = 0;
+//      if (rtEnterRule(state, &frame, map, list, touched, &jumpBuffer)) { rtLeaveRule(state, 94); return 94; }
+//      ... body: after a failed test or sub-procedure, alternative = rtFail(state, &level) and continue there;
+//          -1 (or a number the procedure does not know): rtLeaveRule(state, 94); return 94;
+//      success: return rtReturnRule(state);   // 0, or 94 when an abort is pending
+//
+// Abort (rtAbort, and every primitive that aborts the rule) sets the abort flag. What happens next depends on the
+// procedure whose jump buffer is current:
+//   - entered through rtRunRule: the procedure is unwound at once (by an exception private to the runtime, thrown
+//     only to a frame that catches it); rtRunRule leaves it and returns 94;
+//   - entered with rtEnterRule: rtAbort returns and the aborting primitive reports failure; from then on rtFail
+//     answers -1, rtEnterRule refuses every sub-procedure (1) and rtReturnRule answers 94, so the procedure leaves
+//     with 94 at its next failure or at its end.
+// Either way the left procedure's rtLeaveRule aborts again into its caller, and so on up to the outermost
+// procedure, whose rtLeaveRule returns the abort flag (rtReturnRule 94); its frame restores the control block as
+// it was before the outermost call. Nothing non-local ever leaves a rule procedure entered with rtEnterRule, or
+// the outermost procedure. The engine clears the flag at the start of its operations (rtClearAbort).
 #pragma once
 
 #include <cstdint>

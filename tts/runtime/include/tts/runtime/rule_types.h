@@ -22,10 +22,10 @@ enum : std::int16_t {
 
 // Rule procedure results and primitive results.
 enum RuleStatus : int {
-    kRuleSuccess = 0,   // primitive succeeded / procedure succeeded
+    kRuleSuccess = 0,  // primitive succeeded / procedure succeeded
     kRuleTestFailed = 1,
     kRuleContinue = 2,  // continue at the alternative the primitive made pending
-    kRuleFailed = 94,   // procedure failed or was unwound
+    kRuleFailed = 94,  // procedure failed or was unwound
 };
 
 // The rule language's value. The value word is pointer-sized because it may hold a sync mark address; a token
@@ -49,8 +49,7 @@ inline std::uint8_t* rtTypedValueData(TypedValue* v)
 }
 
 // Storage for a token variable of a stream whose token data is Len bytes.
-template <std::size_t Len>
-struct alignas(TypedValue) TokenVariable {
+template<std::size_t Len> struct alignas(TypedValue) TokenVariable {
     static constexpr std::size_t kNeed = offsetof(TypedValue, value) + Len;
     TypedValue head;
     std::uint8_t tail[kNeed > sizeof(TypedValue) ? kNeed - sizeof(TypedValue) : 1];
@@ -69,11 +68,11 @@ using ValueNameTable = const char*;
 
 struct FieldDescriptor {
     const char* name;
-    const char* printFormat;             // "%d" or "%ld"
-    const ValueNameTable* valueNames;    // absent for numeric fields
+    const char* printFormat;  // "%d" or "%ld"
+    const ValueNameTable* valueNames;  // absent for numeric fields
     std::uint16_t valueCount;
-    std::int16_t type;                   // -1 byte code, -2 16-bit code, -3 long, -4 short
-    std::uint8_t key;                    // 1 for field 0
+    std::int16_t type;  // -1 byte code, -2 16-bit code, -3 long, -4 short
+    std::uint8_t key;  // 1 for field 0
 };
 
 using FieldAddressFn = void* (*)(void* tokenData);
@@ -103,7 +102,7 @@ struct RuleCursor {
     SyncMark* mark;
     std::uint8_t stream;
     std::uint8_t direction;  // 1 forward, 0 backward
-    std::uint8_t start;      // first step after a placement skips the confinement check
+    std::uint8_t start;  // first step after a placement skips the confinement check
 };
 
 enum : std::uint8_t { kPointerResolved = 1, kPointerPending = 2 };
@@ -113,12 +112,14 @@ struct WindowPointer {
     SyncMark* mark;
     std::uint32_t stream;  // low byte = stream number
     std::int32_t offset;
-    std::uint8_t flags;    // kPointerResolved / kPointerPending
+    std::uint8_t flags;  // kPointerResolved / kPointerPending
 };
 
-// Identity of the rule procedure an abort unwinds to (the frame's "jump buffer").
+// Identity of the rule procedure an abort unwinds to (the frame's "jump buffer"). rtEnterRule fills it;
+// `catches` is set only by rtRunRule, whose frame takes an abort at once (see backtrack.h).
 struct RuleJumpBuffer {
     std::uint32_t depth;
+    std::uint8_t catches;
 };
 
 // What a rule procedure saves of its caller when it is entered.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/byte_order.h"
 #include "code_page.h"
 #include "error_trap.h"
 #include "fsg_file.h"
@@ -30,12 +31,11 @@ class FileBytes {
   }
   uint32_t u32(uint64_t offset, const char* what) const {
     need(offset, 4, what);
-    const unsigned char* p = &bytes_[offset];
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return ce::readLe32(&bytes_[offset]);
   }
   uint32_t u16(uint64_t offset, const char* what) const {
     need(offset, 2, what);
-    return bytes_[offset] | (bytes_[offset + 1] << 8);
+    return ce::readLe16(&bytes_[offset]);
   }
   const unsigned char* at(uint64_t offset) const { return bytes_.data() + offset; }
 

@@ -5,8 +5,10 @@
 
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/synth_output_services.h"
+#include "tts/runtime/track_set.h"
 
 struct SynthOutput {
+    SynthOutputRuntimeFields runtime{};
     void* buffer = nullptr;
     std::string fileName;
     SynthSampleCallback sample = nullptr;
@@ -43,12 +45,19 @@ int synthOutputInit(RuleState* state)
         return rc;
     }
     state->synthOutput = new (std::nothrow) SynthOutput();
-    return state->synthOutput ? 0 : -2;
+    if (!state->synthOutput) return -2;
+    return trackSetInit(state);
+}
+
+SynthOutputRuntimeFields* synthOutputRuntimeFields(RuleState* state)
+{
+    return state->synthOutput ? &state->synthOutput->runtime : nullptr;
 }
 
 void synthOutputTerm(RuleState* state)
 {
     calls().push_back("term");
+    trackSetFree(state);
     delete state->synthOutput;
     state->synthOutput = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/token_structure.h"
 #include "tts/runtime/token_text.h"
+#include "tts/runtime/track_set.h"
 #include "tts/runtime/value_stack.h"
 #include "tts/runtime/window_edit.h"
 #include "tts/runtime/window_pointer.h"

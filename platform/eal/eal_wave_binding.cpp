@@ -113,7 +113,7 @@ EALRC translateWave(MMRESULT r)
 {
     switch (r) {
     case MMSYSERR_NOERROR:
-    case WAVERR_STILLPLAYING: return 0;
+    case WAVERR_STILLPLAYING: return EALRC_SUCCESS;
     case MMSYSERR_BADDEVICEID: return EALRC_BAD_INDEX;
     case MMSYSERR_ALLOCATED: return EALRC_DEVICE_IN_USE;
     case MMSYSERR_NOMEM: return EALRC_NO_MEMORY;
@@ -192,13 +192,13 @@ EALRC bindingStart()
         b.inputInUse.reset(new (std::nothrow) std::atomic<std::uint8_t>[b.inputs]());
         if (!b.inputInUse) return EALRC_NO_MEMORY;
     }
-    return 0;
+    return EALRC_SUCCESS;
 }
 
 EALRC bindingStop()
 {
     Binding& b = binding();
-    if (!b.started) return 0;
+    if (!b.started) return EALRC_SUCCESS;
     restoreCaptureTime();
     CloseDeviceFile(b.driver);
     b.driver = INVALID_HANDLE_VALUE;
@@ -269,7 +269,7 @@ EALRC bindingOpen(std::uint32_t index, std::uint32_t type, const EALAudioFormat&
     }
     if (inUse) inUse->store(1);
     *out = rec;
-    return 0;
+    return EALRC_SUCCESS;
 }
 
 EALRC bindingClose(BindingRecord* rec)
@@ -286,7 +286,7 @@ EALRC bindingClose(BindingRecord* rec)
     if (std::atomic<std::uint8_t>* inUse = inUseFlag(rec->type, rec->index)) inUse->store(0);
     closeEvents(rec);
     delete rec;
-    return 0;
+    return EALRC_SUCCESS;
 }
 
 EALRC bindingHandOver(BindingRecord* rec, EALBufInfo* buf)
@@ -314,7 +314,7 @@ EALRC bindingHandOver(BindingRecord* rec, EALBufInfo* buf)
     if (r == MMSYSERR_NOERROR) {
         r = output ? waveOutWrite(rec->waveOut, header, sizeof(WAVEHDR))
                    : waveInAddBuffer(rec->waveIn, header, sizeof(WAVEHDR));
-        if (r == MMSYSERR_NOERROR) return 0;
+        if (r == MMSYSERR_NOERROR) return EALRC_SUCCESS;
         if (output) {
             waveOutUnprepareHeader(rec->waveOut, header, sizeof(WAVEHDR));
         } else {
@@ -334,7 +334,7 @@ EALRC bindingStartWave(BindingRecord* rec)
     if (rec->type == EAL_DEVTYPE_OUTPUT) return translateWave(waveOutRestart(rec->waveOut));
     holdCaptureTime();
     EALRC rc = translateWave(waveInStart(rec->waveIn));
-    if (rc != 0) restoreCaptureTime();
+    if (rc != EALRC_SUCCESS) restoreCaptureTime();
     return rc;
 }
 
@@ -365,7 +365,7 @@ EALRC openTableEnter(std::uint32_t index, std::uint32_t type, EALDevice* device)
 {
     if (index >= kOpenSlots) return EALRC_BAD_INDEX;
     (type == EAL_DEVTYPE_OUTPUT ? binding().openOutput : binding().openInput)[index] = device;
-    return 0;
+    return EALRC_SUCCESS;
 }
 
 void openTableRemove(std::uint32_t index, std::uint32_t type, EALDevice* device)
@@ -381,7 +381,7 @@ EALRC openTableLookup(std::uint32_t index, std::uint32_t type, EALDevice** devic
     *device = nullptr;
     if (index >= kOpenSlots) return EALRC_BAD_INDEX;
     *device = (type == EAL_DEVTYPE_OUTPUT ? binding().openOutput : binding().openInput)[index].load();
-    return 0;
+    return EALRC_SUCCESS;
 }
 
 }  // namespace eal

@@ -15,195 +15,212 @@ constexpr int kStreamPriority = 2;
 
 // Message ids of the stream requests (1004 is not used; state and tick share 1007).
 enum : std::uint32_t {
-  kStreamOpen = 1000,
-  kStreamWrite = 1001,
-  kStreamPause = 1002,
-  kStreamClose = 1003,
-  kStreamFlush = 1005,
-  kStreamIndex = 1006,
-  kStreamState = 1007,
-  kStreamTick = 1007,
-  kStreamCallback = 1008,
-  kStreamFormat = 1009,
+    kStreamOpen = 1000,
+    kStreamWrite = 1001,
+    kStreamPause = 1002,
+    kStreamClose = 1003,
+    kStreamFlush = 1005,
+    kStreamIndex = 1006,
+    kStreamState = 1007,
+    kStreamTick = 1007,
+    kStreamCallback = 1008,
+    kStreamFormat = 1009,
 };
 
 // One stream request: its work runs on the stream thread and leaves its result for the sender.
 class StreamRequest : public SynthMessage {
- public:
-  StreamRequest(std::uint32_t id, std::function<int()> work) : SynthMessage(id), work_(std::move(work)) {}
-  void execute() override { result_ = work_(); }
-  int result() const { return result_; }
+public:
+    StreamRequest(std::uint32_t id, std::function<int()> work) : SynthMessage(id), work_(std::move(work)) {}
+    void execute() override { result_ = work_(); }
+    int result() const { return result_; }
 
- private:
-  std::function<int()> work_;
-  int result_ = 0;
+private:
+    std::function<int()> work_;
+    int result_ = 0;
 };
 
 // Outcome of a synchronous request: whether it was executed, and its result.
 struct Outcome {
-  bool created = false;
-  bool executed = false;
-  int result = 0;
+    bool created = false;
+    bool executed = false;
+    int result = 0;
 };
 
-Outcome sendRequest(MessageThread& thread, std::uint32_t id, std::function<int()> work) {
-  Outcome out;
-  auto* m = tts::host::hostNew<StreamRequest>(id, std::move(work));
-  if (m == nullptr) return out;
-  out.created = true;
-  m->addRef();
-  out.executed = thread.send(m) == 1;
-  out.result = m->result();
-  m->release();
-  return out;
+Outcome sendRequest(MessageThread& thread, std::uint32_t id, std::function<int()> work)
+{
+    Outcome out;
+    auto* m = tts::host::hostNew<StreamRequest>(id, std::move(work));
+    if (m == nullptr) return out;
+    out.created = true;
+    m->addRef();
+    out.executed = thread.send(m) == 1;
+    out.result = m->result();
+    m->release();
+    return out;
 }
 
-// Sends the request again every 50 ms while it is executed and answers 2 (busy). 1 done (also when not
+// Sends the request again every 50 ms while it is executed and answers kDriverBusy. 1 done (also when not
 // executed), 0 failed.
-int sendWhileBusy(MessageThread& thread, StreamRequest* m) {
-  m->addRef();
-  int answer = 1;
-  for (;;) {
-    if (thread.send(m) != 1) break;  // not executed: counts as done
-    if (m->result() == 2) {
-      threadSleep(AudioStreamThread::kBusyRetryMs);
-      continue;
+int sendWhileBusy(MessageThread& thread, StreamRequest* m)
+{
+    m->addRef();
+    int answer = 1;
+    for (;;) {
+        if (thread.send(m) != 1) break;  // not executed: counts as done
+        if (m->result() == kDriverBusy) {
+            threadSleep(AudioStreamThread::kBusyRetryMs);
+            continue;
+        }
+        answer = m->result() == 0 ? 0 : 1;
+        break;
     }
-    answer = m->result() == 0 ? 0 : 1;
-    break;
-  }
-  m->release();
-  return answer;
+    m->release();
+    return answer;
 }
 
 }  // namespace
 
-AudioStreamThread::AudioStreamThread(AudioServiceThread* service) : service_(service) {
-  auto* tick = tts::host::hostNew<StreamRequest>(kStreamTick, [this] { return stream_.serviceTick(); });
-  if (tick != nullptr) {
-    tick->addRef();
-    tickMessage_ = tick;
-  }
-  start(kStreamPriority);
+AudioStreamThread::AudioStreamThread(AudioServiceThread* service) : service_(service)
+{
+    auto* tick = tts::host::hostNew<StreamRequest>(kStreamTick, [this] { return stream_.serviceTick(); });
+    if (tick != nullptr) {
+        tick->addRef();
+        tickMessage_ = tick;
+    }
+    start(kStreamPriority);
 }
 
-AudioStreamThread::~AudioStreamThread() {
-  stopAndWait();
-  cancelTick();
-  if (tickMessage_ != nullptr) tickMessage_->release();
-}
-
-int AudioStreamThread::registerTick() {
-  MutexGuard g(tickLock_);
-  if (tick_ != nullptr) {
-    service_->remove(tick_);
-    tick_ = nullptr;
-  }
-  if (service_ == nullptr || tickMessage_ == nullptr) return 0;
-  tick_ = service_->add(this, tickMessage_, kTickPeriodMs);
-  return tick_ != nullptr ? 1 : 0;
-}
-
-void AudioStreamThread::cancelTick() {
-  MutexGuard g(tickLock_);
-  if (tick_ != nullptr) {
-    service_->remove(tick_);
-    tick_ = nullptr;
-  }
-}
-
-bool AudioStreamThread::hasTick() {
-  MutexGuard g(tickLock_);
-  return tick_ != nullptr;
-}
-
-int AudioStreamThread::open() {
-  Outcome o = sendRequest(*this, kStreamOpen, [this] { return stream_.open(); });
-  if (!o.created) return 0;
-  return o.executed ? o.result : 4;
-}
-
-int AudioStreamThread::write(const std::int32_t* samples, std::uint32_t count) {
-  std::uint32_t chunk = count > kMaxUnsplit ? kChunkSamples : count;
-  std::uint32_t done = 0;
-  do {
-    std::uint32_t n = count - done < chunk ? count - done : chunk;
-    const std::int32_t* from = samples + done;
-    auto* m = tts::host::hostNew<StreamRequest>(kStreamWrite, [this, from, n] { return stream_.write(from, n); });
-    if (m == nullptr) return 0;
-    if (sendWhileBusy(*this, m) == 0) return 0;
-    done += n;
-  } while (done < count);
-  return 1;
-}
-
-int AudioStreamThread::flush() {
-  auto* m = tts::host::hostNew<StreamRequest>(kStreamFlush, [this] { return stream_.flush(); });
-  if (m == nullptr) return 0;
-  return sendWhileBusy(*this, m);
-}
-
-int AudioStreamThread::pause(int on) {
-  Outcome o = sendRequest(*this, kStreamPause, [this, on] { return stream_.pause(on); });
-  if (!o.created) return 0;
-  return !o.executed || o.result ? 1 : 0;
-}
-
-int AudioStreamThread::close() {
-  Outcome o = sendRequest(*this, kStreamClose, [this] {
+AudioStreamThread::~AudioStreamThread()
+{
+    stopAndWait();
     cancelTick();
-    return stream_.close(0);
-  });
-  if (!o.created) return 0;
-  return !o.executed || o.result ? 1 : 0;
+    if (tickMessage_ != nullptr) tickMessage_->release();
 }
 
-int AudioStreamThread::state() {
-  Outcome o = sendRequest(*this, kStreamState, [this] { return stream_.state(); });
-  if (!o.created) return 5;
-  return o.executed ? o.result : 4;
+int AudioStreamThread::registerTick()
+{
+    MutexGuard g(tickLock_);
+    if (tick_ != nullptr) {
+        service_->remove(tick_);
+        tick_ = nullptr;
+    }
+    if (service_ == nullptr || tickMessage_ == nullptr) return 0;
+    tick_ = service_->add(this, tickMessage_, kTickPeriodMs);
+    return tick_ != nullptr ? 1 : 0;
 }
 
-int AudioStreamThread::setIndexCallback(AudioIndexCallback callback, void* data) {
-  Outcome o = sendRequest(*this, kStreamCallback, [this, callback, data] {
-    stream_.setIndexCallback(callback, data);
-    if (callback != nullptr) return registerTick();
-    cancelTick();
+void AudioStreamThread::cancelTick()
+{
+    MutexGuard g(tickLock_);
+    if (tick_ != nullptr) {
+        service_->remove(tick_);
+        tick_ = nullptr;
+    }
+}
+
+bool AudioStreamThread::hasTick()
+{
+    MutexGuard g(tickLock_);
+    return tick_ != nullptr;
+}
+
+int AudioStreamThread::open()
+{
+    Outcome o = sendRequest(*this, kStreamOpen, [this] { return stream_.open(); });
+    if (!o.created) return 0;
+    return o.executed ? o.result : kNotExecuted;
+}
+
+int AudioStreamThread::write(const std::int32_t* samples, std::uint32_t count)
+{
+    std::uint32_t chunk = count > kMaxUnsplit ? kChunkSamples : count;
+    std::uint32_t done = 0;
+    do {
+        std::uint32_t n = count - done < chunk ? count - done : chunk;
+        const std::int32_t* from = samples + done;
+        auto* m = tts::host::hostNew<StreamRequest>(kStreamWrite, [this, from, n] { return stream_.write(from, n); });
+        if (m == nullptr) return 0;
+        if (sendWhileBusy(*this, m) == 0) return 0;
+        done += n;
+    } while (done < count);
     return 1;
-  });
-  if (!o.created) return 0;
-  return !o.executed || o.result ? 1 : 0;
+}
+
+int AudioStreamThread::flush()
+{
+    auto* m = tts::host::hostNew<StreamRequest>(kStreamFlush, [this] { return stream_.flush(); });
+    if (m == nullptr) return 0;
+    return sendWhileBusy(*this, m);
+}
+
+int AudioStreamThread::pause(int on)
+{
+    Outcome o = sendRequest(*this, kStreamPause, [this, on] { return stream_.pause(on); });
+    if (!o.created) return 0;
+    return !o.executed || o.result ? 1 : 0;
+}
+
+int AudioStreamThread::close()
+{
+    Outcome o = sendRequest(*this, kStreamClose, [this] {
+        cancelTick();
+        return stream_.close(0);
+    });
+    if (!o.created) return 0;
+    return !o.executed || o.result ? 1 : 0;
+}
+
+int AudioStreamThread::state()
+{
+    Outcome o = sendRequest(*this, kStreamState, [this] { return stream_.state(); });
+    if (!o.created) return kNoMessage;
+    return o.executed ? o.result : kNotExecuted;
+}
+
+int AudioStreamThread::setIndexCallback(AudioIndexCallback callback, void* data)
+{
+    Outcome o = sendRequest(*this, kStreamCallback, [this, callback, data] {
+        stream_.setIndexCallback(callback, data);
+        if (callback != nullptr) return registerTick();
+        cancelTick();
+        return 1;
+    });
+    if (!o.created) return 0;
+    return !o.executed || o.result ? 1 : 0;
 }
 
 int AudioStreamThread::setFormat(const char* deviceName, std::uint32_t* rate, std::uint32_t* bits,
                                  std::int32_t* formatCode, std::int32_t* bufferCount, std::int32_t* bufferSize,
-                                 std::int32_t* prerollCount, std::int32_t* prerollSize) {
-  Outcome o = sendRequest(*this, kStreamFormat, [=, this] {
-    return stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount,
-                             prerollSize);
-  });
-  if (!o.created) return 0;
-  if (!o.executed) return 4;
-  return o.result == 1 ? 1 : 5;
+                                 std::int32_t* prerollCount, std::int32_t* prerollSize)
+{
+    Outcome o = sendRequest(*this, kStreamFormat, [=, this] {
+        return stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount,
+                                 prerollSize);
+    });
+    if (!o.created) return 0;
+    if (!o.executed) return kNotExecuted;
+    return o.result == 1 ? 1 : kRefused;
 }
 
-bool AudioStreamThread::insertIndex(std::uint32_t markHandle) {
-  auto* m = tts::host::hostNew<StreamRequest>(kStreamIndex, [this, markHandle] {
-    if (hasTick()) stream_.insertIndex(markHandle, this);
-    return 1;
-  });
-  if (m == nullptr) return false;
-  m->addRef();
-  bool posted = post(m) == 1;
-  m->release();
-  return posted;
+bool AudioStreamThread::insertIndex(std::uint32_t markHandle)
+{
+    auto* m = tts::host::hostNew<StreamRequest>(kStreamIndex, [this, markHandle] {
+        if (hasTick()) stream_.insertIndex(markHandle, this);
+        return 1;
+    });
+    if (m == nullptr) return false;
+    m->addRef();
+    bool posted = post(m) == 1;
+    m->release();
+    return posted;
 }
 
 int AudioStreamThread::streamState() { return stream_.state(); }
 
 int AudioStreamThread::resetStream() { return stream_.reset(); }
 
-int AudioStreamThread::closeStream() {
-  cancelTick();
-  return stream_.close(0);
+int AudioStreamThread::closeStream()
+{
+    cancelTick();
+    return stream_.close(0);
 }

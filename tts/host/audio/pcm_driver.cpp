@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "audio/pcm_driver.h"
+#include "ce/byte_order.h"
 #include "core/host_alloc.h"
 #include "tts/host/audio_driver.h"
 #include "tts/host/audio_stream.h"
@@ -13,11 +14,11 @@ constexpr std::uint32_t kDefaultBits = 16;
 
 // The stream's driver status record.
 struct FileStatus {
-  std::uint32_t length = 0;  // samples in the file as far as the driver knows
-  std::uint32_t sampleRate = 0;
-  std::uint16_t bits = 0;
-  std::uint32_t position = 0;  // sample position of the next write
-  AudioSampleRange range{0, 32767};
+    std::uint32_t length = 0;  // samples in the file as far as the driver knows
+    std::uint32_t sampleRate = 0;
+    std::uint16_t bits = 0;
+    std::uint32_t position = 0;  // sample position of the next write
+    AudioSampleRange range{0, 32767};
 };
 
 FileStatus* statusOf(AudioStream* s) { return static_cast<FileStatus*>(s->driverStatus); }
@@ -25,112 +26,124 @@ FileStatus* statusOf(AudioStream* s) { return static_cast<FileStatus*>(s->driver
 }  // namespace
 
 // 1 when both bytes of the value were written, low byte first.
-int writeSample16(std::uint16_t value, std::FILE* file) {
-  unsigned char bytes[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)};
-  return std::fwrite(bytes, 1, 2, file) == 2 ? 1 : 0;
+int writeSample16(std::uint16_t value, std::FILE* file)
+{
+    unsigned char bytes[2];
+    ce::writeLe16(bytes, value);
+    return std::fwrite(bytes, 1, 2, file) == 2 ? 1 : 0;
 }
 
 // The file's size in bytes (seek to the end, read the position); 0 when it cannot be measured.
-long fileLength(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-  long size = std::ftell(file);
-  return size < 0 ? 0 : size;
+long fileLength(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    long size = std::ftell(file);
+    return size < 0 ? 0 : size;
 }
 
-int pcmCheckFormat(AudioStream* s) {
-  if (s->sampleRate == 0) s->sampleRate = kDefaultRate;
-  if (s->bitsPerSample == 0) s->bitsPerSample = kDefaultBits;
-  if (s->formatCode == 0) s->formatCode = 2;
-  if (s->formatCode != 2) return 0;
-  if (s->sampleRate != 8000 && s->sampleRate != 11025) return 0;
-  return s->bitsPerSample == 16 ? 1 : 0;
+int pcmCheckFormat(AudioStream* s)
+{
+    if (s->sampleRate == 0) s->sampleRate = kDefaultRate;
+    if (s->bitsPerSample == 0) s->bitsPerSample = kDefaultBits;
+    if (s->formatCode == 0) s->formatCode = 2;
+    if (s->formatCode != 2) return 0;
+    if (s->sampleRate != 8000 && s->sampleRate != 11025) return 0;
+    return s->bitsPerSample == 16 ? 1 : 0;
 }
 
-int pcmOpen(AudioDriver* driver, AudioStream* s) {
-  if (s->file == nullptr || s->streamState == 0) return 0;
-  auto* st = tts::host::hostNew<FileStatus>();
-  if (st == nullptr) return 0;
-  st->sampleRate = s->sampleRate;
-  st->bits = static_cast<std::uint16_t>(s->bitsPerSample);
-  if (s->streamState == 3) {
-    long bytes = fileLength(s->file);
-    if (bytes > 0) {
-      st->length = static_cast<std::uint32_t>(bytes / 2);
-      st->sampleRate = s->sampleRate ? s->sampleRate : driver->defaultRate;
-      st->bits = static_cast<std::uint16_t>(s->bitsPerSample ? s->bitsPerSample : driver->defaultBits);
+int pcmOpen(AudioDriver* driver, AudioStream* s)
+{
+    if (s->file == nullptr || s->streamState == kStreamClosed) return 0;
+    auto* st = tts::host::hostNew<FileStatus>();
+    if (st == nullptr) return 0;
+    st->sampleRate = s->sampleRate;
+    st->bits = static_cast<std::uint16_t>(s->bitsPerSample);
+    if (s->streamState == kStreamOpenForUpdate) {
+        long bytes = fileLength(s->file);
+        if (bytes > 0) {
+            st->length = static_cast<std::uint32_t>(bytes / 2);
+            st->sampleRate = s->sampleRate ? s->sampleRate : driver->defaultRate;
+            st->bits = static_cast<std::uint16_t>(s->bitsPerSample ? s->bitsPerSample : driver->defaultBits);
+        }
     }
-  }
-  s->driverStatus = st;
-  return 1;
+    s->driverStatus = st;
+    return 1;
 }
 
-int pcmClose(AudioStream* s, int) {
-  delete statusOf(s);
-  s->driverStatus = nullptr;
-  return 1;
+int pcmClose(AudioStream* s, int)
+{
+    delete statusOf(s);
+    s->driverStatus = nullptr;
+    return 1;
 }
 
-void pcmSampleRange(AudioStream*, AudioSampleRange* out) {
-  if (out) *out = AudioSampleRange{0, 32767};
+void pcmSampleRange(AudioStream*, AudioSampleRange* out)
+{
+    if (out) *out = AudioSampleRange{0, 32767};
 }
 
-int pcmAddSamples(AudioStream* s, const AudioSampleRange* range, const std::int32_t* samples, std::uint32_t count) {
-  FileStatus* st = statusOf(s);
-  if (st == nullptr || s->file == nullptr) return 0;
-  st->position += count;
-  if (st->position > st->length) st->length = st->position;
-  if (s->formatCode != 0 && s->formatCode != 2) return 0;
-  if (s->bitsPerSample != 16) return 1;
-  if (range == nullptr || range->low != st->range.low || range->high != st->range.high) return 0;
-  for (std::uint32_t i = 0; i < count; ++i)
-    if (!writeSample16(static_cast<std::uint16_t>(samples[i] & 0xFFFF), s->file)) return 0;
-  return 1;
+int pcmAddSamples(AudioStream* s, const AudioSampleRange* range, const std::int32_t* samples, std::uint32_t count)
+{
+    FileStatus* st = statusOf(s);
+    if (st == nullptr || s->file == nullptr) return 0;
+    st->position += count;
+    if (st->position > st->length) st->length = st->position;
+    if (s->formatCode != 0 && s->formatCode != 2) return 0;
+    if (s->bitsPerSample != 16) return 1;
+    if (range == nullptr || range->low != st->range.low || range->high != st->range.high) return 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!writeSample16(static_cast<std::uint16_t>(samples[i] & 0xFFFF), s->file)) return 0;
+    return 1;
 }
 
-int pcmRewind(AudioStream* s) {
-  FileStatus* st = statusOf(s);
-  if (s->file == nullptr || st == nullptr) return 0;
-  st->position = 0;
-  return 1;
+int pcmRewind(AudioStream* s)
+{
+    FileStatus* st = statusOf(s);
+    if (s->file == nullptr || st == nullptr) return 0;
+    st->position = 0;
+    return 1;
 }
 
-std::int32_t pcmSeek(AudioStream* s, std::int32_t position) {
-  FileStatus* st = statusOf(s);
-  if (st == nullptr || s->file == nullptr || position < 0) return -1;
-  std::uint32_t reached = std::uint32_t(position) < st->length ? std::uint32_t(position) : st->length;
-  long bytes = long(reached) * (st->bits / 8);
-  if (std::fseek(s->file, bytes, SEEK_SET) != 0) return -1;
-  st->position = reached;
-  return std::int32_t(reached);
+std::int32_t pcmSeek(AudioStream* s, std::int32_t position)
+{
+    FileStatus* st = statusOf(s);
+    if (st == nullptr || s->file == nullptr || position < 0) return -1;
+    std::uint32_t reached = std::uint32_t(position) < st->length ? std::uint32_t(position) : st->length;
+    long bytes = long(reached) * (st->bits / 8);
+    if (std::fseek(s->file, bytes, SEEK_SET) != 0) return -1;
+    st->position = reached;
+    return std::int32_t(reached);
 }
 
-std::int32_t pcmLength(AudioStream* s) {
-  FileStatus* st = statusOf(s);
-  return st ? std::int32_t(st->length) : -1;
+std::int32_t pcmLength(AudioStream* s)
+{
+    FileStatus* st = statusOf(s);
+    return st ? std::int32_t(st->length) : -1;
 }
 
-AudioDriver* pcmAudioDriver() {
-  static AudioDriver driver = {
-      "pcm",
-      1,
-      kDefaultRate,
-      kDefaultBits,
-      pcmCheckFormat,
-      pcmOpen,
-      pcmClose,
-      pcmSampleRange,
-      pcmAddSamples,
-      audio_shared::zero,
-      pcmRewind,
-      pcmSeek,
-      audio_shared::firstArgument,
-      pcmLength,
-      audio_shared::onePause,
-      audio_shared::one,
-      audio_shared::zero,
-      audio_shared::storeIndexCallback,
-      audio_shared::reportIndexAtOnce,
-      audio_shared::one,
-  };
-  return &driver;
+AudioDriver* pcmAudioDriver()
+{
+    static AudioDriver driver = {
+        "pcm",
+        1,
+        kDefaultRate,
+        kDefaultBits,
+        pcmCheckFormat,
+        pcmOpen,
+        pcmClose,
+        pcmSampleRange,
+        pcmAddSamples,
+        audio_shared::zero,
+        pcmRewind,
+        pcmSeek,
+        audio_shared::firstArgument,
+        pcmLength,
+        audio_shared::onePause,
+        audio_shared::one,
+        audio_shared::zero,
+        audio_shared::storeIndexCallback,
+        audio_shared::reportIndexAtOnce,
+        audio_shared::one,
+    };
+    return &driver;
 }

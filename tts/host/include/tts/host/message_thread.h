@@ -17,39 +17,39 @@
 // So every message admitted before the stop is queued ahead of the stop message (and runs), and nothing is
 // admitted after it; a pause cannot flush the stop message away.
 class MessageThread : public ORVThread {
- public:
-  MessageThread();
-  ~MessageThread() override;
+public:
+    MessageThread();
+    ~MessageThread() override;
 
-  // Queues the stop message behind every earlier message and waits until it has run (once).
-  void requestStop() override;
-  // ORVThread::waitForExit when the stop message ran, else 0.
-  int waitForExit() override;
-  int run() override;
-  // Called by the stop message: ORVThread::requestStop.
-  virtual void setStopFlag();
-  // Called before each message is executed; does nothing here.
-  virtual void beforeExecute(SynthMessage* message);
+    // Queues the stop message behind every earlier message and waits until it has run (once).
+    void requestStop() override;
+    // ORVThread::waitForExit when the stop message ran, else 0.
+    int waitForExit() override;
+    int run() override;
+    // Called by the stop message: ORVThread::requestStop.
+    virtual void setStopFlag();
+    // Called before each message is executed; does nothing here.
+    virtual void beforeExecute(SynthMessage* message);
 
-  // The port's post result, or 0 when the thread is not running (state other than 1) or stopping.
-  int post(SynthMessage* message);
-  // As post, through MessagePort::send.
-  int send(SynthMessage* message);
-  // Drops every queued message and waits until the message in execution has finished; 1, or 0 when the
-  // thread is not running or stopping.
-  int pause();
-  // 1 after MessagePort::resume; 0 when the thread is not running.
-  int resume();
+    // The port's post result, or 0 when the thread is not running (state other than kStarted) or stopping.
+    int post(SynthMessage* message);
+    // As post, through MessagePort::send.
+    int send(SynthMessage* message);
+    // Drops every queued message and waits until the message in execution has finished; 1, or 0 when the
+    // thread is not running or stopping.
+    int pause();
+    // 1 after MessagePort::resume; 0 when the thread is not running.
+    int resume();
 
-  MessagePort& port() { return port_; }
+    MessagePort& port() { return port_; }
 
- private:
-  // True when posts may be admitted; call with the gate held.
-  bool admits() const;
+private:
+    // True when posts may be admitted; call with the gate held.
+    bool admits() const;
 
-  MessagePort port_;
-  ORVEvent idle_{true};
-  Mutex gate_;
-  bool stopping_ = false;              // guarded by gate_
-  std::atomic<int> stopPosted_{0};     // set once the stop message has run
+    MessagePort port_;
+    ORVEvent idle_{true};
+    Mutex gate_;
+    bool stopping_ = false;  // guarded by gate_
+    std::atomic<int> stopPosted_{0};  // set once the stop message has run
 };

@@ -1,0 +1,207 @@
+// Every rule procedure that crosses a module boundary of the rule program: the frame's own procedures and the
+// procedures of the rule modules (text analysis, word class and phrase, lexicon, pronunciation, prosody,
+// acoustic targets) that the frame's phases, dispatchers and shared rules run.
+//
+// Every procedure takes the state first and returns 0 (success) or 94 (failure or abort). Pointer and short
+// arguments are the caller's variables; a procedure writes its in-out and out arguments through them.
+// A rule-module procedure that is not built yet fails (94) until its module lands.
+#pragma once
+
+#include "tts/runtime/rule_types.h"
+
+using RulePtr = TypedValue*;
+
+// ---- Language dispatch and program defaults
+int set_program_constants(RuleState* state);
+int set_program_constants_2(RuleState* state);
+int reset_defaults(RuleState* state);
+int init_globals_1(RuleState* state);
+int init_globals_2(RuleState* state);
+int init_globals_3(RuleState* state);
+int init_defaults_1(RuleState* state);
+int init_defaults_2(RuleState* state);
+int init_defaults_3(RuleState* state);
+int init_defaults_4(RuleState* state);
+int init_defaults_5(RuleState* state);
+int init_defaults_6(RuleState* state);
+
+int word_lists_by_language_1(RuleState* state, RulePtr a, RulePtr b);
+int input_text_english_1(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int input_text_english_2(RuleState* state, RulePtr a, RulePtr b);
+int word_lists_by_language_2(RuleState* state, RulePtr a, RulePtr b);
+int word_lists_by_language_3(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_1(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_2(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_3(RuleState* state, RulePtr a, RulePtr b);
+int input_text_english_3(RuleState* state, RulePtr a, RulePtr b);
+int input_text_english_4(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_4(RuleState* state, RulePtr a, RulePtr b);
+int input_text_english_5(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_5(RuleState* state, RulePtr a, RulePtr b, RulePtr x, RulePtr y);
+int input_text_english_6(RuleState* state, RulePtr a, RulePtr b);
+int input_text_by_language_6(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int phonetic_input_by_language(RuleState* state, RulePtr a, RulePtr b);
+int phoneme_output_by_language_2(RuleState* state, RulePtr a, RulePtr b);
+int word_lists_english_1(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int word_lists_english_2(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int word_lists_english_3(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int word_lists_english_4(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int phrase_by_language_1(RuleState* state, RulePtr a);
+int phrase_by_language_2(RuleState* state, RulePtr a, RulePtr b, RulePtr x);
+int phrase_by_language_3(RuleState* state, RulePtr a, RulePtr b, RulePtr x);
+int phrase_by_language_4(RuleState* state, RulePtr a, RulePtr b);
+int phrase_mandarin(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
+int phrase_english_1(RuleState* state, RulePtr a, RulePtr b);
+int phrase_english_2(RuleState* state, RulePtr a, RulePtr b);
+int letter_rules_english(RuleState* state, RulePtr x, RulePtr a, RulePtr b);
+int foreign_word_by_language(RuleState* state, RulePtr a, RulePtr b);
+int formant_targets_by_language_1(RuleState* state);
+int formant_targets_by_language_2(RuleState* state);
+int formant_targets_by_language_3(RuleState* state);
+int formant_targets_english(RuleState* state, RulePtr a);
+int timing_by_language_1(RuleState* state);
+int timing_by_language_2(RuleState* state, RulePtr a, RulePtr b);
+int timing_by_language_3(RuleState* state);
+int transition_rules_by_language(RuleState* state, RulePtr x);
+int timing_mandarin(RuleState* state);
+int accent_values_by_language_1(RuleState* state);
+int accent_values_by_language_2(RuleState* state);
+int accent_values_by_language_3(RuleState* state);
+int accent_values_by_language_4(RuleState* state);
+int accent_values_by_language_5(RuleState* state);
+int accent_values_by_language_6(RuleState* state);
+int accent_values_by_language_7(RuleState* state);
+int accent_values_by_language_8(RuleState* state);
+int accent_values_by_language_9(RuleState* state);
+int accent_values_by_language_10(RuleState* state);
+int accent_values_by_language_11(RuleState* state);
+int accent_values_by_language_12(RuleState* state);
+int accent_values_by_language_13(RuleState* state);
+int accent_values_by_language_14(RuleState* state);
+int accent_values_by_language_15(RuleState* state);
+int accent_values_by_language_16(RuleState* state);
+int accent_values_by_language_17(RuleState* state);
+int accent_values_by_language_18(RuleState* state);
+
+// ---- Rule modules: the procedures the frame runs (each fails until its module is built)
+// The X-list gives each procedure's name and parameter list, so that the pending definitions and test
+// doubles are generated from one place.
+// clang-format off
+#define TTS_RULE_MODULE_PROCEDURES(X) \
+    /* text analysis */ \
+    X(read_input_chunk, (RuleState* state), (state)) \
+    X(read_sentence, (RuleState* state), (state)) \
+    X(text_analysis, (RuleState* state), (state)) \
+    X(phoneme_output_pass, (RuleState* state), (state)) \
+    X(annotation_shared_step, (RuleState* state), (state)) \
+    X(annotation_output_modes, (RuleState* state), (state)) \
+    X(text_table_25, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_table_21, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_f, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(text_english_g, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_table_24, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_table_20, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_table_23, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_table_19, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_a, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_a, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_driver, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_driver, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_h, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_i, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_e, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_e, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_english_j, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_d, (RuleState* state, RulePtr a, RulePtr b, RulePtr x, RulePtr y), (state, a, b, x, y)) \
+    X(text_english_d, (RuleState* state, RulePtr a, RulePtr b, RulePtr x, RulePtr y), (state, a, b, x, y)) \
+    X(text_english_k, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_mandarin_c, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(text_english_c, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(phonetic_symbols_mandarin, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(phonetic_symbols_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(phoneme_output_mandarin, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(phoneme_output_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* word class and phrase */ \
+    X(phrase_common_step, (RuleState* state), (state)) \
+    X(word_loop, (RuleState* state), (state)) \
+    X(wordclass_list_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(wordclass_morph_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(wordctx_mandarin_a, (RuleState* state, RulePtr a), (state, a)) \
+    X(wordctx_english_a, (RuleState* state, RulePtr a), (state, a)) \
+    X(wordctx_mandarin_b, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \
+    X(wordctx_english_b, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \
+    X(wordctx_mandarin_c, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \
+    X(wordctx_english_c, (RuleState* state), (state)) \
+    X(wordctx_mandarin_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordctx_english_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordctx_mandarin_e, (RuleState* state, RulePtr a, RulePtr b, RulePtr c), (state, a, b, c)) \
+    X(wordctx_english_e, (RuleState* state, RulePtr a), (state, a)) \
+    X(wordctx_english_f, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* lexicon */ \
+    X(lexicon_english_morphs, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(lexicon_table_2, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    /* pronunciation */ \
+    X(mandarin_syllables, (RuleState* state), (state)) \
+    X(pronounce_words, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(pronounce_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(pronounce, (RuleState* state), (state)) \
+    X(english_letter_patterns, (RuleState* state, RulePtr x, RulePtr a, RulePtr b), (state, x, a, b)) \
+    X(mandarin_foreign_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(english_word_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* prosody */ \
+    X(duration_phase, (RuleState* state), (state)) \
+    X(pitch_foreign_word_test, (RuleState* state), (state)) \
+    X(pitch_contour, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(pitch_accents, (RuleState* state), (state)) \
+    X(pitch_phrase_range, (RuleState* state, RulePtr a), (state, a)) \
+    X(pitch_phrase_syllables, (RuleState* state), (state)) \
+    X(duration_class_mandarin, (RuleState* state), (state)) \
+    X(duration_class_english, (RuleState* state), (state)) \
+    X(segment_durations_mandarin, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(segment_durations_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(duration_scaling_mandarin, (RuleState* state), (state)) \
+    X(duration_scaling_english, (RuleState* state), (state)) \
+    X(transition_mandarin, (RuleState* state, RulePtr x), (state, x)) \
+    X(transition_english, (RuleState* state, RulePtr x), (state, x)) \
+    X(duration_mandarin_fixed, (RuleState* state), (state)) \
+    X(pitch_accent_entry, (RuleState* state), (state)) \
+    X(pitch_accent_h, (RuleState* state), (state)) \
+    X(pitch_accent_l, (RuleState* state), (state)) \
+    X(pitch_accent_lhs, (RuleState* state), (state)) \
+    X(pitch_accent_lsh, (RuleState* state), (state)) \
+    X(pitch_accent_hls, (RuleState* state), (state)) \
+    X(pitch_accent_hsl, (RuleState* state), (state)) \
+    X(pitch_accent_stress, (RuleState* state), (state)) \
+    X(accent_syllable_pair, (RuleState* state), (state)) \
+    X(accent_syllable_locate, (RuleState* state), (state)) \
+    X(nuclear_tone_h, (RuleState* state), (state)) \
+    X(nuclear_tone_l, (RuleState* state), (state)) \
+    X(nuclear_tone_lhs, (RuleState* state), (state)) \
+    X(nuclear_tone_hls, (RuleState* state), (state)) \
+    X(nuclear_tone_hsl, (RuleState* state), (state)) \
+    X(nuclear_tone_lsh, (RuleState* state), (state)) \
+    X(closing_target_a, (RuleState* state), (state)) \
+    X(closing_target_b, (RuleState* state), (state)) \
+    /* acoustic targets */ \
+    X(acoustic_targets, (RuleState* state), (state)) \
+    X(targets_write, (RuleState* state, RulePtr a), (state, a)) \
+    X(acoustic_step_runner, (RuleState* state), (state)) \
+    X(acoustic_step_rule, (RuleState* state), (state)) \
+    X(source_shape_mandarin, (RuleState* state), (state)) \
+    X(source_shape_english, (RuleState* state), (state)) \
+    X(segment_targets_mandarin, (RuleState* state), (state)) \
+    X(segment_targets_english, (RuleState* state), (state)) \
+    X(formant_frequencies_mandarin, (RuleState* state), (state)) \
+    X(formant_frequencies_english, (RuleState* state), (state)) \
+    X(source_rule_english, (RuleState* state, RulePtr a), (state, a))
+// clang-format on
+
+#define TTS_DECLARE_RULE_PROCEDURE(name, params, args) int name params;
+TTS_RULE_MODULE_PROCEDURES(TTS_DECLARE_RULE_PROCEDURE)
+#undef TTS_DECLARE_RULE_PROCEDURE
+
+// annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.
+int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,
+                            RulePtr out5, RulePtr out6, RulePtr out7, RulePtr out8);

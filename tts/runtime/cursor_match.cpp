@@ -64,8 +64,7 @@ bool stepUntilPassed(RuleState* state, std::uint32_t count, const std::uint8_t* 
 }
 
 // Shared matching loop: `matches` says whether the token agrees with element i.
-template <typename Matches>
-int matchTokens(RuleState* state, std::uint32_t count, Matches matches)
+template<typename Matches> int matchTokens(RuleState* state, std::uint32_t count, Matches matches)
 {
     std::uint32_t i = 0;
     while (i < count) {
@@ -105,8 +104,8 @@ bool tokenAhead(RuleState* state)
     return node && !nodeIsMark(node);
 }
 
-int loop(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s, TypedValue* p,
-         TypedValue* q, std::uint8_t forward, LoopMove move)
+int loop(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s, TypedValue* p, TypedValue* q,
+         std::uint8_t forward, LoopMove move)
 {
     ControlBlock* cb = state->control;
     cb->currentLabel = label;
@@ -307,8 +306,7 @@ int rtLoopForward(RuleState* state, int label, int loopNumber, int alternative, 
 {
     return loop(state, label, loopNumber, alternative, s, p, nullptr, 1, LoopMove::Step);
 }
-int rtLoopForwardToken(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s,
-                       TypedValue* p)
+int rtLoopForwardToken(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s, TypedValue* p)
 {
     return loop(state, label, loopNumber, alternative, s, p, nullptr, 1, LoopMove::Token);
 }
@@ -327,19 +325,18 @@ int rtLoopForwardTo(RuleState* state, int label, int loopNumber, int alternative
 {
     return loop(state, label, loopNumber, alternative, s, p, q, 1, LoopMove::StepTo);
 }
-int rtLoopBackTokenTo(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s,
-                      TypedValue* p, TypedValue* q)
+int rtLoopBackTokenTo(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s, TypedValue* p,
+                      TypedValue* q)
 {
     return loop(state, label, loopNumber, alternative, s, p, q, 0, LoopMove::TokenTo);
 }
-int rtLoopForwardTokenTo(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s,
-                         TypedValue* p, TypedValue* q)
+int rtLoopForwardTokenTo(RuleState* state, int label, int loopNumber, int alternative, std::uint32_t s, TypedValue* p,
+                         TypedValue* q)
 {
     return loop(state, label, loopNumber, alternative, s, p, q, 1, LoopMove::TokenTo);
 }
 
-int rtCountLoopInit(RuleState* state, int label, int loopNumber, std::uint8_t, TypedValue* variable,
-                    TypedValue* start)
+int rtCountLoopInit(RuleState* state, int label, int loopNumber, std::uint8_t, TypedValue* variable, TypedValue* start)
 {
     rtUndoFirst(state, variable);
     ValueSlot destination{};

@@ -138,8 +138,10 @@ const std::uint8_t* rtKeyedTableFind(const std::uint8_t* data, std::uint32_t ent
         const std::uint8_t* entry = area + offset;
         const int c = compareKey(key, entry, entry + kKeyRoom + 1);
         if (c == 0) return entry + std::strlen(reinterpret_cast<const char*>(entry)) + 1;
-        if (c < 0) high = middle - 1;
-        else low = middle + 1;
+        if (c < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
     }
     return nullptr;
 }

@@ -16,7 +16,8 @@ std::int32_t rtChangeCounter() { return gChangeCounter.load(std::memory_order_re
 void rtBumpChangeCounter()
 {
     // -1 is the memo's "never filled" snapshot: skip it.
-    if (gChangeCounter.fetch_add(1, std::memory_order_relaxed) == -2) gChangeCounter.fetch_add(1, std::memory_order_relaxed);
+    if (gChangeCounter.fetch_add(1, std::memory_order_relaxed) == -2)
+        gChangeCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
 void rtLinkMarkAfter(RuleState*, SyncMark* newMark, SyncMark* mark)

@@ -28,8 +28,10 @@ void setLong(TypedValue* v, std::int32_t x) { v->value.longValue = x; }
 // Stores into whichever numeric field the variable has.
 void setNumber(TypedValue* v, std::int32_t x)
 {
-    if (v->type == kTypeLong) setLong(v, x);
-    else setShort(v, x);
+    if (v->type == kTypeLong)
+        setLong(v, x);
+    else
+        setShort(v, x);
 }
 
 // Linear interpolation in a table sampled every 1 << shift units; x must lie within the table.
@@ -100,9 +102,12 @@ int rtNatRemainder(RuleState*, TypedValue* a, TypedValue* b, TypedValue* out)
 {
     const std::int32_t x = a->value.longValue;
     const std::int32_t y = b->value.longValue;
-    if (y == 0) setLong(out, x);
-    else if (y == -1) setLong(out, 0);  // also the one quotient that overflows
-    else setLong(out, x % y);
+    if (y == 0)
+        setLong(out, x);
+    else if (y == -1)
+        setLong(out, 0);  // also the one quotient that overflows
+    else
+        setLong(out, x % y);
     return 0;
 }
 
@@ -143,8 +148,10 @@ int rtPutNumber(RuleState*, const void* number, int kind, TypedValue* value)
     } else {
         return 0;
     }
-    if (value->type == kTypeShort) setShort(value, n);
-    else if (value->type == kTypeLong) setLong(value, n);
+    if (value->type == kTypeShort)
+        setShort(value, n);
+    else if (value->type == kTypeLong)
+        setLong(value, n);
     return 0;
 }
 
@@ -180,8 +187,8 @@ int rtPutCodedList(RuleState* state, std::uint32_t s, const std::uint8_t* list, 
             const std::int32_t magnitude = ((p[0] & 0x7F) << 8) | p[1];
             item.s = static_cast<std::int16_t>(p[0] & 0x80 ? -magnitude : magnitude);
         } else {
-            const std::int64_t magnitude = (std::int64_t{p[0] & 0x7F} << 24) | (std::int64_t{p[1]} << 16) |
-                                           (std::int64_t{p[2]} << 8) | p[3];
+            const std::int64_t magnitude =
+                (std::int64_t{p[0] & 0x7F} << 24) | (std::int64_t{p[1]} << 16) | (std::int64_t{p[2]} << 8) | p[3];
             item.l = static_cast<std::int32_t>(p[0] & 0x80 ? -magnitude : magnitude);
         }
         // The token is made from the item as a name, converted to the stream's name type on the way.

@@ -94,11 +94,15 @@ void NodeStore::release(void* object)
         chunk->used = 0;
         return;
     }
-    if (chunk->prev) chunk->prev->next = chunk->next;
-    else first_ = chunk->next;
+    if (chunk->prev)
+        chunk->prev->next = chunk->next;
+    else
+        first_ = chunk->next;
     if (chunk->next) chunk->next->prev = chunk->prev;
-    if (poolCount_ < kPoolLimit) pool_[poolCount_++] = chunk;
-    else freeChunk(chunk);
+    if (poolCount_ < kPoolLimit)
+        pool_[poolCount_++] = chunk;
+    else
+        freeChunk(chunk);
 }
 
 int NodeStore::chunkCount() const

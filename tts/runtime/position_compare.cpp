@@ -48,9 +48,12 @@ int rtComparePositions(RuleState* state, WindowPointer* a, WindowPointer* b)
     WindowPointer p = pa ? *a : *b;
     SyncMark* q = pa ? b->mark : a->mark;
     const int cls = rtClassifyPosition(state, &p);
-    if (cls == kPositionOutside || cls == kPositionInsideToken) cb->conditionCode = 1;
-    else if (cls == kPositionOnMark) cb->conditionCode = p.mark == q ? 0 : 1;
-    else cb->conditionCode = atPlace(state, p, q) ? 0 : 1;
+    if (cls == kPositionOutside || cls == kPositionInsideToken)
+        cb->conditionCode = 1;
+    else if (cls == kPositionOnMark)
+        cb->conditionCode = p.mark == q ? 0 : 1;
+    else
+        cb->conditionCode = atPlace(state, p, q) ? 0 : 1;
     return 0;
 }
 

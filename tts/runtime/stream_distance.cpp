@@ -74,7 +74,8 @@ std::int32_t rtStreamDistance(RuleState* state, const WindowPointer* a, const Wi
     SyncMark* first = aFirst ? a->mark : b->mark;
     SyncMark* second = aFirst ? b->mark : a->mark;
     if (!sumBetween(state, first, second, s, &sum, &passed)) return kNotComparable;
-    std::int64_t total = aFirst ? sum - pendingOffset(a) + pendingOffset(b) : -(sum - pendingOffset(b) + pendingOffset(a));
+    std::int64_t total =
+        aFirst ? sum - pendingOffset(a) + pendingOffset(b) : -(sum - pendingOffset(b) + pendingOffset(a));
     if (!passed && total == 0) return kNotComparable;
     return static_cast<std::int32_t>(total);
 }

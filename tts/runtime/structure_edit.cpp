@@ -36,10 +36,14 @@ bool anyStreamPasses(const SyncMark* m)
 // Links node x (mark or token) to node y (mark or token) in stream s, x before y.
 void joinNodes(void* x, void* y, std::uint32_t s)
 {
-    if (nodeIsMark(x)) setLink(markFwdWord(asMark(x), s), y);
-    else setLink(tokenNextWord(asToken(x)), y);
-    if (nodeIsMark(y)) setLink(markBackWord(asMark(y), s), x);
-    else setLink(tokenPrevWord(asToken(y)), x);
+    if (nodeIsMark(x))
+        setLink(markFwdWord(asMark(x), s), y);
+    else
+        setLink(tokenNextWord(asToken(x)), y);
+    if (nodeIsMark(y))
+        setLink(markBackWord(asMark(y), s), x);
+    else
+        setLink(tokenPrevWord(asToken(y)), x);
 }
 
 SyncMark* markOnOrBefore(void* node) { return nodeIsMark(node) ? asMark(node) : tokenPrevMark(asToken(node)); }
@@ -89,10 +93,14 @@ void rtRecomputeMarkBits(RuleState* state, SyncMark* m)
         if (!flagged) allFlagged = false;
         if (selected || !flagged) ++counted;
     }
-    if (counted == 1) rtSetSingleStream(m);
-    else rtClearSingleStream(m);
-    if (selectedPasses && allFlagged) rtSetLoose(m);
-    else rtClearLoose(m);
+    if (counted == 1)
+        rtSetSingleStream(m);
+    else
+        rtClearSingleStream(m);
+    if (selectedPasses && allFlagged)
+        rtSetLoose(m);
+    else
+        rtClearLoose(m);
 }
 
 std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int forward, int* loosePassed)
@@ -137,10 +145,14 @@ void rtRepairOrder(RuleState* state, SyncMark* m, std::uint32_t)
     const std::uint32_t n = streamCountWords();
     for (std::uint32_t t = 0; t < n; ++t) {
         const bool l = markPasses(left, t), c = markPasses(m, t), r = markPasses(right, t);
-        if (l && c && r) all = true;
-        else if (l && c) toLeft = true;
-        else if (c && r) toRight = true;
-        else if (l && r) bypass = true;
+        if (l && c && r)
+            all = true;
+        else if (l && c)
+            toLeft = true;
+        else if (c && r)
+            toRight = true;
+        else if (l && r)
+            bypass = true;
     }
     if (all || (toLeft && toRight)) return;
 
@@ -220,8 +232,10 @@ int rtDeleteRange(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b)
     void* x = markForward(a, s);
     while (x && x != b) {
         void* next = nodeIsMark(x) ? markForward(asMark(x), s) : linkNode(tokenNextWord(asToken(x)));
-        if (nodeIsMark(x)) dropStreamFromMark(state, asMark(x), s);
-        else rtFreeNode(state, x);
+        if (nodeIsMark(x))
+            dropStreamFromMark(state, asMark(x), s);
+        else
+            rtFreeNode(state, x);
         x = next;
     }
     joinNodes(a, b, s);
@@ -236,8 +250,10 @@ int rtPutToken(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b, cons
     if (!t) return 0;
     joinNodes(a, t, s);
     joinNodes(t, b, s);
-    if (value->type < 0) rtTokenFromName(s, rtTokenData(t), value);
-    else if (value->data) std::memcpy(rtTokenData(t), value->data, rec.tokenLength);
+    if (value->type < 0)
+        rtTokenFromName(s, rtTokenData(t), value);
+    else if (value->data)
+        std::memcpy(rtTokenData(t), value->data, rec.tokenLength);
     state->control->indexValid = 0;
     return 1;
 }
@@ -323,8 +339,9 @@ int rtClearStream(RuleState* state, std::uint32_t s)
     const StreamRecord& rec = ruleStreamTable[s];
     if (!rec.initialToken) return 1;
     std::uint8_t name[4] = {};
-    if (rec.defaultToken) std::memcpy(name, rec.fieldAddress[0](const_cast<std::uint8_t*>(rec.defaultToken)), 
-                                      rec.fields[0].type == kTypeLong ? 4 : (rec.fields[0].type == kTypeCode8 ? 1 : 2));
+    if (rec.defaultToken)
+        std::memcpy(name, rec.fieldAddress[0](const_cast<std::uint8_t*>(rec.defaultToken)),
+                    rec.fields[0].type == kTypeLong ? 4 : (rec.fields[0].type == kTypeCode8 ? 1 : 2));
     ValueSlot slot{name, rec.fields[0].type, rec.fields[0].key};
     return rtPutToken(state, s, sb->begin, sb->end, &slot);
 }
@@ -359,8 +376,7 @@ int rtRemoveStreamFromMark(RuleState* state, std::uint32_t s, SyncMark* m)
     return 1;
 }
 
-int rtSetFieldInRange(RuleState*, std::uint32_t s, std::uint32_t f, SyncMark* a, SyncMark* b,
-                      const ValueSlot* value)
+int rtSetFieldInRange(RuleState*, std::uint32_t s, std::uint32_t f, SyncMark* a, SyncMark* b, const ValueSlot* value)
 {
     const StreamRecord& rec = ruleStreamTable[s];
     if (f >= rec.fieldCount || !value || !value->data || !a) return 1;

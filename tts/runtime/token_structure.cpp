@@ -95,15 +95,9 @@ TokenNode* rtNewTokenNode(RuleState* state, const StreamRecord* stream)
     return asToken(node);
 }
 
-void rtFreeNode(RuleState* state, void* node)
-{
-    state->structure->store->release(node);
-}
+void rtFreeNode(RuleState* state, void* node) { state->structure->store->release(node); }
 
-std::uint8_t* rtTokenData(TokenNode* node)
-{
-    return reinterpret_cast<std::uint8_t*>(nodeWords(node) + 2);
-}
+std::uint8_t* rtTokenData(TokenNode* node) { return reinterpret_cast<std::uint8_t*>(nodeWords(node) + 2); }
 
 SyncMark* rtPrevMark(SyncMark* mark, std::uint32_t s)
 {
@@ -119,15 +113,9 @@ SyncMark* rtNextMark(RuleState*, SyncMark* mark, std::uint32_t s)
     return nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node));
 }
 
-void* rtFollowForward(RuleState*, SyncMark* mark, std::uint32_t s)
-{
-    return markForward(mark, s);
-}
+void* rtFollowForward(RuleState*, SyncMark* mark, std::uint32_t s) { return markForward(mark, s); }
 
-int rtPassesThrough(RuleState*, SyncMark* mark, std::uint32_t s)
-{
-    return markPasses(mark, s) ? 1 : 0;
-}
+int rtPassesThrough(RuleState*, SyncMark* mark, std::uint32_t s) { return markPasses(mark, s) ? 1 : 0; }
 
 int rtTokenBefore(std::uint32_t s, SyncMark* mark)
 {

@@ -64,12 +64,16 @@ void rtAssign(RuleState*, const ValueSlot* destination, const ValueSlot* source)
         if (source->type == kTypePointer) std::memcpy(d, s, sizeof(void*));
         return;
     case kTypeShort:
-        if (source->type == kTypeShort) writeShort(d, readShort(s));
-        else if (source->type == kTypeLong) writeShort(d, static_cast<std::int16_t>(readLong(s)));
+        if (source->type == kTypeShort)
+            writeShort(d, readShort(s));
+        else if (source->type == kTypeLong)
+            writeShort(d, static_cast<std::int16_t>(readLong(s)));
         return;
     case kTypeLong:
-        if (source->type == kTypeShort) writeLong(d, readShort(s));
-        else if (source->type == kTypeLong) writeLong(d, readLong(s));
+        if (source->type == kTypeShort)
+            writeLong(d, readShort(s));
+        else if (source->type == kTypeLong)
+            writeLong(d, readLong(s));
         return;
     case kTypeCode16: writeShort(d, static_cast<std::int16_t>(first16(source))); return;
     case kTypeCode8: *static_cast<std::uint8_t*>(d) = *static_cast<const std::uint8_t*>(s); return;

@@ -50,8 +50,7 @@ std::int32_t listElement(const std::uint8_t* e)
 }
 
 // Writes count values as tokens of s between the window pointers (shared by literals and value lists).
-template <typename ValueAt>
-int writeValues(RuleState* state, std::uint32_t s, std::uint32_t count, ValueAt valueAt)
+template<typename ValueAt> int writeValues(RuleState* state, std::uint32_t s, std::uint32_t count, ValueAt valueAt)
 {
     SyncMark* a = state->left.mark;
     SyncMark* b = state->right.mark;

@@ -70,9 +70,12 @@ SyncMark* rtFirstMarkAtPosition(std::uint32_t s, SyncMark* m)
     for (;;) {
         void* node = markBackward(m, s);
         if (!node) return m;
-        if (nodeIsMark(node)) m = asMark(node);
-        else if (timeBase && zeroToken(s, node)) m = tokenPrevMark(asToken(node));
-        else return m;
+        if (nodeIsMark(node))
+            m = asMark(node);
+        else if (timeBase && zeroToken(s, node))
+            m = tokenPrevMark(asToken(node));
+        else
+            return m;
     }
 }
 
@@ -82,9 +85,12 @@ SyncMark* rtLastMarkAtPosition(RuleState*, std::uint32_t s, SyncMark* m)
     for (;;) {
         void* node = markForward(m, s);
         if (!node) return m;
-        if (nodeIsMark(node)) m = asMark(node);
-        else if (timeBase && zeroToken(s, node)) m = tokenNextMark(asToken(node));
-        else return m;
+        if (nodeIsMark(node))
+            m = asMark(node);
+        else if (timeBase && zeroToken(s, node))
+            m = tokenNextMark(asToken(node));
+        else
+            return m;
     }
 }
 
@@ -99,8 +105,10 @@ int rtResolvePointer(RuleState* state, WindowPointer* p, ResolveMode mode)
     switch (cls) {
     case kPositionOnMark: settle(p, m); return 0;
     case kPositionSeveralMarks:
-        if (mode == kResolveEditLeft || mode == kResolveReadLeft) m = rtLastMarkAtPosition(state, s, m);
-        else if (mode == kResolveEditRight || mode == kResolveReadRight) m = rtFirstMarkAtPosition(s, m);
+        if (mode == kResolveEditLeft || mode == kResolveReadLeft)
+            m = rtLastMarkAtPosition(state, s, m);
+        else if (mode == kResolveEditRight || mode == kResolveReadRight)
+            m = rtFirstMarkAtPosition(s, m);
         settle(p, m);
         return 0;
     case kPositionInsideToken:
@@ -219,8 +227,10 @@ int tryToStream(RuleState* state, std::uint32_t s, int forward)
         SyncMark* m = p->mark;
         if (cls == kPositionOutside) return kRuleTestFailed;
         if (cls == kPositionInsideToken) {
-            if (forward) m = p->offset > 0 ? rtNextMark(state, m, ps) : m;
-            else m = p->offset > 0 ? m : rtPrevMark(m, ps);
+            if (forward)
+                m = p->offset > 0 ? rtNextMark(state, m, ps) : m;
+            else
+                m = p->offset > 0 ? m : rtPrevMark(m, ps);
             if (!m) return kRuleTestFailed;
         }
         settle(p, m);

@@ -63,9 +63,17 @@ void synthOutputTerm(RuleState* state)
 }
 
 void synthOutputFreeBuffer(RuleState*) { calls().push_back("freeBuffer"); }
-int synthOutputIsBusy(RuleState*) { calls().push_back("isBusy"); return 0; }
+int synthOutputIsBusy(RuleState*)
+{
+    calls().push_back("isBusy");
+    return 0;
+}
 int synthOutputConstOne(RuleState*) { return 1; }
-int synthOutputCancel(RuleState*) { calls().push_back("cancel"); return 0; }
+int synthOutputCancel(RuleState*)
+{
+    calls().push_back("cancel");
+    return 0;
+}
 
 int synthOutputSetFileName(RuleState* state, const char* name)
 {

@@ -78,7 +78,8 @@ std::string checkStructure(RuleState* state)
         if (markSearchWord(m) & ~kLinkFlags) return "search link left set";
         for (std::uint32_t s = 0; s < n; ++s) {
             if (markPasses(m, s)) continue;
-            if (markForward(m, s) || markBackward(m, s)) return where(s, 0, "stream not passing a mark has links there");
+            if (markForward(m, s) || markBackward(m, s))
+                return where(s, 0, "stream not passing a mark has links there");
         }
     }
 

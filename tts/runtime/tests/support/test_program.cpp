@@ -9,14 +9,9 @@ namespace {
 
 using namespace testprog;
 
-template <std::size_t Off>
-void* fieldAt(void* data)
-{
-    return static_cast<std::uint8_t*>(data) + Off;
-}
+template<std::size_t Off> void* fieldAt(void* data) { return static_cast<std::uint8_t*>(data) + Off; }
 
-template <std::size_t Off, std::size_t Size>
-void fieldCopy(void* data, const void* value)
+template<std::size_t Off, std::size_t Size> void fieldCopy(void* data, const void* value)
 {
     std::memcpy(static_cast<std::uint8_t*>(data) + Off, value, Size);
 }
@@ -53,27 +48,24 @@ struct PhoneRows {
         for (std::uint8_t c = 0; c < kPhoneCount; ++c) {
             std::uint8_t* r = &rows[c * kPhoneRowStride];
             r[0] = c;
-            r[1] = c >= kPhoneA && c <= kPhoneU ? 1 : 0;              // voiced
+            r[1] = c >= kPhoneA && c <= kPhoneU ? 1 : 0;  // voiced
             const std::int16_t dur = static_cast<std::int16_t>(50 + 10 * c);
             std::memcpy(r + 2, &dur, 2);
             for (int i = 4; i < 13; ++i) r[i] = static_cast<std::uint8_t>(0x40 + c);
-            r[13] = 0xEE;                                             // beyond the copy length
+            r[13] = 0xEE;  // beyond the copy length
         }
     }
 };
 const PhoneRows kPhoneRows;
 
-std::uint8_t kPhoneDefault[18] = {0, 0, 0, 0, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                                  0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
+std::uint8_t kPhoneDefault[18] = {0,    0,    0,    0,    0x11, 0x11, 0x11, 0x11, 0x11,
+                                  0x11, 0x11, 0x11, 0x11, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
 const std::int16_t kNoValue = -32767;
 std::uint8_t kShortNameDefault[32] = {};
 std::uint8_t kZeroDefault[32] = {};
 
 struct DefaultsInit {
-    DefaultsInit()
-    {
-        std::memcpy(kShortNameDefault, &kNoValue, 2);
-    }
+    DefaultsInit() { std::memcpy(kShortNameDefault, &kNoValue, 2); }
 };
 const DefaultsInit kDefaultsInit;
 
@@ -122,11 +114,11 @@ const FieldCopyFn kValueCopy[] = {fieldCopy<0, 2>};
 }  // namespace
 
 StreamRecord ruleStreamTable[] = {
-    {"char_count", kCharCountFields, kCharCountAt, kCharCountCopy, nullptr, kShortNameDefault, 0, 2, 6, 0, 0, 0,
-     '\'', '\'', 0},
-    {"inp", kInpFields, kInpAt, kInpCopy, kInpTable.rows.data(), kZeroDefault, 0, 2, 5, 0, 0, 1, '|', '|', 0},
-    {"phone", kPhoneFields, kPhoneAt, kPhoneCopy, kPhoneRows.rows.data(), kPhoneDefault, 0, 3, 18, 0, 0, 1, '\'',
+    {"char_count", kCharCountFields, kCharCountAt, kCharCountCopy, nullptr, kShortNameDefault, 0, 2, 6, 0, 0, 0, '\'',
      '\'', 0},
+    {"inp", kInpFields, kInpAt, kInpCopy, kInpTable.rows.data(), kZeroDefault, 0, 2, 5, 0, 0, 1, '|', '|', 0},
+    {"phone", kPhoneFields, kPhoneAt, kPhoneCopy, kPhoneRows.rows.data(), kPhoneDefault, 0, 3, 18, 0, 0, 1, '\'', '\'',
+     0},
     {"morph", kMorphFields, kMorphAt, kMorphCopy, nullptr, kZeroDefault, 0, 2, 3, 0, 0, 0, '\'', '\'', 0},
     {"word", kWordFields, kWordAt, kWordCopy, nullptr, kShortNameDefault, 0, 3, 22, 0, 0, 0, '\'', '\'', 0},
     {"inton_phr", kToneFields, kToneAt, kToneCopy, nullptr, kShortNameDefault, 0, 2, 12, 0, 0, 0, '\'', '\'', 0},
@@ -146,7 +138,7 @@ void streamTableSettings()
 }
 
 namespace {
-const char* const kLogicalFileNames[] = {"pgmin", "pgmout", "cmdin", "cmdout", "prompt", "prmout",
+const char* const kLogicalFileNames[] = {"pgmin",   "pgmout",  "cmdin",  "cmdout",    "prompt",   "prmout",
                                          "wordsin", "cmdfile", "sprout", "consprout", "execfile", "errorout"};
 }
 
@@ -268,9 +260,7 @@ int commitUndoBody(RuleState* state, void* context)
             c->seen->push_back(v->half);
             alternative = rtFail(state, &level);
             continue;
-        case 1:
-            c->seen->push_back(v->half);
-            return kRuleSuccess;
+        case 1: c->seen->push_back(v->half); return kRuleSuccess;
         default: return kRuleFailed;
         }
     }

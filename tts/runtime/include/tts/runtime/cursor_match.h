@@ -33,8 +33,7 @@ int rtTestFieldValue(RuleState* state, std::uint32_t s, std::uint32_t field, std
 int rtLoopBackward(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p);
 int rtLoopForward(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p);
 int rtLoopForwardToken(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p);
-int rtLoopForwardTokenChecked(RuleState* state, int label, int loop, int alternative, std::uint32_t s,
-                              TypedValue* p);
+int rtLoopForwardTokenChecked(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p);
 int rtLoopBackwardTo(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p,
                      TypedValue* q);
 int rtLoopForwardTo(RuleState* state, int label, int loop, int alternative, std::uint32_t s, TypedValue* p,
@@ -46,7 +45,6 @@ int rtLoopForwardTokenTo(RuleState* state, int label, int loop, int alternative,
 
 int rtCountLoopInit(RuleState* state, int label, int loop, std::uint8_t unused, TypedValue* variable,
                     TypedValue* start);
-int rtCountLoopStep(RuleState* state, int label, int loop, TypedValue* variable, TypedValue* limit,
-                    TypedValue* step);
+int rtCountLoopStep(RuleState* state, int label, int loop, TypedValue* variable, TypedValue* limit, TypedValue* step);
 int rtCountLoopTest(RuleState* state, TypedValue* variable, TypedValue* limit, TypedValue* step);
 int rtSetLoopLabel(RuleState* state, int label, int loop);

@@ -16,9 +16,9 @@
 
 struct WordListDescriptor {
     const std::uint8_t* data;
-    std::uint8_t stream;   // stream whose names the list holds
+    std::uint8_t stream;  // stream whose names the list holds
     std::uint32_t length;  // in bytes
-    std::uint8_t width;    // name element width: 1 byte codes, 2 short and 16-bit names, 4 long names
+    std::uint8_t width;  // name element width: 1 byte codes, 2 short and 16-bit names, 4 long names
 };
 
 struct KeyedTableDescriptor {

@@ -56,11 +56,11 @@ constexpr int kLfileNameLength = 20;
 
 struct Lfile {
     char name[kLfileNameLength + 1];  // empty: a free slot
-    std::uint8_t state;               // kLfileClosed / kLfileInput / kLfileOutput
+    std::uint8_t state;  // kLfileClosed / kLfileInput / kLfileOutput
     LfileInput* inputs;
     LfileInput* current;
     LfileAssignment* outputs;
-    EditBuffer* line;                 // the current input line
+    EditBuffer* line;  // the current input line
     std::uint8_t notOpenReported;
 };
 

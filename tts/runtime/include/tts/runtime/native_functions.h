@@ -25,5 +25,4 @@ int rtPutNumber(RuleState* state, const void* number, int kind, TypedValue* valu
 // Writes the items of a coded list (type byte 199 byte codes, 200 16-bit codes, 201 longs, 202 shorts; multi-byte
 // items big-endian sign-magnitude) as tokens of stream s between the window pointers, which must stand on marks
 // of s. A list of the type byte alone empties the window. 1 success, 0 bad type or a token or mark not made.
-int rtPutCodedList(RuleState* state, std::uint32_t s, const std::uint8_t* list, std::uint32_t length,
-                   int windowFlags);
+int rtPutCodedList(RuleState* state, std::uint32_t s, const std::uint8_t* list, std::uint32_t length, int windowFlags);

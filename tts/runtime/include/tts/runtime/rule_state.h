@@ -9,10 +9,10 @@ namespace tts::runtime {
 class NodeStore;
 }
 
-struct SynthOutput;          // synthesis output block (synthesis back end)
-struct LogicalFileBlock;     // logical files (created with the engine files)
-struct HostBlock;            // host interface block (engine component)
-struct WordListDescriptor;   // keyed lookup descriptors
+struct SynthOutput;  // synthesis output block (synthesis back end)
+struct LogicalFileBlock;  // logical files (created with the engine files)
+struct HostBlock;  // host interface block (engine component)
+struct WordListDescriptor;  // keyed lookup descriptors
 struct KeyedTableDescriptor;
 
 constexpr int kMaxRoots = 999;
@@ -24,7 +24,7 @@ constexpr std::uint32_t kBacktrackStackBytes = 8192;
 enum RuntimeError : std::uint8_t {
     kRuntimeErrorNone = 0,
     kRuntimeErrorBacktrackOverflow = 1,  // a push did not fit in the backtracking stack
-    kRuntimeErrorValueStack = 2,         // value stack pushed past five entries or popped when empty
+    kRuntimeErrorValueStack = 2,  // value stack pushed past five entries or popped when empty
 };
 
 struct StatementBlock {
@@ -38,23 +38,23 @@ struct ControlBlock {
     std::uintptr_t roots[kMaxRoots];
     std::int32_t rootMark;
     std::uint8_t abortFlag;
-    RuleJumpBuffer* jumpBuffer;      // procedure an abort unwinds to; none outside rule procedures
+    RuleJumpBuffer* jumpBuffer;  // procedure an abort unwinds to; none outside rule procedures
     std::int32_t loopAlternative;
     std::int32_t currentLabel;
     RuleCursor cursor;
     std::uint8_t labelPending;
-    std::uint8_t* currentFrame;      // current frame record on the backtracking stack
+    std::uint8_t* currentFrame;  // current frame record on the backtracking stack
     std::int8_t conditionCode;
     std::uint8_t activeStreamCount;
     std::uint8_t markOrderFlag;
-    std::uint8_t* streamFlags;       // one byte per stream; absent before run start
+    std::uint8_t* streamFlags;  // one byte per stream; absent before run start
     std::uint8_t indexValid;
     std::int16_t lookupResult;
     std::int16_t scratchShort;
     std::int32_t scratchLong;
     std::uint8_t scratchByte;
-    std::uint8_t entryRefused;       // the last rtEnterRule pushed nothing; its rtLeaveRule must restore nothing
-    std::uint8_t runtimeError;       // RuntimeError of the last abort the runtime raised itself
+    std::uint8_t entryRefused;  // the last rtEnterRule pushed nothing; its rtLeaveRule must restore nothing
+    std::uint8_t runtimeError;  // RuntimeError of the last abort the runtime raised itself
 };
 
 // Backtracking stack: one chunk filled downward; `top` is the most recent record.
@@ -62,7 +62,7 @@ struct BacktrackStack {
     std::uint8_t* chunk;
     std::uint8_t* top;
     std::uint32_t size;
-    std::uint32_t freeBytes;         // top - chunk
+    std::uint32_t freeBytes;  // top - chunk
     std::uint32_t frameRecordSize;
 };
 
@@ -99,8 +99,8 @@ struct StructureBlock {
     BacktrackStack stack;
     OrderMemo memo;
     ValueStack values;
-    std::uint8_t* selectedStreams;   // stream numbers ending with 255; absent before run start
-    const char* undefinedName;       // shown for a value without a name
+    std::uint8_t* selectedStreams;  // stream numbers ending with 255; absent before run start
+    const char* undefinedName;  // shown for a value without a name
 };
 
 struct TokenVariableEntry {
@@ -116,7 +116,7 @@ struct RuleState {
     std::uint32_t resetTable2Count;
     std::uint32_t resetTable16Count;
     std::uint32_t resetTable1Count;
-    std::uintptr_t** resetTable1;     // value words of pointer and long variables
+    std::uintptr_t** resetTable1;  // value words of pointer and long variables
     TokenVariableEntry* tokenVariables;
     std::uintptr_t** resetTable2;
     std::int16_t** resetTable16;
@@ -148,7 +148,7 @@ struct RuleState {
     std::int16_t wordListCount;
     const char* programFileName;
     std::int16_t keyedTableCount;
-    void* programHeader;              // header words only the program frame uses
+    void* programHeader;  // header words only the program frame uses
 };
 
 // Module blocks.

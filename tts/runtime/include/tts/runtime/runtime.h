@@ -5,6 +5,7 @@
 #include "tts/runtime/cursor_match.h"
 #include "tts/runtime/cursor_step.h"
 #include "tts/runtime/edit_buffer.h"
+#include "tts/runtime/engine_dictionary.h"
 #include "tts/runtime/host_block.h"
 #include "tts/runtime/keyed_lookup.h"
 #include "tts/runtime/logical_file.h"

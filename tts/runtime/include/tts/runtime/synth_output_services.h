@@ -11,10 +11,10 @@ struct EngineDictionary;
 // The fields of the synthesis output block that the runtime itself reads and writes. The back end keeps one in
 // its block; synthOutputInit makes the tracks' header (trackSetInit) and synthOutputTerm frees it (trackSetFree).
 struct SynthOutputRuntimeFields {
-    TrackSet* tracks;                     // parameter tracks (track_set.h)
-    std::int32_t timeBase;                // ms; copied into every channel by trackSetReset
+    TrackSet* tracks;  // parameter tracks (track_set.h)
+    std::int32_t timeBase;  // ms; copied into every channel by trackSetReset
     EngineDictionary* currentDictionary;  // the engine's current dictionary (engine_dictionary.h)
-    std::uint8_t dictionaryStream;        // stream whose tokens spell dictionary keys
+    std::uint8_t dictionaryStream;  // stream whose tokens spell dictionary keys
 };
 
 using SynthSampleCallback = int (*)(void* data, const std::int16_t* samples, std::uint32_t count);

@@ -55,8 +55,7 @@ int rtParseFieldValue(RuleState* state, std::uint32_t s, std::uint32_t f, const 
 int rtWriteText(RuleState* state, std::uint32_t s, SyncMark* m, const char* text);
 // Puts one token of s between the previous mark of b and b, made from value, or (value absent) from the name
 // text parsed as a value of field 0. 1 or 0.
-int rtPutTokenFromText(RuleState* state, std::uint32_t s, const ValueSlot* value, const char* nameText,
-                       SyncMark* b);
+int rtPutTokenFromText(RuleState* state, std::uint32_t s, const ValueSlot* value, const char* nameText, SyncMark* b);
 // A new mark of s directly before (before != 0) or after m; 1 or 0.
 int rtNewMarkNear(SyncMark** out, RuleState* state, std::uint32_t s, SyncMark* m, int before);
 int rtDeleteBetween(RuleState* state, std::uint32_t s, SyncMark* a, SyncMark* b);

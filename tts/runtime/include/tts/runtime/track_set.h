@@ -24,9 +24,9 @@ struct TrackRing {
 
 struct TrackChannel {
     TrackRing ring;
-    char* name;               // owned; none until named
-    std::uint32_t lastAppend; // base of the append side
-    std::uint32_t lastRead;   // base of the read side
+    char* name;  // owned; none until named
+    std::uint32_t lastAppend;  // base of the append side
+    std::uint32_t lastRead;  // base of the read side
 };
 
 struct TrackSet {

@@ -13,8 +13,7 @@ int rtWriteValueList(RuleState* state, std::uint32_t s, const std::uint8_t* list
 
 // Primitives: 0 success, 1 the window could not be prepared; allocation failures abort the rule.
 int rtWriteInWindow(RuleState* state, std::uint32_t s, std::uint32_t n, const std::uint8_t* literal, int mode);
-int rtWriteValueListInWindow(RuleState* state, std::uint32_t s, std::uint32_t n, const std::uint8_t* list,
-                             int mode);
+int rtWriteValueListInWindow(RuleState* state, std::uint32_t s, std::uint32_t n, const std::uint8_t* list, int mode);
 int rtDeleteInWindow(RuleState* state, std::uint32_t s, int mode);
 int rtSetFieldInWindow(RuleState* state, std::uint32_t s, std::uint32_t f, TypedValue* value, int mode);
 int rtSetEnumFieldInWindow(RuleState* state, std::uint32_t s, std::uint32_t f, std::uint32_t code, int mode);

@@ -73,7 +73,5 @@ int rtStretchWindow(RuleState* state, std::uint32_t s, TypedValue* target, int m
 // Window preparation.
 int rtPrepareWindow(RuleState* state, WindowPointer* left, WindowPointer* right, std::uint32_t s, int mode);
 int rtPrepareReadWindow(RuleState* state, WindowPointer* left, WindowPointer* right);
-int rtPlaceRightAfterLeft(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s,
-                          int linkAll);
-int rtPlaceLeftBeforeRight(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s,
-                           int linkAll);
+int rtPlaceRightAfterLeft(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s, int linkAll);
+int rtPlaceLeftBeforeRight(RuleState* state, WindowPointer* fixed, WindowPointer* placed, std::uint32_t s, int linkAll);

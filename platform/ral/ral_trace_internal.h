@@ -23,17 +23,20 @@ int traceFormat(const char* format, va_list args);
 // The common lines of a call named `name`: "<name>() entered\n" on construction; exit() writes
 // "<name>() exited with error RC=%d\n" (level 2, for an error code) and "<name>() exited with RC=%d\n".
 class CallTrace {
- public:
-  explicit CallTrace(const char* name);
-  // `isError` false keeps the error line away (the tests' 10041 and 10042).
-  RALRC exit(RALRC rc, bool isError);
-  RALRC exit(RALRC rc) { return exit(rc, rc != RALRC_SUCCESS); }
-  // Only the error line; the caller writes its own exit line.
-  void errorLine(RALRC rc);
-  const char* name() const { return name_; }
+public:
+    explicit CallTrace(const char* name);
+    // `isError` false keeps the error line away (the tests' 10041 and 10042).
+    RALRC exit(RALRC rc, bool isError);
+    RALRC exit(RALRC rc) { return exit(rc, rc != RALRC_SUCCESS); }
+    // Only the error line; the caller writes its own exit line.
+    void errorLine(RALRC rc);
+    // The exit of a semaphore create call: the error line for an error code, then
+    // "<name>() exited with:\n\n  RC=%d\n  created semaphore ID=%ld" with `created` (0 after an error).
+    RALRC exitCreated(RALRC rc, RalWord created);
+    const char* name() const { return name_; }
 
- private:
-  const char* name_;
+private:
+    const char* name_;
 };
 
 // "Ral Critical Section creation failed %d\n" (level 2).

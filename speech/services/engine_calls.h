@@ -1,0 +1,118 @@
+// The recogniser, data-collection and synthesis calls the speech services make, through one table.
+//
+// Calls the recogniser already offers are bound to it; the recognition, vocabulary-manager, baseform and
+// adjustment-data families and the public synthesis interface are not in the tree yet, so their entries stay
+// null and each wrapper answers a null entry with ESR_RC_NOT_SUPPORTED (74) or, for the synthesis calls, with
+// the interface's failure value. Tests replace single entries to make one call fail or to observe it.
+#pragma once
+
+#include <cstdint>
+
+#include "recognizer/edu.h"
+#include "recognizer/esr.h"
+
+struct _ESRWordInfo;
+struct _ESRRecoResult;
+
+namespace speech {
+
+using EsrStateChangeCallback = void (*)(std::uint32_t engine, std::int32_t oldState, std::int32_t newState, void* user);
+using EsrRecoCallback = void (*)(std::uint32_t engine, std::int32_t flag, std::uint32_t vocabSet, std::uint32_t vocabId,
+                                 _ESRRecoResult* result, void* user);
+using EsrAcbfResultCallback = void (*)(std::uint32_t engine, const void* baseform, std::uint32_t length, void* user);
+
+// The word description given with a baseform added to an external list.
+struct EsrListWord {
+    const void* text;
+    std::int32_t stringType;
+    std::uint32_t value;
+};
+
+struct EngineCalls {
+    // Engine.
+    uint32_t (*create)(uint32_t*, _ESRInitializationData*, const _ESRPCMAttrs*, _ESRAttrs*);
+    uint32_t (*destroy)(uint32_t, _ESRInitializationData**);
+    uint32_t (*startEngineTask)(uint32_t, OSTaskInfo*, uint32_t);
+    uint32_t (*stopEngineTask)(uint32_t);
+    uint32_t (*enqueuePCM)(uint32_t, const void*, uint32_t, uint32_t*);
+    uint32_t (*registerErrorCB)(uint32_t, ESRErrorCallback, void*);
+    uint32_t (*unregisterErrorCB)(uint32_t, ESRErrorCallback, void**);
+    uint32_t (*registerAudioCB)(uint32_t, ESRAudioCallback, void*);
+    uint32_t (*unregisterAudioCB)(uint32_t, ESRAudioCallback, void**);
+    uint32_t (*setAttrs)(uint32_t, _ESRAttrs*);
+    uint32_t (*getAttrs)(uint32_t, _ESRAttrs*);
+    uint32_t (*getAudioAdjustmentData)(uint32_t, void*, uint32_t*);
+    uint32_t (*setAudioAdjustmentData)(uint32_t, const void*);
+    // Recognition service.
+    uint32_t (*recoInitialize)(uint32_t);
+    uint32_t (*recoUninitialize)(uint32_t);
+    uint32_t (*recoRegisterErrorCB)(uint32_t, ESRErrorCallback, void*);
+    uint32_t (*recoUnregisterErrorCB)(uint32_t, ESRErrorCallback, void**);
+    uint32_t (*recoRegisterStateChangeCB)(uint32_t, EsrStateChangeCallback, void*);
+    uint32_t (*recoUnregisterStateChangeCB)(uint32_t, EsrStateChangeCallback, void**);
+    uint32_t (*recoStartListening)(uint32_t, uint32_t);
+    uint32_t (*recoStopListening)(uint32_t);
+    uint32_t (*recoSuspend)(uint32_t);
+    uint32_t (*recoResume)(uint32_t);
+    uint32_t (*recoQueryState)(uint32_t, int32_t*);
+    uint32_t (*recoRegisterVocab)(uint32_t, uint32_t, uint32_t, EsrRecoCallback, void*);
+    uint32_t (*recoUnregisterVocab)(uint32_t, uint32_t, uint32_t, void**);
+    uint32_t (*recoEnableVocab)(uint32_t, uint32_t, uint32_t);
+    uint32_t (*recoDisableVocab)(uint32_t, uint32_t, uint32_t);
+    // Vocabulary manager.
+    uint32_t (*vmgrRegisterVocabSet)(const void*, uint32_t*);
+    uint32_t (*vmgrUnregisterVocabSet)(uint32_t, const void**);
+    uint32_t (*vmgrQueryListIds)(uint32_t, uint32_t*, uint32_t*);
+    // Text buffer (null: size query), in/out length in bytes, out string type.
+    uint32_t (*vmgrQueryPhraseText)(uint32_t, uint32_t, _ESRRecoResult*, void*, uint32_t*, int32_t*);
+    // Word-info buffer (null: size query), in/out bytes, out word count, out string type.
+    uint32_t (*vmgrQueryPhraseInfo)(uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo*, uint32_t*, int32_t*, int32_t*);
+    uint32_t (*vmgrAddBaseformToList)(uint32_t, uint32_t, const EsrListWord*, const void*, uint32_t);
+    uint32_t (*vmgrRemoveBaseformFromList)(uint32_t, uint32_t, const void*, uint32_t);
+    uint32_t (*vmgrCommitBaseformChanges)();
+    // Baseform service.
+    uint32_t (*acbfInitialize)(uint32_t);
+    uint32_t (*acbfUninitialize)(uint32_t);
+    uint32_t (*acbfRegisterErrorCB)(uint32_t, ESRErrorCallback, void*);
+    uint32_t (*acbfUnregisterErrorCB)(uint32_t, ESRErrorCallback, void**);
+    uint32_t (*acbfRegisterStateChangeCB)(uint32_t, EsrStateChangeCallback, void*);
+    uint32_t (*acbfUnregisterStateChangeCB)(uint32_t, EsrStateChangeCallback, void**);
+    uint32_t (*acbfRegisterResultCB)(uint32_t, EsrAcbfResultCallback, void*);
+    uint32_t (*acbfUnregisterResultCB)(uint32_t, EsrAcbfResultCallback, void**);
+    uint32_t (*acbfStartListening)(uint32_t, uint32_t);
+    uint32_t (*acbfStopListening)(uint32_t);
+    // Data collections.
+    uint32_t (*loadCollection)(const char*, void*, uint32_t*);
+    uint32_t (*getBlockByID)(const void*, uint32_t, uint32_t, uint32_t*, const void**);
+    // Public synthesis interface: instances are opaque handles; null means none.
+    void* (*vsxNew)();
+    void* (*vsxNewEx)(uint32_t);
+    void (*vsxDelete)(void*);
+    int32_t (*vsxSetParam)(void*, int32_t, int32_t);
+    int32_t (*vsxGetParam)(void*, int32_t);
+    int32_t (*vsxGetDefaultParam)(int32_t);
+    bool (*vsxAddText)(void*, const void*);
+    bool (*vsxSynthesize)(void*);
+    bool (*vsxSynchronize)(void*);
+    bool (*vsxSpeaking)(void*);
+    bool (*vsxStop)(void*);
+    bool (*vsxPause)(void*, int32_t);
+};
+
+// The table in use, process-wide.
+EngineCalls& engineCalls();
+// The table as the tree binds it.
+EngineCalls defaultEngineCalls();
+
+// Call an entry, answering a missing one with `missing`.
+template<typename R, typename F, typename... A> R callOr(R missing, F* fn, A... args)
+{
+    return fn ? fn(args...) : missing;
+}
+
+}  // namespace speech
+
+// Calls a recogniser entry of the table: ESR_RC_NOT_SUPPORTED when it is not bound.
+#define SPEECH_ESR(name, ...)                                                                                          \
+    ::speech::callOr<uint32_t>(ESR_RC_NOT_SUPPORTED, ::speech::engineCalls().name, __VA_ARGS__)
+#define SPEECH_ESR0(name) ::speech::callOr<uint32_t>(ESR_RC_NOT_SUPPORTED, ::speech::engineCalls().name)

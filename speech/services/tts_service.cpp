@@ -1,0 +1,260 @@
+// The text-to-speech service: the speaking instance for waiting speech, the TTS service thread with its own
+// instance for speech that does not wait, and the speaking states 7 to 10.
+//
+//   7 not speaking --speak--> 8 speaking --pause--> 9 paused --resume--> 10 resumed
+//   8/10 --end or stop--> 7 (flag 1 for a stop);  9 --stop--> 7
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "services/engine_calls.h"
+#include "services/services_internal.h"
+#include "speech/app_speech_services.h"
+
+namespace {
+
+enum TtsCommand : std::int32_t { kSpeak = 1, kStop = 2, kPause = 3, kResume = 4 };
+
+constexpr std::uint32_t kThreadStack = 65536;
+constexpr std::uint32_t kIdleMs = 180000;
+constexpr std::uint32_t kPollMs = 100;
+constexpr std::uint32_t kZhCn = 0x60800;
+constexpr std::uint32_t kZhTw = 0x60801;
+
+// Synthesis parameters.
+constexpr std::int32_t kParamAnnotations = 1;
+constexpr std::int32_t kParamBufCount = 13;
+constexpr std::int32_t kParamBufSize = 14;
+constexpr std::int32_t kParamPreRollCount = 15;
+constexpr std::int32_t kParamPreRollSize = 16;
+
+void setParams(void* instance, const _TTSAttrs* attrs)
+{
+    const speech::EngineCalls& c = speech::engineCalls();
+    if (!c.vsxSetParam) return;
+    const _TTSAttrs none{};
+    if (!attrs) attrs = &none;
+    c.vsxSetParam(instance, kParamAnnotations, 1);
+    std::int32_t preRollSize = attrs->ulFlags & kTtsPreRollBufSize
+        ? static_cast<std::int32_t>(attrs->PreRollBufSize)
+        : 3 * speech::callOr<std::int32_t>(0, c.vsxGetParam, instance, kParamPreRollSize);
+    c.vsxSetParam(instance, kParamPreRollSize, preRollSize);
+    std::int32_t preRollCount = attrs->ulFlags & kTtsPreRollBufCount
+        ? static_cast<std::int32_t>(attrs->PreRollBufCount)
+        : speech::callOr<std::int32_t>(0, c.vsxGetDefaultParam, kParamPreRollCount) + 1;
+    c.vsxSetParam(instance, kParamPreRollCount, preRollCount);
+    if (attrs->ulFlags & kTtsBufSize) c.vsxSetParam(instance, kParamBufSize, static_cast<std::int32_t>(attrs->BufSize));
+    if (attrs->ulFlags & kTtsBufCount) {
+        c.vsxSetParam(instance, kParamBufCount, static_cast<std::int32_t>(attrs->BufCount));
+    }
+}
+
+void* makeInstance(std::uint32_t code)
+{
+    const speech::EngineCalls& c = speech::engineCalls();
+    if (code == 0) return c.vsxNew ? c.vsxNew() : nullptr;
+    return c.vsxNewEx ? c.vsxNewEx(code) : nullptr;
+}
+
+void deleteInstance(void* instance)
+{
+    if (instance && speech::engineCalls().vsxDelete) speech::engineCalls().vsxDelete(instance);
+}
+
+bool vsx(bool (*fn)(void*), void* instance) { return fn && fn(instance); }
+
+void ttsEntry(void* services)
+{
+    OsuThreadExit(static_cast<std::uint32_t>(static_cast<CAppSpeechServices*>(services)->TtsServiceThread()));
+}
+
+}  // namespace
+
+std::int32_t CAppSpeechServices::InitTTS(const _TTSAttrs* attrs)
+{
+    const std::u16string_view locale(m_locale);
+    std::uint32_t code = locale == u"zh_cn" ? kZhCn : locale == u"zh_tw" ? kZhTw : 0;
+    m_speakingInstance = makeInstance(code);
+    if (!m_speakingInstance) return kAssNoInstance;
+    setParams(m_speakingInstance, attrs);
+    if (OsuEventOpen(&m_ttsCommandEvent) == 0) {
+        if (OsuThreadCreate(&ttsEntry, this, 0, kThreadStack, &m_ttsThread) != 0) m_ttsThread = 0;
+    }
+    return 0;
+}
+
+std::int32_t CAppSpeechServices::UninitTTS()
+{
+    deleteInstance(m_speakingInstance);
+    m_speakingInstance = nullptr;
+    m_ttsQuit = 1;
+    if (m_ttsThread && m_ttsCommandEvent) {
+        m_ttsCommand = kStop;
+        OsuEventPost(m_ttsCommandEvent);
+        for (int i = 0; i < 30 && m_ttsQuit; ++i) OsuSleep(500);
+    }
+    std::free(m_ttsText);
+    m_ttsText = nullptr;
+    if (m_ttsQuit && m_ttsThread) OsuThreadTerminate(m_ttsThread);
+    m_ttsThread = 0;
+    OsuEventClose(m_ttsCommandEvent);
+    m_ttsCommandEvent = nullptr;
+    OsuEventClose(m_ttsReplyEvent);
+    m_ttsReplyEvent = nullptr;
+    return 0;
+}
+
+std::int32_t CAppSpeechServices::TtsServiceThread()
+{
+    const speech::EngineCalls& c = speech::engineCalls();
+    std::int32_t rc = 0;
+    while (!m_ttsQuit) {
+        if (!m_threadInstance) {
+            m_threadInstance = makeInstance(0);
+            if (!m_threadInstance) {
+                rc = kAssNoInstance;
+                break;
+            }
+            setParams(m_threadInstance, nullptr);
+        }
+        std::int32_t wait = OsuEventWait(m_ttsCommandEvent, kIdleMs);
+        if (wait == OSU_TIMEOUT) {
+            deleteInstance(m_threadInstance);
+            m_threadInstance = nullptr;
+            continue;
+        }
+        if (wait != 0) {
+            rc = kAssTimeout;
+            break;
+        }
+        bool running = false;
+        if (m_ttsCommand == kSpeak) {
+            if (c.vsxAddText && c.vsxAddText(m_threadInstance, m_ttsText) && vsx(c.vsxSynthesize, m_threadInstance)) {
+                SetSpeakingState(kSpeechSpeaking, 0);
+                running = true;
+            }
+        } else if (m_ttsCommand == kResume) {
+            if (c.vsxPause && c.vsxPause(m_threadInstance, 0)) {
+                SetSpeakingState(kSpeechResumed, 0);
+                running = true;
+            }
+        }
+        while (!m_ttsQuit) {
+            if (!running) {
+                SetSpeakingState(kSpeechNotSpeaking, 0);
+                break;
+            }
+            if (m_ttsCommand == kStop) {
+                if (vsx(c.vsxStop, m_threadInstance)) SetSpeakingState(kSpeechNotSpeaking, 1);
+                break;
+            }
+            if (m_ttsCommand == kPause) {
+                if (c.vsxPause && c.vsxPause(m_threadInstance, 1)) SetSpeakingState(kSpeechPaused, 0);
+                break;
+            }
+            if (vsx(c.vsxSpeaking, m_threadInstance)) {
+                OsuSleep(kPollMs);
+            } else {
+                running = false;
+            }
+        }
+    }
+    deleteInstance(m_threadInstance);
+    m_threadInstance = nullptr;
+    m_ttsQuit = 0;
+    return rc;
+}
+
+std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait)
+{
+    if (m_ttsPattern && text) {
+        const std::u16string name = speech::formatNumbered(m_ttsPattern, m_ttsCounter++);
+        if (std::FILE* file = std::fopen(speech::hostPath(name.c_str()).c_str(), "at+")) {
+            if (GetEStringType() == kEStringUtf16) {
+                std::fwrite(text, 2, speech::length16(static_cast<const char16_t*>(text)), file);
+            } else {
+                std::fputs(static_cast<const char*>(text), file);
+            }
+            std::fclose(file);
+        }
+    }
+    if (!m_speakingInstance) return kAssNoDevice;
+    if (!text) return 0;
+    if (m_speakingState != kSpeechNotSpeaking) return kAssBusySpeaking;
+    const speech::EngineCalls& c = speech::engineCalls();
+    if (wait) {
+        if (!c.vsxAddText || !c.vsxAddText(m_speakingInstance, text)) return kAssAddText;
+        if (!vsx(c.vsxSynthesize, m_speakingInstance)) return kAssSynthesize;
+        SetSpeakingState(kSpeechSpeaking, 0);
+        vsx(c.vsxSynchronize, m_speakingInstance);
+        SetSpeakingState(kSpeechNotSpeaking, 0);
+        return 0;
+    }
+    void* copy = std::malloc(size ? size : 1);
+    if (!copy) return kAssNoMemory;
+    std::memcpy(copy, text, size);
+    std::free(m_ttsText);
+    m_ttsText = copy;
+    m_ttsCommand = kSpeak;
+    return OsuEventPost(m_ttsCommandEvent) == 0 ? 0 : kAssTimeout;
+}
+
+std::int32_t CAppSpeechServices::StopSpeaking()
+{
+    m_ttsReplyEvent = nullptr;
+    if (!m_threadInstance) return kAssNoDevice;
+    if (m_speakingState == kSpeechNotSpeaking) return 0;
+    OsuEvent reply = nullptr;
+    if (OsuEventOpen(&reply) != 0) return kAssTimeout;
+    m_awaitedSpeakingState = kSpeechNotSpeaking;
+    m_ttsReplyEvent = reply;
+    m_ttsCommand = kStop;
+    std::int32_t rc = 0;
+    if (m_speakingState == kSpeechPaused && OsuEventPost(m_ttsCommandEvent) != 0) {
+        rc = kAssTimeout;
+    } else if (OsuEventWait(reply, speech::kReplyWaitMs) != 0) {
+        rc = kAssTimeout;
+    }
+    m_ttsReplyEvent = nullptr;
+    OsuEventClose(reply);
+    return rc;
+}
+
+std::int32_t CAppSpeechServices::PauseSpeaking()
+{
+    if (!m_threadInstance) return kAssNoDevice;
+    if (m_speakingState == kSpeechPaused) return 0;
+    if (m_speakingState == kSpeechNotSpeaking) return kAssNotSpeaking;
+    m_ttsCommand = kPause;
+    return 0;
+}
+
+std::int32_t CAppSpeechServices::ResumeSpeaking()
+{
+    if (!m_threadInstance) return kAssNoDevice;
+    if (m_speakingState != kSpeechPaused) return kAssNotPaused;
+    m_ttsCommand = kResume;
+    return OsuEventPost(m_ttsCommandEvent) == 0 ? 0 : kAssTimeout;
+}
+
+void CAppSpeechServices::SetSpeakingState(std::int32_t state, std::int32_t flag)
+{
+    if (state == m_speakingState) return;
+    m_speakingState = state;
+    CAppSpeechEvent event{this, kSpeechEventStateChange, state, flag, 0};
+    FireEvent(&event);
+    if (m_ttsReplyEvent && state == m_awaitedSpeakingState) {
+        m_awaitedSpeakingState = 0;
+        OsuEventPost(m_ttsReplyEvent);
+    }
+}
+
+std::int32_t CAppSpeechServices::TtsEventCB(std::int32_t message, std::int32_t value)
+{
+    if (message == 2) {
+        m_speakingState = value == 2 ? kSpeechNotSpeaking : kSpeechSpeaking;
+        CAppSpeechEvent event{this, kSpeechEventStateChange, m_speakingState, 0, 0};
+        FireEvent(&event);
+    }
+    return 1;
+}

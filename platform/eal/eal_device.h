@@ -69,7 +69,8 @@ struct EALDevice {
   virtual EALRC stopWave() = 0;                          // 11
   virtual void unlink(EALBufInfo* buffer);               // 12 (queue lock held)
 
-  // Construction steps 2 to 4: callback record, semaphores, locks and the worker. 0, 2030 or 2018.
+  // Construction after the record itself: the callback record, the semaphores, the locks and the worker task.
+  // EALRC_SUCCESS, EALRC_NO_MEMORY or EALRC_FAILURE; a failure leaves no object behind.
   EALRC startWorker();
   // 2014 unless closed; otherwise ends the worker and deletes every object (2016 when some failed).
   EALRC destroy();

@@ -25,320 +25,422 @@ namespace {
 // A driver named "rec" (chosen by the extension "rec") that records the size of every write and answers
 // busy for the next `busyAnswers` writes.
 struct Recorder {
-  std::mutex lock;
-  std::vector<std::uint32_t> writes;
-  std::vector<std::int32_t> samples;
-  std::atomic<int> busyAnswers{0};
-  std::atomic<int> ticks{0};
-  std::atomic<int> failWrites{0};
+    std::mutex lock;
+    std::vector<std::uint32_t> writes;
+    std::vector<std::int32_t> samples;
+    std::atomic<int> busyAnswers{0};
+    std::atomic<int> ticks{0};
+    std::atomic<int> failWrites{0};
+    std::vector<std::string> calls;  // flush, pause 1, pause 0 and close, in order
+    std::vector<std::thread::id> callThreads;  // the thread each of them ran on
+    std::atomic<int> busyFlushes{0};
+    std::atomic<int> failFlush{0};
+    std::atomic<int> failPause{0};
 };
 Recorder gRec;
 
-AudioDriver* recorderDriver() {
-  static AudioDriver d = [] {
-    AudioDriver r = *pcmAudioDriver();
-    r.name = "rec";
-    r.isFile = 0;
-    r.checkFormat = [](AudioStream* s) {
-      if (s->sampleRate == 0) s->sampleRate = 11025;
-      if (s->bitsPerSample == 0) s->bitsPerSample = 16;
-      if (s->formatCode == 0) s->formatCode = 2;
-      return 1;
-    };
-    r.open = [](AudioDriver*, AudioStream*) { return 1; };
-    r.close = [](AudioStream*, int) { return 1; };
-    r.seek = [](AudioStream*, std::int32_t) { return std::int32_t(0); };
-    r.flush = [](AudioStream*) { return 1; };
-    r.write = [](AudioStream*, const AudioSampleRange*, const std::int32_t* samples, std::uint32_t n) {
-      if (gRec.busyAnswers.load() > 0) {
-        gRec.busyAnswers--;
-        return 2;
-      }
-      std::lock_guard<std::mutex> g(gRec.lock);
-      gRec.writes.push_back(n);
-      gRec.samples.insert(gRec.samples.end(), samples, samples + n);
-      if (gRec.failWrites.load() > 0 && int(gRec.writes.size()) >= gRec.failWrites.load()) return 0;
-      return 1;
-    };
-    r.serviceTick = [](AudioStream*) {
-      gRec.ticks++;
-      return 1;
-    };
-    return r;
-  }();
-  return &d;
+void recordCall(const std::string& call)
+{
+    std::lock_guard<std::mutex> g(gRec.lock);
+    gRec.calls.push_back(call);
+    gRec.callThreads.push_back(std::this_thread::get_id());
+}
+
+AudioDriver* recorderDriver()
+{
+    static AudioDriver d = [] {
+        AudioDriver r = *pcmAudioDriver();
+        r.name = "rec";
+        r.isFile = 0;
+        r.checkFormat = [](AudioStream* s) {
+            if (s->sampleRate == 0) s->sampleRate = 11025;
+            if (s->bitsPerSample == 0) s->bitsPerSample = 16;
+            if (s->formatCode == 0) s->formatCode = 2;
+            return 1;
+        };
+        r.open = [](AudioDriver*, AudioStream*) { return 1; };
+        r.close = [](AudioStream*, int) {
+            recordCall("close");
+            return 1;
+        };
+        r.seek = [](AudioStream*, std::int32_t) { return std::int32_t(0); };
+        r.flush = [](AudioStream*) {
+            recordCall("flush");
+            if (gRec.busyFlushes.load() > 0) {
+                gRec.busyFlushes--;
+                return int(kDriverBusy);
+            }
+            return gRec.failFlush.load() ? 0 : 1;
+        };
+        r.pause = [](AudioStream*, int on) {
+            recordCall(on ? "pause 1" : "pause 0");
+            return gRec.failPause.load() ? 0 : 1;
+        };
+        r.write = [](AudioStream*, const AudioSampleRange*, const std::int32_t* samples, std::uint32_t n) {
+            if (gRec.busyAnswers.load() > 0) {
+                gRec.busyAnswers--;
+                return 2;
+            }
+            std::lock_guard<std::mutex> g(gRec.lock);
+            gRec.writes.push_back(n);
+            gRec.samples.insert(gRec.samples.end(), samples, samples + n);
+            if (gRec.failWrites.load() > 0 && int(gRec.writes.size()) >= gRec.failWrites.load()) return 0;
+            return 1;
+        };
+        r.serviceTick = [](AudioStream*) {
+            gRec.ticks++;
+            return 1;
+        };
+        return r;
+    }();
+    return &d;
 }
 
 class StreamThreadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AudioDriverRegistry::registerBuiltins();
-    if (AudioDriverRegistry::find("rec") == nullptr) AudioDriverRegistry::add(recorderDriver());
-    std::lock_guard<std::mutex> g(gRec.lock);
-    gRec.writes.clear();
-    gRec.samples.clear();
-    gRec.busyAnswers = 0;
-    gRec.failWrites = 0;
-    gRec.ticks = 0;
-  }
-  int configure(AudioStreamThread& t, const char* name) {
-    std::uint32_t rate = 0, bits = 0;
-    std::int32_t code = 0, n = 10, size = 2200, p = 0, ps = 2200;
-    return t.setFormat(name, &rate, &bits, &code, &n, &size, &p, &ps);
-  }
-  AudioServiceThread service;
+protected:
+    void SetUp() override
+    {
+        AudioDriverRegistry::registerBuiltins();
+        if (AudioDriverRegistry::find("rec") == nullptr) AudioDriverRegistry::add(recorderDriver());
+        std::lock_guard<std::mutex> g(gRec.lock);
+        gRec.writes.clear();
+        gRec.samples.clear();
+        gRec.busyAnswers = 0;
+        gRec.failWrites = 0;
+        gRec.ticks = 0;
+        gRec.calls.clear();
+        gRec.callThreads.clear();
+        gRec.busyFlushes = 0;
+        gRec.failFlush = 0;
+        gRec.failPause = 0;
+    }
+    int configure(AudioStreamThread& t, const char* name)
+    {
+        std::uint32_t rate = 0, bits = 0;
+        std::int32_t code = 0, n = 10, size = 2200, p = 0, ps = 2200;
+        return t.setFormat(name, &rate, &bits, &code, &n, &size, &p, &ps);
+    }
+    AudioServiceThread service;
 };
 
-TEST_F(StreamThreadTest, WritesAreSplitIntoMessagesOf400From1601On) {
-  AudioStreamThread t(&service);
-  ASSERT_EQ(configure(t, "x.rec"), 1);
-  ASSERT_EQ(t.open(), 1);
-  std::vector<std::int32_t> samples(1601);
-  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = std::int32_t(k);
-  ASSERT_EQ(t.write(samples.data(), 1601), 1);
-  ASSERT_EQ(t.write(samples.data(), 1600), 1);
-  std::lock_guard<std::mutex> g(gRec.lock);
-  EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{400, 400, 400, 400, 1, 1600}));
-  for (std::size_t k = 0; k < 1601; ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+TEST_F(StreamThreadTest, WritesAreSplitIntoMessagesOf400From1601On)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    std::vector<std::int32_t> samples(1601);
+    for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = std::int32_t(k);
+    ASSERT_EQ(t.write(samples.data(), 1601), 1);
+    ASSERT_EQ(t.write(samples.data(), 1600), 1);
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{400, 400, 400, 400, 1, 1600}));
+    for (std::size_t k = 0; k < 1601; ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
 }
 
-TEST_F(StreamThreadTest, BusyDriverIsRetriedEvery50Ms) {
-  AudioStreamThread t(&service);
-  ASSERT_EQ(configure(t, "x.rec"), 1);
-  ASSERT_EQ(t.open(), 1);
-  gRec.busyAnswers = 2;
-  std::int32_t s[] = {1, 2, 3};
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(t.write(s, 3), 1);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(95));
-  std::lock_guard<std::mutex> g(gRec.lock);
-  EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{3}));
+TEST_F(StreamThreadTest, BusyDriverIsRetriedEvery50Ms)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.busyAnswers = 2;
+    std::int32_t s[] = {1, 2, 3};
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.write(s, 3), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(95));
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{3}));
 }
 
-TEST_F(StreamThreadTest, FirstFailingChunkEndsTheWrite) {
-  AudioStreamThread t(&service);
-  ASSERT_EQ(configure(t, "x.rec"), 1);
-  ASSERT_EQ(t.open(), 1);
-  gRec.failWrites = 2;
-  std::vector<std::int32_t> samples(2000);
-  EXPECT_EQ(t.write(samples.data(), 2000), 0);
-  std::lock_guard<std::mutex> g(gRec.lock);
-  EXPECT_EQ(gRec.writes.size(), 2u);
+TEST_F(StreamThreadTest, FirstFailingChunkEndsTheWrite)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.failWrites = 2;
+    std::vector<std::int32_t> samples(2000);
+    EXPECT_EQ(t.write(samples.data(), 2000), 0);
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_EQ(gRec.writes.size(), 2u);
 }
 
-TEST_F(StreamThreadTest, PausedThreadCountsWritesAsDoneAndOpenAsNotExecuted) {
-  AudioStreamThread t(&service);
-  ASSERT_EQ(configure(t, "x.rec"), 1);
-  ASSERT_EQ(t.MessageThread::pause(), 1);
-  std::int32_t s[] = {1};
-  EXPECT_EQ(t.write(s, 1), 1);
-  EXPECT_EQ(t.open(), 4);
-  EXPECT_EQ(t.state(), 4);
-  EXPECT_EQ(t.close(), 1);
-  ASSERT_EQ(t.MessageThread::resume(), 1);
-  EXPECT_EQ(t.state(), 0);
-  std::lock_guard<std::mutex> g(gRec.lock);
-  EXPECT_TRUE(gRec.writes.empty());
+std::vector<std::string> recordedCalls()
+{
+    std::lock_guard<std::mutex> g(gRec.lock);
+    return gRec.calls;
 }
 
-TEST_F(StreamThreadTest, IndexCallbackTicksTheDriverAndReportsFileMarks) {
-  TempDir dir;
-  std::string path = dir.file("m.pcm");
-  AudioStreamThread t(&service);
-  ASSERT_EQ(configure(t, path.c_str()), 1);
-  ASSERT_EQ(t.open(), 1);
-  struct Marks {
-    std::mutex lock;
-    std::vector<std::uint32_t> seen;
-  } marks;
-  EXPECT_TRUE(t.insertIndex(5));  // no callback yet: dropped
-  ASSERT_EQ(t.setIndexCallback(
-                [](std::uint32_t h, void* d) {
-                  auto* m = static_cast<Marks*>(d);
-                  std::lock_guard<std::mutex> g(m->lock);
-                  m->seen.push_back(h);
-                },
-                &marks),
-            1);
-  EXPECT_TRUE(t.hasTick());
-  EXPECT_EQ(service.count(), 1u);
-  EXPECT_TRUE(t.insertIndex(6));
-  EXPECT_TRUE(t.insertIndex(7));
-  EXPECT_EQ(t.state(), 3);  // runs after the two marks
-  {
-    std::lock_guard<std::mutex> g(marks.lock);
-    EXPECT_EQ(marks.seen, (std::vector<std::uint32_t>{6, 7}));
-  }
-  EXPECT_EQ(t.close(), 1);
-  EXPECT_FALSE(t.hasTick());
-  EXPECT_EQ(service.count(), 0u);
-  EXPECT_EQ(service.state(), 2);  // the last registration's removal stopped the service thread
+// Flush, pause and close reach the driver on the stream's own thread, with the driver's answer as result; a
+// busy flush is sent again until the driver takes it.
+TEST_F(StreamThreadTest, FlushPauseAndCloseRunOnTheStreamThreadWithTheDriversAnswer)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.busyFlushes = 2;
+    EXPECT_EQ(t.flush(), 1);
+    EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"flush", "flush", "flush"}));
+    gRec.failFlush = 1;
+    EXPECT_EQ(t.flush(), 0);
+    gRec.failFlush = 0;
+
+    EXPECT_EQ(t.pause(1), 1);
+    EXPECT_TRUE(t.stream().paused);
+    EXPECT_EQ(t.pause(1), 1);  // already paused: the driver is not asked again
+    EXPECT_EQ(t.pause(0), 1);
+    EXPECT_FALSE(t.stream().paused);
+    gRec.failPause = 1;
+    EXPECT_EQ(t.pause(1), 0);  // the driver refused: the stream stays unpaused
+    EXPECT_FALSE(t.stream().paused);
+    gRec.failPause = 0;
+
+    ASSERT_EQ(t.setIndexCallback([](std::uint32_t, void*) {}, nullptr), 1);
+    EXPECT_TRUE(t.hasTick());
+    EXPECT_EQ(t.close(), 1);
+    EXPECT_FALSE(t.hasTick());  // closing cancels the service tick
+    EXPECT_EQ(t.state(), kStreamClosed);
+    EXPECT_EQ(recordedCalls(),
+              (std::vector<std::string>{"flush", "flush", "flush", "flush", "pause 1", "pause 0", "pause 1", "flush",
+                                        "close"}));  // close flushes first
+    std::lock_guard<std::mutex> g(gRec.lock);
+    for (std::thread::id id : gRec.callThreads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// A close that finds the driver's final flush failing reports the failure and still closes.
+TEST_F(StreamThreadTest, CloseReportsAFailedFinalFlushAndStillCloses)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.failFlush = 1;
+    EXPECT_EQ(t.close(), 0);
+    EXPECT_EQ(t.state(), kStreamClosed);
+    EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"flush", "close"}));
+}
+
+TEST_F(StreamThreadTest, PausedThreadCountsWritesAsDoneAndOpenAsNotExecuted)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.MessageThread::pause(), 1);
+    std::int32_t s[] = {1};
+    EXPECT_EQ(t.write(s, 1), 1);
+    EXPECT_EQ(t.open(), AudioStreamThread::kNotExecuted);
+    EXPECT_EQ(t.state(), AudioStreamThread::kNotExecuted);
+    EXPECT_EQ(t.close(), 1);
+    ASSERT_EQ(t.MessageThread::resume(), 1);
+    EXPECT_EQ(t.state(), kStreamClosed);
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_TRUE(gRec.writes.empty());
+}
+
+TEST_F(StreamThreadTest, IndexCallbackTicksTheDriverAndReportsFileMarks)
+{
+    TempDir dir;
+    std::string path = dir.file("m.pcm");
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, path.c_str()), 1);
+    ASSERT_EQ(t.open(), 1);
+    struct Marks {
+        std::mutex lock;
+        std::vector<std::uint32_t> seen;
+    } marks;
+    EXPECT_TRUE(t.insertIndex(5));  // no callback yet: dropped
+    ASSERT_EQ(t.setIndexCallback(
+                  [](std::uint32_t h, void* d) {
+                      auto* m = static_cast<Marks*>(d);
+                      std::lock_guard<std::mutex> g(m->lock);
+                      m->seen.push_back(h);
+                  },
+                  &marks),
+              1);
+    EXPECT_TRUE(t.hasTick());
+    EXPECT_EQ(service.count(), 1u);
+    EXPECT_TRUE(t.insertIndex(6));
+    EXPECT_TRUE(t.insertIndex(7));
+    EXPECT_EQ(t.state(), kStreamOpenForUpdate);  // runs after the two marks
+    {
+        std::lock_guard<std::mutex> g(marks.lock);
+        EXPECT_EQ(marks.seen, (std::vector<std::uint32_t>{6, 7}));
+    }
+    EXPECT_EQ(t.close(), 1);
+    EXPECT_FALSE(t.hasTick());
+    EXPECT_EQ(service.count(), 0u);
+    EXPECT_EQ(service.state(), ORVThread::kEnded);  // the last registration's removal stopped the service thread
 }
 
 // The schedule of the service thread for A (30 ms, from clock 0) and B (45 ms) when B is added during the
 // wait after loop `k` (k = -1: before the first loop): the names of the posts in order.
-std::string schedule(int k, std::size_t n) {
-  struct Reg {
-    char name;
-    std::uint32_t period, phase;
-    bool present;
-  } regs[2] = {{'A', 30, 0, true}, {'B', 45, 0, k < 0}};
-  std::uint32_t clock = 0, elapsed = 0;
-  std::string out;
-  for (int loop = 0; out.size() < n; ++loop) {
-    if (!regs[1].present && loop == k + 1) {
-      regs[1].present = true;
-      regs[1].phase = (clock - elapsed) % 45;  // the clock while the thread waited
+std::string schedule(int k, std::size_t n)
+{
+    struct Reg {
+        char name;
+        std::uint32_t period, phase;
+        bool present;
+    } regs[2] = {{'A', 30, 0, true}, {'B', 45, 0, k < 0}};
+    std::uint32_t clock = 0, elapsed = 0;
+    std::string out;
+    for (int loop = 0; out.size() < n; ++loop) {
+        if (!regs[1].present && loop == k + 1) {
+            regs[1].present = true;
+            regs[1].phase = (clock - elapsed) % 45;  // the clock while the thread waited
+        }
+        std::uint32_t wait = 0xFFFFFFFFu;
+        for (Reg& r : regs) {
+            if (!r.present) continue;
+            r.phase += elapsed;
+            bool due = r.phase >= r.period;
+            r.phase %= r.period;
+            if (due) out += r.name;
+            wait = std::min(wait, r.period - r.phase);
+        }
+        clock += wait;
+        elapsed = wait;
     }
-    std::uint32_t wait = 0xFFFFFFFFu;
-    for (Reg& r : regs) {
-      if (!r.present) continue;
-      r.phase += elapsed;
-      bool due = r.phase >= r.period;
-      r.phase %= r.period;
-      if (due) out += r.name;
-      wait = std::min(wait, r.period - r.phase);
-    }
-    clock += wait;
-    elapsed = wait;
-  }
-  return out.substr(0, n);
+    return out.substr(0, n);
 }
 
 // The service thread's clock advances by its planned waits, so the posts follow the periods whatever the
 // machine's load: with 30 and 45 ms registered together it wakes at 30, 45, 60, 90 ... ms of its clock
 // ("ABAABABAAB"), and posts the messages due at one wake in array order. When the second registration
 // arrives later, the schedule is the same one seen from that clock.
-TEST(AudioServiceThread, PostsDueMessagesInPeriodOrder) {
-  EXPECT_EQ(schedule(-1, 10), "ABAABABAAB");
-  AudioServiceThread service;
-  host_test::TestWorker target;
-  std::mutex lock;
-  std::string order;
-  auto* a = new host_test::CallMessage([&] {
-    std::lock_guard<std::mutex> g(lock);
-    order += 'A';
-  });
-  auto* b = new host_test::CallMessage([&] {
-    std::lock_guard<std::mutex> g(lock);
-    order += 'B';
-  });
-  a->addRef();
-  b->addRef();
-  auto* ra = service.add(&target, a, 30);
-  auto* rb = service.add(&target, b, 45);
-  ASSERT_NE(ra, nullptr);
-  ASSERT_NE(rb, nullptr);
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> g(lock);
-      if (order.size() >= 40) break;
+TEST(AudioServiceThread, PostsDueMessagesInPeriodOrder)
+{
+    EXPECT_EQ(schedule(-1, 10), "ABAABABAAB");
+    AudioServiceThread service;
+    host_test::TestWorker target;
+    std::mutex lock;
+    std::string order;
+    auto* a = new host_test::CallMessage([&] {
+        std::lock_guard<std::mutex> g(lock);
+        order += 'A';
+    });
+    auto* b = new host_test::CallMessage([&] {
+        std::lock_guard<std::mutex> g(lock);
+        order += 'B';
+    });
+    a->addRef();
+    b->addRef();
+    auto* ra = service.add(&target, a, 30);
+    auto* rb = service.add(&target, b, 45);
+    ASSERT_NE(ra, nullptr);
+    ASSERT_NE(rb, nullptr);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (order.size() >= 40) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  service.remove(ra);
-  service.remove(rb);
-  EXPECT_EQ(service.count(), 0u);
-  host_test::sendOnce(target, new host_test::CallMessage([] {}));  // every posted tick has run
-  std::lock_guard<std::mutex> g(lock);
-  std::string seen = order.substr(0, 40);
-  bool matches = false;
-  for (int k = -1; k < 40 && !matches; ++k) matches = schedule(k, 40) == seen;
-  EXPECT_TRUE(matches) << seen;
-  a->release();
-  b->release();
+    service.remove(ra);
+    service.remove(rb);
+    EXPECT_EQ(service.count(), 0u);
+    host_test::sendOnce(target, new host_test::CallMessage([] {}));  // every posted tick has run
+    std::lock_guard<std::mutex> g(lock);
+    std::string seen = order.substr(0, 40);
+    bool matches = false;
+    for (int k = -1; k < 40 && !matches; ++k) matches = schedule(k, 40) == seen;
+    EXPECT_TRUE(matches) << seen;
+    a->release();
+    b->release();
 }
 
-TEST(AudioServiceThread, RemovingTheLastRegistrationStopsAndAnAddRestarts) {
-  AudioServiceThread service;
-  host_test::TestWorker target;
-  auto* m = new host_test::CallMessage([] {});
-  m->addRef();
-  auto* r = service.add(&target, m, 30);
-  EXPECT_EQ(service.state(), 1);
-  service.remove(r);
-  EXPECT_EQ(service.state(), 2);
-  r = service.add(&target, m, 30);
-  EXPECT_EQ(service.state(), 1);
-  service.remove(r);
-  m->release();
+TEST(AudioServiceThread, RemovingTheLastRegistrationStopsAndAnAddRestarts)
+{
+    AudioServiceThread service;
+    host_test::TestWorker target;
+    auto* m = new host_test::CallMessage([] {});
+    m->addRef();
+    auto* r = service.add(&target, m, 30);
+    EXPECT_EQ(service.state(), ORVThread::kStarted);
+    service.remove(r);
+    EXPECT_EQ(service.state(), ORVThread::kEnded);
+    r = service.add(&target, m, 30);
+    EXPECT_EQ(service.state(), ORVThread::kStarted);
+    service.remove(r);
+    m->release();
 }
 
 class RegistryTest : public StreamThreadTest {};
 
-TEST_F(RegistryTest, CreateWithoutOutPointerCreatesNothing) {
-  AudioFormatRegistry registry;
-  AudioFormat f{};
-  EXPECT_EQ(registry.create(&f, nullptr), -3);
-  EXPECT_EQ(registry.count(), 0u);
+TEST_F(RegistryTest, CreateWithoutOutPointerCreatesNothing)
+{
+    AudioFormatRegistry registry;
+    AudioFormat f{};
+    EXPECT_EQ(registry.create(&f, nullptr), -3);
+    EXPECT_EQ(registry.count(), 0u);
 }
 
-TEST_F(RegistryTest, EffectiveFormatShowsDriverDefaults) {
-  TempDir dir;
-  std::string path = dir.file("e.pcm");
-  AudioFormatRegistry registry;
-  AudioFormat f{0, 0, 0, path.c_str(), 4, 1000, 0, 0};
-  AudioFormatEntry* e = nullptr;
-  ASSERT_EQ(registry.create(&f, &e), 0);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(f.sampleRate, 11025u);
-  EXPECT_EQ(f.bits, 16u);
-  EXPECT_EQ(f.formatCode, 2);
-  EXPECT_EQ(e->format.sampleRate, 11025u);
-  EXPECT_EQ(e->deviceName, path);
-  EXPECT_EQ(e->refCount, 1u);
-  registry.release(e);
-  EXPECT_EQ(registry.count(), 0u);
+TEST_F(RegistryTest, EffectiveFormatShowsDriverDefaults)
+{
+    TempDir dir;
+    std::string path = dir.file("e.pcm");
+    AudioFormatRegistry registry;
+    AudioFormat f{0, 0, 0, path.c_str(), 4, 1000, 0, 0};
+    AudioFormatEntry* e = nullptr;
+    ASSERT_EQ(registry.create(&f, &e), 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(f.sampleRate, 11025u);
+    EXPECT_EQ(f.bits, 16u);
+    EXPECT_EQ(f.formatCode, 2);
+    EXPECT_EQ(e->format.sampleRate, 11025u);
+    EXPECT_EQ(e->deviceName, path);
+    EXPECT_EQ(e->refCount, 1u);
+    registry.release(e);
+    EXPECT_EQ(registry.count(), 0u);
 }
 
-TEST_F(RegistryTest, RefusedFormatGivesMinusFour) {
-  TempDir dir;
-  std::string path = dir.file("r.pcm");
-  AudioFormatRegistry registry;
-  AudioFormat f{0, 22050, 0, path.c_str(), 4, 1000, 0, 0};
-  AudioFormatEntry* e = reinterpret_cast<AudioFormatEntry*>(1);
-  EXPECT_EQ(registry.create(&f, &e), -4);
-  EXPECT_EQ(e, nullptr);
-  EXPECT_EQ(registry.count(), 0u);
+TEST_F(RegistryTest, RefusedFormatGivesMinusFour)
+{
+    TempDir dir;
+    std::string path = dir.file("r.pcm");
+    AudioFormatRegistry registry;
+    AudioFormat f{0, 22050, 0, path.c_str(), 4, 1000, 0, 0};
+    AudioFormatEntry* e = reinterpret_cast<AudioFormatEntry*>(1);
+    EXPECT_EQ(registry.create(&f, &e), -4);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(registry.count(), 0u);
 }
 
-TEST_F(RegistryTest, EmptyDeviceNameBecomesZero) {
-  AudioFormat f{0, 0, 0, "", 10, 2200, 0, 2200};
-  AudioFormatRegistry::normalize(&f);
-  EXPECT_STREQ(f.deviceName, "0");
-  AudioFormat g{};
-  AudioFormatRegistry::normalize(&g);
-  EXPECT_STREQ(g.deviceName, "0");
+TEST_F(RegistryTest, EmptyDeviceNameBecomesZero)
+{
+    AudioFormat f{0, 0, 0, "", 10, 2200, 0, 2200};
+    AudioFormatRegistry::normalize(&f);
+    EXPECT_STREQ(f.deviceName, "0");
+    AudioFormat g{};
+    AudioFormatRegistry::normalize(&g);
+    EXPECT_STREQ(g.deviceName, "0");
 }
 
-TEST_F(RegistryTest, ReleasingTheFirstOfThreeMovesTheThirdIntoItsSlot) {
-  AudioFormatRegistry registry;
-  AudioFormatEntry* e[3] = {};
-  const char* names[3] = {"a.rec", "b.rec", "c.rec"};
-  for (int k = 0; k < 3; ++k) {
-    AudioFormat f{0, 0, 0, names[k], 10, 2200, 0, 2200};
-    ASSERT_EQ(registry.create(&f, &e[k]), 0);
-    EXPECT_EQ(e[k]->index, std::uint32_t(k));
-  }
-  registry.release(e[0]);
-  EXPECT_EQ(registry.count(), 2u);
-  EXPECT_EQ(registry.entryAt(0), e[2]);
-  EXPECT_EQ(e[2]->index, 0u);
-  EXPECT_EQ(registry.entryAt(1), e[1]);
-  registry.release(e[1]);
-  registry.release(e[2]);
-  EXPECT_EQ(registry.count(), 0u);
+TEST_F(RegistryTest, ReleasingTheFirstOfThreeMovesTheThirdIntoItsSlot)
+{
+    AudioFormatRegistry registry;
+    AudioFormatEntry* e[3] = {};
+    const char* names[3] = {"a.rec", "b.rec", "c.rec"};
+    for (int k = 0; k < 3; ++k) {
+        AudioFormat f{0, 0, 0, names[k], 10, 2200, 0, 2200};
+        ASSERT_EQ(registry.create(&f, &e[k]), 0);
+        EXPECT_EQ(e[k]->index, std::uint32_t(k));
+    }
+    registry.release(e[0]);
+    EXPECT_EQ(registry.count(), 2u);
+    EXPECT_EQ(registry.entryAt(0), e[2]);
+    EXPECT_EQ(e[2]->index, 0u);
+    EXPECT_EQ(registry.entryAt(1), e[1]);
+    registry.release(e[1]);
+    registry.release(e[2]);
+    EXPECT_EQ(registry.count(), 0u);
 }
 
-TEST_F(RegistryTest, EntriesOwnTheirDeviceName) {
-  AudioFormatRegistry registry;
-  std::string name = "own.rec";
-  AudioFormat f{0, 0, 0, name.c_str(), 10, 2200, 0, 2200};
-  AudioFormatEntry* e = nullptr;
-  ASSERT_EQ(registry.create(&f, &e), 0);
-  name = "changed";
-  EXPECT_STREQ(e->format.deviceName, "own.rec");
-  registry.release(e);
+TEST_F(RegistryTest, EntriesOwnTheirDeviceName)
+{
+    AudioFormatRegistry registry;
+    std::string name = "own.rec";
+    AudioFormat f{0, 0, 0, name.c_str(), 10, 2200, 0, 2200};
+    AudioFormatEntry* e = nullptr;
+    ASSERT_EQ(registry.create(&f, &e), 0);
+    name = "changed";
+    EXPECT_STREQ(e->format.deviceName, "own.rec");
+    registry.release(e);
 }
 
 }  // namespace

@@ -17,179 +17,194 @@
 
 namespace {
 
-TEST(Mutex, RecursiveOwnerAndTimeOutElsewhere) {
-  Mutex m;
-  ASSERT_EQ(m.wait(-1), 1);
-  ASSERT_EQ(m.wait(-1), 1);
-  int elsewhere = -1;
-  std::thread([&] { elsewhere = m.wait(20); }).join();
-  EXPECT_EQ(elsewhere, 0);
-  EXPECT_EQ(m.release(), 1);
-  std::thread([&] { elsewhere = m.wait(20); }).join();
-  EXPECT_EQ(elsewhere, 0);  // still held once
-  EXPECT_EQ(m.release(), 1);
-  std::thread([&] {
-    elsewhere = m.wait(1000);
-    if (elsewhere) m.release();
-  }).join();
-  EXPECT_EQ(elsewhere, 1);
+TEST(Mutex, RecursiveOwnerAndTimeOutElsewhere)
+{
+    Mutex m;
+    ASSERT_EQ(m.wait(-1), 1);
+    ASSERT_EQ(m.wait(-1), 1);
+    int elsewhere = -1;
+    std::thread([&] { elsewhere = m.wait(20); }).join();
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(m.release(), 1);
+    std::thread([&] { elsewhere = m.wait(20); }).join();
+    EXPECT_EQ(elsewhere, 0);  // still held once
+    EXPECT_EQ(m.release(), 1);
+    std::thread([&] {
+        elsewhere = m.wait(1000);
+        if (elsewhere) m.release();
+    }).join();
+    EXPECT_EQ(elsewhere, 1);
 }
 
-TEST(Mutex, ReleaseWithoutHoldingFails) {
-  Mutex m;
-  EXPECT_EQ(m.release(), 0);
+TEST(Mutex, ReleaseWithoutHoldingFails)
+{
+    Mutex m;
+    EXPECT_EQ(m.release(), 0);
 }
 
 // Error texts go to trace channel 8 only from level 4 on.
-TEST(HostTrace, ErrorTextsNeedLevelFourOnChannelEight) {
-  static std::vector<std::string> lines;
-  lines.clear();
-  ralTraceSinkSet(
-      [](std::int32_t type, const void* line, std::uintptr_t) {
-        if (type == 0) lines.emplace_back(static_cast<const char*>(line));
-        return 0;
-      },
-      0);
-  Mutex m;
-  ralTraceLevelSet(RAL_TRACE_TTS, 3);
-  EXPECT_EQ(m.release(), 0);
-  EXPECT_TRUE(lines.empty());
-  ralTraceLevelSet(RAL_TRACE_TTS, 4);
-  EXPECT_EQ(m.release(), 0);
-  ralTraceLevelSet(RAL_TRACE_TTS, 0);
-  ralTraceSinkSet(nullptr, 0);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure. "),
-            std::string::npos);
+TEST(HostTrace, ErrorTextsNeedLevelFourOnChannelEight)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    ralTraceSinkSet(
+        [](std::int32_t type, const void* line, std::uintptr_t) {
+            if (type == 0) lines.emplace_back(static_cast<const char*>(line));
+            return 0;
+        },
+        0);
+    Mutex m;
+    ralTraceLevelSet(RAL_TRACE_TTS, 3);
+    EXPECT_EQ(m.release(), 0);
+    EXPECT_TRUE(lines.empty());
+    ralTraceLevelSet(RAL_TRACE_TTS, 4);
+    EXPECT_EQ(m.release(), 0);
+    ralTraceLevelSet(RAL_TRACE_TTS, 0);
+    ralTraceSinkSet(nullptr, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure. "),
+              std::string::npos);
 }
 
-TEST(ORVEvent, SignalledEventPassesEveryWaitUntilUnsignalled) {
-  ORVEvent e(false);
-  EXPECT_EQ(e.wait(0), 0);
-  ASSERT_EQ(e.signal(), 1);
-  EXPECT_EQ(e.wait(0), 1);
-  EXPECT_EQ(e.wait(0), 1);
-  int other = 0;
-  std::thread([&] { other = e.wait(0); }).join();
-  EXPECT_EQ(other, 1);
-  ASSERT_EQ(e.unsignal(), 1);
-  EXPECT_EQ(e.wait(10), 0);
+TEST(ORVEvent, SignalledEventPassesEveryWaitUntilUnsignalled)
+{
+    ORVEvent e(false);
+    EXPECT_EQ(e.wait(0), 0);
+    ASSERT_EQ(e.signal(), 1);
+    EXPECT_EQ(e.wait(0), 1);
+    EXPECT_EQ(e.wait(0), 1);
+    int other = 0;
+    std::thread([&] { other = e.wait(0); }).join();
+    EXPECT_EQ(other, 1);
+    ASSERT_EQ(e.unsignal(), 1);
+    EXPECT_EQ(e.wait(10), 0);
 }
 
-TEST(ORVEvent, WaiterWakesWhenSignalled) {
-  ORVEvent e(false);
-  std::atomic<int> got{-1};
-  std::thread t([&] { got = e.wait(-1); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  e.signal();
-  t.join();
-  EXPECT_EQ(got.load(), 1);
+TEST(ORVEvent, WaiterWakesWhenSignalled)
+{
+    ORVEvent e(false);
+    std::atomic<int> got{-1};
+    std::thread t([&] { got = e.wait(-1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    e.signal();
+    t.join();
+    EXPECT_EQ(got.load(), 1);
 }
 
 class CountingThread : public ORVThread {
- public:
-  ~CountingThread() override { stopAndWait(); }
-  int run() override {
-    runs.fetch_add(1);
-    return 0;
-  }
-  std::atomic<int> runs{0};
+public:
+    ~CountingThread() override { stopAndWait(); }
+    int run() override
+    {
+        runs.fetch_add(1);
+        return 0;
+    }
+    std::atomic<int> runs{0};
 };
 
-TEST(ORVThread, WaitForExitOfNeverStartedThreadReturnsAtOnce) {
-  CountingThread t;
-  EXPECT_EQ(t.state(), 0);
-  EXPECT_EQ(t.waitForExit(), 1);
-  EXPECT_EQ(t.runs.load(), 0);
+TEST(ORVThread, WaitForExitOfNeverStartedThreadReturnsAtOnce)
+{
+    CountingThread t;
+    EXPECT_EQ(t.state(), ORVThread::kNeverStarted);
+    EXPECT_EQ(t.waitForExit(), 1);
+    EXPECT_EQ(t.runs.load(), 0);
 }
 
-TEST(ORVThread, StartRunExitAndStartAgain) {
-  CountingThread t;
-  ASSERT_TRUE(t.start(3));
-  EXPECT_NE(t.taskId(), 0);
-  EXPECT_EQ(t.waitForExit(), 1);
-  EXPECT_EQ(t.state(), 2);
-  EXPECT_EQ(t.runs.load(), 1);
-  ASSERT_TRUE(t.start(3));
-  EXPECT_EQ(t.waitForExit(), 1);
-  EXPECT_EQ(t.runs.load(), 2);
+TEST(ORVThread, StartRunExitAndStartAgain)
+{
+    CountingThread t;
+    ASSERT_TRUE(t.start(3));
+    EXPECT_NE(t.taskId(), 0);
+    EXPECT_EQ(t.waitForExit(), 1);
+    EXPECT_EQ(t.state(), ORVThread::kEnded);
+    EXPECT_EQ(t.runs.load(), 1);
+    ASSERT_TRUE(t.start(3));
+    EXPECT_EQ(t.waitForExit(), 1);
+    EXPECT_EQ(t.runs.load(), 2);
 }
 
-TEST(ORVThread, FailedStartReportsStateThreeAndDoesNotBlockAStartAgain) {
-  CountingThread t;
-  EXPECT_FALSE(t.start(0));  // priority outside 1 to 5
-  EXPECT_EQ(t.state(), 3);
-  EXPECT_EQ(t.waitForExit(), 1);
-  ASSERT_TRUE(t.start(3));
-  EXPECT_EQ(t.waitForExit(), 1);
-  EXPECT_EQ(t.runs.load(), 1);
+TEST(ORVThread, FailedStartReportsStartFailedAndDoesNotBlockAStartAgain)
+{
+    CountingThread t;
+    EXPECT_FALSE(t.start(0));  // priority outside 1 to 5
+    EXPECT_EQ(t.state(), ORVThread::kStartFailed);
+    EXPECT_EQ(t.waitForExit(), 1);
+    ASSERT_TRUE(t.start(3));
+    EXPECT_EQ(t.waitForExit(), 1);
+    EXPECT_EQ(t.runs.load(), 1);
 }
 
 class StoppableThread : public ORVThread {
- public:
-  ~StoppableThread() override { stopAndWait(); }
-  int run() override {
-    while (!stopRequested()) threadSleep(1);
-    return 0;
-  }
+public:
+    ~StoppableThread() override { stopAndWait(); }
+    int run() override
+    {
+        while (!stopRequested()) threadSleep(1);
+        return 0;
+    }
 };
 
-TEST(ORVThread, StopAndWaitEndsALoopingBody) {
-  StoppableThread t;
-  ASSERT_TRUE(t.start(3));
-  EXPECT_FALSE(t.stopRequested());
-  t.stopAndWait();
-  EXPECT_TRUE(t.stopRequested());
-  EXPECT_EQ(t.state(), 2);
+TEST(ORVThread, StopAndWaitEndsALoopingBody)
+{
+    StoppableThread t;
+    ASSERT_TRUE(t.start(3));
+    EXPECT_FALSE(t.stopRequested());
+    t.stopAndWait();
+    EXPECT_TRUE(t.stopRequested());
+    EXPECT_EQ(t.state(), ORVThread::kEnded);
 }
 
-TEST(BlockGate, ReleaseBeforePassLetsThePassThrough) {
-  BlockGate gate(0);
-  EXPECT_EQ(gate.release(1), 1);
-  EXPECT_EQ(gate.pass(), 1);  // would hang if it waited
+TEST(BlockGate, ReleaseBeforePassLetsThePassThrough)
+{
+    BlockGate gate(0);
+    EXPECT_EQ(gate.release(1), 1);
+    EXPECT_EQ(gate.pass(), 1);  // would hang if it waited
 }
 
-TEST(BlockGate, PassBeforeReleaseWaitsForTheRelease) {
-  BlockGate gate(0);
-  std::atomic<bool> passed{false};
-  std::thread t([&] {
-    gate.pass();
-    passed = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(passed.load());
-  gate.release(1);
-  t.join();
-  EXPECT_TRUE(passed.load());
+TEST(BlockGate, PassBeforeReleaseWaitsForTheRelease)
+{
+    BlockGate gate(0);
+    std::atomic<bool> passed{false};
+    std::thread t([&] {
+        gate.pass();
+        passed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(passed.load());
+    gate.release(1);
+    t.join();
+    EXPECT_TRUE(passed.load());
 }
 
-TEST(BlockGate, TwoPassersNeedTwoReleases) {
-  BlockGate gate(0);
-  std::atomic<int> passed{0};
-  std::thread a([&] {
-    gate.pass();
-    passed++;
-  });
-  std::thread b([&] {
-    gate.pass();
-    passed++;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(passed.load(), 0);
-  gate.release(1);
-  while (passed.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(passed.load(), 1);
-  gate.release(1);
-  a.join();
-  b.join();
-  EXPECT_EQ(passed.load(), 2);
+TEST(BlockGate, TwoPassersNeedTwoReleases)
+{
+    BlockGate gate(0);
+    std::atomic<int> passed{0};
+    std::thread a([&] {
+        gate.pass();
+        passed++;
+    });
+    std::thread b([&] {
+        gate.pass();
+        passed++;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(passed.load(), 0);
+    gate.release(1);
+    while (passed.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(passed.load(), 1);
+    gate.release(1);
+    a.join();
+    b.join();
+    EXPECT_EQ(passed.load(), 2);
 }
 
-TEST(ThreadSleep, SleepsAtLeastTheTime) {
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(threadSleep(30), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(29));
+TEST(ThreadSleep, SleepsAtLeastTheTime)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(threadSleep(30), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(29));
 }
 
 }  // namespace

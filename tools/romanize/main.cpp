@@ -1,0 +1,216 @@
+// romanize [--codeset C] [--big5] [--plain] [TEXT]: prints the romanizer's output for the text (or standard
+// input), one line per sentence.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "tts/romanizer/romanizer_component.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: romanize [--codeset 0x60801|0x60001|0x60101|0x60201] [--big5] [--plain] [TEXT | < file]\n"
+    "Romanizes Chinese text (UTF-8, or code page 950 bytes with --big5) and prints the output of each\n"
+    "sentence on its own line. --plain prints only the pinyin and the words, without annotations.\n";
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "romanize: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+// UTF-8 to UTF-16; false at the first byte that is not well-formed UTF-8 (its offset in *bad).
+bool utf8ToUtf16(const std::string& in, std::u16string* out, std::size_t* bad)
+{
+    for (std::size_t i = 0; i < in.size();) {
+        auto b = static_cast<unsigned char>(in[i]);
+        std::uint32_t v;
+        int extra;
+        if (b < 0x80) {
+            v = b, extra = 0;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            v = b & 0x1F, extra = 1;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            v = b & 0x0F, extra = 2;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            v = b & 0x07, extra = 3;
+        } else {
+            *bad = i;
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= in.size() || (static_cast<unsigned char>(in[i + k]) & 0xC0) != 0x80) {
+                *bad = i;
+                return false;
+            }
+            v = v << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+        }
+        if ((extra == 2 && (v < 0x800 || (v >= 0xD800 && v < 0xE000))) ||
+            (extra == 3 && (v < 0x10000 || v > 0x10FFFF))) {
+            *bad = i;
+            return false;
+        }
+        if (v == 0) {
+            *bad = i;
+            return false;
+        }
+        if (v >= 0x10000) {
+            v -= 0x10000;
+            *out += static_cast<char16_t>(0xD800 + (v >> 10));
+            *out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            *out += static_cast<char16_t>(v);
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string utf16ToUtf8(const char16_t* s)
+{
+    std::string out;
+    for (; *s; ++s) {
+        std::uint32_t v = *s;
+        if (v < 0x80) {
+            out += static_cast<char>(v);
+        } else if (v < 0x800) {
+            out += static_cast<char>(0xC0 | v >> 6);
+            out += static_cast<char>(0x80 | (v & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | v >> 12);
+            out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (v & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Offset of the first byte that is not code page 950 text, or npos.
+std::size_t firstBadBig5(RomanizerComponent* c, const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b == 0) return i;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF || i + 1 >= text.size()) return i;
+        char pair[3] = {text[i], text[i + 1], 0};
+        char16_t* u = nullptr;
+        if (c->multibyteToUnicode(pair, &u) != 0 || u == nullptr || u[0] == u'?' || u[1] != 0) return i;
+        i += 2;
+    }
+    return std::string::npos;
+}
+
+// Drops the annotations: backquote tokens, and a word annotation up to its "_".
+std::string plain(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == '`') {
+            if (i + 1 < s.size() && s[i + 1] == 'g') {
+                std::size_t u = s.find_first_of("_ ", i);
+                i = (u == std::string::npos) ? s.size() : (s[u] == '_' ? u + 1 : u);
+            } else {
+                while (i < s.size() && s[i] != ' ') ++i;
+            }
+            continue;
+        }
+        if (s[i] == ' ' && (out.empty() || out.back() == ' ')) {
+            ++i;
+            continue;
+        }
+        out += s[i++];
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long codeSet = kRomCodeSetUnicode;
+    bool big5 = false, plainOut = false, haveText = false;
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--codeset") {
+            if (++i >= argc) return usageError("--codeset needs a value");
+            char* end = nullptr;
+            codeSet = std::strtol(argv[i], &end, 0);
+            if (*end != 0 || (codeSet != 0x60801 && codeSet != 0x60001 && codeSet != 0x60101 && codeSet != 0x60201))
+                return usageError(std::string("unknown code set ") + argv[i]);
+        } else if (a == "--big5") {
+            big5 = true;
+        } else if (a == "--plain") {
+            plainOut = true;
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            return usageError("unknown option " + a);
+        } else if (haveText) {
+            return usageError("more than one text given");
+        } else {
+            text = a;
+            haveText = true;
+        }
+    }
+    if (!haveText) text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+
+    RomanizerComponent* raw = new RomanizerComponent("./");
+    RomanizerComponent* c = nullptr;
+    if (!raw->queryInterface(1, &c)) {
+        std::fprintf(stderr, "romanize: the romanizer could not be made\n");
+        return 1;
+    }
+    c->setOption(2, static_cast<std::int32_t>(codeSet));
+    std::string mb;
+    if (big5) {
+        std::size_t bad = firstBadBig5(c, text);
+        if (bad != std::string::npos) {
+            std::fprintf(stderr, "romanize: byte %zu (0x%02X) is not code page 950 text\n", bad,
+                         static_cast<unsigned char>(text[bad]));
+            c->release();
+            return 2;
+        }
+        mb = text;
+    } else {
+        std::u16string u;
+        std::size_t bad = 0;
+        if (!utf8ToUtf16(text, &u, &bad)) {
+            std::fprintf(stderr, "romanize: byte %zu (0x%02X) is not UTF-8 text\n", bad,
+                         static_cast<unsigned char>(text[bad]));
+            c->release();
+            return 2;
+        }
+        char* converted = nullptr;
+        if (c->unicodeToMultibyte(u.c_str(), &converted) != 0 || converted == nullptr) {
+            std::fprintf(stderr, "romanize: out of memory\n");
+            c->release();
+            return 1;
+        }
+        mb = converted;
+    }
+    c->addText(mb.c_str(), static_cast<std::int32_t>(mb.size()), 0);
+    for (int remaining = 0; remaining <= 1; ++remaining) {
+        for (;;) {
+            char* out = nullptr;
+            int rc = c->processSentence(&out, remaining);
+            if (rc != kRomText || out == nullptr || *out == 0) break;
+            std::string line(out);
+            char16_t* u = nullptr;
+            if (c->multibyteToUnicode(line.c_str(), &u) == 0 && u != nullptr) line = utf16ToUtf8(u);
+            if (plainOut) line = plain(line);
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    c->release();
+    return 0;
+}

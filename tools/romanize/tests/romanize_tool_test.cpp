@@ -1,0 +1,99 @@
+// The romanize tool run as a program: annotated and plain output, code sets, bad input and usage.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ce_testing/temp_env.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args, bool withStderr = false)
+{
+    Result r{-1, ""};
+    std::string cmd = std::string(ROMANIZE_BIN) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+TEST(RomanizeTool, PrintsOneAnnotatedLinePerSentence)
+{
+    Result r = run("'Hello world. Call 3x4 now'");
+    ASSERT_EQ(r.status, 0);
+    // Blanks carry their count into the next word's annotation; the blank after "." stays in the sentence.
+    EXPECT_EQ(r.out, " `gFu.5_Hello   `gFu.8_world.\n `gFu.4_Call   `gXu.4_3 cheng2 4   `gFu.4_now\n");
+}
+
+TEST(RomanizeTool, PlainDropsAnnotations)
+{
+    Result r = run("--plain 'Mail abc@xyz.com today'");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Mail a b c at xyz com today\n");
+}
+
+TEST(RomanizeTool, ZhuyinCodeSet)
+{
+    Result r = run("--codeset 0x60101 'ㄅㄚˊ x ㄅㄚ'");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, " Ba2 x Ba1 \n");
+}
+
+TEST(RomanizeTool, Big5BytesAreRead)
+{
+    Result r = run("--big5 --codeset 0x60201 \"$(printf 'a|\\244\\100')\"");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, " a \\|一\n");
+}
+
+TEST(RomanizeTool, BadInputAndUsage)
+{
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"\"$(printf 'ab\\377')\"", 2, "byte 2 (0xFF) is not UTF-8 text"},
+        {"--big5 \"$(printf 'ab\\244')\"", 2, "byte 2 (0xA4) is not code page 950 text"},
+        {"--codeset 0x60100 x", 2, "unknown code set 0x60100"},
+        {"--frob", 2, "unknown option --frob"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = run(c.args, true);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+    Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: romanize", 0), 0u);
+}
+
+// The trace file is written only when it exists before the program starts.
+TEST(RomanizeTool, TraceFileOnlyWhenPresentAtStart)
+{
+    ce::test::TempDir dir;
+    std::string cmd = "cd " + dir.path() + " && " + ROMANIZE_BIN + " hi >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(std::system(("test -e " + dir.path() + "/rom.dbg").c_str()), 0);
+    dir.write("rom.dbg", "old text\n");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string trace = dir.read("rom.dbg");
+    EXPECT_EQ(trace.rfind("---------------- START ------------------\n", 0), 0u) << trace;
+    EXPECT_EQ(trace.find("old text"), std::string::npos);
+    EXPECT_NE(trace.find("Romanizer::processSentence"), std::string::npos);
+    EXPECT_GE(trace.size(), 42u);
+    EXPECT_EQ(trace.substr(trace.size() - 42), "----------------  END  ------------------\n");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Code-set list, multibyte character lengths and searches, and the UTF-16 / code page 950 converter.
+#include "code_set.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace tts::romanizer {
+
+extern const std::uint32_t kCp950Data[];
+extern const std::uint16_t kCp950UnicodePages[];
+extern const std::uint16_t kCp950DoubleBytePages[];
+extern const std::uint32_t kCp950DataWords;
+
+namespace {
+
+const std::uint32_t kRanges18030[] = {0x81, 0xFE, 0, 0, 0x30, 0x39, 0, 0};
+const std::uint32_t kRanges950[] = {0x81, 0xFE, 0, 0};
+
+// Written only with the 950 entry, possibly by several threads constructing romanizers at once.
+std::atomic<const CodeSetInfo*> gActive{nullptr};
+
+bool inRanges(const std::uint32_t* r, unsigned byte)
+{
+    for (; r[0] != 0; r += 2) {
+        if (byte >= r[0] && byte <= r[1]) return true;
+    }
+    return false;
+}
+
+const std::uint32_t* afterRanges(const std::uint32_t* r)
+{
+    while (r[0] != 0) r += 2;
+    return r + 2;
+}
+
+std::uint32_t cell16(const std::uint32_t* data, std::uint32_t page, std::uint32_t cell)
+{
+    return (data[page + cell / 2] >> (16 * (cell & 1))) & 0xFFFF;
+}
+
+// Packed GB18030 four-byte code of a linear index.
+std::uint32_t fourByteCode(std::uint32_t l)
+{
+    std::uint32_t b4 = 0x30 + l % 10, b3 = 0x81 + (l / 10) % 126, b2 = 0x30 + (l / 1260) % 10, b1 = 0x81 + l / 12600;
+    return b1 << 24 | b2 << 16 | b3 << 8 | b4;
+}
+
+// A double-byte-style page: header 0 none, up to 0xFFFF a run, else 16-bit cells.
+std::uint32_t readCodePage(const std::uint32_t* data, std::uint32_t page, std::uint32_t cell)
+{
+    std::uint32_t header = data[page];
+    if (header == 0) return 0x3F;
+    if (header <= 0xFFFF) return (header & 0xFFFF) + cell;
+    return cell16(data, page, cell);
+}
+
+}  // namespace
+
+extern const CodeSetInfo codeSetList[] = {
+    {1252, 1, nullptr},
+    {18030, 4, kRanges18030},
+    {950, 2, kRanges950},
+    {0, 0, nullptr},
+};
+
+int selectCodeSet(std::int32_t id)
+{
+    for (const CodeSetInfo* c = codeSetList; c->id != 0; ++c) {
+        if (c->id == id) {
+            gActive.store(c, std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+const CodeSetInfo* activeCodeSet() { return gActive.load(std::memory_order_relaxed); }
+
+int mbCharLength(const char* text)
+{
+    const CodeSetInfo* cs = activeCodeSet();
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
+    if (cs == nullptr || cs->kind == 1) return 1;
+    if (!inRanges(cs->ranges, t[0])) return 1;
+    if (cs->kind == 2) return t[1] != 0 ? 2 : 1;
+    if (inRanges(afterRanges(cs->ranges), t[1])) {
+        if (t[2] == 0) return 2;
+        return t[3] != 0 ? 4 : 2;
+    }
+    return t[1] != 0 ? 2 : 1;
+}
+
+const char* mbStrChr(const char* text, std::uint32_t code)
+{
+    int want = code < 0x100 ? 1 : code < 0x1000000 ? 2 : 4;
+    for (const char* p = text; *p != 0;) {
+        int n = mbCharLength(p);
+        if (n == want) {
+            std::uint32_t c = 0;
+            for (int i = 0; i < n; ++i) c = c << 8 | static_cast<unsigned char>(p[i]);
+            if (c == code) return p;
+        }
+        p += n;
+    }
+    return nullptr;
+}
+
+const char* mbStrStr(const char* text, const char* part)
+{
+    if (*part == 0) return text;
+    size_t n = std::strlen(part);
+    for (const char* p = text; *p != 0; p += mbCharLength(p)) {
+        if (std::strncmp(p, part, n) == 0) return p;
+    }
+    return nullptr;
+}
+
+const CodeSetTable& cp950Table()
+{
+    static const CodeSetTable table{950,    2, kCp950Data, kCp950DataWords, kCp950UnicodePages, kCp950DoubleBytePages,
+                                    nullptr};
+    return table;
+}
+
+std::uint32_t unicodeCharToMultibyte(std::uint32_t v, const CodeSetTable& t)
+{
+    if (v <= 0x80) return v;
+    if (v > 0xFFFF) return 0x3F;
+    std::uint32_t page = t.unicodePages[v >> 5], cell = v & 31;
+    std::uint32_t header = t.data[page];
+    if (header == 0xFFFFFFFFu) return 0x3F;
+    if ((header >> 16) == 0xFFFF) return (header & 0xFFFF) + cell;
+    if ((header >> 24) == 0xFF) return fourByteCode((header & 0xFFFFFF) + cell);
+    if (header >= 0x10000 && header <= 0xFFFFFF) return cell16(t.data, page, cell);
+    if (((header >> 16) & 0xFF) <= 0x3F) return t.data[page + cell];
+    return cell16(t.data, page, cell);
+}
+
+std::uint32_t multibyteCharToUnicode(std::uint32_t code, const CodeSetTable& t)
+{
+    if (code <= 0x80) return code;
+    if (code >= 0x8140 && code <= 0xFEFF && (code & 0xFF) >= 0x40) {
+        std::uint32_t i = ((code >> 8) - 0x81) * 192 + ((code & 0xFF) - 0x40);
+        return readCodePage(t.data, t.doubleBytePages[i >> 5], i & 31);
+    }
+    bool fourByte = code >= 0x81308130u && code <= 0x8439FE39u && (code & 0xFFFFFF) >= 0x308130 &&
+        (code & 0xFFFFFF) <= 0x39FE39 && (code & 0xFFFF) >= 0x8130 && (code & 0xFFFF) <= 0xFE39 &&
+        (code & 0xFF) >= 0x30 && (code & 0xFF) <= 0x39;
+    if (!fourByte || t.kind != 4 || t.fourBytePages == nullptr) return 0x3F;
+    std::uint32_t b1 = code >> 24, b2 = (code >> 16) & 0xFF, b3 = (code >> 8) & 0xFF, b4 = code & 0xFF;
+    std::uint32_t l = (((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
+    return readCodePage(t.data, t.fourBytePages[l / 72], l % 72);
+}
+
+int convCharLength(const char* text)
+{
+    auto b = static_cast<unsigned char>(text[0]);
+    return b >= 0x81 && b <= 0xFE && text[1] != 0 ? 2 : 1;
+}
+
+int CodeSetConverter::unicodeToMultibyte(const char16_t* text, char** result)
+{
+    if (text == nullptr) {
+        *result = nullptr;
+        return 0;
+    }
+    std::uint32_t n = 0;
+    while (text[n] != 0) ++n;
+    std::uint32_t need = 2 * n + 1;
+    if (!mb_ || mbCapacity_ < need) {
+        mb_.reset();
+        std::uint32_t cap = (need + 255) / 256 * 256;
+        mb_.reset(new (std::nothrow) char[cap]);
+        if (!mb_) {
+            mbCapacity_ = 0;
+            return 32;
+        }
+        mbCapacity_ = cap;
+    }
+    char* out = mb_.get();
+    const CodeSetTable& t = cp950Table();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t code = unicodeCharToMultibyte(text[i], t);
+        if ((code >> 8) & 0xFF) *out++ = static_cast<char>((code >> 8) & 0xFF);
+        *out++ = static_cast<char>(code & 0xFF);
+    }
+    *out = 0;
+    *result = mb_.get();
+    return 0;
+}
+
+int CodeSetConverter::multibyteToUnicode(const char* text, char16_t** result)
+{
+    if (text == nullptr) {
+        *result = nullptr;
+        return 0;
+    }
+    std::uint32_t need = static_cast<std::uint32_t>(std::strlen(text)) + 1;
+    if (!u_ || uCapacity_ < need) {
+        u_.reset();
+        std::uint32_t cap = (need + 255) / 256 * 256;
+        u_.reset(new (std::nothrow) char16_t[cap]);
+        if (!u_) {
+            uCapacity_ = 0;
+            return 32;
+        }
+        uCapacity_ = cap;
+    }
+    char16_t* out = u_.get();
+    const CodeSetTable& t = cp950Table();
+    for (const char* p = text; *p != 0;) {
+        int len = convCharLength(p);
+        std::uint32_t code = static_cast<unsigned char>(p[0]);
+        if (len == 2) code = code << 8 | static_cast<unsigned char>(p[1]);
+        *out++ = static_cast<char16_t>(multibyteCharToUnicode(code, t));
+        p += len;
+    }
+    *out = 0;
+    *result = u_.get();
+    return 0;
+}
+
+}  // namespace tts::romanizer

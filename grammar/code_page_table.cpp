@@ -18,32 +18,35 @@ constexpr std::array<unsigned char, 128> kHigh1252To850 = {
     0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,  // Fx
 };
 
-constexpr std::array<unsigned char, 256> makeForward() {
-  std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(i);
-  t[0x1A] = 0x7F;
-  t[0x1C] = 0x1A;
-  t[0x7F] = 0x1C;
-  for (int i = 0; i < 128; ++i) t[128 + i] = kHigh1252To850[i];
-  return t;
+constexpr std::array<unsigned char, 256> makeForward()
+{
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 128; ++i) t[i] = static_cast<unsigned char>(i);
+    t[0x1A] = 0x7F;
+    t[0x1C] = 0x1A;
+    t[0x7F] = 0x1C;
+    for (int i = 0; i < 128; ++i) t[128 + i] = kHigh1252To850[i];
+    return t;
 }
 
 constexpr std::array<unsigned char, 256> kForward = makeForward();
 
-constexpr std::array<unsigned char, 256> makeInverse() {
-  std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[kForward[i]] = static_cast<unsigned char>(i);
-  return t;
+constexpr std::array<unsigned char, 256> makeInverse()
+{
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[kForward[i]] = static_cast<unsigned char>(i);
+    return t;
 }
 
 constexpr std::array<unsigned char, 256> kInverse = makeInverse();
 
-constexpr bool isPermutation() {
-  std::array<int, 256> seen{};
-  for (int i = 0; i < 256; ++i) ++seen[kForward[i]];
-  for (int i = 0; i < 256; ++i)
-    if (seen[i] != 1) return false;
-  return true;
+constexpr bool isPermutation()
+{
+    std::array<int, 256> seen{};
+    for (int i = 0; i < 256; ++i) ++seen[kForward[i]];
+    for (int i = 0; i < 256; ++i)
+        if (seen[i] != 1) return false;
+    return true;
 }
 static_assert(isPermutation(), "the 1252-to-850 map must be a permutation");
 }  // namespace
@@ -51,7 +54,7 @@ static_assert(isPermutation(), "the 1252-to-850 map must be a permutation");
 const unsigned char kMap1252To850[256] = {
 #define R(i) kForward[i], kForward[i + 1], kForward[i + 2], kForward[i + 3]
 #define R16(i) R(i), R(i + 4), R(i + 8), R(i + 12)
-    R16(0), R16(16), R16(32), R16(48), R16(64), R16(80), R16(96), R16(112),
+    R16(0),   R16(16),  R16(32),  R16(48),  R16(64),  R16(80),  R16(96),  R16(112),
     R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
 #undef R
 #undef R16
@@ -60,7 +63,7 @@ const unsigned char kMap1252To850[256] = {
 const unsigned char kMap850To1252[256] = {
 #define R(i) kInverse[i], kInverse[i + 1], kInverse[i + 2], kInverse[i + 3]
 #define R16(i) R(i), R(i + 4), R(i + 8), R(i + 12)
-    R16(0), R16(16), R16(32), R16(48), R16(64), R16(80), R16(96), R16(112),
+    R16(0),   R16(16),  R16(32),  R16(48),  R16(64),  R16(80),  R16(96),  R16(112),
     R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
 #undef R
 #undef R16

@@ -10,8 +10,8 @@ extern "C" {
 // One named compile parameter. value is an integer, or the address of an 8-bit text for "bnfFile",
 // "fsgFile" and "fsgDirectory". The compiler sets name to NULL when it takes the parameter.
 struct CompileParameter {
-  const char* name;
-  uintptr_t value;
+    const char* name;
+    uintptr_t value;
 };
 
 // Compiles a grammar source into one grammar file per root rule.

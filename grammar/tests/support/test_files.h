@@ -11,8 +11,8 @@ namespace grammar_test {
 
 // The shared temporary folder, with the full path of a file in it.
 class TempDir : public ce::test::TempDir {
- public:
-  std::string file(const std::string& name) const { return path() + "/" + name; }
+public:
+    std::string file(const std::string& name) const { return path() + "/" + name; }
 };
 
 void writeFile(const std::string& path, const std::string& bytes);
@@ -21,8 +21,7 @@ bool fileExists(const std::string& path);
 std::vector<std::string> listDir(const std::string& path);
 
 // Runs the work under a trap like a Kx entry; returns "" on success or the error message.
-template <class Work>
-std::string trapped(Work&& work);
+template<class Work> std::string trapped(Work&& work);
 
 // Little-endian byte builders for hand-written fixtures.
 std::string le32(unsigned v);
@@ -32,10 +31,10 @@ std::string le16(unsigned v);
 
 #include "error_trap.h"
 
-template <class Work>
-std::string grammar_test::trapped(Work&& work) {
-  if (grammar::runKxEntry(work) == 0) return "";
-  return grammar::compilerMessage();
+template<class Work> std::string grammar_test::trapped(Work&& work)
+{
+    if (grammar::runKxEntry(work) == 0) return "";
+    return grammar::compilerMessage();
 }
 
 namespace grammar_test {

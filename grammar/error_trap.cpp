@@ -1,4 +1,4 @@
-// Trap chain, fatal errors, warnings and the message buffer of the grammar compiler.
+// Fatal errors, warnings and the message buffer of the grammar compiler.
 #include "error_trap.h"
 
 #include <cstdarg>
@@ -7,7 +7,6 @@
 
 namespace grammar {
 namespace {
-ErrorTrap* gInnermost = nullptr;
 char gMessage[kCompilerMessageSize];
 char gFatalBuffer[kFormatBufferSize];
 char gWarningBuffer[kFormatBufferSize];
@@ -15,35 +14,34 @@ int gVerbosity = 0;
 bool gWarnings = false;
 }  // namespace
 
-ErrorTrap::ErrorTrap() : previous_(gInnermost) { gInnermost = this; }
-ErrorTrap::~ErrorTrap() { gInnermost = previous_; }
-ErrorTrap* innermostTrap() { return gInnermost; }
-
-void CompilerFatalError(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(gFatalBuffer, sizeof gFatalBuffer, format, args);
-  va_end(args);
-  throw CompilerAbort{gFatalBuffer};
+void CompilerFatalError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gFatalBuffer, sizeof gFatalBuffer, format, args);
+    va_end(args);
+    throw CompilerAbort{gFatalBuffer};
 }
 
-void CompilerWarning(const char* format, ...) {
-  if (!gWarnings) return;
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(gWarningBuffer, sizeof gWarningBuffer, format, args);
-  va_end(args);
-  std::printf("Warning: %s\n", gWarningBuffer);
-  std::fflush(stdout);
+void CompilerWarning(const char* format, ...)
+{
+    if (!gWarnings) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gWarningBuffer, sizeof gWarningBuffer, format, args);
+    va_end(args);
+    std::printf("Warning: %s\n", gWarningBuffer);
+    std::fflush(stdout);
 }
 
 char* compilerMessage() { return gMessage; }
 
-void setCompilerMessage(const char* text) {
-  if (!text) text = "";
-  if (text == gMessage) return;
-  std::strncpy(gMessage, text, sizeof gMessage - 1);
-  gMessage[sizeof gMessage - 1] = 0;
+void setCompilerMessage(const char* text)
+{
+    if (!text) text = "";
+    if (text == gMessage) return;
+    std::strncpy(gMessage, text, sizeof gMessage - 1);
+    gMessage[sizeof gMessage - 1] = 0;
 }
 
 int verbosityLevel() { return gVerbosity; }

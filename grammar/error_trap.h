@@ -1,4 +1,4 @@
-// Error traps of the grammar compiler: fatal errors unwind to the innermost trap, warnings print and go on.
+// Error handling of the grammar compiler: fatal errors unwind to the Kx entry, warnings print and go on.
 #pragma once
 
 #include <cstddef>
@@ -7,26 +7,11 @@ namespace grammar {
 
 // Thrown by CompilerFatalError; carries the address of the formatted message. Never leaves a Kx function.
 struct CompilerAbort {
-  const char* message;
+    const char* message;
 };
 
-// A frame of the trap chain: installing saves the innermost trap and becomes it; leaving (normally or by an
-// error) puts the saved one back.
-class ErrorTrap {
- public:
-  ErrorTrap();
-  ~ErrorTrap();
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  ErrorTrap* previous() const { return previous_; }
-
- private:
-  ErrorTrap* previous_;
-};
-
-ErrorTrap* innermostTrap();
-
-// Formats the message (printf rules, at most 1000 bytes with its terminator) and unwinds to the innermost trap.
+// Formats the message (printf rules, at most 1000 bytes with its terminator) and unwinds to the Kx entry that
+// runs the work (runKxEntry); objects on the way are released by their destructors.
 [[noreturn]] void CompilerFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints "Warning: %s\n" to the standard output when warnings are on.
 void CompilerWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -43,19 +28,18 @@ void setVerbosityLevel(int level);
 bool warningsEnabled();
 void setWarningsEnabled(bool on);
 
-// The trap of every fallible Kx entry: empties the message, runs the work under a trap and returns 0, or
-// keeps the message and returns 1000.
-template <class Work>
-int runKxEntry(Work&& work) {
-  setCompilerMessage("");
-  ErrorTrap trap;
-  try {
-    work();
-  } catch (const CompilerAbort& abort) {
-    setCompilerMessage(abort.message);
-    return 1000;
-  }
-  return 0;
+// The trap of every fallible Kx entry: empties the message, runs the work and returns 0, or keeps the message
+// of the fatal error that ended it and returns 1000.
+template<class Work> int runKxEntry(Work&& work)
+{
+    setCompilerMessage("");
+    try {
+        work();
+    } catch (const CompilerAbort& abort) {
+        setCompilerMessage(abort.message);
+        return 1000;
+    }
+    return 0;
 }
 
 }  // namespace grammar

@@ -24,6 +24,8 @@
 namespace grammar {
 
 constexpr int32_t kMaxFsgItems = 65530;
+// Files are read whole, up to this size: room for a grammar of 64K states and symbols many times over.
+constexpr uint64_t kMaxFsgFileBytes = uint64_t(256) << 20;
 constexpr char kFsgVersion[9] = "SACQOR01";
 constexpr char kPrivateTag[9] = "02 GB   ";
 
@@ -31,7 +33,7 @@ constexpr char kPrivateTag[9] = "02 GB   ";
 // leaves no file behind.
 void WriteFsgFile(Fsg* g, const char* path);
 
-// Fills an empty grammar from a file. With listing set, the header and flags are printed to the standard
+// Fills an empty grammar from a file (at most kMaxFsgFileBytes long). With listing set, the header and flags are printed to the standard
 // output. Every length, count and index is checked against the file before use.
 void ReadFsgFile(Fsg* g, const char* path, int listing);
 

@@ -7,8 +7,11 @@
 namespace grammar {
 
 // Walks the grammar for the words (externs, when given, hold "<list>" per word) and evaluates the tags of the
-// path found. Returns the path's probability (0 when none); result is NULL when no path or an empty stack.
+// path found; a path nested deeper than the search can follow is a fatal error. Returns the path's probability (0 when none); result is NULL when no path or an empty stack.
 double GetTranslationCore(Fsg* g, const StringList& words, const StringList* externs, OwnedText& result);
+
+// The states the last GetTranslationCore visited (every call of its search counts once).
+uint64_t LastTranslationSearchSteps();
 
 // Evaluates a tag list as a stack program; NULL when the stack ends empty.
 OwnedText EvalTranslation(const StringList& tags);

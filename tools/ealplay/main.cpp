@@ -1,12 +1,15 @@
-// ealplay: plays a PCM WAV file on wave output device 0 through the eal layer.
+// ealplay: plays a PCM WAV file on wave output device 0 through the eal layer, reading the file as the
+// device takes it.
 //
 //   ealplay [-b bytes] [-n buffers] [-v percent] file.wav
 //
-// Exit status: 0 played, 1 usage, 2 the file cannot be read, 3 the audio layer failed.
+// Exit status: 0 played, 1 the file cannot be read, 2 bad usage, 3 the audio layer failed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,112 +19,223 @@
 
 namespace {
 
-int fail(const char* what, EALRC rc) {
-  std::fprintf(stderr, "ealplay: %s failed: %u\n", what, static_cast<unsigned>(rc));
-  return 3;
+const char kUsage[] =
+    "usage: ealplay [-b bytes] [-n buffers] [-v percent] file.wav\n"
+    "  Plays a PCM WAV file (8 or 16 bits, 1 to 8 channels) on wave output device 0 through the audio layer.\n"
+    "  -b bytes    bytes per buffer, 2 to 16777216 (default 4410)\n"
+    "  -n buffers  buffers lent to the device, 1 to 64 (default 4)\n"
+    "  -v percent  output volume, 0 to 100 (default: unchanged)\n"
+    "  The wave stand-in writes the output where CE_WAVE_OUT says; CE_WAVE_PACE=fast plays without waiting.\n"
+    "exit status: 0 played, 1 the file cannot be read, 2 bad usage, 3 the audio layer failed\n";
+
+// Headers and chunks before the samples are read whole up to this length; the samples are streamed.
+constexpr std::size_t kMaxHeaderBytes = std::size_t(1) << 20;
+
+int fail(const char* what, EALRC rc)
+{
+    std::fprintf(stderr, "ealplay: %s failed: %u\n", what, static_cast<unsigned>(rc));
+    return 3;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: ealplay [-b bytes] [-n buffers] [-v percent] file.wav\n");
-  return 1;
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "ealplay: %s\nusage: ealplay [-b bytes] [-n buffers] [-v percent] file.wav (--help for more)\n",
+                 why.c_str());
+    return 2;
 }
+
+int unreadable(const char* path, const std::string& why)
+{
+    std::fprintf(stderr, "ealplay: %s: %s\n", path, why.c_str());
+    return 1;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The samples of a WAV file, read as they are played: the head of the file up to the data chunk is read
+// whole and checked, then the samples come from the file in the amounts asked for.
+struct WavSource {
+    WAVEFORMATEX format{};
+    std::unique_ptr<std::FILE, FileCloser> file;
+    std::uint64_t left = 0;  // bytes of samples still to read (whole frames)
+
+    // Opens the file and reads its head; "" or why it cannot be played.
+    std::string open(const char* path)
+    {
+        file.reset(std::fopen(path, "rb"));
+        if (!file) return std::strerror(errno);
+        std::vector<std::uint8_t> image;
+        std::uint8_t buffer[4096];
+        for (;;) {
+            std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+            if (std::ferror(file.get())) return std::strerror(errno);
+            image.insert(image.end(), buffer, buffer + n);
+            // The data chunk's header: where its samples begin and how long it says they are.
+            std::uint64_t pos = 12, body = 0, declared = 0;
+            bool found = false;
+            while (ce::wave::wavLooksLikeWav(image) && pos + 8 <= image.size()) {
+                const std::uint8_t* h = &image[pos];
+                std::uint32_t size = h[4] | h[5] << 8 | h[6] << 16 | static_cast<std::uint32_t>(h[7]) << 24;
+                if (std::memcmp(h, "data", 4) == 0) {
+                    found = true;
+                    body = pos + 8;
+                    declared = size;
+                    break;
+                }
+                pos += 8 + std::uint64_t(size) + (size & 1);
+            }
+            if (!found && n > 0 && image.size() <= kMaxHeaderBytes) continue;
+            ce::wave::WavData parsed;
+            std::string error;
+            if (!ce::wave::wavParse(image, parsed, error)) {
+                if (!found && image.size() > kMaxHeaderBytes) return "no samples within the first 1 MiB";
+                return error;
+            }
+            format = parsed.format;
+            if (std::fseek(file.get(), static_cast<long>(body), SEEK_SET) != 0) return std::strerror(errno);
+            left = declared - declared % format.nBlockAlign;
+            return "";
+        }
+    }
+
+    // Reads up to `bytes` bytes of samples, whole frames only; the count, 0 at the end.
+    std::size_t read(std::uint8_t* out, std::size_t bytes)
+    {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, left));
+        const std::size_t got = want ? std::fread(out, 1, want, file.get()) : 0;
+        left = got < want ? 0 : left - got;
+        return got - got % format.nBlockAlign;
+    }
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  unsigned long bufferBytes = 4410, bufferCount = 4;
-  long volume = -1;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if ((a == "-b" || a == "-n" || a == "-v") && i + 1 < argc) {
-      char* end = nullptr;
-      long v = std::strtol(argv[++i], &end, 10);
-      if (*end != 0 || v < 0) return usage();
-      if (a == "-b") bufferBytes = static_cast<unsigned long>(v);
-      if (a == "-n") bufferCount = static_cast<unsigned long>(v);
-      if (a == "-v") volume = v;
-    } else if (!path && a[0] != '-') {
-      path = argv[i];
+// A decimal number from lo to hi.
+bool parseNumber(const char* text, long lo, long hi, long* value)
+{
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || errno == ERANGE || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    long bufferBytes = 4410, bufferCount = 4, volume = -1;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        struct Option {
+            const char* name;
+            long lo, hi;
+            long* value;
+        };
+        const Option options[] = {
+            {"-b", 2, 1L << 24, &bufferBytes}, {"-n", 1, 64, &bufferCount}, {"-v", 0, 100, &volume}};
+        const Option* o = nullptr;
+        for (const Option& k : options)
+            if (a == k.name) o = &k;
+        if (o) {
+            if (i + 1 >= argc) return usage(a + " needs a value");
+            if (!parseNumber(argv[++i], o->lo, o->hi, o->value))
+                return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
+                             ", not '" + argv[i] + "'");
+        } else if (a.empty() || a[0] == '-') {
+            return usage("unknown option '" + a + "'");
+        } else if (path) {
+            return usage("one file only");
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path) return usage("no file given");
+
+    WavSource source;
+    if (std::string why = source.open(path); !why.empty()) return unreadable(path, why);
+    const WAVEFORMATEX& wf = source.format;
+    const std::size_t block = wf.nBlockAlign;
+    std::size_t bytesPerBuffer = static_cast<std::size_t>(bufferBytes);
+    bytesPerBuffer -= bytesPerBuffer % block;
+    if (bytesPerBuffer == 0) bytesPerBuffer = block;
+    const std::size_t count = static_cast<std::size_t>(bufferCount);
+
+    EALRC rc = ealOpen();
+    if (rc != 0) return fail("ealOpen", rc);
+    eal::DeviceEvents events;
+    EALDevHandle dev = nullptr;
+    if ((rc = ealDevCreate(0, EAL_DEVTYPE_OUTPUT, &dev, "ealplay", nullptr)) != 0) {
+        ealClose();
+        return fail("ealDevCreate", rc);
+    }
+    events.attach(dev);
+
+    int status = 0;
+    EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
+    if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
+        const char* out = std::getenv("CE_WAVE_OUT");
+        std::fprintf(stderr,
+                     "ealplay: output device 0 did not open for %s (%u Hz, %u channels, %u bits; CE_WAVE_OUT=%s): %u\n",
+                     path, static_cast<unsigned>(wf.nSamplesPerSec), static_cast<unsigned>(wf.nChannels),
+                     static_cast<unsigned>(wf.wBitsPerSample), out ? out : "(unset)",
+                     static_cast<unsigned>(rc ? rc : static_cast<EALRC>(events.error())));
+        status = 3;
     } else {
-      return usage();
+        if (volume >= 0) {
+            auto v = static_cast<std::uint32_t>(volume);
+            if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_OUTPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
+        }
+        // Buffers are lent in turn; each one that comes back takes the next part of the file.
+        std::vector<std::vector<std::uint8_t>> memory(count, std::vector<std::uint8_t>(bytesPerBuffer));
+        std::vector<EALBufInfo> infos(count);
+        std::size_t lent = 0;
+        bool more = true;
+        // Lends buffer i with the next samples; false when none are left (or on a failure, with status set).
+        auto lend = [&](std::size_t i) {
+            std::size_t n = more ? source.read(memory[i].data(), bytesPerBuffer) : 0;
+            if (n == 0) {
+                more = false;
+                return false;
+            }
+            infos[i] = EALBufInfo{};
+            infos[i].data = memory[i].data();
+            infos[i].size = static_cast<std::uint32_t>(n);
+            infos[i].flags = EAL_BUF_FLAG_REPORT_FULL;
+            if (EALRC r = ealDevRegisterBuffer(dev, &infos[i]); r != 0) {
+                status = fail("ealDevRegisterBuffer", r);
+                return false;
+            }
+            ++lent;
+            return true;
+        };
+        for (std::size_t i = 0; i < count && status == 0 && lend(i); ++i) {}
+        if (status == 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
+        while (status == 0 && lent > 0) {
+            EALBufInfo* b = events.waitReturned();
+            if (!b) {
+                status = fail("playing", static_cast<EALRC>(events.error()));
+                break;
+            }
+            --lent;
+            lend(static_cast<std::size_t>(b - infos.data()));
+        }
+        if (status == 0 && std::ferror(source.file.get())) status = unreadable(path, std::strerror(errno));
+        ealDevStop(dev);
+        ealDevReset(dev);
+        events.clearError();
+        if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
+            if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
+        }
     }
-  }
-  if (!path || bufferBytes < 2 || bufferBytes > (1u << 24) || bufferCount < 1 || bufferCount > 64 ||
-      volume > 100) {
-    return usage();
-  }
-
-  std::vector<std::uint8_t> image;
-  ce::wave::WavData wav;
-  std::string error;
-  if (!ce::wave::readWholeFile(path, image) || !ce::wave::wavParse(image, wav, error)) {
-    std::fprintf(stderr, "ealplay: %s: %s\n", path, error.empty() ? "cannot be read" : error.c_str());
-    return 2;
-  }
-  const std::size_t block = wav.format.nBlockAlign;
-  bufferBytes -= bufferBytes % block;
-  if (bufferBytes == 0) bufferBytes = block;
-
-  EALRC rc = ealOpen();
-  if (rc != 0) return fail("ealOpen", rc);
-  eal::DeviceEvents events;
-  EALDevHandle dev = nullptr;
-  if ((rc = ealDevCreate(0, EAL_DEVTYPE_OUTPUT, &dev, "ealplay", nullptr)) != 0) {
-    ealClose();
-    return fail("ealDevCreate", rc);
-  }
-  events.attach(dev);
-
-  int status = 0;
-  EALAudioFormat format{1, wav.format.nSamplesPerSec, wav.format.wBitsPerSample, wav.format.nChannels};
-  if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
-    status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error()));
-  } else {
-    if (volume >= 0) {
-      auto v = static_cast<std::uint32_t>(volume);
-      if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_OUTPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
-    }
-    // Buffers are lent in turn; each one that comes back takes the next part of the file.
-    std::vector<std::vector<std::uint8_t>> memory(bufferCount, std::vector<std::uint8_t>(bufferBytes));
-    std::vector<EALBufInfo> infos(bufferCount);
-    std::size_t offset = 0, lent = 0;
-    auto lend = [&](EALBufInfo& b, std::vector<std::uint8_t>& m) {
-      std::size_t n = std::min<std::size_t>(bufferBytes, wav.samples.size() - offset);
-      std::memcpy(m.data(), wav.samples.data() + offset, n);
-      offset += n;
-      b = EALBufInfo{};
-      b.data = m.data();
-      b.size = static_cast<std::uint32_t>(n);
-      b.flags = EAL_BUF_FLAG_REPORT_FULL;
-      EALRC r = ealDevRegisterBuffer(dev, &b);
-      if (r == 0) ++lent;
-      return r;
-    };
-    for (std::size_t i = 0; i < bufferCount && offset < wav.samples.size() && status == 0; ++i) {
-      if ((rc = lend(infos[i], memory[i])) != 0) status = fail("ealDevRegisterBuffer", rc);
-    }
-    if (status == 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
-    while (status == 0 && lent > 0) {
-      EALBufInfo* b = events.waitReturned();
-      if (!b) {
-        status = fail("playing", static_cast<EALRC>(events.error()));
-        break;
-      }
-      --lent;
-      if (offset < wav.samples.size()) {
-        std::size_t i = static_cast<std::size_t>(b - infos.data());
-        if ((rc = lend(infos[i], memory[i])) != 0) status = fail("ealDevRegisterBuffer", rc);
-      }
-    }
-    ealDevStop(dev);
-    ealDevReset(dev);
-    events.clearError();
-    if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
-      if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
-    }
-  }
-  if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
-  if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
-  return status;
+    if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
+    if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
+    return status;
 }

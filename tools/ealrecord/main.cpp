@@ -3,10 +3,12 @@
 //   ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] out.wav
 //
 // Defaults: 11025 Hz, 1 channel, 16 bits, 5000 ms, the driver's gain unchanged.
-// Exit status: 0 recorded, 1 usage, 2 the file cannot be written, 3 the audio layer failed.
+// Exit status: 0 recorded, 1 the file cannot be written, 2 bad usage, 3 the audio layer failed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,107 +18,159 @@
 
 namespace {
 
-int fail(const char* what, EALRC rc) {
-  std::fprintf(stderr, "ealrecord: %s failed: %u\n", what, static_cast<unsigned>(rc));
-  return 3;
+int fail(const char* what, EALRC rc)
+{
+    std::fprintf(stderr, "ealrecord: %s failed: %u\n", what, static_cast<unsigned>(rc));
+    return 3;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] out.wav\n");
-  return 1;
+const char kUsage[] = "usage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] out.wav\n"
+                      "  Records from wave input device 0 through the audio layer into a PCM WAV file.\n"
+                      "  -r rate          samples per second, 1000 to 192000 (default 11025)\n"
+                      "  -c channels      1 or 2 (default 1)\n"
+                      "  -w bits          8 or 16 (default 16)\n"
+                      "  -d milliseconds  length, 0 to 3600000 (default 5000)\n"
+                      "  -g percent       input gain, 0 to 100 (default: unchanged)\n"
+                      "  The wave stand-in records from the file CE_WAVE_IN names (silence when unset).\n"
+                      "exit status: 0 recorded, 1 the file cannot be written, 2 bad usage, 3 the audio layer failed\n";
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "ealrecord: %s\nusage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] "
+                 "out.wav (--help for more)\n",
+                 why.c_str());
+    return 2;
+}
+
+// A decimal number from lo to hi.
+bool parseNumber(const char* text, long lo, long hi, long* value)
+{
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || errno == ERANGE || v < lo || v > hi) return false;
+    *value = v;
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  long rate = 11025, channels = 1, bits = 16, duration = 5000, gain = -1;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    long* target = a == "-r" ? &rate : a == "-c" ? &channels : a == "-w" ? &bits : a == "-d" ? &duration
-                 : a == "-g" ? &gain : nullptr;
-    if (target && i + 1 < argc) {
-      char* end = nullptr;
-      *target = std::strtol(argv[++i], &end, 10);
-      if (*end != 0) return usage();
-    } else if (!path && a[0] != '-') {
-      path = argv[i];
+int main(int argc, char** argv)
+{
+    long rate = 11025, channels = 1, bits = 16, duration = 5000, gain = -1;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        struct Option {
+            const char* name;
+            long lo, hi;
+            long* value;
+        };
+        const Option options[] = {{"-r", 1000, 192000, &rate},
+                                  {"-c", 1, 2, &channels},
+                                  {"-w", 8, 16, &bits},
+                                  {"-d", 0, 3600000, &duration},
+                                  {"-g", 0, 100, &gain}};
+        const Option* o = nullptr;
+        for (const Option& k : options)
+            if (a == k.name) o = &k;
+        if (o) {
+            if (i + 1 >= argc) return usage(a + " needs a value");
+            if (!parseNumber(argv[++i], o->lo, o->hi, o->value))
+                return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
+                             ", not '" + argv[i] + "'");
+        } else if (a.empty() || a[0] == '-') {
+            return usage("unknown option '" + a + "'");
+        } else if (path) {
+            return usage("one output file only");
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path) return usage("no output file given");
+    if (bits != 8 && bits != 16) return usage("-w takes 8 or 16, not " + std::to_string(bits));
+    const WAVEFORMATEX wf =
+        ce::wave::pcmFormat(static_cast<WORD>(channels), static_cast<DWORD>(rate), static_cast<WORD>(bits));
+    const std::uint64_t wanted = std::uint64_t(duration) * rate / 1000 * wf.nBlockAlign;
+    ce::wave::WavWriter writer;
+    if (!writer.open(path, wf)) {
+        std::fprintf(stderr, "ealrecord: %s: cannot be written (%s)\n", path, std::strerror(errno));
+        return 1;
+    }
+
+    EALRC rc = ealOpen();
+    if (rc != 0) return fail("ealOpen", rc);
+    eal::DeviceEvents events;
+    EALDevHandle dev = nullptr;
+    if ((rc = ealDevCreate(0, EAL_DEVTYPE_INPUT, &dev, "ealrecord", nullptr)) != 0) {
+        ealClose();
+        return fail("ealDevCreate", rc);
+    }
+    events.attach(dev);
+
+    int status = 0;
+    EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
+    if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
+        const char* in = std::getenv("CE_WAVE_IN");
+        std::fprintf(stderr,
+                     "ealrecord: input device 0 did not open for %ld Hz, %ld channels, %ld bits (CE_WAVE_IN=%s): %u\n",
+                     rate, channels, bits, in ? in : "(unset)",
+                     static_cast<unsigned>(rc ? rc : static_cast<EALRC>(events.error())));
+        status = 3;
     } else {
-      return usage();
+        if (gain >= 0) {
+            auto v = static_cast<std::uint32_t>(gain);
+            if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
+        }
+        // Four buffers of 100 ms each stay queued; every full one is written out and queued again.
+        const std::size_t bytes = std::max<std::size_t>(wf.nBlockAlign, std::size_t(rate / 10) * wf.nBlockAlign);
+        std::vector<std::vector<std::uint8_t>> memory(4, std::vector<std::uint8_t>(bytes));
+        std::vector<EALBufInfo> infos(4);
+        auto lend = [&](std::size_t i) {
+            infos[i] = EALBufInfo{};
+            infos[i].data = memory[i].data();
+            infos[i].size = static_cast<std::uint32_t>(bytes);
+            return ealDevRegisterBuffer(dev, &infos[i]);
+        };
+        std::uint64_t recorded = 0;
+        for (std::size_t i = 0; i < infos.size() && status == 0 && wanted > 0; ++i) {
+            if ((rc = lend(i)) != 0) status = fail("ealDevRegisterBuffer", rc);
+        }
+        if (status == 0 && wanted > 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
+        while (status == 0 && recorded < wanted) {
+            EALBufInfo* b = events.waitReturned();
+            if (!b) {
+                status = fail("recording", static_cast<EALRC>(events.error()));
+                break;
+            }
+            std::uint64_t n = std::min<std::uint64_t>(b->done, wanted - recorded);
+            if (!writer.append(b->data, static_cast<std::size_t>(n))) {
+                std::fprintf(stderr, "ealrecord: %s: cannot be written\n", path);
+                status = 1;
+                break;
+            }
+            recorded += n;
+            if (recorded < wanted && (rc = lend(static_cast<std::size_t>(b - infos.data()))) != 0) {
+                status = fail("ealDevRegisterBuffer", rc);
+            }
+        }
+        ealDevStop(dev);
+        ealDevReset(dev);
+        events.clearError();
+        if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
+            if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
+        }
     }
-  }
-  if (!path || rate < 1000 || rate > 192000 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
-      duration < 0 || duration > 3600000 || gain > 100) {
-    return usage();
-  }
-  const WAVEFORMATEX wf = ce::wave::pcmFormat(static_cast<WORD>(channels), static_cast<DWORD>(rate), static_cast<WORD>(bits));
-  const std::uint64_t wanted = std::uint64_t(duration) * rate / 1000 * wf.nBlockAlign;
-  ce::wave::WavWriter writer;
-  if (!writer.open(path, wf)) {
-    std::fprintf(stderr, "ealrecord: %s: cannot be written\n", path);
-    return 2;
-  }
-
-  EALRC rc = ealOpen();
-  if (rc != 0) return fail("ealOpen", rc);
-  eal::DeviceEvents events;
-  EALDevHandle dev = nullptr;
-  if ((rc = ealDevCreate(0, EAL_DEVTYPE_INPUT, &dev, "ealrecord", nullptr)) != 0) {
-    ealClose();
-    return fail("ealDevCreate", rc);
-  }
-  events.attach(dev);
-
-  int status = 0;
-  EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
-  if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
-    status = fail("opening the device", rc ? rc : static_cast<EALRC>(events.error()));
-  } else {
-    if (gain >= 0) {
-      auto v = static_cast<std::uint32_t>(gain);
-      if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
-    }
-    // Four buffers of 100 ms each stay queued; every full one is written out and queued again.
-    const std::size_t bytes = std::max<std::size_t>(wf.nBlockAlign, std::size_t(rate / 10) * wf.nBlockAlign);
-    std::vector<std::vector<std::uint8_t>> memory(4, std::vector<std::uint8_t>(bytes));
-    std::vector<EALBufInfo> infos(4);
-    auto lend = [&](std::size_t i) {
-      infos[i] = EALBufInfo{};
-      infos[i].data = memory[i].data();
-      infos[i].size = static_cast<std::uint32_t>(bytes);
-      return ealDevRegisterBuffer(dev, &infos[i]);
-    };
-    std::uint64_t recorded = 0;
-    for (std::size_t i = 0; i < infos.size() && status == 0 && wanted > 0; ++i) {
-      if ((rc = lend(i)) != 0) status = fail("ealDevRegisterBuffer", rc);
-    }
-    if (status == 0 && wanted > 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
-    while (status == 0 && recorded < wanted) {
-      EALBufInfo* b = events.waitReturned();
-      if (!b) {
-        status = fail("recording", static_cast<EALRC>(events.error()));
-        break;
-      }
-      std::uint64_t n = std::min<std::uint64_t>(b->done, wanted - recorded);
-      if (!writer.append(b->data, static_cast<std::size_t>(n))) {
+    if (!writer.close() && status == 0) {
         std::fprintf(stderr, "ealrecord: %s: cannot be written\n", path);
-        status = 2;
-        break;
-      }
-      recorded += n;
-      if (recorded < wanted && (rc = lend(static_cast<std::size_t>(b - infos.data()))) != 0) {
-        status = fail("ealDevRegisterBuffer", rc);
-      }
+        status = 1;
     }
-    ealDevStop(dev);
-    ealDevReset(dev);
-    events.clearError();
-    if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
-      if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
-    }
-  }
-  writer.close();
-  if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
-  if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
-  return status;
+    if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
+    if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
+    return status;
 }

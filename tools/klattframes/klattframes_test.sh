@@ -44,4 +44,37 @@ if "$tool" "$work/bad.frames" "$work/x.wav" 2>"$work/err.txt"; then
   exit 1
 fi
 grep -q 'line 2: unknown parameter "f9"' "$work/err.txt"
+
+# --help: usage and exit codes on standard output, status 0.
+"$tool" --help >"$work/help.txt"
+grep -q '^usage: klattframes' "$work/help.txt"
+grep -q '^exit status: 0 written' "$work/help.txt"
+
+# Refused with the given status and a message holding the given text.
+refuse() {
+  local want=$1 text=$2; shift 2
+  local status=0
+  "$tool" "$@" 2>"$work/err.txt" >/dev/null || status=$?
+  if [ "$status" != "$want" ]; then
+    echo "FAIL: klattframes $* exited $status, expected $want" >&2
+    exit 1
+  fi
+  grep -qF "$text" "$work/err.txt" || { echo "FAIL: klattframes $*: '$(cat "$work/err.txt")' lacks '$text'" >&2; exit 1; }
+}
+: >"$work/empty.frames"
+printf 'ui=0\n' >"$work/zero.frames"
+printf '# a comment\nui=10\nui=-3\n' >"$work/negative.frames"
+printf 'oq=101\n' >"$work/oq.frames"
+printf 'ui=2000000000\nui=2000000000\n' >"$work/long.frames"
+refuse 2 "unknown option '-x'" -x "$frames" "$work/x.wav"
+refuse 2 "nfc must be 1 to 8, not 9" nfc=9 "$frames" "$work/x.wav"
+refuse 2 "nfc must be 1 to 8, not 0" nfc=0 "$frames" "$work/x.wav"
+refuse 2 "timeScale must be at least 1" timeScale=0 "$frames" "$work/x.wav"
+refuse 1 "empty.frames: no frames" "$work/empty.frames" "$work/x.wav"
+refuse 1 "zero.frames: line 1: ui (the frame length) must be at least 1 ms" "$work/zero.frames" "$work/x.wav"
+refuse 1 "negative.frames: line 3: ui" "$work/negative.frames" "$work/x.wav"
+refuse 1 "oq.frames: line 1: oq must be 0 to 100" "$work/oq.frames" "$work/x.wav"
+refuse 1 "the most a WAV file holds" "$work/long.frames" "$work/x.wav"
+refuse 1 "the most a WAV file holds" timeScale=2000000000 "$frames" "$work/x.wav"
+refuse 1 "$work: Is a directory" "$work" "$work/x.wav"
 echo "ok"

@@ -1,4 +1,6 @@
 // kxcompile [NAME=VALUE ...] SOURCE: compiles a grammar source with the named compile parameters.
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,57 +11,105 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: kxcompile [NAME=VALUE ...] SOURCE\n"
+    "  Compiles the grammar source SOURCE into one grammar file per root rule.\n"
+    "  NAME is a compile parameter: fsgFile, fsgDirectory (texts), trMode, enMode, useNullArcs,\n"
+    "  emitAnnotations, equalizeArcProbabilities, equalizeSentenceProbabilities, fsgFlags, dbglevel, time,\n"
+    "  codePage (32-bit integers, decimal or hexadecimal with 0x), bnfFile (instead of SOURCE).\n"
+    "exit status: 0 compiled, 1 the compiler refused the source or could not write, 2 bad usage\n";
+
 // Parameters whose value is a text; every other one is an integer (decimal, or hexadecimal with 0x).
 const char* const kTextParameters[] = {"bnfFile", "fsgFile", "fsgDirectory"};
 
-bool isTextParameter(const std::string& name) {
-  for (const char* t : kTextParameters)
-    if (name == t) return true;
-  return false;
+bool isTextParameter(const std::string& name)
+{
+    for (const char* t : kTextParameters)
+        if (name == t) return true;
+    return false;
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: kxcompile [NAME=VALUE ...] SOURCE\n"
-               "  NAME is a compile parameter: fsgFile, fsgDirectory, trMode, enMode, useNullArcs,\n"
-               "  emitAnnotations, equalizeArcProbabilities, equalizeSentenceProbabilities, fsgFlags,\n"
-               "  dbglevel, time, codePage, bnfFile\n");
-  return 2;
+int usage(const std::string& why)
+{
+    std::fprintf(stderr, "kxcompile: %s\nusage: kxcompile [NAME=VALUE ...] SOURCE (--help for more)\n", why.c_str());
+    return 2;
+}
+
+// A 32-bit integer: -2147483648 to 4294967295 (flags are written unsigned, levels may be negative).
+bool parseInteger(const char* text, long long* value)
+{
+    if (!*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 0);
+    if (*end || errno == ERANGE || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX)) return false;
+    *value = v;
+    return true;
+}
+
+// The compiler names its command-line forebear's options in some messages; these are the parameters here.
+std::string inParameterTerms(std::string message)
+{
+    const struct {
+        const char* option;
+        const char* parameter;
+    } kOptions[] = {{"-tr", "trMode=1"}, {"-en", "enMode=1"}, {"-d", "fsgDirectory=DIR"}, {"-o", "fsgFile=FILE"}};
+    for (const auto& o : kOptions) {
+        const std::string option = o.option;
+        for (size_t at = message.find(option); at != std::string::npos; at = message.find(option, at)) {
+            const size_t after = at + option.size();
+            const bool word = (at == 0 || message[at - 1] == ' ') && (after == message.size() || message[after] == ' ');
+            if (!word) {
+                at = after;
+                continue;
+            }
+            message.replace(at, option.size(), o.parameter);
+            at += std::strlen(o.parameter);
+        }
+    }
+    return message;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  std::vector<std::string> names;
-  std::vector<std::string> texts;
-  names.reserve(static_cast<size_t>(argc));
-  texts.reserve(static_cast<size_t>(argc));
-  std::vector<CompileParameter> parameters;
-  for (int i = 1; i < argc - 1; ++i) {
-    const char* eq = std::strchr(argv[i], '=');
-    if (!eq) return usage();
-    names.emplace_back(argv[i], static_cast<size_t>(eq - argv[i]));
-    const std::string& name = names.back();
-    if (isTextParameter(name)) {
-      texts.emplace_back(eq + 1);
-      parameters.push_back({name.c_str(), reinterpret_cast<uintptr_t>(texts.back().c_str())});
-    } else {
-      char* end = nullptr;
-      unsigned long value = std::strtoul(eq + 1, &end, 0);
-      if (!*(eq + 1) || *end) {
-        std::fprintf(stderr, "kxcompile: %s needs an integer value\n", name.c_str());
-        return 2;
-      }
-      parameters.push_back({name.c_str(), static_cast<uintptr_t>(value)});
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
-  }
-  parameters.push_back({"bnfFile", reinterpret_cast<uintptr_t>(argv[argc - 1])});
-  if (KxCompileGrammar(static_cast<int>(parameters.size()), parameters.data()) != 0) {
-    const char* message = nullptr;
-    KxGetMessage(&message);
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-  }
-  return 0;
+    if (argc < 2) return usage("no grammar source given");
+    if (argv[argc - 1][0] == '-' || std::strchr(argv[argc - 1], '='))
+        return usage(std::string("the last argument must be the grammar source, not '") + argv[argc - 1] + "'");
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+    names.reserve(static_cast<size_t>(argc));
+    texts.reserve(static_cast<size_t>(argc));
+    std::vector<CompileParameter> parameters;
+    for (int i = 1; i < argc - 1; ++i) {
+        const char* eq = std::strchr(argv[i], '=');
+        if (!eq) return usage(std::string("'") + argv[i] + "' is not NAME=VALUE");
+        if (eq == argv[i]) return usage(std::string("'") + argv[i] + "' has no parameter name");
+        names.emplace_back(argv[i], static_cast<size_t>(eq - argv[i]));
+        const std::string& name = names.back();
+        if (isTextParameter(name)) {
+            texts.emplace_back(eq + 1);
+            parameters.push_back({name.c_str(), reinterpret_cast<uintptr_t>(texts.back().c_str())});
+        } else {
+            long long value = 0;
+            if (!parseInteger(eq + 1, &value))
+                return usage(name + " needs a 32-bit integer value, not '" + std::string(eq + 1) + "'");
+            parameters.push_back({name.c_str(), static_cast<uintptr_t>(static_cast<intptr_t>(value))});
+        }
+    }
+    parameters.push_back({"bnfFile", reinterpret_cast<uintptr_t>(argv[argc - 1])});
+    if (KxCompileGrammar(static_cast<int>(parameters.size()), parameters.data()) != 0) {
+        const char* message = nullptr;
+        KxGetMessage(&message);
+        std::fprintf(stderr, "%s\n", inParameterTerms(message).c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -8,51 +8,68 @@
 
 namespace {
 
-int fail() {
-  const char* message = nullptr;
-  KxGetMessage(&message);
-  std::fprintf(stderr, "%s\n", message);
-  return 1;
+const char kUsage[] =
+    "usage: kxtranslate GRAMMAR WORD[@LIST] ...\n"
+    "  Prints the translation of the words through the translation grammar GRAMMAR (compiled with trMode=1),\n"
+    "  or (none) when the grammar does not accept them. WORD@LIST names the external list a word came from.\n"
+    "exit status: 0 translated or (none), 1 the grammar cannot be loaded or the translation failed, 2 bad usage\n";
+
+int fail(const char* path)
+{
+    const char* message = nullptr;
+    KxGetMessage(&message);
+    std::fprintf(stderr, "%s\n", message);
+    // An engine grammar's annotations are not a stack program: they leave one value each.
+    if (std::strncmp(message, "internal error: stack has ", 26) == 0)
+        std::fprintf(stderr, "kxtranslate: %s is not a translation grammar (compile it with trMode=1)\n", path);
+    return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: kxtranslate GRAMMAR WORD[@LIST] ...\n");
-    return 2;
-  }
-  void* grammar = nullptr;
-  if (KxLoadFSG(argv[1], &grammar) != 0) return fail();
-  std::vector<std::string> words, lists;
-  bool anyList = false;
-  for (int i = 2; i < argc; ++i) {
-    const char* at = std::strrchr(argv[i], '@');
-    if (at && at != argv[i]) {
-      words.emplace_back(argv[i], static_cast<size_t>(at - argv[i]));
-      lists.emplace_back(at + 1);
-      anyList = true;
-    } else {
-      words.emplace_back(argv[i]);
-      lists.emplace_back("");
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-  }
-  std::vector<const char*> wordPointers, listPointers;
-  for (size_t i = 0; i < words.size(); ++i) {
-    wordPointers.push_back(words[i].c_str());
-    listPointers.push_back(lists[i].c_str());
-  }
-  wordPointers.push_back(nullptr);
-  listPointers.push_back(nullptr);
-  char* result = nullptr;
-  int rc = anyList ? KxGetTranslation2(grammar, wordPointers.data(), listPointers.data(), &result)
-                   : KxGetTranslation(grammar, wordPointers.data(), &result);
-  if (rc != 0) {
+    if (argc < 3 || argv[1][0] == '-') {
+        const char* why = argc < 2 ? "no grammar given" : argc < 3 ? "no words given" : "unknown option";
+        std::fprintf(stderr, "kxtranslate: %s\nusage: kxtranslate GRAMMAR WORD[@LIST] ... (--help for more)\n", why);
+        return 2;
+    }
+    void* grammar = nullptr;
+    if (KxLoadFSG(argv[1], &grammar) != 0) return fail(argv[1]);
+    std::vector<std::string> words, lists;
+    bool anyList = false;
+    for (int i = 2; i < argc; ++i) {
+        const char* at = std::strrchr(argv[i], '@');
+        if (at && at != argv[i]) {
+            words.emplace_back(argv[i], static_cast<size_t>(at - argv[i]));
+            lists.emplace_back(at + 1);
+            anyList = true;
+        } else {
+            words.emplace_back(argv[i]);
+            lists.emplace_back("");
+        }
+    }
+    std::vector<const char*> wordPointers, listPointers;
+    for (size_t i = 0; i < words.size(); ++i) {
+        wordPointers.push_back(words[i].c_str());
+        listPointers.push_back(lists[i].c_str());
+    }
+    wordPointers.push_back(nullptr);
+    listPointers.push_back(nullptr);
+    char* result = nullptr;
+    int rc = anyList ? KxGetTranslation2(grammar, wordPointers.data(), listPointers.data(), &result)
+                     : KxGetTranslation(grammar, wordPointers.data(), &result);
+    if (rc != 0) {
+        int status = fail(argv[1]);
+        KxUnloadFSG(grammar);
+        return status;
+    }
+    std::printf("%s\n", result ? result : "(none)");
+    KxDelete(result);
     KxUnloadFSG(grammar);
-    return fail();
-  }
-  std::printf("%s\n", result ? result : "(none)");
-  KxDelete(result);
-  KxUnloadFSG(grammar);
-  return 0;
+    return 0;
 }

@@ -233,8 +233,11 @@ def generate(table_path, pool_path):
             elif kind == "winwordlist":
                 for w in args:
                     suffix, params, setw, norm = window_parts(w)
+                    # A list number beyond the program's lists finds nothing (the runtime does not check it).
                     g.add("rsWinWordList", "rsWinWordList" + suffix, "int", params + ["int list"],
-                          [setw, result("rtWindowInWordList(state, 1, static_cast<std::uint16_t>(list))", norm)])
+                          [setw, "const std::uint16_t number = static_cast<std::uint16_t>(list);",
+                           "if (number >= static_cast<std::uint16_t>(state->wordListCount)) return 1;",
+                           result("rtWindowInWordList(state, 1, number)", norm)])
             elif kind == "writearg":
                 s = args[0]
                 for n in numbers(args[1]):

@@ -27,6 +27,7 @@ void FrameTest::TearDown()
     if (!state) return;
     synthOutputRelease(state);
     ruleStateFree(state);
+    state = nullptr;
 }
 
 int tokenName(std::uint32_t s, TokenNode* t)

@@ -1,9 +1,28 @@
-// The synthesis output services the runtime calls, as a double that keeps no block: the frame's tests do not
-// synthesise.
+// The synthesis output services the runtime calls, as a double that keeps only the runtime's fields: the
+// frame's tests do not synthesise.
+#include <new>
+
+#include "tts/runtime/rule_state.h"
 #include "tts/runtime/synth_output_services.h"
 
-int synthOutputInit(RuleState*) { return 0; }
-void synthOutputTerm(RuleState*) {}
+struct SynthOutput {
+    SynthOutputRuntimeFields fields{};
+};
+
+SynthOutputRuntimeFields* synthOutputRuntimeFields(RuleState* state)
+{
+    return state && state->synthOutput ? &state->synthOutput->fields : nullptr;
+}
+int synthOutputInit(RuleState* state)
+{
+    state->synthOutput = new (std::nothrow) SynthOutput{};
+    return state->synthOutput ? 0 : -2;
+}
+void synthOutputTerm(RuleState* state)
+{
+    delete state->synthOutput;
+    state->synthOutput = nullptr;
+}
 void synthOutputFreeBuffer(RuleState*) {}
 int synthOutputIsBusy(RuleState*) { return 0; }
 int synthOutputConstOne(RuleState*) { return 1; }

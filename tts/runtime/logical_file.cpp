@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tts/runtime/backtrack.h"
+#include "tts/runtime/host_block.h"
 #include "tts/runtime/rule_state.h"
 
 namespace {
@@ -101,7 +102,15 @@ bool fileExists(const char* path)
 
 }  // namespace
 
-void rtLfileErrorHandler(RuleState* state, const char*, const char*) { rtSetAbort(state); }
+void rtLfileErrorHandler(RuleState* state, const char*, const char*)
+{
+    // The engine hands the last report to its host as its two error words.
+    if (state->host && state->logicalFiles) {
+        state->host->errorWords[0] = state->logicalFiles->lastCategory;
+        state->host->errorWords[1] = state->logicalFiles->lastMessage;
+    }
+    rtSetAbort(state);
+}
 
 void rtLfileError(RuleState* state, const char* category, const char* format, ...)
 {

@@ -283,3 +283,104 @@ int rule_commit_undo(RuleState* state, std::vector<int>* seen)
 }
 
 }  // namespace testprog
+
+// Entry procedures of the test program. program_init binds the engine files, selects "inp" as the dictionary
+// stream and registers three tracks once; text_entry reads every line of "wordsin" into the "inp" stream,
+// replaces the whole text through volume 0 of the current dictionary when it is a key there, reports its
+// length through the value callback and writes the text to "sprout". The line "abort" aborts the procedure,
+// "error" writes to "errorout".
+namespace {
+
+struct EntryFrame {
+    RuleFrame frame{};
+    std::uint8_t map[kStreamCount]{};
+    std::uint8_t list[kStreamCount]{};
+    std::uint8_t touched[kStreamCount + 1]{};
+};
+
+int programInitBody(RuleState* state, void*)
+{
+    rtOpenEngineFiles(state);
+    if (rtSetDictStream(state, "inp") != 0) return kRuleFailed;
+    if (trackSetChannelCount(state) == 0) {
+        if (!trackSetCreate(state, 3)) return kRuleFailed;
+        const char* names[] = {"F0", "F1", "AV"};
+        for (int i = 0; i < 3; ++i) {
+            if (!trackSetName(state, i, names[i])) return kRuleFailed;
+        }
+    }
+    return kRuleSuccess;
+}
+
+int textEntryBody(RuleState* state, void* context)
+{
+    const bool command = context != nullptr;
+    SyncMark* begin = state->structure->begin;
+    SyncMark* end = state->structure->end;
+    rtDeleteBetween(state, kInp, begin, end);
+    const int wordsin = lfileFind(state, "wordsin");
+    const int sprout = lfileFind(state, "sprout");
+    const int errorout = lfileFind(state, "errorout");
+    std::string all;
+    // Read while the host's text lasts: reading past its end would drop wordsin's current input.
+    HostTextBuffer* pair = state->host->textPair;
+    while (pair && pair->input->length > 0 && lfileReadLine(state, wordsin, nullptr) == 1) {
+        std::string text = lfileLine(state, wordsin)->text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        if (text == "abort") {
+            rtAbort(state);
+            return kRuleFailed;
+        }
+        if (text == "error") lfileWrite(state, errorout, "bad input\n", 1);
+        if (!all.empty()) all += ' ';
+        all += text;
+    }
+    if (!all.empty() && !rtWriteText(state, kInp, end, all.c_str())) return kRuleFailed;
+    state->left = WindowPointer{begin, kInp, 0, kPointerResolved};
+    state->right = WindowPointer{end, kInp, 0, kPointerResolved};
+    TypedValue volume{kTypeShort, 0, {}};
+    if (!all.empty() && dictCurrent(state)) rtDictReplace(state, &volume);
+    TypedValue length{kTypeShort, static_cast<std::int16_t>(all.size()), {}};
+    rtHostValueCallback(state, &length);
+    if (rtAbortPending(state)) return kRuleFailed;
+    if (command) lfileWrite(state, sprout, "[", 0);
+    state->left = WindowPointer{begin, kInp, 0, kPointerResolved};
+    state->right = WindowPointer{end, kInp, 0, kPointerResolved};
+    std::string printed;
+    for (SyncMark* m = begin; m != end;) {
+        void* node = tts::runtime::markForward(m, kInp);
+        if (tts::runtime::nodeIsMark(node)) {
+            m = tts::runtime::asMark(node);
+            continue;
+        }
+        TokenNode* t = tts::runtime::asToken(node);
+        char name[kFieldTextSize];
+        printed += rtFieldValueText(state, rtTokenData(t), kInp, 0, name, sizeof name);
+        m = tts::runtime::tokenNextMark(t);
+    }
+    lfileWrite(state, sprout, printed.c_str(), 0);
+    lfileWrite(state, sprout, command ? "]\n" : "\n", 1);
+    return kRuleSuccess;
+}
+
+int run(RuleState* state, RuleBody body, void* context)
+{
+    EntryFrame f;
+    return rtRunRule(state, &f.frame, f.map, f.list, f.touched, body, context);
+}
+
+}  // namespace
+
+int program_init(RuleState* state) { return run(state, programInitBody, nullptr); }
+int text_entry(RuleState* state) { return run(state, textEntryBody, nullptr); }
+int annotation_entry(RuleState* state)
+{
+    static int command = 1;
+    return run(state, textEntryBody, &command);
+}
+int program_terminate(RuleState* state)
+{
+    rtCloseEngineFiles(state);
+    return kRuleSuccess;
+}
+int engine_reset_entry(RuleState*) { return kRuleSuccess; }

@@ -11,7 +11,17 @@
 namespace testprog {
 
 enum Stream : std::uint32_t {
-    kCharCount, kInp, kPhone, kMorph, kWord, kIntonPhr, kKlatt, kSyllable, kF0, kMs, kStreamCount
+    kCharCount,
+    kInp,
+    kPhone,
+    kMorph,
+    kWord,
+    kIntonPhr,
+    kKlatt,
+    kSyllable,
+    kF0,
+    kMs,
+    kStreamCount
 };
 
 // Field numbers.

@@ -11,6 +11,7 @@
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/native_functions.h"
 #include "tts/runtime/program_frame.h"
+#include "tts/runtime/rule_engine.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/rule_types.h"
 #include "tts/runtime/structure_edit.h"

@@ -100,7 +100,7 @@ TEST_F(ConsoleDevices, ConsoleReadsStandardInputWithPromptsAndWritesStandardOutp
     EXPECT_EQ(lines[0], "hello world \n");
     EXPECT_EQ(results[1], 1);
     EXPECT_EQ(lines[1], "last \n");  // the last line needs no newline
-    EXPECT_EQ(results[2], 0);        // end of the input
+    EXPECT_EQ(results[2], 0);  // end of the input
     EXPECT_EQ(readFile("/out"), "say> say> say> spoken\n");
 }
 

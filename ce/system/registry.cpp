@@ -1,8 +1,12 @@
-// Registry of the stand-in: the text file of CE_REGISTRY, parsed on every call and rewritten atomically.
+// Registry of the stand-in: the text file of CE_REGISTRY, parsed again only when it changed and rewritten
+// atomically in its own place (through symbolic links), with its mode, byte-order mark and line endings.
 #include "ce/registry.h"
 
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -13,6 +17,7 @@
 
 #include "ce/byte_order.h"
 
+#include "registry_internal.h"
 #include "settings.h"
 #include "text_utf.h"
 
@@ -27,7 +32,8 @@ constexpr const char16_t* kRootNames[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_U
 constexpr int kRootCount = 4;
 
 // One line of the registry file. `root` and `path` are valid for sections; `name`, `type` and `data` for
-// values (`data` of a REG_SZ value holds the UTF-16 text with its terminator, as bytes).
+// values (`data` of a REG_SZ value holds the UTF-16 text with its terminator, as bytes). `text` is the line
+// without its line ending (nor, on the first line, the byte-order mark).
 struct Line {
     enum Kind { Other, Section, Value, Bad } kind = Other;
     std::string text;
@@ -228,16 +234,54 @@ Line parseLine(const std::string& raw, bool inSection)
     return line;
 }
 
-// The file's lines; a missing file gives none. Value lines carry the root and path of their section.
-std::vector<Line> loadLines()
-{
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The parsed file: its lines and how it writes them. Valid while `stamp` matches the file.
+struct ParsedFile {
     std::vector<Line> lines;
-    std::ifstream in(ce::sys::registryFile(), std::ios::binary);
-    if (!in) return lines;
+    bool byteOrderMark = false;  // the file starts with the UTF-8 byte-order mark
+    bool crlf = false;  // its first line ends with CR LF: lines are written so
+    bool valid = false;
+    std::string path;
+    struct stat stamp {};
+};
+
+ParsedFile& parsedFile()
+{
+    static ParsedFile cache;
+    return cache;
+}
+
+std::uint64_t gParses = 0;
+
+bool sameStamp(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+        a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+        a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Parses the file; a missing file gives no lines. Value lines carry the root and path of their section.
+void parseFile(ParsedFile& f, std::istream& in)
+{
+    ++gParses;
+    f.lines.clear();
+    f.byteOrderMark = false;
+    f.crlf = false;
     std::string raw;
     int root = -1;
     std::u16string path;
+    bool first = true;
     while (std::getline(in, raw)) {
+        if (first) {
+            if (raw.compare(0, 3, kByteOrderMark) == 0) {
+                f.byteOrderMark = true;
+                raw.erase(0, 3);
+            }
+            f.crlf = !raw.empty() && raw.back() == '\r';
+            first = false;
+        }
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         Line line = parseLine(raw, root >= 0);
         if (line.kind == Line::Section) {
             root = line.root;
@@ -248,9 +292,34 @@ std::vector<Line> loadLines()
             line.root = root;
             line.path = path;
         }
-        lines.push_back(std::move(line));
+        f.lines.push_back(std::move(line));
     }
-    return lines;
+}
+
+// The file as it is now: parsed again only when its identity, size or times changed since the last parse.
+const ParsedFile& loadFile()
+{
+    ParsedFile& f = parsedFile();
+    const std::string path = ce::sys::registryFile();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        f = ParsedFile{};  // missing: empty, and nothing to keep
+        f.path = path;
+        return f;
+    }
+    if (f.valid && f.path == path && sameStamp(f.stamp, st)) return f;
+    std::ifstream in(path, std::ios::binary);
+    f.valid = false;
+    f.path = path;
+    if (!in) {
+        f.lines.clear();
+        return f;
+    }
+    parseFile(f, in);
+    // A change while it was read shows as a new stamp at the next call, which parses again.
+    f.stamp = st;
+    f.valid = true;
+    return f;
 }
 
 bool keyExists(const std::vector<Line>& lines, int root, const std::u16string& path)
@@ -326,20 +395,47 @@ std::u16string sectionHeader(int root, const std::u16string& path)
     return h;
 }
 
-LONG writeLines(const std::vector<Line>& lines)
+// The file a write replaces: the registry file, or the file its chain of symbolic links ends at.
+std::string writeTarget(const std::string& file)
 {
-    std::string file = ce::sys::registryFile();
-    std::string tmp = file + ".tmp." + std::to_string(::getpid());
+    std::string path = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0) return path;  // not a link (or not there)
+        target[n] = 0;
+        if (target[0] == '/') {
+            path = target;
+        } else {
+            std::size_t slash = path.find_last_of('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+    }
+    return path;
+}
+
+LONG writeLines(const std::vector<Line>& lines, bool byteOrderMark, bool crlf)
+{
+    const std::string file = writeTarget(ce::sys::registryFile());
+    const std::string tmp = file + ".tmp." + std::to_string(::getpid());
+    struct stat old {};
+    const bool existed = ::stat(file.c_str(), &old) == 0;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return static_cast<LONG>(ERROR_ACCESS_DENIED);
-        for (const Line& l : lines) out << l.text << '\n';
+        if (byteOrderMark) out << kByteOrderMark;
+        for (const Line& l : lines) out << l.text << (crlf ? "\r\n" : "\n");
         out.flush();
         if (!out) {
             out.close();
             std::remove(tmp.c_str());
             return static_cast<LONG>(ERROR_ACCESS_DENIED);
         }
+    }
+    // The new file keeps the permissions of the one it replaces (a private file stays private).
+    if (existed && ::chmod(tmp.c_str(), old.st_mode & 07777) != 0) {
+        std::remove(tmp.c_str());
+        return static_cast<LONG>(ERROR_ACCESS_DENIED);
     }
     if (std::rename(tmp.c_str(), file.c_str()) != 0) {
         std::remove(tmp.c_str());
@@ -365,6 +461,12 @@ bool resolve(HKEY key, int& root, std::u16string& path)
 
 }  // namespace
 
+std::uint64_t ce::sys::registryParseCount()
+{
+    std::lock_guard<std::mutex> lk(registryLock());
+    return gParses;
+}
+
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
 {
     if (!result) return static_cast<LONG>(ERROR_INVALID_PARAMETER);
@@ -374,7 +476,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     std::u16string path;
     if (!resolve(key, root, path)) return static_cast<LONG>(ERROR_INVALID_HANDLE);
     path = joinPath(path, ce::sys::view16(subKey));
-    if (!keyExists(loadLines(), root, path)) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
+    if (!keyExists(loadFile().lines, root, path)) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
     auto* h = new KeyHandle{root, path};
     liveKeys().insert(h);
     *result = reinterpret_cast<HKEY>(h);
@@ -389,7 +491,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* da
     std::u16string path;
     if (!resolve(key, root, path)) return static_cast<LONG>(ERROR_INVALID_HANDLE);
     std::u16string_view name = ce::sys::view16(valueName);
-    std::vector<Line> lines = loadLines();
+    const std::vector<Line>& lines = loadFile().lines;
     const Line* found = nullptr;
     for (const Line& l : lines)
         if (l.kind == Line::Value && l.root == root && equalNoCase(l.path, path) && equalNoCase(l.name, name))
@@ -416,9 +518,11 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     std::u16string path;
     if (!resolve(key, root, path)) return static_cast<LONG>(ERROR_INVALID_HANDLE);
     if (path.empty()) return static_cast<LONG>(ERROR_ACCESS_DENIED);  // no values on the roots themselves
-    std::vector<Line> lines = loadLines();
-    for (const Line& l : lines)
+    const ParsedFile& parsed = loadFile();
+    for (const Line& l : parsed.lines)
         if (l.kind == Line::Bad) return static_cast<LONG>(ERROR_INVALID_DATA);
+    std::vector<Line> lines = parsed.lines;
+    const bool byteOrderMark = parsed.byteOrderMark, crlf = parsed.crlf;
 
     std::vector<BYTE> bytes;
     if (type == REG_SZ) {
@@ -470,7 +574,18 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
         lines.push_back(std::move(header));
         lines.push_back(std::move(value));
     }
-    return writeLines(lines);
+    LONG rc = writeLines(lines, byteOrderMark, crlf);
+    if (rc == ERROR_SUCCESS) {
+        // What was written is what the file now holds: no need to parse it again.
+        ParsedFile& f = parsedFile();
+        struct stat st {};
+        f.valid = ::stat(f.path.c_str(), &st) == 0;
+        f.stamp = st;
+        f.lines = std::move(lines);
+        f.byteOrderMark = byteOrderMark;
+        f.crlf = crlf;
+    }
+    return rc;
 }
 
 LONG RegCloseKey(HKEY key)

@@ -14,6 +14,7 @@
 #include "engine/object_table.h"
 #include "engine/port.h"
 #include "engine/service.h"
+#include "engine/standard_module_factory.h"
 
 namespace {
 
@@ -127,8 +128,9 @@ int32_t CEseModuleManager::NewModule(CEseEngineObject* object, int32_t kind, con
         return kEseOk;
     }
 
-    if (!isProcessingKind(kind) || g_factory == nullptr) return kEseErrNoMemory;
-    CEseModule* module = g_factory->NewModule(kind, owner);
+    if (!isProcessingKind(kind)) return kEseErrNoMemory;
+    CEseModuleFactory* factory = g_factory != nullptr ? g_factory : eseStandardModuleFactory();
+    CEseModule* module = factory->NewModule(kind, owner);
     if (module == nullptr) return kEseErrNoMemory;
 
     auto part = [&](uint32_t id, int32_t inSection) -> int32_t {

@@ -30,7 +30,7 @@ class CEseModuleManager {
   // Frees the lists but no module: networks are released before the last close.
   static void Destroy();
 
-  // The process-wide maker of processing modules; null makes every service network fail with -10.
+  // The process-wide maker of processing modules; null selects the standard factory.
   static void SetModuleFactory(CEseModuleFactory* factory);
   static CEseModuleFactory* GetModuleFactory();
 

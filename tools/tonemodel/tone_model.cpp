@@ -1,0 +1,645 @@
+// The tone model's generator: every block is written field by field from the format tables; the model
+// numbers (channel layout, classifier mixtures, label prototypes) come from a double-precision run of the
+// front end's analysis over the model's own test audio.
+#include "tone_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "ce/byte_order.h"
+
+namespace tonemodel {
+
+namespace {
+
+// Front end: 20 ms frames every 10 ms, a 256-point FFT, ten channels between 150 and 3500 Hz, eight
+// cepstra (c1 .. c8) and the energy term.
+constexpr int32_t kShift = 110;
+constexpr int32_t kFrameLength = 220;
+constexpr int32_t kPoints = 256;
+constexpr int32_t kChannels = 10;
+constexpr int32_t kCepstra = 8;
+constexpr int32_t kDim = kCepstra + 1;  // D: cepstra then energy
+constexpr int32_t kBinStart = 3;
+constexpr int32_t kBinEnd = 82;
+// Channel centres as FFT bins (43.07 Hz each): 258, 388, 560, 732, 991, 1292, 1637, 2067, 2498, 3015 Hz.
+constexpr int32_t kCentres[kChannels] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
+constexpr int32_t kDcGain = 16384;  // a = 0.5
+constexpr int32_t kDcFeedback = 31785;  // b = 0.97
+constexpr int32_t kPreEmphasis = 16384;  // p = 0.5
+constexpr double kWindowScale = 0.5;  // keeps a full-scale tone inside the spectrum's range
+
+// Classifier: a 10-frame window, speech from 7 speech decisions, silence below 3, back-off 8 frames,
+// delay line 20 frames.
+constexpr int32_t kWindow = 10, kLow = 3, kHigh = 7, kBackOff = 8, kHistory = 20;
+constexpr int32_t kLabelsPerFrame = 5;
+constexpr int32_t kSlowRate = 1072668082;  // 0.999 in Q30: the means follow the background slowly
+constexpr int32_t kNoAdaptation = 1073741823;
+
+// Test audio.
+constexpr double kToneAmplitude = 3000.0;
+constexpr int32_t kNoiseAmplitude = 24;
+constexpr double kLead = 0.3, kToneLength = 0.5, kTrail = 0.7, kRamp = 0.01;
+
+const std::vector<Tone> kTones = {
+    {"a", 1, 560.0, true}, {"b", 2, 990.0, true}, {"c", 3, 1640.0, true}, {"d", 4, 2500.0, false}};
+
+void put32(Bytes& out, int64_t v) { ce::appendLe32(out, static_cast<uint32_t>(static_cast<int32_t>(v))); }
+
+// A record of 32-bit header words followed by tables; table offsets are bytes from the record start.
+class Record {
+public:
+    explicit Record(int32_t words) : words_(static_cast<size_t>(words), 0) {}
+    void Set(int32_t word, int64_t value) { words_[static_cast<size_t>(word)] = static_cast<int32_t>(value); }
+    int32_t Table32(const std::vector<int32_t>& values)
+    {
+        const int32_t at = Here();
+        for (int32_t v : values) put32(tail_, v);
+        return at;
+    }
+    int32_t Table16(const std::vector<int32_t>& values)
+    {
+        const int32_t at = Here();
+        for (int32_t v : values) ce::appendLe16(tail_, static_cast<uint16_t>(static_cast<int16_t>(v)));
+        Pad();
+        return at;
+    }
+    int32_t Table8(const std::vector<int32_t>& values)
+    {
+        const int32_t at = Here();
+        for (int32_t v : values) tail_.push_back(static_cast<uint8_t>(static_cast<int8_t>(v)));
+        Pad();
+        return at;
+    }
+    Bytes Data() const
+    {
+        Bytes out;
+        for (int32_t w : words_) put32(out, w);
+        out.insert(out.end(), tail_.begin(), tail_.end());
+        return out;
+    }
+
+private:
+    int32_t Here() const { return static_cast<int32_t>(words_.size() * 4 + tail_.size()); }
+    void Pad()
+    {
+        while (tail_.size() % 4 != 0) tail_.push_back(0);
+    }
+    std::vector<int32_t> words_;
+    Bytes tail_;
+};
+
+// Item block: id, length (12-byte header included), home section kind, data.
+Bytes item(uint32_t id, uint32_t home, const Bytes& data)
+{
+    Bytes out;
+    put32(out, id);
+    put32(out, 12 + static_cast<int64_t>(data.size()));
+    put32(out, home);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// Text header padded with blanks to its declared length, then the body.
+Bytes withHeader(const std::string& tag, const std::string& rest, const Bytes& body)
+{
+    constexpr int32_t kHeaderLength = 32;
+    std::string text = std::to_string(kHeaderLength) + " " + tag + " " + kModelName + " 1.4 " + rest;
+    text.resize(kHeaderLength, ' ');
+    Bytes out(text.begin(), text.end());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// "ZZ", version 1.0, block count, type, seven unread bytes, the size and id tables, then the blocks each
+// padded to a multiple of 4 bytes.
+Bytes collection(const std::vector<std::pair<uint32_t, Bytes>>& blocks, uint8_t type)
+{
+    Bytes out = {'Z', 'Z', 1, 0};
+    put32(out, static_cast<int64_t>(blocks.size()));
+    out.push_back(type);
+    out.insert(out.end(), 7, 0);
+    for (const auto& b : blocks) put32(out, static_cast<int64_t>(b.second.size()));
+    for (const auto& b : blocks) put32(out, b.first);
+    for (const auto& b : blocks) {
+        out.insert(out.end(), b.second.begin(), b.second.end());
+        while (out.size() % 4 != 0) out.push_back(0);
+    }
+    return out;
+}
+
+// ---- the front end's tables ------------------------------------------------------------------------
+
+// Half-octave compression: threshold i is 2^(i/2) (0 and 1 for the first two), value 4 i, so that
+// compress(M) / compress(2) = log2 M.
+std::vector<int32_t> compressionPairs()
+{
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i < 51; ++i) {
+        const int32_t threshold = i == 0 ? 0 : (i == 1 ? 1 : static_cast<int32_t>(std::lround(std::pow(2.0, i / 2.0))));
+        pairs.push_back(threshold);
+        pairs.push_back(4 * i);
+    }
+    return pairs;
+}
+
+int32_t compress(const std::vector<int32_t>& pairs, int64_t v)
+{
+    int32_t value = pairs[1];
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        if (v >= pairs[i]) value = pairs[i + 1];
+    }
+    return value;
+}
+
+std::vector<double> windowValues()
+{
+    std::vector<double> w(kFrameLength);
+    for (int32_t k = 0; k < kFrameLength; ++k) {
+        w[static_cast<size_t>(k)] =
+            kWindowScale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (kFrameLength - 1)));
+    }
+    return w;
+}
+
+std::vector<int32_t> q15(const std::vector<double>& values)
+{
+    std::vector<int32_t> out;
+    for (double v : values) out.push_back(static_cast<int32_t>(std::clamp(std::lround(v * 32768.0), -32767L, 32767L)));
+    return out;
+}
+
+// DCT-II rows 1 .. 8 over the ten log channels (orthonormal scale).
+std::vector<double> transformValues()
+{
+    std::vector<double> m;
+    for (int32_t i = 1; i <= kCepstra; ++i) {
+        for (int32_t j = 0; j < kChannels; ++j) {
+            m.push_back(std::sqrt(2.0 / kChannels) * std::cos(std::numbers::pi * i * (j + 0.5) / kChannels));
+        }
+    }
+    return m;
+}
+
+// Triangular channels between neighbouring centres: bin k below centre c + 1 gives the part w to
+// channel c and the rest to channel c + 1; below the first centre only the rising part counts.
+void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
+{
+    binChannel->assign(kBinEnd, -1);
+    weight->assign(kBinEnd, 1024);
+    for (int32_t k = kBinStart; k < kBinEnd; ++k) {
+        int32_t c = -1;
+        while (c + 1 < kChannels && k >= kCentres[c + 1]) ++c;
+        const double lo = c < 0 ? kBinStart : kCentres[c];
+        const double hi = c + 1 < kChannels ? kCentres[c + 1] : kBinEnd;
+        (*binChannel)[static_cast<size_t>(k)] = c;
+        (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (hi - k) / (hi - lo)));
+    }
+}
+
+// ---- the double-precision analysis the model numbers come from ---------------------------------------
+
+struct Features {
+    double cepstra[kCepstra] = {};
+    double energy = 0;
+};
+
+std::vector<Features> analyse(const std::vector<int16_t>& pcm)
+{
+    const std::vector<double> w = windowValues();
+    const std::vector<double> m = transformValues();
+    std::vector<int32_t> binChannel, weight;
+    channelTables(&binChannel, &weight);
+    const std::vector<int32_t> pairs = compressionPairs();
+    const double a = kDcGain / 32768.0, b = kDcFeedback / 32768.0, p = kPreEmphasis / 32768.0;
+    std::vector<double> e(pcm.size());
+    double xPrev = 0, yPrev = 0;
+    for (size_t n = 0; n < pcm.size(); ++n) {
+        const double y = a * (pcm[n] - xPrev) + b * yPrev;
+        e[n] = y - p * yPrev;
+        xPrev = pcm[n];
+        yPrev = y;
+    }
+    std::vector<Features> out;
+    for (size_t t = 0; t + kFrameLength <= pcm.size(); t += kShift) {
+        double channels[kChannels] = {};
+        for (int32_t k = kBinStart; k < kBinEnd; ++k) {
+            std::complex<double> x = 0;
+            for (int32_t i = 0; i < kFrameLength; ++i) {
+                x += w[static_cast<size_t>(i)] * e[t + static_cast<size_t>(i)] *
+                    std::polar(1.0, -2 * std::numbers::pi * k * i / kPoints);
+            }
+            // The fixed-point transform delivers X / sqrt 2, clamped to 16 bits plus sign, then scaled by
+            // 1 / sqrt 2 again.
+            const double re = std::clamp(x.real() / std::sqrt(2.0), -65535.0, 65535.0) / std::sqrt(2.0);
+            const double im = std::clamp(x.imag() / std::sqrt(2.0), -65535.0, 65535.0) / std::sqrt(2.0);
+            const double magnitude = std::hypot(re, im);
+            const int32_t c = binChannel[static_cast<size_t>(k)];
+            const double part = magnitude * weight[static_cast<size_t>(k)] / 1024.0;
+            if (c >= 0) channels[c] += part;
+            if (c < kChannels - 1) channels[c + 1] += magnitude - part;
+        }
+        Features f;
+        double logs[kChannels];
+        for (int32_t j = 0; j < kChannels; ++j) {
+            const auto v = static_cast<int64_t>(channels[j]);
+            logs[j] = v > 0 ? compress(pairs, v) + 6 : -50;
+            f.energy += logs[j];
+        }
+        for (int32_t i = 0; i < kCepstra; ++i) {
+            for (int32_t j = 0; j < kChannels; ++j) f.cepstra[i] += logs[j] * m[static_cast<size_t>(i * kChannels + j)];
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// Mean features of the frames of a stretch (skipping a margin at both ends).
+Features average(const std::vector<Features>& frames, size_t from, size_t to)
+{
+    Features sum;
+    size_t n = 0;
+    for (size_t i = from; i < to && i < frames.size(); ++i, ++n) {
+        for (int32_t c = 0; c < kCepstra; ++c) sum.cepstra[c] += frames[i].cepstra[c];
+        sum.energy += frames[i].energy;
+    }
+    for (double& c : sum.cepstra) c /= static_cast<double>(std::max<size_t>(n, 1));
+    sum.energy /= static_cast<double>(std::max<size_t>(n, 1));
+    return sum;
+}
+
+struct Calibration {
+    Features silence;
+    std::vector<Features> tone;  // by tone index
+};
+
+const Calibration& calibration()
+{
+    static const Calibration c = [] {
+        Calibration out;
+        const std::vector<Features> quiet = analyse(silencePcm());
+        out.silence = average(quiet, 5, quiet.size() - 5);
+        const auto first = static_cast<size_t>((kLead + 0.05) * kSampleRate / kShift);
+        const auto last = static_cast<size_t>((kLead + kToneLength - 0.05) * kSampleRate / kShift);
+        for (const Tone& tone : kTones) out.tone.push_back(average(analyse(tonePcm(tone)), first, last));
+        return out;
+    }();
+    return c;
+}
+
+// Normalised cepstra as the recogniser's normaliser gives them: the silence means subtracted.
+std::vector<int32_t> normalised(const Features& f)
+{
+    const Features& s = calibration().silence;
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < kCepstra; ++i)
+        out.push_back(static_cast<int32_t>(std::lround(f.cepstra[i] - s.cepstra[i])));
+    return out;
+}
+
+// ---- the init-data resources ----------------------------------------------------------------------
+
+Bytes frontEndRecord()
+{
+    Record r(36);
+    r.Set(0, kSampleRate);
+    r.Set(1, 1);
+    r.Set(2, kShift);
+    r.Set(7, kFrameLength);
+    r.Set(10, kPoints);
+    r.Set(11, kPoints / 2);
+    r.Set(12, 1);
+    r.Set(13, kBinEnd);
+    r.Set(14, kBinStart);
+    r.Set(15, kChannels);
+    r.Set(17, kCepstra);
+    r.Set(18, kChannels);
+    r.Set(19, 0);
+    r.Set(21, 1);
+    r.Set(23, kDim);
+    r.Set(25, kDcGain);
+    r.Set(26, kDcFeedback);
+    r.Set(27, kPreEmphasis);
+    r.Set(28, r.Table32(q15(windowValues())));
+    r.Set(29, r.Table32(q15(transformValues())));
+    std::vector<int32_t> binChannel, weight;
+    channelTables(&binChannel, &weight);
+    r.Set(30, r.Table32(binChannel));
+    r.Set(31, r.Table32(weight));
+    std::vector<double> sine, cosine;
+    for (int32_t t = 0; t < kPoints / 2; ++t) {
+        sine.push_back(std::sin(2 * std::numbers::pi * t / kPoints));
+        cosine.push_back(std::cos(2 * std::numbers::pi * t / kPoints));
+    }
+    r.Set(32, r.Table32(q15(sine)));
+    const int32_t cosOffset = r.Table32(q15(cosine));
+    r.Set(33, cosOffset);
+    r.Set(34, cosOffset);
+    r.Set(35, r.Table32(compressionPairs()));
+    return r.Data();
+}
+
+Bytes classifierRecord()
+{
+    const Calibration& c = calibration();
+    Record r(13);
+    r.Set(0, 1);
+    r.Set(2, kWindow);
+    r.Set(3, kLow);
+    r.Set(4, kHigh);
+    r.Set(5, kBackOff);
+    r.Set(7, kCepstra);
+    r.Set(8, 1);
+    r.Set(9, static_cast<int64_t>(kTones.size()));
+    r.Set(12, kHistory);
+    // Unit precisions and zero constants: each mixture scores the nearest of its means.
+    std::vector<int32_t> silence = normalised(c.silence);
+    silence.insert(silence.end(), kCepstra, 1);
+    silence.push_back(0);
+    r.Set(10, r.Table32(silence));
+    std::vector<int32_t> speech;
+    for (const Features& f : c.tone) {
+        const std::vector<int32_t> mean = normalised(f);
+        speech.insert(speech.end(), mean.begin(), mean.end());
+    }
+    speech.insert(speech.end(), kTones.size() * kCepstra, 1);
+    speech.insert(speech.end(), kTones.size(), 0);
+    r.Set(11, r.Table32(speech));
+    return r.Data();
+}
+
+int32_t energyThreshold()
+{
+    const Calibration& c = calibration();
+    double quietest = c.tone[0].energy;
+    for (const Features& f : c.tone) quietest = std::min(quietest, f.energy);
+    return static_cast<int32_t>(std::lround((c.silence.energy + quietest) / 2));
+}
+
+Bytes normaliserRecord()
+{
+    const Calibration& c = calibration();
+    Record r(46);
+    r.Set(1, 1);
+    r.Set(2, 1);
+    r.Set(3, 1);
+    r.Set(4, 1);
+    r.Set(5, 2);
+    r.Set(7, kDim);
+    r.Set(8, 0);
+    r.Set(12, 0);
+    // Frames quieter than the threshold (background) adapt the means slowly; louder ones leave them.
+    const int32_t t = energyThreshold();
+    const int32_t rates[12] = {
+        t - 1, t, t, t, t, kSlowRate, kSlowRate, kNoAdaptation, kNoAdaptation, kNoAdaptation, kNoAdaptation, 1000000};
+    for (int32_t i = 0; i < 12; ++i) r.Set(33 + i, rates[i]);
+    std::vector<int32_t> means;
+    for (double v : c.silence.cepstra) means.push_back(static_cast<int32_t>(std::lround(v * 128)));
+    double loudest = 0;
+    for (const Features& f : c.tone) loudest = std::max(loudest, f.energy);
+    means.push_back(static_cast<int32_t>(std::lround(loudest)));
+    r.Set(45, r.Table32(means));
+    return r.Data();
+}
+
+// Labeller: one cluster, one member and one entry per label; per-dimension mode with a level per label
+// in every slot. The eight cepstral slots score -(x - mean)^2; energy and the dynamic slots score 0.
+Bytes labellerRecord()
+{
+    const Calibration& c = calibration();
+    std::vector<std::vector<int32_t>> means = {normalised(c.silence)};
+    for (const Features& f : c.tone) means.push_back(normalised(f));
+    const auto labels = static_cast<int32_t>(means.size());
+    const int32_t qd = 3 * kDim;
+    std::vector<int32_t> t0, t1, t2;
+    for (int32_t q = 0; q < qd; ++q) {
+        for (int32_t k = 0; k < labels; ++k) {
+            const bool scored = q < kCepstra;
+            const int32_t mu = scored ? means[static_cast<size_t>(k)][static_cast<size_t>(q)] : 0;
+            t0.push_back(scored ? -mu * mu : 0);
+            t1.push_back(scored ? -1 : 0);
+            t2.push_back(scored ? -2 * mu : 0);
+        }
+    }
+    std::vector<int32_t> indices, constants(static_cast<size_t>(labels), 0), ones(static_cast<size_t>(labels), 1);
+    std::vector<int32_t> map;
+    for (int32_t k = 0; k < labels; ++k) {
+        indices.insert(indices.end(), static_cast<size_t>(qd), k);
+        map.push_back(k == 0 ? kSilenceLabel : kTones[static_cast<size_t>(k - 1)].labelId);
+    }
+    Record r(60);
+    r.Set(0, kDim);
+    r.Set(1, labels);
+    r.Set(3, labels);
+    r.Set(10, labels);
+    r.Set(11, labels);
+    r.Set(12, labels);
+    r.Set(14, labels);
+    r.Set(19, qd);
+    r.Set(21, labels);
+    r.Set(22, labels);
+    r.Set(24, labels);
+    r.Set(26, 1000000000);
+    r.Set(27, 1000000000);
+    r.Set(28, 1000);
+    r.Set(29, 1000);
+    r.Set(30, kLabelsPerFrame);
+    r.Set(32, r.Table32(t0));
+    r.Set(33, r.Table32(t1));
+    r.Set(34, r.Table32(t2));
+    const int32_t levelIndices = r.Table8(indices);
+    r.Set(35, levelIndices);
+    r.Set(36, levelIndices);
+    r.Set(37, levelIndices);
+    const int32_t zero = r.Table32(constants);
+    r.Set(38, zero);
+    r.Set(39, zero);
+    r.Set(40, zero);
+    const int32_t one = r.Table32(ones);
+    r.Set(57, one);
+    r.Set(58, one);
+    r.Set(59, r.Table32(map));
+    return r.Data();
+}
+
+// Port record: capacity in items, item type, a kept word.
+Bytes portRecord(int32_t items, int32_t type)
+{
+    Bytes out;
+    put32(out, items);
+    put32(out, type);
+    put32(out, 0);
+    return out;
+}
+
+// The decoders' items are read by the decoder modules; until those exist they hold one zero word.
+Bytes decoderPlaceholder() { return Bytes(4, 0); }
+
+}  // namespace
+
+const std::vector<Tone>& tones() { return kTones; }
+
+std::vector<Bytes> initDataResources()
+{
+    struct Resource {
+        const char* tag;
+        uint32_t id;
+        uint32_t home;
+        Bytes data;
+    };
+    const Resource resources[11] = {
+        {"RESDSP", 1, 3, frontEndRecord()},
+        {"RESSD_", 9, 3, classifierRecord()},
+        {"RESLBL", 2, 3, labellerRecord()},
+        {"RESDCD", 3, 3, decoderPlaceholder()},
+        {"RESABS", 4, 9, decoderPlaceholder()},
+        {"RESMN_", 10, 3, normaliserRecord()},
+        {"RESPQ_", 6, 5, portRecord(8000, 2)},  // 8000 samples
+        {"RESCQ_", 7, 3, portRecord(400 * (kDim + 1), 4)},  // 400 feature frames
+        {"RESRQ_", 8, 3, portRecord(400 * (kLabelsPerFrame + 2), 2)},  // 400 label frames
+        {"RESTR_", 11, 3, decoderPlaceholder()},
+        {"RESPCH", 13, 3, Bytes()},
+    };
+    std::vector<Bytes> out;
+    for (const Resource& r : resources) {
+        if (r.data.empty()) {
+            out.emplace_back();
+            continue;
+        }
+        out.push_back(withHeader(r.tag, "x S", item(r.id, r.home, r.data)));
+    }
+    return out;
+}
+
+Bytes engineCollection()
+{
+    std::vector<std::pair<uint32_t, Bytes>> blocks;
+    const std::vector<Bytes> resources = initDataResources();
+    for (size_t i = 0; i < resources.size(); ++i) {
+        // The pitch block is left out: the host then clears its mask bit.
+        if (!resources[i].empty()) blocks.emplace_back(kEngineBaseId + static_cast<uint32_t>(i), resources[i]);
+    }
+    return collection(blocks, 1);
+}
+
+Bytes vocabularyCollection()
+{
+    // A set image with no vocabularies yet: the directory offset, then V = 0, W = 0, G = 0.
+    Bytes body;
+    put32(body, 4);
+    put32(body, 0);
+    put32(body, 0);
+    put32(body, 0);
+    return collection({{kVocabularySetId, withHeader("FSG", "x S", body)}}, 2);
+}
+
+Bytes promptCollection()
+{
+    // A 150 ms beep at 880 Hz with 10 ms ramps, raw 16-bit samples.
+    std::vector<int16_t> beep;
+    const auto n = static_cast<int32_t>(0.15 * kSampleRate);
+    const auto ramp = static_cast<int32_t>(kRamp * kSampleRate);
+    for (int32_t i = 0; i < n; ++i) {
+        const double gain = std::min({1.0, i / static_cast<double>(ramp), (n - 1 - i) / static_cast<double>(ramp)});
+        beep.push_back(static_cast<int16_t>(
+            std::lround(8000.0 * gain * std::sin(2 * std::numbers::pi * 880.0 * i / kSampleRate))));
+    }
+    return collection({{kBeepId, pcmBytes(beep)}}, 3);
+}
+
+namespace {
+
+// Deterministic low-level noise, different for each stretch of each file.
+void appendNoise(std::vector<int16_t>& out, double seconds, uint32_t* seed)
+{
+    const auto n = static_cast<size_t>(seconds * kSampleRate);
+    for (size_t i = 0; i < n; ++i) {
+        *seed = *seed * 1103515245u + 12345u;
+        out.push_back(
+            static_cast<int16_t>(static_cast<int32_t>((*seed >> 16) % (2 * kNoiseAmplitude + 1)) - kNoiseAmplitude));
+    }
+}
+
+void appendTone(std::vector<int16_t>& out, const Tone& tone, double seconds, uint32_t* seed)
+{
+    const auto n = static_cast<int32_t>(seconds * kSampleRate);
+    const auto ramp = static_cast<int32_t>(kRamp * kSampleRate);
+    std::vector<int16_t> noise;
+    appendNoise(noise, seconds + 1.0, seed);
+    for (int32_t i = 0; i < n; ++i) {
+        const double gain = std::min({1.0, i / static_cast<double>(ramp), (n - 1 - i) / static_cast<double>(ramp)});
+        const double v = kToneAmplitude * gain * std::sin(2 * std::numbers::pi * tone.frequency * i / kSampleRate);
+        out.push_back(static_cast<int16_t>(std::lround(v) + noise[static_cast<size_t>(i)]));
+    }
+}
+
+}  // namespace
+
+std::vector<int16_t> tonePcm(const Tone& tone)
+{
+    uint32_t seed = 7u + static_cast<uint32_t>(tone.labelId);
+    std::vector<int16_t> out;
+    appendNoise(out, kLead, &seed);
+    appendTone(out, tone, kToneLength, &seed);
+    appendNoise(out, kTrail, &seed);
+    return out;
+}
+
+std::vector<int16_t> sequencePcm(const Tone& first, const Tone& second)
+{
+    uint32_t seed = 101u;
+    std::vector<int16_t> out;
+    appendNoise(out, kLead, &seed);
+    appendTone(out, first, kToneLength * 0.8, &seed);
+    appendTone(out, second, kToneLength * 0.8, &seed);
+    appendNoise(out, kTrail, &seed);
+    return out;
+}
+
+std::vector<int16_t> silencePcm()
+{
+    uint32_t seed = 3u;
+    std::vector<int16_t> out;
+    appendNoise(out, kLead + kToneLength + kTrail, &seed);
+    return out;
+}
+
+Bytes pcmBytes(const std::vector<int16_t>& samples)
+{
+    Bytes out;
+    for (int16_t s : samples) ce::appendLe16(out, static_cast<uint16_t>(s));
+    return out;
+}
+
+bool writeModel(const std::string& folder, std::string* error)
+{
+    std::vector<std::pair<std::string, Bytes>> files = {{"engdata.bin", engineCollection()},
+                                                        {"vocabs.bin", vocabularyCollection()},
+                                                        {"audprmts.bin", promptCollection()}};
+    for (const Tone& tone : kTones) {
+        files.emplace_back(std::string(tone.isWord ? "tone-" : "other-") + tone.label + ".pcm",
+                           pcmBytes(tonePcm(tone)));
+    }
+    files.emplace_back("sequence.pcm", pcmBytes(sequencePcm(kTones[0], kTones[1])));
+    files.emplace_back("silence.pcm", pcmBytes(silencePcm()));
+    for (const auto& file : files) {
+        const std::string path = folder + "/" + file.first;
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr) {
+            *error = "cannot create " + path;
+            return false;
+        }
+        const bool written = std::fwrite(file.second.data(), 1, file.second.size(), out) == file.second.size();
+        if (std::fclose(out) != 0 || !written) {
+            *error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tonemodel

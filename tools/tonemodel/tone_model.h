@@ -1,0 +1,47 @@
+// The tone model: a small self-made model in the recogniser's own data formats, and the test audio that
+// goes with it. It is a fixture for driving the recogniser end to end, not a speech model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tonemodel {
+
+using Bytes = std::vector<uint8_t>;
+
+// One steady tone of the model: its label text and id, its frequency and whether a word is made of it.
+struct Tone {
+    const char* label;
+    int32_t labelId;
+    double frequency;
+    bool isWord;
+};
+// The tones a, b, c (words) and d (no word); the label "sil" (id 0) is silence.
+const std::vector<Tone>& tones();
+inline constexpr int32_t kSilenceLabel = 0;
+inline constexpr uint32_t kSampleRate = 11025;
+inline constexpr uint32_t kEngineBaseId = 1000;  // the eleven init-data blocks are 1000 to 1010
+inline constexpr uint32_t kVocabularySetId = 1000;
+inline constexpr uint32_t kBeepId = 1000;
+inline constexpr const char* kModelName = "tone01";
+
+// The eleven init-data resources, each a text header followed by its item block, in the order
+// "RESDSP" .. "RESPCH"; the last (pitch) is empty: the model has no pitch term.
+std::vector<Bytes> initDataResources();
+// The three data collections the application loads.
+Bytes engineCollection();
+Bytes vocabularyCollection();
+Bytes promptCollection();
+
+// Test audio, 16-bit mono at 11025 Hz with leading and trailing low-level noise.
+std::vector<int16_t> tonePcm(const Tone& tone);
+std::vector<int16_t> sequencePcm(const Tone& first, const Tone& second);
+std::vector<int16_t> silencePcm();
+Bytes pcmBytes(const std::vector<int16_t>& samples);
+
+// Writes engdata.bin, vocabs.bin, audprmts.bin, tone-<label>.pcm, other-<label>.pcm, sequence.pcm and
+// silence.pcm into the folder (which must exist). False with a message on the first failure.
+bool writeModel(const std::string& folder, std::string* error);
+
+}  // namespace tonemodel

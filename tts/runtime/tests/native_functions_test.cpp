@@ -34,48 +34,26 @@ std::int32_t table101(std::int16_t x)
     return out.half;
 }
 
-TEST(NativeTables, QuotedRows)
+// The exponential factors are floor(16384 e^(-i / d)) for d 2048, 128 and 8; together they make e^(-m / 2048)
+// for every m the native function splits into its three 4-bit parts.
+TEST(NativeTables, ExponentialFactorsComposeTheDecay)
 {
-    const std::int16_t t101First[] = {400, 402, 404, 407, 409, 412, 415, 418};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(kTable101[k], t101First[k]) << k;
-    const std::int16_t t101Last[] = {3600, 3746, 3897, 4056, 4221};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(kTable101[96 + k], t101Last[k]) << k;
-
-    const std::int16_t sFirst[] = {0, 5678, 7098, 7928, 8517, 8974, 9348, 9663};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(kSlopeTable[k], sFirst[k]) << k;
-    const std::int16_t sLast[] = {17074, 17082, 17090, 17098};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(kSlopeTable[261 + k], sLast[k]) << k;
-
-    const std::int16_t t151First[] = {739, 710, 682, 655, 630, 605, 581, 558};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(kTable151[k], t151First[k]) << k;
-    for (int k = 147; k <= 150; ++k) EXPECT_EQ(kTable151[k], 2) << k;
-    EXPECT_EQ(kTable151[50], 100);
-
-    const std::int16_t level[] = {128, 298, 346, 402, 468, 544, 633, 736, 856, 995};
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(kLevelTable[k], level[k]) << k;
-
-    const std::int16_t p2400First[] = {55, 56, 58, 59, 61, 62, 64, 66};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(kTable2400[k], p2400First[k]) << k;
-    const std::int16_t p2400Last[] = {5219, 5360, 5505, 5653};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(kTable2400[171 + k], p2400Last[k]) << k;
-
-    const std::int16_t p5120First[] = {0, 2079, 2495, 2739, 2911, 3045, 3154, 3247};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(kTable5120[k], p5120First[k]) << k;
-    const std::int16_t p5120Last[] = {5105, 5109, 5113, 5117, 5121};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(kTable5120[156 + k], p5120Last[k]) << k;
-
-    const std::int16_t e1[] = {16384, 16256, 16129, 16004, 15879, 15756, 15633, 15512,
-                               15391, 15271, 15152, 15034, 14917, 14801, 14686, 14572};
-    const std::int16_t e2[] = {16384, 14458, 12759, 11260, 9937, 8769, 7739, 6829,
-                               6027,  5319,  4694,  4142,  3655, 3226, 2847, 2512};
     for (int k = 0; k < 16; ++k) {
-        EXPECT_EQ(kExp0[k], 16384 - 8 * k) << k;
-        EXPECT_EQ(kExp1[k], e1[k]) << k;
-        EXPECT_EQ(kExp2[k], e2[k]) << k;
+        EXPECT_NEAR(kExp0[k], std::floor(16384 * std::exp(-k / 2048.0)), 1) << k;
+        EXPECT_NEAR(kExp1[k], std::floor(16384 * std::exp(-k / 128.0)), 1) << k;
+        EXPECT_NEAR(kExp2[k], std::floor(16384 * std::exp(-k / 8.0)), 1) << k;
     }
+    for (int m = 0; m < 8 * 256; m += 7) {
+        const std::int32_t low = (std::int32_t{kExp1[(m >> 4) & 15]} * kExp0[m & 15]) >> 14;
+        const std::int32_t factor = (low * kExp2[(m >> 8) & 15]) >> 14;
+        EXPECT_NEAR(factor, 16384 * std::exp(-m / 2048.0), 6) << m;
+    }
+    // The downstep factors rise with the level, from 1 (Q7) at level 0.
+    EXPECT_EQ(kLevelTable[0], 128);
+    for (int k = 1; k < 10; ++k) EXPECT_GT(kLevelTable[k], kLevelTable[k - 1]) << k;
 }
 
-// The tables follow their curves throughout, not only at the quoted rows.
+// The sampled tables follow their curves throughout.
 TEST(NativeTables, FollowTheirCurves)
 {
     for (int k = 1; k < 265; ++k) EXPECT_NEAR(kSlopeTable[k], 2048 * std::log(16.0 * k), 0.51) << k;

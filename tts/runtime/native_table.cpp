@@ -1,13 +1,15 @@
 // Constant tables of the native numeric functions. Where the values came from:
 //  kTable101: voice baseline pitch in tenths of a hertz for the baseline setting 0..100; a smooth curve fitted
 //             (log of a degree-6 polynomial) to the host's whole-hertz baseline unit table, each entry kept
-//             inside the tenth-hertz interval that table gives it, exact at the quoted rows 0..7 and 96..100.
+//             inside the tenth-hertz interval of its whole-hertz entry, exact at rows 0..7 and 96..100 (400 ..
+//             418, 3600 .. 4221).
 //  kSlopeTable: round(2048 ln(16 k)), k = 1..264, entry 0 = 0.
 //  kTable151: round(100 e^((50 - k) / 25)), k = 0..150 (100 percent at the middle setting).
-//  kLevelTable: the ten downstep level factors (Q7) as given.
+//  kLevelTable: the ten downstep level factors (Q7) of the pitch rules, fixed values (no formula), rising
+//             from 1.0 at level 0.
 //  kTable2400: round(e^((2400 + 16 k) / 600)), k = 0..174.
 //  kTable5120: round(600 ln(32 k) - 0.0248 k), k = 1..160, entry 0 = 0: 600 ln x with the small linear
-//             correction (at most 4) that the quoted rows 156..160 (5105 .. 5121) require.
+//             correction (at most 4) that makes rows 156..160 come out as 5105, 5109, 5113, 5117, 5121.
 //  kExp0, kExp1, kExp2: floor(16384 e^(-i / 2048)), floor(16384 e^(-i / 128)), floor(16384 e^(-i / 8)).
 #include "native_tables.h"
 

@@ -1,4 +1,5 @@
-// Native numeric functions at the quoted table rows and edges, and coded lists written as tokens.
+// Native numeric functions: their tables against the curves they sample, index edges, and coded lists written
+// as tokens.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -253,6 +254,8 @@ ParsedFile& parsedFile()
 }
 
 std::uint64_t gParses = 0;
+// A file changed less than this long before it was parsed is parsed again at the next call.
+constexpr long long kRacyChangeNs = 100000000;
 
 bool sameStamp(const struct stat& a, const struct stat& b)
 {
@@ -316,9 +319,14 @@ const ParsedFile& loadFile()
         return f;
     }
     parseFile(f, in);
-    // A change while it was read shows as a new stamp at the next call, which parses again.
+    // File times advance in ticks of some milliseconds: a file changed shortly before it was read could change
+    // again within the same tick, keeping its stamp. Such a parse serves this call only.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ageNs =
+        (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
     f.stamp = st;
-    f.valid = true;
+    f.valid = ageNs > kRacyChangeNs;
     return f;
 }
 
@@ -575,16 +583,9 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
         lines.push_back(std::move(value));
     }
     LONG rc = writeLines(lines, byteOrderMark, crlf);
-    if (rc == ERROR_SUCCESS) {
-        // What was written is what the file now holds: no need to parse it again.
-        ParsedFile& f = parsedFile();
-        struct stat st {};
-        f.valid = ::stat(f.path.c_str(), &st) == 0;
-        f.stamp = st;
-        f.lines = std::move(lines);
-        f.byteOrderMark = byteOrderMark;
-        f.crlf = crlf;
-    }
+    // The next call parses the file as written: a change by someone else in the same tick of the file's
+    // clock would keep the stamp of this write.
+    parsedFile().valid = false;
     return rc;
 }
 

@@ -1,8 +1,11 @@
 // Registry file as users keep it: a UTF-8 byte-order mark, CR LF line endings, a symbolic link to the real
 // file, private permissions; and a large file parsed once, not on every call.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <string>
 
@@ -88,20 +91,27 @@ TEST_F(RegistryFileTest, FileIsParsedAgainOnlyWhenItChanged)
     std::string text = "[HKEY_LOCAL_MACHINE\\Software\\Demo]\n";
     for (int i = 0; i < 20000; ++i) text += "\"V" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
     dir.write("registry.txt", text);
+    // A file changed within the last moments is parsed again at each call: set it back a minute.
+    struct timespec old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
     const std::uint64_t before = ce::sys::registryParseCount();
     HKEY key = open(u"Software\\Demo");
     ASSERT_NE(key, nullptr);
     for (int i = 0; i < 19; ++i) EXPECT_EQ(readText(key, u"V19999"), u"19999");
     EXPECT_EQ(ce::sys::registryParseCount() - before, 1u);
-    // Its own write needs no new parse.
+    // After a write the file is parsed again (once it is a moment old, once only).
     ASSERT_EQ(writeText(key, u"V1", u"one"), ERROR_SUCCESS);
     EXPECT_EQ(readText(key, u"V1"), u"one");
-    EXPECT_EQ(ce::sys::registryParseCount() - before, 1u);
-    // A change by someone else is seen at the next call.
+    EXPECT_EQ(ce::sys::registryParseCount() - before, 2u);
+    // A change by someone else is seen at the next call, even one of the same length.
+    std::string edited = dir.read("registry.txt");
+    edited.replace(edited.find("\"one\""), 5, "\"two\"");
+    dir.write("registry.txt", edited);
+    EXPECT_EQ(readText(key, u"V1"), u"two");
+    EXPECT_GE(ce::sys::registryParseCount() - before, 3u);
     dir.write("registry.txt", "[HKEY_LOCAL_MACHINE\\Software\\Demo]\n\"V1\"=\"edited\"\n");
     EXPECT_EQ(readText(key, u"V1"), u"edited");
     EXPECT_EQ(readText(key, u"V19999"), u"<none>");
-    EXPECT_EQ(ce::sys::registryParseCount() - before, 2u);
     RegCloseKey(key);
 }
 

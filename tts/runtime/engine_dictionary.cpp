@@ -62,13 +62,14 @@ bool namesValue(RuleState* state, char c)
     return rtParseFieldValue(state, f->dictionaryStream, 0, one, &name, &value) == 1;
 }
 
-// Splits one dictionary line (without its newline) into key and value; false for a line to skip.
-bool parseLine(RuleState* state, const std::string& line, std::string* key, std::string* value)
+// Splits one dictionary line (without its newline) into key and value; none for a line to keep, else the
+// reason it is skipped.
+const char* parseLine(RuleState* state, const std::string& line, std::string* key, std::string* value)
 {
     std::size_t i = 0;
     while (i < line.size() && isBlank(line[i]) && line[i] != '\t') ++i;
     const std::size_t tab = line.find('\t', i);
-    if (tab == std::string::npos) return false;
+    if (tab == std::string::npos) return "no TAB between key and value";
     std::string k = line.substr(i, tab - i);
     while (!k.empty() && isBlank(k.back())) k.pop_back();
     std::size_t j = tab + 1;
@@ -78,18 +79,19 @@ bool parseLine(RuleState* state, const std::string& line, std::string* key, std:
         if (isBlank(c)) c = ' ';
     }
     while (!v.empty() && v.back() == ' ') v.pop_back();
-    if (k.empty() || v.empty()) return false;
+    if (k.empty()) return "empty key";
+    if (v.empty()) return "empty value";
     for (char c : k) {
-        if (!namesValue(state, c)) return false;
+        if (!namesValue(state, c)) return "a key character that is no value of the dictionary stream";
     }
     for (char c : v) {
-        if (c != ' ' && !namesValue(state, c)) return false;
+        if (c != ' ' && !namesValue(state, c)) return "a value character that is no value of the dictionary stream";
     }
     if (k.size() > kDictKeyMax) k.resize(kDictKeyMax);
     if (v.size() > kDictValueMax) v.resize(kDictValueMax);
     *key = std::move(k);
     *value = std::move(v);
-    return true;
+    return nullptr;
 }
 
 bool ensureTable(DictVolume* v, std::int32_t size)
@@ -234,6 +236,12 @@ void dictDelete(EngineDictionary* dict)
 
 int dictLoad(EngineDictionary* dict, std::int32_t volume, const char* fileName)
 {
+    return dictLoadReporting(dict, volume, fileName, nullptr, nullptr);
+}
+
+int dictLoadReporting(EngineDictionary* dict, std::int32_t volume, const char* fileName, DictLineReport report,
+                      void* data)
+{
     if (!dict || !fileName) return kDictBadArguments;
     if (dict->status) return dict->status;
     DictVolume* v = volumeOf(dict, volume);
@@ -250,20 +258,29 @@ int dictLoad(EngineDictionary* dict, std::int32_t volume, const char* fileName)
     std::vector<std::pair<std::string, std::string>> entries;
     std::string line;
     bool tooLong = false;
+    std::uint32_t number = 1;
     for (int c; (c = std::fgetc(f)) != EOF;) {
         if (c != '\n') {
-            if (line.size() < kDictLineMax)
+            if (line.size() < kDictLineMax) {
                 line.push_back(static_cast<char>(c));
-            else
+            } else {
                 tooLong = true;
+            }
             continue;
         }
         std::string key;
         std::string value;
-        if (!tooLong && parseLine(dict->state, line, &key, &value)) entries.emplace_back(key, value);
+        const char* why = tooLong ? "line longer than 703 characters" : parseLine(dict->state, line, &key, &value);
+        if (!why) {
+            entries.emplace_back(key, value);
+        } else if (report) {
+            report(data, number, why);
+        }
         line.clear();
         tooLong = false;
+        ++number;
     }
+    if ((!line.empty() || tooLong) && report) report(data, number, "last line without a newline");
     std::fclose(f);
     const long buckets = size / 15;
     if (!ensureTable(v,

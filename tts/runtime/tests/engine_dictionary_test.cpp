@@ -107,7 +107,19 @@ TEST_F(EngineDictionaryTest, LinesAreSplitTrimmedOrRefused)
                                   "rep\tfirst\n"
                                   "rep\tsecond\n"
                                   "last\tno newline");
-    EXPECT_EQ(dictLoad(dict, 0, path.c_str()), kDictOk);
+    std::vector<std::pair<std::uint32_t, std::string>> skipped;
+    auto report = [](void* data, std::uint32_t line, const char* reason) {
+        static_cast<std::vector<std::pair<std::uint32_t, std::string>>*>(data)->emplace_back(line, reason);
+    };
+    EXPECT_EQ(dictLoadReporting(dict, 0, path.c_str(), report, &skipped), kDictOk);
+    EXPECT_EQ(skipped,
+              (std::vector<std::pair<std::uint32_t, std::string>>{
+                  {3, "no TAB between key and value"},
+                  {4, "empty key"},
+                  {5, "empty value"},
+                  {6, "a key character that is no value of the dictionary stream"},
+                  {7, "a value character that is no value of the dictionary stream"},
+                  {10, "last line without a newline"}}));
     EXPECT_EQ(lookup(0, "key"), "one  two");
     EXPECT_EQ(lookup(0, "tabs"), "x y");
     EXPECT_EQ(lookup(0, "rep"), "second");  // the later line shadows the earlier

@@ -75,6 +75,10 @@ EngineDictionary* dictCreate(RuleState* state);
 // Frees it; when it is the engine's current dictionary, the engine has none afterwards.
 void dictDelete(EngineDictionary* dict);
 int dictLoad(EngineDictionary* dict, std::int32_t volume, const char* fileName);
+// dictLoad that tells `report` about every line it skips (line number from 1 and the reason).
+using DictLineReport = void (*)(void* data, std::uint32_t line, const char* reason);
+int dictLoadReporting(EngineDictionary* dict, std::int32_t volume, const char* fileName, DictLineReport report,
+                      void* data);
 int dictSave(EngineDictionary* dict, std::int32_t volume, const char* fileName);
 // A null value deletes the key.
 int dictUpdate(EngineDictionary* dict, std::int32_t volume, const char* key, const char* value);

@@ -93,6 +93,8 @@ std::int32_t CDialogState::IsEntryCmd(std::uint32_t bufferBytes, char16_t* buffe
     if (!m_entryCmds || !buffer) return 0;
     constexpr std::size_t kMaxCommand = 255;
     std::u16string command(buffer, std::min(length16(buffer), kMaxCommand));
+    // A name never holds the separator: such a command would span two names.
+    if (command.empty() || command.find(u'%') != std::u16string::npos) return 0;
     command += u'%';
     // A name matches only as a whole: at the start of the list or right after the "%" that ends the
     // name before it.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -24,6 +25,13 @@ void* copyBlock(const void* data, std::int32_t size, bool* failed)
     }
     std::memcpy(block, data, static_cast<std::size_t>(size));
     return block;
+}
+
+// Guards every queue's list and count and the links between waiting senders and their copies.
+std::recursive_mutex& queueLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 }  // namespace
@@ -106,14 +114,14 @@ void CServiceQueue::removeLocked(CServiceRequest* request)
 std::int32_t CServiceQueue::DequeueRequest(CServiceRequest* request)
 {
     if (!request) return 0;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     removeLocked(request);
     return 0;
 }
 
 std::int32_t CServiceQueue::GetNextRequest(CServiceRequest** request)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     auto* head = static_cast<CServiceRequest*>(Head());
     if (request) *request = head;
     if (!head) return kServiceQueueEmpty;
@@ -151,7 +159,7 @@ std::int32_t CServiceQueue::EnqueueRequest(CServiceRequest* request)
         return code;
     };
     {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        std::lock_guard<std::recursive_mutex> lock(queueLock());
         if (m_limit != -1 && m_count >= m_limit) return refuse(kServiceQueueFull);
         if (request->m_type < m_lowestType || request->m_type > m_highestType) return refuse(kServiceBadType);
         CServiceRequest* queued = copy ? copy : request;
@@ -170,7 +178,7 @@ std::int32_t CServiceQueue::EnqueueRequest(CServiceRequest* request)
     std::int32_t result;
     CServiceRequest* unserved = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        std::lock_guard<std::recursive_mutex> lock(queueLock());
         if (CServiceRequest* pending = request->m_serviceCopy) {
             // Not completed in time: a copy still queued is taken off and freed here; one being served is
             // abandoned, so the service frees only its own copy when it completes.
@@ -193,7 +201,7 @@ std::int32_t CServiceQueue::EnqueueRequest(CServiceRequest* request)
 
 void CServiceQueue::completeCopy(CServiceRequest* copy)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     CServiceRequest* waiter = copy->m_waiter;
     if (!waiter) return;
     waiter->m_completionCode = copy->m_completionCode;
@@ -211,43 +219,43 @@ void CServiceQueue::completeCopy(CServiceRequest* copy)
 
 std::int32_t CServiceQueue::GetCurRequestCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     return m_count;
 }
 
 std::int32_t CServiceQueue::GetMaxRequestCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     return m_highWater;
 }
 
 std::int32_t CServiceQueue::GetMinRequestID() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     return m_lowestType;
 }
 
 std::int32_t CServiceQueue::GetMaxRequestID() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     return m_highestType;
 }
 
 void CServiceQueue::SetMinRequestID(std::int32_t type)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     m_lowestType = type;
 }
 
 void CServiceQueue::SetMaxRequestID(std::int32_t type)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     m_highestType = type;
 }
 
 bool CServiceQueue::IsEmpty() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(queueLock());
     return Head() == nullptr;
 }
 

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "ce/types.h"
 #include "osu/osu_thread.h"
@@ -72,7 +71,9 @@ private:
     bool m_queued = false;
 };
 
-// The request queue of a service. Appends, removals, the count and the limit test are made under one lock.
+// The request queue of a service. Appends, removals, the count and the limit test, and the hand-back of a
+// waiting sender's results are made under one process-wide lock, so that a sender whose wait ends never
+// needs a queue that may be going away.
 class CServiceQueue : public CLinkList {
 public:
     CServiceQueue(OsuEvent event = nullptr, std::int32_t lowestType = INT32_MIN, std::int32_t highestType = INT32_MAX,
@@ -113,7 +114,6 @@ private:
     std::int32_t m_lowestType;
     std::int32_t m_highestType;
     std::uint32_t m_waitTimeout;
-    mutable std::recursive_mutex m_lock;
 };
 
 // A service: a queue and one thread that takes requests off it one at a time and runs ProcessRequest.

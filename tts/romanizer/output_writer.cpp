@@ -454,7 +454,9 @@ void Romanizer::expandAnnotations()
     std::string out;
     out.reserve(outputSize_);
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '`' || i + 2 >= in.size() || in[i + 1] != 'g' || in[i + 2] == '.') {
+        // An escaped backquote ("\\`") is text of the input, not an annotation of ours.
+        bool escaped = i > 0 && in[i - 1] == '\\';
+        if (in[i] != '`' || escaped || i + 2 >= in.size() || in[i + 1] != 'g' || in[i + 2] == '.') {
             out += in[i];
             continue;
         }

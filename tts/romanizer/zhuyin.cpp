@@ -67,14 +67,14 @@ std::string symbolBytes(int z)
 const std::map<std::string, std::vector<int>>& finalSymbols()
 {
     static const std::map<std::string, std::vector<int>> m = {
-        {"a", {zA}},        {"o", {zO}},          {"e", {zE}},          {"ai", {zAi}},        {"ei", {zEi}},
-        {"ao", {zAo}},      {"ou", {zOu}},        {"an", {zAn}},        {"en", {zEn}},        {"ang", {zAng}},
-        {"eng", {zEng}},    {"er", {zEr}},        {"ong", {zU, zEng}},  {"i", {zI}},          {"ia", {zI, zA}},
-        {"io", {zI, zO}},   {"ie", {zI, zEh}},    {"iao", {zI, zAo}},   {"iu", {zI, zOu}},    {"ian", {zI, zAn}},
-        {"in", {zI, zEn}},  {"iang", {zI, zAng}}, {"ing", {zI, zEng}},  {"iong", {zV, zEng}}, {"u", {zU}},
-        {"ua", {zU, zA}},   {"uo", {zU, zO}},     {"uai", {zU, zAi}},   {"ui", {zU, zEi}},    {"uan", {zU, zAn}},
-        {"un", {zU, zEn}},  {"uang", {zU, zAng}}, {"ueng", {zU, zEng}}, {"v", {zV}},          {"ve", {zV, zEh}},
-        {"van", {zV, zAn}}, {"vn", {zV, zEn}},    {"veng", {zV, zEng}},
+        {"a", {zA}},        {"o", {zO}},        {"e", {zE}},          {"ai", {zAi}},        {"ei", {zEi}},
+        {"ao", {zAo}},      {"ou", {zOu}},      {"an", {zAn}},        {"en", {zEn}},        {"ang", {zAng}},
+        {"eng", {zEng}},    {"er", {zEr}},      {"ong", {zU, zEng}},  {"i", {zI}},          {"ia", {zI, zA}},
+        {"io", {zI, zO}},   {"ie", {zI, zEh}},  {"iao", {zI, zAo}},   {"iu", {zI, zOu}},    {"ian", {zI, zAn}},
+        {"iou", {zI, zOu}}, {"in", {zI, zEn}},  {"iang", {zI, zAng}}, {"ing", {zI, zEng}},  {"iong", {zV, zEng}},
+        {"u", {zU}},        {"ua", {zU, zA}},   {"uo", {zU, zO}},     {"uai", {zU, zAi}},   {"ui", {zU, zEi}},
+        {"uan", {zU, zAn}}, {"un", {zU, zEn}},  {"uang", {zU, zAng}}, {"ueng", {zU, zEng}}, {"v", {zV}},
+        {"ve", {zV, zEh}},  {"van", {zV, zAn}}, {"vn", {zV, zEn}},    {"veng", {zV, zEng}},
     };
     return m;
 }

@@ -14,13 +14,8 @@
 #include "support/engine_fixture.h"
 #include "support/test_modules.h"
 
-namespace recognizer_test {
+namespace reco_test {
 namespace {
-
-using reco_test::Bytes;
-using reco_test::EngineItems;
-using reco_test::TestModule;
-using reco_test::TestModuleFactory;
 
 constexpr int32_t kAccepted = 2;
 constexpr int32_t kSetHandle = 5;
@@ -160,4 +155,4 @@ TEST_F(ListenerDelivery, UnregisteredOrEmptySlotsAreSkippedAndWrongKindsRefused)
 }
 
 }  // namespace
-}  // namespace recognizer_test
+}  // namespace reco_test

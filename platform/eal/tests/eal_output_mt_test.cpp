@@ -7,7 +7,7 @@
 #include "eal_device.h"
 #include "eal_wave_binding.h"
 
-using namespace ealtest;
+using namespace eal_test;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tts/runtime/edit_buffer.h"
 #include "tts/runtime/logical_file.h"
 
-namespace tts_runtime_test {
+namespace runtime_test {
 namespace {
 
 using testprog::RuntimeTest;
@@ -128,4 +128,4 @@ TEST_F(ConsoleDevices, ErrorOutputWritesStandardErrorAndHasNoInput)
 }
 
 }  // namespace
-}  // namespace tts_runtime_test
+}  // namespace runtime_test

@@ -12,28 +12,29 @@
 #include "ce/kernel_test.h"
 #include "ral/ral.h"
 
-namespace raltest {
+namespace ral_test {
 
 using Clock = std::chrono::steady_clock;
 
-inline long long msSince(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+inline long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
 class RalFixture : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  std::size_t handles_ = 0;
-  std::size_t threads_ = 0;
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::size_t handles_ = 0;
+    std::size_t threads_ = 0;
 };
 
 // Lines delivered to the test sink, with the time stamp ("<hex> ") taken off and checked.
 struct CapturedLine {
-  std::int32_t type;
-  std::string text;     // 8-bit lines
-  std::u16string wide;  // UTF-16 lines
-  std::uintptr_t user;
+    std::int32_t type;
+    std::string text;  // 8-bit lines
+    std::u16string wide;  // UTF-16 lines
+    std::uintptr_t user;
 };
 
 // Registers a sink that records every line; unregistered (and every level reset) by the fixture.
@@ -53,4 +54,4 @@ RALRC countingSignal(RalWord id);
 RALRC mutexTest(RalWord id, RalWord ms);
 RALRC mutexSignal(RalWord id);
 
-}  // namespace raltest
+}  // namespace ral_test

@@ -600,3 +600,52 @@ TEST(VcardReader, EscapesAndStructuredValues)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample data folder reads without a skipped file, and its weekly meeting recurs.
+TEST(PimSampleStore, ReadsWholeWithTheWeeklyMeeting)
+{
+    ce::test::ScopedEnv data("CE_DATA", (std::string(QX_TEST_DATA_DIR) + "/../../samples/assistant").c_str());
+    ce::test::ScopedEnv clock("CE_CLOCK", "2002-03-13T09:00:00");
+    cePimTestClearLog();
+    ASSERT_EQ(CoInitializeEx(nullptr, 0), S_OK);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_Application, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    IPOutlookApp* app = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPOutlookApp, reinterpret_cast<void**>(&app)), S_OK);
+    ASSERT_EQ(app->Logon(0), S_OK);
+    int counts[3] = {};
+    const int folders[3] = {olFolderContacts, olFolderCalendar, olFolderTasks};
+    for (int i = 0; i < 3; ++i) {
+        IFolder* f = nullptr;
+        ASSERT_EQ(app->GetDefaultFolder(folders[i], &f), S_OK);
+        IPOutlookItemCollection* c = nullptr;
+        f->get_Items(&c);
+        c->get_Count(&counts[i]);
+        if (folders[i] == olFolderCalendar) {
+            c->put_IncludeRecurrences(VARIANT_TRUE);
+            c->Sort(u"[Start]", VARIANT_FALSE);
+            for (const char16_t* monday : {u"3/11/2002", u"3/18/2002", u"4/1/2002"}) {
+                std::u16string r = std::u16string(u"[Start] = ") + monday;
+                IPimItem* item = nullptr;
+                ASSERT_EQ(c->Find(r.c_str(), &item), S_OK);
+                ASSERT_NE(item, nullptr) << utf8(monday);
+                item->Release();
+            }
+        }
+        c->Release();
+        f->Release();
+    }
+    EXPECT_EQ(counts[0], 5);
+    EXPECT_EQ(counts[1], 6);
+    EXPECT_EQ(counts[2], 4);
+    EXPECT_TRUE(cePimTestLog().empty());
+    app->Logoff();
+    app->Release();
+    CoUninitialize();
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Messages read and written with GMime: the fields of the store's tables, and complete RFC 5322 messages.
+// The stand-in's own TRUE and FALSE come first; GLib's macros then leave them be.
+#include "mail_internal.h"
+
+#include <gmime/gmime.h>
+
+#include <strings.h>
+
+#include <mutex>
+
+namespace ce::mail {
+
+namespace {
+
+std::mutex& gmimeLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+void initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+std::string text(const char* s) { return s ? s : ""; }
+
+void addAddresses(InternetAddressList* list, ULONG type, std::vector<MailAddress>& out)
+{
+    if (!list) return;
+    int n = internet_address_list_length(list);
+    for (int i = 0; i < n; ++i) {
+        InternetAddress* a = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_GROUP(a)) {
+            addAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a)), type, out);
+        } else if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
+            out.push_back({type, text(internet_address_get_name(a)),
+                           text(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)))});
+        }
+    }
+}
+
+std::string decodedContent(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content) return {};
+    GMimeStream* out = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(content, out);
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    std::string data(reinterpret_cast<const char*>(bytes->data), bytes->len);
+    g_object_unref(out);
+    return data;
+}
+
+struct Walk {
+    ParsedMessage* message;
+    bool haveBody = false;
+};
+
+void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
+{
+    auto* walk = static_cast<Walk*>(data);
+    if (!GMIME_IS_PART(object)) return;
+    GMimePart* part = GMIME_PART(object);
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
+    if (!attachment && !walk->haveBody && GMIME_IS_TEXT_PART(object) &&
+        g_mime_content_type_is_type(type, "text", "plain")) {
+        char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
+        walk->message->body = text(t);
+        g_free(t);
+        walk->haveBody = true;
+        return;
+    }
+    if (attachment) walk->message->attachments.push_back({text(g_mime_part_get_filename(part)), decodedContent(part)});
+}
+
+// Whether the header section has a Content-Type line (names compare without regard to case).
+bool hasContentType(const std::string& bytes)
+{
+    static const char kName[] = "content-type:";
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::size_t length = end - at;
+        if (length == 0 || (length == 1 && bytes[at] == '\r')) return false;  // the end of the headers
+        if (length >= sizeof kName - 1 && strncasecmp(bytes.c_str() + at, kName, sizeof kName - 1) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error)
+{
+    std::lock_guard<std::mutex> guard(gmimeLock());
+    initialise();
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+    GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
+    g_object_unref(parser);
+    g_object_unref(stream);
+    if (!message) {
+        error = "not a mail message";
+        return false;
+    }
+    m = ParsedMessage{};
+    m.subject = text(g_mime_message_get_subject(message));
+    if (InternetAddressList* from = g_mime_message_get_from(message)) {
+        std::vector<MailAddress> senders;
+        addAddresses(from, MAPI_TO, senders);
+        if (!senders.empty()) {
+            m.senderName = senders[0].name;
+            m.senderAddress = senders[0].address;
+        }
+    }
+    addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO), MAPI_TO, m.recipients);
+    addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC), MAPI_CC, m.recipients);
+    addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_BCC), MAPI_BCC, m.recipients);
+    if (GDateTime* date = g_mime_message_get_date(message)) m.date = g_date_time_to_unix(date);
+    m.mime = hasContentType(bytes);
+    Walk walk{&m};
+    g_mime_message_foreach(message, visitPart, &walk);
+    g_object_unref(message);
+    return true;
+}
+
+std::string composeMessage(const ParsedMessage& m, long long date, const std::string& messageId)
+{
+    std::lock_guard<std::mutex> guard(gmimeLock());
+    initialise();
+    GMimeMessage* message = g_mime_message_new(TRUE);
+    g_mime_message_add_mailbox(message, GMIME_ADDRESS_TYPE_FROM, m.senderName.empty() ? nullptr : m.senderName.c_str(),
+                               m.senderAddress.c_str());
+    for (const auto& r : m.recipients) {
+        GMimeAddressType type = r.type == MAPI_CC ? GMIME_ADDRESS_TYPE_CC
+            : r.type == MAPI_BCC                  ? GMIME_ADDRESS_TYPE_BCC
+                                                  : GMIME_ADDRESS_TYPE_TO;
+        g_mime_message_add_mailbox(message, type, r.name.empty() ? nullptr : r.name.c_str(), r.address.c_str());
+    }
+    g_mime_message_set_subject(message, m.subject.c_str(), "utf-8");
+    GDateTime* when = g_date_time_new_from_unix_utc(date);
+    g_mime_message_set_date(message, when);
+    g_date_time_unref(when);
+    if (!messageId.empty()) g_mime_message_set_message_id(message, messageId.c_str());
+
+    GMimeTextPart* body = g_mime_text_part_new_with_subtype("plain");
+    // The text always ends with a line end (which reading a draft back takes off again).
+    g_mime_text_part_set_text(body, (m.body + "\n").c_str());
+    g_mime_part_set_content_encoding(GMIME_PART(body), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+    if (m.attachments.empty()) {
+        g_mime_message_set_mime_part(message, GMIME_OBJECT(body));
+    } else {
+        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+        g_mime_multipart_add(mixed, GMIME_OBJECT(body));
+        for (const auto& a : m.attachments) {
+            std::string name = a.filename;
+            std::string lower = name;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            bool wave = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".wav") == 0;
+            GMimePart* part = g_mime_part_new_with_type(wave ? "audio" : "application", wave ? "wav" : "octet-stream");
+            GMimeStream* data = g_mime_stream_mem_new_with_buffer(a.data.data(), a.data.size());
+            GMimeDataWrapper* wrapper = g_mime_data_wrapper_new_with_stream(data, GMIME_CONTENT_ENCODING_DEFAULT);
+            g_mime_part_set_content(part, wrapper);
+            g_object_unref(wrapper);
+            g_object_unref(data);
+            g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
+            g_mime_part_set_filename(part, name.c_str());
+            g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+            g_mime_multipart_add(mixed, GMIME_OBJECT(part));
+            g_object_unref(part);
+        }
+        g_mime_message_set_mime_part(message, GMIME_OBJECT(mixed));
+        g_object_unref(mixed);
+    }
+    g_object_unref(body);
+
+    GMimeFormatOptions* options = g_mime_format_options_clone(g_mime_format_options_get_default());
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    GMimeStream* out = g_mime_stream_mem_new();
+    g_mime_object_write_to_stream(GMIME_OBJECT(message), options, out);
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    std::string result(reinterpret_cast<const char*>(bytes->data), bytes->len);
+    g_object_unref(out);
+    g_mime_format_options_free(options);
+    g_object_unref(message);
+    return withCrLf(result);
+}
+
+std::string withCrLf(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace ce::mail

@@ -52,7 +52,13 @@ int32_t RecordingDecoder::Process()
         }
         return 0;
     }
-    if (IsStreamActive()) frames.push_back({flag, ids});
+    if (!IsStreamActive()) return 0;
+    frames.push_back({flag, ids});
+    frameCount.fetch_add(1);
+    if (flag == 1) {
+        speechCount.fetch_add(1);
+        if (ids[0] >= 0 && ids[0] < 8) firstLabelCount[ids[0]].fetch_add(1);
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     int32_t labelsPerFrame = 5;
     std::vector<LabelFrame> frames;
     std::vector<int32_t> events;
+    // For other threads: frames read, speech frames, and speech frames by their first label (0 to 7).
+    std::atomic<int32_t> frameCount{0};
+    std::atomic<int32_t> speechCount{0};
+    std::atomic<int32_t> firstLabelCount[8] = {};
 };
 
 // Real kinds 1 and 2; recording decoders for 3 and 4.

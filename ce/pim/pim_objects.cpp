@@ -394,6 +394,14 @@ private:
         double first = -std::numeric_limits<double>::infinity(), last = std::numeric_limits<double>::infinity();
         for (const auto& r : chain_) r->startDays(first, last);
         if (extra) extra->startDays(first, last);
+        if (include_ && std::isinf(last)) {
+            // Without an end the occurrences run ten years past the later of the first day and today.
+            SYSTEMTIME now;
+            GetLocalTime(&now);
+            DATE today = 0;
+            SystemTimeToVariantTime(&now, &today);
+            last = std::max(std::isinf(first) ? 0.0 : first, std::floor(today)) + kPimHorizonDays;
+        }
         auto passes = [&](const ItemRecord& item) {
             for (const auto& r : chain_) {
                 if (!r->matches(item)) return false;

@@ -23,7 +23,9 @@
 //   or names a property the kind does not have, fails with E_INVALIDARG.
 // - Sort takes one or more property names separated by commas, each bare or in brackets; it is stable.
 // - With IncludeRecurrences set, an appointment collection lists the occurrences of recurring appointments
-//   (at most kPimMaxOccurrences per series, none after the year 4500) in place of their series.
+//   in place of their series: at most kPimMaxOccurrences per series, none after the year 4500, and, when
+//   the restriction sets no last day for "Start", none later than kPimHorizonDays after the later of its
+//   first day and today.
 // - Display shows the item in a top-level window of class "Dialog" titled "Calendar", "Tasks" or
 //   "Contacts", logs it, and returns when that window is closed (by the Enter key or WM_CLOSE); it runs the
 //   calling thread's messages meanwhile.
@@ -39,6 +41,7 @@ using CEOID = DWORD;
 
 inline constexpr DATE kPimNoDate = 949998.0;
 inline constexpr int kPimMaxOccurrences = 20000;
+inline constexpr int kPimHorizonDays = 3660;
 
 // Folder numbers of GetDefaultFolder.
 inline constexpr int olFolderCalendar = 9;

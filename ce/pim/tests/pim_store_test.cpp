@@ -635,6 +635,14 @@ TEST(PimSampleStore, ReadsWholeWithTheWeeklyMeeting)
                 ASSERT_NE(item, nullptr) << utf8(monday);
                 item->Release();
             }
+            // The meeting has no end: a query without a last day stops ten years on.
+            IPOutlookItemCollection* later = nullptr;
+            ASSERT_EQ(c->Restrict(u"[Start] > 3/13/2002", &later), S_OK);
+            int n = 0;
+            later->get_Count(&n);
+            EXPECT_GT(n, 52 * 10);
+            EXPECT_LT(n, 52 * 10 + 20);
+            later->Release();
         }
         c->Release();
         f->Release();

@@ -99,6 +99,9 @@ const char* const tts::program::kProgramFileName = kLogicalFileNames[kLogicalFil
 int tts::program::ruleProgramConstants(RuleState* state)
 {
     const RuleDataSet& data = dataSet();
+    // The runtime stores the same settings again when it sets up its structure; storing them here also
+    // ties the stream table into every program that makes a state.
+    streamTableSettings();
     state->frameRecordLength = kFrameRecordSize;
     state->streamListBase = state->streamList = allocArray<std::uint8_t>(kStreamCount);
     state->streamMapBase = state->streamMap = allocArray<std::uint8_t>(kStreamCount);

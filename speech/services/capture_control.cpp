@@ -96,10 +96,17 @@ std::int32_t CAppSpeechServices::StartRecording(void* buffer, std::uint32_t capa
         m_supplyStop = 0;
         m_supplyBuffer = buffer;
         m_supplySize = capacity;
-        if (OsuThreadCreate(&supplyEntry, this, 0, kThreadStack, &m_supplyThread) != 0 || !m_supplyThread) {
+        // A short file may be fed and done before the create returns: the thread clears the placeholder,
+        // and then its id is not stored.
+        constexpr DWORD kStarting = 0xFFFFFFFFu;
+        m_supplyThread = kStarting;
+        DWORD id = 0;
+        if (OsuThreadCreate(&supplyEntry, this, 0, kThreadStack, &id) != 0 || !id) {
             m_supplyThread = 0;
             return kAssSupplyThread;
         }
+        DWORD expected = kStarting;
+        m_supplyThread.compare_exchange_strong(expected, id);
     } else {
         return kAssNoDevice;
     }

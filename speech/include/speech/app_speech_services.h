@@ -2,6 +2,7 @@
 // text-to-speech, capture and playback, and the speech-event listeners, behind one object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -195,7 +196,7 @@ public:
     virtual std::int32_t QueryExternListCount(std::uint32_t listId, std::uint32_t* count);
     virtual void FireEvent(CAppSpeechEvent* event);
 
-    // Getters.
+    // Getters. The state fields are written on the recogniser's and the TTS thread and read anywhere.
     std::int32_t GetListeningState() const { return m_listeningState; }
     std::int32_t GetMicState() const { return m_captureState; }
     std::int32_t GetRecordingState() const { return m_captureState; }
@@ -280,21 +281,21 @@ protected:
     char16_t m_dataPath[kPathChars];
     std::int32_t m_initialised = 0;
     // Speech states.
-    std::int32_t m_listeningState = kSpeechNotListening;
-    std::int32_t m_captureState = kSpeechCaptureStopped;
-    std::int32_t m_wordRecordingState = kSpeechWordRecordingIdle;
-    std::int32_t m_playbackState = kSpeechPlaybackStopped;
+    std::atomic<std::int32_t> m_listeningState{kSpeechNotListening};
+    std::atomic<std::int32_t> m_captureState{kSpeechCaptureStopped};
+    std::atomic<std::int32_t> m_wordRecordingState{kSpeechWordRecordingIdle};
+    std::atomic<std::int32_t> m_playbackState{kSpeechPlaybackStopped};
     // Text-to-speech.
-    std::int32_t m_ttsQuit = 0;
+    std::atomic<std::int32_t> m_ttsQuit{0};
     void* m_speakingInstance = nullptr;
     void* m_threadInstance = nullptr;
     OsuEvent m_ttsCommandEvent = nullptr;
     void* m_ttsText = nullptr;
-    OsuEvent m_ttsReplyEvent = nullptr;
-    std::int32_t m_awaitedSpeakingState = 0;
-    std::int32_t m_speakingState = kSpeechNotSpeaking;
+    std::atomic<OsuEvent> m_ttsReplyEvent{nullptr};
+    std::atomic<std::int32_t> m_awaitedSpeakingState{0};
+    std::atomic<std::int32_t> m_speakingState{kSpeechNotSpeaking};
     DWORD m_ttsThread = 0;
-    std::int32_t m_ttsCommand = 0;
+    std::atomic<std::int32_t> m_ttsCommand{0};
     _TTSAttrs m_ttsAttrs{};
     // Recordings to files.
     char16_t* m_ttsPattern = nullptr;
@@ -338,24 +339,24 @@ protected:
     char16_t* m_pcmInputFile = nullptr;
     void* m_supplyBuffer = nullptr;
     std::uint32_t m_supplySize = 0;
-    std::uint32_t m_supplyCopied = 0;
-    std::int32_t m_supplyStop = 0;
-    DWORD m_supplyThread = 0;
+    std::atomic<std::uint32_t> m_supplyCopied{0};
+    std::atomic<std::int32_t> m_supplyStop{0};
+    std::atomic<DWORD> m_supplyThread{0};
     // Recognition service.
-    std::int32_t m_lastResult = 0;
+    std::atomic<std::int32_t> m_lastResult{0};
     std::uint32_t m_recoError = 0;
-    OsuEvent m_recoReplyEvent = nullptr;
-    std::int32_t m_awaitedRecoState = -1;
-    std::int32_t m_recoState = -1;
+    std::atomic<OsuEvent> m_recoReplyEvent{nullptr};
+    std::atomic<std::int32_t> m_awaitedRecoState{-1};
+    std::atomic<std::int32_t> m_recoState{-1};
     // Translation grammars.
     CTranslationGrammar* m_grammars = nullptr;
     // Baseform service.
     void* m_baseform = nullptr;
     std::uint32_t m_baseformSize = 0;
     std::uint32_t m_acbfError = 0;
-    OsuEvent m_acbfReplyEvent = nullptr;
-    std::int32_t m_awaitedAcbfState = -1;
-    std::int32_t m_acbfState = -1;
+    std::atomic<OsuEvent> m_acbfReplyEvent{nullptr};
+    std::atomic<std::int32_t> m_awaitedAcbfState{-1};
+    std::atomic<std::int32_t> m_acbfState{-1};
     // External lists.
     std::uint32_t m_listCount = 0;
     CExtListInfo* m_lists = nullptr;

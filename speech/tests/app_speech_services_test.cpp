@@ -1,0 +1,335 @@
+// The speech services object over fake engine calls: start-up order and its reverse undo, a second start,
+// the data files in both forms, string getters, listening refusals, listeners and vocabulary events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ce_testing/temp_env.h"
+#include "speech/memory_mapped.h"
+#include "support/fake_engine.h"
+
+namespace {
+
+using speech::test::FakeEngine;
+using Log = std::vector<std::string>;
+
+// The engine calls of the log, without the synthesis calls (the TTS thread makes its own).
+Log engineSteps()
+{
+    Log steps;
+    for (const std::string& s : FakeEngine::log()) {
+        if (s.rfind("vsx", 0) != 0 && s != "loadCollection" && s != "getBlockByID") steps.push_back(s);
+    }
+    return steps;
+}
+
+// Gives a test access to the states and the device field.
+class Services : public CAppSpeechServices {
+public:
+    using CAppSpeechServices::m_speakingState;
+    void pretendCaptureDevice(bool on) { m_recorder = on ? reinterpret_cast<CAudioRecorder*>(this) : nullptr; }
+    ~Services() override
+    {
+        pretendCaptureDevice(false);
+        Uninitialize();
+    }
+    std::int32_t start(const char16_t* locale = u"en_us")
+    {
+        return Initialize(locale, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000);
+    }
+};
+
+const Log kStartUp = {"create",
+                      "registerErrorCB",
+                      "registerAudioCB",
+                      "startEngineTask",
+                      "recoInitialize",
+                      "recoRegisterErrorCB",
+                      "recoRegisterStateChangeCB",
+                      "vmgrRegisterVocabSet",
+                      "vmgrQueryListIds",
+                      "acbfInitialize",
+                      "acbfRegisterErrorCB",
+                      "acbfRegisterStateChangeCB",
+                      "acbfRegisterResultCB"};
+const Log kUndoAcbf = {"acbfUnregisterStateChangeCB", "acbfUnregisterErrorCB", "acbfUnregisterResultCB",
+                       "acbfUninitialize"};
+const Log kUndoReco = {"vmgrUnregisterVocabSet", "recoUnregisterStateChangeCB", "recoUnregisterErrorCB",
+                       "recoUninitialize"};
+const Log kUndoEngine = {"unregisterAudioCB", "unregisterErrorCB", "stopEngineTask", "destroy"};
+
+Log join(std::initializer_list<Log> parts)
+{
+    Log all;
+    for (const Log& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(SpeechServices, StartsInOrderAndShutsDownInReverse)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    {
+        Services services;
+        ASSERT_EQ(services.start(), 0);
+        EXPECT_EQ(engineSteps(), kStartUp);
+        FakeEngine::clearLog();
+    }
+    EXPECT_EQ(engineSteps(), join({kUndoAcbf, kUndoReco, kUndoEngine}));
+}
+
+TEST(SpeechServices, FailingStepUndoesTheFinishedOnesInReverse)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    struct Case {
+        const char* failing;
+        std::int32_t expected;
+        Log undo;
+    } cases[] = {
+        {"create", kAssEngineCreate, {}},
+        {"startEngineTask", kAssStart, kUndoEngine},
+        {"recoInitialize", kAssStart, kUndoEngine},
+        {"vmgrQueryListIds", kAssListIds, join({kUndoReco, kUndoEngine})},
+        {"acbfInitialize", kAssAcbfStart, join({kUndoReco, kUndoEngine})},
+        {"acbfRegisterResultCB", kAssAcbfCallbacks, join({kUndoAcbf, kUndoReco, kUndoEngine})},
+        {"vsxNew", kAssNoInstance, join({kUndoAcbf, kUndoReco, kUndoEngine})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        FakeEngine engine;
+        FakeEngine::failing(c.failing);
+        Services services;
+        EXPECT_EQ(services.start(), c.expected);
+        Log steps = engineSteps();
+        auto at = std::find(steps.begin(), steps.end(), c.failing);
+        if (std::string(c.failing).rfind("vsx", 0) == 0) {
+            at = std::find(steps.begin(), steps.end(), "acbfRegisterResultCB");
+        }
+        ASSERT_NE(at, steps.end());
+        EXPECT_EQ(Log(at + 1, steps.end()), c.undo);
+        FakeEngine::clearLog();
+    }
+}
+
+TEST(SpeechServices, SecondStartChangesNothing)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    Services services;
+    ASSERT_EQ(services.start(u"zh_tw"), 0);
+    FakeEngine::clearLog();
+    EXPECT_EQ(
+        services.Initialize(u"de_de", u"OTHER", u"\\elsewhere", nullptr, nullptr, nullptr, nullptr, nullptr, 1, 2), 0);
+    EXPECT_TRUE(FakeEngine::log().empty());
+    char16_t buffer[16];
+    std::uint32_t length = 16;
+    services.GetLocale(buffer, &length);
+    EXPECT_EQ(std::u16string(buffer), u"zh_tw");
+    EXPECT_EQ(services.GetEngineDataBaseID(), 1000u);
+}
+
+TEST(SpeechServices, DefaultsWithoutArguments)
+{
+    CAppSpeechServices services;
+    char16_t text[CAppSpeechServices::kPathChars];
+    std::uint32_t length = CAppSpeechServices::kPathChars;
+    services.GetDataPath(text, &length);
+    EXPECT_EQ(std::u16string(text), u"\\Program Files\\quintara\\kelvane\\en_us");
+    length = 12;
+    services.GetAcousticID(text, &length);
+    EXPECT_EQ(std::u16string(text), u"ELU01HG6");
+    _AudioAttrs audio{};
+    services.GetAudioAttrs(&audio);
+    EXPECT_EQ(audio.ulMask, kAudioRecBufSize | kAudioRecBufCount);
+    EXPECT_EQ(audio.RecBufCount, 22u);
+    EXPECT_EQ(audio.RecBufSize, 2200u);
+    _ESRPCMAttrs pcm{};
+    services.GetESRPCMAttrs(&pcm);
+    EXPECT_EQ(pcm.ulSampleRate, 11025u);
+    EXPECT_EQ(pcm.ulBitsPerSample, 16u);
+    EXPECT_EQ(pcm.ulChannels, 1u);
+    _ESRAttrs esr{};
+    services.GetESRAttrs(&esr);
+    EXPECT_EQ(esr.ulValid, ESR_ATTR_LISTENING_MODE);
+    EXPECT_EQ(esr.ListeningMode, 0u);
+}
+
+TEST(SpeechServices, StringGettersReportCuts)
+{
+    CAppSpeechServices services;
+    struct Case {
+        std::uint32_t capacity;
+        std::u16string text;
+        std::uint32_t length;
+        std::int32_t rc;
+    } cases[] = {{3, u"en", 2, kAssCut}, {5, u"en_u", 4, kAssCut}, {6, u"en_us", 5, 0}, {16, u"en_us", 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        char16_t buffer[16];
+        std::uint32_t length = c.capacity;
+        EXPECT_EQ(services.GetLocale(buffer, &length), c.rc);
+        EXPECT_EQ(std::u16string(buffer), c.text);
+        EXPECT_EQ(length, c.length);
+    }
+    std::uint32_t length = 0;
+    EXPECT_EQ(services.GetLocale(nullptr, &length), 0);
+    EXPECT_EQ(length, 5u);
+}
+
+TEST(SpeechServices, EngineStringsByLocale)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    Services wide;
+    ASSERT_EQ(wide.start(u"zh_tw"), 0);
+    const char16_t* text = u"Smith";
+    void* out = nullptr;
+    std::int32_t type = -1;
+    ASSERT_EQ(wide.GetEString(text, &out, &type), 0);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(type, kEStringUtf16);
+    CAppSpeechServices narrow;  // en_us
+    ASSERT_EQ(narrow.GetEString(text, &out, &type), 0);
+    EXPECT_NE(out, text);
+    EXPECT_STREQ(static_cast<const char*>(out), "Smith");
+    EXPECT_EQ(type, kEStringSingleByte);
+    CAppSpeechServices::FreeMemory(out);
+}
+
+TEST(SpeechServices, MissingDataFilesInBothForms)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    {
+        CAppSpeechServices reading;
+        EXPECT_EQ(
+            reading.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
+            kAssCollection);
+    }
+    {
+        CMemoryMappedASS mapped;
+        EXPECT_EQ(
+            mapped.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
+            kAssMapping);
+    }
+}
+
+TEST(SpeechServices, MissingInitBlocks)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    // A collection without the eleventh block still starts, with its mask bit cleared.
+    speech::engineCalls().getBlockByID = [](const void*, uint32_t, uint32_t id, uint32_t* size, const void** block) {
+        static const char data[16] = {};
+        *size = sizeof data;
+        *block = id == 1010 ? nullptr : data;
+        return id == 1010 ? 301u : 0u;
+    };
+    {
+        Services services;
+        ASSERT_EQ(services.start(), 0);
+        _ESRInitializationData init{};
+        services.GetESRInitData(&init);
+        EXPECT_EQ(init.ulMask, 0x7FFu & ~0x400u);
+        EXPECT_EQ(init.pResource[10], nullptr);
+    }
+    speech::engineCalls().getBlockByID = [](const void*, uint32_t, uint32_t id, uint32_t* size, const void** block) {
+        static const char data[16] = {};
+        *size = sizeof data;
+        *block = id == 1003 ? nullptr : data;
+        return id == 1003 ? 301u : 0u;
+    };
+    FakeEngine::clearLog();
+    Services services;
+    EXPECT_EQ(services.start(), kAssMissingBlock);
+    EXPECT_EQ(FakeEngine::count("create"), 0);
+}
+
+TEST(SpeechServices, ListeningIsRefusedWithoutDeviceAndWhileSpeaking)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    Services services;
+    ASSERT_EQ(services.start(), 0);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.StartListening(), kAssNoDevice);
+    EXPECT_EQ(services.StopListening(), kAssNoDevice);
+    services.pretendCaptureDevice(true);
+    services.m_speakingState = kSpeechSpeaking;
+    EXPECT_EQ(services.StartListening(), kAssSpeaking);
+    services.m_speakingState = kSpeechResumed;
+    EXPECT_EQ(services.StartListening(), kAssSpeaking);
+    EXPECT_EQ(FakeEngine::count("recoStartListening"), 0);
+    // Paused speech does not stop listening: the recogniser is asked (and here refuses).
+    services.m_speakingState = kSpeechPaused;
+    FakeEngine::failing("recoStartListening");
+    EXPECT_EQ(services.StartListening(), kAssStartListening);
+    EXPECT_EQ(FakeEngine::count("recoStartListening"), 1);
+    services.m_speakingState = kSpeechNotSpeaking;
+}
+
+// Notes the speech events it receives.
+struct Listener : CAppSpeechEventAdapter {
+    void StateChangeOccurred(CAppSpeechServices*, std::int32_t state, std::int32_t flag) override
+    {
+        log.push_back("state " + std::to_string(state) + " " + std::to_string(flag));
+    }
+    void VocabChangeOccurred(CAppSpeechServices*, std::int32_t vocabId, std::int32_t enabled) override
+    {
+        log.push_back("vocab " + std::to_string(vocabId) + " " + std::to_string(enabled));
+    }
+    std::vector<std::string> log;
+};
+
+TEST(SpeechServices, ListenersAndStateReports)
+{
+    CAppSpeechServices services;
+    Listener listeners[11];
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(services.AddEventListener(&listeners[i]), 0);
+    EXPECT_EQ(services.AddEventListener(&listeners[10]), kAssListenersFull);
+    EXPECT_EQ(services.AddEventListener(nullptr), kAssNoListener);
+    EXPECT_EQ(services.RemoveEventListener(&listeners[10]), kAssNoListener);
+    ASSERT_EQ(services.RemoveEventListener(&listeners[0]), 0);
+    EXPECT_EQ(services.AddEventListener(&listeners[10]), 0);
+    // Listening 2 and suspended 3 are both "listening" to the listeners: one report only.
+    services.EsrRecoStateCB(0, 1, 2);
+    services.EsrRecoStateCB(0, 2, 3);
+    services.EsrRecoStateCB(0, 3, 1);
+    EXPECT_EQ(listeners[10].log, (std::vector<std::string>{"state 12 0", "state 11 0"}));
+    EXPECT_TRUE(listeners[0].log.empty());
+    EXPECT_EQ(services.GetListeningState(), kSpeechNotListening);
+}
+
+TEST(SpeechServices, VocabularyEventsFollowTheRecogniser)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    Services services;
+    ASSERT_EQ(services.start(), 0);
+    Listener listener;
+    ASSERT_EQ(services.AddEventListener(&listener), 0);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(5), 0);
+    EXPECT_EQ(engineSteps(), (Log{"recoQueryState", "recoRegisterVocab", "recoEnableVocab", "recoQueryState"}));
+    FakeEngine::failing("recoEnableVocab");
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(6), kAssVocabEnable);
+    EXPECT_EQ(FakeEngine::count("recoUnregisterVocab"), 1);  // installed, then taken out again
+    FakeEngine::failing("recoDisableVocab");
+    EXPECT_EQ(services.DisableVocab(5), kAssVocabDisable);
+    FakeEngine::failing("");
+    EXPECT_EQ(services.DisableVocab(5), 0);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"vocab 5 1", "vocab 5 0"}));
+    services.RemoveEventListener(&listener);
+}
+
+}  // namespace

@@ -164,8 +164,6 @@ std::uint32_t percentFromVolume(DWORD volume)
     return percent;
 }
 
-bool bindingStarted() { return binding().started; }
-
 EALRC bindingStart()
 {
     Binding& b = binding();

@@ -21,44 +21,43 @@ namespace eal {
 inline constexpr UINT kCompletionMessage = 0x0400 + 100;
 
 // Kinds of completion-entry calls.
-inline constexpr std::uint32_t kCompletionFinished = 3;       // a finished buffer
+inline constexpr std::uint32_t kCompletionFinished = 3;  // a finished buffer
 inline constexpr std::uint32_t kCompletionUnprepareFailed = 4;  // its wave header could not be released
 
 // Handed by a device to its binding: the binding calls `entry` on the audio message thread.
 struct WaveCallbackRecord {
-  void (*entry)(WaveCallbackRecord* record, std::uint32_t kind, EALBufInfo* buffer);
-  std::uint32_t zero;
-  EALDevice* device;
+    void (*entry)(WaveCallbackRecord* record, std::uint32_t kind, EALBufInfo* buffer);
+    std::uint32_t zero;
+    EALDevice* device;
 };
 
 // One open wave device. Exists from the device's open command to its close command.
 struct BindingRecord {
-  std::uint32_t type = 0;
-  std::uint32_t index = 0;
-  std::uint32_t volumeMode = 0;           // always 0: volumes are applied to the device
-  std::atomic<std::uint32_t> volume{0};   // percent, last applied or read
-  HWAVEOUT waveOut = nullptr;
-  HWAVEIN waveIn = nullptr;
-  std::atomic<std::uint32_t> stopping{0};
-  std::atomic<std::uint32_t> resetting{0};
-  std::atomic<std::int32_t> inFlight{0};  // completions posted and not yet handled
-  std::atomic<std::int32_t> atDevice{0};  // buffers handed over and not yet handled
-  HANDLE closeEvent = nullptr;
-  HANDLE openEvent = nullptr;
-  HANDLE drainedEvent = nullptr;
-  HANDLE allReturnedEvent = nullptr;
-  WaveCallbackRecord* callback = nullptr;
-  std::mutex handling;  // held by the audio message thread while it handles a completion of this record
+    std::uint32_t type = 0;
+    std::uint32_t index = 0;
+    std::uint32_t volumeMode = 0;  // always 0: volumes are applied to the device
+    std::atomic<std::uint32_t> volume{0};  // percent, last applied or read
+    HWAVEOUT waveOut = nullptr;
+    HWAVEIN waveIn = nullptr;
+    std::atomic<std::uint32_t> stopping{0};
+    std::atomic<std::uint32_t> resetting{0};
+    std::atomic<std::int32_t> inFlight{0};  // completions posted and not yet handled
+    std::atomic<std::int32_t> atDevice{0};  // buffers handed over and not yet handled
+    HANDLE closeEvent = nullptr;
+    HANDLE openEvent = nullptr;
+    HANDLE drainedEvent = nullptr;
+    HANDLE allReturnedEvent = nullptr;
+    WaveCallbackRecord* callback = nullptr;
+    std::mutex handling;  // held by the audio message thread while it handles a completion of this record
 };
 
 // Process-wide binding (from ealOpen / ealClose): 0, 2003 or 2018; stop 0 or 2018.
 EALRC bindingStart();
 EALRC bindingStop();
-bool bindingStarted();
 
 // Opens the wave device of the type: 2006 bad format, 2017 in use, 2030, or a translated wave failure.
-EALRC bindingOpen(std::uint32_t index, std::uint32_t type, const EALAudioFormat& format,
-                  WaveCallbackRecord* callback, BindingRecord** out);
+EALRC bindingOpen(std::uint32_t index, std::uint32_t type, const EALAudioFormat& format, WaveCallbackRecord* callback,
+                  BindingRecord** out);
 // Closes the wave device and releases the record (only when the close succeeded).
 EALRC bindingClose(BindingRecord* record);
 // The device slots 0, 9, 10 and 11.

@@ -72,6 +72,10 @@ AudioDriver* recorderDriver()
             }
             return gRec.failFlush.load() ? 0 : 1;
         };
+        r.reset = [](AudioStream*) {
+            recordCall("reset");
+            return 1;
+        };
         r.pause = [](AudioStream*, int on) {
             recordCall(on ? "pause 1" : "pause 0");
             return gRec.failPause.load() ? 0 : 1;
@@ -203,6 +207,26 @@ TEST_F(StreamThreadTest, FlushPauseAndCloseRunOnTheStreamThreadWithTheDriversAns
                                         "close"}));  // close flushes first
     std::lock_guard<std::mutex> g(gRec.lock);
     for (std::thread::id id : gRec.callThreads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// The direct calls a stop makes after pausing the stream thread run on the caller's thread: the state, a reset
+// of the driver, and a close that also ends the service tick.
+TEST_F(StreamThreadTest, DirectCallsOfAStopWorkWhileTheThreadIsPaused)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    ASSERT_EQ(t.setIndexCallback([](std::uint32_t, void*) {}, nullptr), 1);
+    ASSERT_EQ(t.MessageThread::pause(), 1);
+    EXPECT_EQ(t.state(), AudioStreamThread::kNotExecuted);  // messages are not executed now
+    EXPECT_EQ(t.streamState(), kStreamOpenForUpdate);
+    EXPECT_EQ(t.resetStream(), 1);
+    EXPECT_EQ(t.closeStream(), 1);
+    EXPECT_EQ(t.streamState(), kStreamClosed);
+    EXPECT_FALSE(t.hasTick());
+    EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"reset", "flush", "close"}));
+    std::lock_guard<std::mutex> g(gRec.lock);
+    for (std::thread::id id : gRec.callThreads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 // A close that finds the driver's final flush failing reports the failure and still closes.

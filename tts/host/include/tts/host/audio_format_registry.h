@@ -12,38 +12,37 @@
 // One entry per synthesis instance (entries are never shared, so the reference count stays 1). The entry's
 // format is its own copy; `format.deviceName` points into `deviceName`.
 struct AudioFormatEntry {
-  std::uint32_t refCount = 0;
-  AudioStreamThread* thread = nullptr;
-  std::uint32_t index = 0;
-  AudioFormat format{};
-  std::string deviceName;
+    std::uint32_t refCount = 0;
+    AudioStreamThread* thread = nullptr;
+    std::uint32_t index = 0;
+    AudioFormat format{};
+    std::string deviceName;
 };
 
 class AudioFormatRegistry {
- public:
-  AudioFormatRegistry();
-  ~AudioFormatRegistry();
+public:
+    AudioFormatRegistry();
+    ~AudioFormatRegistry();
 
-  AudioFormatRegistry(const AudioFormatRegistry&) = delete;
-  AudioFormatRegistry& operator=(const AudioFormatRegistry&) = delete;
+    AudioFormatRegistry(const AudioFormatRegistry&) = delete;
+    AudioFormatRegistry& operator=(const AudioFormatRegistry&) = delete;
 
-  // Creates an entry for `format` (or the default format) and writes the effective values back into the
-  // caller's format. 0; -3 without `out`; -2 out of memory; -4 the stream thread refused the format.
-  int create(AudioFormat* format, AudioFormatEntry** out);
-  // Lowers the reference count; at 0 closes the stream, ends the thread and frees the entry (its slot
-  // takes the last entry). Null does nothing.
-  void release(AudioFormatEntry* entry);
-  // A missing or empty device name becomes "0".
-  static void normalize(AudioFormat* format);
+    // Creates an entry for `format` (or the default format) and writes the effective values back into the
+    // caller's format. 0; -3 without `out`; -2 out of memory; -4 the stream thread refused the format.
+    int create(AudioFormat* format, AudioFormatEntry** out);
+    // Lowers the reference count; at 0 closes the stream, ends the thread and frees the entry (its slot
+    // takes the last entry). Null does nothing.
+    void release(AudioFormatEntry* entry);
+    // A missing or empty device name becomes "0".
+    static void normalize(AudioFormat* format);
 
-  std::uint32_t count();
-  AudioFormatEntry* entryAt(std::uint32_t index);
-  AudioServiceThread& serviceThread() { return service_; }
+    std::uint32_t count();
+    AudioFormatEntry* entryAt(std::uint32_t index);
 
- private:
-  Mutex lock_;
-  AudioFormatEntry** entries_ = nullptr;
-  std::uint32_t count_ = 0;
-  std::uint32_t capacity_ = 0;
-  AudioServiceThread service_;
+private:
+    Mutex lock_;
+    AudioFormatEntry** entries_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ = 0;
+    AudioServiceThread service_;
 };

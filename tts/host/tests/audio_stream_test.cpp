@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/byte_order.h"
 #include "support/temp_dir.h"
 #include "tts/host/audio_driver.h"
 
@@ -89,7 +90,7 @@ TEST(PcmDriver, AppendingTwiceIsSampleExact)
     std::vector<std::int32_t> all = first;
     all.insert(all.end(), second.begin(), second.end());
     for (std::size_t k = 0; k < all.size(); ++k) {
-        auto v = std::int16_t(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+        auto v = static_cast<std::int16_t>(ce::readLe16(&bytes[2 * k]));
         ASSERT_EQ(v, std::int16_t(all[k])) << k;
     }
 }

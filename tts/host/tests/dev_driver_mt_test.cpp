@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ce/byte_order.h"
 #include "ce/wave_test.h"
 #include "eal/eal.h"
 #include "support/temp_dir.h"
@@ -62,7 +63,7 @@ std::vector<std::int32_t> played()
 {
     std::vector<std::uint8_t> b = ceWaveTestPlayed(0);
     std::vector<std::int32_t> out;
-    for (std::size_t k = 0; k + 1 < b.size(); k += 2) out.push_back(std::int16_t(b[k] | (b[k + 1] << 8)));
+    for (std::size_t k = 0; k + 1 < b.size(); k += 2) out.push_back(static_cast<std::int16_t>(ce::readLe16(&b[k])));
     return out;
 }
 

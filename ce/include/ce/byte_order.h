@@ -1,6 +1,6 @@
-// Little-endian fields of files and records: 16- and 32-bit loads and stores, and appends to a byte buffer.
-// The multi-byte fields the tree reads from or writes to a file, a record or a device buffer go through these;
-// each reader checks the length of its data before it loads a field.
+// Little-endian fields of files and records: 16- and 32-bit loads and stores, appends to a byte buffer, and
+// loads checked against the size of the data they come from. The multi-byte fields the tree reads from or
+// writes to a file, a record or a device buffer go through these.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,22 @@ template<class Bytes> void appendLe32(Bytes& out, std::uint32_t value)
 {
     appendLe16(out, static_cast<std::uint16_t>(value));
     appendLe16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+// The field at `offset` of `size` bytes at `data`; false, with `out` untouched, when the field does not lie
+// wholly inside them (an offset near SIZE_MAX cannot wrap round).
+inline bool readLe16At(const void* data, std::size_t size, std::size_t offset, std::uint16_t& out)
+{
+    if (offset > size || size - offset < 2) return false;
+    out = readLe16(static_cast<const unsigned char*>(data) + offset);
+    return true;
+}
+
+inline bool readLe32At(const void* data, std::size_t size, std::size_t offset, std::uint32_t& out)
+{
+    if (offset > size || size - offset < 4) return false;
+    out = readLe32(static_cast<const unsigned char*>(data) + offset);
+    return true;
 }
 
 }  // namespace ce

@@ -149,9 +149,11 @@ int Romanizer::prepareProperties()
             bool prevNumeral = p != nullptr && p->type == rz::kPropChiWord && rz::isInClassGroup(4, p->classCode);
             if (rz::isInClassGroup(4, r->classCode) && prevNumeral) {
                 r->specialForm = 2;
-            } else if (r->charCount == 1 && rz::isInClassGroup(18, r->classCode) && p != nullptr &&
-                       rz::isInClassGroup(4, p->classCode)) {
-                r->specialForm = 2;
+            } else {
+                markSurname(r);
+                if (r->specialForm == 0 && r->charCount == 1 && rz::isInClassGroup(18, r->classCode) && p != nullptr &&
+                    rz::isInClassGroup(4, p->classCode))
+                    r->specialForm = 2;
             }
         }
         if (r->type == rz::kPropLetters) {
@@ -201,6 +203,7 @@ int Romanizer::prepareProperties()
         }
     }
     setAtFirstProp();
+    detectPersonNames();
     return dropped;
 }
 
@@ -361,11 +364,14 @@ void Romanizer::ChiWordToPinyin(PropertyRecord* r)
         output_ += r->pinyin;
         return;
     }
+    if (n == 1 && processChiSpecA(r)) return;
     const char* p = r->text;
     for (int i = 0; i < n && p && *p; ++i) {
-        char syllable[8] = {0};
-        dict_->getPinyinFromKey(p, syllable);
-        output_ += syllable;
+        if (!processChiSpec7(r, i + 1) && !(n >= 2 && i == n - 1 && processChiSpec8(p))) {
+            char syllable[8] = {0};
+            dict_->getPinyinFromKey(p, syllable);
+            output_ += syllable;
+        }
         p += r->charLengths ? r->charLengths[i] : rz::mbCharLength(p);
     }
 }
@@ -382,6 +388,7 @@ void Romanizer::writeGroup(PropertyRecord* m, PropertyRecord* first, int count)
     for (int i = 0; i < count; ++i) {
         PropertyRecord* r = first + i;
         if (r >= &list_.records[PropertyList::kSlots - 1]) break;
+        current_ = r;
         switch (r->type) {
         case rz::kPropAnnotation: processSpecialChar(output_, r->text, r->byteLength); break;
         case rz::kPropBlank:

@@ -173,6 +173,15 @@ public:
     void expandAnnotations();
     bool growOutput();
 
+    // ---- readings by context ----
+    int processChiSpec7(PropertyRecord* word, int position);
+    int processChiSpec8(const char* character);
+    int processChiSpecA(PropertyRecord* word);
+    int writeNamePinyin(PropertyRecord* word);
+    void markSurname(PropertyRecord* r);
+    void detectPersonNames();
+    void detectPersonName(PropertyRecord* word);
+
 private:
     RomanizerParams* params_;
     std::unique_ptr<tts::romanizer::CodeSetConverter> converter_;

@@ -199,7 +199,11 @@ TEST(Analysis, ChineseSymbolsAndFullWidthDigits)
         {"degree sign", toBig5("°"), " `gXu.1_du4|"},
         {"short full-width capitals", toBig5("ＡＢ"), " `gXu.2_AB|"},
         {"ideographic full stop ends the sentence with its closing mark", toBig5("。」") + "x", " `gXu.2_ | `gXu.1_x|"},
+#ifndef QX_ROMANIZER_DICTIONARIES
         {"hanzi get no reading without the dictionaries", toBig5("你好") + "ok", "   `gFu.4_ok|"},
+#else
+        {"hanzi with their classes", toBig5("你好") + "ok", " `gRr3.1_ni3 `gXu.1_hao3 `gFu.2_ok|"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

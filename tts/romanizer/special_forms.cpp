@@ -1,0 +1,243 @@
+// Readings that depend on the word's neighbours: the tone changes of 不 and 一, 子 at a word's end, the
+// particle 啊, and Chinese personal names (surname readings and name detection).
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rom_trace.h"
+#include "romanizer.h"
+#include "tables.h"
+
+using tts::romanizer::PropertyList;
+using tts::romanizer::PropertyRecord;
+using tts::romanizer::romTrace;
+using tts::romanizer::romTraceLine;
+namespace rz = tts::romanizer;
+
+namespace {
+
+constexpr unsigned kBu = 0xA4A3, kYi = 0xA440, kZi = 0xA46C, kA = 0xB0DA, kHao = 0xB8B9, kRi = 0xA4E9, kYue = 0xA4EB,
+                   kFullQuestion = 0xA148;
+
+unsigned code2(const char* t)
+{
+    if (t == nullptr || static_cast<unsigned char>(t[0]) < 0x80 || t[1] == 0) return 0;
+    return static_cast<unsigned>(static_cast<unsigned char>(t[0])) << 8 | static_cast<unsigned char>(t[1]);
+}
+
+// Name prefixes: 大 小 老 阿.
+bool isNamePrefix(const char* t)
+{
+    unsigned c = code2(t);
+    return c == 0xA46A || c == 0xA470 || c == 0xA6D1 || c == 0xAAFC;
+}
+
+// Tone digit of a syllable text, or -1.
+int toneOf(const char* syllable)
+{
+    std::size_t n = std::strlen(syllable);
+    if (n == 0) return -1;
+    char d = syllable[n - 1];
+    return d >= '0' && d <= '9' ? d - '0' : -1;
+}
+
+}  // namespace
+
+int Romanizer::processChiSpec7(PropertyRecord* w, int k)
+{
+    romTraceLine("CHSpecDict::processChiSpec7...");
+    PropertyRecord* r = w;
+    if (k < 1 || k > r->charCount) return 0;
+    int offset = 0;
+    for (int i = 0; i < k - 1; ++i) offset += r->charLengths ? r->charLengths[i] : 2;
+    const char* x = r->text + offset;
+    unsigned c = code2(x);
+    if (c != kBu && c != kYi) return 0;
+    PropertyRecord* prev = prevNonSpaceProperty(r);
+    PropertyRecord* next = nextNonSpaceProperty(r);
+    if (c == kYi) {
+        if (rz::isInClassGroup(13, list_.previousGroupClass)) return 0;
+        if (r->charCount == 4 && (k == 2 || k == 4)) return 0;
+        if (r->charCount == 1 && prev != nullptr && rz::isInClassGroup(4, prev->classCode)) return 0;
+        if (r->charCount > 1 && k == r->charCount) return 0;
+        if (next != nullptr && next->type == rz::kPropChiWord) {
+            unsigned n = code2(next->text);
+            if (rz::isInClassGroup(18, next->classCode) && (n == kHao || n == kRi)) return 0;
+            if (n == kYue && prev != nullptr && code2(prev->text) == kYue) return 0;
+        }
+    }
+    char own[8] = {0};
+    dict_->getPinyinFromKey(x, own);
+    if (own[0] == 0) return 0;
+    std::size_t at = output_.size();
+    output_ += own;
+    const char* following = nullptr;
+    if (k < r->charCount) {
+        following = x + (r->charLengths ? r->charLengths[k - 1] : 2);
+    } else {
+        if (next == nullptr || rz::charClass(next->text) != 62) return 1;
+        following = next->text;
+    }
+    char syllable[8] = {0};
+    dict_->getPinyinFromKey(following, syllable);
+    int tone = toneOf(syllable);
+    std::size_t digit = at + std::strlen(own) - 1;
+    if (tone == 4) {
+        output_[digit] = '2';
+    } else if (c == kYi && tone >= 1 && tone <= 3) {
+        // 一 before tones 1 to 3 is read in tone 4; the pronunciation rules only shape the tones they are given.
+        output_[digit] = '4';
+    }
+    return 1;
+}
+
+int Romanizer::processChiSpec8(const char* character)
+{
+    romTraceLine("CHSpecDict::processChiSpec8...");
+    if (code2(character) != kZi) return 0;
+    output_ += "zi0";
+    return 1;
+}
+
+int Romanizer::processChiSpecA(PropertyRecord* w)
+{
+    romTraceLine("CHSpecDict::processChiSpecA...");
+    if (w->charCount != 1 || code2(w->text) != kA) return 0;
+    if (isFirstChineseChar(w)) {
+        // A question mark later in the sentence: the particle opens a question.
+        for (PropertyRecord* p = w; p != nullptr; p = nextProperty(p)) {
+            for (int i = 0; p->text && i + 1 < p->byteLength; i += rz::mbCharLength(p->text + i)) {
+                if (code2(p->text + i) == kFullQuestion) {
+                    output_ += "a3";
+                    return 1;
+                }
+            }
+        }
+        return 0;
+    }
+    // The previous syllable: the last tone digit in the output that follows a letter.
+    std::size_t i = output_.size();
+    while (i > 1) {
+        --i;
+        if (output_[i] >= '0' && output_[i] <= '4' && std::isalpha(static_cast<unsigned char>(output_[i - 1]))) break;
+        if (i == 1) return 0;
+    }
+    if (i < 1) return 0;
+    char x = output_[i - 1];
+    char y = i >= 2 ? output_[i - 2] : 0;
+    std::string k1 = std::string("/") + x + "/", k2 = std::string("/") + y + x + "/";
+    static const char* const rules[][2] = {
+        {"/uu/", "ya0"}, {"/ao/ou/", "wa0"}, {"/a/e/i/o/", "ya0"}, {"/u/", "wa0"}, {"/n/", "na0"},
+    };
+    for (const auto& rule : rules) {
+        if (std::strstr(rule[0], k1.c_str()) || (y && std::strstr(rule[0], k2.c_str()))) {
+            output_ += rule[1];
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Romanizer::writeNamePinyin(PropertyRecord* w)
+{
+    char own[8] = {0};
+    dict_->getPinyinFromKey(w->text, own);
+    std::string reading;
+    if (!rz::surnameReading(w->text, 2, own, &reading)) return 0;
+    const char* p = w->text;
+    for (int i = 1; i < w->charCount; ++i) {
+        p += w->charLengths ? w->charLengths[i - 1] : 2;
+        char s[8] = {0};
+        dict_->getPinyinFromKey(p, s);
+        reading += s;
+    }
+    appendPinyin(w, reading.c_str());
+    return 1;
+}
+
+void Romanizer::markSurname(PropertyRecord* r)
+{
+    int bytes = r->charCount == 2 ? 4 : 2;
+    if (r->charCount > 2 || rz::surnameScore(r->text, bytes) < 1) return;
+    PropertyRecord* prev = prevNonSpaceProperty(r);
+    if (prev != nullptr && prev->text != nullptr && isNamePrefix(prev->text)) {
+        r->specialForm = 2;
+        writeNamePinyin(r);
+        return;
+    }
+    PropertyRecord* next = nextNonSpaceProperty(r);
+    if (next != nullptr && rz::isInClassGroup(24, next->classCode)) {
+        next->specialForm = 2;
+        r->classCode = rz::classOfGroup(7);
+        writeNamePinyin(r);
+    }
+}
+
+void Romanizer::detectPersonNames()
+{
+    for (int idx = std::max(list_.currentIndex, 0); idx < PropertyList::kSlots - 1; ++idx) {
+        PropertyRecord* w = &list_.records[idx];
+        if (w->unitCount == 0) break;
+        if (w->specialForm != 0 || w->type != rz::kPropChiWord) continue;
+        if (w->charCount == 1 || (w->charCount == 2 && rz::surnameScore(w->text, 4) > 0)) detectPersonName(w);
+    }
+    setAtFirstProp();
+}
+
+void Romanizer::detectPersonName(PropertyRecord* w)
+{
+    auto single = [](const PropertyRecord* r) {
+        return r != nullptr && r->charCount == 1 && r->type == rz::kPropChiWord && r->specialForm == 0;
+    };
+    auto adjacent = [](const PropertyRecord* a, const PropertyRecord* b) { return a->text + a->wordBytes == b->text; };
+    std::vector<PropertyRecord*> window;
+    PropertyRecord* p = prevProperty(w);
+    bool withP = single(p) && adjacent(p, w);
+    if (withP) window.push_back(p);
+    window.push_back(w);
+    for (PropertyRecord* n = nextProperty(w); n != nullptr && window.size() < (withP ? 5u : 4u); n = nextProperty(n)) {
+        if (!single(n) || !adjacent(window.back(), n)) break;
+        window.push_back(n);
+    }
+    auto charsFrom = [&](std::size_t start) {
+        int t = 0;
+        for (std::size_t i = start; i < window.size(); ++i) t += window[i]->charCount;
+        return t;
+    };
+    struct Try {
+        int surnameChars, total, minimum;
+        bool middle;
+    };
+    const Try tries[] = {{2, 4, 5, true}, {2, 3, 5, false}, {1, 3, 5, true}, {1, 2, 4, false}};
+    for (const Try& t : tries) {
+        std::vector<std::size_t> starts;
+        starts.push_back(0);
+        if (withP) starts.push_back(1);
+        for (std::size_t si = 0; si < starts.size(); ++si) {
+            std::size_t start = starts[si];
+            if (charsFrom(start) < t.total) continue;
+            PropertyRecord* first = window[start];
+            if (first->charCount != t.surnameChars) {
+                if (si == 0 && withP) continue;
+                break;
+            }
+            int s = rz::surnameScore(first->text, 2 * t.surnameChars);
+            if (s == 0) continue;  // tried again from W when P is in the window
+            std::size_t words = 1 + static_cast<std::size_t>(t.total - t.surnameChars);
+            if (start + words > window.size()) break;
+            int m = 0, f = 0;
+            if (t.middle) m = rz::givenNameScoreA(window[start + 1]->text, 2);
+            f = rz::givenNameScoreB(window[start + words - 1]->text, 2);
+            if ((t.middle && m == 0) || f == 0 || s + m + f < t.minimum) break;
+            PropertyRecord* after = nextProperty(window[start + words - 1]);
+            if (after != nullptr && after->specialForm != 0) break;
+            for (std::size_t i = 1; i < words; ++i) window[start + i]->specialForm = 2;
+            writeNamePinyin(first);
+            first->classCode = rz::classOfGroup(7);
+            romTrace("Romanizer::detectPersonName, %d characters", t.total);
+            return;
+        }
+    }
+}

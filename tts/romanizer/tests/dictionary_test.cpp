@@ -1,0 +1,151 @@
+// The built-in dictionaries: lookups, shared use, and readings of real text (polyphones, tone changes,
+// particles, names).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ch_dict.h"
+#include "code_set.h"
+#include "romanizer.h"
+#include "tables.h"
+#include "tts/romanizer/romanizer_component.h"
+
+namespace {
+
+using tts::romanizer::CHDict;
+using tts::romanizer::toBig5;
+
+TEST(CHDict, LookupsOutsideTheTables)
+{
+    RomanizerParams params;
+    tts::romanizer::selectCodeSet(950);
+    CHDict dict(&params, 1);
+    EXPECT_EQ(dict.getIndexEntryFromKey("a"), nullptr);
+    std::string yi = toBig5("一");
+    EXPECT_EQ(dict.wordLookup(2, yi.c_str(), 9), nullptr);
+    EXPECT_EQ(dict.wordLookup(1, yi.c_str(), 0), nullptr);
+    EXPECT_EQ(dict.wordLookup(7, yi.c_str(), 1), nullptr);
+    EXPECT_NE(dict.wordLookup(3, "\xA1\x43", 1), nullptr);  // symbol table
+    char out[8] = "keep";
+    dict.getPinyinFromKey("a", out);
+    EXPECT_STREQ(out, "keep");
+    EXPECT_EQ(dict.getWordGcat("a", 1, nullptr), 0);
+}
+
+TEST(CHDict, SharedDataCountsItsUsers)
+{
+    int before = CHDict::users();
+    {
+        RomanizerParams p1, p2;
+        CHDict a(&p1, 1);
+        {
+            CHDict b(&p2, 1);
+            EXPECT_EQ(CHDict::users(), before + 2);
+        }
+        EXPECT_EQ(CHDict::users(), before + 1);
+    }
+    EXPECT_EQ(CHDict::users(), before);
+}
+
+#ifdef QX_ROMANIZER_DICTIONARIES
+
+TEST(CHDict, IndexAndWords)
+{
+    RomanizerParams params;
+    tts::romanizer::selectCodeSet(950);
+    CHDict dict(&params, 1);
+    EXPECT_EQ(tts::romanizer::chDictData().indexCount, 13060u);
+    char out[8] = {0};
+    std::string hang = toBig5("行");
+    dict.getPinyinFromKey(hang.c_str(), out);
+    EXPECT_STREQ(out, "xing2");
+    EXPECT_NE(dict.wordLookup(1, hang.c_str(), 1), nullptr);
+    int pattern = 0;
+    EXPECT_EQ(dict.getWordGcat(hang.c_str(), 1, &pattern), '7');  // no class of its own
+    EXPECT_EQ(pattern, 131);
+    std::string yinhang = toBig5("銀行");
+    EXPECT_EQ(dict.getWordGcat(yinhang.c_str(), 2, &pattern), 'V');
+    EXPECT_EQ(pattern, 51);
+    EXPECT_NE(dict.wordLookup(2, yinhang.c_str(), 2), nullptr);
+    // Every code page 950 hanzi has a reading.
+    const tts::romanizer::CHDictData& d = tts::romanizer::chDictData();
+    for (std::uint32_t i = 0; i < d.indexCount; ++i) {
+        const unsigned char* e = d.index[i].bytes;
+        ASSERT_TRUE(e[3] != 0 || e[5] != 0) << std::hex << (e[0] << 8 | e[1]);
+        if (i > 0) {
+            ASSERT_LT(std::string(reinterpret_cast<const char*>(d.index[i - 1].bytes), 2),
+                      std::string(reinterpret_cast<const char*>(e), 2));
+        }
+    }
+}
+
+// The readings only: annotations and blanks dropped.
+std::string read(const std::string& utf8)
+{
+    RomanizerComponent* raw = new RomanizerComponent("");
+    RomanizerComponent* c = nullptr;
+    raw->queryInterface(1, &c);
+    std::string text = toBig5(utf8.c_str());
+    c->addText(text.data(), static_cast<std::int32_t>(text.size()), 0);
+    std::string all;
+    for (;;) {
+        char* out = nullptr;
+        if (c->processSentence(&out, 0) != kRomText || *out == 0) break;
+        std::string s = out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '`') {
+                std::size_t u = s.find_first_of("_ ", i);
+                i = u == std::string::npos ? s.size() : u;
+            } else if (s[i] != ' ') {
+                all += s[i];
+            }
+        }
+    }
+    c->release();
+    return all;
+}
+
+TEST(Readings, PolyphonesToneChangesAndParticles)
+{
+    struct Case {
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"銀行", "yin2hang2"}, {"行人", "xing2ren2"}, {"長大", "zhang3da4"},  {"長城", "chang2cheng2"},
+        {"好了", "hao3le0"},   {"了解", "liao3jie3"}, {"重要", "zhong4yao4"}, {"重複", "chong2fu4"},
+        {"覺得", "jue2de0"},   {"一天", "yi4tian1"},  {"一年", "yi4nian2"},   {"一起", "yi4qi3"},
+        {"一樣", "yi2yang4"},  {"不吃", "bu4chi1"},   {"不來", "bu4lai2"},    {"不好", "bu4hao3"},
+        {"不對", "bu2dui4"},   {"一號", "yi1hao4"},   {"第一", "di4yi1"},     {"桌子", "zhuo1zi0"},
+        {"好啊", "hao3wa0"},   {"人啊", "ren2na0"},   {"多啊", "duo1ya0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read(c.text), c.reading);
+    }
+}
+
+TEST(Readings, PersonNames)
+{
+    EXPECT_EQ(read("王先生"), "Wang2xian1sheng0");
+    EXPECT_EQ(read("陳小明"), "Chen2xiao3ming2");
+    EXPECT_EQ(read("仇先生"), "Qiu2xian1sheng0");
+}
+
+TEST(Readings, EveryHanziOfAParagraphIsRead)
+{
+    const char* paragraph = "今天早上我跟朋友去公園散步，天氣很好。我們在湖邊看到很多人在運動，有的跑步，有的打太極拳。"
+                            "中午我們去附近的餐廳吃飯，點了牛肉麵和幾個小菜。下午我回家整理房間，晚上打電話給媽媽。";
+    std::string r = read(paragraph);
+    int syllables = 0;
+    for (char ch : r) syllables += ch >= '0' && ch <= '4';
+    std::string big5 = toBig5(paragraph);
+    int hanzi = 0;
+    for (std::size_t i = 0; i + 1 < big5.size(); i += tts::romanizer::mbCharLength(big5.c_str() + i)) {
+        hanzi += tts::romanizer::charClass(big5.c_str() + i) == 62;
+    }
+    EXPECT_EQ(syllables, hanzi) << r;
+}
+
+#endif
+
+}  // namespace

@@ -1,0 +1,4 @@
+// One character through the language manager's translation table.
+#pragma once
+
+unsigned char translatedChar(unsigned char c);

@@ -54,6 +54,9 @@ struct RuleProgramGlobals {
 // arrays are allocated separately (each pointer in the RuleState part keeps its block).
 struct ProgramState : RuleState {
     RuleProgramGlobals globals;
+    // Set once the 28 parameter tracks are registered; they stay registered for the engine's life. (Kept
+    // here: the runtime's host block has no word for it.)
+    std::uint8_t tracksRegistered;
 };
 
 inline ProgramState* programState(RuleState* state) { return static_cast<ProgramState*>(state); }

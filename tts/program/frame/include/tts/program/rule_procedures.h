@@ -11,6 +11,24 @@
 
 using RulePtr = TypedValue*;
 
+// ---- Entry procedures and utterance phases
+// The names of the 28 parameter tracks in channel order: F0, F1 .. F5, B1 .. B5, FNP, FNZ, FTP, FTZ, TL, OQ,
+// FL, DI, AV, AH, AF, A1F .. A5F, AB.
+extern const char* const parameterTrackNames[28];
+// Plain functions without a frame. 0, or 1 when a channel did not get the expected number.
+int register_parameter_tracks(RuleState* state);
+// Makes inp the dictionary stream and writes 0, 1 and 2 into the three shorts; 0.
+int select_dictionary_stream(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
+int open_program_files(RuleState* state);
+int close_program_files(RuleState* state);
+int empty_rule(RuleState* state);
+int utterance_boundary_step(RuleState* state);
+int progress_report(RuleState* state, RulePtr limit);
+int report_phone_marks(RuleState* state, RulePtr from, RulePtr to);
+int utterance_main(RuleState* state, RulePtr readMode);
+int utterance_reset(RuleState* state);
+int engine_reset_step(RuleState* state);
+
 // ---- Language dispatch and program defaults
 int set_program_constants(RuleState* state);
 int set_program_constants_2(RuleState* state);

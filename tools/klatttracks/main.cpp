@@ -1,0 +1,233 @@
+// klatttracks: runs timed parameter-track events through the synthesis output block and the utterance
+// driver in run mode, step by step, into a 16-bit mono WAV file, printing each index mark as the audio
+// reaches it.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tts/program/rule_procedures.h"
+#include "tts/runtime/program_frame.h"
+#include "tts/runtime/track_set.h"
+#include "tts/synth/synth_output.h"
+#include "tts/synth/wav_file.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: klatttracks [--rate 8000|11025] [--step MS] TRACKS OUT.wav\n"
+    "  TRACKS: one event per line, NAME TIME_MS VALUE; NAME one of the 28 parameter tracks (F0 F1..F5\n"
+    "          B1..B5 FNP FNZ FTP FTZ TL OQ FL DI AV AH AF A1F..A5F AB, any case), VALUE in the units the\n"
+    "          rules write (F0 in 0.1 Hz: \"F0 0 1200\" is 120 Hz); \"mark TIME_MS VALUE\" places an index\n"
+    "          mark; # starts a comment. A track without events keeps the synthesiser's default.\n"
+    "  --rate: sample rate in Hz (default 11025); --step: length of one synthesis step in ms (default 50)\n"
+    "  prints \"mark VALUE at SAMPLE\" for each index mark as the samples reach it\n"
+    "exit status: 0 written, 1 the tracks cannot be read or synthesised or the output cannot be written,\n"
+    "             2 bad usage\n";
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "klatttracks: %s\nusage: klatttracks [--rate 8000|11025] [--step MS] TRACKS OUT.wav "
+                 "(--help for more)\n",
+                 why.c_str());
+    return 2;
+}
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "klatttracks: %s\n", message.c_str());
+    return 1;
+}
+
+bool parseInt(const std::string& text, long lo, long hi, long* out)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+struct Event {
+    int channel;  // -1 for a mark
+    long time;
+    long value;
+};
+
+struct Output {
+    std::vector<std::int16_t> samples;
+};
+
+int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
+{
+    auto* out = static_cast<Output*>(data);
+    out->samples.insert(out->samples.end(), samples, samples + count);
+    return 0;
+}
+
+int onMark(void* data, std::uint32_t value, std::uint32_t)
+{
+    std::printf("mark %u at %zu\n", value, static_cast<Output*>(data)->samples.size());
+    return 0;
+}
+
+int channelOf(const std::string& name)
+{
+    for (int k = 0; k < 28; ++k) {
+        const char* n = parameterTrackNames[k];
+        if (name.size() == std::strlen(n) &&
+            std::equal(name.begin(), name.end(), n, [](char a, char b) { return std::toupper(a) == b; }))
+            return k;
+    }
+    return -2;
+}
+
+bool readEvents(const std::string& path, std::vector<Event>* events, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string name, time, value, extra;
+        if (!(words >> name)) continue;
+        long t = 0, v = 0;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (!(words >> time >> value) || (words >> extra)) {
+            *error = where + "expected NAME TIME_MS VALUE";
+            return false;
+        }
+        if (!parseInt(time, 0, 0x7FFFFFFF, &t)) {
+            *error = where + "bad time '" + time + "'";
+            return false;
+        }
+        const bool mark = name == "mark" || name == "MARK";
+        if (!parseInt(value, mark ? 0 : -32768, mark ? 0xFFFFFFFFl : 32767, &v)) {
+            *error = where + "bad value '" + value + "'";
+            return false;
+        }
+        const int channel = mark ? -1 : channelOf(name);
+        if (channel == -2) {
+            *error = where + "unknown track '" + name + "'";
+            return false;
+        }
+        events->push_back({channel, t, v});
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long rate = 11025, stepMs = 50;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--rate" || a == "--step") {
+            if (i + 1 >= argc) return usage(a + " needs a value");
+            long v = 0;
+            const std::string value = argv[++i];
+            if (a == "--rate") {
+                if (!parseInt(value, 0, 100000, &v) || (v != 8000 && v != 11025))
+                    return usage("--rate must be 8000 or 11025");
+                rate = v;
+            } else {
+                if (!parseInt(value, 1, 60000, &v)) return usage("--step must be 1 to 60000 ms");
+                stepMs = v;
+            }
+            continue;
+        }
+        if (a.size() > 1 && a[0] == '-') return usage("unknown option " + a);
+        files.push_back(a);
+    }
+    if (files.size() != 2) return usage("expected TRACKS and OUT.wav");
+
+    std::vector<Event> events;
+    std::string error;
+    if (!readEvents(files[0], &events, &error)) return fail(error);
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    long end = 0;
+    for (const Event& e : events) end = std::max(end, e.time);
+    if (end <= 0) return fail(files[0] + ": no event after time 0, nothing to synthesise");
+
+    RuleState* state = ruleStateCreate();
+    if (!state) return fail("out of memory");
+    Output out;
+    int status = 0;
+    if (register_parameter_tracks(state) != 0) {
+        status = fail("the parameter tracks cannot be registered");
+    } else {
+        trackSetReset(state);
+        synthOutputSetRunFlag(state);
+        synthOutputSetSampleCallback(state, onSamples, &out);
+        synthOutputSetIndexCallback(state, onMark, &out);
+        // Every track reaches the end: a track keeps its last value, and one without events the default.
+        std::vector<long> last(28, 0);
+        std::vector<bool> seen(28, false);
+        for (const Event& e : events) {
+            if (e.channel < 0) continue;
+            trackSetAppend(state, e.channel, static_cast<std::int16_t>(e.value), static_cast<std::uint32_t>(e.time));
+            last[e.channel] = e.value;
+            seen[e.channel] = true;
+        }
+        for (int k = 0; k < 28; ++k) {
+            if (!seen[k]) {
+                last[k] = kKlattDefaultFrame[KlattParamIndex(parameterTrackNames[k])];
+                trackSetAppend(state, k, static_cast<std::int16_t>(last[k]), 0);
+            }
+            trackSetAppend(state, k, static_cast<std::int16_t>(last[k]), static_cast<std::uint32_t>(end));
+        }
+        // Steps end at every multiple of the step and at every mark, so that each mark is queued at its time.
+        std::vector<long> bounds;
+        for (long t = stepMs; t < end; t += stepMs) bounds.push_back(t);
+        for (const Event& e : events)
+            if (e.channel < 0 && e.time > 0 && e.time < end) bounds.push_back(e.time);
+        bounds.push_back(end);
+        std::sort(bounds.begin(), bounds.end());
+        bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+        std::size_t nextMark = 0;
+        auto queueMarks = [&](long upTo) {
+            for (; nextMark < events.size(); ++nextMark) {
+                const Event& e = events[nextMark];
+                if (e.time > upTo) break;
+                if (e.channel < 0) synthOutputQueueIndex(state, static_cast<std::uint32_t>(e.value), 0);
+            }
+        };
+        queueMarks(0);
+        long from = 0;
+        for (long to : bounds) {
+            const bool last = to == end;
+            if (synthOutputSpeakPairs(state, from, to, last ? 0 : end, 0, static_cast<std::int16_t>(rate), 5, 5, 0, 0,
+                                      0, 0, 100, nullptr, 0) != 0) {
+                status = fail("synthesis failed at " + std::to_string(from) + " ms");
+                break;
+            }
+            queueMarks(to);
+            from = to;
+        }
+        synthOutputFlushIndexes(state);
+        if (status == 0 && !tts::synth::writeWav16(files[1], static_cast<std::int32_t>(rate), out.samples))
+            status = fail(files[1] + ": cannot be written");
+    }
+    ruleStateFree(state);
+    return status;
+}

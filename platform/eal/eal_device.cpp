@@ -150,7 +150,7 @@ static void drainDone(RalWord id)
 EALRC EALDevice::open(const EALAudioFormat* format)
 {
     if (lock(operationLock_) != 0) return EALRC_FAILURE;
-    operation_ = 1;
+    operation_ = kOperationOpen;
     EALRC rc = EALRC_SUCCESS;
     if (state() != EAL_STATE_CLOSED) {
         rc = EALRC_BAD_STATE;
@@ -158,7 +158,7 @@ EALRC EALDevice::open(const EALAudioFormat* format)
         format_ = *format;
         rc = post(kCommandOpen);
     }
-    operation_ = 0;
+    operation_ = kOperationNone;
     unlock(operationLock_);
     if (rc != EALRC_SUCCESS && rc != EALRC_BAD_STATE) {
         close();
@@ -170,7 +170,7 @@ EALRC EALDevice::open(const EALAudioFormat* format)
 EALRC EALDevice::close()
 {
     if (lock(operationLock_) != 0) return EALRC_FAILURE;
-    operation_ = 2;
+    operation_ = kOperationClose;
     EALRC rc;
     std::uint32_t s = state();
     if (s == EAL_STATE_ACTIVE || s == EAL_STATE_STARVED) {
@@ -180,7 +180,7 @@ EALRC EALDevice::close()
         rc = post(kCommandClose);
         if (rc == 0) rc = waitDone(worker_.closeDoneSemaphore);
     }
-    operation_ = 0;
+    operation_ = kOperationNone;
     unlock(operationLock_);
     return rc;
 }
@@ -188,7 +188,7 @@ EALRC EALDevice::close()
 EALRC EALDevice::start()
 {
     if (lock(operationLock_) != 0) return EALRC_FAILURE;
-    operation_ = 4;
+    operation_ = kOperationStart;
     EALRC rc;
     if (state() == EAL_STATE_CLOSED) {
         rc = EALRC_DEVICE_NOT_OPEN;
@@ -201,7 +201,7 @@ EALRC EALDevice::start()
             unlock(queueLock_);
         }
     }
-    operation_ = 0;
+    operation_ = kOperationNone;
     unlock(operationLock_);
     return rc;
 }
@@ -209,14 +209,14 @@ EALRC EALDevice::start()
 EALRC EALDevice::requestStop()
 {
     if (lock(operationLock_) != 0) return EALRC_FAILURE;
-    operation_ = 3;
+    operation_ = kOperationStop;
     EALRC rc = EALRC_SUCCESS;
     std::uint32_t s = state();
     if (s == EAL_STATE_ACTIVE || s == EAL_STATE_STARVED) {
         rc = post(kCommandStop);
         stopRequested_ = 1;
     }
-    operation_ = 0;
+    operation_ = kOperationNone;
     unlock(operationLock_);
     return rc;
 }
@@ -224,11 +224,11 @@ EALRC EALDevice::requestStop()
 EALRC EALDevice::reset()
 {
     if (lock(operationLock_) != 0) return EALRC_FAILURE;
-    operation_ = 5;
+    operation_ = kOperationReset;
     drainDone(worker_.resetDoneSemaphore);
     EALRC rc = post(kCommandReset);
     if (rc == EALRC_SUCCESS) rc = waitDone(worker_.resetDoneSemaphore);
-    operation_ = 0;
+    operation_ = kOperationNone;
     unlock(operationLock_);
     return rc;
 }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "decoder/decoder.h"
 #include "engine/ese_codes.h"
 #include "frontend/front_end.h"
 #include "frontend/speech_detector.h"
@@ -16,6 +17,7 @@ public:
         switch (kind) {
         case kEseModFrontEnd: return new (std::nothrow) CEseFrontEnd(owner);
         case kEseModSpeechDetector: return new (std::nothrow) CEseSpeechDetector(owner);
+        case kEseModRecoDecoder: return new (std::nothrow) CEseDecoder(owner);
         default: return nullptr;
         }
     }

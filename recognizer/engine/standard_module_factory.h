@@ -3,6 +3,6 @@
 
 #include "engine/module_factory.h"
 
-// Kinds 1 (front end) and 2 (speech detector); the decoders (3, 4) are not made yet, so a service network
-// built with this factory alone is refused (-10).
+// Kinds 1 (front end), 2 (speech detector) and 3 (recognition decoder); the baseform decoder (4) is not
+// made yet, so a baseform service built with this factory alone is refused (-10).
 CEseModuleFactory* eseStandardModuleFactory();

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder.h"
 #include "engine/ese.h"
+#include "engine/module_manager.h"
+#include "engine/object_table.h"
 #include "engine/ese_codes.h"
 #include "support/tone_session.h"
 #include "tone_model.h"
@@ -133,4 +136,90 @@ TEST_F(ToneSession, BaseformModeLabelsOnlyAfterTheAudioEnds)
     // The second pass labels the utterance from its bookmark, normalised with its own means.
     EXPECT_GT(SpeechFramesLabelled(tone("b").labelId), 30);
     EXPECT_GT(SpeechFramesLabelled(tone("b").labelId) * 10, SpeechFrames() * 6);
+}
+
+namespace {
+
+// Words of the tone labels a, b and c: start and final nodes of one silence state, then one node of three
+// states per word; every word may follow the start or another word and leads to the final node.
+EseCompiledVocab toneWords()
+{
+    EseCompiledVocab v;
+    v.setHandle = 1;
+    v.vocabId = 5;
+    const std::vector<int32_t> labels = {1, 2, 3};
+    v.states = {{0, 0, 0}, {0, 0, 0}};
+    v.nodes = {{0, 0, 1, 0}, {1, 1, 2, 1}};
+    v.nodeBytes = {0, 0};
+    v.ranges = {{3, 0}, {0, 0}};
+    for (int16_t w = 0; w < 3; ++w) v.arcs.push_back({static_cast<int16_t>(2 + w), 0, 0});
+    for (size_t w = 0; w < labels.size(); ++w) {
+        const auto first = static_cast<int32_t>(v.states.size());
+        for (int s = 0; s < 3; ++s) v.states.push_back({labels[w], 0, 0});
+        v.nodes.push_back({first, first, first + 3, static_cast<int32_t>(v.ranges.size())});
+        v.ranges.push_back({4, static_cast<int32_t>(v.arcs.size())});
+        v.arcs.push_back({1, 0, 0});
+        for (int16_t next = 0; next < 3; ++next) v.arcs.push_back({static_cast<int16_t>(2 + next), 0, 30});
+        v.nodeBytes.push_back(kEseNodeByteWordEnd);
+    }
+    return v;
+}
+
+struct Delivered {
+    int32_t kind = -1;
+    std::vector<uint32_t> words;
+    int32_t results = 0;
+};
+Delivered g_delivered;
+void onResult(int32_t, int32_t kind, int32_t, int32_t, const uint32_t* words, int32_t count)
+{
+    g_delivered.kind = kind;
+    g_delivered.words.assign(words, words + count);
+    ++g_delivered.results;
+}
+
+}  // namespace
+
+TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
+{
+    CEseModuleManager::SetModuleFactory(nullptr);  // the standard modules, the decoder included
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    auto* decoder = dynamic_cast<CEseDecoder*>(CEseModuleManager::Existing()->FindProcessingModule(
+        CEseObjectTable::Existing()->Lookup(service), kEseModRecoDecoder));
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_EQ(decoder->AddVocabSlot(toneWords()), 0);
+    ASSERT_EQ(decoder->InstallVocab(1, 5), 0);
+    ASSERT_EQ(decoder->EnableVocab(1, 5), 0);
+    ASSERT_EQ(recognitionRegisterResultListener(service, onResult), 0);
+    struct Case {
+        const char* name;
+        std::vector<int16_t> pcm;
+        std::vector<uint32_t> words;
+    };
+    const auto word = [](uint32_t node) { return node | 5u << 16; };
+    const Case cases[] = {
+        {"a", tonemodel::tonePcm(tone("a")), {word(2)}},
+        {"b", tonemodel::tonePcm(tone("b")), {word(3)}},
+        {"c", tonemodel::tonePcm(tone("c")), {word(4)}},
+        {"a then b", tonemodel::sequencePcm(tone("a"), tone("b")), {word(2), word(3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_delivered = Delivered{};
+        ASSERT_NO_FATAL_FAILURE(Feed(c.pcm));
+        EXPECT_EQ(g_delivered.results, 1);
+        EXPECT_EQ(g_delivered.kind, 1);
+        EXPECT_EQ(g_delivered.words, c.words);
+    }
+    // With a rejection threshold the tone that is no word comes back rejected.
+    ASSERT_EQ(decoder->SetRejection(5), 5);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("d"))));
+    EXPECT_EQ(g_delivered.results, 1);
+    EXPECT_EQ(g_delivered.kind, 0);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("b"))));
+    EXPECT_EQ(g_delivered.kind, 1);
+    EXPECT_EQ(g_delivered.words, (std::vector<uint32_t>{word(3)}));
+    EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
 }

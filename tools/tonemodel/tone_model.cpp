@@ -476,8 +476,47 @@ Bytes portRecord(int32_t items, int32_t type)
     return out;
 }
 
-// The decoders' items are read by the decoder modules; until those exist they hold one zero word.
+// The baseform decoder's item: it holds one zero word until that decoder reads it.
 Bytes decoderPlaceholder() { return Bytes(4, 0); }
+
+// Recognition decoder: the decoder ends the utterance after 30 non-speech frames; beam 500000; rejection
+// off at first (threshold 0; K0 120, K1 2 once it is set); rank costs 0, 40, 80, 120, 160 for ranks 1 to
+// 5 and 200 for a label not in the list.
+Bytes recognitionDecoderRecord()
+{
+    Record r(11);
+    const int32_t labels = static_cast<int32_t>(kTones.size()) + 1;
+    r.Set(0, 1);
+    r.Set(1, 500000);
+    r.Set(3, 0);
+    r.Set(4, 0);
+    r.Set(5, 120);
+    r.Set(6, 2);
+    r.Set(7, 30);
+    r.Set(8, kLabelsPerFrame);
+    r.Set(9, labels);
+    std::vector<int32_t> costs(501, 200);
+    for (int32_t rank = 1; rank <= kLabelsPerFrame; ++rank) costs[static_cast<size_t>(rank)] = 40 * (rank - 1);
+    costs[0] = 0;
+    r.Set(10, r.Table32(costs));
+    return r.Data();
+}
+
+// Model description: one phone per label (word 1), three filler states per phone (word 2), each label
+// mapped to the first state of its phone (word 18); free self-loops and forward steps (words 26, 27).
+Bytes modelRecord()
+{
+    const int32_t phones = static_cast<int32_t>(kTones.size()) + 1;
+    Record r(28);
+    r.Set(1, phones);
+    r.Set(2, 3 * phones);
+    std::vector<int32_t> map;
+    for (int32_t k = 0; k < phones; ++k) map.push_back(3 * k);
+    r.Set(18, r.Table16(map));
+    r.Set(26, r.Table32(std::vector<int32_t>(static_cast<size_t>(3 * phones), 0)));
+    r.Set(27, r.Table32(std::vector<int32_t>(static_cast<size_t>(3 * phones), 0)));
+    return r.Data();
+}
 
 }  // namespace
 
@@ -495,13 +534,13 @@ std::vector<Bytes> initDataResources()
         {"RESDSP", 1, 3, frontEndRecord()},
         {"RESSD_", 9, 3, classifierRecord()},
         {"RESLBL", 2, 3, labellerRecord()},
-        {"RESDCD", 3, 3, decoderPlaceholder()},
+        {"RESDCD", 3, 3, recognitionDecoderRecord()},
         {"RESABS", 4, 9, decoderPlaceholder()},
         {"RESMN_", 10, 3, normaliserRecord()},
         {"RESPQ_", 6, 5, portRecord(8000, 2)},  // 8000 samples
         {"RESCQ_", 7, 3, portRecord(400 * (kDim + 1), 4)},  // 400 feature frames
         {"RESRQ_", 8, 3, portRecord(400 * (kLabelsPerFrame + 2), 2)},  // 400 label frames
-        {"RESTR_", 11, 3, decoderPlaceholder()},
+        {"RESTR_", 11, 3, modelRecord()},
         {"RESPCH", 13, 3, Bytes()},
     };
     std::vector<Bytes> out;

@@ -17,25 +17,11 @@ void checkLength(const std::string& s)
                            s.c_str());
 }
 
-int32_t highestTag(const char* text)
-{
-    int32_t best = 0;
-    for (const char* p = text; *p;) {
-        int32_t k = 0;
-        if (ParseTag(p, k)) {
-            if (k > best) best = k;
-        } else {
-            p = NextChar(p);
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 std::string MergeTags(const char* a, const char* b)
 {
-    int32_t k = highestTag(b);
+    int32_t k = MaxTagNumber(b, true);
     if (k == 0) {
         CompilerWarning("merging '%s' and '%s'", a, b);
         return b;

@@ -468,6 +468,23 @@ void BnfReader::copyDollarTag()
     for (uint32_t v : {uint32_t('{'), d, uint32_t('}')}) token_.append(v);
 }
 
+// Inside a group or a translation's parenthesised part: the end of the text is an error, a double-quoted
+// stretch is copied as it is and "$d" as "{d}" (setting `dollar`). Whether c was one of those.
+bool BnfReader::copyQuotedOrDollar(uint32_t c, bool& dollar)
+{
+    if (c == 0) positionedError("syntax error");
+    if (c == '"') {
+        copyQuoted();
+        return true;
+    }
+    if (c == '$') {
+        copyDollarTag();
+        dollar = true;
+        return true;
+    }
+    return false;
+}
+
 // Copies a bracketed group with its brackets; double-quoted stretches inside are copied as they are.
 bool BnfReader::copyGroup()
 {
@@ -475,16 +492,7 @@ bool BnfReader::copyGroup()
     bool dollar = false;
     for (;;) {
         uint32_t c = peek();
-        if (c == 0) positionedError("syntax error");
-        if (c == '"') {
-            copyQuoted();
-            continue;
-        }
-        if (c == '$') {
-            copyDollarTag();
-            dollar = true;
-            continue;
-        }
+        if (copyQuotedOrDollar(c, dollar)) continue;
         if (c == '{' || c == '(') ++depth;
         if (c == '}' || c == ')') --depth;
         takeIntoToken();
@@ -520,24 +528,12 @@ bool BnfReader::parseTranslation(GrammarAlternative* alt)
     skipBlanks();
     token_.clear();
     bool dollar = false;
-    auto dollarTag = [&]() {
-        copyDollarTag();
-        dollar = true;
-    };
     if (peek() == '(') {
         take();
         int32_t depth = 1;
         for (;;) {
             uint32_t c = peek();
-            if (c == 0) positionedError("syntax error");
-            if (c == '"') {
-                copyQuoted();
-                continue;
-            }
-            if (c == '$') {
-                dollarTag();
-                continue;
-            }
+            if (copyQuotedOrDollar(c, dollar)) continue;
             if (c == '(') ++depth;
             if (c == ')' && --depth == 0) {
                 take();
@@ -555,7 +551,8 @@ bool BnfReader::parseTranslation(GrammarAlternative* alt)
             continue;
         }
         if (c == '$') {
-            dollarTag();
+            copyDollarTag();
+            dollar = true;
             continue;
         }
         takeIntoToken();

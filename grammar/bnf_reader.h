@@ -58,6 +58,7 @@ private:
     bool parseTranslation(GrammarAlternative* alternative);
     void checkTags(const std::string& text);
     bool copyGroup();
+    bool copyQuotedOrDollar(uint32_t c, bool& dollar);
     void copyQuoted();
     void copyDollarTag();
     void includeFile(const std::string& name);

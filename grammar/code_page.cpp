@@ -115,11 +115,6 @@ void AppendChar(std::string& buffer, uint32_t value)
     buffer.push_back(static_cast<char>(value & 0xFF));
 }
 
-void AppendText(std::string& buffer, const char* text)
-{
-    for (const char* p = text; *p; p = NextChar(p)) AppendChar(buffer, CharAt(p));
-}
-
 const char* LastIndexOf(const char* text, unsigned char c)
 {
     if (!text) return nullptr;

@@ -20,7 +20,6 @@ const char* NextChar(const char* position);
 // Character value: the byte, or lead byte * 256 + following byte.
 uint32_t CharAt(const char* position);
 void AppendChar(std::string& buffer, uint32_t value);
-void AppendText(std::string& buffer, const char* text);
 // Last occurrence of the single-byte character c, or nullptr.
 const char* LastIndexOf(const char* text, unsigned char c);
 int CompareWordsNoCase(const char* a, const char* b);

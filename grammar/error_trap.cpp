@@ -46,7 +46,6 @@ void setCompilerMessage(const char* text)
 
 int verbosityLevel() { return gVerbosity; }
 void setVerbosityLevel(int level) { gVerbosity = level; }
-bool warningsEnabled() { return gWarnings; }
 void setWarningsEnabled(bool on) { gWarnings = on; }
 
 }  // namespace grammar

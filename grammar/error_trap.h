@@ -25,7 +25,6 @@ void setCompilerMessage(const char* text);
 
 int verbosityLevel();
 void setVerbosityLevel(int level);
-bool warningsEnabled();
 void setWarningsEnabled(bool on);
 
 // The trap of every fallible Kx entry: empties the message, runs the work and returns 0, or keeps the message

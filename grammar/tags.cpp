@@ -33,11 +33,11 @@ bool ParseTag(const char*& position, int32_t& number)
     return true;
 }
 
-int32_t MaxTagNumber(const char* text)
+int32_t MaxTagNumber(const char* text, bool acrossSegments)
 {
     int32_t best = 0;
     const char* p = text;
-    while (*p && !isSegmentSeparator(p)) {
+    while (*p && (acrossSegments || !isSegmentSeparator(p))) {
         int32_t k = 0;
         if (ParseTag(p, k)) {
             if (k > best) best = k;

@@ -77,6 +77,7 @@ CAppSpeechServices::CAppSpeechServices()
 CAppSpeechServices::~CAppSpeechServices()
 {
     Uninitialize();
+    stopSupplyThread();
     if (m_dataLock) {
         OsuSemClose(m_dataLock);
         m_dataLock = nullptr;
@@ -274,6 +275,7 @@ std::int32_t CAppSpeechServices::Initialize(const char16_t* locale, const char16
 std::int32_t CAppSpeechServices::Uninitialize()
 {
     if (!m_initialised) return 0;
+    stopSupplyThread();
     speech::releaseGrammars(m_grammars);
     m_grammars = nullptr;
     std::free(m_captureFileBuffer);

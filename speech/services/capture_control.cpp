@@ -1,16 +1,16 @@
 // Capture, playback and recording control: the recogniser's audio callback, the PCM input file fed by the
 // supply thread in place of the microphone, playback, and the numbered recordings to files.
 //
-// The capture and playback device classes are not in the tree yet: InitAudio makes no device, so every call
-// that needs one answers -48 (no device) until they are; the PCM input file needs none.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "services/engine_calls.h"
 #include "services/services_internal.h"
 #include "speech/app_speech_services.h"
+#include "speech/audio_devices.h"
 
 namespace {
 
@@ -80,14 +80,50 @@ std::int32_t CAppSpeechServices::SetPCMInputFile(const char16_t* path)
     return m_pcmInputFile ? 0 : kAssNoMemory;
 }
 
-std::int32_t CAppSpeechServices::SetRecVol(std::int32_t)
+std::int32_t CAppSpeechServices::SetRecVol(std::int32_t volume)
 {
-    return kAssNoDevice;  // no capture device
+    if (!m_recorder) return kAssNoDevice;
+    m_recorder->SetVolume(volume);
+    return 0;
 }
 
-std::int32_t CAppSpeechServices::InitAudio(const _AudioAttrs*) { return 0; }
+std::int32_t CAppSpeechServices::InitAudio(const _AudioAttrs* attrs)
+{
+    m_recorder = nullptr;
+    m_player = nullptr;
+    // A record without valid bits still gets a recorder, with its defaults: the system cannot listen
+    // without one.
+    m_recorder = new (std::nothrow) CAudioRecorder;
+    if (m_recorder && m_recorder->Initialize(m_engine, attrs) != 0) {
+        delete m_recorder;
+        m_recorder = nullptr;
+    }
+    if (m_recorder) {
+        m_player = new (std::nothrow) CAudioPlayer;
+        if (m_player && m_player->Initialize() != 0) {
+            delete m_player;
+            m_player = nullptr;
+        }
+    }
+    if (!m_recorder) {
+        UninitAudio();
+        return -4;
+    }
+    if (!m_player) {
+        UninitAudio();
+        return -5;
+    }
+    return 0;
+}
 
-std::int32_t CAppSpeechServices::UninitAudio() { return 0; }
+std::int32_t CAppSpeechServices::UninitAudio()
+{
+    delete m_recorder;
+    m_recorder = nullptr;
+    delete m_player;
+    m_player = nullptr;
+    return 0;
+}
 
 std::int32_t CAppSpeechServices::StartRecording(void* buffer, std::uint32_t capacity)
 {
@@ -108,7 +144,9 @@ std::int32_t CAppSpeechServices::StartRecording(void* buffer, std::uint32_t capa
         DWORD expected = kStarting;
         m_supplyThread.compare_exchange_strong(expected, id);
     } else {
-        return kAssNoDevice;
+        if (!m_recorder) return kAssNoDevice;
+        std::int32_t rc = m_recorder->Start(buffer, capacity);
+        if (rc != 0) return rc;
     }
     m_captureState = kSpeechCapturing;
     CAppSpeechEvent event{this, kSpeechEventStateChange, kSpeechCapturing, 0, 0};
@@ -132,12 +170,25 @@ std::int32_t CAppSpeechServices::StopRecording(std::uint32_t* bytes)
             }
         }
     } else {
-        return kAssNoDevice;
+        if (!m_recorder) return kAssNoDevice;
+        std::int32_t rc = m_recorder->Stop(bytes);
+        if (rc != 0) return rc;
     }
     m_captureState = kSpeechCaptureStopped;
     CAppSpeechEvent event{this, kSpeechEventStateChange, kSpeechCaptureStopped, 0, 0};
     FireEvent(&event);
     return 0;
+}
+
+void CAppSpeechServices::stopSupplyThread()
+{
+    if (!m_supplyThread) return;
+    m_supplyStop = 1;
+    for (int i = 0; i < 200 && m_supplyThread; ++i) OsuSleep(10);
+    if (DWORD thread = m_supplyThread) {
+        OsuThreadTerminate(thread);
+        m_supplyThread = 0;
+    }
 }
 
 std::int32_t CAppSpeechServices::PcmSupplyThread()
@@ -225,10 +276,17 @@ std::int32_t CAppSpeechServices::EsrAudioCB(std::uint32_t, std::uint32_t audioEv
 
 std::int32_t CAppSpeechServices::StartPlaying(const void* buffer, std::uint32_t size, std::int32_t wait)
 {
-    (void)buffer;
-    (void)size;
-    (void)wait;
-    return kAssNoDevice;  // no playback device
+    if (!m_player) return kAssNoDevice;
+    m_playbackState = kSpeechPlaying;
+    CAppSpeechEvent playing{this, kSpeechEventStateChange, kSpeechPlaying, 0, 0};
+    FireEvent(&playing);
+    std::int32_t rc = m_player->Play(buffer, size, wait);
+    if (rc != 0 || wait) {
+        m_playbackState = kSpeechPlaybackStopped;
+        CAppSpeechEvent stopped{this, kSpeechEventStateChange, kSpeechPlaybackStopped, 0, 0};
+        FireEvent(&stopped);
+    }
+    return rc;
 }
 
 std::int32_t CAppSpeechServices::StartPlaying(std::uint32_t blockId, std::int32_t wait)
@@ -241,4 +299,13 @@ std::int32_t CAppSpeechServices::StartPlaying(std::uint32_t blockId, std::int32_
     return StartPlaying(block, size, wait);
 }
 
-std::int32_t CAppSpeechServices::StopPlaying() { return kAssNoDevice; }
+std::int32_t CAppSpeechServices::StopPlaying()
+{
+    if (!m_player) return kAssNoDevice;
+    std::int32_t rc = m_player->Stop();
+    if (rc != 0) return rc;
+    m_playbackState = kSpeechPlaybackStopped;
+    CAppSpeechEvent stopped{this, kSpeechEventStateChange, kSpeechPlaybackStopped, 0, 0};
+    FireEvent(&stopped);
+    return 0;
+}

@@ -29,12 +29,7 @@ Log engineSteps()
 class Services : public CAppSpeechServices {
 public:
     using CAppSpeechServices::m_speakingState;
-    void pretendCaptureDevice(bool on) { m_recorder = on ? reinterpret_cast<CAudioRecorder*>(this) : nullptr; }
-    ~Services() override
-    {
-        pretendCaptureDevice(false);
-        Uninitialize();
-    }
+    ~Services() override { Uninitialize(); }
     std::int32_t start(const char16_t* locale = u"en_us")
     {
         return Initialize(locale, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000);
@@ -257,12 +252,16 @@ TEST(SpeechServices, ListeningIsRefusedWithoutDeviceAndWhileSpeaking)
     ce::test::TempDir dir;
     ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
     FakeEngine engine;
+    {
+        Services unstarted;  // no devices
+        EXPECT_EQ(unstarted.StartListening(), kAssNoDevice);
+        EXPECT_EQ(unstarted.StopListening(), kAssNoDevice);
+        EXPECT_EQ(unstarted.StartPlaying(u"x", 2, 0), kAssNoDevice);
+        EXPECT_EQ(unstarted.SetRecVol(60), kAssNoDevice);
+    }
     Services services;
-    ASSERT_EQ(services.start(), 0);
+    ASSERT_EQ(services.start(), 0);  // the stand-in's wave devices
     FakeEngine::clearLog();
-    EXPECT_EQ(services.StartListening(), kAssNoDevice);
-    EXPECT_EQ(services.StopListening(), kAssNoDevice);
-    services.pretendCaptureDevice(true);
     services.m_speakingState = kSpeechSpeaking;
     EXPECT_EQ(services.StartListening(), kAssSpeaking);
     services.m_speakingState = kSpeechResumed;
@@ -274,6 +273,7 @@ TEST(SpeechServices, ListeningIsRefusedWithoutDeviceAndWhileSpeaking)
     EXPECT_EQ(services.StartListening(), kAssStartListening);
     EXPECT_EQ(FakeEngine::count("recoStartListening"), 1);
     services.m_speakingState = kSpeechNotSpeaking;
+    EXPECT_EQ(services.SetRecVol(60), 0);
 }
 
 // Notes the speech events it receives.

@@ -268,6 +268,8 @@ protected:
     virtual std::int32_t WriteExtList(CExtListInfo* list);
 
     CExtListInfo* GetExtListFromID(std::uint32_t listId) const;
+    // Ends a running PCM supply thread before the fields it uses go (waits up to 2 s, then terminates it).
+    void stopSupplyThread();
     // Takes the data lock for at most 10000 ms; false when it cannot be had.
     bool lockData() const;
     void unlockData() const;
@@ -288,7 +290,7 @@ protected:
     // Text-to-speech.
     std::atomic<std::int32_t> m_ttsQuit{0};
     void* m_speakingInstance = nullptr;
-    void* m_threadInstance = nullptr;
+    std::atomic<void*> m_threadInstance{nullptr};
     OsuEvent m_ttsCommandEvent = nullptr;
     void* m_ttsText = nullptr;
     std::atomic<OsuEvent> m_ttsReplyEvent{nullptr};

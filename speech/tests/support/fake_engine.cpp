@@ -129,6 +129,15 @@ EngineCalls fakeCalls()
     c.vsxSetParam = [](void*, int32_t, int32_t) -> int32_t { return static_cast<int32_t>(step("vsxSetParam")); };
     c.vsxGetParam = [](void*, int32_t) -> int32_t { return 2200; };
     c.vsxGetDefaultParam = [](int32_t) -> int32_t { return 0; };
+    c.vsxAddText = [](void*, const void*) { return step("vsxAddText") == 0; };
+    c.vsxSynthesize = [](void*) { return step("vsxSynthesize") == 0; };
+    c.vsxSynchronize = [](void*) { return step("vsxSynchronize") == 0; };
+    c.vsxSpeaking = [](void*) { return FakeEngine::speaking().load(); };
+    c.vsxStop = [](void*) {
+        FakeEngine::speaking() = false;
+        return step("vsxStop") == 0;
+    };
+    c.vsxPause = [](void*, int32_t on) { return step(on ? "vsxPause 1" : "vsxPause 0") == 0; };
     return c;
 }
 
@@ -169,5 +178,11 @@ int FakeEngine::count(const std::string& name)
 }
 
 std::vector<std::uint32_t>& FakeEngine::listIds() { return gListIds; }
+
+std::atomic<bool>& FakeEngine::speaking()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
 
 }  // namespace speech::test

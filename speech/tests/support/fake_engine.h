@@ -3,6 +3,7 @@
 // afterwards.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     static int count(const std::string& name);
     // List ids the fake vocabulary set reports.
     static std::vector<std::uint32_t>& listIds();
+    // What the fake synthesis answers to "still speaking?".
+    static std::atomic<bool>& speaking();
 
 private:
     EngineCalls m_saved;

@@ -1,0 +1,202 @@
+// The speech services' threads over fake engine calls: speech without waiting on the TTS service thread
+// with its state events, stop and refusals; the PCM supply thread in listening modes 0 and 2; results from
+// the engine task with their events and the adjustment data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ce_testing/temp_env.h"
+#include "speech/app_speech_services.h"
+#include "support/fake_engine.h"
+
+namespace {
+
+using speech::test::FakeEngine;
+using Lines = std::vector<std::string>;
+constexpr auto kGenerous = std::chrono::seconds(20);
+
+// Keeps the state events and lets a test wait for one.
+struct States : CAppSpeechEventAdapter {
+    void StateChangeOccurred(CAppSpeechServices*, std::int32_t state, std::int32_t flag) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(std::to_string(state) + " " + std::to_string(flag));
+        changed.notify_all();
+    }
+    void CommandAccepted(CAppSpeechServices*, std::uint32_t, std::uint32_t vocabId, _ESRRecoResult*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back("accepted " + std::to_string(vocabId));
+    }
+    void CommandRejected(CAppSpeechServices*, std::uint32_t, std::uint32_t vocabId, _ESRRecoResult*) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back("rejected " + std::to_string(vocabId));
+    }
+    bool waitFor(const std::string& line)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kGenerous,
+                                [&] { return std::find(lines.begin(), lines.end(), line) != lines.end(); });
+    }
+    Lines all()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    Lines lines;
+};
+
+class Threads : public ::testing::Test {
+protected:
+    using Bytes = std::vector<unsigned char>;
+    void SetUp() override
+    {
+        FakeEngine::speaking() = false;
+        dir.write("data/.keep", "");
+    }
+    std::int32_t start(std::uint32_t mode = 0)
+    {
+        _ESRAttrs attrs{};
+        attrs.ulValid = ESR_ATTR_LISTENING_MODE;
+        attrs.ListeningMode = mode;
+        std::int32_t rc =
+            services.Initialize(nullptr, nullptr, u"\\data", &attrs, nullptr, nullptr, nullptr, nullptr, 1000, 1000);
+        services.AddEventListener(&states);
+        FakeEngine::clearLog();
+        return rc;
+    }
+    void TearDown() override { services.RemoveEventListener(&states); }
+    Bytes readFile(const std::string& name)
+    {
+        std::ifstream in(dir.path() + "/data/" + name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
+    FakeEngine engine;
+    CAppSpeechServices services;
+    States states;
+};
+
+TEST_F(Threads, SpeechWithoutWaitingRunsOnTheServiceThread)
+{
+    ASSERT_EQ(start(), 0);
+    FakeEngine::speaking() = true;
+    const char text[] = "hello";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    ASSERT_TRUE(states.waitFor("8 0"));
+    EXPECT_EQ(services.StartSpeaking(text, sizeof text, 0), kAssBusySpeaking);
+    EXPECT_EQ(services.StartSpeaking(nullptr, 0, 0), 0);
+    FakeEngine::speaking() = false;  // the synthesis ends by itself
+    ASSERT_TRUE(states.waitFor("7 0"));
+    EXPECT_EQ(services.GetSpeakingState(), kSpeechNotSpeaking);
+}
+
+TEST_F(Threads, StopWaitsForTheStoppedState)
+{
+    ASSERT_EQ(start(), 0);
+    FakeEngine::speaking() = true;
+    const char text[] = "a long text";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    ASSERT_TRUE(states.waitFor("8 0"));
+    EXPECT_EQ(services.PauseSpeaking(), 0);
+    ASSERT_TRUE(states.waitFor("9 0"));
+    EXPECT_EQ(services.ResumeSpeaking(), 0);
+    ASSERT_TRUE(states.waitFor("10 0"));
+    EXPECT_EQ(services.StopSpeaking(), 0);
+    EXPECT_EQ(states.all().back(), "7 1");
+    EXPECT_EQ(services.StopSpeaking(), 0);  // idle: at once
+    EXPECT_EQ(services.ResumeSpeaking(), kAssNotPaused);
+    EXPECT_EQ(services.PauseSpeaking(), kAssNotSpeaking);
+}
+
+TEST_F(Threads, WaitingSpeechReportsBothStatesOnTheCaller)
+{
+    ASSERT_EQ(start(), 0);
+    const char text[] = "hi";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 1), 0);
+    EXPECT_EQ(states.all(), (Lines{"8 0", "7 0"}));
+    EXPECT_EQ(FakeEngine::count("vsxSynchronize"), 1);
+}
+
+// A PCM input file in place of the microphone: blocks of 2200 bytes, then the end of listening.
+TEST_F(Threads, PcmInputFileIsFedInBlocks)
+{
+    struct Case {
+        std::uint32_t mode;
+        std::size_t bytes;
+        int blocks;  // enqueued
+    } cases[] = {{0, 5000, 3}, {2, 1000, 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CAppSpeechServices local;
+        _ESRAttrs attrs{};
+        attrs.ulValid = ESR_ATTR_LISTENING_MODE;
+        attrs.ListeningMode = c.mode;
+        ASSERT_EQ(local.Initialize(nullptr, nullptr, u"\\data", &attrs, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
+                  0);
+        dir.write("data/input.pcm", std::string(c.bytes, '\x01'));
+        ASSERT_EQ(local.SetPCMInputFile(u"\\data\\input.pcm"), 0);
+        FakeEngine::clearLog();
+        std::vector<unsigned char> copy(8000);
+        ASSERT_EQ(local.StartRecording(copy.data(), static_cast<std::uint32_t>(copy.size())), 0);
+        EXPECT_EQ(local.GetRecordingState(), kSpeechCapturing);
+        // The thread asks the recogniser to stop listening at the end; the recogniser would then stop the
+        // audio, which StopRecording stands for here.
+        auto deadline = std::chrono::steady_clock::now() + kGenerous;
+        while (FakeEngine::count("recoStopListening") == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(FakeEngine::count("recoStopListening"), 1);
+        std::uint32_t bytes = 0;
+        ASSERT_EQ(local.StopRecording(&bytes), 0);
+        EXPECT_EQ(FakeEngine::count("enqueuePCM"), c.blocks);
+        EXPECT_EQ(bytes, std::min<std::uint32_t>(8000, static_cast<std::uint32_t>(c.bytes * (c.mode == 2 ? 9 : 1))));
+        EXPECT_EQ(local.GetRecordingState(), kSpeechCaptureStopped);
+    }
+}
+
+TEST_F(Threads, ResultsFireEventsAndEveryThirdAcceptanceSavesAdjustment)
+{
+    ASSERT_EQ(start(), 0);
+    speech::engineCalls().getAudioAdjustmentData = [](uint32_t, void* buffer, uint32_t* size) -> uint32_t {
+        if (buffer) std::memcpy(buffer, "ADJUST", 6);
+        *size = 6;
+        return 0;
+    };
+    ASSERT_EQ(services.StartSavingRecoText(u"\\data\\reco%i.txt", 5), 0);
+    std::thread engineTask([&] {
+        services.EsrRecoResultCB(0, 1, 1, 7, nullptr);
+        for (int i = 0; i < 3; ++i) services.EsrRecoResultCB(0, 0, 1, 8, nullptr);
+    });
+    engineTask.join();
+    EXPECT_EQ(states.all(), (Lines{"rejected 7", "accepted 8", "accepted 8", "accepted 8"}));
+    EXPECT_EQ(services.GetLastRecoResult(), 0);
+    EXPECT_EQ(readFile("adjust.dat"), (Bytes{6, 0, 0, 0, 'A', 'D', 'J', 'U', 'S', 'T'}));
+    // The phrase text query fails in the fake: no recognised-text file is written.
+    EXPECT_TRUE(readFile("reco5.txt").empty());
+}
+
+TEST_F(Threads, AdjustmentFileWithABadLengthIsRefused)
+{
+    dir.write("data/adjust.dat",
+              std::string("\xff\xff\x00\x00"
+                          "abc",
+                          7));
+    ASSERT_EQ(start(), 0);  // start-up goes on
+    EXPECT_EQ(FakeEngine::count("setAudioAdjustmentData"), 0);
+}
+
+}  // namespace

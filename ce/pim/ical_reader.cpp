@@ -16,9 +16,10 @@ namespace ce::pim {
 namespace {
 
 // libical keeps process-wide state (its error code, the cache of built-in zones): one lock for every use.
-std::mutex& icalLock()
+// Recursive: a series given up while a file is being read is destroyed under the lock.
+std::recursive_mutex& icalLock()
 {
-    static std::mutex m;
+    static std::recursive_mutex m;
     return m;
 }
 
@@ -259,7 +260,7 @@ DATE localOleFromUnix(long long seconds)
 
 Series::~Series()
 {
-    std::lock_guard<std::mutex> lock(icalLock());
+    std::lock_guard<std::recursive_mutex> lock(icalLock());
     if (calendar_) icalcomponent_free(calendar_);
 }
 
@@ -290,7 +291,7 @@ std::vector<Occurrence> Series::occurrences(double firstDay, double lastDay) con
         return false;
     };
     {
-        std::lock_guard<std::mutex> lock(icalLock());
+        std::lock_guard<std::recursive_mutex> lock(icalLock());
         icalcomponent* ev = event_;
         icalproperty* dp = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
         icaltimetype dtstart;
@@ -352,7 +353,7 @@ std::vector<Occurrence> Series::occurrences(double firstDay, double lastDay) con
 bool icalParse(std::string_view text, PimKind kind, ItemRecord& item, std::string& error)
 {
     std::string owned(text);
-    std::lock_guard<std::mutex> lock(icalLock());
+    std::lock_guard<std::recursive_mutex> lock(icalLock());
     icalcomponent* root = icalparser_parse_string(owned.c_str());
     if (!root) {
         error = "not an iCalendar text";

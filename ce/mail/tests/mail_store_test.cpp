@@ -521,6 +521,55 @@ TEST_F(MailCompose, SendCommandGetsTheMessageOnItsInputWithoutAShell)
     EXPECT_EQ(queuedCopy, handed);
 }
 
+// Refused changes: a recipient without an address, changes to a message that is no draft; an attachment
+// named by a path keeps only its last component.
+TEST_F(MailCompose, RefusedChangesAndAttachmentNames)
+{
+    std::string id = makeReply("x");
+    IMessage* m = openMessage(id);
+    SPropValue bad[2] = {{PR_RECIPIENT_TYPE, {}}, {PR_EMAIL_ADDRESS_W, {}}};
+    bad[0].Value.l = MAPI_TO;
+    bad[1].Value.lpszW = const_cast<char16_t*>(u"");
+    ADRENTRY entry = {2, bad};
+    ADRLIST list = {1, &entry};
+    EXPECT_EQ(m->ModifyRecipients(MODRECIP_ADD, &list), MAPI_E_INVALID_PARAMETER);
+    bad[1].Value.lpszW = const_cast<char16_t*>(u"x@example.org");
+    bad[0].Value.l = 4;
+    EXPECT_EQ(m->ModifyRecipients(MODRECIP_ADD, &list), MAPI_E_INVALID_PARAMETER);
+    IAttach* a = nullptr;
+    ASSERT_EQ(m->CreateAttach(nullptr, 0, nullptr, &a), S_OK);
+    SPropValue name = {PR_ATTACH_FILENAME_W, {}};
+    name.Value.lpszW = const_cast<char16_t*>(u"\\My Documents\\speech/audreply2.wav");
+    ASSERT_EQ(a->SetProps(1, &name, nullptr), S_OK);
+    a->Release();
+    IMAPITable* table = nullptr;
+    ASSERT_EQ(m->GetAttachmentTable(0, &table), S_OK);
+    ULONG tags[] = {PR_ATTACH_FILENAME_W};
+    SPropTagArray columns = {1, tags};
+    table->SetColumns(&columns, 0);
+    SRowSet* rows = nullptr;
+    table->QueryRows(5, 0, &rows);
+    ASSERT_EQ(rows->cRows, 2u);
+    EXPECT_EQ(utf8(rows->aRow[1].lpProps[0].Value.lpszW), "audreply2.wav");
+    FreeProws(rows);
+    table->Release();
+    m->Release();
+
+    std::vector<std::string> ids;
+    inbox(&ids);
+    IMessage* received = openMessage(ids[0]);
+    EXPECT_EQ(received->ModifyRecipients(MODRECIP_ADD, &list), MAPI_E_NO_ACCESS);
+    EXPECT_EQ(received->CreateAttach(nullptr, 0, nullptr, &a), MAPI_E_NO_ACCESS);
+    EXPECT_EQ(received->SubmitMessage(0), MAPI_E_NOT_FOUND);
+    IUnknown* s = nullptr;
+    EXPECT_EQ(received->OpenProperty(PR_BODY_W, nullptr, 0, MAPI_CREATE | MAPI_MODIFY, &s), MAPI_E_NO_ACCESS);
+    received->Release();
+    IMAPIFolder* inboxFolder = openFolder(0);
+    IMessage* created = nullptr;
+    EXPECT_EQ(inboxFolder->CreateMessage(nullptr, 0, &created), MAPI_E_NO_SUPPORT);
+    inboxFolder->Release();
+}
+
 TEST_F(MailCompose, FailingSendCommandFailsTheSubmissionAndKeepsTheMessageQueued)
 {
     for (const char* command : {"false", "/nonexistent/sendmail -t"}) {

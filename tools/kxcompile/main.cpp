@@ -29,6 +29,27 @@ bool isTextParameter(const std::string& name)
     return false;
 }
 
+// The parameters the compiler takes.
+bool isParameter(const std::string& name)
+{
+    static const char* const kNames[] = {"bnfFile",
+                                         "fsgFile",
+                                         "fsgDirectory",
+                                         "trMode",
+                                         "enMode",
+                                         "useNullArcs",
+                                         "emitAnnotations",
+                                         "equalizeArcProbabilities",
+                                         "equalizeSentenceProbabilities",
+                                         "fsgFlags",
+                                         "dbglevel",
+                                         "time",
+                                         "codePage"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
 int usage(const std::string& why)
 {
     std::fprintf(stderr, "kxcompile: %s\nusage: kxcompile [NAME=VALUE ...] SOURCE (--help for more)\n", why.c_str());
@@ -81,8 +102,11 @@ int main(int argc, char** argv)
         }
     }
     if (argc < 2) return usage("no grammar source given");
-    if (argv[argc - 1][0] == '-' || std::strchr(argv[argc - 1], '='))
-        return usage(std::string("the last argument must be the grammar source, not '") + argv[argc - 1] + "'");
+    // A parameter where the source belongs: the source was left out.
+    const char* last = argv[argc - 1];
+    const char* lastEq = std::strchr(last, '=');
+    if (last[0] == '-' || (lastEq && isParameter(std::string(last, static_cast<size_t>(lastEq - last)))))
+        return usage(std::string("the last argument must be the grammar source, not '") + last + "'");
     std::vector<std::string> names;
     std::vector<std::string> texts;
     names.reserve(static_cast<size_t>(argc));

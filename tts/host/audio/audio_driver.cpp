@@ -52,13 +52,18 @@ int AudioDriverRegistry::add(AudioDriver* driver) {
 
 int AudioDriverRegistry::registerBuiltins() {
   Registry& r = registry();
+  // One registration at a time; the flag is set only once both drivers are in, so a caller that finds it set
+  // finds both drivers too.
+  static std::mutex registering;
+  std::lock_guard<std::mutex> once(registering);
   {
     std::lock_guard<std::mutex> g(r.lock);
     if (r.builtinsRegistered) return 1;
-    r.builtinsRegistered = true;
   }
-  if (!add(devAudioDriver())) return 0;
-  if (!add(pcmAudioDriver())) return 0;
+  if (!find(devAudioDriver()->name) && !add(devAudioDriver())) return 0;
+  if (!find(pcmAudioDriver()->name) && !add(pcmAudioDriver())) return 0;
+  std::lock_guard<std::mutex> g(r.lock);
+  r.builtinsRegistered = true;
   return 1;
 }
 

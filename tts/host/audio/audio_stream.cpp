@@ -176,7 +176,12 @@ int AudioStream::open()
     }
     streamState = kStreamOpenForUpdate;
     if (driver->open(driver, this) == 1) {
-        if (driver->seek(this, kSeekToEnd) != -1) return 1;
+        if (driver->seek(this, kSeekToEnd) != -1) {
+            // A pause asked for while the stream was closed takes effect now (else it could never be undone:
+            // the driver refuses to unpause what it never paused).
+            if (paused && !driver->pause(this, 1)) paused = false;
+            return 1;
+        }
         driver->close(this, 0);
     }
     closeFile();

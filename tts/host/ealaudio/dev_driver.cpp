@@ -1,6 +1,7 @@
 // The "dev" output driver: buffers lent to the eal output device, preroll, marks per buffer, pause, reset.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -504,14 +505,33 @@ int reset(AudioStream* s)
     if (!s->openForOutput()) return 0;
     StatusInfo* st = statusOf(s);
     if (st == nullptr) return 0;
+    // The marks of lent buffers are taken away first: the device hands those buffers back through the done
+    // callback while it resets, and audio that was never played must not report its marks.
+    const std::int32_t lendable = st->P + st->N;
+    // (Kept aside so that a failed reset loses nothing; without room for that they are dropped at once.)
+    std::unique_ptr<std::unique_ptr<ORVQueue>[]> held(
+        hostNewArray<std::unique_ptr<ORVQueue>>(static_cast<std::size_t>(lendable)));
+    {
+        MutexGuard g(*st->lock);
+        for (std::int32_t i = 0; i < lendable; ++i) {
+            if (held)
+                held[i] = std::move(st->hIndex[i]);
+            else
+                st->hIndex[i].reset();
+        }
+    }
     EALRC rc = ealDevReset(st->eal->device);
     if (rc != EALRC_SUCCESS) {
         hostTrace("ERROR-Internal Error: ealaudio: reset: ealDevReset error, erc = %d\n", int(rc));
+        MutexGuard g(*st->lock);
+        for (std::int32_t i = 0; held && i < lendable; ++i) {
+            if (!st->hIndex[i]) st->hIndex[i] = std::move(held[i]);
+        }
         return 0;
     }
     MutexGuard g(*st->lock);
     st->hIndexForNextBuffer.reset();
-    for (std::int32_t i = 0; i < st->P + st->N; ++i) st->hIndex[i].reset();
+    for (std::int32_t i = 0; i < lendable; ++i) st->hIndex[i].reset();
     for (std::int32_t i = 0; i < st->total(); ++i) {
         st->bufUsedCount[i] = 0;
         st->bufferState[i] = kBufFree;

@@ -363,6 +363,23 @@ TEST_F(DevDriverTest, PauseAndUnpauseLendTheListedBuffersAgainInOrder)
     EXPECT_EQ(marks.get().size(), 3u);
 }
 
+TEST_F(DevDriverTest, PauseBeforeOpenTakesEffectAtTheOpenAndCanBeUndone)
+{
+    AudioStream s;
+    ASSERT_EQ(configure(s, 3, 220), 1);
+    ASSERT_EQ(s.pause(1), 1);  // closed: recorded only
+    ASSERT_EQ(s.open(), 1);
+    EXPECT_TRUE(s.paused);
+    EXPECT_FALSE(ceWaveTestIsOpen(true, 0));  // the open paused the device at once
+    std::vector<std::int32_t> v = ramp(1, 110);
+    EXPECT_EQ(s.write(v.data(), 110), 2);  // busy while paused
+    ASSERT_EQ(s.pause(0), 1);  // the unpause is accepted and clears the flag
+    EXPECT_FALSE(s.paused);
+    ASSERT_EQ(s.write(v.data(), 110), 1);
+    ASSERT_EQ(closeWhileStepping(s), 1);
+    EXPECT_EQ(played(), v);
+}
+
 // A pause while the preroll still holds buffers back: the unpause leaves them held (they were never lent),
 // so each is lent exactly once when the preroll ends, and every sample plays once, in order.
 TEST_F(DevDriverTest, UnpauseDuringThePrerollKeepsHeldBuffersHeld)
@@ -406,13 +423,10 @@ TEST_F(DevDriverTest, ResetDropsMarksOfBuffersNotPlayed)
     EXPECT_TRUE(holds(1));
     ASSERT_EQ(s.reset(), 1);
     EXPECT_TRUE(holds(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    std::vector<std::uint32_t> seen = marks.get();
-    // Mark 1 rode a buffer that the reset handed back through its done callback; 2 and 3 are dropped.
-    EXPECT_LE(seen.size(), 1u);
-    for (std::uint32_t m : seen) EXPECT_EQ(m, 1u);
+    // Mark 1 rode a buffer that was never played: the reset hands it back through the done callback, which
+    // frees it without its mark; 2 and 3 are dropped with the rest. No mark is ever reported.
     ASSERT_EQ(s.close(0), 1);  // nothing is lent any more: the close does not wait
-    EXPECT_EQ(marks.get(), seen);
+    EXPECT_EQ(marks.get(), (std::vector<std::uint32_t>{}));
     EXPECT_FALSE(ceWaveTestIsOpen(true, 0));
 }
 

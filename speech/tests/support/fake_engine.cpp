@@ -34,7 +34,11 @@ EngineCalls fakeCalls()
     c.destroy = [](uint32_t, _ESRInitializationData**) { return step("destroy"); };
     c.startEngineTask = [](uint32_t, OSTaskInfo*, uint32_t) { return step("startEngineTask"); };
     c.stopEngineTask = [](uint32_t) { return step("stopEngineTask"); };
-    c.enqueuePCM = [](uint32_t, const void*, uint32_t, uint32_t*) { return step("enqueuePCM"); };
+    c.enqueuePCM = [](uint32_t, const void*, uint32_t bytes, uint32_t* used) {
+        FakeEngine::enqueued() += bytes;
+        if (used) *used = bytes;
+        return step("enqueuePCM");
+    };
     c.registerErrorCB = [](uint32_t, ESRErrorCallback, void*) { return step("registerErrorCB"); };
     c.unregisterErrorCB = [](uint32_t, ESRErrorCallback, void**) { return step("unregisterErrorCB"); };
     c.registerAudioCB = [](uint32_t, ESRAudioCallback, void*) { return step("registerAudioCB"); };
@@ -149,6 +153,7 @@ FakeEngine::FakeEngine() : m_saved(engineCalls())
     failing("");
     clearLog();
     listIds().clear();
+    enqueued() = 0;
 }
 
 FakeEngine::~FakeEngine() { engineCalls() = m_saved; }
@@ -178,6 +183,12 @@ int FakeEngine::count(const std::string& name)
 }
 
 std::vector<std::uint32_t>& FakeEngine::listIds() { return gListIds; }
+
+std::atomic<std::uint64_t>& FakeEngine::enqueued()
+{
+    static std::atomic<std::uint64_t> bytes{0};
+    return bytes;
+}
 
 std::atomic<bool>& FakeEngine::speaking()
 {

@@ -28,6 +28,8 @@ public:
     static std::vector<std::uint32_t>& listIds();
     // What the fake synthesis answers to "still speaking?".
     static std::atomic<bool>& speaking();
+    // Bytes handed to the recogniser's PCM input.
+    static std::atomic<std::uint64_t>& enqueued();
 
 private:
     EngineCalls m_saved;

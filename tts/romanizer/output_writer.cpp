@@ -107,7 +107,7 @@ int Romanizer::prepareProperties()
         PropertyRecord* r = &list_.records[idx];
         current_ = r;
         list_.currentIndex = idx;
-        if (r->specialForm != 0) continue;
+        if (r->specialForm != 0 || processHanziAndDigit(r)) continue;
         switch (r->type) {
         case rz::kPropAnnotation:
             if (r->unitCount == 1) r->type = rz::kPropLetters;

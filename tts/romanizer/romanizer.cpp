@@ -275,6 +275,13 @@ int Romanizer::convertFull(int processRemaining)
             next = pinyinEnd;
             tildeWord = true;
         }
+        const char* keyAt = nullptr;
+        const RomString* key = nullptr;
+        const RomTriple* value = nullptr;
+        if (!tildeWord && substituteUserWord(cursor, &keyAt, &key, &value)) {
+            runLen = static_cast<std::int32_t>(keyAt - cursor);
+            next = keyAt + key->length();
+        }
         if (runLen > 0) {
             sourcePos_ = input_;
             const char* run = cursor;
@@ -308,6 +315,13 @@ int Romanizer::convertFull(int processRemaining)
             }
             return finishCall(consumed, run, left, processRemaining);
         }
+        if (value != nullptr) {
+            analyseValue(value->first);
+            consumed += static_cast<std::int32_t>(next - cursor);
+            cursor = next;
+            if (listFull_) return finishCall(consumed, nullptr, 0, processRemaining);
+            continue;
+        }
         if (tildeWord) {
             std::string converted = annotation;
             bool multibyte = false;
@@ -325,6 +339,50 @@ int Romanizer::convertFull(int processRemaining)
         }
         break;
     }
+    if (list_.currentIndex >= 0) return finishCall(consumed, nullptr, 0, processRemaining);
     consume(consumed);
     return 2;
+}
+
+bool Romanizer::substituteUserWord(const char* cursor, const char** at, const RomString** key, const RomTriple** value)
+{
+    UserWordDict* dict = substitutionDict_ ? substitutionDict_ : currentUserDict_;
+    if (params_->option3 != 1 || dict == nullptr) return false;
+    const char* best = nullptr;
+    const RomString* k = nullptr;
+    const RomTriple* v = nullptr;
+    for (int r = dict->first(&k, &v); r != 0; r = dict->next(&k, &v)) {
+        if (k->length() < 1 || v->first.length() < 1) continue;
+        const char* found = tts::romanizer::mbStrStr(cursor, k->text());
+        if (found == nullptr) continue;
+        if (best == nullptr || found < best || (found == best && k->length() > (*key)->length())) {
+            best = found;
+            *key = k;
+            *value = v;
+        }
+    }
+    *at = best;
+    return best != nullptr;
+}
+
+// A user word's pronunciation is read like input text, but its bytes are not input: the key's bytes are
+// consumed instead, and a sentence end inside it does not end the call.
+void Romanizer::analyseValue(const RomString& text)
+{
+    const char* run = text.text();
+    int left = text.length();
+    if (run == nullptr) return;
+    if (left >= 2 && run[0] == '`' && run[1] == '[') {
+        writeBracketAnnotation(run, static_cast<std::size_t>(left));
+        return;
+    }
+    while (left > 0 && !listFull_) {
+        int used =
+            static_cast<unsigned char>(*run) < 0x80 ? processAsciiText(run, left) : processChineseText(run, left);
+        sentenceEnd_ = false;
+        caption_ = false;
+        if (used <= 0) used = 1;
+        run += used;
+        left -= used;
+    }
 }

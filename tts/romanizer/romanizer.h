@@ -12,9 +12,8 @@
 #include "params.h"
 #include "property_list.h"
 #include "text_queue.h"
+#include "user_word_dict.h"
 #include "tts/romanizer/romanizer_component.h"
-
-class UserWordDict;
 
 namespace tts::romanizer {
 
@@ -124,6 +123,8 @@ public:
     void resetMemory();
     int finishCall(std::int32_t consumed, const char* run, std::int32_t runLeft, int processRemaining);
     void consume(std::int32_t n);
+    bool substituteUserWord(const char* cursor, const char** at, const RomString** key, const RomTriple** value);
+    void analyseValue(const RomString& text);
 
     // ---- run analysis ----
     int processAsciiText(const char* run, int length);
@@ -181,6 +182,11 @@ public:
     void markSurname(PropertyRecord* r);
     void detectPersonNames();
     void detectPersonName(PropertyRecord* word);
+    int classOfChar(const char* text);
+    int processChiSpec12(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
+    int processChiSpecABA(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
+    int processChiSpec10(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
+    int processHanziAndDigit(PropertyRecord* word);
 
 private:
     RomanizerParams* params_;

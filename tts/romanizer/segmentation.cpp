@@ -131,6 +131,8 @@ int Romanizer::getChiWordProperty(const char* source, int sourceLength, int buff
 int Romanizer::wordSegmentation(const char* text, int n, PropertyRecord* r, const std::uint8_t* lengths)
 {
     romTraceLine("Romanizer::wordSegmentation...");
+    if (processChiSpec12(text, r, lengths) || processChiSpecABA(text, r, lengths) || processChiSpec10(text, r, lengths))
+        return r->charCount;
     findFirstWord(text, n, r, lengths);
     return r->charCount;
 }

@@ -2,6 +2,7 @@
 // particle 啊, and Chinese personal names (surname readings and name detection).
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -240,4 +241,137 @@ void Romanizer::detectPersonName(PropertyRecord* w)
             return;
         }
     }
+}
+
+// ---- reduplication and brand words ----
+
+namespace {
+
+constexpr unsigned kDe = 0xAABA, kLe = 0xA446;
+
+struct MiddleRule {
+    unsigned character;
+    const char* rule;  // pairs (tone of the first character, new tone of the middle one), then "*" and a reading
+};
+
+const MiddleRule kMiddleRules[] = {{kBu, "42*bu4"}, {kLe, "*le0"}, {kYi, "42*yi4"}};
+
+}  // namespace
+
+int Romanizer::classOfChar(const char* text) { return dict_->getWordGcat(text, 1, nullptr); }
+
+int Romanizer::processChiSpec12(const char* text, PropertyRecord* r, const std::uint8_t* len)
+{
+    bool ok = rz::countChiChars(text) >= 4 && len[0] == len[1] && len[2] == len[3] &&
+        std::memcmp(text, text + len[0], len[0]) == 0 &&
+        std::memcmp(text + len[0] + len[1], text + len[0] + len[1] + len[2], len[2]) == 0;
+    if (ok) {
+        const char* c = text + len[0] + len[1];
+        int ka = classOfChar(text), kc = classOfChar(c);
+        ok = ka != 0 && ka == kc && !rz::isInClassGroup(22, static_cast<std::uint8_t>(ka)) &&
+            dict_->getIndexEntryFromKey(text) != nullptr && dict_->getIndexEntryFromKey(c) != nullptr;
+    }
+    romTrace("CHSpecDict::processChiSpec12, return = %s", ok ? "true" : "false");
+    if (!ok) return 0;
+    r->charCount = 4;
+    r->classCode = rz::classOfGroup20();
+    r->patternCode = static_cast<std::uint8_t>(rz::tonePatternIndex(nullptr, 4));
+    return 1;
+}
+
+int Romanizer::processChiSpecABA(const char* text, PropertyRecord* r, const std::uint8_t* len)
+{
+    bool ok = rz::countChiChars(text) >= 3 && len[0] == len[2] &&
+        std::memcmp(text, text + len[0] + len[1], len[0]) == 0 && code2(text) != kDe;
+    std::uint8_t ka = ok ? static_cast<std::uint8_t>(classOfChar(text)) : 0;
+    ok = ok &&
+        (rz::isInClassGroup(23, ka) || rz::isInClassGroup(1, ka) || rz::isInClassGroup(27, ka) ||
+         rz::isInClassGroup(15, ka) || rz::isInClassGroup(16, ka));
+    const MiddleRule* rule = nullptr;
+    if (ok) {
+        for (const MiddleRule& m : kMiddleRules) {
+            if (code2(text + len[0]) == m.character) rule = &m;
+        }
+        ok = rule != nullptr;
+    }
+    char p1[8] = {0}, p2[16] = {0};
+    if (ok) {
+        dict_->getPinyinFromKey(text, p1);
+        dict_->getPinyinFromKey(text + len[0], p2);
+        ok = p1[0] != 0 && p2[0] != 0;
+    }
+    romTrace("CHSpecDict::processChiSpecABA, return = %s", ok ? "true" : "false");
+    if (!ok) return 0;
+    int tone = toneOf(p1);
+    for (const char* q = rule->rule; *q; q += 2) {
+        if (*q == '*') {
+            std::snprintf(p2, sizeof p2, "%s", q + 1);
+            break;
+        }
+        if (q[1] == 0) break;
+        if (q[0] - '0' == tone) {
+            p2[std::strlen(p2) - 1] = q[1];
+            break;
+        }
+    }
+    r->charCount = 3;
+    r->byteLength = static_cast<std::uint16_t>(len[0] + len[1] + len[2]);
+    r->classCode = rz::classOfGroup20();
+    r->patternCode = static_cast<std::uint8_t>(rz::tonePatternIndex(nullptr, 3));
+    appendPinyinToLast(p1);
+    appendPinyinToLast(p2);
+    appendPinyinToLast(p1);
+    return 1;
+}
+
+int Romanizer::processChiSpec10(const char* text, PropertyRecord* r, const std::uint8_t* len)
+{
+    int chars = rz::countChiChars(text);
+    bool ok = chars >= 2 && len[0] == len[1] && std::memcmp(text, text + len[0], len[0]) == 0;
+    if (ok && chars > 3 && len[1] == len[2] && len[2] == len[3] &&
+        std::memcmp(text + len[0] + len[1], text + len[0] + len[1] + len[2], len[2]) == 0)
+        ok = false;  // AABB
+    std::uint8_t k = ok ? static_cast<std::uint8_t>(classOfChar(text)) : 0;
+    ok = ok && !rz::isInClassGroup(22, k) && (rz::isInClassGroup(23, k) || rz::isInClassGroup(1, k));
+    if (ok && rz::isInClassGroup(23, k) && r->chars != nullptr && text != r->chars) {
+        // 一看看: the first 一 of the stretch just before the text keeps the reduplication apart.
+        const char* yi = rz::mbStrChr(r->chars, kYi);
+        if (yi != nullptr && yi + 2 == text) ok = false;
+    }
+    if (ok) {
+        static const char* const exclusions[] = {"好好先生", "重重", "種種", "偷偷", "蒸蒸"};
+        for (const char* e : exclusions) {
+            std::string b = rz::toBig5(e);
+            if (std::strncmp(text, b.c_str(), b.size()) == 0) ok = false;
+        }
+    }
+    romTrace("CHSpecDict::processChiSpec10, return = %s", ok ? "true" : "false");
+    if (!ok) return 0;
+    r->charCount = 2;
+    r->classCode = rz::classOfGroup20();
+    r->patternCode = static_cast<std::uint8_t>(rz::tonePatternIndex(nullptr, 2));
+    return 1;
+}
+
+int Romanizer::processHanziAndDigit(PropertyRecord* w)
+{
+    romTraceLine("InternalDict::processHanziAndDigit...");
+    if (w->type != rz::kPropChiWord) return 0;
+    PropertyRecord* n = nextNonSpaceProperty(w);
+    if (n == nullptr || !(n->type == rz::kPropDigits || (n->type == rz::kPropChiSymbol && n->classCode == 'D')))
+        return 0;
+    std::string digits = n->pinyin ? n->pinyin : "";
+    static const std::string boeing = rz::toBig5("波音"), windows = rz::toBig5("視窗");
+    bool ok = false;
+    if (w->text && std::strncmp(w->text, boeing.c_str(), 4) == 0) {
+        ok = digits.size() == 3 && digits[0] == '7' && digits[2] == '7' &&
+            std::isdigit(static_cast<unsigned char>(digits[1]));
+    } else if (w->text && std::strncmp(w->text, windows.c_str(), 4) == 0) {
+        ok = digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
+            std::isdigit(static_cast<unsigned char>(digits[1]));
+    }
+    if (!ok) return 0;
+    n->type = rz::kPropDigits;
+    n->specialForm = 7;
+    return 1;
 }

@@ -35,6 +35,8 @@ CLASSES = {
     "t": "我你他她它您誰",        # pronouns
     "n": "在從向對把被給為於比到往由",  # prepositions
     "E": "不沒很都也就才又還再最太更",  # adverbs (group 2)
+    "y": "看想試走聽說問談等找玩吃喝坐寫讀學練笑洗跑唱跳是來去做",  # verbs (group 23)
+    "A": "好高大小快慢紅白乾淨清楚輕鬆熱冷短遠近早晚甜香",  # adjectives (group 1)
 }
 WORD_CLASSES = {
     "D": ["因為", "所以", "但是", "如果", "雖然", "然後", "還是", "或者", "而且", "不過", "可是", "只是", "因此",
@@ -59,7 +61,7 @@ SUPPLEMENT = {
     "昨天": "zuo2 tian1", "現在": "xian4 zai4", "電話": "dian4 hua4", "先生": "xian1 sheng0", "小姐": "xiao3 jie3",
     "謝謝": "xie4 xie0", "再見": "zai4 jian4", "時間": "shi2 jian1", "工作": "gong1 zuo4", "會議": "hui4 yi4",
     "郵件": "you2 jian4", "地址": "di4 zhi3", "號碼": "hao4 ma3", "星期": "xing1 qi1", "學校": "xue2 xiao4",
-    "天氣": "tian1 qi4", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
+    "天氣": "tian1 qi4", "波音": "bo1 yin1", "視窗": "shi4 chuang1", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
 }
 
 # The two code page 950 hanzi the data has no reading for, read by hand.

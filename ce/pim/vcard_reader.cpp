@@ -2,6 +2,8 @@
 #include "vcard_reader.h"
 
 #include <algorithm>
+#include <iconv.h>
+
 #include <cctype>
 
 namespace ce::pim {
@@ -24,24 +26,97 @@ std::string lower(std::string_view s)
 
 bool equalsNoCase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
 
+struct Line {
+    std::string text;
+    std::size_t number;  // the physical line it starts on, from 1
+};
+
 // Physical lines joined where a line starts with a blank or a tab (the folding of RFC 6350 3.2).
-std::vector<std::string> unfold(std::string_view text)
+std::vector<Line> unfold(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t i = 0;
+    std::vector<Line> lines;
+    std::size_t i = 0, number = 0;
     while (i < text.size()) {
         std::size_t end = text.find('\n', i);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(i, end - i);
+        ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
-            lines.back().append(line.substr(1));
+            lines.back().text.append(line.substr(1));
         } else {
-            lines.emplace_back(line);
+            lines.push_back({std::string(line), number});
         }
         i = end + 1;
     }
     return lines;
+}
+
+// The name and parameters of a content line (up to its first colon outside quotes).
+std::string_view headOf(const std::string& line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ':' && !quoted) return std::string_view(line).substr(0, i);
+    }
+    return line;
+}
+
+bool isQuotedPrintable(const std::string& line)
+{
+    return upper(headOf(line)).find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+// vCard 2.1 quoted-printable values continue after a line that ends with "=".
+void joinSoftBreaks(std::vector<Line>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!isQuotedPrintable(lines[i].text)) continue;
+        while (!lines[i].text.empty() && lines[i].text.back() == '=' && i + 1 < lines.size()) {
+            lines[i].text.pop_back();
+            lines[i].text += lines[i + 1].text;
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
+}
+
+std::string quotedPrintableDecode(std::string_view v)
+{
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string r;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '=' && i + 2 < v.size() && hex(v[i + 1]) >= 0 && hex(v[i + 2]) >= 0) {
+            r += static_cast<char>(hex(v[i + 1]) * 16 + hex(v[i + 2]));
+            i += 2;
+        } else {
+            r += v[i];
+        }
+    }
+    return r;
+}
+
+// A value in another character set converted to UTF-8 (unchanged when the set is unknown).
+std::string toUtf8From(const std::string& charset, const std::string& value)
+{
+    std::string cs = upper(charset);
+    if (cs.empty() || cs == "UTF-8" || cs == "US-ASCII") return value;
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return value;
+    std::string out(value.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(value.data());
+    std::size_t inLeft = value.size(), outLeft = out.size();
+    char* o = out.data();
+    std::size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1)) return value;
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 // RFC 6868 caret escapes in parameter values.
@@ -343,28 +418,49 @@ std::vector<std::string> vcardSplit(std::string_view value, char separator)
     return parts;
 }
 
+namespace {
+
+// The 2.1 encodings of a value: quoted-printable, and a character set other than UTF-8.
+void decodeValue(VcardProperty& prop)
+{
+    std::string charset;
+    bool qp = false;
+    for (const auto& p : prop.params) {
+        for (const auto& v : p.values) {
+            if ((p.name == "ENCODING" || p.name == "TYPE") && equalsNoCase(v, "QUOTED-PRINTABLE")) qp = true;
+            if (p.name == "CHARSET") charset = v;
+        }
+    }
+    if (qp) prop.value = quotedPrintableDecode(prop.value);
+    if (!charset.empty()) prop.value = toUtf8From(charset, prop.value);
+}
+
+}  // namespace
+
 bool vcardParse(std::string_view text, VcardCard& card, std::string& error)
 {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.remove_prefix(3);
     auto lines = unfold(text);
+    joinSoftBreaks(lines);
     std::size_t i = 0;
-    while (i < lines.size() && lines[i].find_first_not_of(" \t") == std::string::npos) ++i;
-    if (i == lines.size() || !equalsNoCase(lines[i], "BEGIN:VCARD")) {
+    while (i < lines.size() && lines[i].text.find_first_not_of(" \t") == std::string::npos) ++i;
+    if (i == lines.size() || !equalsNoCase(lines[i].text, "BEGIN:VCARD")) {
         error = "no BEGIN:VCARD at the start";
         return false;
     }
     card = VcardCard{};
     int depth = 1;
     for (++i; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string& line = lines[i].text;
         if (line.empty()) continue;
         VcardProperty prop;
         if (!parseLine(line, prop, error)) {
-            error = "line " + std::to_string(i + 1) + ": " + error;
+            error = "line " + std::to_string(lines[i].number) + ": " + error;
             return false;
         }
+        decodeValue(prop);
         if (prop.name == "BEGIN") {
             ++depth;  // an embedded card (2.1 AGENT) is passed over
             continue;

@@ -657,3 +657,35 @@ TEST(PimSampleStore, ReadsWholeWithTheWeeklyMeeting)
 }
 
 }  // namespace
+
+namespace {
+
+// vCard 2.1 as older phones export it: bare types, quoted-printable values with soft line breaks and a
+// character set other than UTF-8.
+TEST(VcardReader, Version21QuotedPrintableAndCharset)
+{
+    const char* text = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:M\xfcller;J\xfcrgen\r\n"
+                       "TEL;CELL;VOICE:+49 30 5550 1000\r\n"
+                       "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=A9 at the =\r\ncorner=0D=0Anext line\r\n"
+                       "END:VCARD\r\n";
+    ce::pim::VcardCard card;
+    std::string error;
+    ASSERT_TRUE(ce::pim::vcardParse(text, card, error)) << error;
+    ce::pim::ItemRecord c;
+    ASSERT_TRUE(ce::pim::vcardToContact(card, c, error)) << error;
+    EXPECT_EQ(utf8(c.text(ContactText::LastName)), "M\xc3\xbcller");
+    EXPECT_EQ(utf8(c.text(ContactText::FirstName)), "J\xc3\xbcrgen");
+    EXPECT_EQ(utf8(c.text(ContactText::MobileTelephoneNumber)), "+49 30 5550 1000");
+    EXPECT_EQ(utf8(c.text(ContactText::Body)), "Caf\xc3\xa9 at the corner\r\nnext line");
+}
+
+// Reasons name the physical line, folded lines counted.
+TEST(VcardReader, ReasonsNameThePhysicalLine)
+{
+    ce::pim::VcardCard card;
+    std::string error;
+    EXPECT_FALSE(ce::pim::vcardParse("BEGIN:VCARD\nVERSION:3.0\nNOTE:a\n b\n c\nTEL 555\nEND:VCARD\n", card, error));
+    EXPECT_EQ(error, "line 6: content line without a colon");
+}
+
+}  // namespace

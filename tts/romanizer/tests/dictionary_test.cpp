@@ -124,6 +124,22 @@ TEST(Readings, PolyphonesToneChangesAndParticles)
     }
 }
 
+TEST(Readings, ReduplicationAndBrandWords)
+{
+    struct Case {
+        const char* text;
+        const char* reading;
+    } cases[] = {
+        {"是不是", "shi4bu2shi4"},          {"想一想", "xiang3yi4xiang3"},    {"來了來", "lai2le0lai2"},
+        {"高高興興", "gao1gao1xing4xing4"}, {"波音747", "bo1yin1qi1si4qi1"},  {"波音737", "bo1yin1qi1san1qi1"},
+        {"波音380", "bo1yin1380"},          {"視窗98", "shi4chuang1jiu3ba1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(read(c.text), c.reading);
+    }
+}
+
 TEST(Readings, PersonNames)
 {
     EXPECT_EQ(read("王先生"), "Wang2xian1sheng0");

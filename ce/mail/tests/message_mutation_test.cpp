@@ -1,0 +1,55 @@
+// Damaged messages and entry ids never crash the store: seeded mutations are read or refused.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "mail_internal.h"
+
+namespace {
+
+TEST(MessageMutation, MessagesAndEntryIds)
+{
+    const unsigned seed = 5322;
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string base =
+        "From: =?utf-8?B?QsO2Yg==?= <bob@example.com>\r\nTo: a@example.org, \"B, C\" <b@example.org>\r\n"
+        "Subject: Hi\r\nDate: Wed, 13 Mar 2002 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n\r\nA =3D b=\r\nc\r\n--b\r\n"
+        "Content-Disposition: attachment; filename=\"x.bin\"\r\nContent-Transfer-Encoding: base64"
+        "\r\n\r\nAAECAw==\r\n--b--\r\n";
+    const char bytes[] = {':', ';', '=', '"', '<', '>', '\r', '\n', ' ', '-', '\0', '\x80', '\xff', '?'};
+    for (int i = 0; i < 800; ++i) {
+        std::string m = base;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 8); k < n; ++k) {
+            std::size_t at = rng() % m.size();
+            if (rng() % 2) {
+                m[at] = bytes[rng() % sizeof bytes];
+            } else {
+                m.erase(at, 1 + rng() % 10);
+            }
+        }
+        ce::mail::ParsedMessage parsed;
+        std::string error;
+        if (ce::mail::parseMessage(m, parsed, error)) {
+            if (parsed.senderAddress.empty()) parsed.senderAddress = "me@example.net";
+            ce::mail::ParsedMessage again;
+            EXPECT_TRUE(
+                ce::mail::parseMessage(ce::mail::composeMessage(parsed, 1015977600, "id@example"), again, error));
+        }
+        std::string id = ce::mail::makeEntryId(ce::mail::EntryKind::Message, {"IMAP4", "Inbox", "1001.x"});
+        id[rng() % id.size()] = bytes[rng() % sizeof bytes];
+        if (rng() % 3 == 0) id.resize(rng() % id.size());
+        ce::mail::EntryKind kind;
+        ce::mail::MessageRef ref;
+        if (ce::mail::parseEntryId(reinterpret_cast<const BYTE*>(id.data()), static_cast<ULONG>(id.size()), kind,
+                                   ref)) {
+            EXPECT_TRUE(ce::mail::validStoreName(ref.store));
+            EXPECT_EQ(ref.unique.find('/'), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

@@ -180,6 +180,22 @@ int32_t CEseDecoder::AddVocabSlot(const EseCompiledVocab& vocab)
     return index;
 }
 
+void CEseDecoder::RemoveVocabSlots(int32_t first, int32_t last)
+{
+    if (first < 0 || last < first || last >= static_cast<int32_t>(vocabs_.size())) return;
+    for (int32_t i = first; i <= last; ++i) {
+        const Slot& s = vocabs_[static_cast<size_t>(i)];
+        if (s.vocab.base && s.store >= 0) stores_[static_cast<size_t>(s.store)].Clear();
+    }
+    vocabs_.erase(vocabs_.begin() + first, vocabs_.begin() + last + 1);
+    const int32_t removed = last - first + 1;
+    for (Slot& s : vocabs_) {
+        for (int32_t* index : {&s.vocab.partner, &s.vocab.next}) {
+            if (*index > last) *index -= removed;
+        }
+    }
+}
+
 int32_t CEseDecoder::FindVocab(int32_t setHandle, int32_t vocabId) const
 {
     for (size_t i = 0; i < vocabs_.size(); ++i) {

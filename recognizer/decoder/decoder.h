@@ -36,6 +36,8 @@ public:
 
     // Vocabulary table: slots in the order of the vocabulary manager's entries.
     int32_t AddVocabSlot(const EseCompiledVocab& vocab);
+    // Removes slots first to last; the partner and chain indices behind them move down.
+    void RemoveVocabSlots(int32_t first, int32_t last);
     int32_t FindVocab(int32_t setHandle, int32_t vocabId) const;
     int32_t InstallVocab(int32_t setHandle, int32_t vocabId);
     int32_t UninstallVocab(int32_t setHandle, int32_t vocabId);

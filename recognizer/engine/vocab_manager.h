@@ -1,14 +1,74 @@
-// The engine's vocabulary manager singleton: lives from the engine's first open to its last close.
+// The engine's vocabulary manager singleton: registered vocabulary sets, their vocabulary entries, and
+// the recognition decoders' slots kept in step with the entry table.
 #pragma once
 
-// Created and destroyed with the engine's managers. Registered sets and their vocabulary entries are
-// kept here; the registration and query operations come with the vocabulary-set support.
-class CEseVocabManager {
- public:
-  static CEseVocabManager* Get();
-  static CEseVocabManager* Existing();
-  static void Destroy();
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
- private:
-  CEseVocabManager() = default;
+#include "decoder/compiled_vocab.h"
+
+class CEseDecoder;
+
+// One vocabulary of a registered set (a base entry, read from the image), or the compiled entry made for
+// the external list of a base entry (empty until the list is compiled). Entry i and slot i of every
+// recognition decoder name the same vocabulary.
+struct EseVocabEntry {
+    EseCompiledVocab vocab;  // the search network; vocab.partner names the partner entry
+    std::vector<int32_t> annotations;  // one per node, negative for none; empty when the image has none
+    std::vector<int32_t> baseformOffsets;  // one per node, negative for none
+    std::vector<int16_t> baseforms;  // phone strings, each ended by a negative value
+    std::vector<std::vector<int32_t>> homonymGroups;
+    int32_t homonymFlag = 0;
+    int32_t baseVocabId = -1;  // compiled entry: the vocabulary id of its base
+    int32_t compiled = -1;  // base entry: index of its compiled entry
+    const uint8_t* body = nullptr;
+    EseExternalDescriptor* external = nullptr;  // shared by a base entry and its compiled entry (owned)
+};
+
+// Set body (after the image's text header; little-endian 32-bit words):
+//   0 byte offset of the vocabulary-id table (count, then one id per record)   4 V   8 homonym flag
+//   12 V vocabulary records: L (bytes after this word), then the counted arrays A annotations (u32),
+//   B nodes (16 bytes), C states (12 bytes), D ranges (8 bytes), E arcs (8 bytes), F node bytes, G baseform
+//   offsets (u32, then H and H bytes of phone strings when G > 0), J homonym groups (K, then K node
+//   indexes), M external-list flag (when M > 0: N, N 16-byte slots, P, P 4-byte items)
+// Every count and offset is checked against the record's and the body's size; a bad body is refused.
+class CEseVocabManager {
+public:
+    static CEseVocabManager* Get();
+    static CEseVocabManager* Existing();
+    static void Destroy();
+
+    // The new set handle (0 and up; the counter advances even when the registration fails), or -71 null
+    // body, -106 already registered, -116 malformed body, -10 out of memory. Every recognition decoder gets
+    // one slot per new entry.
+    int32_t RegisterSet(const uint8_t* body, uint32_t size);
+    // 0, -67 unknown set, -33 while a decoder has one of the set's vocabularies installed.
+    int32_t UnregisterSet(int32_t setHandle);
+    // Gives a decoder one slot per existing entry (a recognition service being initialised); 0 or -10.
+    int32_t RegisterDecoder(CEseDecoder* decoder);
+
+    int32_t FindEntry(int32_t setHandle, int32_t vocabId) const;
+    int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
+    const EseVocabEntry& Entry(int32_t index) const { return *entries_[static_cast<size_t>(index)]; }
+    bool HasSet(int32_t setHandle) const;
+
+    // The integer annotations of word pairs {word index, vocabulary id} (packed in 32 bits) of a set.
+    // Without an output array *count becomes the number of pairs with an annotation; with one, too small a
+    // count is set to that number (-40), else the annotations are written and *count is their number.
+    int32_t GetIntegerAnnotation(int32_t setHandle, const uint32_t* pairs, int32_t pairCount, int32_t* values,
+                                 int32_t* count) const;
+
+private:
+    CEseVocabManager() = default;
+    ~CEseVocabManager();
+    int32_t ParseRecord(const uint8_t* body, uint32_t size, uint32_t at, uint32_t length, int32_t setHandle,
+                        int32_t vocabId, int32_t homonymFlag);
+    // The entry of a word pair: -67, -68 or -92 when it names none.
+    int32_t EntryOfWord(int32_t setHandle, uint32_t pair, int32_t* entry, int32_t* node) const;
+    static std::vector<CEseDecoder*> Decoders();
+    void RemoveEntries(int32_t first, int32_t last);
+
+    std::vector<EseVocabEntry*> entries_;
+    int32_t nextHandle_ = 0;
 };

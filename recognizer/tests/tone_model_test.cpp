@@ -11,6 +11,7 @@
 #include "engine/ese.h"
 #include "engine/module_manager.h"
 #include "engine/object_table.h"
+#include "engine/vocab_manager.h"
 #include "engine/ese_codes.h"
 #include "support/tone_session.h"
 #include "tone_model.h"
@@ -221,5 +222,66 @@ TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
     ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("b"))));
     EXPECT_EQ(g_delivered.kind, 1);
     EXPECT_EQ(g_delivered.words, (std::vector<uint32_t>{word(3)}));
+    EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
+}
+
+TEST_F(ToneSession, RegisteredSetIsRecognisedWithItsAnnotations)
+{
+    CEseModuleManager::SetModuleFactory(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    CEseVocabManager* vocabs = CEseVocabManager::Existing();
+    ASSERT_NE(vocabs, nullptr);
+    const std::vector<uint8_t> body = tonemodel::vocabularySetBody();
+    // A truncated body is refused and still uses up a handle.
+    EXPECT_EQ(vocabs->RegisterSet(body.data(), 100), -116);
+    const int32_t set = vocabs->RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_EQ(set, 1);
+    EXPECT_EQ(vocabs->RegisterSet(body.data(), static_cast<uint32_t>(body.size())), -106);
+    EXPECT_EQ(vocabs->EntryCount(), 2);
+    auto* decoder = dynamic_cast<CEseDecoder*>(CEseModuleManager::Existing()->FindProcessingModule(
+        CEseObjectTable::Existing()->Lookup(service), kEseModRecoDecoder));
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_EQ(recognitionRegisterResultListener(service, onResult), 0);
+    const auto annotations = [&](const std::vector<uint32_t>& words) {
+        std::vector<int32_t> values(words.size());
+        int32_t count = static_cast<int32_t>(values.size());
+        EXPECT_EQ(
+            vocabs->GetIntegerAnnotation(set, words.data(), static_cast<int32_t>(words.size()), values.data(), &count),
+            0);
+        values.resize(static_cast<size_t>(count));
+        return values;
+    };
+
+    ASSERT_EQ(decoder->InstallVocab(set, 1), 0);
+    ASSERT_EQ(decoder->EnableVocab(set, 1), 0);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("c"))));
+    EXPECT_EQ(g_delivered.kind, 1);
+    EXPECT_EQ(g_delivered.words, (std::vector<uint32_t>{4u | 1u << 16}));
+    EXPECT_EQ(annotations(g_delivered.words), (std::vector<int32_t>{3}));
+    EXPECT_EQ(vocabs->UnregisterSet(set), -33);  // still installed
+
+    ASSERT_EQ(decoder->DisableVocab(set, 1), 0);
+    ASSERT_EQ(decoder->InstallVocab(set, 2), 0);
+    ASSERT_EQ(decoder->EnableVocab(set, 2), 0);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::sequencePcm(tone("a"), tone("b"))));
+    EXPECT_EQ(g_delivered.kind, 1);
+    EXPECT_EQ(g_delivered.words, (std::vector<uint32_t>{2u | 2u << 16, 3u | 2u << 16}));
+    EXPECT_EQ(annotations(g_delivered.words), (std::vector<int32_t>{10, 20}));
+    // The phrase said the wrong way round is no phrase of the vocabulary: rejected once a threshold is set.
+    ASSERT_EQ(decoder->SetRejection(5), 5);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::sequencePcm(tone("b"), tone("a"))));
+    EXPECT_EQ(g_delivered.results, 1);
+    EXPECT_EQ(g_delivered.kind, 0);
+
+    ASSERT_EQ(decoder->DisableVocab(set, 2), 0);
+    ASSERT_EQ(decoder->UninstallVocab(set, 1), 0);
+    ASSERT_EQ(decoder->UninstallVocab(set, 2), 0);
+    EXPECT_EQ(vocabs->UnregisterSet(set), 0);
+    EXPECT_EQ(vocabs->EntryCount(), 0);
+    EXPECT_EQ(decoder->IsInstalledAt(0), -1);
+    EXPECT_EQ(vocabs->UnregisterSet(set), -67);
     EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
 }

@@ -565,15 +565,153 @@ Bytes engineCollection()
     return collection(blocks, 1);
 }
 
+namespace {
+
+// One word of a vocabulary: its text, the label its node is made of and its integer annotation.
+struct Word {
+    const char* text;
+    int32_t label;
+    int32_t annotation;
+};
+
+// The record of one vocabulary: start node 0 and final node 1 of one silence state each, then one node of
+// three states per word. With `anyOrder` every word may follow the start or any word (a 30 cost between
+// words) and leads to the final node; otherwise the words form one phrase in their order.
+Bytes vocabularyRecord(const std::vector<Word>& words, bool anyOrder)
+{
+    struct Node {
+        int32_t first, tail, end, range;
+    };
+    struct Arc {
+        int32_t target, offset, cost;
+    };
+    std::vector<Node> nodes = {{0, 0, 1, 0}, {1, 1, 2, 1}};
+    std::vector<std::vector<int32_t>> states = {{kSilenceLabel, 0, 0}, {kSilenceLabel, 0, 0}};
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    std::vector<Arc> arcs;
+    const auto n = static_cast<int32_t>(words.size());
+    // Start node: to every word (any order) or to the first.
+    ranges.push_back({anyOrder ? n : 1, 0});
+    for (int32_t w = 0; w < (anyOrder ? n : 1); ++w) arcs.push_back({2 + w, 0, 0});
+    ranges.push_back({0, 0});
+    for (int32_t w = 0; w < n; ++w) {
+        const auto first = static_cast<int32_t>(states.size());
+        for (int s = 0; s < 3; ++s) states.push_back({words[static_cast<size_t>(w)].label, 0, 0});
+        nodes.push_back({first, first, first + 3, static_cast<int32_t>(ranges.size())});
+        const auto from = static_cast<int32_t>(arcs.size());
+        if (anyOrder) {
+            arcs.push_back({1, 0, 0});
+            for (int32_t next = 0; next < n; ++next) arcs.push_back({2 + next, 0, 30});
+        } else {
+            arcs.push_back({w + 1 < n ? 2 + w + 1 : 1, 0, 0});
+        }
+        ranges.push_back({static_cast<int32_t>(arcs.size()) - from, from});
+    }
+    Bytes rest;
+    put32(rest, static_cast<int64_t>(nodes.size()));  // A: one annotation per node
+    put32(rest, -1);
+    put32(rest, -1);
+    for (const Word& w : words) put32(rest, w.annotation);
+    put32(rest, static_cast<int64_t>(nodes.size()));  // B: nodes
+    for (const Node& node : nodes) {
+        for (int32_t v : {node.first, node.tail, node.end, node.range}) put32(rest, v);
+    }
+    put32(rest, static_cast<int64_t>(states.size()));  // C: states
+    for (const auto& state : states) {
+        for (int32_t v : state) put32(rest, v);
+    }
+    put32(rest, static_cast<int64_t>(ranges.size()));  // D: ranges
+    for (const auto& range : ranges) {
+        put32(rest, range.first);
+        put32(rest, range.second);
+    }
+    put32(rest, static_cast<int64_t>(arcs.size()));  // E: arcs
+    for (const Arc& arc : arcs) {
+        ce::appendLe16(rest, static_cast<uint16_t>(arc.target));
+        ce::appendLe16(rest, static_cast<uint16_t>(arc.offset));
+        put32(rest, arc.cost);
+    }
+    put32(rest, static_cast<int64_t>(nodes.size()));  // F: node bytes, 4 marking a word end
+    for (size_t i = 0; i < nodes.size(); ++i) rest.push_back(i >= 2 ? 4 : 0);
+    while (rest.size() % 4 != 0) rest.push_back(0);
+    put32(rest, 0);  // G: no baseforms
+    put32(rest, 0);  // J: no homonym groups
+    put32(rest, 0);  // M: no external list
+    Bytes record;
+    put32(record, static_cast<int64_t>(rest.size()));
+    record.insert(record.end(), rest.begin(), rest.end());
+    return record;
+}
+
+struct Vocabulary {
+    int32_t id;
+    const char* name;
+    std::vector<Word> words;
+    bool anyOrder;
+};
+
+const std::vector<Vocabulary>& vocabularies()
+{
+    static const std::vector<Vocabulary> v = {
+        {1, "tones", {{"alpha", 1, 1}, {"beta", 2, 2}, {"gamma", 3, 3}}, true},
+        {2, "pairs", {{"alpha", 1, 10}, {"beta", 2, 20}}, false},
+    };
+    return v;
+}
+
+}  // namespace
+
+Bytes vocabularySetBody()
+{
+    const std::vector<Vocabulary>& vocabs = vocabularies();
+    Bytes records;
+    for (const Vocabulary& v : vocabs) {
+        const Bytes r = vocabularyRecord(v.words, v.anyOrder);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    // The directory: the vocabulary ids, their names, then one word table per vocabulary (no homonym
+    // groups; a text offset per node, -1 for the start and final nodes).
+    Bytes directory;
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) put32(directory, v.id);
+    std::string names;
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) {
+        put32(directory, static_cast<int64_t>(names.size()));
+        names += v.name;
+        names.push_back('\0');
+    }
+    put32(directory, static_cast<int64_t>(names.size()));
+    directory.insert(directory.end(), names.begin(), names.end());
+    while (directory.size() % 4 != 0) directory.push_back(0);
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) {
+        put32(directory, 0);
+        put32(directory, static_cast<int64_t>(v.words.size()) + 2);
+        std::string text;
+        put32(directory, -1);
+        put32(directory, -1);
+        for (const Word& w : v.words) {
+            put32(directory, static_cast<int64_t>(text.size()));
+            text += w.text;
+            text.push_back('\0');
+        }
+        put32(directory, static_cast<int64_t>(text.size()));
+        directory.insert(directory.end(), text.begin(), text.end());
+        while (directory.size() % 4 != 0) directory.push_back(0);
+    }
+    Bytes body;
+    put32(body, 12 + static_cast<int64_t>(records.size()));
+    put32(body, static_cast<int64_t>(vocabs.size()));
+    put32(body, 0);
+    body.insert(body.end(), records.begin(), records.end());
+    body.insert(body.end(), directory.begin(), directory.end());
+    return body;
+}
+
 Bytes vocabularyCollection()
 {
-    // A set image with no vocabularies yet: the directory offset, then V = 0, W = 0, G = 0.
-    Bytes body;
-    put32(body, 4);
-    put32(body, 0);
-    put32(body, 0);
-    put32(body, 0);
-    return collection({{kVocabularySetId, withHeader("FSG", "x S", body)}}, 2);
+    return collection({{kVocabularySetId, withHeader("FSG", "x S", vocabularySetBody())}}, 2);
 }
 
 Bytes promptCollection()

@@ -29,6 +29,9 @@ inline constexpr const char* kModelName = "tone01";
 // The eleven init-data resources, each a text header followed by its item block, in the order
 // "RESDSP" .. "RESPCH"; the last (pitch) is empty: the model has no pitch term.
 std::vector<Bytes> initDataResources();
+// The vocabulary-set image's body: vocabulary 1 "tones" (alpha, beta, gamma of tones a, b, c, in any
+// order, annotations 1, 2, 3) and vocabulary 2 "pairs" (the phrase "alpha beta", annotations 10, 20).
+Bytes vocabularySetBody();
 // The three data collections the application loads.
 Bytes engineCollection();
 Bytes vocabularyCollection();

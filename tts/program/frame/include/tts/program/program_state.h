@@ -116,11 +116,34 @@ enum : int {
     stress_window_start = 96,
     stress_window_end = 97,
     mandarin_window_start = 110,
+    word_range_start = 51,
+    word_range_end = 52,
+    context_aux_start = 65,
+    context_aux_end = 66,
+    prev_word_1_start = 71,
+    prev_word_1_end = 72,
+    next_word_1_start = 73,
+    next_word_1_end = 74,
+    prev_word_2_start = 75,
+    prev_word_2_end = 76,
+    next_word_2_start = 77,
+    next_word_2_end = 78,
+    prev_word_3_start = 79,
+    prev_word_3_end = 80,
+    next_word_3_start = 81,
+    next_word_3_end = 82,
 };
 }  // namespace pv
 
+namespace lv {
+enum : int {
+    stress_pattern = 16,
+};
+}  // namespace lv
+
 namespace tv {
 enum : int {
+    word_template = 10,
     count_token = 5,
     stored_command_token = 6,
     voice_token = 11,
@@ -178,6 +201,12 @@ enum : int {
     dict_volume_a = 327,
     dict_volume_b = 328,
     dict_volume_c = 329,
+    word_list_mode = 276,
+    parsed_number = 306,
+    word_pass_state = 313,
+    stress_pattern_done = 317,
+    classical_origin = 570,
+    origin_language = 582,
     language = 450,
     language_english = 451,  // svar451 .. svar459: language_constants 1 .. 9
     language_mandarin = 456,

@@ -29,6 +29,40 @@ int utterance_main(RuleState* state, RulePtr readMode);
 int utterance_reset(RuleState* state);
 int engine_reset_step(RuleState* state);
 
+// ---- Shared rules
+int input_shared_1(RuleState* state, RulePtr token, RulePtr digit);
+int input_char_class(RuleState* state, RulePtr p, RulePtr digit);
+int input_digits_value(RuleState* state, RulePtr end, RulePtr start, RulePtr value);
+int input_digits_value_long(RuleState* state, RulePtr end, RulePtr start, RulePtr value);
+int word_loop_shared(RuleState* state, RulePtr in, RulePtr out);
+int long_value_rule(RuleState* state, RulePtr number, RulePtr digit);
+int remainder_value(RuleState* state, RulePtr a, RulePtr b, RulePtr result);
+int input_span_copy(RuleState* state, RulePtr a, RulePtr b, RulePtr first, RulePtr before);
+int input_span_count_add(RuleState* state, RulePtr a, RulePtr b, RulePtr count);
+int input_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count);
+int syllable_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count);
+int input_advance(RuleState* state, RulePtr from, RulePtr to, RulePtr n);
+int input_span_loop(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
+int delete_inp_span(RuleState* state, RulePtr a, RulePtr b);
+int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b);
+int delete_phone_span(RuleState* state, RulePtr a, RulePtr b);
+int delete_phone_span_2(RuleState* state, RulePtr a, RulePtr b);
+int delete_morph_span(RuleState* state, RulePtr a, RulePtr b);
+int delete_syllable_span(RuleState* state, RulePtr a, RulePtr b);
+int delete_syllable_span_2(RuleState* state, RulePtr a, RulePtr b);
+int word_annot_test(RuleState* state, RulePtr p, RulePtr v);
+int word_stress_value(RuleState* state, RulePtr p, RulePtr v);
+int word_annot_test_2(RuleState* state, RulePtr a, RulePtr b);
+int word_pair_rule(RuleState* state, RulePtr a, RulePtr b, RulePtr n);
+int word_context_shared(RuleState* state);
+int word_context_shared_a(RuleState* state);
+int word_context_shared_b(RuleState* state);
+int intonation_window_rule(RuleState* state, RulePtr back, RulePtr forward);
+int pronounce_prelude(RuleState* state);
+int pronounce_prelude_step(RuleState* state);
+int word_pass(RuleState* state);
+
 // ---- Language dispatch and program defaults
 int set_program_constants(RuleState* state);
 int set_program_constants_2(RuleState* state);

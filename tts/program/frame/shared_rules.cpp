@@ -1,0 +1,525 @@
+// Rules many modules share: digit-string values, span copy, count and comparison on the input stream, the
+// deletion family, word annotations and word pairs, word-context windows, the per-word pronunciation set-up
+// and the English word pass.
+#include <cstring>
+
+#include "rule_authoring.h"
+#include "tts/program/program_state.h"
+#include "tts/program/rule_data.h"
+#include "tts/program/rule_procedures.h"
+#include "tts/runtime/structure_edit.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::runtime;
+
+namespace {
+
+// Codes of the word stream's enumerated fields the shared rules test.
+enum : std::int32_t {
+    kAnnotStr = 1,
+    kAnnotAcc = 2,
+    kAnnotStrAcc = 3,
+    kOriginGreek = 1,
+    kOriginLatin = 2,
+    kOriginSpanish = 3,
+    kOriginFrench = 4,
+    kForeignYes = 1,
+    kCategoryUndef = 0,
+};
+
+SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+
+TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markForward(m, st);
+    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
+}
+
+TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markBackward(m, st);
+    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
+}
+
+SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return m;
+    SyncMark* last = rtLastMarkForward(s, m, st);
+    return last ? last : m;
+}
+
+std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+void setField(RuleState* s, std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
+{
+    (void)s;
+    const StreamRecord& rec = ruleStreamTable[st];
+    union {
+        std::uint8_t b;
+        std::int16_t h;
+        std::int32_t l;
+    } u{};
+    switch (rec.fields[f].type) {
+    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
+    case kTypeLong: u.l = v; break;
+    default: u.h = static_cast<std::int16_t>(v); break;
+    }
+    rec.fieldCopy[f](rtTokenData(t), &u);
+}
+
+void storeShort(RuleState* s, RulePtr v, std::int32_t value) { rtStoreConst(s, v, static_cast<std::int16_t>(value)); }
+
+void storeLong(RuleState* s, RulePtr v, std::int32_t value)
+{
+    rtUndoFirst(s, v);
+    v->value.longValue = value;
+}
+
+void storePointer(RuleState* s, RulePtr v, SyncMark* m)
+{
+    rtUndoFirst(s, v);
+    v->value.pointer = m;
+}
+
+// The digit (0..9) a token of inp stands for, or -1.
+int digitOf(TokenNode* t)
+{
+    if (!t) return -1;
+    const std::int32_t name = fieldOf(kInp, t, field::name);
+    for (int d = 0; d <= 9; ++d)
+        if (name == kHostToInp['0' + d]) return d;
+    return -1;
+}
+
+// Value of the digits from start to end, walked backward from end; a token that is no digit keeps the digit
+// of the step before for its place.
+std::int64_t digitsValue(SyncMark* end, SyncMark* start)
+{
+    std::int64_t value = 0, place = 1;
+    int digit = 0;
+    for (SyncMark* m = end; m && m != start && markPasses(m, kInp);) {
+        void* node = markBackward(m, kInp);
+        if (!node) break;
+        if (nodeIsMark(node)) {
+            m = asMark(node);
+            continue;
+        }
+        TokenNode* t = asToken(node);
+        const int d = digitOf(t);
+        if (d >= 0) digit = d;
+        value += digit * place;
+        place = place * 10 % 10000000000LL;
+        m = tokenPrevMark(t);
+    }
+    return value;
+}
+
+int countTokens(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
+{
+    a = overMarks(s, a, st);
+    b = overMarks(s, b, st);
+    int n = 0;
+    for (SyncMark* m = a; m && m != b;) {
+        TokenNode* t = tokenAfter(m, st);
+        if (!t) break;
+        ++n;
+        m = overMarks(s, tokenNextMark(t), st);
+    }
+    return n;
+}
+
+int deleteSpan(RuleState* state, RulePtr a, RulePtr b, std::uint32_t st)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetWindow(s, a, b);
+        if (rtDeleteInWindow(s, st, 0) != kRuleSuccess) return int{kRuleFailed};
+        rtSetLeftPointer(s, a);
+        rtRemoveStreamAtLeft(s, st);
+        return int{kRuleSuccess};
+    });
+}
+
+}  // namespace
+
+int input_shared_1(RuleState* state, RulePtr token, RulePtr digit)
+{
+    return runRule(state, [=](RuleState* s) {
+        if (token && token->type == kInp) {
+            const std::uint8_t name = rtTypedValueData(token)[3];
+            for (int d = 0; d <= 9; ++d)
+                if (name == kHostToInp['0' + d]) storeShort(s, digit, d);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int input_char_class(RuleState* state, RulePtr p, RulePtr digit)
+{
+    return runRule(state, [=](RuleState* s) {
+        const int d = digitOf(tokenBefore(markOf(p), kInp));
+        if (d < 0) return int{kRuleFailed};
+        storeShort(s, digit, d);
+        return int{kRuleSuccess};
+    });
+}
+
+// Held in 16 bits, as the rules use it: a longer digit string wraps (callers of five digits and more use
+// input_digits_value_long).
+int input_digits_value(RuleState* state, RulePtr end, RulePtr start, RulePtr value)
+{
+    return runRule(state, [=](RuleState* s) {
+        storeShort(s, value,
+                   static_cast<std::int16_t>(static_cast<std::uint16_t>(digitsValue(markOf(end), markOf(start)))));
+        return int{kRuleSuccess};
+    });
+}
+
+int input_digits_value_long(RuleState* state, RulePtr end, RulePtr start, RulePtr value)
+{
+    return runRule(state, [=](RuleState* s) {
+        storeLong(s, value,
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(digitsValue(markOf(end), markOf(start)))));
+        return int{kRuleSuccess};
+    });
+}
+
+int word_loop_shared(RuleState* state, RulePtr in, RulePtr out)
+{
+    return runRule(state, [=](RuleState* s) {
+        const std::int32_t v = in->half;
+        storeShort(s, out, v < 0 ? -v : v);
+        return int{kRuleSuccess};
+    });
+}
+
+int remainder_value(RuleState* state, RulePtr a, RulePtr b, RulePtr result)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtNatRemainder(s, a, b, result);
+        return int{kRuleSuccess};
+    });
+}
+
+int long_value_rule(RuleState* state, RulePtr number, RulePtr digit)
+{
+    return runRule(state, [=](RuleState* s) {
+        TypedValue ten{kTypeLong, 0, {}};
+        ten.value.longValue = 10;
+        remainder_value(s, number, &ten, digit);
+        storeLong(s, number, number->value.longValue / 10);
+        return int{kRuleSuccess};
+    });
+}
+
+// The span's tokens are taken first, so that a fourth pointer inside or at the end of the span copies the
+// span as it was. At most kMaxCopy tokens are copied (a longer span aborts the rule).
+int input_span_copy(RuleState* state, RulePtr a, RulePtr b, RulePtr first, RulePtr before)
+{
+    return runRule(state, [=](RuleState* s) {
+        constexpr int kMaxCopy = 254;
+        SyncMark* from = overMarks(s, markOf(a), kInp);
+        SyncMark* to = overMarks(s, markOf(b), kInp);
+        if (from == to) return int{kRuleSuccess};
+        std::uint8_t records[kMaxCopy][kTokenLength[kInp]];
+        int count = 0;
+        for (SyncMark* m = from; m && m != to;) {
+            TokenNode* t = tokenAfter(m, kInp);
+            if (!t) break;
+            if (count == kMaxCopy) {
+                rtAbort(s);
+                return int{kRuleFailed};
+            }
+            std::memcpy(records[count++], rtTokenData(t), kTokenLength[kInp]);
+            m = overMarks(s, tokenNextMark(t), kInp);
+        }
+        SyncMark* at = markOf(before);
+        if (!at || !markPasses(at, kInp)) {
+            rtAbort(s);
+            return int{kRuleFailed};
+        }
+        for (int i = 0; i < count; ++i) {
+            // A new mark just before the fourth pointer, and the copy between it and that position.
+            SyncMark* mark = rtNewMarkBetween(s, kInp, markBackward(at, kInp), at);
+            std::uint8_t name = records[i][3];
+            ValueSlot slot{&name, kTypeCode8, 1};
+            if (!mark || !rtPutToken(s, kInp, mark, at, &slot)) {
+                rtAbort(s);
+                return int{kRuleFailed};
+            }
+            std::memcpy(rtTokenData(asToken(markForward(mark, kInp))), records[i], kTokenLength[kInp]);
+            if (i == 0) storePointer(s, first, mark);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int input_span_count_add(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
+{
+    return runRule(state, [=](RuleState* s) {
+        storeShort(s, count, count->half + countTokens(s, markOf(a), markOf(b), kInp));
+        return int{kRuleSuccess};
+    });
+}
+
+int input_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
+{
+    return runRule(state, [=](RuleState* s) {
+        storeShort(s, count, countTokens(s, markOf(a), markOf(b), kInp));
+        return int{kRuleSuccess};
+    });
+}
+
+int syllable_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
+{
+    return runRule(state, [=](RuleState* s) {
+        storeShort(s, count, countTokens(s, markOf(a), markOf(b), kSyllable));
+        return int{kRuleSuccess};
+    });
+}
+
+int input_advance(RuleState* state, RulePtr from, RulePtr to, RulePtr n)
+{
+    return runRule(state, [=](RuleState* s) {
+        std::int32_t left = n->half;
+        if (left <= 0) return int{kRuleSuccess};
+        SyncMark* m = overMarks(s, markOf(from), kInp);
+        SyncMark* reached = nullptr;
+        while (left > 0) {
+            TokenNode* t = tokenAfter(m, kInp);
+            if (!t) break;
+            reached = tokenNextMark(t);
+            m = overMarks(s, reached, kInp);
+            --left;
+        }
+        if (reached) storePointer(s, to, reached);
+        return int{kRuleSuccess};
+    });
+}
+
+int input_span_loop(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d)
+{
+    return runRule(state, [=](RuleState* s) {
+        SyncMark* m1 = overMarks(s, markOf(a), kInp);
+        SyncMark* end1 = overMarks(s, markOf(b), kInp);
+        SyncMark* m2 = overMarks(s, markOf(c), kInp);
+        SyncMark* end2 = overMarks(s, markOf(d), kInp);
+        while (m1 != end1) {
+            TokenNode* t1 = tokenAfter(m1, kInp);
+            if (!t1) break;
+            if (m2 == end2) return int{kRuleFailed};
+            TokenNode* t2 = tokenAfter(m2, kInp);
+            if (!t2 || fieldOf(kInp, t1, field::name) != fieldOf(kInp, t2, field::name)) return int{kRuleFailed};
+            m1 = overMarks(s, tokenNextMark(t1), kInp);
+            m2 = overMarks(s, tokenNextMark(t2), kInp);
+        }
+        return m2 == end2 ? int{kRuleSuccess} : int{kRuleFailed};
+    });
+}
+
+int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c)
+{
+    return runRule(state, [=](RuleState* s) {
+        if (markOf(a) == markOf(b)) return int{kRuleSuccess};
+        void* near = rtNearestMarkOfStream(s, 1, 1, markOf(a), kSyllable);
+        return near && near == markOf(c) ? int{kRuleSuccess} : int{kRuleFailed};
+    });
+}
+
+int delete_inp_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kInp); }
+int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kInp); }
+int delete_phone_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kPhone); }
+int delete_phone_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kPhone); }
+int delete_morph_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kMorph); }
+int delete_syllable_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kSyllable); }
+int delete_syllable_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kSyllable); }
+
+int word_annot_test(RuleState* state, RulePtr p, RulePtr v)
+{
+    return runRule(state, [=](RuleState* s) {
+        TokenNode* w = tokenAfter(overMarks(s, markOf(p), kWord), kWord);
+        if (w) {
+            const std::int32_t annot = fieldOf(kWord, w, field::word::annot);
+            if (annot == kAnnotStr || annot == kAnnotStrAcc) setField(s, kWord, w, field::word::stress_level, v->half);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int word_stress_value(RuleState* state, RulePtr p, RulePtr v)
+{
+    return runRule(state, [=](RuleState* s) {
+        TokenNode* w = tokenAfter(overMarks(s, markOf(p), kWord), kWord);
+        if (w && fieldOf(kWord, w, field::word::stress_level) <= v->half) return int{kRuleFailed};
+        word_annot_test(s, p, v);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_annot_test_2(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [=](RuleState* s) {
+        TokenNode* first = tokenAfter(overMarks(s, markOf(a), kWord), kWord);
+        const std::int32_t mark =
+            first && fieldOf(kWord, first, field::word::annot) == kAnnotAcc ? kAnnotStrAcc : kAnnotStr;
+        rtSetWindow(s, a, b);
+        rtSetEnumFieldInWindow(s, kWord, field::word::annot, static_cast<std::uint32_t>(mark), 0);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_pair_rule(RuleState* state, RulePtr a, RulePtr b, RulePtr n)
+{
+    return runRule(state, [=](RuleState* s) {
+        TokenNode* last = tokenBefore(markOf(b), kWord);
+        TokenNode* first = tokenAfter(overMarks(s, markOf(a), kWord), kWord);
+        std::int32_t count = 0;
+        if (last && first) count = fieldOf(kWord, last, field::name) - fieldOf(kWord, first, field::name) + 1;
+        storeShort(s, n, count < 0 ? 0 : count);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_context_shared_a(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        for (int k : {int{pv::context_word_start}, int{pv::context_word_end}, int{pv::context_aux_start},
+                      int{pv::context_aux_end}})
+            copyPointer(s, k, pv::no_position);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_context_shared_b(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        for (int k = pv::prev_word_1_start; k <= pv::next_word_3_end; ++k) copyPointer(s, k, pv::no_position);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_context_shared(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        word_context_shared_a(s);
+        word_context_shared_b(s);
+        return int{kRuleSuccess};
+    });
+}
+
+// Neighbour words within the intonation phrase: a step that would cross an intonation-phrase mark stops.
+int intonation_window_rule(RuleState* state, RulePtr back, RulePtr forward)
+{
+    return runRule(state, [=](RuleState* s) {
+        static const std::uint8_t kPhraseStream[1] = {kIntonPhr};
+        rtSetStreamSet(s, 1, kPhraseStream);
+        word_context_shared_b(s);
+        static const int kPrev[3][2] = {{pv::prev_word_1_end, pv::prev_word_1_start},
+                                        {pv::prev_word_2_end, pv::prev_word_2_start},
+                                        {pv::prev_word_3_end, pv::prev_word_3_start}};
+        static const int kNext[3][2] = {{pv::next_word_1_start, pv::next_word_1_end},
+                                        {pv::next_word_2_start, pv::next_word_2_end},
+                                        {pv::next_word_3_start, pv::next_word_3_end}};
+        SyncMark* m = pointerValue(s, pv::context_word_start);
+        for (int k = 1; k <= 3 && k <= back->half && m; ++k) {
+            if (markPasses(m, kIntonPhr)) break;  // a phrase boundary
+            TokenNode* w = tokenBefore(m, kWord);
+            if (!w) break;
+            rtUndoFirst(s, pvar(s, kPrev[k - 1][0]));
+            pointerValue(s, kPrev[k - 1][0]) = m;
+            m = tokenPrevMark(w);
+            rtUndoFirst(s, pvar(s, kPrev[k - 1][1]));
+            pointerValue(s, kPrev[k - 1][1]) = m;
+        }
+        m = pointerValue(s, pv::context_word_end);
+        for (int k = 1; k <= 3 && k <= forward->half && m; ++k) {
+            if (markPasses(m, kIntonPhr)) break;
+            TokenNode* w = tokenAfter(m, kWord);
+            if (!w) break;
+            rtUndoFirst(s, pvar(s, kNext[k - 1][0]));
+            pointerValue(s, kNext[k - 1][0]) = m;
+            m = tokenNextMark(w);
+            rtUndoFirst(s, pvar(s, kNext[k - 1][1]));
+            pointerValue(s, kNext[k - 1][1]) = m;
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int pronounce_prelude_step(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        for (int k : {310, 319, 567, 568, 574, 579}) setShort(s, k, 0);
+        for (int k : {311, 566, 569}) setShort(s, k, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+int pronounce_prelude(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        pronounce_prelude_step(s);
+        TokenNode* w = tokenAfter(overMarks(s, pointerValue(s, pv::context_word_start), kWord), kWord);
+        const std::int32_t origin = w ? fieldOf(kWord, w, field::word::origin) : 0;
+        setShort(s, sv::classical_origin, origin == kOriginGreek || origin == kOriginLatin ? 1 : 0);
+        setShort(s, sv::stress_pattern_done, 0);
+        rtStoreConst(s, lvar(s, lv::stress_pattern), 0);
+        for (int k : {315, 575, 576, 584}) setShort(s, k, 0);
+        if (origin == kOriginSpanish)
+            copyShort(s, sv::origin_language, sv::language_english + 1);
+        else if (origin == kOriginFrench)
+            copyShort(s, sv::origin_language, sv::language_english + 2);
+        else
+            setShort(s, sv::origin_language, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+// The English word pass over the words from word_range_start to word_range_end: the English word rules
+// for each foreign word, the language English while they run and Mandarin again after.
+int word_pass(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        copyShort(s, sv::language, sv::language_english);
+        copyShort(s, sv::dialect, sv::dialect_english);
+        setShort(s, 219, 0);
+        setShort(s, sv::word_pass_state, 1);
+        setShort(s, sv::table_loop_stop, 1);
+        SyncMark* m = overMarks(s, pointerValue(s, pv::word_range_start), kWord);
+        SyncMark* end = overMarks(s, pointerValue(s, pv::word_range_end), kWord);
+        while (m && m != end) {
+            TokenNode* w = tokenAfter(m, kWord);
+            if (!w) break;
+            SyncMark* after = tokenNextMark(w);
+            if (fieldOf(kWord, w, field::word::forgn) == kForeignYes) {
+                TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+                rtDeclareLocal(s, &a);
+                rtDeclareLocal(s, &b);
+                a.value.pointer = m;
+                b.value.pointer = after;
+                word_lists_english_1(s, &a, &b, &a, &b);
+                if (fieldOf(kWord, w, field::word::category) == kCategoryUndef) {
+                    if (word_lists_english_2(s, &a, &b, &a, &b) != kRuleSuccess &&
+                        word_lists_english_3(s, &a, &b, &a, &b) != kRuleSuccess)
+                        word_lists_english_4(s, &a, &b, &a, &b);
+                }
+                setShort(s, sv::words_pronounced, 0);
+                after = b.value.pointer ? b.value.pointer : after;
+            }
+            m = overMarks(s, after, kWord);
+        }
+        word_context_shared(s);
+        setShort(s, sv::word_pass_state, 2);
+        setShort(s, sv::table_loop_stop, 0);
+        copyShort(s, sv::language, sv::language_mandarin);
+        copyShort(s, sv::dialect, sv::dialect_mandarin);
+        return int{kRuleSuccess};
+    });
+}

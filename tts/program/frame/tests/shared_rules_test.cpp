@@ -1,0 +1,182 @@
+// Shared rules: digit values, spans, deletion, word annotations and pairs, word-context windows, the English
+// word pass.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/frame_fixture.h"
+#include "support/recording_rules.h"
+#include "tts/program/rule_procedures.h"
+#include "tts/runtime/structure_edit.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace frametest;
+
+namespace {
+
+class SharedRules : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        resetRuleDoubles();
+        ASSERT_EQ(set_program_constants(state), kRuleSuccess);
+        ASSERT_EQ(init_globals_1(state), kRuleSuccess);
+    }
+    void TearDown() override
+    {
+        resetRuleDoubles();
+        FrameTest::TearDown();
+    }
+    TypedValue* p(int k, SyncMark* m) { return pointerTo(k, m); }
+    TypedValue shortCell(std::int16_t v) { return TypedValue{kTypeShort, v, {}}; }
+    TypedValue longCell(std::int32_t v)
+    {
+        TypedValue t{kTypeLong, 0, {}};
+        t.value.longValue = v;
+        return t;
+    }
+    TokenNode* wordAfter(SyncMark* m) { return tts::runtime::asToken(tts::runtime::markForward(m, kWord)); }
+};
+
+TEST_F(SharedRules, DigitValuesShortAndLong)
+{
+    auto m = buildText("305");
+    TypedValue v = shortCell(-1);
+    EXPECT_EQ(input_digits_value(state, p(60, end()), p(61, begin()), &v), kRuleSuccess);
+    EXPECT_EQ(v.half, 305);
+    TearDown();
+    SetUp();
+    m = buildText("70000");
+    EXPECT_EQ(input_digits_value(state, p(60, end()), p(61, begin()), &v), kRuleSuccess);
+    EXPECT_EQ(v.half, 4464);  // 16 bits wrap
+    TypedValue l = longCell(0);
+    EXPECT_EQ(input_digits_value_long(state, p(60, end()), p(61, begin()), &l), kRuleSuccess);
+    EXPECT_EQ(l.value.longValue, 70000);
+    // The digit before a position, and a position after no digit.
+    TypedValue d = shortCell(-1);
+    EXPECT_EQ(input_char_class(state, p(62, m[1]), &d), kRuleSuccess);
+    EXPECT_EQ(d.half, 7);
+    EXPECT_EQ(input_char_class(state, p(62, begin()), &d), kRuleFailed);
+    EXPECT_EQ(d.half, 7);  // a failing rule changes no argument
+}
+
+TEST_F(SharedRules, LastDigitOfALong)
+{
+    struct Case {
+        std::int32_t number, digit, rest;
+    };
+    for (const Case& c : {Case{1234, 4, 123}, Case{-17, -7, -1}, Case{0, 0, 0}}) {
+        TypedValue n = longCell(c.number), d = longCell(99);
+        EXPECT_EQ(long_value_rule(state, &n, &d), kRuleSuccess);
+        EXPECT_EQ(d.value.longValue, c.digit) << c.number;
+        EXPECT_EQ(n.value.longValue, c.rest) << c.number;
+    }
+    TypedValue in = shortCell(-12), out = shortCell(0);
+    EXPECT_EQ(word_loop_shared(state, &in, &out), kRuleSuccess);
+    EXPECT_EQ(out.half, 12);
+}
+
+TEST_F(SharedRules, SpanComparisonCountAndAdvance)
+{
+    // "abcabcd": spans [0,3) "abc" and [3,7) "abcd".
+    auto m = buildText("abcabcd");
+    EXPECT_EQ(input_span_loop(state, p(60, m[0]), p(61, m[3]), p(62, m[3]), p(63, m[7])), kRuleFailed);
+    EXPECT_EQ(input_span_loop(state, p(60, m[0]), p(61, m[3]), p(62, m[3]), p(63, m[6])), kRuleSuccess);
+    TypedValue n = shortCell(0);
+    EXPECT_EQ(input_span_count(state, p(60, m[1]), p(61, m[5]), &n), kRuleSuccess);
+    EXPECT_EQ(n.half, 4);
+    EXPECT_EQ(input_span_count_add(state, p(60, m[0]), p(61, m[2]), &n), kRuleSuccess);
+    EXPECT_EQ(n.half, 6);
+    TypedValue zero = shortCell(0), two = shortCell(2);
+    pointerValue(state, 61) = m[5];
+    EXPECT_EQ(input_advance(state, p(60, m[0]), pvar(state, 61), &zero), kRuleSuccess);
+    EXPECT_EQ(pointerValue(state, 61), m[5]);
+    EXPECT_EQ(input_advance(state, p(60, m[0]), pvar(state, 61), &two), kRuleSuccess);
+    EXPECT_EQ(pointerValue(state, 61), m[2]);
+}
+
+TEST_F(SharedRules, SpanCopy)
+{
+    auto m = buildText("abz");
+    pointerValue(state, 62) = nullptr;
+    EXPECT_EQ(input_span_copy(state, p(60, m[1]), p(61, m[1]), pvar(state, 62), p(63, m[2])), kRuleSuccess);
+    EXPECT_EQ(pointerValue(state, 62), nullptr);  // empty span: nothing inserted
+    EXPECT_EQ(dump(kInp), "| 1 | 11 | 31 |");
+    EXPECT_EQ(input_span_copy(state, p(60, m[0]), p(61, m[2]), pvar(state, 62), p(63, m[2])), kRuleSuccess);
+    EXPECT_EQ(dump(kInp), "| 1 | 11 | 1 | 11 | 31 |");
+    EXPECT_NE(pointerValue(state, 62), nullptr);
+}
+
+TEST_F(SharedRules, DeletionJoinsTheStreamAtTheFirstPointer)
+{
+    auto m = buildText("abc");
+    EXPECT_EQ(delete_inp_span(state, p(60, m[1]), p(61, m[2])), kRuleSuccess);
+    EXPECT_EQ(dump(kInp), "| 1 | 12 |");
+}
+
+TEST_F(SharedRules, WordPairsAndAnnotations)
+{
+    auto w = build(kWord, {4, 5, 6});
+    TypedValue n = shortCell(-1);
+    EXPECT_EQ(word_pair_rule(state, p(60, w[0]), p(61, w[3]), &n), kRuleSuccess);
+    EXPECT_EQ(n.half, 3);
+    EXPECT_EQ(word_pair_rule(state, p(60, w[2]), p(61, w[1]), &n), kRuleSuccess);
+    EXPECT_EQ(n.half, 0);  // the second word before the first
+    // Stress-annotate the words, then set a stress level through the annotation.
+    EXPECT_EQ(word_annot_test_2(state, p(60, w[0]), p(61, w[3])), kRuleSuccess);
+    EXPECT_EQ(rtTokenData(wordAfter(w[1]))[13], 1);  // annot str
+    TypedValue v = shortCell(2);
+    EXPECT_EQ(word_stress_value(state, p(60, w[1]), &v), kRuleFailed);  // level 0 is not above 2
+    const std::int16_t five = 5;
+    std::memcpy(rtTokenData(wordAfter(w[1])) + 9, &five, 2);
+    EXPECT_EQ(word_stress_value(state, p(60, w[1]), &v), kRuleSuccess);
+    std::int16_t level = 0;
+    std::memcpy(&level, rtTokenData(wordAfter(w[1])) + 9, 2);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(word_stress_value(state, p(60, w[1]), &v), kRuleFailed);  // not above 2 any more
+}
+
+TEST_F(SharedRules, IntonationWindowStopsAtThePhraseStart)
+{
+    auto w = build(kWord, {1, 2, 3, 4});
+    // The phrase starts at the second word's start.
+    ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kIntonPhr], p(61, w[1])), 0);
+    pointerValue(state, pv::context_word_start) = w[1];
+    pointerValue(state, pv::context_word_end) = w[2];
+    TypedValue three = shortCell(3);
+    EXPECT_EQ(intonation_window_rule(state, &three, &three), kRuleSuccess);
+    for (int k : {pv::prev_word_1_start, pv::prev_word_1_end, pv::prev_word_2_start, pv::prev_word_3_end})
+        EXPECT_EQ(pointerValue(state, k), nullptr) << k;
+    EXPECT_EQ(pointerValue(state, pv::next_word_1_start), w[2]);
+    EXPECT_EQ(pointerValue(state, pv::next_word_1_end), w[3]);
+    EXPECT_EQ(pointerValue(state, pv::next_word_2_start), w[3]);
+    EXPECT_EQ(pointerValue(state, pv::next_word_2_end), end());
+    EXPECT_EQ(pointerValue(state, pv::next_word_3_start), nullptr);
+}
+
+TEST_F(SharedRules, WordPassRunsEnglishRulesForForeignWordsOnly)
+{
+    auto w = build(kWord, {1, 2});
+    pointerValue(state, pv::word_range_start) = begin();
+    pointerValue(state, pv::word_range_end) = end();
+    std::vector<int> languages;
+    setRuleAction("lexicon_english_morphs", [&] { languages.push_back(shortValue(state, sv::language)); });
+    EXPECT_EQ(word_pass(state), kRuleSuccess);
+    EXPECT_TRUE(ruleCalls().empty());
+    EXPECT_EQ(shortValue(state, sv::language), 6);
+    rtTokenData(wordAfter(w[1]))[8] = 1;  // the second word is foreign, category undef
+    setRuleResult("lexicon_table_2", kRuleFailed);
+    EXPECT_EQ(word_pass(state), kRuleSuccess);
+    EXPECT_EQ(ruleCalls(),
+              (std::vector<std::string>{"lexicon_english_morphs", "lexicon_table_2", "wordclass_list_driver"}));
+    EXPECT_EQ(languages, std::vector<int>{1});
+    EXPECT_EQ(shortValue(state, sv::language), 6);
+    EXPECT_EQ(shortValue(state, sv::dialect), 1);
+    EXPECT_EQ(shortValue(state, sv::word_pass_state), 2);
+}
+
+}  // namespace

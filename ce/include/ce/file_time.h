@@ -3,11 +3,7 @@
 #pragma once
 
 #include "ce/clock.h"
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
+#include "ce/files.h"  // FILETIME
 
 // The local time of a universal file time (with CE_CLOCK set local time is universal time). FALSE for a
 // null argument.

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "tts/host/message_thread.h"
 #include "tts/host/mutex.h"
@@ -16,35 +17,35 @@
 // take the registration lock first and the list lock second; the thread holds the list lock while it
 // walks the registrations and posts (posting never waits for the target's execution).
 class AudioServiceThread : public ORVThread {
- public:
-  struct Registration {
-    MessageThread* target;
-    SynthMessage* message;  // one reference held
-    std::uint32_t period;   // milliseconds
-    std::uint32_t phase;    // milliseconds since the period began
-    std::uint32_t index;    // position in the array
-  };
+public:
+    struct Registration {
+        MessageThread* target;
+        SynthMessage* message;  // one reference held
+        std::uint32_t period;  // milliseconds
+        std::uint32_t phase;  // milliseconds since the period began
+        std::uint32_t index;  // position in the array
+    };
 
-  AudioServiceThread();
-  ~AudioServiceThread() override;
+    AudioServiceThread();
+    ~AudioServiceThread() override;
 
-  // Registers `message` to be posted to `target` every `period` ms; null when memory runs out.
-  Registration* add(MessageThread* target, SynthMessage* message, std::uint32_t period);
-  // Cancels a registration (null does nothing).
-  void remove(Registration* registration);
+    // Registers `message` to be posted to `target` every `period` ms; null when memory runs out.
+    Registration* add(MessageThread* target, SynthMessage* message, std::uint32_t period);
+    // Cancels a registration (null does nothing).
+    void remove(Registration* registration);
 
-  void requestStop() override;
-  int run() override;
+    void requestStop() override;
+    int run() override;
 
-  std::uint32_t count();
-  std::uint32_t clock() const { return clock_.load(std::memory_order_acquire); }
+    std::uint32_t count();
+    std::uint32_t clock() const { return clock_.load(std::memory_order_acquire); }
 
- private:
-  Mutex registrationLock_;
-  Mutex listLock_;
-  ORVEvent wake_{false};
-  std::atomic<std::uint32_t> clock_{0};
-  std::uint32_t count_ = 0;     // guarded by listLock_
-  std::uint32_t capacity_ = 0;  // guarded by listLock_
-  Registration** array_ = nullptr;
+private:
+    Mutex registrationLock_;
+    Mutex listLock_;
+    ORVEvent wake_{false};
+    std::atomic<std::uint32_t> clock_{0};
+    std::uint32_t count_ = 0;  // guarded by listLock_
+    std::uint32_t capacity_ = 0;  // guarded by listLock_
+    std::unique_ptr<std::unique_ptr<Registration>[]> array_;  // capacity_ slots, count_ used; guarded by listLock_
 };

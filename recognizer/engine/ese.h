@@ -36,6 +36,9 @@ int32_t serviceOff(int32_t hService);
 int32_t serviceCancel(int32_t hService);
 int32_t servicePause(int32_t hService);
 int32_t serviceResume(int32_t hService);
+// Service parameters by code (value: a 32-bit word, or the adjustment data block for code 8).
+int32_t serviceSet(int32_t hService, int32_t code, const int32_t* value);
+int32_t serviceQuery(int32_t hService, int32_t code, int32_t* result);
 int32_t serviceRegisterErrorListener(int32_t hService, EseErrorListener listener);
 int32_t serviceUnregisterErrorListener(int32_t hService, EseErrorListener listener);
 int32_t serviceRegisterCompletionListener(int32_t hService, EseNotifyListener listener);

@@ -167,6 +167,16 @@ int32_t serviceCancel(int32_t hService)
     return onService(hService, [&](CEseService* service) { return service->Cancel(); });
 }
 
+int32_t serviceSet(int32_t hService, int32_t code, const int32_t* value)
+{
+    return onService(hService, [&](CEseService* service) { return service->SetParam(code, value); });
+}
+
+int32_t serviceQuery(int32_t hService, int32_t code, int32_t* result)
+{
+    return onService(hService, [&](CEseService* service) { return service->QueryParam(code, result); });
+}
+
 int32_t servicePause(int32_t hService)
 {
     return onService(hService, [&](CEseService* service) { return service->Pause(); });

@@ -1,6 +1,7 @@
 // CHDict lookups over the built-in tables and the count of their users.
 #include "ch_dict.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "code_set.h"
@@ -35,7 +36,17 @@ int charsBytes(const char* text, int n)
 
 int readU16(const unsigned char* p) { return p[0] | p[1] << 8; }
 
+std::atomic<const CHDictData*> gTestData{nullptr};
+
 }  // namespace
+
+const CHDictData& activeDictData()
+{
+    const CHDictData* t = gTestData.load(std::memory_order_acquire);
+    return t ? *t : chDictData();
+}
+
+void setDictDataForTesting(const CHDictData* data) { gTestData.store(data, std::memory_order_release); }
 
 CHDict::CHDict(RomanizerParams* params, int loadFlag) : params_(params)
 {
@@ -59,7 +70,7 @@ int CHDict::users()
 
 const IndexEntry* CHDict::getIndexEntryFromKey(const char* text) const
 {
-    const CHDictData& d = chDictData();
+    const CHDictData& d = activeDictData();
     int n = mbCharLength(text);
     if (n != 2 || d.indexCount == 0) return nullptr;
     char key[3] = {text[0], text[1], 0};
@@ -86,7 +97,7 @@ const void* CHDict::wordLookup(int type, const char* text, std::uint32_t length)
 {
     length &= 0xFFFF;
     romTrace("CHDict::wordLookup, type = %d, sourceText = %s, length = %u", type, text, length);
-    const CHDictData& d = chDictData();
+    const CHDictData& d = activeDictData();
     if (type == 3) return symbolLookup(text);
     if (type == 1 && length == 1) return getIndexEntryFromKey(text);
     if (length < 2 || length > 8) return nullptr;

@@ -32,6 +32,10 @@ struct CHDictData {
 
 const CHDictData& chDictData();
 
+// The data the lookups read: the built-in data, or the data a test put in its place (null restores it).
+const CHDictData& activeDictData();
+void setDictDataForTesting(const CHDictData* data);
+
 class CHDict {
 public:
     CHDict(RomanizerParams* params, int loadFlag);

@@ -188,6 +188,17 @@ public:
     int processChiSpec10(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
     int processHanziAndDigit(PropertyRecord* word);
 
+    // ---- conditions of the special-form tables ----
+    static int typeOfClassCode(std::uint8_t code);
+    int matchWordAt(PropertyRecord* word, const char* literal, int length, char digit);
+    int evalAtom(PropertyRecord* word, const char* text, int length, int depth);
+    // 1 when the condition holds for the word; error 16 for a position digit outside 0-4.
+    int evalCondition(PropertyRecord* word, const char* text, int length, int depth = 0);
+    // The chosen result of a conditional text (its first letter or digit), or null.
+    const char* selectResult(PropertyRecord* word, const char* text, int length, int depth = 0);
+    void setSentenceTextForTesting(const char* text, int length);
+    const char* sentenceText() const { return chiBuffer_; }
+
 private:
     RomanizerParams* params_;
     std::unique_ptr<tts::romanizer::CodeSetConverter> converter_;

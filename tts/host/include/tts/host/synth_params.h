@@ -1,0 +1,56 @@
+// The second level's parameter block: 19 parameter values, global 19 (the filter switch), the current language
+// record, under one Mutex; the table of parameters with their ranges and annotation codes, and the sending of
+// every value to a newly selected engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tts/host/dialect_table.h"
+#include "tts/host/mutex.h"
+
+class RuleEngine;
+
+// Second-level result codes.
+enum SecondLevelResult : std::int32_t {
+    kSecondLevelOk = 0,
+    kSecondLevelNoMemory = -2,
+    kSecondLevelNullArgument = -3,
+    kSecondLevelBadParameter = -6,
+    kSecondLevelBadPhonemeCodeSet = -7,
+    kSecondLevelBadSynthMode = -8,
+    kSecondLevelNoEngine = -14,
+    kSecondLevelAborted = -18,
+};
+
+enum : int { kParamTypeGlobal = 0, kParamTypeVoice = 1, kSecondLevelParams = 19, kGlobalFilter = 19 };
+
+// 0 when (type, number) may be read.
+std::int32_t checkParamRead(int type, int number);
+// 0 when (type, number, value) may be set: the number belongs to the type and the value is in its range.
+std::int32_t checkParamSet(int type, int number, std::int32_t value);
+// The annotation code a change of the parameter produces ("ts", "vb" ...), none for the others.
+const char* paramAnnotationCode(int number);
+// "`%s%u" of the parameter's code and value; empty for a parameter without a code.
+std::string paramAnnotation(int number, std::int32_t value);
+
+class SynthParams {
+public:
+    SynthParams();
+    std::int32_t get(int number);
+    void set(int number, std::int32_t value);
+    std::int32_t filter();
+    void setFilter(std::int32_t value);
+    LanguageRecord language();
+    void setLanguage(const LanguageRecord& record);
+
+    // Sends every value to the engine as command text (index 4 sets its phoneme-mark switch), then the
+    // pronunciation switch of global 19; 0, or -1 at the first refused command.
+    int sendAll(RuleEngine* engine);
+
+private:
+    Mutex lock_;
+    std::int32_t values_[kSecondLevelParams] = {};
+    std::int32_t filter_ = 0;
+    LanguageRecord language_{};
+};

@@ -3,7 +3,9 @@
 // language and filter parsers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tts/host/inline_annotation.h"
 
@@ -121,6 +123,59 @@ TEST(SecondLevelAnnotations, LanguageAndFilterParsers)
     EXPECT_EQ(on, 0);
     EXPECT_EQ(parseFilterAnnotation("a3x", &number, &on), 0u);
     EXPECT_EQ(parseFilterAnnotation("x3 ", &number, &on), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct SplitRecorder final : AnnotationSplitSink {
+    std::vector<std::string> events;
+    std::int32_t languageResult = 0;
+    std::int32_t queueResult = 0;
+    std::int32_t queueText(const char* text, std::size_t length) override
+    {
+        events.push_back("text[" + std::string(text, length) + "]");
+        return queueResult;
+    }
+    std::int32_t changeLanguage(std::uint32_t code) override
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%x", code);
+        events.push_back(std::string("language ") + hex);
+        return languageResult;
+    }
+    std::int32_t changeFilter(std::int32_t number, int on) override
+    {
+        events.push_back("filter " + std::to_string(number) + (on ? " on" : " off"));
+        return 0;
+    }
+};
+
+TEST(SplitAnnotatedText, PiecesAndChangesInOrder)
+{
+    SplitRecorder r;
+    const char text[] = "ab`l6.1.8cd`fa3 ef\\`l7 gh`vs50";
+    EXPECT_EQ(splitAnnotatedText(text, sizeof text, r), 0);
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"text[ab]", "language 60801", "text[       cd]", "filter 3 on",
+                                        "text[     ef\\`l7 gh`vs50]"}));
+    EXPECT_STREQ(text, "ab`l6.1.8cd`fa3 ef\\`l7 gh`vs50");  // the caller's text is left alone
+}
+
+TEST(SplitAnnotatedText, RefusedChangesStayAndFailedQueuingEndsTheScan)
+{
+    SplitRecorder r;
+    r.languageResult = -14;
+    EXPECT_EQ(splitAnnotatedText("x`l9.0y", 100, r), -14);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"text[x]", "language 90000", "text[`l9.0y]"}));
+    SplitRecorder q;
+    q.queueResult = -2;
+    EXPECT_EQ(splitAnnotatedText("x`fd1 y`fa2 z", 100, q), -2);
+    EXPECT_EQ(q.events, (std::vector<std::string>{"text[x]"}));
+    SplitRecorder sized;
+    EXPECT_EQ(splitAnnotatedText("abc`l6.1", 3, sized), 0);  // the size cuts before the annotation
+    EXPECT_EQ(sized.events, (std::vector<std::string>{"text[abc]"}));
 }
 
 }  // namespace

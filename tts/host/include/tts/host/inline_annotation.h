@@ -30,3 +30,23 @@ std::size_t parseLanguageAnnotation(const char* text, std::uint32_t* code);
 // An `f annotation at `text` (just after the "f"): "a" or "d", an optional decimal number, then a blank.
 // The characters taken, the blank included (0 when it does not match); *on 1 for "a", 0 for "d".
 std::size_t parseFilterAnnotation(const char* text, std::int32_t* number, int* on);
+
+// What the second level's splitter hands on: text pieces to queue and the parameter changes of `l and `f.
+class AnnotationSplitSink {
+public:
+    // 0 when queued.
+    virtual std::int32_t queueText(const char* text, std::size_t length) = 0;
+    // `l: global 2 := code. 0 when accepted.
+    virtual std::int32_t changeLanguage(std::uint32_t code) = 0;
+    // `f: global 19 with the filter number and the on/off flag. 0 when accepted.
+    virtual std::int32_t changeFilter(std::int32_t number, int on) = 0;
+
+protected:
+    ~AnnotationSplitSink() = default;
+};
+
+// Cuts the text (up to `size` bytes or its NUL) at every backquote that is not preceded by a backslash and
+// starts an `l or `f annotation: the piece before it is queued, the annotation becomes a parameter change and,
+// when accepted, is blanked out (it travels as blanks with the next piece). A piece that cannot be queued ends
+// the scan. The last non-zero result of a change or a queuing, 0 when all succeeded.
+std::int32_t splitAnnotatedText(const char* text, std::size_t size, AnnotationSplitSink& sink);

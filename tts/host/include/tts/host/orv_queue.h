@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // A first-in first-out ring of entries (pointers or plain values). Not locked: the owner guards it.
 //
@@ -9,42 +10,42 @@
 // full, since a push that fills it grows it at once. Without storage (a failed or zero-sized allocation)
 // the queue is unusable: pushes fail and it always reads as empty.
 class ORVQueue {
- public:
-  using Entry = std::uintptr_t;
+public:
+    using Entry = std::uintptr_t;
 
-  explicit ORVQueue(std::uint32_t capacity);
-  virtual ~ORVQueue();
+    explicit ORVQueue(std::uint32_t capacity);
+    virtual ~ORVQueue();
 
-  ORVQueue(const ORVQueue&) = delete;
-  ORVQueue& operator=(const ORVQueue&) = delete;
+    ORVQueue(const ORVQueue&) = delete;
+    ORVQueue& operator=(const ORVQueue&) = delete;
 
-  // 1 stored; 0 without storage, or when the queue was full and could not grow (the entry is dropped and
-  // the queue is as before).
-  virtual int push(Entry entry);
-  // 1 and the front entry, removed; 0 and a zero entry when empty or without storage.
-  virtual int pop(Entry* out);
-  // 1 and the front entry, kept; 0 and a zero entry when empty or without storage.
-  virtual int front(Entry* out);
+    // 1 stored; 0 without storage, or when the queue was full and could not grow (the entry is dropped and
+    // the queue is as before).
+    virtual int push(Entry entry);
+    // 1 and the front entry, removed; 0 and a zero entry when empty or without storage.
+    virtual int pop(Entry* out);
+    // 1 and the front entry, kept; 0 and a zero entry when empty or without storage.
+    virtual int front(Entry* out);
 
-  bool isEmpty() const;
-  // Pops until empty or a pop fails.
-  void clear();
+    bool isEmpty() const;
+    // Pops until empty or a pop fails.
+    void clear();
 
-  std::uint32_t capacity() const { return capacity_; }
+    std::uint32_t capacity() const { return capacity_; }
 
-  // Takes back the entry pushed last (the queue is then as before that push); 0 when empty.
-  int unpush();
+    // Takes back the entry pushed last (the queue is then as before that push); 0 when empty.
+    int unpush();
 
-  // Convenience for queues of pointers.
-  int pushPointer(void* p) { return push(reinterpret_cast<Entry>(p)); }
+    // Convenience for queues of pointers.
+    int pushPointer(void* p) { return push(reinterpret_cast<Entry>(p)); }
 
- protected:
-  // Frees the storage and zeroes every field; used by the destructors.
-  void releaseStorage();
+protected:
+    // Frees the storage and zeroes every field; used by the destructors.
+    void releaseStorage();
 
- private:
-  Entry* storage_ = nullptr;
-  std::uint32_t capacity_ = 0;
-  std::uint32_t readIndex_ = 0;
-  std::uint32_t writeIndex_ = 0;
+private:
+    std::unique_ptr<Entry[]> storage_;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t readIndex_ = 0;
+    std::uint32_t writeIndex_ = 0;
 };

@@ -32,6 +32,20 @@ struct CHDictData {
 
 const CHDictData& chDictData();
 
+// A read-only view of one small table: records sorted by their key bytes; when the record length is the
+// key length + 2, the last two bytes are a little-endian offset of the record's value text in the pool.
+struct DictTable {
+    std::string recordBytes;
+    std::string poolBytes;
+    std::uint16_t count = 0;
+    std::uint8_t keyLength = 0;
+    std::uint8_t recordLength = 0;
+    const char* getValue(const unsigned char* record) const;
+};
+
+// View 4: the words before which numbers are read digit by digit, with the conditions of two-digit numbers.
+const DictTable& numberWordView();
+
 // The data the lookups read: the built-in data, or the data a test put in its place (null restores it).
 const CHDictData& activeDictData();
 void setDictDataForTesting(const CHDictData* data);

@@ -1,6 +1,7 @@
 // Output writer: prepares the property records of a sentence, cuts them into groups and writes each
 // group as a blank, a word annotation and its text; expands the annotations afterwards.
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -95,9 +96,24 @@ void Romanizer::blankBetweenNumbers(PropertyRecord* r)
     }
 }
 
-void Romanizer::markNumberReading(PropertyRecord*)
+void Romanizer::markNumberReading(PropertyRecord* r)
 {
-    // Reading a number digit by digit needs the measure-word table of the dictionaries, which is not built in.
+    PropertyRecord* next = nextNonSpaceProperty(r);
+    if (next == nullptr || !(next->type == rz::kPropChiWord || next->charCount == 1) || next->text == nullptr) return;
+    std::string digits = r->pinyin ? r->pinyin : "";
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return;
+    const rz::DictTable& view = rz::numberWordView();
+    const auto* rec = static_cast<const unsigned char*>(
+        rz::searchTable(next->text, view.recordBytes.data(), view.keyLength, view.count, view.recordLength));
+    if (rec == nullptr) return;
+    int value = std::atoi(digits.c_str());
+    bool digitByDigit = digits.size() == 4 && value <= 3000;
+    if (digits.size() == 2 && value >= 10) {
+        const char* condition = view.getValue(rec);
+        digitByDigit = condition == nullptr || *condition == 0 ||
+            evalCondition(next, condition, static_cast<int>(std::strlen(condition))) != 0;
+    }
+    if (digitByDigit) r->specialForm = 7;
 }
 
 int Romanizer::prepareProperties()

@@ -140,6 +140,16 @@ TEST(Readings, ReduplicationAndBrandWords)
     }
 }
 
+TEST(Readings, NumbersBeforeNumberWords)
+{
+    EXPECT_EQ(read("1999年"), "yi1jiu3jiu3jiu3nian2");
+    EXPECT_EQ(read("98年"), "98nian2");
+    EXPECT_EQ(read("15路"), "shi2wu3lu4");
+    EXPECT_EQ(read("10路"), "shi2lu4");
+    EXPECT_EQ(read("25路"), "er4wu3lu4");
+    EXPECT_EQ(read("3500年"), "3500nian2");
+}
+
 TEST(Readings, PersonNames)
 {
     EXPECT_EQ(read("王先生"), "Wang2xian1sheng0");

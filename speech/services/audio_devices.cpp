@@ -312,6 +312,7 @@ std::int32_t CAudioPlayer::Play(const void* buffer, std::uint32_t size, std::int
 {
     std::int32_t rc = OpenDevice();
     if (rc != 0) return rc;
+    bool played = false;
     if (!openEvent(m_general) || !openEvent(m_started) || !openEvent(m_finished)) {
         rc = -6;
     } else {
@@ -326,15 +327,14 @@ std::int32_t CAudioPlayer::Play(const void* buffer, std::uint32_t size, std::int
             rc = -13;
         } else {
             OsuEventWait(m_started, kDeviceWaitMs);
-            if (wait) {
-                OsuEventWait(m_finished, (size / kBytesPerSecond + 2) * 1000);
-                rc = Stop();
-            }
+            if (wait) OsuEventWait(m_finished, (size / kBytesPerSecond + 2) * 1000);
+            played = true;
         }
     }
     closeEvent(m_general);
     closeEvent(m_started);
     closeEvent(m_finished);
+    if (played && wait) return Stop();  // stops and closes
     if (rc != 0) CloseDevice();
     return rc;
 }

@@ -142,10 +142,14 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
         while (!m_ttsQuit) {
             if (!running) {
                 SetSpeakingState(kSpeechNotSpeaking, 0);
+                m_ttsPending = 0;
                 break;
             }
             if (m_ttsCommand == kStop) {
-                if (vsx(c.vsxStop, m_threadInstance)) SetSpeakingState(kSpeechNotSpeaking, 1);
+                if (vsx(c.vsxStop, m_threadInstance)) {
+                    SetSpeakingState(kSpeechNotSpeaking, 1);
+                    m_ttsPending = 0;
+                }
                 break;
             }
             if (m_ttsCommand == kPause) {
@@ -180,7 +184,7 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
     }
     if (!m_speakingInstance) return kAssNoDevice;
     if (!text) return 0;
-    if (m_speakingState != kSpeechNotSpeaking) return kAssBusySpeaking;
+    if (m_speakingState != kSpeechNotSpeaking || m_ttsPending) return kAssBusySpeaking;
     const speech::EngineCalls& c = speech::engineCalls();
     if (wait) {
         if (!c.vsxAddText || !c.vsxAddText(m_speakingInstance, text)) return kAssAddText;
@@ -190,13 +194,24 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
         SetSpeakingState(kSpeechNotSpeaking, 0);
         return 0;
     }
+    // One utterance at a time: the pending flag keeps a second call from replacing the buffer the thread
+    // is about to read, before the thread has reported speaking.
+    std::int32_t idle = 0;
+    if (!m_ttsPending.compare_exchange_strong(idle, 1)) return kAssBusySpeaking;
     void* copy = std::malloc(size ? size : 1);
-    if (!copy) return kAssNoMemory;
+    if (!copy) {
+        m_ttsPending = 0;
+        return kAssNoMemory;
+    }
     std::memcpy(copy, text, size);
     std::free(m_ttsText);
     m_ttsText = copy;
     m_ttsCommand = kSpeak;
-    return OsuEventPost(m_ttsCommandEvent) == 0 ? 0 : kAssTimeout;
+    if (OsuEventPost(m_ttsCommandEvent) != 0) {
+        m_ttsPending = 0;
+        return kAssTimeout;
+    }
+    return 0;
 }
 
 std::int32_t CAppSpeechServices::StopSpeaking()

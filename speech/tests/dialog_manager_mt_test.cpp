@@ -2,7 +2,10 @@
 // thread turns into dialog events, phrase processing and reject responses; requests with out values.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -175,6 +178,66 @@ TEST_F(DialogThreads, ApplicationTypeReachingTheManagerIsNotHandled)
     // Nobody waits for it: completion frees it.
     EXPECT_EQ(manager.ProcessRequest(new CServiceRequest(kRequestFirstApplication, kRequestHandedOver)),
               kDlgNotHandled);
+}
+
+}  // namespace
+
+namespace {
+
+// Speech services whose StartListening holds the service thread until the test lets it go, then writes to
+// the object: with the object deleted under it, AddressSanitizer reports the write.
+class BlockingServices : public speech::test::RecordingServices {
+public:
+    std::int32_t StartListening() override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        lock.unlock();
+        return RecordingServices::StartListening();
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    bool waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return entered; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+// Only the factory is replaced, so the dialog manager's own destruction order is what runs.
+class PlainManager : public CDialogManager {
+public:
+    BlockingServices* made = nullptr;
+
+protected:
+    CAppSpeechServices* CreateSpeechServices() override { return made = new BlockingServices; }
+};
+
+TEST(DialogShutDown, RequestInProgressFinishesBeforeTheServicesGo)
+{
+    auto* manager = new PlainManager;
+    ASSERT_EQ(manager->Initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0), 0);
+    BlockingServices* services = manager->made;
+    CServiceRequest listen(kRequestStartListening);
+    ASSERT_EQ(manager->RequestService(&listen), 0);
+    ASSERT_TRUE(services->waitEntered());
+    std::thread releaser([&] {
+        // Let the destructor begin first; either order must be safe.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        services->release();
+    });
+    delete manager;
+    releaser.join();
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ TEST_F(Threads, SpeechWithoutWaitingRunsOnTheServiceThread)
     FakeEngine::speaking() = true;
     const char text[] = "hello";
     ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    // At once, before the thread has reported speaking: refused, the first text untouched.
+    EXPECT_EQ(services.StartSpeaking(text, sizeof text, 0), kAssBusySpeaking);
+    EXPECT_EQ(services.StartSpeaking(text, sizeof text, 1), kAssBusySpeaking);
     ASSERT_TRUE(states.waitFor("8 0"));
     EXPECT_EQ(services.StartSpeaking(text, sizeof text, 0), kAssBusySpeaking);
     EXPECT_EQ(services.StartSpeaking(nullptr, 0, 0), 0);
@@ -197,6 +200,79 @@ TEST_F(Threads, AdjustmentFileWithABadLengthIsRefused)
                           7));
     ASSERT_EQ(start(), 0);  // start-up goes on
     EXPECT_EQ(FakeEngine::count("setAudioAdjustmentData"), 0);
+}
+
+// Word training: the baseform service's state reports end the waits, its error decides the result.
+TEST_F(Threads, BaseformErrorsAreMapped)
+{
+    ASSERT_EQ(start(), 0);
+    static CAppSpeechServices* target;
+    target = &services;
+    speech::engineCalls().acbfStartListening = [](uint32_t, uint32_t) -> uint32_t {
+        target->EsrAcbfStateCB(0, 1, 2);
+        return 0;
+    };
+    static std::uint32_t error;
+    speech::engineCalls().acbfStopListening = [](uint32_t) -> uint32_t {
+        if (error) {
+            target->EsrAcbfErrorCB(0, error);
+        } else {
+            const unsigned char baseform[] = {0x42, 0x46, 't', 0};
+            target->EsrAcbfResultCB(0, baseform, sizeof baseform);
+        }
+        target->EsrAcbfStateCB(0, 2, 1);
+        return 0;
+    };
+    struct Case {
+        std::uint32_t error;
+        std::int32_t expected;
+        std::uint32_t size;
+    } cases[] = {{0, 0, 4}, {109, kAssBaseformBad, 0}, {110, kAssBaseformTooLong, 0}, {77, kAssBaseformFailed, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        error = c.error;
+        std::vector<unsigned char> audio(4400);
+        ASSERT_EQ(services.StartRecordingBaseform(audio.data(), 4400), 0);
+        EXPECT_EQ(services.GetRecordBaseformState(), kSpeechRecordingWord);
+        std::uint32_t recorded = 0;
+        std::uint32_t size = 99;
+        void* baseform = nullptr;
+        EXPECT_EQ(services.StopRecordingBaseform(&recorded, &size, &baseform), c.expected);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(services.GetRecordBaseformState(), kSpeechWordRecordingIdle);
+        CAppSpeechServices::FreeMemory(baseform);
+    }
+    EXPECT_TRUE(states.waitFor("6 0"));
+}
+
+// Recordings: each utterance's captured audio and each spoken text go to numbered files.
+TEST_F(Threads, CapturedAudioAndSpokenTextAreSavedToNumberedFiles)
+{
+    ASSERT_EQ(start(2), 0);
+    ASSERT_EQ(services.StartSavingPCM(u"\\data\\reco%i.pcm", -1), 0);
+    for (int utterance = 0; utterance < 2; ++utterance) {
+        dir.write("data/input.pcm", std::string(1000 + utterance, static_cast<char>('a' + utterance)));
+        ASSERT_EQ(services.SetPCMInputFile(u"\\data\\input.pcm"), 0);
+        FakeEngine::clearLog();
+        services.EsrAudioCB(0, ESR_AUDIO_START);
+        const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+        while (FakeEngine::count("recoStopListening") == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        services.EsrAudioCB(0, ESR_AUDIO_STOP);
+    }
+    // Mode 2 feeds the file's block again as a tail: 101 blocks of it, all of which fit the 256000 bytes.
+    EXPECT_EQ(readFile("reco1.pcm"), Bytes(101 * 1000, 'a'));
+    EXPECT_EQ(readFile("reco2.pcm"), Bytes(101 * 1001, 'b'));
+
+    ASSERT_EQ(services.StartSavingTTS(u"\\data\\resp%i.txt", 3), 0);
+    const char text[] = "It is ten.";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 1), 0);
+    const Bytes saved = readFile("resp3.txt");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "It is ten.");
+    ASSERT_EQ(services.StopSavingTTS(), 0);
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 1), 0);
+    EXPECT_TRUE(readFile("resp4.txt").empty());
 }
 
 }  // namespace

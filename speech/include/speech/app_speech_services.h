@@ -298,6 +298,8 @@ protected:
     std::atomic<std::int32_t> m_speakingState{kSpeechNotSpeaking};
     DWORD m_ttsThread = 0;
     std::atomic<std::int32_t> m_ttsCommand{0};
+    // Set by StartSpeaking for the text buffer the thread is given, cleared by the thread once speech is over.
+    std::atomic<std::int32_t> m_ttsPending{0};
     _TTSAttrs m_ttsAttrs{};
     // Recordings to files.
     char16_t* m_ttsPattern = nullptr;

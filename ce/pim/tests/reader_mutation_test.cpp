@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ce_testing/temp_env.h"
 #include "ical_reader.h"
 #include "restriction.h"
 #include "vcard_reader.h"
@@ -106,6 +107,28 @@ TEST(IcalReader, RefusesARecurringEventWithABadExceptionDate)
         EXPECT_FALSE(ce::pim::icalParse(text, PimKind::Appointment, item, error));
         EXPECT_EQ(error, "unknown time zone \"Nowhere/Atlantis\"");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A TZID without a VTIMEZONE in the file is looked up by name among the system's zones.
+TEST(IcalReader, ZoneKnownByNameAndUniversalTimes)
+{
+    if (!std::filesystem::exists("/usr/share/zoneinfo/America/New_York")) GTEST_SKIP() << "no time zone data";
+    ce::test::ScopedEnv clock("CE_CLOCK", "2002-07-01T00:00:00");  // local time is universal time
+    const char* text = "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:z\n"
+                       "DTSTART;TZID=America/New_York:20020704T090000\nDTEND:20020704T140000Z\nEND:VEVENT\n"
+                       "END:VCALENDAR\n";
+    ce::pim::ItemRecord item;
+    std::string error;
+    ASSERT_TRUE(ce::pim::icalParse(text, PimKind::Appointment, item, error)) << error;
+    SYSTEMTIME st;
+    VariantTimeToSystemTime(item.start, &st);
+    EXPECT_EQ(st.wHour, 13);  // 9:00 daylight time in New York
+    VariantTimeToSystemTime(item.end, &st);
+    EXPECT_EQ(st.wHour, 14);
 }
 
 }  // namespace

@@ -77,4 +77,5 @@ refuse 1 "oq.frames: line 1: oq must be 0 to 100" "$work/oq.frames" "$work/x.wav
 refuse 1 "the most a WAV file holds" "$work/long.frames" "$work/x.wav"
 refuse 1 "the most a WAV file holds" timeScale=2000000000 "$frames" "$work/x.wav"
 refuse 1 "$work: Is a directory" "$work" "$work/x.wav"
+refuse 1 "/dev/zero: longer than 64 MiB" /dev/zero "$work/x.wav"
 echo "ok"

@@ -156,4 +156,17 @@ TEST(KxTools, HelpExitsZeroAndBadUsageTwo)
     }
 }
 
+TEST(KxTools, EndlessInputsAreCutAtTheirCap)
+{
+    Result c = run(std::string(KXCOMPILE_BIN) + " trMode=1 fsgFile=/dev/null /dev/zero");
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.out, "can't read '/dev/zero' (longer than 64 MiB)\n");
+    Result t = run(std::string(KXTRANSLATE_BIN) + " /dev/zero a");
+    EXPECT_EQ(t.status, 1);
+    EXPECT_EQ(t.out, "can't read '/dev/zero' (longer than 256 MiB)\n");
+    Result d = run(std::string(KXDUMP_BIN) + " /dev/zero");
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.out, "can't read '/dev/zero' (longer than 256 MiB)\n");
+}
+
 }  // namespace

@@ -18,7 +18,8 @@ enum TtsCommand : std::int32_t { kSpeak = 1, kStop = 2, kPause = 3, kResume = 4 
 constexpr std::uint32_t kThreadStack = 65536;
 constexpr std::uint32_t kIdleMs = 180000;
 constexpr std::uint32_t kPollMs = 100;
-constexpr std::uint32_t kZhCn = 0x60800;
+// The synthesis host offers only dialect 1 of language 6; "zh_cn" is served by the same engine as "zh_tw".
+constexpr std::uint32_t kZhCn = 0x60801;
 constexpr std::uint32_t kZhTw = 0x60801;
 
 // Synthesis parameters.

@@ -333,3 +333,38 @@ TEST(SpeechServices, VocabularyEventsFollowTheRecogniser)
 }
 
 }  // namespace
+
+namespace {
+
+// The synthesis calls of the speaking instance, in order (the TTS thread's own come later).
+Log synthesisSteps(std::size_t count)
+{
+    Log steps;
+    for (const std::string& s : FakeEngine::log()) {
+        if (s.rfind("vsx", 0) == 0 && steps.size() < count) steps.push_back(s);
+    }
+    return steps;
+}
+
+TEST(SpeechServices, SynthesisParametersFollowTheAttributes)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    {
+        Services services;  // no record: three times the preroll size, the default preroll count plus one
+        ASSERT_EQ(services.start(), 0);
+        EXPECT_EQ(synthesisSteps(4), (Log{"vsxNew", "vsxSetParam 1 1", "vsxSetParam 16 6600", "vsxSetParam 15 1"}));
+    }
+    FakeEngine::clearLog();
+    _TTSAttrs tts{kTtsBufSize | kTtsPreRollBufSize | kTtsBufCount | kTtsPreRollBufCount, 4400, 3, 8800, 6};
+    Services services;
+    ASSERT_EQ(services.Initialize(u"zh_cn", nullptr, u"\\data", nullptr, nullptr, nullptr, &tts, nullptr, 1000, 1000),
+              0);
+    // The host has no engine for 0x60800: zh_cn speaks with the engine of zh_tw.
+    EXPECT_EQ(synthesisSteps(6),
+              (Log{"vsxNewEx 395265", "vsxSetParam 1 1", "vsxSetParam 16 4400", "vsxSetParam 15 3",
+                   "vsxSetParam 14 8800", "vsxSetParam 13 6"}));
+}
+
+}  // namespace

@@ -125,12 +125,15 @@ EngineCalls fakeCalls()
         step("vsxNew");
         return gFailing == "vsxNew" ? nullptr : &gInstance;
     };
-    c.vsxNewEx = [](uint32_t) -> void* {
-        step("vsxNewEx");
+    c.vsxNewEx = [](uint32_t code) -> void* {
+        step(("vsxNewEx " + std::to_string(code)).c_str());
         return gFailing == "vsxNewEx" ? nullptr : &gInstance;
     };
     c.vsxDelete = [](void*) { step("vsxDelete"); };
-    c.vsxSetParam = [](void*, int32_t, int32_t) -> int32_t { return static_cast<int32_t>(step("vsxSetParam")); };
+    c.vsxSetParam = [](void*, int32_t parameter, int32_t value) -> int32_t {
+        const std::string line = "vsxSetParam " + std::to_string(parameter) + " " + std::to_string(value);
+        return static_cast<int32_t>(step(line.c_str()));
+    };
     c.vsxGetParam = [](void*, int32_t) -> int32_t { return 2200; };
     c.vsxGetDefaultParam = [](int32_t) -> int32_t { return 0; };
     c.vsxAddText = [](void*, const void*) { return step("vsxAddText") == 0; };

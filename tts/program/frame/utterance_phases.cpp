@@ -106,13 +106,16 @@ int utterance_main(RuleState* state, RulePtr readMode)
         setShort(s, sv::sentence_stop, 0);
         for (;;) {
             rtCommitLabel(s, 1);
-            read_sentence(s);
+            const bool read = read_sentence(s) == kRuleSuccess;
             if (mode == 3 && at(s, pv::resume_position) == at(s, pv::no_position)) return int{kRuleSuccess};
             rtSetWindow(s, pvar(s, pv::analysis_start), pvar(s, pv::analysis_end));
             text_analysis(s);
             if (acoustic_phase(s) == kRuleSuccess) return int{kRuleSuccess};
             if (getShort(s, sv::words_found) == 0) {
                 place(s, pv::resume_position, at(s, pv::no_position));
+                // Nothing was read and nothing is left to analyse: another round would find the same, so
+                // the utterance ends here instead of looping for ever.
+                if (!read || getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
                 continue;
             }
             pronunciation_and_timing_phase(s);

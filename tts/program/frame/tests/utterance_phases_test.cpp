@@ -139,6 +139,20 @@ TEST_F(UtterancePhases, IncompleteSentenceIsLeftForTheNextText)
     EXPECT_EQ(ruleCalls(), (std::vector<std::string>{"phrase_common_step", "read_input_chunk"}));
 }
 
+TEST_F(UtterancePhases, NothingMoreToReadEndsTheUtterance)
+{
+    // The sentence reader finds nothing and the analysis leaves nothing: the loop does not go round for ever.
+    setRuleResult("read_sentence", kRuleFailed);
+    TypedValue mode{kTypeShort, 0, {}};
+    EXPECT_EQ(utterance_main(state, &mode), kRuleSuccess);
+    EXPECT_EQ(ruleCalls(),
+              (std::vector<std::string>{"phrase_common_step", "read_input_chunk", "read_sentence", "text_analysis"}));
+    resetRuleDoubles();
+    setRuleAction("read_input_chunk", [&] { sv(sv::end_of_input) = 1; });
+    EXPECT_EQ(annotation_entry(state), kRuleSuccess);
+    EXPECT_EQ(ruleCalls().size(), 4u);
+}
+
 TEST_F(UtterancePhases, EnglishSyllablesAreTimedUnderEnglishThenMandarinAgain)
 {
     // Two words of one syllable each; the first is foreign.

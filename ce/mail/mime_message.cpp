@@ -128,8 +128,32 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
     return true;
 }
 
-std::string composeMessage(const ParsedMessage& m, long long date, const std::string& messageId)
+namespace {
+
+// A header text with every control character (line breaks above all) made a blank, so that no text
+// taken from a received message can add a header line.
+std::string headerText(std::string_view text)
 {
+    std::string r(text);
+    for (char& c : r) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string composeMessage(const ParsedMessage& original, long long date, const std::string& messageId)
+{
+    ParsedMessage m = original;
+    m.senderName = headerText(m.senderName);
+    m.senderAddress = headerText(m.senderAddress);
+    m.subject = headerText(m.subject);
+    for (auto& r : m.recipients) {
+        r.name = headerText(r.name);
+        r.address = headerText(r.address);
+    }
+    for (auto& a : m.attachments) a.filename = headerText(a.filename);
     std::lock_guard<std::mutex> guard(gmimeLock());
     initialise();
     GMimeMessage* message = g_mime_message_new(TRUE);

@@ -53,3 +53,30 @@ TEST(MessageMutation, MessagesAndEntryIds)
 }
 
 }  // namespace
+
+namespace {
+
+// Line breaks in header texts (a subject taken from a received message, a name, an address) cannot add
+// header lines to a composed message.
+TEST(ComposeMessage, LineBreaksInHeaderTextsAddNoHeaders)
+{
+    ce::mail::ParsedMessage m;
+    m.senderAddress = "me@example.net";
+    m.senderName = "Me\r\nBcc: evil1@example.com";
+    m.subject = "RE: Hi\r\nBcc: evil2@example.com";
+    m.recipients.push_back({MAPI_TO, "Ann\nBcc: evil3@example.com", "ann@example.org\r\nBcc: evil4@example.com"});
+    m.attachments.push_back({"a\r\nBcc: evil5@example.com.wav", "data"});
+    m.body = "text";
+    std::string text = ce::mail::composeMessage(m, 1015977600, "id@example");
+    EXPECT_EQ(text.find("\nBcc:"), std::string::npos) << text;
+    ce::mail::ParsedMessage back;
+    std::string error;
+    ASSERT_TRUE(ce::mail::parseMessage(text, back, error));
+    for (const auto& r : back.recipients) {
+        EXPECT_NE(r.type, static_cast<ULONG>(MAPI_BCC)) << r.address;
+        EXPECT_EQ(r.address.find("evil"), std::string::npos) << r.address;
+    }
+    EXPECT_EQ(back.subject.find('\n'), std::string::npos);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "code_set.h"
 #include "rom_trace.h"
@@ -19,6 +20,25 @@ Mutex& chDictLock()
     return lock;
 }
 int gUsers = 0;
+int gViewsMade = 0;
+DictTable* gViews[kViewCount] = {};
+
+// Makes the fifteen views; 0 when all exist, 1 when any could not be made (its searches then find nothing).
+int initDicts()
+{
+    romTrace("CHDict::initDicts()");
+    int result = 0;
+    for (int i = 0; i < kViewCount; ++i) {
+        try {
+            gViews[i] = new DictTable(makeView(i));
+        } catch (const std::bad_alloc&) {
+            gViews[i] = nullptr;
+            result = 1;
+        }
+    }
+    ++gViewsMade;
+    return result;
+}
 
 std::int32_t lexiconOffset(const IndexEntry& e)
 {
@@ -52,15 +72,29 @@ CHDict::CHDict(RomanizerParams* params, int loadFlag) : params_(params)
 {
     romTrace("Romanizer::Romanizer, param = %p, loadDict = %d", static_cast<void*>(params), loadFlag);
     tts::host::MutexGuard guard(chDictLock());
-    romTrace("CHDict::initDicts, return = %d", 0);
+    int r = gUsers == 0 ? initDicts() : 0;
+    romTrace("CHDict::initDicts, return = %d", r);
     ++gUsers;
 }
 
 CHDict::~CHDict()
 {
     tts::host::MutexGuard guard(chDictLock());
-    --gUsers;
+    if (--gUsers == 0) {
+        for (DictTable*& v : gViews) {
+            delete v;
+            v = nullptr;
+        }
+    }
 }
+
+int CHDict::viewsMade()
+{
+    tts::host::MutexGuard guard(chDictLock());
+    return gViewsMade;
+}
+
+const DictTable* CHDict::view(int n) { return n >= 0 && n < kViewCount ? gViews[n] : nullptr; }
 
 int CHDict::users()
 {

@@ -43,8 +43,11 @@ struct DictTable {
     const char* getValue(const unsigned char* record) const;
 };
 
-// View 4: the words before which numbers are read digit by digit, with the conditions of two-digit numbers.
-const DictTable& numberWordView();
+// Hand-authored contents of the views that have records: 4, the words before which numbers are read digit
+// by digit (with the conditions of two-digit numbers); 6 and 7, the one- and two-character words a pause
+// follows. The other views are absent (no records).
+DictTable makeView(int number);
+constexpr int kViewCount = 15;
 
 // The data the lookups read: the built-in data, or the data a test put in its place (null restores it).
 const CHDictData& activeDictData();
@@ -67,8 +70,11 @@ public:
     // The word class of the `length`-character word at `text` and its tone pattern; 0 when not found.
     int getWordGcat(const char* text, int length, int* pattern) const;
 
-    // Users of the shared data (for tests).
+    // Users of the shared data, and how many times the views were made (for tests).
     static int users();
+    static int viewsMade();
+    // View n (0-14) of the shared data; null when it could not be made. Valid while a CHDict lives.
+    static const DictTable* view(int n);
 
 private:
     RomanizerParams* params_;

@@ -96,13 +96,34 @@ void Romanizer::blankBetweenNumbers(PropertyRecord* r)
     }
 }
 
+int Romanizer::processChiSpec(PropertyRecord* w)
+{
+    romTraceLine("CHSpecDict::processChiSpec...");
+    if (w->charCount < 1 || w->charCount > 2 || w->text == nullptr) return 0;
+    const char* after = w->text + w->wordBytes;
+    if (after >= chiBuffer_ + chiLength_ || code2(after) == 0xAABA || isEndOfSent(w)) return 0;
+    const rz::DictTable* view = rz::CHDict::view(w->charCount == 1 ? 6 : 7);
+    if (view == nullptr) return 0;
+    const auto* rec = static_cast<const unsigned char*>(
+        rz::searchTable(w->text, view->recordBytes.data(), view->keyLength, view->count, view->recordLength));
+    if (rec == nullptr) return 0;
+    const char* condition = view->getValue(rec);
+    if (condition != nullptr && *condition != 0 &&
+        !evalCondition(w, condition, static_cast<int>(std::strlen(condition))))
+        return 0;
+    output_ += " `p40 ";
+    return 1;
+}
+
 void Romanizer::markNumberReading(PropertyRecord* r)
 {
     PropertyRecord* next = nextNonSpaceProperty(r);
     if (next == nullptr || !(next->type == rz::kPropChiWord || next->charCount == 1) || next->text == nullptr) return;
     std::string digits = r->pinyin ? r->pinyin : "";
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return;
-    const rz::DictTable& view = rz::numberWordView();
+    const rz::DictTable* v = rz::CHDict::view(4);
+    if (v == nullptr) return;
+    const rz::DictTable& view = *v;
     const auto* rec = static_cast<const unsigned char*>(
         rz::searchTable(next->text, view.recordBytes.data(), view.keyLength, view.count, view.recordLength));
     if (rec == nullptr) return;
@@ -428,7 +449,10 @@ void Romanizer::writeGroup(PropertyRecord* m, PropertyRecord* first, int count)
             writeSymbol(r);
             if (r->classCode == 'P') output_ += " `p40 ";
             break;
-        case rz::kPropChiWord: ChiWordToPinyin(r); break;
+        case rz::kPropChiWord:
+            ChiWordToPinyin(r);
+            processChiSpec(r);
+            break;
         default: break;
         }
         if (sourcePos_) sourcePos_ += r->byteLength;

@@ -169,6 +169,7 @@ public:
     void processSpecialChar(std::string& out, const char* text, std::size_t length);
     void ChiWordToPinyin(PropertyRecord* r);
     void markNumberReading(PropertyRecord* r);
+    int processChiSpec(PropertyRecord* word);
     void readDigits(PropertyRecord* r);
     void blankBetweenNumbers(PropertyRecord* r);
     void expandAnnotations();

@@ -2,6 +2,7 @@
 // particles, names).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ch_dict.h"
@@ -45,6 +46,30 @@ TEST(CHDict, SharedDataCountsItsUsers)
         EXPECT_EQ(CHDict::users(), before + 1);
     }
     EXPECT_EQ(CHDict::users(), before);
+}
+
+TEST(CHDict, ViewsMadeOnceAndFreedWithTheLastUser)
+{
+    ASSERT_EQ(CHDict::users(), 0);
+    EXPECT_EQ(CHDict::view(4), nullptr);
+    int made = CHDict::viewsMade();
+    {
+        RomanizerParams p1, p2;
+        auto a = std::make_unique<CHDict>(&p1, 1);
+        auto b = std::make_unique<CHDict>(&p2, 1);
+        EXPECT_EQ(CHDict::viewsMade(), made + 1);
+        ASSERT_NE(CHDict::view(4), nullptr);
+        EXPECT_EQ(CHDict::view(4)->count, 3);
+        EXPECT_EQ(CHDict::view(7)->count, 23);
+        EXPECT_EQ(CHDict::view(14)->count, 0);
+        EXPECT_EQ(CHDict::view(14)->keyLength, 13);
+        a.reset();
+        EXPECT_NE(CHDict::view(4), nullptr);
+    }
+    EXPECT_EQ(CHDict::view(4), nullptr);
+    RomanizerParams p3;
+    CHDict c(&p3, 1);
+    EXPECT_EQ(CHDict::viewsMade(), made + 2);
 }
 
 #ifdef QX_ROMANIZER_DICTIONARIES
@@ -148,6 +173,25 @@ TEST(Readings, NumbersBeforeNumberWords)
     EXPECT_EQ(read("10路"), "shi2lu4");
     EXPECT_EQ(read("25路"), "er4wu3lu4");
     EXPECT_EQ(read("3500年"), "3500nian2");
+}
+
+TEST(Readings, PauseAfterConjunctions)
+{
+    // The annotated output: a pause after 但是 before more words, none at the end or before 的.
+    auto annotated = [](const char* utf8) {
+        RomanizerComponent* raw = new RomanizerComponent("");
+        RomanizerComponent* c = nullptr;
+        raw->queryInterface(1, &c);
+        std::string t = toBig5(utf8);
+        c->addText(t.data(), static_cast<std::int32_t>(t.size()), 0);
+        char* out = nullptr;
+        std::string s = c->processSentence(&out, 0) == kRomText ? out : "";
+        c->release();
+        return s;
+    };
+    EXPECT_NE(annotated("但是太遠").find("dan4shi0 `p40 "), std::string::npos);
+    EXPECT_EQ(annotated("太遠但是").find("`p40"), std::string::npos);
+    EXPECT_EQ(annotated("但是的").find("`p40"), std::string::npos);
 }
 
 TEST(Readings, PersonNames)

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "decoder/baseform_decoder.h"
 #include "decoder/decoder.h"
 #include "engine/ese_codes.h"
 #include "frontend/front_end.h"
@@ -18,6 +19,7 @@ public:
         case kEseModFrontEnd: return new (std::nothrow) CEseFrontEnd(owner);
         case kEseModSpeechDetector: return new (std::nothrow) CEseSpeechDetector(owner);
         case kEseModRecoDecoder: return new (std::nothrow) CEseDecoder(owner);
+        case kEseModBaseformDecoder: return new (std::nothrow) CEseBaseformDecoder(owner);
         default: return nullptr;
         }
     }

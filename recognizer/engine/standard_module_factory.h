@@ -3,6 +3,5 @@
 
 #include "engine/module_factory.h"
 
-// Kinds 1 (front end), 2 (speech detector) and 3 (recognition decoder); the baseform decoder (4) is not
-// made yet, so a baseform service built with this factory alone is refused (-10).
+// Kinds 1 (front end), 2 (speech detector), 3 (recognition decoder) and 4 (baseform decoder).
 CEseModuleFactory* eseStandardModuleFactory();

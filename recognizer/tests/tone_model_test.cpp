@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/baseform_decoder.h"
 #include "decoder/decoder.h"
 #include "engine/ese.h"
 #include "engine/module_manager.h"
@@ -284,4 +285,37 @@ TEST_F(ToneSession, RegisteredSetIsRecognisedWithItsAnnotations)
     EXPECT_EQ(decoder->IsInstalledAt(0), -1);
     EXPECT_EQ(vocabs->UnregisterSet(set), -67);
     EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
+}
+
+namespace {
+std::vector<std::vector<uint16_t>> g_baseforms;
+void onBaseform(int32_t, const void* result)
+{
+    const auto* r = static_cast<const EseBaseformResult*>(result);
+    g_baseforms.clear();
+    for (int32_t i = 0; i < r->count; ++i) {
+        std::vector<uint16_t> phones;
+        for (const uint16_t* p = r->baseforms[i]; *p != 0xFFFF; ++p) phones.push_back(*p);
+        g_baseforms.push_back(phones);
+    }
+}
+}  // namespace
+
+TEST_F(ToneSession, BaseformOfAToneIsItsPhone)
+{
+    CEseModuleManager::SetModuleFactory(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Listen(true));
+    ASSERT_EQ(baseformRegisterResultListener(service, onBaseform), 0);
+    for (const char* label : {"a", "c"}) {
+        SCOPED_TRACE(label);
+        g_baseforms.clear();
+        ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone(label))));
+        ASSERT_NO_FATAL_FAILURE(StopAudio());
+        ASSERT_FALSE(g_baseforms.empty());
+        // Both penalty rows find the same phone: one baseform.
+        EXPECT_EQ(g_baseforms.size(), 1u);
+        EXPECT_EQ(g_baseforms[0], (std::vector<uint16_t>{static_cast<uint16_t>(tone(label).labelId)}));
+        ASSERT_EQ(audioInMicOn(port), 0);
+    }
+    EXPECT_EQ(baseformUnregisterResultListener(service, onBaseform), 0);
 }

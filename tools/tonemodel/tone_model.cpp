@@ -476,8 +476,27 @@ Bytes portRecord(int32_t items, int32_t type)
     return out;
 }
 
-// The baseform decoder's item: it holds one zero word until that decoder reads it.
-Bytes decoderPlaceholder() { return Bytes(4, 0); }
+// Baseform decoder: two penalty rows (the second with a transition penalty of 30 and a frame penalty of
+// 5); free self-loops and forward steps; every phone may follow every phone at a transition cost of 20.
+Bytes baseformDecoderRecord()
+{
+    const int32_t phones = static_cast<int32_t>(kTones.size()) + 1;
+    Record r(7);
+    r.Set(2, 1);
+    r.Set(3, r.Table32({30}));
+    r.Set(4, r.Table32({5}));
+    std::vector<int32_t> units, predecessors;
+    for (int32_t u = 0; u < 3 * phones; ++u) {
+        const bool start = u % 3 == 0;
+        units.insert(units.end(), {0, 0, start ? phones : 0, start ? (u / 3) * phones : 0});
+    }
+    for (int32_t p = 0; p < phones; ++p) {
+        for (int32_t q = 0; q < phones; ++q) predecessors.insert(predecessors.end(), {3 * q + 2, 20});
+    }
+    r.Set(5, r.Table32(units));
+    r.Set(6, r.Table32(predecessors));
+    return r.Data();
+}
 
 // Recognition decoder: the decoder ends the utterance after 30 non-speech frames; beam 500000; rejection
 // off at first (threshold 0; K0 120, K1 2 once it is set); rank costs 0, 40, 80, 120, 160 for ranks 1 to
@@ -502,8 +521,10 @@ Bytes recognitionDecoderRecord()
     return r.Data();
 }
 
-// Model description: one phone per label (word 1), three filler states per phone (word 2), each label
-// mapped to the first state of its phone (word 18); free self-loops and forward steps (words 26, 27).
+// Model description: one phone per label (word 1), three units per phone (word 2), five label ids per
+// frame (word 5), silence as the boundary phone (bytes 28 and 30), each label mapped to the first unit of
+// its phone (word 18), unit symbols = phone numbers (word 19), the rank costs (word 21), the number of
+// labels (word 22), free self-loops and forward steps of the filler (words 26, 27).
 Bytes modelRecord()
 {
     const int32_t phones = static_cast<int32_t>(kTones.size()) + 1;
@@ -512,7 +533,17 @@ Bytes modelRecord()
     r.Set(2, 3 * phones);
     std::vector<int32_t> map;
     for (int32_t k = 0; k < phones; ++k) map.push_back(3 * k);
+    r.Set(5, kLabelsPerFrame);
+    r.Set(7, 0);  // bytes 28 and 30: the boundary phone and the path's boundary symbol, both silence
     r.Set(18, r.Table16(map));
+    std::vector<int32_t> symbols;
+    for (int32_t u = 0; u < 3 * phones; ++u) symbols.push_back(u / 3);
+    r.Set(19, r.Table16(symbols));
+    std::vector<int32_t> costs(501, 200);
+    for (int32_t rank = 1; rank <= kLabelsPerFrame; ++rank) costs[static_cast<size_t>(rank)] = 40 * (rank - 1);
+    costs[0] = 0;
+    r.Set(21, r.Table32(costs));
+    r.Set(22, phones);
     r.Set(26, r.Table32(std::vector<int32_t>(static_cast<size_t>(3 * phones), 0)));
     r.Set(27, r.Table32(std::vector<int32_t>(static_cast<size_t>(3 * phones), 0)));
     return r.Data();
@@ -535,7 +566,7 @@ std::vector<Bytes> initDataResources()
         {"RESSD_", 9, 3, classifierRecord()},
         {"RESLBL", 2, 3, labellerRecord()},
         {"RESDCD", 3, 3, recognitionDecoderRecord()},
-        {"RESABS", 4, 9, decoderPlaceholder()},
+        {"RESABS", 4, 9, baseformDecoderRecord()},
         {"RESMN_", 10, 3, normaliserRecord()},
         {"RESPQ_", 6, 5, portRecord(8000, 2)},  // 8000 samples
         {"RESCQ_", 7, 3, portRecord(400 * (kDim + 1), 4)},  // 400 feature frames

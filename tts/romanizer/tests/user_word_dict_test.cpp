@@ -100,7 +100,7 @@ TEST(UserWordDict, FileBytes)
     EXPECT_EQ(empty.save(path.c_str()), 0);
     EXPECT_EQ(readFile(path), u32(1) + u32(0));
 
-    // One word at level 0: header (17 links, the first to node 1), then the word.
+    // One word: the header (17 links, those up to the word's level pointing at node 1), then the word.
     UserWordDict d;
     d.insert(key("ab"), value("xy", 5));
     std::string expected = u32(2) + u32(static_cast<std::uint32_t>(d.level()));
@@ -110,8 +110,10 @@ TEST(UserWordDict, FileBytes)
     const RomTriple* v = nullptr;
     ASSERT_EQ(d.first(&k, &v), -1);
     for (int i = 0; i < 17; ++i) expected += u32(i <= d.level() ? 1 : 0);
-    ASSERT_EQ(d.level(), 0) << "the word's level decides the header's links";
-    expected += u32(2) + "ab" + u32(2) + "xy" + u32(0) + u32(2) + "xy" + u32(5) + u32(1) + u32(0);
+    // The word's level is drawn at random: it has level + 1 links, all ending the list.
+    expected += u32(2) + "ab" + u32(2) + "xy" + u32(0) + u32(2) + "xy" + u32(5) +
+        u32(static_cast<std::uint32_t>(d.level() + 1));
+    for (int i = 0; i <= d.level(); ++i) expected += u32(0);
     EXPECT_EQ(d.save(path.c_str()), 2);
     EXPECT_EQ(readFile(path), expected);
 }

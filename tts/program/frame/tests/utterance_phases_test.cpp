@@ -10,6 +10,7 @@
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/host_block.h"
 #include "tts/runtime/structure_edit.h"
+#include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/track_set.h"
 
 using namespace tts::program;
@@ -186,6 +187,34 @@ TEST_F(UtterancePhases, EnglishSyllablesAreTimedUnderEnglishThenMandarinAgain)
     }
     EXPECT_EQ(durations, 2);
     EXPECT_EQ(targets, 2);
+}
+
+int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)
+{
+    static_cast<std::vector<std::pair<std::uint32_t, std::uint32_t>>*>(data)->push_back({name, time});
+    return 0;
+}
+
+TEST_F(UtterancePhases, PhoneMarksReportThePhoneAndTheEndOfInput)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
+    synthOutputSetPhonemeCallback(state, onPhoneme, &marks);
+    state->host->phonemeMarkSwitch = 1;
+    rtClearStreams(state, kStreamCount, kLiteralPool[1].data);
+    build(kPhone, {36});  // "m"
+    pointerValue(state, pv::input_cut) = end();
+    EXPECT_EQ(report_phone_marks(state, pointerTo(60, begin()), pointerTo(61, begin())), kRuleSuccess);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].first, std::uint32_t{'m'});
+    EXPECT_EQ(marks[0].second, 0u);
+    // At the input cut a second mark follows: the inp value 197, the byte 0xA4.
+    EXPECT_EQ(report_phone_marks(state, pointerTo(60, begin()), pointerTo(61, end())), kRuleSuccess);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[2].first, 0xA4u);
+    // Without phoneme marks taken by the host the procedure still succeeds.
+    state->host->phonemeMarkSwitch = 0;
+    EXPECT_EQ(report_phone_marks(state, pointerTo(60, begin()), pointerTo(61, end())), kRuleSuccess);
+    EXPECT_EQ(marks.size(), 3u);
 }
 
 TEST_F(UtterancePhases, StoredCommandIsReadAfterTheReset)

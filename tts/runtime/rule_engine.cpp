@@ -334,12 +334,25 @@ private:
         int result = kDone;
         if (!rtHostSetInput(h->textPair, text)) {
             result = fail(kHostErrorNoMemory);
-        } else if (runEntry(state_, entry) != kRuleSuccess || rtAbortPending(state_)) {
-            result = fail(kHostErrorProgramFailed);
+        } else {
+            rearmWordsin();
+            if (runEntry(state_, entry) != kRuleSuccess || rtAbortPending(state_)) {
+                result = fail(kHostErrorProgramFailed);
+            }
         }
         if (command) synthOutputFlushIndexes(state_);
         h->busy = 0;
         return result;
+    }
+
+    // Reading "wordsin" to the end of one text drops its current input; the next text is read through the
+    // same host buffer again (reopening the device would empty the text just set).
+    void rearmWordsin()
+    {
+        Lfile* lf = lfileByNumber(state_, lfileFind(state_, "wordsin"));
+        if (!lf || lf->state != kLfileInput || lf->current) return;
+        lf->current = lf->inputs;
+        lfileClearLine(state_, lfileFind(state_, "wordsin"));
     }
 
     std::uint32_t count_ = 0;

@@ -119,6 +119,17 @@ TEST_F(RuleEngineTest, TextInPhonemeTextOutInPieces)
     EXPECT_EQ(output(), "xy\n");
 }
 
+TEST_F(RuleEngineTest, EveryTextIsReadAfterTheLastOneWasReadToItsEnd)
+{
+    // The program reads "wordsin" until it reports the end; the next text must still be readable.
+    ASSERT_EQ(engine->start(), 0);
+    for (const char* text : {"one", "two", "three"}) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(engine->addText(text), 0);
+        EXPECT_EQ(output(), std::string(text) + "\n");
+    }
+}
+
 TEST_F(RuleEngineTest, AbortInTheProgramIsAnError)
 {
     ASSERT_EQ(engine->start(), 0);

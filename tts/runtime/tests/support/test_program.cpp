@@ -322,9 +322,7 @@ int textEntryBody(RuleState* state, void* context)
     const int sprout = lfileFind(state, "sprout");
     const int errorout = lfileFind(state, "errorout");
     std::string all;
-    // Read while the host's text lasts: reading past its end would drop wordsin's current input.
-    HostTextBuffer* pair = state->host->textPair;
-    while (pair && pair->input->length > 0 && lfileReadLine(state, wordsin, nullptr) == 1) {
+    while (lfileReadLine(state, wordsin, nullptr) == 1) {
         std::string text = lfileLine(state, wordsin)->text;
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         if (text == "abort") {

@@ -316,6 +316,39 @@ void mapTelephone(ItemRecord& c, const VcardProperty& p)
     }
 }
 
+bool hasAnyType(const VcardProperty& p)
+{
+    for (const auto& param : p.params) {
+        if (param.name == "TYPE") return true;
+    }
+    return false;
+}
+
+// The types a label property of the group gives an untyped telephone: an "X-...LABEL" property whose text
+// (such as "mobile" or "work fax") names a kind.
+std::vector<std::string> typesFromLabel(const VcardCard& card, const std::string& group)
+{
+    for (const auto& p : card.properties) {
+        if (p.group != group || p.name.rfind("X-", 0) != 0 || p.name.size() < 7 ||
+            p.name.compare(p.name.size() - 5, 5, "LABEL") != 0)
+            continue;
+        std::string label;
+        for (char ch : vcardUnescape(p.value)) {
+            if (std::isalpha(static_cast<unsigned char>(ch)) || ch == ' ')
+                label += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+        auto has = [&](const char* word) { return label.find(word) != std::string::npos; };
+        if (has("fax")) return {"fax", has("home") ? "home" : "work"};
+        if (has("pager")) return {"pager"};
+        if (has("mobile") || has("cell")) return {"cell"};
+        if (has("car")) return {"car"};
+        if (has("work") || has("office")) return {"work"};
+        if (has("home")) return {"home"};
+        return {};
+    }
+    return {};
+}
+
 void mapAddress(ItemRecord& c, const VcardProperty& p, bool& homeTaken, bool& workTaken, bool& otherTaken)
 {
     using T = ContactText;
@@ -543,6 +576,16 @@ bool vcardToContact(const VcardCard& card, ItemRecord& c, std::string& error)
     };
     std::stable_sort(tels.begin(), tels.end(), byPreference);
     std::stable_sort(emails.begin(), emails.end(), byPreference);
+    std::vector<VcardProperty> labelled;
+    labelled.reserve(tels.size());
+    for (auto*& t : tels) {
+        if (t->group.empty() || hasAnyType(*t)) continue;
+        std::vector<std::string> types = typesFromLabel(card, t->group);
+        if (types.empty()) continue;
+        labelled.push_back(*t);
+        labelled.back().params.push_back({"TYPE", types});
+        t = &labelled.back();
+    }
     for (const auto* p : tels) mapTelephone(c, *p);
     for (const auto* p : emails) {
         std::string v = vcardUnescape(p->value);

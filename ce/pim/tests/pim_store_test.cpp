@@ -689,3 +689,28 @@ TEST(VcardReader, ReasonsNameThePhysicalLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A telephone without types takes them from a label property of its group.
+TEST(VcardReader, GroupLabelsGiveTelephoneTypes)
+{
+    const char* text = "BEGIN:VCARD\nVERSION:3.0\nN:Doe;Jo;;;\n"
+                       "item1.TEL:555 0001\nitem1.X-PHONE-LABEL:Mobile\n"
+                       "item2.TEL:555 0002\nitem2.X-LABEL:work fax\n"
+                       "item3.TEL:555 0003\nitem3.X-LABEL:Office\n"
+                       "item4.TEL;TYPE=HOME:555 0004\nitem4.X-LABEL:pager\n"
+                       "END:VCARD\n";
+    ce::pim::VcardCard card;
+    std::string error;
+    ASSERT_TRUE(ce::pim::vcardParse(text, card, error)) << error;
+    ce::pim::ItemRecord c;
+    ASSERT_TRUE(ce::pim::vcardToContact(card, c, error)) << error;
+    EXPECT_EQ(utf8(c.text(ContactText::MobileTelephoneNumber)), "555 0001");
+    EXPECT_EQ(utf8(c.text(ContactText::BusinessFaxNumber)), "555 0002");
+    EXPECT_EQ(utf8(c.text(ContactText::BusinessTelephoneNumber)), "555 0003");
+    EXPECT_EQ(utf8(c.text(ContactText::HomeTelephoneNumber)), "555 0004");  // its own type wins
+    EXPECT_EQ(utf8(c.text(ContactText::PagerNumber)), "");
+}
+
+}  // namespace

@@ -118,4 +118,33 @@ TEST_F(StubBehaviour, StreamSetAndPointerCompare)
     EXPECT_EQ(rsPtrCompare_arg_arg(state, at(40, begin()), at(41, begin())), 0);
 }
 
+TEST_F(StubBehaviour, EditsPutsAndPushes)
+{
+    // A coded list of two byte codes put after the left pointer, just before the right one.
+    auto m = buildText("az");
+    const std::uint8_t list[] = {199, 2, 3};
+    rtSetWindow(state, at(40, m[1]), at(41, m[1]));
+    rsPutAfterLeft_inp_2_arg(state, list);
+    EXPECT_EQ(dump(kInp), "| 1 | 2 | 3 | 31 |");
+    // A field set over the window, and the words' field read back.
+    auto w = build(kWord, {1, 2});
+    rtSetWindow(state, at(40, begin()), at(41, end()));
+    EXPECT_EQ(rsSet_word_number_2(state), 0);
+    const std::uint8_t* first = rtTokenData(tts::runtime::asToken(tts::runtime::markForward(begin(), kWord)));
+    EXPECT_EQ(first[7], 2);
+    auto syl = build(kSyllable, {7, 8});
+    rtSetWindow(state, at(40, begin()), at(41, syl[1]));
+    EXPECT_EQ(rsDelete_syllable(state), 0);
+    EXPECT_EQ(dump(kSyllable), "| | 8 |");
+    (void)w;
+    // Choice points and labels land on the backtracking stack.
+    const std::uint32_t depth = rtStackDepthBytes(state);
+    rsChoice3(state);
+    EXPECT_EQ(rtStackTopTag(state), kRecordChoice);
+    EXPECT_GT(rtStackDepthBytes(state), depth);
+    rsClearStreams10(state);
+    EXPECT_EQ(dump(kInp), "| |");
+    EXPECT_EQ(dump(kWord), "| |");
+}
+
 }  // namespace

@@ -26,7 +26,8 @@ const char kUsage[] =
     "          B1..B5 FNP FNZ FTP FTZ TL OQ FL DI AV AH AF A1F..A5F AB, any case), VALUE in the units the\n"
     "          rules write (F0 in 0.1 Hz: \"F0 0 1200\" is 120 Hz); \"mark TIME_MS VALUE\" places an index\n"
     "          mark; # starts a comment. A track without events keeps the synthesiser's default.\n"
-    "  --rate: sample rate in Hz (default 11025); --step: length of one synthesis step in ms (default 50)\n"
+    "  --rate: sample rate in Hz (default 11025); --step: length of one synthesis step in ms (default 50);\n"
+    "          events end by 600000 ms (ten minutes), files are read up to 64 MiB\n"
     "  prints \"mark VALUE at SAMPLE\" for each index mark as the samples reach it\n"
     "exit status: 0 written, 1 the tracks cannot be read or synthesised or the output cannot be written,\n"
     "             2 bad usage\n";
@@ -91,13 +92,21 @@ int channelOf(const std::string& name)
     return -2;
 }
 
+constexpr long kMaxTimeMs = 600000;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
+
 bool readEvents(const std::string& path, std::vector<Event>* events, std::string* error)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
+    if (static_cast<std::uintmax_t>(in.tellg()) > kMaxFileBytes) {
+        *error = path + ": larger than 64 MiB";
+        return false;
+    }
+    in.seekg(0);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::size_t hash = line.find('#');
@@ -111,8 +120,8 @@ bool readEvents(const std::string& path, std::vector<Event>* events, std::string
             *error = where + "expected NAME TIME_MS VALUE";
             return false;
         }
-        if (!parseInt(time, 0, 0x7FFFFFFF, &t)) {
-            *error = where + "bad time '" + time + "'";
+        if (!parseInt(time, 0, kMaxTimeMs, &t)) {
+            *error = where + "time '" + time + "' is not 0 to 600000 ms";
             return false;
         }
         const bool mark = name == "mark" || name == "MARK";

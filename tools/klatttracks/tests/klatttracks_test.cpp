@@ -113,6 +113,8 @@ TEST_F(KlattTracks, BadUsageAndBadInput)
     const fs::path tracks = dir / "bad.tracks";
     std::ofstream(tracks) << "F9 0 100\n";
     EXPECT_EQ(run(tracks.string() + " " + (dir / "x.wav").string()).status, 1);  // unknown track
+    std::ofstream(tracks) << "F0 700000 1200\n";  // beyond ten minutes
+    EXPECT_EQ(run(tracks.string() + " " + (dir / "x.wav").string()).status, 1);
     EXPECT_EQ(run("--rate 16000 a b").status, 2);
     EXPECT_EQ(run("--step 0 a b").status, 2);
     EXPECT_EQ(run("onlyone").status, 2);

@@ -144,8 +144,7 @@ std::int32_t CAppSpeechServices::StartRecordingBaseform(void* buffer, std::uint3
     } else if (OsuEventWait(reply, speech::kReplyWaitMs) != 0) {
         rc = kAssTimeout;
     }
-    m_acbfReplyEvent = nullptr;
-    OsuEventClose(reply);
+    dropReply(m_acbfReplyEvent, reply);
     return rc;
 }
 
@@ -164,8 +163,7 @@ std::int32_t CAppSpeechServices::StopRecordingBaseform(std::uint32_t* recorded, 
     } else {
         OsuEventWait(reply, speech::kReplyWaitMs);
     }
-    m_acbfReplyEvent = nullptr;
-    OsuEventClose(reply);
+    dropReply(m_acbfReplyEvent, reply);
     if (rc != 0) return rc;
     if (recorded) *recorded = m_recordSize;
     if (baseformSize) *baseformSize = m_baseformSize;
@@ -188,10 +186,7 @@ void CAppSpeechServices::EsrAcbfStateCB(std::uint32_t, std::int32_t, std::int32_
         CAppSpeechEvent event{this, kSpeechEventStateChange, recording, 0, 0};
         FireEvent(&event);
     }
-    if (m_acbfReplyEvent && newState == m_awaitedAcbfState) {
-        m_awaitedAcbfState = -1;
-        OsuEventPost(m_acbfReplyEvent);
-    }
+    postReply(m_acbfReplyEvent, m_awaitedAcbfState, newState, -1);
 }
 
 std::int32_t CAppSpeechServices::EsrAcbfResultCB(std::uint32_t, const void* baseform, std::uint32_t length)

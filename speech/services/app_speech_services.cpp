@@ -113,6 +113,25 @@ bool CAppSpeechServices::lockData() const
 
 void CAppSpeechServices::unlockData() const { OsuSemRelease(m_dataLock); }
 
+void CAppSpeechServices::postReply(std::atomic<OsuEvent>& slot, std::atomic<std::int32_t>& awaited, std::int32_t state,
+                                   std::int32_t none)
+{
+    std::lock_guard<std::mutex> lock(m_replyLock);
+    OsuEvent event = slot;
+    if (!event || state != awaited) return;
+    awaited = none;
+    OsuEventPost(event);
+}
+
+void CAppSpeechServices::dropReply(std::atomic<OsuEvent>& slot, OsuEvent event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_replyLock);
+        slot = nullptr;
+    }
+    OsuEventClose(event);
+}
+
 // Getters and strings
 
 std::int32_t CAppSpeechServices::GetLocale(char16_t* buffer, std::uint32_t* length) const

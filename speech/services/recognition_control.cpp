@@ -129,8 +129,7 @@ std::int32_t CAppSpeechServices::StartListening()
     } else if (OsuEventWait(reply, speech::kReplyWaitMs) != 0) {
         rc = kAssTimeout;
     }
-    m_recoReplyEvent = nullptr;
-    OsuEventClose(reply);
+    dropReply(m_recoReplyEvent, reply);
     return rc;
 }
 
@@ -149,8 +148,7 @@ std::int32_t CAppSpeechServices::StopListening()
     } else if (OsuEventWait(reply, speech::kReplyWaitMs) != 0) {
         rc = kAssTimeout;
     }
-    m_recoReplyEvent = nullptr;
-    OsuEventClose(reply);
+    dropReply(m_recoReplyEvent, reply);
     return rc;
 }
 
@@ -176,10 +174,7 @@ void CAppSpeechServices::EsrRecoStateCB(std::uint32_t, std::int32_t, std::int32_
         CAppSpeechEvent event{this, kSpeechEventStateChange, listening, 0, 0};
         FireEvent(&event);
     }
-    if (m_recoReplyEvent && newState == m_awaitedRecoState) {
-        m_awaitedRecoState = -1;
-        OsuEventPost(m_recoReplyEvent);
-    }
+    postReply(m_recoReplyEvent, m_awaitedRecoState, newState, -1);
 }
 
 std::uint32_t CAppSpeechServices::EsrRecoErrorCB(std::uint32_t, std::uint32_t code)

@@ -231,8 +231,7 @@ std::int32_t CAppSpeechServices::StopSpeaking()
     } else if (OsuEventWait(reply, speech::kReplyWaitMs) != 0) {
         rc = kAssTimeout;
     }
-    m_ttsReplyEvent = nullptr;
-    OsuEventClose(reply);
+    dropReply(m_ttsReplyEvent, reply);
     return rc;
 }
 
@@ -259,10 +258,7 @@ void CAppSpeechServices::SetSpeakingState(std::int32_t state, std::int32_t flag)
     m_speakingState = state;
     CAppSpeechEvent event{this, kSpeechEventStateChange, state, flag, 0};
     FireEvent(&event);
-    if (m_ttsReplyEvent && state == m_awaitedSpeakingState) {
-        m_awaitedSpeakingState = 0;
-        OsuEventPost(m_ttsReplyEvent);
-    }
+    postReply(m_ttsReplyEvent, m_awaitedSpeakingState, state, 0);
 }
 
 std::int32_t CAppSpeechServices::TtsEventCB(std::int32_t message, std::int32_t value)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 #include "ce/types.h"
 #include "osu/osu_thread.h"
@@ -270,12 +271,19 @@ protected:
     CExtListInfo* GetExtListFromID(std::uint32_t listId) const;
     // Ends a running PCM supply thread before the fields it uses go (waits up to 2 s, then terminates it).
     void stopSupplyThread();
+    // Posts the reply event in `slot` when `state` is the awaited one (which then becomes `none`), and ends a
+    // wait: the event is forgotten and closed. Both under one lock, so a late report never posts an event
+    // that its waiter has closed.
+    void postReply(std::atomic<OsuEvent>& slot, std::atomic<std::int32_t>& awaited, std::int32_t state,
+                   std::int32_t none);
+    void dropReply(std::atomic<OsuEvent>& slot, OsuEvent event);
     // Takes the data lock for at most 10000 ms; false when it cannot be had.
     bool lockData() const;
     void unlockData() const;
 
     // Listeners and the data lock.
     IAppSpeechEventListener* m_listeners[kMaxListeners] = {};
+    std::mutex m_replyLock;
     HANDLE m_dataLock = nullptr;
     // Configuration.
     char16_t m_acousticId[kAcousticChars];

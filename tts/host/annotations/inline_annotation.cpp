@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,23 +66,6 @@ void setVoice(VoiceSettings* voice, VoiceSettings* mirror, int index, std::int32
     if (mirror) mirror->values[index] = value;
 }
 
-int digitCount(std::int32_t v)
-{
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
-    return n;
-}
-
-std::int32_t largestWithDigits(std::size_t digits)
-{
-    std::int32_t v = 0;
-    for (std::size_t i = 0; i < digits && i < 9; ++i) v = v * 10 + 9;
-    return v;
-}
-
 }  // namespace
 
 std::size_t parseLanguageAnnotation(const char* text, std::uint32_t* code)
@@ -116,20 +100,22 @@ std::size_t parseFilterAnnotation(const char* text, std::int32_t* number, int* o
     return static_cast<std::size_t>(p + 1 - text);
 }
 
-void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char* text, VoiceSettings* voiceMirror,
-                           std::int32_t* parameterMirror, int unitsMode)
+void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, std::string& text,
+                           VoiceSettings* voiceMirror, std::int32_t* parameterMirror, int unitsMode)
 {
-    if (!text) return;
+    // Copied into `out` as it is read: a rewritten number may be longer than the one it replaces.
+    const std::string in = text;
+    std::string out;
+    out.reserve(in.size() + 8);
     std::size_t r = 0;
-    std::size_t w = 0;
-    while (text[r]) {
-        if (text[r] != '`') {
-            text[w++] = text[r++];
+    while (r < in.size() && in[r]) {
+        if (in[r] != '`') {
+            out += in[r++];
             continue;
         }
-        const Annotation a = codeAt(text + r + 1);
+        const Annotation a = codeAt(in.c_str() + r + 1);
         if (a.code == Code::None) {
-            text[w++] = text[r++];
+            out += in[r++];
             continue;
         }
         const std::size_t numberAt = r + 1 + a.letters;
@@ -137,7 +123,7 @@ void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char*
         std::size_t taken = 0;
         if (a.code == Code::L) {
             std::uint32_t code = 0;
-            taken = parseLanguageAnnotation(text + numberAt, &code);
+            taken = parseLanguageAnnotation(in.c_str() + numberAt, &code);
             if (taken > 0) {
                 const int n = static_cast<int>((code >> 16) & 0xFF);
                 const int m = static_cast<int>(code & 0xFF);
@@ -148,16 +134,16 @@ void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char*
             }
         } else {
             char* end = nullptr;
-            const long v = std::strtol(text + numberAt, &end, 0);
-            taken = static_cast<std::size_t>(end - (text + numberAt));
+            const long v = std::strtol(in.c_str() + numberAt, &end, 0);
+            taken = static_cast<std::size_t>(end - (in.c_str() + numberAt));
             value = static_cast<std::int32_t>(v);
         }
         if (taken == 0) {  // no number: ordinary text
-            text[w++] = text[r++];
+            out += in[r++];
             continue;
         }
         // The backquote and the code letters are copied as they are.
-        for (std::size_t i = r; i < numberAt; ++i) text[w++] = text[i];
+        out.append(in, r, numberAt - r);
         bool rewritten = false;
         switch (a.code) {
         case Code::Da:
@@ -191,11 +177,8 @@ void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char*
                 if (value < 0) break;  // copied unchanged, stored nowhere
                 std::int32_t converted = fromUnits(unitsMode, index, value, 0, 250);
                 if (converted > voiceValueMax(index)) converted = voiceValueMax(index);
-                if (static_cast<std::size_t>(digitCount(converted)) > taken) converted = largestWithDigits(taken);
                 setVoice(voice, voiceMirror, index, converted);
-                char digits[16];
-                const int n = std::snprintf(digits, sizeof digits, "%i", converted);
-                for (int i = 0; i < n; ++i) text[w++] = digits[i];
+                out += std::to_string(converted);
                 rewritten = true;
             } else if (value >= 0) {
                 setVoice(voice, voiceMirror, index, value > 100 ? 100 : value);
@@ -204,10 +187,8 @@ void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char*
         }
         default: break;
         }
-        if (!rewritten) {
-            for (std::size_t i = numberAt; i < numberAt + taken; ++i) text[w++] = text[i];
-        }
+        if (!rewritten) out.append(in, numberAt, taken);
         r = numberAt + taken;
     }
-    text[w] = 0;
+    text = out;
 }

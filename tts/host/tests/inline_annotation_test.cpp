@@ -19,8 +19,8 @@ struct Targets {
 
 std::string parse(Targets& t, std::string text, int mode)
 {
-    parseInlineAnnotation(&t.voice, t.parameters, text.data(), nullptr, nullptr, mode);
-    return text.c_str();
+    parseInlineAnnotation(&t.voice, t.parameters, text, nullptr, nullptr, mode);
+    return text;
 }
 
 TEST(InlineAnnotation, VoiceScaleRewriting)
@@ -37,7 +37,7 @@ TEST(InlineAnnotation, VoiceScaleRewriting)
         {"`vv65535", 1, "`vv100", kVoiceV, 100},
         {"`vv1", 1, "`vv6", kVoiceV, 6},
         {"`vv255", 1, "`vv50", kVoiceV, 50},
-        {"`vv9", 1, "`vv9", kVoiceV, 9},  // 20 would need two digits where the text has one
+        {"`vv9 x", 1, "`vv20 x", kVoiceV, 20},  // more digits than the text had: the text grows
         {"`vb134", 1, "`vb69", kVoiceB, 69},
         {"`vb150", 0, "`vb100", kVoiceB, 100},
     };
@@ -60,7 +60,7 @@ TEST(InlineAnnotation, ParametersAndRanges)
     std::int32_t mirror[kAnnotationParameterSlots] = {};
     std::string text = "`ts2 `da1 `pp1 `ty1 `ts4 `vg1 `vh250 `vr-3 `vf40";
     VoiceSettings voiceMirror{};
-    parseInlineAnnotation(&t.voice, t.parameters, text.data(), &voiceMirror, mirror, 0);
+    parseInlineAnnotation(&t.voice, t.parameters, text, &voiceMirror, mirror, 0);
     EXPECT_EQ(text, "`ts2 `da1 `pp1 `ty1 `ts4 `vg1 `vh250 `vr-3 `vf40");  // only vb, vs and vv are rewritten
     EXPECT_EQ(t.parameters[kParamTextSpeed], 2);  // ts4 is out of range: unchanged
     EXPECT_EQ(t.parameters[kParamDecimalAlign], 1);

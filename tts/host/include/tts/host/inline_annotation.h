@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "tts/host/voice_table.h"
 
@@ -19,10 +20,11 @@ enum : int {
     kAnnotationParameterSlots = 18,
 };
 
-// Rewrites `text` in place (it never grows) and stores what its annotations set in the targets (and in the
-// mirrors when given). unitsMode 1 converts `vb, `vs and `vv from units to engine values (fromUnits).
-void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, char* text, VoiceSettings* voiceMirror,
-                           std::int32_t* parameterMirror, int unitsMode);
+// Rewrites `text` and stores what its annotations set in the targets (and in the mirrors when given).
+// unitsMode 1 converts `vb, `vs and `vv from units to engine values (fromUnits); a converted number is written
+// whole, so the text may grow where it has more digits than the number it replaces.
+void parseInlineAnnotation(VoiceSettings* voice, std::int32_t* parameters, std::string& text,
+                           VoiceSettings* voiceMirror, std::int32_t* parameterMirror, int unitsMode);
 
 // The dotted number of an `l annotation at `text` (just after the "l"): digits[.digits[.digits]], each part
 // modulo 256, M and K only after a non-zero N; code N x 65536 + K x 256 + M. The characters taken (0: none).

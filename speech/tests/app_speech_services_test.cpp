@@ -368,3 +368,36 @@ TEST(SpeechServices, SynthesisParametersFollowTheAttributes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpeechServices, ExternalListVocabulariesComeFromTheirFiles)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    FakeEngine::listIds() = {1000};
+    Services services;
+    ASSERT_EQ(services.start(), 0);
+    Listener listener;
+    ASSERT_EQ(services.AddEventListener(&listener), 0);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(1000), kAssNoListFile);  // neither file: no event
+    EXPECT_TRUE(listener.log.empty());
+    const char file[] = "\x01\x00\x00\x00"
+                        "\x04\x00\x00\x00"
+                        "\x01\x00\x00\x00"
+                        "a\x00\x00\x00"
+                        "\x07";
+    dir.write("data/qzel1000.dat", std::string(file, sizeof file - 1));
+    EXPECT_EQ(services.EnableVocab(1000), 0);
+    EXPECT_EQ(services.EnableVocab(1000), 0);  // already holds its items
+    EXPECT_EQ(FakeEngine::count("recoRegisterVocab"), 0);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.DisableVocab(1000), 0);  // its words stay in the set
+    EXPECT_EQ(FakeEngine::count("recoDisableVocab"), 0);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"vocab 1000 1", "vocab 1000 1", "vocab 1000 0"}));
+    services.RemoveEventListener(&listener);
+}
+
+}  // namespace

@@ -7,7 +7,9 @@
 
 #include "code_set.h"
 #include "rom_trace.h"
+#include "params.h"
 #include "tts/host/mutex.h"
+#include "tts/romanizer/romanizer_component.h"
 
 namespace tts::romanizer {
 
@@ -71,21 +73,32 @@ void setDictDataForTesting(const CHDictData* data) { gTestData.store(data, std::
 CHDict::CHDict(RomanizerParams* params, int loadFlag) : params_(params)
 {
     romTrace("Romanizer::Romanizer, param = %p, loadDict = %d", static_cast<void*>(params), loadFlag);
-    tts::host::MutexGuard guard(chDictLock());
+    // Without the lock the shared views are neither made nor counted: this object then reads only the
+    // built-in tables, and the failure is recorded rather than ignored.
+    if (chDictLock().wait(-1) == 0) {
+        romTrace("CHDict::CHDict, the dictionary lock could not be taken");
+        if (params_) params_->setError(kRomErrNoDictionary);
+        return;
+    }
     int r = gUsers == 0 ? initDicts() : 0;
     romTrace("CHDict::initDicts, return = %d", r);
     ++gUsers;
+    joined_ = true;
+    chDictLock().release();
 }
 
 CHDict::~CHDict()
 {
-    tts::host::MutexGuard guard(chDictLock());
+    if (!joined_) return;
+    // Waits for ever: the lock was taken once by this object, so it exists.
+    while (chDictLock().wait(-1) == 0) {}
     if (--gUsers == 0) {
         for (DictTable*& v : gViews) {
             delete v;
             v = nullptr;
         }
     }
+    chDictLock().release();
 }
 
 int CHDict::viewsMade()

@@ -78,6 +78,7 @@ public:
 
 private:
     RomanizerParams* params_;
+    bool joined_ = false;  // counted among the users of the shared views
 };
 
 // Text of a list of two-byte pinyin codes (ended by a 0 first byte, or `count` codes when nonzero).

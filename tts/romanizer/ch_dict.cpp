@@ -90,8 +90,8 @@ CHDict::CHDict(RomanizerParams* params, int loadFlag) : params_(params)
 CHDict::~CHDict()
 {
     if (!joined_) return;
-    // Waits for ever: the lock was taken once by this object, so it exists.
-    while (chDictLock().wait(-1) == 0) {}
+    // The lock was taken once by this object, so it exists and a wait without time-out succeeds.
+    if (chDictLock().wait(-1) == 0) return;
     if (--gUsers == 0) {
         for (DictTable*& v : gViews) {
             delete v;

@@ -482,11 +482,91 @@ int pronounce_prelude(RuleState* state)
     });
 }
 
+namespace {
+
+enum : std::int32_t { kCharAlpha = 1, kCharDigit = 2, kCharPunct = 3 };
+constexpr int kSprout = 8;
+
+void printSpan(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}};
+    x.value.pointer = a;
+    y.value.pointer = b;
+    rtSetWindow(s, &x, &y);
+    rtPrintWindow(s, kInp, kSprout, 0);
+}
+
+}  // namespace
+
+// The characters between two words, as the listing shows them: runs of letters, runs of digits, and
+// punctuation at an intonation-phrase boundary; a blank when nothing of them is there.
+int word_pass_chars(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [=](RuleState* s) {
+        bool printed = false;
+        SyncMark* end = overMarks(s, markOf(b), kInp);
+        SyncMark* m = overMarks(s, markOf(a), kInp);
+        while (m && m != end) {
+            TokenNode* t = tokenAfter(m, kInp);
+            if (!t) break;
+            const std::int32_t type = fieldOf(kInp, t, field::inp::character_type);
+            SyncMark* runEnd = tokenNextMark(t);
+            const bool phraseBoundary = markPasses(m, kIntonPhr) || markPasses(runEnd, kIntonPhr);
+            if (type == kCharAlpha || type == kCharDigit) {
+                // The run of tokens of the same type.
+                for (TokenNode* u = tokenAfter(overMarks(s, runEnd, kInp), kInp);
+                     u && runEnd != end && fieldOf(kInp, u, field::inp::character_type) == type;
+                     u = tokenAfter(overMarks(s, runEnd, kInp), kInp))
+                    runEnd = tokenNextMark(u);
+                printSpan(s, m, runEnd);
+                printed = true;
+            } else if (type == kCharPunct && phraseBoundary) {
+                printSpan(s, m, runEnd);
+                printed = true;
+            }
+            m = overMarks(s, runEnd, kInp);
+        }
+        if (!printed && markOf(b) != pointerValue(s, pv::text_start)) rtWriteLfile(s, kSprout, " ");
+        return int{kRuleSuccess};
+    });
+}
+
+// Writes the text as the rules have divided it into words to "sprout".
+int word_pass_scan(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [=](RuleState* s) {
+        TypedValue previous{kTypePointer, 0, {}}, start{kTypePointer, 0, {}}, after{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &previous);
+        rtDeclareLocal(s, &start);
+        rtDeclareLocal(s, &after);
+        previous.value.pointer = pointerValue(s, pv::text_start);
+        SyncMark* end = overMarks(s, markOf(b), kWord);
+        for (SyncMark* m = overMarks(s, markOf(a), kWord); m && m != end;) {
+            TokenNode* w = tokenAfter(m, kWord);
+            if (!w) break;
+            start.value.pointer = m;
+            after.value.pointer = tokenNextMark(w);
+            word_pass_chars(s, &previous, &start);
+            printSpan(s, m, after.value.pointer);
+            previous.value.pointer = after.value.pointer;
+            m = overMarks(s, after.value.pointer, kWord);
+        }
+        if (markOf(b) == pointerValue(s, pv::text_end))
+            word_pass_chars(s, pvar(s, pv::text_end), pvar(s, pv::input_cut));
+        rtWriteLfile(s, kSprout, "  ");
+        return int{kRuleSuccess};
+    });
+}
+
 // The English word pass over the words from word_range_start to word_range_end: the English word rules
 // for each foreign word, the language English while they run and Mandarin again after.
 int word_pass(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
+        rtCommitLabel(s, 1);
+        if (getShort(s, sv::word_list_mode) == 3)
+            word_pass_scan(s, pvar(s, pv::word_range_start), pvar(s, pv::word_range_end));
+        rtCommitLabel(s, 2);
         copyShort(s, sv::language, sv::language_english);
         copyShort(s, sv::dialect, sv::dialect_english);
         setShort(s, 219, 0);

@@ -9,6 +9,7 @@
 #include "support/frame_fixture.h"
 #include "support/recording_rules.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/runtime/host_block.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 
@@ -177,6 +178,31 @@ TEST_F(SharedRules, WordPassRunsEnglishRulesForForeignWordsOnly)
     EXPECT_EQ(shortValue(state, sv::language), 6);
     EXPECT_EQ(shortValue(state, sv::dialect), 1);
     EXPECT_EQ(shortValue(state, sv::word_pass_state), 2);
+}
+
+TEST_F(SharedRules, WordListingWritesTheWordsOfTheText)
+{
+    ASSERT_EQ(open_program_files(state), kRuleSuccess);
+    auto m = buildText("ab c");
+    ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kWord], p(60, m[2])), 0);
+    ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kWord], p(60, m[3])), 0);
+    std::int32_t name = 1;
+    ValueSlot slot{&name, kTypeLong, 0};
+    ASSERT_EQ(rtPutToken(state, kWord, begin(), m[2], &slot), 1);
+    ASSERT_EQ(rtPutToken(state, kWord, m[3], end(), &slot), 1);
+    pointerValue(state, pv::text_start) = begin();
+    pointerValue(state, pv::word_range_start) = begin();
+    pointerValue(state, pv::word_range_end) = end();
+    shortValue(state, sv::word_list_mode) = 3;
+    EXPECT_EQ(word_pass(state), kRuleSuccess);
+    char out[256] = {};
+    std::uint32_t count = 0;
+    ASSERT_EQ(rtHostTakeOutput(state->host->textPair, out, sizeof out, &count), 1);
+    const std::string text(out, count);
+    EXPECT_NE(text.find("ab"), std::string::npos) << text;
+    EXPECT_NE(text.find("c"), std::string::npos) << text;
+    EXPECT_LT(text.find("ab"), text.find("c")) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "  ") << text;
 }
 
 }  // namespace

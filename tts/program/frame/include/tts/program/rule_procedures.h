@@ -68,6 +68,8 @@ int intonation_window_rule(RuleState* state, RulePtr back, RulePtr forward);
 int pronounce_prelude(RuleState* state);
 int pronounce_prelude_step(RuleState* state);
 int word_pass(RuleState* state);
+int word_pass_scan(RuleState* state, RulePtr a, RulePtr b);
+int word_pass_chars(RuleState* state, RulePtr a, RulePtr b);
 
 // ---- Language dispatch and program defaults
 int set_program_constants(RuleState* state);

@@ -178,18 +178,26 @@ RALRC ralCountingSemaphoreDelete(RalParmBlock* pb)
     return trace.exit(pb->rc);
 }
 
+// The counting semaphore a signal or test names; null, with RALRC_INVALID_PARAMETER and no system call
+// noted, when it names none.
+static CountingSemaphore* countingSemaphoreOf(RalParmBlock* pb)
+{
+    auto* sem = reinterpret_cast<CountingSemaphore*>(pb->p1);
+    if (!sem) {
+        pb->osCall = RAL_OSCALL_NONE;
+        pb->rc = RALRC_INVALID_PARAMETER;
+    }
+    return sem;
+}
+
 RALRC ralCountingSemaphoreSignal(RalParmBlock* pb)
 {
     CallTrace trace("ralCountingSemaphoreSignal");
     traceSemaphoreParms(trace.name(), pb->p1);
     pb->osCall = RAL_OSCALL_SET_AUTO_EVENT;
     pb->osResult = 0;
-    auto* sem = reinterpret_cast<CountingSemaphore*>(pb->p1);
-    if (!sem) {
-        pb->osCall = RAL_OSCALL_NONE;
-        pb->rc = RALRC_INVALID_PARAMETER;
-        return trace.exit(pb->rc);
-    }
+    CountingSemaphore* sem = countingSemaphoreOf(pb);
+    if (!sem) return trace.exit(pb->rc);
     RALRC rc = binaryTest(sem->guard, RAL_WAIT_FOREVER);
     if (rc != RALRC_OBTAINED) {
         pb->rc = rc;
@@ -212,12 +220,8 @@ RALRC ralCountingSemaphoreTest(RalParmBlock* pb)
     traceTestParms(trace.name(), pb->p1, pb->p2);
     pb->osCall = RAL_OSCALL_WAIT_ONE;
     pb->osResult = 0;
-    auto* sem = reinterpret_cast<CountingSemaphore*>(pb->p1);
-    if (!sem) {
-        pb->osCall = RAL_OSCALL_NONE;
-        pb->rc = RALRC_INVALID_PARAMETER;
-        return trace.exit(pb->rc);
-    }
+    CountingSemaphore* sem = countingSemaphoreOf(pb);
+    if (!sem) return trace.exit(pb->rc);
     RalWord wait = pb->p2;
     auto finish = [&](RALRC rc) {
         pb->rc = rc;

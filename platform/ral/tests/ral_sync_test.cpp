@@ -111,6 +111,18 @@ TEST_F(RalSync, CountingSemaphoreCreatedAboveItsMaximumKeepsItsCount)
     countingDelete(id);
 }
 
+TEST_F(RalSync, CountingSemaphoreCallsWithoutAnIdAreRefused)
+{
+    for (auto call : {ralCountingSemaphoreSignal, ralCountingSemaphoreTest}) {
+        RalParmBlock pb;
+        pb.p1 = 0;
+        pb.p2 = 0;
+        EXPECT_EQ(call(&pb), RALRC_INVALID_PARAMETER);
+        EXPECT_EQ(pb.rc, RALRC_INVALID_PARAMETER);
+        EXPECT_EQ(pb.osCall, RAL_OSCALL_NONE);  // no system call was made
+    }
+}
+
 TEST_F(RalSync, CountingSemaphoreDeleteReleasesBothInnerSemaphores)
 {
     std::size_t before = ceTestOpenHandleCount();

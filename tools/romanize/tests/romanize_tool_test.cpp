@@ -79,6 +79,27 @@ TEST(RomanizeTool, BadInputAndUsage)
     EXPECT_EQ(help.out.rfind("usage: romanize", 0), 0u);
 }
 
+#ifdef QX_ROMANIZER_DICTIONARIES
+// Everyday Traditional Chinese: every hanzi gets a syllable with its tone digit.
+TEST(RomanizeTool, ReadsEveryHanziOfAParagraph)
+{
+    const std::string paragraph = "我們明天早上九點在公司開會，請大家準時到。會議結束以後，經理會說明下個月的工作計畫。"
+                                  "如果你不能來，請先打電話告訴我。謝謝！";
+    Result r = run("--plain '" + paragraph + "'");
+    ASSERT_EQ(r.status, 0);
+    int syllables = 0;
+    for (char c : r.out) syllables += c >= '0' && c <= '4';
+    int hanzi = 0;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        auto b = static_cast<unsigned char>(paragraph[i]);
+        // Three-byte UTF-8 sequences of the CJK ideographs block.
+        if (b == 0xE4 || (b >= 0xE5 && b <= 0xE9)) ++hanzi;
+    }
+    EXPECT_EQ(syllables, hanzi) << r.out;
+    EXPECT_NE(r.out.find("ming2tian1"), std::string::npos) << r.out;
+}
+#endif
+
 // The trace file is written only when it exists before the program starts.
 TEST(RomanizeTool, TraceFileOnlyWhenPresentAtStart)
 {

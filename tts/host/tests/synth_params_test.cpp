@@ -117,3 +117,46 @@ TEST(SynthParams, SendAllInParameterOrderThenThePronunciationSwitch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InitialLanguage, ExplicitCodeIsFinalAndSectionsAreTriedInOrder)
+{
+    SynthParams block;
+    ConfigReader builtin;
+    std::vector<std::uint32_t> tried;
+    auto refuseAll = [&](const LanguageRecord& r) {
+        tried.push_back(r.code);
+        return std::int32_t{-14};
+    };
+    EXPECT_EQ(chooseInitialLanguage(block, builtin, refuseAll, 0x60800), -14);
+    EXPECT_EQ(tried, (std::vector<std::uint32_t>{0x60800}));  // never replaced by another
+    EXPECT_EQ(block.language().code, 0x60800u);
+
+    // Code 0: the section that sorts first as text, then the others in numeric order above 0.0 below 10.0.
+    static const char text[] =
+        "[6.1]\nA=1\n\n[10.0]\nA=1\n\n[2.1]\nA=1\n\n[LanguageIndependent]\nA=1\n\n[2.0]\nA=1\n\xFF";
+    ConfigReader config(text, sizeof text);
+    tried.clear();
+    EXPECT_EQ(chooseInitialLanguage(block, config, refuseAll, 0), -14);
+    EXPECT_EQ(tried, (std::vector<std::uint32_t>{0xA0000, 0x20000, 0x20001, 0x60001}));
+    tried.clear();
+    auto acceptSecond = [&](const LanguageRecord& r) {
+        tried.push_back(r.code);
+        return std::int32_t{r.code == 0x20001 ? 0 : -15};
+    };
+    EXPECT_EQ(chooseInitialLanguage(block, config, acceptSecond, 0), 0);
+    EXPECT_EQ(block.language().code, 0x20001u);
+    EXPECT_EQ(std::string(block.language().text), "2.1");
+
+    // The built-in text: 6.1 at once.
+    EXPECT_EQ(chooseInitialLanguage(
+                  block, builtin, [](const LanguageRecord&) { return std::int32_t{0}; }, 0),
+              0);
+    EXPECT_EQ(block.language().code, 0x60001u);
+    ConfigReader empty(nullptr, 0);
+    EXPECT_EQ(chooseInitialLanguage(block, empty, refuseAll, 0), -14);
+    EXPECT_EQ(chooseInitialLanguage(block, builtin, nullptr, 0), -2);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tts/host/dialect_table.h"
@@ -54,3 +55,12 @@ private:
     std::int32_t filter_ = 0;
     LanguageRecord language_{};
 };
+
+// Makes the block's language current at instance creation. A non-zero code is taken as it is: the result of
+// `select` (the worker's language switch: 0, -14, -15 or -21) is final. Code 0 takes the configuration
+// section whose name sorts first as text (language N, dialect M, text form 0), and when that switch fails tries
+// the sections in ascending numeric order of their names (above 0.0, below 10.0) until one succeeds. -2 without
+// a worker (`select` empty), -14 when the text has no section.
+std::int32_t chooseInitialLanguage(SynthParams& block, const ConfigReader& config,
+                                   const std::function<std::int32_t(const LanguageRecord&)>& select,
+                                   LanguageDialectCode code);

@@ -362,3 +362,111 @@ int32_t CEseVocabManager::GetIntegerAnnotation(int32_t setHandle, const uint32_t
     *count = static_cast<int32_t>(found.size());
     return kEseOk;
 }
+
+int32_t CEseVocabManager::GetBaseform(int32_t setHandle, uint32_t element, int32_t* count, int16_t* phones) const
+{
+    if (count == nullptr && phones == nullptr) return kErrNullArgument;
+    int32_t entry = -1, node = -1;
+    const int32_t rc = EntryOfWord(setHandle, element, &entry, &node);
+    if (rc != kEseOk) return rc;
+    const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
+    if (!e.vocab.base) return -107;  // compiled entries get their baseforms with the external lists
+    if (e.baseformOffsets.empty() || e.baseforms.empty()) return -107;
+    const int32_t offset = e.baseformOffsets[static_cast<size_t>(node)];
+    if (offset < 0) return kEseOk;
+    // Offsets are bytes into the block of 16-bit phones; the string must end inside it.
+    const size_t first = static_cast<size_t>(offset) / 2;
+    size_t end = first;
+    while (end < e.baseforms.size() && e.baseforms[end] >= 0) ++end;
+    if (offset % 2 != 0 || end >= e.baseforms.size()) return -107;
+    if (count != nullptr) *count = static_cast<int32_t>(end - first) + 1;
+    if (phones != nullptr)
+        std::copy(e.baseforms.begin() + static_cast<ptrdiff_t>(first),
+                  e.baseforms.begin() + static_cast<ptrdiff_t>(end) + 1, phones);
+    return kEseOk;
+}
+
+int32_t CEseVocabManager::GetHomonyms(int32_t setHandle, const uint32_t* pairs, int32_t pairCount,
+                                      int32_t* counts) const
+{
+    if (pairs == nullptr || counts == nullptr) return kErrNullArgument;
+    if (pairCount < 0) return kErrNegativeCount;
+    for (int32_t i = 0; i < pairCount; ++i) {
+        int32_t entry = -1, node = -1;
+        const int32_t rc = EntryOfWord(setHandle, pairs[i], &entry, &node);
+        if (rc != kEseOk) return rc;
+        const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
+        counts[i] = 1;
+        if (!e.homonymFlag) continue;
+        for (const std::vector<int32_t>& group : e.homonymGroups) {
+            if (std::find(group.begin(), group.end(), node) != group.end()) {
+                counts[i] = static_cast<int32_t>(group.size());
+                break;
+            }
+        }
+    }
+    return kEseOk;
+}
+
+int32_t CEseVocabManager::GetHomonymAnnotations(int32_t setHandle, uint32_t element, int32_t* values,
+                                                int32_t* count) const
+{
+    if (count == nullptr) return kErrNullArgument;
+    int32_t entry = -1, node = -1;
+    const int32_t rc = EntryOfWord(setHandle, element, &entry, &node);
+    if (rc != kEseOk) return rc;
+    const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
+    if (!e.homonymFlag) return -115;
+    for (const std::vector<int32_t>& group : e.homonymGroups) {
+        if (std::find(group.begin(), group.end(), node) == group.end()) continue;
+        std::vector<int32_t> found;
+        for (int32_t member : group) {
+            if (member >= 0 && static_cast<size_t>(member) < e.annotations.size() &&
+                e.annotations[static_cast<size_t>(member)] >= 0) {
+                found.push_back(e.annotations[static_cast<size_t>(member)]);
+            }
+        }
+        if (values != nullptr) {
+            if (*count < static_cast<int32_t>(found.size())) return -113;
+            std::copy(found.begin(), found.end(), values);
+        }
+        *count = static_cast<int32_t>(found.size());
+        return kEseOk;
+    }
+    return -112;
+}
+
+int32_t CEseVocabManager::GetHomonymWords(int32_t code, int32_t* record) const
+{
+    if (record == nullptr) return kErrNullArgument;
+    if (code == 29) {
+        for (const EseVocabEntry* e : entries_) {
+            if (e->vocab.setHandle == record[0]) {
+                record[2] = e->homonymFlag;
+                return kEseOk;
+            }
+        }
+        return kErrUnknownSet;
+    }
+    if (code == 30) {
+        if (!HasSet(record[0])) return kErrUnknownSet;
+        const int32_t entry = FindEntry(record[0], record[1]);
+        if (entry < 0) return kErrUnknownVocab;
+        record[2] = entries_[static_cast<size_t>(entry)]->homonymFlag;
+        return kEseOk;
+    }
+    return kEseErrUndefinedCode;
+}
+
+int32_t CEseVocabManager::GetExtListsInVocabulary(int32_t setHandle, int32_t vocabId, int32_t* flag,
+                                                  int32_t* listId) const
+{
+    if (flag == nullptr || listId == nullptr) return kErrNullArgument;
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    const int32_t entry = FindEntry(setHandle, vocabId);
+    if (entry < 0) return kErrUnknownVocab;
+    const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
+    *flag = e.compiled >= 0 ? 1 : 0;
+    if (*flag) *listId = e.external != nullptr ? e.external->listId : -1;
+    return kEseOk;
+}

@@ -59,6 +59,20 @@ public:
     int32_t GetIntegerAnnotation(int32_t setHandle, const uint32_t* pairs, int32_t pairCount, int32_t* values,
                                  int32_t* count) const;
 
+    // The baseform of a word element: *count = phones + 1 and the phones (negative-terminated) are copied
+    // (either output may be null, not both: -71); a word without one gives 0 and writes nothing; -107 when
+    // the vocabulary has no baseform tables.
+    int32_t GetBaseform(int32_t setHandle, uint32_t element, int32_t* count, int16_t* phones) const;
+    // For each pair the number of words sharing its pronunciation (1 unless the set tracks homonyms).
+    int32_t GetHomonyms(int32_t setHandle, const uint32_t* pairs, int32_t pairCount, int32_t* counts) const;
+    // The integer annotations of the homonym group of a word (base entries): -115 not tracked, -112 no
+    // group, -113 too small a count.
+    int32_t GetHomonymAnnotations(int32_t setHandle, uint32_t element, int32_t* values, int32_t* count) const;
+    // Code 29 {set, -, out flag}: the set's homonym flag; code 30 {set, vocabulary, out flag}: the entry's.
+    int32_t GetHomonymWords(int32_t code, int32_t* record) const;
+    // Flag 1 and the list id when the vocabulary has a compiled (external-list) entry, else flag 0.
+    int32_t GetExtListsInVocabulary(int32_t setHandle, int32_t vocabId, int32_t* flag, int32_t* listId) const;
+
 private:
     CEseVocabManager() = default;
     ~CEseVocabManager();

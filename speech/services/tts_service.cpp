@@ -16,7 +16,6 @@ namespace {
 enum TtsCommand : std::int32_t { kSpeak = 1, kStop = 2, kPause = 3, kResume = 4 };
 
 constexpr std::uint32_t kThreadStack = 65536;
-constexpr std::uint32_t kIdleMs = 180000;
 constexpr std::uint32_t kPollMs = 100;
 // The synthesis host offers only dialect 1 of language 6; "zh_cn" is served by the same engine as "zh_tw".
 constexpr std::uint32_t kZhCn = 0x60801;
@@ -118,7 +117,7 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
             }
             setParams(m_threadInstance, nullptr);
         }
-        std::int32_t wait = OsuEventWait(m_ttsCommandEvent, kIdleMs);
+        std::int32_t wait = OsuEventWait(m_ttsCommandEvent, m_ttsIdleMs);
         if (wait == OSU_TIMEOUT) {
             deleteInstance(m_threadInstance);
             m_threadInstance = nullptr;

@@ -275,4 +275,26 @@ TEST_F(Threads, CapturedAudioAndSpokenTextAreSavedToNumberedFiles)
     EXPECT_TRUE(readFile("resp4.txt").empty());
 }
 
+// After the idle time without a command the thread's instance is replaced; speaking works as before.
+TEST_F(Threads, IdleInstanceIsRenewed)
+{
+    struct ShortIdle : CAppSpeechServices {
+        ShortIdle() { m_ttsIdleMs = 50; }
+    } local;
+    ASSERT_EQ(local.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
+              0);
+    local.AddEventListener(&states);
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (FakeEngine::count("vsxDelete") < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(FakeEngine::count("vsxDelete"), 2);
+    EXPECT_GE(FakeEngine::count("vsxNew"), 3);  // the first, then one after each idle time
+    FakeEngine::speaking() = false;
+    const char text[] = "still here";
+    ASSERT_EQ(local.StartSpeaking(text, sizeof text, 0), 0);
+    EXPECT_TRUE(states.waitFor("7 0"));
+    local.RemoveEventListener(&states);
+}
+
 }  // namespace

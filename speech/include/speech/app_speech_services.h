@@ -306,6 +306,8 @@ protected:
     std::atomic<std::int32_t> m_speakingState{kSpeechNotSpeaking};
     DWORD m_ttsThread = 0;
     std::atomic<std::int32_t> m_ttsCommand{0};
+    // How long the TTS thread keeps its instance without a command before it makes a fresh one.
+    std::uint32_t m_ttsIdleMs = 180000;
     // Set by StartSpeaking for the text buffer the thread is given, cleared by the thread once speech is over.
     std::atomic<std::int32_t> m_ttsPending{0};
     _TTSAttrs m_ttsAttrs{};

@@ -404,13 +404,15 @@ void Romanizer::ChiWordToPinyin(PropertyRecord* r)
     if (n == 1 && processChiSpecA(r)) return;
     const char* p = r->text;
     for (int i = 0; i < n && p && *p; ++i) {
-        if (!processChiSpec7(r, i + 1) && !(n >= 2 && i == n - 1 && processChiSpec8(p))) {
+        if (!processChiSpec7(r, i + 1) && !(n >= 2 && i == n - 1 && processChiSpec8(p)) &&
+            !(n == 1 && r->specialForm == 0 && processClassSpec(r))) {
             char syllable[8] = {0};
             dict_->getPinyinFromKey(p, syllable);
             output_ += syllable;
         }
         p += r->charLengths ? r->charLengths[i] : rz::mbCharLength(p);
     }
+    processErhua(r);
 }
 
 void Romanizer::writeGroup(PropertyRecord* m, PropertyRecord* first, int count)

@@ -188,6 +188,8 @@ public:
     int processChiSpecABA(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
     int processChiSpec10(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
     int processHanziAndDigit(PropertyRecord* word);
+    int processClassSpec(PropertyRecord* word);
+    int processErhua(PropertyRecord* word);
 
     // ---- conditions of the special-form tables ----
     static int typeOfClassCode(std::uint8_t code);

@@ -61,7 +61,8 @@ int Romanizer::processChiSpec7(PropertyRecord* w, int k)
     if (c == kYi) {
         if (rz::isInClassGroup(13, list_.previousGroupClass)) return 0;
         if (r->charCount == 4 && (k == 2 || k == 4)) return 0;
-        if (r->charCount == 1 && prev != nullptr && rz::isInClassGroup(4, prev->classCode)) return 0;
+        // After a numeral 一 is a digit (二十一個): also when it begins a longer word.
+        if (k == 1 && prev != nullptr && rz::isInClassGroup(4, prev->classCode)) return 0;
         if (r->charCount > 1 && k == r->charCount) return 0;
         if (next != nullptr && next->type == rz::kPropChiWord) {
             unsigned n = code2(next->text);
@@ -373,5 +374,61 @@ int Romanizer::processHanziAndDigit(PropertyRecord* w)
     if (!ok) return 0;
     n->type = rz::kPropDigits;
     n->specialForm = 7;
+    return 1;
+}
+
+// ---- classes by context and erhua ----
+
+int Romanizer::processClassSpec(PropertyRecord* w)
+{
+    PropertyRecord* p = prevNonSpaceProperty(w);
+    std::uint8_t c = w->classCode;
+    auto reclass = [&](std::uint8_t to) {
+        // The word's annotation was written last: its class byte follows the last "`g".
+        std::size_t at = output_.rfind("`g");
+        if (at != std::string::npos && at + 2 < output_.size() && static_cast<std::uint8_t>(output_[at + 2]) == c)
+            output_[at + 2] = static_cast<char>(to);
+        w->classCode = to;
+    };
+    if (rz::isInClassGroup(4, c)) {
+        if (p == nullptr || !rz::isInClassGroup(4, p->classCode) || code2(w->text) != 0xA451) return 0;
+        output_ += "shi0";
+        return 1;
+    }
+    if (rz::isInClassGroup(10, c)) {
+        if (p == nullptr) return 0;
+        if (p->pinyin != nullptr) {
+            std::size_t n = std::strlen(p->pinyin);
+            if (code2(p->text) == 0xA1A7 || (n > 0 && p->pinyin[n - 1] == '-')) return 0;
+        }
+        char s[8] = {0};
+        dict_->getPinyinFromKey(w->text, s);
+        output_ += s;
+        return 1;
+    }
+    if (rz::isInClassGroup(18, c)) {
+        if (!(p != nullptr && (rz::isInClassGroup(4, p->classCode) || rz::isInClassGroup(1, p->classCode))))
+            reclass(rz::classOfGroup(15));
+        return 0;
+    }
+    if (rz::isInClassGroup(16, c) && p == nullptr) reclass(rz::classOfGroup(15));
+    return 0;
+}
+
+int Romanizer::processErhua(PropertyRecord* w)
+{
+    int sf = w->specialForm;
+    if (sf != 4 && sf != 5 && sf != 2 && sf != 6) return 0;
+    constexpr unsigned kEr = 0xA8E0;
+    if (code2(w->text) == kEr) {
+        int last = 0;
+        for (int i = 0; i + 1 < w->charCount; ++i) last += w->charLengths ? w->charLengths[i] : 2;
+        if (code2(w->text + last) == kEr || code2(w->text + w->wordBytes) == kEr) return 1;
+    }
+    if (sf == 4 && !output_.empty()) {
+        output_.back() = '0';
+    } else if ((sf == 5 || sf == 6) && params_->option15 != 0) {
+        output_ += "er0";
+    }
     return 1;
 }

@@ -136,12 +136,12 @@ TEST(Readings, PolyphonesToneChangesAndParticles)
         const char* text;
         const char* reading;
     } cases[] = {
-        {"銀行", "yin2hang2"}, {"行人", "xing2ren2"}, {"長大", "zhang3da4"},  {"長城", "chang2cheng2"},
-        {"好了", "hao3le0"},   {"了解", "liao3jie3"}, {"重要", "zhong4yao4"}, {"重複", "chong2fu4"},
-        {"覺得", "jue2de0"},   {"一天", "yi4tian1"},  {"一年", "yi4nian2"},   {"一起", "yi4qi3"},
-        {"一樣", "yi2yang4"},  {"不吃", "bu4chi1"},   {"不來", "bu4lai2"},    {"不好", "bu4hao3"},
-        {"不對", "bu2dui4"},   {"一號", "yi1hao4"},   {"第一", "di4yi1"},     {"桌子", "zhuo1zi0"},
-        {"好啊", "hao3wa0"},   {"人啊", "ren2na0"},   {"多啊", "duo1ya0"},
+        {"銀行", "yin2hang2"}, {"行人", "xing2ren2"}, {"長大", "zhang3da4"},         {"長城", "chang2cheng2"},
+        {"好了", "hao3le0"},   {"了解", "liao3jie3"}, {"重要", "zhong4yao4"},        {"重複", "chong2fu4"},
+        {"覺得", "jue2de0"},   {"一天", "yi4tian1"},  {"一年", "yi4nian2"},          {"一起", "yi4qi3"},
+        {"一樣", "yi2yang4"},  {"不吃", "bu4chi1"},   {"不來", "bu4lai2"},           {"不好", "bu4hao3"},
+        {"不對", "bu2dui4"},   {"一號", "yi1hao4"},   {"二十一個", "er4shi2yi1ge4"}, {"第一", "di4yi1"},
+        {"桌子", "zhuo1zi0"},  {"好啊", "hao3wa0"},   {"人啊", "ren2na0"},           {"多啊", "duo1ya0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -175,7 +175,7 @@ TEST(Readings, NumbersBeforeNumberWords)
     EXPECT_EQ(read("3500年"), "3500nian2");
 }
 
-TEST(Readings, PauseAfterConjunctions)
+TEST(Readings, PausesAndClassesByContext)
 {
     // The annotated output: a pause after 但是 before more words, none at the end or before 的.
     auto annotated = [](const char* utf8) {
@@ -192,6 +192,9 @@ TEST(Readings, PauseAfterConjunctions)
     EXPECT_NE(annotated("但是太遠").find("dan4shi0 `p40 "), std::string::npos);
     EXPECT_EQ(annotated("太遠但是").find("`p40"), std::string::npos);
     EXPECT_EQ(annotated("但是的").find("`p40"), std::string::npos);
+    // A measure word without a numeral before it is classed as a noun; after one it joins the numeral.
+    EXPECT_NE(annotated("本人").find("`gNb3.1_ben3"), std::string::npos);
+    EXPECT_NE(annotated("三本").find("`gMm13.2_san1ben3"), std::string::npos);
 }
 
 TEST(Readings, PersonNames)

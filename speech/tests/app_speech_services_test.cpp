@@ -401,3 +401,28 @@ TEST(SpeechServices, ExternalListVocabulariesComeFromTheirFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpeechServices, MissingVocabularySetImageUndoesTheEngine)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    FakeEngine engine;
+    speech::engineCalls().getBlockByID = [](const void*, uint32_t, uint32_t id, uint32_t* size, const void** block) {
+        static const char data[16] = {};
+        *size = sizeof data;
+        *block = id == 2000 ? nullptr : data;
+        return id == 2000 ? 301u : 0u;
+    };
+    Services services;
+    EXPECT_EQ(services.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 2000),
+              kAssMissingBlock);
+    Log steps = engineSteps();
+    ASSERT_GE(steps.size(), kUndoEngine.size());
+    EXPECT_EQ(Log(steps.end() - static_cast<std::ptrdiff_t>(kUndoEngine.size()), steps.end()), kUndoEngine);
+    EXPECT_EQ(FakeEngine::count("vmgrRegisterVocabSet"), 0);
+    EXPECT_EQ(FakeEngine::count("recoUninitialize"), 1);
+}
+
+}  // namespace

@@ -76,3 +76,11 @@ const PhonemeRecord* phonemeLookup(PhonemeRegistry* registry, const LanguageReco
     auto* t = dynamic_cast<PhonemeTable*>(registry->table().get(record));
     return t ? t->lookup(name) : nullptr;
 }
+
+const PhonemeRecord* phonemeLookupWord(PhonemeRegistry* registry, const LanguageRecord& record,
+                                       std::uint32_t packedName)
+{
+    if (!registry) return nullptr;
+    auto* t = dynamic_cast<PhonemeTable*>(registry->table().get(record));
+    return t ? t->lookupWord(packedName) : nullptr;
+}

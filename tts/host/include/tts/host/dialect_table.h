@@ -99,5 +99,8 @@ private:
 
 // The record of the name in the record's language; none without a table or a match.
 const PhonemeRecord* phonemeLookup(PhonemeRegistry* registry, const LanguageRecord& record, const char* name);
+// The same by the name packed into a 32-bit word (as the engine reports phoneme marks).
+const PhonemeRecord* phonemeLookupWord(PhonemeRegistry* registry, const LanguageRecord& record,
+                                       std::uint32_t packedName);
 // Names packed into a 32-bit word (first character in the low byte).
 std::uint32_t packPhonemeName(const char* name);

@@ -82,11 +82,14 @@ void MessageThread::requestStop()
         stop->release();
     }
     MutexGuard g(gate_);
-    if (result == 1) {
-        stopPosted_.store(1);
-    } else {
-        stopping_ = false;  // the thread keeps running; a later request may try again
+    if (result != 1) {
+        // The stop message could not be made or queued (out of memory). The thread must still end, or the
+        // owner would free it under a running task: set the stop flag and wake the receiver. Messages that
+        // cannot run behind a stop any more are completed as not executed, as by a pause.
+        ORVThread::requestStop();
+        port_.flush();
     }
+    stopPosted_.store(1);
 }
 
 int MessageThread::waitForExit()

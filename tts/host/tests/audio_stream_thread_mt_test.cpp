@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/host_alloc.h"
 #include "support/temp_dir.h"
 #include "support/test_worker.h"
 #include "tts/host/audio_driver.h"
@@ -422,6 +423,34 @@ TEST_F(RegistryTest, RefusedFormatGivesMinusFour)
     AudioFormatEntry* e = reinterpret_cast<AudioFormatEntry*>(1);
     EXPECT_EQ(registry.create(&f, &e), -4);
     EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(registry.count(), 0u);
+}
+
+// Whichever allocation of a create fails, the create reports it (-2, or -4 when the format message could not
+// be made) and leaves nothing behind; the next one succeeds.
+TEST_F(RegistryTest, CreateUndoesEverythingWhenAnAllocationFails)
+{
+    TempDir dir;
+    std::string path = dir.file("a.pcm");
+    AudioFormatRegistry registry;
+    AudioFormatEntry* e = nullptr;
+    int rc = -1;
+    for (int k = 0; k < 60 && rc != 0; ++k) {
+        SCOPED_TRACE(k);
+        AudioFormat f{0, 0, 0, path.c_str(), 4, 1000, 0, 0};
+        e = reinterpret_cast<AudioFormatEntry*>(1);
+        tts::host::hostFailAllocationsAfter(k);
+        rc = registry.create(&f, &e);
+        tts::host::hostFailAllocationsAfter(-1);
+        if (rc != 0) {
+            EXPECT_TRUE(rc == -2 || rc == -4) << rc;
+            EXPECT_EQ(e, nullptr);
+            EXPECT_EQ(registry.count(), 0u);
+        }
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(registry.count(), 1u);
+    registry.release(e);
     EXPECT_EQ(registry.count(), 0u);
 }
 

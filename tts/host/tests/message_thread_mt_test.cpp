@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/host_alloc.h"
 #include "support/test_worker.h"
 #include "tts/host/message_port.h"
 #include "tts/host/message_thread.h"
@@ -106,6 +107,19 @@ TEST(MessageThread, RequestStopTwiceSendsOneStopMessage)
     w.requestStop();
     EXPECT_EQ(w.stopMessages.load(), 1);
     EXPECT_EQ(w.state(), ORVThread::kEnded);
+}
+
+// Without memory for the stop message the thread still ends: its owner may free it at once afterwards.
+TEST(MessageThread, StopWithoutMemoryForTheStopMessageStillEndsTheThread)
+{
+    auto w = std::make_unique<TestWorker>();
+    tts::host::hostFailAllocationsAfter(0);
+    w->requestStop();
+    tts::host::hostFailAllocationsAfter(-1);
+    EXPECT_EQ(w->waitForExit(), 1);
+    EXPECT_EQ(w->state(), ORVThread::kEnded);
+    EXPECT_EQ(w->stopMessages.load(), 0);  // the flag ended it, not a message
+    w.reset();  // nothing runs on in the freed object
 }
 
 TEST(MessageThread, PostsAfterAStopAreRefused)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tts/host/audio_format.h"
@@ -10,8 +11,13 @@
 #include "tts/host/mutex.h"
 
 // One entry per synthesis instance (entries are never shared, so the reference count stays 1). The entry's
-// format is its own copy; `format.deviceName` points into `deviceName`.
+// format is its own copy; `format.deviceName` points into `deviceName`. The entry owns its stream thread.
 struct AudioFormatEntry {
+    AudioFormatEntry() = default;
+    ~AudioFormatEntry() { delete thread; }
+    AudioFormatEntry(const AudioFormatEntry&) = delete;
+    AudioFormatEntry& operator=(const AudioFormatEntry&) = delete;
+
     std::uint32_t refCount = 0;
     AudioStreamThread* thread = nullptr;
     std::uint32_t index = 0;
@@ -41,7 +47,7 @@ public:
 
 private:
     Mutex lock_;
-    AudioFormatEntry** entries_ = nullptr;
+    std::unique_ptr<std::unique_ptr<AudioFormatEntry>[]> entries_;  // capacity_ slots, count_ used
     std::uint32_t count_ = 0;
     std::uint32_t capacity_ = 0;
     AudioServiceThread service_;

@@ -21,9 +21,11 @@ public:
     MessageThread();
     ~MessageThread() override;
 
-    // Queues the stop message behind every earlier message and waits until it has run (once).
+    // Queues the stop message behind every earlier message and waits until it has run (once). When the stop
+    // message cannot be made, the stop flag ends the thread after its current message instead and the queued
+    // messages are completed as not executed.
     void requestStop() override;
-    // ORVThread::waitForExit when the stop message ran, else 0.
+    // ORVThread::waitForExit once a stop was requested (by the message or, failing that, the flag), else 0.
     int waitForExit() override;
     int run() override;
     // Called by the stop message: ORVThread::requestStop.
@@ -51,5 +53,5 @@ private:
     ORVEvent idle_{true};
     Mutex gate_;
     bool stopping_ = false;  // guarded by gate_
-    std::atomic<int> stopPosted_{0};  // set once the stop message has run
+    std::atomic<int> stopPosted_{0};  // set once the stop message has run or the stop flag replaced it
 };

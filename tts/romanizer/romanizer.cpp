@@ -126,6 +126,7 @@ int Romanizer::takeText()
         if (codeSet != params_->m_nCodeSet) params_->m_nCodeSet = codeSet;
         input_ = inputText_.c_str();
         remaining_ = static_cast<std::int32_t>(inputText_.size());
+        tildeSearched_ = atSearched_ = nullptr;
         return 0;
     }
     return queue_->empty() ? 1 : 2;
@@ -256,7 +257,12 @@ int Romanizer::convertFull(int processRemaining)
         const char* next = end;
         bool tildeWord = false;
         std::string annotation;
-        const char* tilde = tts::romanizer::mbStrChr(cursor, '~');
+        // The first "~" of the rest, found once per text and again only when the cursor has passed it.
+        if (tildeSearched_ != inputText_.c_str() || (tildeAt_ != nullptr && tildeAt_ < cursor)) {
+            tildeAt_ = tts::romanizer::mbStrChr(cursor, '~');
+            tildeSearched_ = inputText_.c_str();
+        }
+        const char* tilde = tildeAt_;
         if (tilde != nullptr && tilde < end && tilde != cursor && tilde[-1] != ' ' &&
             tts::romanizer::validatePinyin(tilde + 1)) {
             const char* blank = nullptr;

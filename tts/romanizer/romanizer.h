@@ -131,6 +131,7 @@ public:
     int processChineseText(const char* run, int length);
     int handleChiSymbol(const char* symbol, int runLength, int position);
     int pickupInternet(const char* text, int limit);
+    const char* nextAt(const char* text, int limit);
     int pickupVSXAnnotation(const char* text, int limit);
     int pickupAnsiDigit(const char* text, int length);
     int pickupChiDigit(const char* symbol, const char* entryText, int length);
@@ -228,5 +229,9 @@ private:
     PropertyRecord* current_ = nullptr;
     tts::romanizer::ChunkCandidates chunks_;
     std::int32_t carriedCount_ = 0;
+    const char* tildeSearched_ = nullptr;  // the text tildeAt_ was searched in
+    const char* tildeAt_ = nullptr;
+    const char* atSearched_ = nullptr;  // the same for the first "@"
+    const char* atAt_ = nullptr;  // its first "~" at or after the cursor, or null
     bool usable_ = false;
 };

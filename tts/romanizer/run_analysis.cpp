@@ -137,18 +137,30 @@ int Romanizer::pickupVSXAnnotation(const char* text, int limit)
     return n;
 }
 
+const char* Romanizer::nextAt(const char* text, int limit)
+{
+    const char* begin = inputText_.c_str();
+    const char* end = begin + inputText_.size();
+    if (text < begin || text > end) {
+        const void* p = std::memchr(text, '@', static_cast<std::size_t>(limit));
+        return static_cast<const char*>(p);
+    }
+    if (atSearched_ != begin || (atAt_ != nullptr && atAt_ < text)) {
+        atAt_ = static_cast<const char*>(std::memchr(text, '@', static_cast<std::size_t>(end - text)));
+        atSearched_ = begin;
+    }
+    return atAt_ != nullptr && atAt_ < text + limit ? atAt_ : nullptr;
+}
+
 int Romanizer::pickupInternet(const char* text, int limit)
 {
     if (limit <= 0 || !isAlnum(text[0])) return 0;
     std::string parts[5];
     int pos = 0;
     int at = -1;
-    for (int i = 0; i < limit && text[i] != 0; ++i) {
-        if (text[i] == '@') {
-            at = i;
-            break;
-        }
-    }
+    // The first "@" in the rest of the run (found once per text and again when passed).
+    const char* found = nextAt(text, limit);
+    if (found != nullptr) at = static_cast<int>(found - text);
     if (at >= 0) {
         if (at > 30) return 0;
         for (int i = 0; i < at; ++i) {
@@ -165,6 +177,7 @@ int Romanizer::pickupInternet(const char* text, int limit)
         int start = pos;
         while (pos < limit && isAlnum(text[pos])) {
             char c = text[pos++];
+            if (parts[seg].size() > 60) return 0;
             bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
             if (digit || lastDigit) parts[seg] += ' ';
             parts[seg] += c;

@@ -2,8 +2,10 @@
 // recognised-phrase flow and dialog state switching.
 #include "speech/dialog_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "ce/codepage.h"
@@ -298,7 +300,17 @@ std::int32_t CDialogManager::ProcessRequest(CServiceRequest* request)
         request->ServiceComplete(rc);
         return rc;
     }
-    const bool hasBlock = request->GetSize() > 0 && request->Data();
+    // A row reads (and some write) the words it needs: a block too short for them counts as none.
+    static constexpr int kWordsNeeded[] = {0, 0, 0, 3, 0, 2, 0, 2, 3, 3, 0, 0, 0, 0, 2, 0, 0,
+                                           2, 5, 3, 2, 1, 2, 2, 0, 2, 0, 2, 0, 2, 0, 0, 0};
+    static_assert(std::size(kWordsNeeded) == kRequestLastDialog + 1);
+    const std::int32_t type = request->GetType();
+    std::size_t needed = 0;
+    if (type >= 0 && type <= kRequestLastDialog) needed = kWordsNeeded[type] * sizeof(std::intptr_t);
+    if (type == kRequestQueryExternListItem) needed += sizeof(_ExtListItem);
+    if (type == kRequestPhraseAccepted) needed = sizeof(_DLGPHRASEACCEPTEDDATA);
+    const bool hasBlock = request->GetSize() > 0 && request->Data() &&
+        static_cast<std::size_t>(request->GetSize()) >= std::max<std::size_t>(needed, 1);
     auto ptr = [&](int i) { return reinterpret_cast<void*>(word(request, i)); };
     auto u32 = [&](int i) { return static_cast<std::uint32_t>(word(request, i)); };
     auto i32 = [&](int i) { return static_cast<std::int32_t>(word(request, i)); };

@@ -159,6 +159,10 @@ TEST_F(DialogThreads, RequestTableCodesAndOutValues)
     EXPECT_EQ(send(stop), 0);
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(stop.Data()), 4410);
 
+    std::intptr_t shortBlock[1] = {1000};  // the count would be written past its end
+    CServiceRequest tooShort(kRequestQueryExternListCount, kRequestWaits, shortBlock, sizeof shortBlock);
+    EXPECT_EQ(send(tooShort), kDlgNoData);
+
     std::intptr_t count[2] = {1000, 0};
     CServiceRequest counting(kRequestQueryExternListCount, kRequestWaits, count, sizeof count);
     EXPECT_EQ(send(counting), 0);

@@ -116,6 +116,18 @@ TEST(UserWordDict, FileBytes)
     for (int i = 0; i <= d.level(); ++i) expected += u32(0);
     EXPECT_EQ(d.save(path.c_str()), 2);
     EXPECT_EQ(readFile(path), expected);
+
+    // Two words: three records, the header's first (empty key, value 1, 17 links), then the words in order.
+    d.insert(key("a"), value("z", 6));
+    EXPECT_EQ(d.save(path.c_str()), 3);
+    std::string two = readFile(path);
+    ASSERT_GE(two.size(), 32u);
+    EXPECT_EQ(two.substr(0, 4), u32(3));
+    EXPECT_EQ(two.substr(8, 24), u32(0) + u32(0) + u32(0) + u32(0) + u32(1) + u32(17));
+    std::size_t first = 32 + 4 * 17;
+    EXPECT_EQ(two.substr(first, 5), u32(1) + "a");
+    EXPECT_NE(two.find(u32(2) + "ab" + u32(2) + "xy"), std::string::npos);
+    EXPECT_LT(first, two.find(u32(2) + "ab"));
 }
 
 TEST(UserWordDict, RoundTrip)

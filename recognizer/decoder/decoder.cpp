@@ -280,6 +280,28 @@ int32_t CEseDecoder::DisableAt(int32_t index)
     return kEseOk;
 }
 
+int32_t CEseDecoder::ReinstallVocab(int32_t index, const EseCompiledVocab& vocab)
+{
+    if (index < 0 || index >= static_cast<int32_t>(vocabs_.size())) return kEseErrMissing;
+    Slot& s = vocabs_[static_cast<size_t>(index)];
+    const bool installed = s.installed != 0, enabled = s.enabled != 0;
+    // A copy is installed and uninstalled through its base.
+    const int32_t owner = s.vocab.base || s.vocab.partner < 0 ? index : s.vocab.partner;
+    int32_t rc = kEseOk;
+    if (enabled) rc = DisableAt(index);
+    if (rc == kEseOk && installed) rc = UninstallAt(owner);
+    if (rc != kEseOk) return rc;
+    const int32_t store = s.store;
+    s.vocab = vocab;
+    s.store = store;
+    int32_t nulls = 0;
+    for (const EseVocabNode& n : vocab.nodes) nulls += n.first == n.end ? 1 : 0;
+    s.slots = static_cast<int32_t>(vocab.states.size()) + nulls;
+    if (installed) rc = InstallAt(owner);
+    if (rc == kEseOk && enabled) rc = EnableAt(index);
+    return rc;
+}
+
 int32_t CEseDecoder::InstallVocab(int32_t set, int32_t id) { return InstallAt(FindVocab(set, id)); }
 int32_t CEseDecoder::UninstallVocab(int32_t set, int32_t id) { return UninstallAt(FindVocab(set, id)); }
 int32_t CEseDecoder::EnableVocab(int32_t set, int32_t id)

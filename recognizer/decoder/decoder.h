@@ -49,6 +49,9 @@ public:
     int32_t UninstallAt(int32_t index);
     int32_t EnableAt(int32_t index);
     int32_t DisableAt(int32_t index);
+    // After the vocabulary manager recompiled entry `index`: disabled (when enabled), uninstalled and
+    // installed again (when installed), enabled again (when it was); the first failure is returned.
+    int32_t ReinstallVocab(int32_t index, const EseCompiledVocab& vocab);
 
     // Service parameters 21 to 27.
     int32_t SetRejection(int32_t r);

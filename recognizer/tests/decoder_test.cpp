@@ -248,3 +248,18 @@ TEST_F(DecoderTest, ParametersAreRefusedWhileSearching)
     EXPECT_EQ(decoder.SetRejection(3), 3);
     EXPECT_EQ(decoder.SetBeam(200000), 0);
 }
+
+TEST_F(DecoderTest, ReinstallKeepsTheInstalledAndEnabledState)
+{
+    Make(500000, 0, {3});
+    ASSERT_EQ(decoder.ReinstallVocab(0, network({5})), 0);
+    EXPECT_EQ(decoder.IsInstalledAt(0), 1);
+    EXPECT_EQ(decoder.EnableAt(0), -41);  // still enabled
+    Speak(0, 3);
+    Speak(5, 12);
+    Speak(0, 4);
+    int32_t accepted = 0;
+    EXPECT_EQ(Result(&accepted), (std::vector<uint32_t>{element(2, 3)}));
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(decoder.ReinstallVocab(4, network({5})), -1);
+}

@@ -61,8 +61,12 @@ SUPPLEMENT = {
     "昨天": "zuo2 tian1", "現在": "xian4 zai4", "電話": "dian4 hua4", "先生": "xian1 sheng0", "小姐": "xiao3 jie3",
     "謝謝": "xie4 xie0", "再見": "zai4 jian4", "時間": "shi2 jian1", "工作": "gong1 zuo4", "會議": "hui4 yi4",
     "郵件": "you2 jian4", "地址": "di4 zhi3", "號碼": "hao4 ma3", "星期": "xing1 qi1", "學校": "xue2 xiao4",
+    "什麼": "shen2 me0", "怎麼": "zen3 me0", "這麼": "zhe4 me0", "那麼": "na4 me0", "多麼": "duo1 me0",
     "天氣": "tian1 qi4", "波音": "bo1 yin1", "視窗": "shi4 chuang1", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
 }
+
+# Particles whose most weighted reading in the data is not their most frequent use in running text.
+READING_OVERRIDES = {"著": "zhe0", "得": "de0"}
 
 # The two code page 950 hanzi the data has no reading for, read by hand.
 EXTRA_READINGS = {"\ufa0c": "wu4", "\ufa0d": "hu4"}  # 0xC94A and 0xDDFC, compatibility ideographs
@@ -185,6 +189,7 @@ def main():
             readings[ch] = best(usable)
             all_readings[ch] = [r for r, _ in sorted(usable, key=lambda x: -(100.0 if x[1] is None else x[1]))]
     readings["一"], readings["不"] = "yi1", "bu4"
+    readings.update(READING_OVERRIDES)
     for ch, r in EXTRA_READINGS.items():
         readings.setdefault(ch, r)
     char_class = {}

@@ -268,3 +268,108 @@ int32_t imp_get_phrase(int32_t setHandle, int32_t vocabId, const uint32_t* eleme
     *length = static_cast<uint32_t>(needed);
     return 0;
 }
+
+int32_t imp_get_homonym_words(int32_t setHandle, int32_t vocabId, uint32_t element, void* buffer, uint32_t* size)
+{
+    int32_t type = 0;
+    if (imp_charset(setHandle, &type) != 0) return kErrNoSet;
+    const int32_t index = esrImageFindVocab(setHandle, vocabId);
+    if (index < 0) return kErrNoVocab;
+    if (size == nullptr) return kErrManager;
+    const ImpEntry& e = g_table[static_cast<size_t>(index)];
+    const int32_t cs = charSize(e.stringType);
+    CEseVocabManager* manager = CEseVocabManager::Existing();
+    if (manager == nullptr) return kErrManager;
+    int32_t record[3] = {setHandle, vocabId, 0};
+    if (manager->GetHomonymWords(30, record) != 0) return kErrManager;
+    if (record[2] == 0) return -128;
+    int32_t homonyms = 0;
+    if (manager->GetHomonyms(setHandle, &element, 1, &homonyms) != 0) return kErrManager;
+    if (homonyms < 2) return -127;
+    // Each text as its bytes in the image's string type, terminator included.
+    std::vector<std::vector<uint8_t>> texts;
+    try {
+        int32_t count = 0;
+        if (manager->GetHomonymAnnotations(setHandle, element, nullptr, &count) != 0) return kErrManager;
+        std::vector<int32_t> annotations(static_cast<size_t>(count));
+        if (count > 0 && manager->GetHomonymAnnotations(setHandle, element, annotations.data(), &count) != 0) {
+            return kErrManager;
+        }
+        auto encode = [&](const std::string& text) {
+            std::vector<uint8_t> out;
+            for (char c : text) {
+                out.push_back(static_cast<uint8_t>(c));
+                if (cs == 2) out.push_back(0);
+            }
+            out.insert(out.end(), static_cast<size_t>(cs), 0);
+            return out;
+        };
+        const int32_t word = static_cast<int32_t>(element & 0xFFFF);
+        if (word >= kListWordBase) {
+            for (int32_t value : annotations) texts.push_back(encode("\\A" + std::to_string(value)));
+        } else {
+            const std::vector<int32_t>* group = nullptr;
+            for (const std::vector<int32_t>& g : e.groups) {
+                if (std::find(g.begin(), g.end(), word) != g.end()) {
+                    group = &g;
+                    break;
+                }
+            }
+            if (group == nullptr || static_cast<int32_t>(group->size()) != homonyms) return kErrManager;
+            std::vector<int32_t> memberAnnotation;
+            for (int32_t member : *group) {
+                if (member < 0 || member >= e.words) return kErrWordRange;
+                if (e.offsets[static_cast<size_t>(member)] < 0) return kErrNoOffsets;
+                const uint32_t pair = (element & 0xFFFF0000u) | static_cast<uint16_t>(member);
+                int32_t value = -1, n = 1;
+                if (manager->GetIntegerAnnotation(setHandle, &pair, 1, &value, &n) != 0) return kErrManager;
+                memberAnnotation.push_back(n == 1 ? value : -1);
+            }
+            std::vector<size_t> order;
+            std::vector<bool> placed(group->size(), false);
+            for (int32_t value : annotations) {
+                for (size_t i = 0; i < group->size(); ++i) {
+                    if (!placed[i] && memberAnnotation[i] == value) {
+                        placed[i] = true;
+                        order.push_back(i);
+                        break;
+                    }
+                }
+            }
+            for (size_t i = 0; i < group->size(); ++i) {
+                if (!placed[i] && memberAnnotation[i] < 0) {
+                    placed[i] = true;
+                    order.push_back(i);
+                }
+            }
+            if (order.size() != group->size()) return kErrManager;
+            for (size_t i : order) {
+                const auto at = static_cast<uint32_t>(e.offsets[static_cast<size_t>((*group)[i])]);
+                const int64_t bytes = textLength(e.text, e.textBytes, at, e.stringType);
+                std::vector<uint8_t> text(e.text + at, e.text + at + bytes);
+                text.insert(text.end(), static_cast<size_t>(cs), 0);
+                texts.push_back(std::move(text));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+    uint64_t needed = 0;
+    for (const auto& text : texts) needed += sizeof(void*) + ((text.size() + 3) & ~size_t{3});
+    if (needed > UINT32_MAX) return kErrManager;
+    if (buffer == nullptr) {
+        *size = static_cast<uint32_t>(needed);
+        return 0;
+    }
+    if (*size != needed) return -126;
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t at = sizeof(void*) * texts.size();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        uint8_t* place = out + at;
+        std::memcpy(out + i * sizeof(void*), &place, sizeof place);
+        std::memcpy(place, texts[i].data(), texts[i].size());
+        std::memset(place + texts[i].size(), 0, ((texts[i].size() + 3) & ~size_t{3}) - texts[i].size());
+        at += (texts[i].size() + 3) & ~size_t{3};
+    }
+    return 0;
+}

@@ -39,6 +39,11 @@ int32_t imp_get_voc_word_count(int32_t setHandle, int32_t vocabId, int32_t* coun
 // smaller *length gets the needed one written back and -115.
 int32_t imp_get_phrase(int32_t setHandle, int32_t vocabId, const uint32_t* elements, int32_t count, void* buffer,
                        uint32_t* length);
+// The texts of the words sharing the pronunciation of one recognised word element: an array of pointers
+// (pointer-sized) to the texts, then the texts, each starting at a multiple of 4 bytes. Null buffer: *size
+// receives the bytes needed; with a buffer *size must be exactly that (-126). -127 fewer than two
+// homonyms, -128 homonyms not tracked, -125 inconsistent answers of the vocabulary manager.
+int32_t imp_get_homonym_words(int32_t setHandle, int32_t vocabId, uint32_t element, void* buffer, uint32_t* size);
 // Decimal digits of a value: 1 for 0.
 int32_t imp_digit_count(int32_t value);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/vocab_image.h"
+#include "engine/vocab_manager.h"
 #include "tone_model.h"
 
 namespace {
@@ -119,4 +120,62 @@ TEST(ImpDigitCount, CountsDecimalDigits)
     EXPECT_EQ(imp_digit_count(9), 1);
     EXPECT_EQ(imp_digit_count(17), 2);
     EXPECT_EQ(imp_digit_count(2147483647), 10);
+}
+
+namespace {
+
+void put(std::vector<uint8_t>& out, std::initializer_list<int32_t> words)
+{
+    for (int32_t v : words) {
+        for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> s));
+    }
+}
+
+// One vocabulary (id 4): nodes 2 and 3 ("four", "five", annotations 8 and 7) share a pronunciation; the
+// set tracks homonyms. The directory names the same group.
+std::vector<uint8_t> homonymBody()
+{
+    std::vector<uint8_t> r;
+    put(r, {4, -1, -1, 8, 7});
+    put(r, {4, 0, 0, 1, 0, 1, 1, 2, 1, 2, 2, 3, 2, 3, 3, 4, 3});
+    put(r, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    put(r, {4, 2, 0, 0, 0, 1, 2, 1, 3});
+    put(r, {4, 2, 0, 3, 0, 1, 0, 1, 0});
+    put(r, {4, 0x04040000});
+    put(r, {0});
+    put(r, {1, 2, 2, 3});
+    put(r, {0});
+    std::vector<uint8_t> out;
+    put(out, {static_cast<int32_t>(12 + 4 + r.size()), 1, 1, static_cast<int32_t>(r.size())});
+    out.insert(out.end(), r.begin(), r.end());
+    // Directory: V = 1 (id 4), W = 0, G = 1: one group {2, 3}, M = 4, text offsets, the text.
+    put(out, {1, 4, 0, 1, 1, 2, 2, 3, 4, -1, -1, 0, 5, 12});
+    const char text[12] = {'f', 'o', 'u', 'r', 0, 'f', 'i', 'v', 'e', 0, 0, 0};
+    out.insert(out.end(), text, text + 12);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ImageTableTest, HomonymWordsFollowTheirAnnotationOrder)
+{
+    const std::vector<uint8_t> body = homonymBody();
+    CEseVocabManager& manager = *CEseVocabManager::Get();
+    const int32_t set = manager.RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_EQ(set, 0);
+    // The image table is registered under the manager's handle, as the interface does.
+    ASSERT_EQ(imp_register_set(body.data(), static_cast<uint32_t>(body.size()), set, 0), 0);
+    uint32_t size = 0;
+    ASSERT_EQ(imp_get_homonym_words(set, 4, 2 | 4 << 16, nullptr, &size), 0);
+    EXPECT_EQ(size, 2 * (sizeof(void*) + 8));
+    std::vector<void*> buffer(size / sizeof(void*) + 1);
+    uint32_t wrong = size + 4;
+    EXPECT_EQ(imp_get_homonym_words(set, 4, 2 | 4 << 16, buffer.data(), &wrong), -126);
+    ASSERT_EQ(imp_get_homonym_words(set, 4, 2 | 4 << 16, buffer.data(), &size), 0);
+    // The manager lists the group's annotations in group order (8, 7): "four" first.
+    EXPECT_STREQ(static_cast<const char*>(buffer[0]), "four");
+    EXPECT_STREQ(static_cast<const char*>(buffer[1]), "five");
+    EXPECT_EQ(imp_get_homonym_words(set, 4, 0 | 4 << 16, nullptr, &size), -127);
+    imp_unregister_set(set);
+    CEseVocabManager::Destroy();
 }

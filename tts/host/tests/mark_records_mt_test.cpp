@@ -28,7 +28,7 @@ TEST(MarkRecords, DispatchByKind)
     ASSERT_EQ(r.notes.size(), 3u);
     EXPECT_EQ(r.notes[0], (std::pair<std::int32_t, std::uintptr_t>{kNotifyIndexMark, 42}));
     EXPECT_EQ(r.notes[1], (std::pair<std::int32_t, std::uintptr_t>{kNotifyValueMark, 7}));
-    EXPECT_EQ(r.notes[2].first, kNotifyPhonemeRecord);
+    EXPECT_EQ(r.notes[2].first, kNotifyPhonemeMark);
     EXPECT_EQ(reinterpret_cast<const PhonemeRecord*>(r.notes[2].second), phonemeLookup(&registry, language, "A"));
     EXPECT_EQ(r.drains, 1);
 }

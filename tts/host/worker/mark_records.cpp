@@ -48,7 +48,7 @@ void dispatchMark(const MarkPayload& mark, PhonemeRegistry* registry, const Lang
     case kMarkIndex: sink.notify(kNotifyIndexMark, mark.value); break;
     case kMarkPhoneme:
         if (const PhonemeRecord* r = phonemeLookupWord(registry, language, static_cast<std::uint32_t>(mark.value))) {
-            sink.notify(kNotifyPhonemeRecord, reinterpret_cast<std::uintptr_t>(r));
+            sink.notify(kNotifyPhonemeMark, reinterpret_cast<std::uintptr_t>(r));
         }
         break;
     case kMarkDrain: sink.drained(); break;

@@ -7,12 +7,10 @@
 
 #include "tts/host/dialect_table.h"
 #include "tts/host/mutex.h"
+#include "tts/host/notification_port.h"
 #include "tts/host/record_pool.h"
 
 enum MarkKind : std::uint32_t { kMarkIndex = 0, kMarkPhoneme = 1, kMarkDrain = 2, kMarkValue = 3 };
-
-// Client notification types the marks turn into.
-enum : std::int32_t { kNotifyIndexMark = 0, kNotifyPhonemeRecord = 3, kNotifyValueMark = 8 };
 
 struct MarkPayload {
     std::uint32_t kind;

@@ -100,8 +100,9 @@ public:
     Fsg* owner;
     int32_t normalized = 0;
     int32_t nextStateNumber = 0;
-    int32_t recursionCheck = 0;
+    int32_t recursionCheck = 0;  // while on the recursion check's path: its depth there + 1
     SubFsg* recursionParent = nullptr;
+    int32_t recursionClean = 0;  // checked, and on no cycle of rule references
     int32_t substitutionLevel = 0;
     int32_t inProgress = 0;
 

@@ -1,4 +1,6 @@
 // Turning a root rule into one grammar: recursion check, rule substitution, repetition expansion and clean-up.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <unordered_map>
 
@@ -45,15 +47,18 @@ void checkRuleDepth(const SubFsg* g, int depth)
 
 }  // namespace
 
-void CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth)
+int CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth)
 {
     if (g->recursionCheck) {
         for (SubFsg* p = tailParent; p; p = p->recursionParent)
-            if (p == g) return;
+            if (p == g) return g->recursionCheck - 1;
         CompilerFatalError("illegal recursive use of %s", g->name.get());
     }
+    // Checked before, and on no cycle: the walk below it cannot meet the path above it, so it would go as
+    // it went then. Without this a rule referred to twice by each of n nested rules is walked 2^n times.
+    if (g->recursionClean) return INT_MAX;
     checkRuleDepth(g, depth);
-    g->recursionCheck = 1;
+    g->recursionCheck = depth + 1;
     g->recursionParent = tailParent;
     PassEnter(g, "check recursion loop");
     struct Clear {
@@ -64,6 +69,7 @@ void CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth)
             g->recursionParent = nullptr;
         }
     } clear{g};
+    int met = INT_MAX;
     for (int32_t si = 0; si < g->stateCount(); ++si) {
         FsgState* s = g->states[si].get();
         for (int32_t i = 0; i < s->arcs.count(); ++i) {
@@ -71,10 +77,13 @@ void CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth)
             if (a->word->kind != kGrammarSymbol) continue;
             SubFsg* sub = root->BuildRuleFsg(a->word->str(), static_cast<int>(a->mark()), nullptr);
             bool tail = !a->next && a->repetition() == kRepNone;
-            CheckRecursion(root, sub, tail ? g : nullptr, depth + 1);
+            met = std::min(met, CheckRecursion(root, sub, tail ? g : nullptr, depth + 1));
         }
     }
+    // Nothing below met g or a grammar above it: g lies on no cycle of references.
+    if (met > depth) g->recursionClean = 1;
     PassExit(g, "check recursion loop");
+    return met;
 }
 
 namespace {

@@ -108,8 +108,10 @@ std::string RenumberTags(const char* translation, std::vector<bool>& used);
 void BuildFsg(Fsg* g, GrammarRoot* root, int useNullArcs, int emitAnnotations);
 // Rules refer to rules at most this deep (the root being depth 0); the walks below recurse once per level.
 constexpr int kMaxRuleDepth = 1000;
-// depth: how many rule references lead from the root to g.
-void CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth = 0);
+// depth: how many rule references lead from the root to g. CheckRecursion refuses a rule that refers to
+// itself other than through tail references; it returns the least depth of a grammar on the current path
+// that the walk below g met again (INT_MAX when none).
+int CheckRecursion(GrammarRoot* root, SubFsg* g, SubFsg* tailParent, int depth = 0);
 void SubstituteRules(GrammarRoot* root, SubFsg* g, int level, int depth = 0);
 void InlineSubGrammar(SubFsg* sub, SubFsg* target, FsgState* from, FsgState* to, const char* annotation, double p);
 void ExpandOps(SubFsg* g);

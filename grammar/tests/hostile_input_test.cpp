@@ -67,6 +67,23 @@ TEST_F(HostileInput, RuleChainsCompileUpTo1000DeepAndAreRefusedBeyond)
     EXPECT_EQ(translate(dir.file("r0.fst"), {"x"}), "ok");
 }
 
+TEST_F(HostileInput, RulesSharedAtEveryLevelAreCheckedOnce)
+{
+    // Each of 40 rules refers twice to the next: 2^40 paths of references, one grammar per rule. The
+    // translation grammar keeps them as sub-grammars; the engine grammar would inline 2^40 copies.
+    std::string text = "<<r0>> = <r1> <r1> -> ok .\n";
+    for (int i = 1; i < 40; ++i)
+        text +=
+            "<r" + std::to_string(i) + "> = <r" + std::to_string(i + 1) + "> <r" + std::to_string(i + 1) + "> | z .\n";
+    text += "<r40> = x | y .\n";
+    EXPECT_EQ(compileText(text, true), "");
+    EXPECT_EQ(translate(dir.file("r0.fst"), {"z", "z"}), "ok");
+    EXPECT_EQ(compileText(text, false), "<<r0>> is too large to compile (more than 4000000 arcs made)");
+    // Recursion through shared rules is still found.
+    EXPECT_EQ(compileText("<<a>> = <b> <c> .\n<b> = <d> x .\n<c> = <d> y .\n<d> = z | <c> w .", true),
+              "illegal recursive use of <d>");
+}
+
 TEST_F(HostileInput, CompilesThatGrowPastTheArcBoundAreRefused)
 {
     // Null-arc removal in an engine grammar grows with the square of a run of optional words, and its state

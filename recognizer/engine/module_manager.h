@@ -75,5 +75,4 @@ private:
     CEsePairList ports_;
     CEsePairList connections_;
     CEsePairList networks_;
-    CEseObjectTable* table_ = nullptr;
 };

@@ -203,6 +203,8 @@ def read_literals(path, inp, phones, fields):
     kinds = {"codes": 0, "values": 1, "coded": 2, "codedshort": 2, "streams": 3}
     for line, text in source_lines(path):
         head, sep, content = text.partition(" : ")
+        if not sep and text.endswith(" :"):  # an empty coded list: its item-type byte alone
+            head, sep, content = text[:-2], " : ", ""
         parts = head.split()
         if not sep or len(parts) != 6:
             fail(path, line, "expected: L<k> label stream kind length uses : content")

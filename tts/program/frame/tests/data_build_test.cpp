@@ -83,7 +83,7 @@ const BadCase kBadCases[] = {
     {"duplicate word after case folding", "wordlists/003_words.txt", "", "# Words.\nred\nRED\n",
      "003_words.txt:3: word 'RED' repeats line 2"},
     {"literal of another length", "literals.txt", "", "L300 x inp codes 3 lit : a b\n",
-     "literals.txt:28: L300 declares length 3 but holds 2 values"},
+     "L300 declares length 3 but holds 2 values"},  // its line moves as the pool is filled
     {"value name unknown to its stream", "literals.txt", "", "L301 x phone codes 1 lit : qq\n",
      "value name 'qq' unknown to stream phone"},
     {"pool number beyond the pool", "literals.txt", "", "L552 x inp codes 1 lit : a\n", "beyond L551"},

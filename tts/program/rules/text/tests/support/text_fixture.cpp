@@ -1,0 +1,84 @@
+// Test fixture of the text rules.
+#include "text_fixture.h"
+
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace texttest {
+
+void TextTest::SetUp()
+{
+    state = ruleStateCreate();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(rtStartRun(state), 1);
+    state->control->markOrderFlag = 1;
+    ASSERT_EQ(program_init(state), kRuleSuccess);
+}
+
+void TextTest::TearDown()
+{
+    if (!state) return;
+    synthOutputRelease(state);
+    ruleStateFree(state);
+    state = nullptr;
+}
+
+void TextTest::restart()
+{
+    TearDown();
+    SetUp();
+}
+
+void TextTest::feed(const std::string& text)
+{
+    ASSERT_NE(state->host, nullptr);
+    ASSERT_EQ(rtHostSetInput(state->host->textPair, text.c_str()), 1);
+    SyncMark* begin = pointerValue(state, tpv::input_begin);
+    for (int k : {int{tpv::analysis_start}, int{tpv::sentence_end}, int{tpv::count_start}})
+        pointerValue(state, k) = begin;
+    pointerValue(state, tpv::sentence_break) = pointerValue(state, tpv::null_position);
+}
+
+std::string TextTest::inpText(SyncMark* a, SyncMark* b)
+{
+    if (!a) a = pointerValue(state, tpv::input_begin);
+    if (!b) b = pointerValue(state, tpv::input_end);
+    std::string out;
+    for (SyncMark* m = a; m && !coincide(state, m, b, kInp);) {
+        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
+        if (!t) break;
+        const char* name = kInpValueNames[tokenField(kInp, t, field::name)];
+        out += name && name[0] ? (std::string(name) == "\\x20" ? std::string(" ") : std::string(name)) : "?";
+        m = tokenNextMark(t);
+    }
+    return out;
+}
+
+std::string TextTest::charCounts()
+{
+    std::string out;
+    SyncMark* end = pointerValue(state, tpv::input_end);
+    for (SyncMark* m = pointerValue(state, tpv::input_begin); m && m != end;) {
+        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kCharCount), kCharCount);
+        if (!t) break;
+        out += (out.empty() ? "" : " ") + std::to_string(tokenField(kCharCount, t, field::name));
+        m = tokenNextMark(t);
+    }
+    return out;
+}
+
+int TextTest::fieldAt(int k, std::uint32_t f)
+{
+    SyncMark* m = pointerValue(state, tpv::input_begin);
+    for (int i = 0;; ++i) {
+        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
+        if (!t) return -1;
+        if (i == k) return tokenField(kInp, t, f);
+        m = tokenNextMark(t);
+    }
+}
+
+}  // namespace texttest

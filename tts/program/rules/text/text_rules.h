@@ -1,0 +1,134 @@
+// Text analysis rules: the program variables they name, their literals, and small structure helpers shared
+// by the module's sources.
+#pragma once
+
+#include <cstdint>
+
+#include "tts/program/program_state.h"
+#include "tts/program/rule_data.h"
+#include "tts/program/rule_procedures.h"
+#include "tts/runtime/runtime.h"
+
+namespace tts::program::text {
+
+// Pointer variables of the reading rules, by the names the text rules use. Those the frame already fixes are
+// aliases of its numbered variables; the others are numbers no frame rule uses.
+namespace tpv {
+enum : int {
+    input_begin = pv::utterance_start,  // pvar1
+    input_end = pv::utterance_end,  // pvar49
+    phase_start = pv::pronunciation_start,  // pvar50
+    analysis_start = pv::analysis_start,  // pvar88
+    sentence_end = pv::analysis_end,  // pvar85: the second argument of text_analysis
+    null_position = pv::null_position,  // pvar92
+    stretch_start = pv::text_start,  // pvar39: the word pass's first word mark
+    sentence_break = 70,  // reset to null_position by utterance_boundary
+    count_start = 87,  // set to input_begin by utterance_boundary
+    chunk_start = 5,
+    read_start = 6,
+};
+}  // namespace tpv
+
+// Short variables of the reading rules.
+namespace tsv {
+enum : int {
+    text_pending = 92,  // cleared by utterance_boundary and reset_defaults
+    end_of_input = sv::end_of_input,  // svar94
+    carried_chars = 97,  // cleared by utterance_boundary
+    word_pass_threshold = 107,
+    sentence_char_limit = 108,
+    chunk_char_limit = 109,
+    end_marker_run = 111,
+    char_held = 112,
+    chars_read = 113,
+    chunk_limit_reached = 114,
+    blank_chunk = 115,
+    language = sv::language,
+    language_mandarin = sv::language_mandarin,
+};
+}  // namespace tsv
+
+// Token variables: the character last read.
+namespace ttv {
+enum : int { input_char = 0 };
+}
+
+// inp name codes the rules test.
+namespace inp {
+enum : std::uint8_t {
+    hyphen = 63,
+    period = 65,
+    question = 66,
+    colon = 67,
+    exclamation = 69,
+    blank = 72,
+    apostrophe = 73,
+    end_marker = 90,
+    escape = 93,
+    acute_accent = 190,
+};
+}  // namespace inp
+
+// Codes of inp fields set by the reading rules.
+constexpr std::uint8_t kAfterslashYes = 1;
+constexpr std::uint8_t kLetterTypeAcute = 4;
+
+// Pool entries of the literals the text rules name.
+namespace lit {
+enum : int {
+    separator_literal = 3,
+    new_mark_list = 4,  // a coded list of its item-type byte alone: putting it only makes a new mark
+    J3 = 5,
+    K10 = 6,
+    M2 = 7,
+    M1 = 8,
+    K11 = 9,
+    M3 = 10,
+    M4 = 11,
+    K4 = 12,
+    M8 = 13,
+    M7 = 14,
+    M9 = 15,
+    K3 = 16,
+};
+}  // namespace lit
+
+// ---- Structure helpers (no rule frame of their own)
+
+inline SyncMark* at(RuleState* s, int k) { return pointerValue(s, k); }
+// Stores mark m into pointer variable k, undoably.
+inline void place(RuleState* s, int k, SyncMark* m)
+{
+    rtUndoFirst(s, pvar(s, k));
+    pointerValue(s, k) = m;
+}
+inline bool isMandarin(RuleState* s) { return shortValue(s, tsv::language) == shortValue(s, tsv::language_mandarin); }
+
+// The token right after / right before mark m in stream st, or none (a mark is there, or the stream ends).
+TokenNode* tokenAfter(SyncMark* m, std::uint32_t st);
+TokenNode* tokenBefore(SyncMark* m, std::uint32_t st);
+// The nearest token before m in st, stepping back over sync marks; none at the stream's start.
+TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st);
+// m moved backward / forward over consecutive sync marks of st (m itself when st does not pass it).
+SyncMark* backOverMarks(SyncMark* m, std::uint32_t st);
+SyncMark* forwardOverMarks(RuleState* s, SyncMark* m, std::uint32_t st);
+// True when a and b are the same point of stream st (only sync marks between them, in either order).
+bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st);
+// Value of field f of a token of stream st.
+std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);
+void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
+// True when the token of st matches the one-token pool literal k.
+bool matchesLiteral(std::uint32_t st, TokenNode* t, int k);
+// True when an inp token follows input_begin (sync marks between allowed).
+bool inpTokenAfterBegin(RuleState* s);
+
+}  // namespace tts::program::text
+
+// ---- Procedures of the module that its own sources and tests call
+int read_input_chars(RuleState* state);
+int read_char_count(RuleState* state);
+int read_break_test(RuleState* state, RulePtr position);
+int sentence_pending_count(RuleState* state, RulePtr count);
+int count_start_advance(RuleState* state);
+int chars_since_position(RuleState* state, RulePtr position, RulePtr count);
+int sentence_limit_check(RuleState* state, RulePtr count);

@@ -319,3 +319,23 @@ TEST_F(ToneSession, BaseformOfAToneIsItsPhone)
     }
     EXPECT_EQ(baseformUnregisterResultListener(service, onBaseform), 0);
 }
+
+TEST_F(ToneSession, ExternalListVariantWaitsForItsList)
+{
+    CEseModuleManager::SetModuleFactory(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    const std::vector<uint8_t> body = tonemodel::externalListSetBody();
+    CEseVocabManager* vocabs = CEseVocabManager::Existing();
+    const int32_t set = vocabs->RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_GE(set, 0);
+    ASSERT_EQ(vocabs->EntryCount(), 2);  // the vocabulary and the compiled entry of its list
+    int32_t flag = 0, list = 0;
+    ASSERT_EQ(vocabs->GetExtListsInVocabulary(set, 3, &flag, &list), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(list, 7);
+    auto* decoder = dynamic_cast<CEseDecoder*>(CEseModuleManager::Existing()->FindProcessingModule(
+        CEseObjectTable::Existing()->Lookup(service), kEseModRecoDecoder));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->InstallVocab(set, 3), -91);  // the list has no words yet
+    EXPECT_EQ(vocabs->UnregisterSet(set), 0);
+}

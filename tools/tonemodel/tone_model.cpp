@@ -740,9 +740,56 @@ Bytes vocabularySetBody()
     return body;
 }
 
+Bytes externalListSetBody()
+{
+    // Vocabulary 3 "names": start, final and one null node leading into external list 7 (slot 0, an
+    // entry slot); the list's words lead out again at the final node (slot 1, an exit slot).
+    Bytes rest;
+    put32(rest, 3);  // A: annotations
+    put32(rest, -1);
+    put32(rest, -1);
+    put32(rest, -1);
+    put32(rest, 3);  // B: nodes (the null node owns score slot 2)
+    for (int32_t v : {0, 0, 1, 0, 1, 1, 2, 1, 2, 2, 2, 2}) put32(rest, v);
+    put32(rest, 2);  // C: states
+    for (int32_t v : {kSilenceLabel, 0, 0, kSilenceLabel, 0, 0}) put32(rest, v);
+    put32(rest, 3);  // D: ranges
+    for (int32_t v : {1, 0, 0, 0, 1, 1}) put32(rest, v);
+    put32(rest, 2);  // E: arcs: start to the null node, the null node into slot 0 of the list
+    ce::appendLe16(rest, 2);
+    ce::appendLe16(rest, 0);
+    put32(rest, 0);
+    ce::appendLe16(rest, static_cast<uint16_t>(-2));
+    ce::appendLe16(rest, 0);
+    put32(rest, 0);
+    put32(rest, 3);  // F: node bytes
+    rest.insert(rest.end(), {0, 0, 0, 0});
+    put32(rest, 0);  // G: no baseforms
+    put32(rest, 0);  // J: no homonym groups
+    put32(rest, 1);  // M: the external-list section
+    put32(rest, 2);  // N slots: {first word, -, list id, node}
+    for (int32_t v : {0, 0, 7, 0, 7, 0, 7, 1}) put32(rest, v);
+    put32(rest, 2);  // P items: the silence phone on both sides
+    put32(rest, kSilenceLabel);
+    put32(rest, kSilenceLabel);
+    Bytes body;
+    put32(body, 12 + 4 + static_cast<int64_t>(rest.size()));
+    put32(body, 1);
+    put32(body, 1);  // homonyms tracked
+    put32(body, static_cast<int64_t>(rest.size()));
+    body.insert(body.end(), rest.begin(), rest.end());
+    // Directory: one vocabulary (id 3) named "names"; its three nodes have no text.
+    for (int32_t v : {1, 3, 1, 0, 8}) put32(body, v);
+    body.insert(body.end(), {'n', 'a', 'm', 'e', 's', 0, 0, 0});
+    for (int32_t v : {1, 0, 3, -1, -1, -1, 0}) put32(body, v);
+    return body;
+}
+
 Bytes vocabularyCollection()
 {
-    return collection({{kVocabularySetId, withHeader("FSG", "x S", vocabularySetBody())}}, 2);
+    return collection({{kVocabularySetId, withHeader("FSG", "x S", vocabularySetBody())},
+                       {kExternalListSetId, withHeader("FSG", "x S", externalListSetBody())}},
+                      2);
 }
 
 Bytes promptCollection()

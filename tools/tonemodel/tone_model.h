@@ -23,6 +23,7 @@ inline constexpr int32_t kSilenceLabel = 0;
 inline constexpr uint32_t kSampleRate = 11025;
 inline constexpr uint32_t kEngineBaseId = 1000;  // the eleven init-data blocks are 1000 to 1010
 inline constexpr uint32_t kVocabularySetId = 1000;
+inline constexpr uint32_t kExternalListSetId = 1001;  // the variant with an external-list section
 inline constexpr uint32_t kBeepId = 1000;
 inline constexpr const char* kModelName = "tone01";
 
@@ -32,6 +33,9 @@ std::vector<Bytes> initDataResources();
 // The vocabulary-set image's body: vocabulary 1 "tones" (alpha, beta, gamma of tones a, b, c, in any
 // order, annotations 1, 2, 3) and vocabulary 2 "pairs" (the phrase "alpha beta", annotations 10, 20).
 Bytes vocabularySetBody();
+// The variant: vocabulary 3 "names" whose one path runs through external list 7 (empty until the host adds
+// and commits baseforms); the set tracks homonyms.
+Bytes externalListSetBody();
 // The three data collections the application loads.
 Bytes engineCollection();
 Bytes vocabularyCollection();

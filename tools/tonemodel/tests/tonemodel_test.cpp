@@ -80,6 +80,8 @@ TEST(ToneModelTool, WritesCollectionsTheRecogniserReads)
     ASSERT_EQ(eduGetBlockByID(vocabs.data(), static_cast<uint32_t>(vocabs.size()), 1000, &size, &block), 0u);
     const uint8_t* body = nullptr;
     EXPECT_EQ(imp_check_image_header(block, "FSG", &model, &body), 0);
+    ASSERT_EQ(eduGetBlockByID(vocabs.data(), static_cast<uint32_t>(vocabs.size()), 1001, &size, &block), 0u);
+    EXPECT_EQ(imp_check_image_header(block, "FSG", &model, &body), 0);  // the external-list variant
     std::free(model);
 
     const std::vector<uint8_t> prompts = load(dir.path() + "/audprmts.bin");

@@ -233,24 +233,38 @@ TEST_F(PimDialog, SpellingCollectsLettersWithBackspaceSpaceAndStop)
 TEST_F(PimDialog, CurrentDateAndTimeInEachLocale)
 {
     struct Case {
+        const char* platformLocale;
         const char16_t* locale;
         const char16_t* verb;
         std::int32_t id;
         std::u16string insert;
     };
     const Case cases[] = {
-        {u"en_us", u"command:currentdate", 5, u"3/13/2002"},
-        {u"en_us", u"command:currenttime", 4, u"9:05 AM"},
-        {u"ja_jp", u"command:currenttime", 4, u"9時5分"},
+        {"en_us", u"en_us", u"command:currentdate", 5, u"3/13/2002"},
+        {"en_us", u"en_us", u"command:currenttime", 4, u"9:05 AM"},
+        {"zh_tw", u"zh_tw", u"command:currentdate", 5, u"2002/3/13"},
+        {"zh_tw", u"zh_tw", u"command:currenttime", 4, u"上午 09:05"},
+        {"ja_jp", u"ja_jp", u"command:currentdate", 5, u"2002/03/13"},
+        {"ja_jp", u"ja_jp", u"command:currenttime", 4, u"9時5分"},
     };
     for (const Case& c : cases) {
+        ce::test::ScopedEnv platformLocale("CE_LOCALE", c.platformLocale);
         Dialog d(c.locale);
         ASSERT_NE(d.GetReplyLibrary(), nullptr);
         d.ProcessCommand(5, c.verb);
         ASSERT_EQ(d.replies.size(), 1u);
         EXPECT_EQ(d.replies[0].id, c.id);
-        EXPECT_EQ(d.replies[0].inserts, std::vector<std::u16string>{c.insert});
+        EXPECT_EQ(d.replies[0].inserts, std::vector<std::u16string>{c.insert}) << c.platformLocale;
     }
+    // The long date in the locale's words.
+    ce::test::ScopedEnv platformLocale("CE_LOCALE", "zh_tw");
+    dir.write("registry.txt",
+              "[HKEY_LOCAL_MACHINE\\Software\\QOR\\QOR Duzidavu Quintara Lumenta\\1.1.6]\n"
+              "\"DateFormat\"=\"1\"\n");
+    Dialog longDate(u"zh_tw");
+    longDate.ProcessCommand(5, u"command:currentdate");
+    ASSERT_EQ(longDate.replies.size(), 1u);
+    EXPECT_EQ(longDate.replies[0].inserts, std::vector<std::u16string>{u"2002年3月13日 星期三"});
     // The libraries word them in their own language.
     Dialog ja(u"ja_jp");
     EXPECT_EQ(loadReply(ja.GetReplyLibrary(), 4), u"ただいま%1です。");

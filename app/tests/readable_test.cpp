@@ -86,7 +86,7 @@ TEST(MakeReadable, JapanesePostalCodeOfTheCallerIsNotChanged)
 TEST(MakeReadable, TooSmallOutputIsRefusedAndStaysTerminated)
 {
     const char16_t* in[] = {u"(555) 123-4567"};
-    char16_t out[8];
+    char16_t out[9];
     EXPECT_EQ(MakeReadableEx(u"en_us", 1, in, out, 8, 3), kReadableTooLong);
     EXPECT_EQ(out[7], 0);
     const char16_t* plain[] = {u"abcdefgh"};

@@ -62,7 +62,7 @@ std::u16string number(int value, int width) {
 }
 
 std::u16string render(const std::vector<Token>& tokens, const SYSTEMTIME& t) {
-  const LocaleTable& loc = kEnglishUnitedStates;
+  const LocaleTable& loc = userLocale();
   std::u16string out;
   for (const Token& k : tokens) {
     int n = k.count;
@@ -132,7 +132,7 @@ int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LP
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const auto& loc = ce::sys::kEnglishUnitedStates;
+  const auto& loc = ce::sys::userLocale();
   std::u16string_view picture =
       format ? ce::sys::view16(format) : std::u16string_view(flags & DATE_LONGDATE ? loc.longDate : loc.shortDate);
   return ce::sys::deliver(ce::sys::render(ce::sys::tokenize(picture, u"dMyg"), t), buffer, capacity);
@@ -158,7 +158,7 @@ int GetTimeFormatW(LCID, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LP
     return 0;
   }
   std::u16string_view picture =
-      format ? ce::sys::view16(format) : std::u16string_view(ce::sys::kEnglishUnitedStates.time);
+      format ? ce::sys::view16(format) : std::u16string_view(ce::sys::userLocale().time);
   auto tokens = ce::sys::tokenize(picture, u"hHmst");
   if (flags & TIME_NOSECONDS) {
     std::vector<ce::sys::Token> kept;

@@ -1,4 +1,4 @@
-// Names and pictures of the built-in locale.
+// Names and pictures of the built-in locales.
 #pragma once
 
 namespace ce::sys {
@@ -17,5 +17,10 @@ struct LocaleTable {
 };
 
 extern const LocaleTable kEnglishUnitedStates;
+extern const LocaleTable kChineseTaiwan;
+extern const LocaleTable kJapanese;
+
+// The user's locale: CE_LOCALE "zh_tw" or "ja_jp" (any case), English (United States) otherwise.
+const LocaleTable& userLocale();
 
 }  // namespace ce::sys

@@ -6,7 +6,9 @@
 // - OLE dates are days since December 30, 1899 (the fraction is the time of day, its magnitude for dates
 //   before that day) in the proleptic Gregorian calendar, for the years 100 to 9999.
 // - The built-in locale is English (United States): short date "M/d/yyyy", long date "dddd, MMMM dd, yyyy",
-//   time "h:mm:ss tt" (without seconds "h:mm tt"). Every locale id is answered with it.
+//   time "h:mm:ss tt" (without seconds "h:mm tt"). Every locale id is answered with it, unless CE_LOCALE
+//   names "zh_tw" (short "yyyy/M/d", long "yyyy'年'M'月'd'日' dddd", time "tt hh:mm:ss", 上午/下午) or "ja_jp"
+//   (short "yyyy/MM/dd", long "yyyy'年'M'月'd'日'", time "H:mm:ss", 午前/午後).
 #pragma once
 
 #include "ce/kernel.h"

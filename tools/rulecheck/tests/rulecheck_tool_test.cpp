@@ -1,0 +1,85 @@
+// The rulecheck tool run as a program: streams after reading for English and Mandarin text, usage errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args)
+{
+    Result r{-1, ""};
+    const std::string cmd = std::string(RULECHECK_BIN) + " " + args + " 2>&1";
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+// The line of the dump that starts with `prefix`.
+std::string line(const std::string& out, const std::string& prefix)
+{
+    const std::size_t at = out.find("\n" + prefix);
+    if (at == std::string::npos) return "";
+    const std::size_t end = out.find('\n', at + 1);
+    return out.substr(at + 1, end - at - 1);
+}
+
+TEST(RulecheckTool, EnglishSentenceIsReadIntoInpWithCharacterCounts)
+{
+    const Result r = run("'Hi there. Next one.'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string inp = line(r.out, "inp:");
+    // Upper case is the letcase field; the sentence read ahead stops after the chunk that follows "there.".
+    EXPECT_NE(inp.find("h{letcase=upper} | i"), std::string::npos) << inp;
+    EXPECT_NE(inp.find("t | h | e | r | e | ."), std::string::npos) << inp;
+    EXPECT_NE(inp.find("n{letcase=upper} | e | x | t"), std::string::npos) << inp;
+    EXPECT_EQ(inp.find("o | n | e"), std::string::npos) << inp;  // "one." is not read yet
+    EXPECT_NE(line(r.out, "char_count:"), "char_count: -");
+    EXPECT_EQ(line(r.out, "phone:"), "phone: -");
+}
+
+TEST(RulecheckTool, MandarinSentenceIsReadAsPinyin)
+{
+    const Result r = run("'你好。'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("wordsin: "), std::string::npos);
+    const std::string inp = line(r.out, "inp:");
+    // The tone digits of the romanized syllables are inp tokens.
+    EXPECT_NE(inp.find("n | i | 3"), std::string::npos) << inp;
+    EXPECT_NE(inp.find("h | a | o | 3 | ."), std::string::npos) << inp;
+}
+
+TEST(RulecheckTool, UsageAndUnbuiltPhases)
+{
+    struct Case {
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--help", 0, "usage: rulecheck"},
+        {"", 2, "no text given"},
+        {"--phase", 2, "--phase needs"},
+        {"--phase speaking x", 2, "unknown phase speaking"},
+        {"--bogus x", 2, "unknown option --bogus"},
+        {"a b", 2, "more than one text"},
+        {"--phase targets x", 1, "not built yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Text of every stream of a rule program state: what the stream inspector prints after a phase.
+#pragma once
+
+#include <string>
+
+#include "tts/runtime/rule_types.h"
+
+namespace tts::program::text {
+
+// One line per stream, "<stream>: " then its tokens from the structure's begin to its end, each as its name
+// in the runtime's token print format followed, in braces, by the fields that differ from the token its name
+// alone makes (the stream's per-name defaults): "h{letcase=upper}";
+// "|" stands for a run of sync marks between tokens. A stream without tokens shows "-".
+std::string dumpStreams(RuleState* state);
+
+}  // namespace tts::program::text

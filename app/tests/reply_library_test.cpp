@@ -36,15 +36,70 @@ std::set<int> inserts(const std::string& text)
     return found;
 }
 
-// Reply ids the application speaks or loads, with the number of inserts it passes.
+// Reply ids the application speaks or loads, with the inserts each text says. Replies 58, 139 and 155 are passed
+// an insert that they do not say (the empty date of an open task, a zero position).
 struct Use {
     int first;
     int last;
     int inserts;
 };
 const Use kUses[] = {
-    {0, 2, 0},     {4, 5, 1},     {6, 6, 0},     {12, 23, 0},   {25, 29, 0},   {49, 55, 0},   {99, 128, 0},
-    {130, 130, 4}, {154, 154, 0}, {176, 182, 0}, {189, 189, 0}, {190, 190, 1}, {191, 199, 0},
+    // Dialog, global commands, item records.
+    {0, 2, 0},
+    {4, 5, 1},
+    {6, 6, 0},
+    {12, 23, 0},
+    {25, 29, 0},
+    {49, 55, 0},
+    {99, 128, 0},
+    {130, 130, 4},
+    {154, 154, 0},
+    {176, 182, 0},
+    {189, 189, 0},
+    {190, 190, 1},
+    {191, 199, 0},
+    // Calendar and task commands.
+    {11, 11, 1},
+    {24, 24, 0},
+    {30, 44, 1},
+    {45, 45, 6},
+    {46, 46, 0},
+    {47, 47, 5},
+    {48, 48, 2},
+    {56, 57, 1},
+    {58, 58, 0},
+    {59, 61, 1},
+    {62, 62, 2},
+    {65, 66, 0},
+    {67, 67, 2},
+    {183, 188, 1},
+    // Contact commands.
+    {70, 98, 1},
+    {144, 145, 0},
+    {146, 146, 1},
+    {147, 147, 0},
+    {148, 148, 2},
+    {149, 149, 1},
+    {150, 151, 0},
+    {152, 153, 1},
+    {175, 175, 0},
+    // Mail commands and the mail record.
+    {129, 129, 0},
+    {131, 132, 2},
+    {133, 136, 1},
+    {137, 137, 3},
+    {138, 138, 1},
+    {139, 139, 0},
+    {140, 141, 1},
+    {142, 142, 0},
+    {143, 143, 1},
+    {155, 155, 0},
+    {156, 157, 1},
+    {158, 159, 0},
+    {160, 160, 2},
+    {161, 170, 0},
+    {171, 171, 1},
+    {172, 174, 0},
 };
 
 TEST(ReplyLibrary, EveryUsedReplyHasItsInsertsInEveryLocale)

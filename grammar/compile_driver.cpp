@@ -1,6 +1,8 @@
 // Compile driver: parameters into options, then source, grammars and one output file per root.
 #include "compile_driver.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -214,7 +216,7 @@ void CompileGrammarFile(CompileOptions* o, int /*ownsObjects*/)
             path = o->fsgFile;
         else
             path = replaceExtension(o->bnfFile, o->outputExtension);
-        std::string temporary = path + ".tmp";
+        std::string temporary = path + ".tmp." + std::to_string(::getpid());
         outputs.files.emplace_back(temporary, path);
         WriteFsgFile(g.get(), temporary.c_str());
         g.reset();

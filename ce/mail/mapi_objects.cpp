@@ -14,6 +14,7 @@
 
 #include "ce/clock.h"
 #include "mail_internal.h"
+#include "ce/byte_order.h"
 
 namespace ce::mail {
 
@@ -285,10 +286,7 @@ ULONG flagsOf(const std::string& folder, const std::string& fileFlags)
 std::string utf16Bytes(const std::u16string& text)
 {
     std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
+    for (char16_t c : text) ce::appendLe16(bytes, c);
     return bytes;
 }
 
@@ -426,8 +424,7 @@ public:
                 *object = new StreamImpl("", [this](const std::string& bytes) {
                     std::u16string text;
                     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-                        char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
+                        char16_t c = static_cast<char16_t>(ce::readLe16(bytes.data() + i));
                         if (c == 0) break;
                         text += c;
                     }

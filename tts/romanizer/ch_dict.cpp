@@ -10,6 +10,7 @@
 #include "params.h"
 #include "tts/host/mutex.h"
 #include "tts/romanizer/romanizer_component.h"
+#include "ce/byte_order.h"
 
 namespace tts::romanizer {
 
@@ -42,11 +43,7 @@ int initDicts()
     return result;
 }
 
-std::int32_t lexiconOffset(const IndexEntry& e)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e.bytes[8]) | e.bytes[9] << 8 | e.bytes[10] << 16 |
-                                     static_cast<std::uint32_t>(e.bytes[11]) << 24);
-}
+std::int32_t lexiconOffset(const IndexEntry& e) { return static_cast<std::int32_t>(ce::readLe32(e.bytes + 8)); }
 
 // Byte length of the first n characters of text (stopping at a NUL).
 int charsBytes(const char* text, int n)
@@ -56,7 +53,7 @@ int charsBytes(const char* text, int n)
     return b;
 }
 
-int readU16(const unsigned char* p) { return p[0] | p[1] << 8; }
+int readU16(const unsigned char* p) { return ce::readLe16(p); }
 
 std::atomic<const CHDictData*> gTestData{nullptr};
 

@@ -6,6 +6,7 @@
 #include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/token_text.h"
 #include "tts/runtime/value_stack.h"
+#include "ce/byte_order.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ int rtHostPhonemeMark(RuleState* state, TypedValue* token, TypedValue* a, TypedV
     if (n > 4) return 1;
     std::uint8_t bytes[4] = {0, 0, 0, 0};
     std::memcpy(bytes, text, n);
-    const std::uint32_t name =
-        bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
+    const std::uint32_t name = ce::readLe32(bytes);
     const std::uint32_t product = static_cast<std::uint32_t>(static_cast<std::int32_t>(shortOf(state, a)) *
                                                              static_cast<std::int32_t>(shortOf(state, b)));
     synthOutputPhonemeMark(state, name, product / 1000u);

@@ -9,6 +9,7 @@
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
 #include "tts/runtime/window_pointer.h"
+#include "ce/byte_order.h"
 
 using namespace tts::runtime;
 
@@ -134,7 +135,7 @@ const std::uint8_t* rtKeyedTableFind(const std::uint8_t* data, std::uint32_t ent
     std::int64_t high = std::int64_t{entries} - 1;
     while (low <= high) {
         const std::int64_t middle = (low + high) / 2;
-        const auto offset = static_cast<std::int16_t>(data[2 * middle] | (data[2 * middle + 1] << 8));
+        const auto offset = static_cast<std::int16_t>(ce::readLe16(data + 2 * middle));
         const std::uint8_t* entry = area + offset;
         const int c = compareKey(key, entry, entry + kKeyRoom + 1);
         if (c == 0) return entry + std::strlen(reinterpret_cast<const char*>(entry)) + 1;
@@ -179,7 +180,7 @@ int rtLookupWindow(RuleState* state, std::uint32_t table, TypedValue* pointer1, 
     if (!windowKey(state, d.stream, d.width ? d.width : 1, key)) return kRuleTestFailed;
     const std::uint8_t* payload = rtKeyedTableFind(d.data, d.entries, key);
     if (!payload) return kRuleTestFailed;
-    state->control->lookupResult = static_cast<std::int16_t>(payload[2] | (payload[3] << 8));
+    state->control->lookupResult = static_cast<std::int16_t>(ce::readLe16(payload + 2));
     placePointer(state, pointer1, payload[0], d.stream);
     placePointer(state, pointer2, payload[1], d.stream);
     return kRuleSuccess;

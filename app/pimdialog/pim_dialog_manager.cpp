@@ -191,6 +191,15 @@ std::int32_t CPIMDialogManager::Speak(std::int32_t stringId, const char16_t* ins
     return rc;
 }
 
+std::int32_t CPIMDialogManager::SpeakAndWait(std::int32_t stringId, const char16_t* insert1, const char16_t* insert2,
+                                             const char16_t* insert3, const char16_t* insert4, const char16_t* insert5,
+                                             const char16_t* insert6)
+{
+    std::int32_t rc = CDialogManager::SpeakAndWait(stringId, insert1, insert2, insert3, insert4, insert5, insert6);
+    if (rc == 0) m_pimReplied = 1;
+    return rc;
+}
+
 // Commands
 
 std::int32_t CPIMDialogManager::ProcessCommand(std::uint32_t vocabId, const char16_t* annotation)

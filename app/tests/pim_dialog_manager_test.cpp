@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
         ++listsBuilt;
         static constexpr std::int32_t kTop[] = {1001, 5};
         return BuildVocabList(GetReplyLibrary(), kTop, 2);
+    }
+    void setPending(const char16_t* text)
+    {
+        std::size_t n = std::char_traits<char16_t>::length(text) + 1;
+        m_pendingCommand = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
+        std::memcpy(m_pendingCommand, text, n * sizeof(char16_t));
     }
     void changeState(std::int32_t from, std::int32_t to)
     {
@@ -182,6 +189,23 @@ TEST_F(PimDialog, GotoNamesTheStateAndGreetsTheMailProgram)
     EXPECT_TRUE(d.replies.empty());
     EXPECT_EQ(d.ProcessCommand(5, u"command:frobnicate"), 0);
     EXPECT_EQ(d.replies.back().id, 6);
+}
+
+TEST_F(PimDialog, AnsweredConfirmationRunsThePendingMailCommandOnce)
+{
+    Dialog d;
+    d.setPending(u"command:delete_confirm_action");
+    EXPECT_EQ(d.ProcessCommand(9, u"yes"), -1);
+    d.changeState(700, 400);
+    ASSERT_EQ(d.handlers.size(), 1u);
+    EXPECT_EQ(d.handlers[0], "mail");
+    EXPECT_EQ(d.commands[0], u"delete_confirm_action");
+    // Nothing pending any more: a later return to mail runs nothing.
+    d.changeState(700, 400);
+    EXPECT_EQ(d.handlers.size(), 1u);
+    // Other changes run no command.
+    d.changeState(100, 300);
+    EXPECT_EQ(d.handlers.size(), 1u);
 }
 
 TEST_F(PimDialog, ArrowPressesTheDirectionKeyCountTimes)

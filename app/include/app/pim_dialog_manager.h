@@ -63,6 +63,10 @@ public:
     std::int32_t Speak(std::int32_t stringId, const char16_t* insert1 = nullptr, const char16_t* insert2 = nullptr,
                        const char16_t* insert3 = nullptr, const char16_t* insert4 = nullptr,
                        const char16_t* insert5 = nullptr, const char16_t* insert6 = nullptr) override;
+    std::int32_t SpeakAndWait(std::int32_t stringId, const char16_t* insert1 = nullptr,
+                              const char16_t* insert2 = nullptr, const char16_t* insert3 = nullptr,
+                              const char16_t* insert4 = nullptr, const char16_t* insert5 = nullptr,
+                              const char16_t* insert6 = nullptr) override;
 
     virtual std::int32_t Initialize(const char16_t* locale, std::int32_t nameOrder, const char16_t* acousticId,
                                     const char16_t* dataPath, const _ESRAttrs* esrAttrs, const _ESRPCMAttrs* pcmAttrs,

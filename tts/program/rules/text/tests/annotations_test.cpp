@@ -1,0 +1,206 @@
+// Inline annotations over read input: host reports of the voice, rate and text parameters, pauses cut into
+// pieces, index marks, the word annotations' unit counts, and text after an annotation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "annotations.h"
+#include "support/text_fixture.h"
+#include "tts/program/text/stream_dump.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+
+namespace {
+
+using Reports = std::vector<std::pair<int, int>>;
+
+int onParam(std::int32_t a, std::int32_t b, void* data)
+{
+    static_cast<Reports*>(data)->emplace_back(a, b);
+    return 0;
+}
+
+class Annotations : public texttest::TextTest {
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        hook();
+    }
+    void hook()
+    {
+        reports.clear();
+        state->host->paramCallback = onParam;
+        state->host->paramData = &reports;
+    }
+    void english() { sv(tsv::language) = sv(sv::language_english); }
+    // Reads the first chunk of the text and runs the annotation rules at its start; the end they return.
+    SyncMark* annotate(const std::string& text, int expected = kRuleSuccess)
+    {
+        feed(text);
+        EXPECT_EQ(read_input_chunk(state), kRuleSuccess);
+        a = TypedValue{kTypePointer, 0, {}};
+        e = TypedValue{kTypePointer, 0, {}};
+        a.value.pointer = pointerValue(state, tpv::input_begin);
+        EXPECT_EQ(text_annotations(state, &a, &e), expected);
+        return e.value.pointer;
+    }
+    std::int32_t voice(std::uint32_t f) { return tokenVarField(tv::voice_token, kKlatt, f); }
+    std::int32_t tokenVarField(int k, std::uint32_t st, std::uint32_t f)
+    {
+        TypedValue* v = tvar(state, k);
+        const StreamRecord& rec = ruleStreamTable[st];
+        ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(v)), rec.fields[f].type, 0};
+        return rtSlotInteger(&slot);
+    }
+    std::string streamLine(const char* name)
+    {
+        const std::string dump = dumpStreams(state);
+        const std::size_t at = dump.find(std::string("\n") + name + ":");
+        if (at == std::string::npos) return "";
+        return dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+    }
+
+    Reports reports;
+    TypedValue a{}, e{};
+};
+
+TEST_F(Annotations, VoicePresetsReportTheirValuesInOrder)
+{
+    english();
+    annotate("`v9^");
+    EXPECT_EQ(reports, (Reports{{5, 0}, {6, 50}, {7, 69}, {8, 34}, {9, 0}, {10, 0}, {12, 92}, {11, 50}}));
+    EXPECT_EQ(voice(field::klatt::hed_size), 50);
+    EXPECT_EQ(voice(field::klatt::Rangeval), 34);
+
+    struct Case {
+        const char* name;
+        bool mandarin;
+        int parameter7;
+    } cases[] = {{"English", false, 65}, {"Mandarin", true, 69}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        hook();
+        if (!c.mandarin) english();
+        annotate("`v1^");
+        ASSERT_EQ(reports.size(), 8u);
+        EXPECT_EQ(reports[2], (std::pair<int, int>{7, c.parameter7}));
+    }
+}
+
+TEST_F(Annotations, VoiceValuesAreCappedAndSetTheVoice)
+{
+    struct Case {
+        const char* text;
+        Reports expected;
+        std::uint32_t field;
+        std::int32_t value;
+    } cases[] = {
+        {"`vs300^", {{11, 250}}, field::klatt::stretch_fac, -1},
+        {"`vv100^", {{12, 100}}, field::klatt::PSgain, 270},
+        {"`vv40^", {{12, 40}}, field::klatt::PSgain, 100},
+        {"`vh70^", {{6, 70}}, field::klatt::hed_size, 70},
+        {"`vg1^", {{5, 1}}, field::klatt::vocal_tract, 1},
+        // Not a voice form: a preset digit 0, a gender above 1; read as text.
+        {"`v0^", {}, 0, -1},
+        {"`vg5^", {}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        hook();
+        english();
+        annotate(c.text);
+        EXPECT_EQ(reports, c.expected);
+        if (c.value >= 0) {
+            EXPECT_EQ(voice(c.field), c.value);
+        }
+    }
+    restart();
+    hook();
+    annotate("`vv40^");
+    EXPECT_EQ(voice(field::klatt::gain_fac), 50);
+}
+
+TEST_F(Annotations, TextParametersByLanguage)
+{
+    struct Case {
+        const char* text;
+        bool mandarin;
+        Reports expected;
+    } cases[] = {
+        {"`ts3^", false, {{0, 3}}}, {"`ts3^", true, {}},         {"`ts5^", false, {}},
+        {"`ty0^", false, {{1, 0}}}, {"`pp0^", false, {{13, 0}}}, {"`da1^", false, {{3, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.mandarin ? " Mandarin" : " English"));
+        restart();
+        hook();
+        if (!c.mandarin) english();
+        annotate(c.text);
+        EXPECT_EQ(reports, c.expected);
+    }
+}
+
+TEST_F(Annotations, PausesAreCutIntoPieces)
+{
+    struct Case {
+        const char* text;
+        const char* ms;
+    } cases[] = {
+        {"`p100000^", "Ms: 32767 | 32767 | 32767 | 1699"},
+        {"`p2^", "Ms: 3"},
+        {"`p0^", "Ms: -"},
+        {"`p40^", "Ms: 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        annotate(c.text);
+        EXPECT_EQ(streamLine("Ms"), c.ms);
+    }
+    // The speaking rate scales the pauses; a rate of 0 is ignored.
+    restart();
+    annotate("`vwpm89^");
+    EXPECT_EQ(longValue(state, alv::pause_scale_percent), 200);
+    restart();
+    annotate("`vwpm0^");
+    EXPECT_EQ(longValue(state, alv::pause_scale_percent), 100);
+}
+
+TEST_F(Annotations, IndexMarksAreCountedIntoTheirCharCounts)
+{
+    annotate("`ui^");
+    EXPECT_EQ(sv(asv::index_mark_count), 1);
+    EXPECT_NE(dumpStreams(state).find("char_count: 3{usr_indx=1}"), std::string::npos) << dumpStreams(state);
+}
+
+TEST_F(Annotations, WordAnnotationsCarryTheirUnitCount)
+{
+    // Mandarin: class letters and tone pattern, the full stop, the unit count, the closing "_".
+    SyncMark* end = annotate("`gRr13.2_wo3men0^");
+    EXPECT_EQ(sv(asv::char_count_total), 2);
+    EXPECT_EQ(inpText(end, nullptr), "wo3men0");
+    EXPECT_NE(dumpStreams(state).find("{orig=2}"), std::string::npos);
+}
+
+TEST_F(Annotations, NothingIsInsertedBeforePunctuationOrTheInputEnd)
+{
+    english();
+    const SyncMark* end = annotate("`ts1.x^");
+    EXPECT_EQ(inpText(), "`ts1.x");
+    EXPECT_EQ(inpText(const_cast<SyncMark*>(end), nullptr), ".x");
+    EXPECT_EQ(reports, (Reports{{0, 1}}));
+}
+
+TEST_F(Annotations, OnlyAnOpenerStartsAnAnnotation)
+{
+    annotate("ts1^", kRuleFailed);
+    EXPECT_EQ(reports, Reports{});
+}
+
+}  // namespace

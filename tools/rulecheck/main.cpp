@@ -19,10 +19,10 @@ const char kUsage[] =
     "Runs the rule program on a UTF-8 text (\"-\" reads standard input), sent through the romanizer as the\n"
     "system sends every text, and prints every stream's tokens after the phase, then the host callbacks.\n"
     "Phases, in the order they run: reading, analysis, wordclass, pronunciation, timing, targets.\n"
-    "Built so far: reading (the default: the last phase that exists).\n";
+    "Built so far: reading and analysis (the default: the last phase that exists).\n";
 
 const char* const kPhases[] = {"reading", "analysis", "wordclass", "pronunciation", "timing", "targets"};
-constexpr int kBuiltPhases = 1;
+constexpr int kBuiltPhases = 2;
 
 int usageError(const std::string& message)
 {
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
     if (!haveText) return usageError("no text given");
     if (phase >= kBuiltPhases) {
-        std::fprintf(stderr, "rulecheck: the %s phase is not built yet (built: reading)\n", kPhases[phase]);
+        std::fprintf(stderr, "rulecheck: the %s phase is not built yet (built: reading, analysis)\n", kPhases[phase]);
         return 1;
     }
 
@@ -168,11 +168,15 @@ int main(int argc, char** argv)
     std::printf("wordsin: %s\n", input.c_str());
     rtHostSetInput(state->host->textPair, input.c_str());
 
-    // The reading phase of an utterance's first round: the first chunk, then the sentence read ahead.
+    // An utterance's first round: the first chunk, the sentence read ahead, then its analysis.
     using namespace tts::program;
     pointerValue(state, pv::analysis_start) = pointerValue(state, pv::utterance_start);
     pointerValue(state, pv::analysis_end) = pointerValue(state, pv::utterance_start);
-    if (read_input_chunk(state) == kRuleSuccess) read_sentence(state);
+    if (read_input_chunk(state) == kRuleSuccess) {
+        read_sentence(state);
+        // The analysis of the sentence read: analysis_start up to sentence_end.
+        if (phase >= 1) text_analysis(state);
+    }
 
     std::fputs(tts::program::text::dumpStreams(state).c_str(), stdout);
     std::fputs(hostLog.c_str(), stdout);

@@ -59,6 +59,18 @@ TEST(RulecheckTool, MandarinSentenceIsReadAsPinyin)
     EXPECT_NE(inp.find("h | a | o | 3 | ."), std::string::npos) << inp;
 }
 
+TEST(RulecheckTool, AnalysisTakesTheWordAnnotationsUnitCounts)
+{
+    const Result reading = run("--phase reading '你好。'");
+    ASSERT_EQ(reading.status, 0) << reading.out;
+    EXPECT_EQ(line(reading.out, "char_count:").find("orig="), std::string::npos);
+    // Each word annotation's unit count reaches the char_count token of its chunk.
+    const Result r = run("'你好。'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(line(r.out, "char_count:").find("{orig=1}"), std::string::npos) << r.out;
+    EXPECT_NE(line(r.out, "char_count:").find("{orig=3}"), std::string::npos) << r.out;
+}
+
 TEST(RulecheckTool, UsageAndUnbuiltPhases)
 {
     struct Case {

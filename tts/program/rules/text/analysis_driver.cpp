@@ -1,0 +1,289 @@
+// The text analysis driver: walks the inp stream from analysis_start to sentence_end in steps, tries the
+// ordered alternatives at each step, moves analysis_start on, and decides when the word loop runs.
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "text_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+// More steps than any sentence can need: the loop stops there should bad data keep a step from advancing.
+constexpr int kStepBudget = 4096;
+
+bool wordTokenBefore(SyncMark* y) { return tokenBefore(y, kWord) != nullptr; }
+
+// The position after the token at x (over sync marks), or none at the end of the stream.
+SyncMark* afterToken(RuleState* s, SyncMark* x)
+{
+    TokenNode* t = tokenAfter(forwardOverMarks(s, x, kInp), kInp);
+    return t ? tokenNextMark(t) : nullptr;
+}
+
+// A new inp mark directly before y, in the pointer variable `into`.
+void newMarkBefore(RuleState* s, TypedValue* y, TypedValue* into)
+{
+    const LiteralEntry& list = kLiteralPool[lit::new_mark_list];
+    rtSetRightPointer(s, y);
+    if (rtPutListAtRight(s, kInp, list.bytes, list.data, 0) != kRuleSuccess) rtAbort(s);
+    rtStoreLeftPointer(s, into);
+}
+
+// One step's alternatives, in order; true with y set when one took the input at x. The alternatives whose
+// rules are not built yet are left out of the list.
+bool stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y)
+{
+    if (separator_step(s, x, y) == kRuleSuccess) return true;
+    if (text_annotations(s, x, y) == kRuleSuccess) return true;
+    return false;
+}
+
+}  // namespace
+
+int link_mark_all_streams(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* m = a ? a->value.pointer : nullptr;
+        SyncMark* k = b ? b->value.pointer : nullptr;
+        if (!m || !k) return int{kRuleSuccess};
+        for (std::uint32_t st : {kPhone, kMorph, kWord, kKlatt, kSyllable, kF0, kMs}) {
+            if (markPasses(m, st) || !markPasses(k, st)) continue;
+            if (void* before = markBackward(k, st)) rtLinkMarkBetween(s, m, before, k, st);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int text_sentence_setup(RuleState* state, RulePtr x)
+{
+    return runRule(state, [x](RuleState* s) {
+        setShort(s, dsv::symbol_state, 0);
+        setShort(s, dsv::single_digit_mark, 0);
+        if (getShort(s, dsv::segment_kind) != 0) copyShort(s, dsv::previous_segment_kind, dsv::segment_kind);
+        for (int k :
+             {int{dsv::segment_kind}, int{dsv::table19_state}, int{dsv::digit_count}, int{dsv::symbol_context},
+              int{sv::word_pass_state}, int{dsv::char_context}, int{dsv::letters_state}, int{dsv::letters_count}})
+            setShort(s, k, 0);
+        rtCommitLabel(s, 1);
+        sentence_language_test(s, x);
+        if (getShort(s, tsv::language) == getShort(s, sv::language_english)) {
+            setShort(s, dsv::english_first_sentence, 0);
+            if (getShort(s, dsv::english_defaults_pending) == 1) {
+                setShort(s, dsv::english_first_sentence, 1);
+                setShort(s, dsv::english_defaults_pending, 0);
+            }
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int separator_merge(RuleState* state, RulePtr x)
+{
+    return runRule(state, [x](RuleState* s) {
+        SyncMark* m = x ? x->value.pointer : nullptr;
+        TokenNode* second = tokenBeforeOverMarks(m, kInp);
+        if (!second || !matchesLiteral(kInp, second, lit::separator_literal)) return int{kRuleSuccess};
+        TokenNode* first = tokenBeforeOverMarks(tokenPrevMark(second), kInp);
+        if (!first || !matchesLiteral(kInp, first, lit::separator_literal)) return int{kRuleSuccess};
+        // The marks between the two: none may be a char_count boundary.
+        for (SyncMark* k = backOverMarks(tokenPrevMark(second), kInp);; k = asMark(markForward(k, kInp))) {
+            if (markPasses(k, kCharCount)) return int{kRuleSuccess};
+            if (k == tokenPrevMark(second)) break;
+        }
+        TypedValue from{kTypePointer, 0, {}}, to{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &from);
+        rtDeclareLocal(s, &to);
+        from.value.pointer = tokenPrevMark(first);
+        to.value.pointer = tokenNextMark(second);
+        const LiteralEntry& e = kLiteralPool[lit::separator_literal];
+        rtSetWindow(s, &from, &to);
+        rtWriteInWindow(s, kInp, e.length, e.data, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+int separator_step(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        TokenNode* t = tokenAfter(forwardOverMarks(s, x ? x->value.pointer : nullptr, kInp), kInp);
+        if (!t || !y || !matchesLiteral(kInp, t, lit::separator_literal)) return int{kRuleFailed};
+        y->value.pointer = tokenNextMark(t);
+        return int{kRuleSuccess};
+    });
+}
+
+int held_position_release(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* held = at(s, dpv::held_position);
+        if (held == at(s, tpv::null_position)) return int{kRuleFailed};
+        // Released once the step's end lies at or after it: the backward scan from Y to X meets it.
+        SyncMark* from = x ? x->value.pointer : nullptr;
+        for (SyncMark* m = y ? y->value.pointer : nullptr; m;) {
+            if (coincide(s, m, held, kInp)) {
+                place(s, dpv::held_position, at(s, tpv::null_position));
+                break;
+            }
+            if (coincide(s, m, from, kInp)) break;
+            TokenNode* t = tokenBeforeOverMarks(m, kInp);
+            if (!t) break;
+            m = tokenPrevMark(t);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int word_segment_pass(RuleState* state, RulePtr y)
+{
+    return runRule(state, [y](RuleState* s) {
+        TypedValue q{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &q);
+        SyncMark* ym = y ? y->value.pointer : nullptr;
+        if (!ym) return int{kRuleSuccess};
+        if (!markPasses(ym, kWord) || !wordTokenBefore(ym)) {
+            SyncMark* w = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, ym, kWord));
+            q.value.pointer = backOverMarks(w, kWord);
+        } else {
+            newMarkBefore(s, y, &q);
+            link_mark_all_streams(s, &q, y);
+        }
+        setShort(s, sv::word_pass_state, 13);
+        rtSetWindow(s, &q, y);
+        word_loop(s);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_word_pass(RuleState* state, RulePtr y)
+{
+    return runRule(state, [y](RuleState* s) {
+        if (getShort(s, dsv::word_pass_now) == 1) {
+            word_segment_pass(s, y);
+            return int{kRuleSuccess};
+        }
+        if (getShort(s, sv::word_pass_state) >= kWordClassLimit) return int{kRuleFailed};
+        if (getShort(s, dsv::analysis_reached_end) == 1 && getShort(s, tsv::end_of_input) == 1) return int{kRuleFailed};
+        if (!y || !y->value.pointer || !markPasses(y->value.pointer, kCharCount)) return int{kRuleFailed};
+        TypedValue pending{kTypeShort, 0, {}};
+        rtDeclareLocal(s, &pending);
+        sentence_pending_count(s, &pending);
+        if (pending.half < getShort(s, tsv::word_pass_threshold)) return int{kRuleFailed};
+        word_segment_pass(s, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_word_pass_final(RuleState* state, RulePtr y)
+{
+    return runRule(state, [y](RuleState* s) {
+        SyncMark* ym = y ? y->value.pointer : nullptr;
+        if (ym && markPasses(ym, kWord) && tokenBeforeOverMarks(ym, kWord))
+            word_segment_pass(s, y);
+        else
+            setShort(s, dsv::no_word_tokens, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y)
+{
+    return runRule(state, [v, y](RuleState* s) {
+        TypedValue m{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &m);
+        newMarkBefore(s, y, &m);
+        SyncMark* ym = y->value.pointer;
+        auto tokenOrNothingBefore = [ym](std::uint32_t st) {
+            if (!markPasses(ym, st)) return false;
+            void* node = markBackward(ym, st);
+            return !node || !nodeIsMark(node);
+        };
+        if (tokenOrNothingBefore(kWord)) {
+            link_mark_all_streams(s, &m, y);
+        } else if (tokenOrNothingBefore(kPhone)) {
+            if (void* before = markBackward(ym, kPhone)) rtLinkMarkBetween(s, m.value.pointer, before, ym, kPhone);
+        }
+        if (v) {
+            rtUndoFirst(s, v);
+            v->value.pointer = m.value.pointer;
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+// text_analysis works on the window the frame gives it: analysis_start to sentence_end.
+int text_analysis(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}}, z{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &x);
+        rtDeclareLocal(s, &y);
+        rtDeclareLocal(s, &z);
+        SyncMark* a = at(s, tpv::analysis_start);
+        SyncMark* b = at(s, tpv::sentence_end);
+        if (getShort(s, tsv::end_of_input) == 1 && coincide(s, a, b, kInp)) {
+            text_word_pass_final(s, pvar(s, tpv::sentence_end));
+            return int{kRuleSuccess};
+        }
+        setShort(s, dsv::analysis_reached_end, 0);
+        x.value.pointer = forwardOverMarks(s, a, kInp);
+        z.value.pointer = forwardOverMarks(s, b, kInp);
+        for (int steps = 0; steps < kStepBudget; ++steps) {
+            if (x.value.pointer == z.value.pointer) return int{kRuleSuccess};
+            if (!tokenAfter(x.value.pointer, kInp)) {
+                SyncMark* next = afterToken(s, x.value.pointer);
+                if (!next) return int{kRuleSuccess};
+                x.value.pointer = forwardOverMarks(s, next, kInp);
+                continue;
+            }
+            rtCommitLabel(s, 6);
+            text_sentence_setup(s, &x);
+            rtCommitLabel(s, 7);
+            separator_merge(s, &x);
+            rtCommitLabel(s, 8);
+            y.value.pointer = nullptr;
+            if (!stepAlternatives(s, &x, &y) || !y.value.pointer ||
+                coincide(s, y.value.pointer, x.value.pointer, kInp)) {
+                // No alternative took the input here (the catch-all rules are not built yet): the step takes
+                // the one token at X, so that the analysis always moves on.
+                y.value.pointer = afterToken(s, x.value.pointer);
+                if (!y.value.pointer) return int{kRuleSuccess};
+            }
+            rtCommitLabel(s, 27);
+            held_position_release(s, &x, &y);
+            rtCommitLabel(s, 28);
+            const std::int16_t kind = getShort(s, dsv::segment_kind);
+            if (kind >= 1 && kind <= 9) input_klatt_segment(s, &x, &y);
+            pointerValue(s, tpv::analysis_start) = y.value.pointer;
+            rtCommitLabel(s, 29);
+            if (coincide(s, y.value.pointer, at(s, tpv::input_end), kInp)) setShort(s, dsv::analysis_reached_end, 1);
+            rtCommitLabel(s, 30);
+            if (text_word_pass(s, &y) == kRuleSuccess) return int{kRuleSuccess};
+            rtCommitLabel(s, 31);
+            if (getShort(s, sv::word_pass_state) != 0) {
+                rtSetWindow(s, &x, &y);
+                word_loop(s);
+            }
+            rtCommitLabel(s, 32);
+            if (getShort(s, dsv::analysis_reached_end) == 1) {
+                if (getShort(s, tsv::end_of_input) == 0) {
+                    analysis_close_segment(s, pvar(s, tpv::analysis_start), &y);
+                } else if (getShort(s, dsv::utterance_ready) == 0) {
+                    text_word_pass_final(s, &y);
+                }
+                return int{kRuleSuccess};
+            }
+            rtCommitLabel(s, 37);
+            if (getShort(s, dsv::utterance_ready) == 1) return int{kRuleSuccess};
+            x.value.pointer = forwardOverMarks(s, y.value.pointer, kInp);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+// Rules of the driver's later alternatives and neighbours that are not built yet: each fails.
+int sentence_language_test(RuleState*, RulePtr) { return kRuleFailed; }
+int input_klatt_segment(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }

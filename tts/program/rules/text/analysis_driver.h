@@ -1,0 +1,50 @@
+// The text analysis driver: its variables and procedures.
+#pragma once
+
+#include "tts/program/rule_procedures.h"
+
+namespace tts::program::text {
+
+// Short variables of the driver and of the per-step state it resets. word_pass_now and utterance_ready are
+// the variables utterance_boundary clears; the others are numbers no frame rule uses.
+namespace dsv {
+enum : int {
+    word_pass_now = 130,
+    utterance_ready = 131,
+    analysis_reached_end = 603,
+    segment_kind = 604,
+    previous_segment_kind = 605,
+    no_word_tokens = 606,
+    symbol_state = 607,
+    single_digit_mark = 608,
+    table19_state = 609,
+    digit_count = 611,
+    symbol_context = 612,
+    char_context = 619,
+    letters_state = 620,
+    letters_count = 621,
+    english_defaults_pending = 622,
+    english_first_sentence = 623,
+};
+}  // namespace dsv
+
+namespace dpv {
+enum : int { held_position = 7 };
+}
+
+constexpr std::int16_t kWordClassLimit = 11;
+
+}  // namespace tts::program::text
+
+int text_sentence_setup(RuleState* state, RulePtr x);
+int separator_merge(RuleState* state, RulePtr x);
+int separator_step(RuleState* state, RulePtr x, RulePtr y);
+int held_position_release(RuleState* state, RulePtr x, RulePtr y);
+int text_word_pass(RuleState* state, RulePtr y);
+int text_word_pass_final(RuleState* state, RulePtr y);
+int word_segment_pass(RuleState* state, RulePtr y);
+int link_mark_all_streams(RuleState* state, RulePtr a, RulePtr b);
+int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y);
+// Not built yet (language scan of the sentence; klatt segment tokens): both fail.
+int sentence_language_test(RuleState* state, RulePtr x);
+int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y);

@@ -1,0 +1,158 @@
+// The PIM dialog over a recording double of the speech services: start-up into the top level, the
+// listening-mode round trip, the listening prompt, the program names kept by a purge, and list reading.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/item_info.h"
+#include "app/pim_dialog_manager.h"
+#include "ce_testing/temp_env.h"
+
+namespace {
+
+std::string narrow(const char16_t* s)
+{
+    std::string out;
+    for (; s && *s; ++s) out += static_cast<char>(*s < 128 ? *s : '?');
+    return out;
+}
+
+class Services : public CAppSpeechServices {
+public:
+    std::vector<std::string> calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.clear();
+    }
+    std::int32_t Initialize(const char16_t*, const char16_t*, const char16_t*, const _ESRAttrs*, const _ESRPCMAttrs*,
+                            const _AudioAttrs*, const _TTSAttrs*, const _ESRInitializationData*, std::uint32_t,
+                            std::uint32_t) override
+    {
+        return 0;
+    }
+    std::int32_t DisableVocab(std::uint32_t id) override { return log("disable " + std::to_string(id)); }
+    std::int32_t EnableVocab(std::uint32_t id) override { return log("enable " + std::to_string(id)); }
+    std::int32_t LoadTranslationGrammar(const char16_t* name, const char16_t*, const std::int32_t*,
+                                        std::int32_t) override
+    {
+        return log("load " + narrow(name));
+    }
+    std::int32_t UnloadTranslationGrammar(const char16_t* name) override { return log("unload " + narrow(name)); }
+    std::int32_t StartPlaying(std::uint32_t block, std::int32_t wait) override
+    {
+        return log("play " + std::to_string(block) + " wait " + std::to_string(wait));
+    }
+    std::int32_t StartListening() override { return log("listen"); }
+    std::int32_t StopListening() override { return log("stop listening"); }
+    std::int32_t SetListeningMode(std::int32_t mode) override { return log("mode " + std::to_string(mode)); }
+    std::int32_t StartSpeaking(const void*, std::uint32_t, std::int32_t) override { return log("speak"); }
+    std::int32_t QueryExternListItem(std::uint32_t list, const char16_t* name, _ExtListItem*) override
+    {
+        return log("query " + std::to_string(list) + " " + narrow(name));
+    }
+    std::int32_t PurgeExternList(std::uint32_t list) override { return log("purge " + std::to_string(list)); }
+
+private:
+    std::int32_t log(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(line);
+        return 0;
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+};
+
+class Manager : public CPIMDialogManager {
+public:
+    Services* services() const { return static_cast<Services*>(GetSpeechServices()); }
+    std::int32_t ProcessCalendarCommand(CCommandInfo* c) override
+    {
+        calendarItems.push_back(c->m_item);
+        return 0;
+    }
+    // Starts reading a list of appointments at `position`, as the calendar commands do.
+    void readingAppointments(std::int32_t position)
+    {
+        m_curAppointment = new CCalItemInfo(GetReplyLibrary());
+        m_curAppointment->SetSequence(position);
+        m_itemLastRead = m_curAppointment;
+        m_listReading = 1;
+    }
+    std::vector<std::int32_t> calendarItems;
+
+protected:
+    CAppSpeechServices* CreateSpeechServices() override { return new Services; }
+};
+
+class PimDialogServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(manager.Initialize(u"en_us", 0, u"tone01", u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     1000, 1000),
+                  0);
+        ASSERT_NE(manager.services(), nullptr);
+    }
+    std::int32_t request(std::int32_t type, std::intptr_t first = 0, std::intptr_t second = 0)
+    {
+        std::intptr_t words[2] = {first, second};
+        CServiceRequest r(type, kRequestWaits, words, sizeof words);
+        return manager.RequestService(&r);
+    }
+    ce::test::TempDir dir;
+    std::string file = dir.path() + "/registry.txt";
+    ce::test::ScopedEnv registryEnv{"CE_REGISTRY", file.c_str()};
+    Manager manager;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(PimDialogServices, StartsAtTheTopLevelAndReturnsThereAfterAModeChange)
+{
+    ASSERT_NE(manager.GetCurState(), nullptr);
+    EXPECT_EQ(manager.GetCurState()->GetID(), 100);
+    EXPECT_EQ(manager.SetCurState(400), 0);
+    manager.services()->clear();
+    EXPECT_EQ(manager.SetListeningMode(1), 0);
+    EXPECT_EQ(manager.GetCurState()->GetID(), 400);
+    // The mode change restarts the speech services; the new ones get the mail state's grammars again.
+    EXPECT_EQ(manager.services()->calls(),
+              (Calls{"load programname", "enable 1001", "load global", "enable 5", "load mail", "enable 6"}));
+}
+
+TEST_F(PimDialogServices, ListeningStartsAfterThePromptAndAPurgeKeepsTheProgramNames)
+{
+    manager.services()->clear();
+    EXPECT_EQ(request(kRequestStartListening), 0);
+    EXPECT_EQ(manager.services()->calls(), (Calls{"play 1000 wait 1", "listen"}));
+    manager.services()->clear();
+    EXPECT_EQ(request(kRequestPurgeExternList, 1001), 0);
+    Calls calls = manager.services()->calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "purge 1001");
+    for (const char* name : {"query 1001 Calendar", "query 1001 Schedule", "query 1001 Inbox", "query 1001 Tasks",
+                             "query 1001 Phone book"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
+}
+
+TEST_F(PimDialogServices, EachEndOfSpeechReadsTheNextAppointmentUntilStopped)
+{
+    manager.readingAppointments(1);
+    EXPECT_EQ(request(kRequestSpeechStateChange, 7, 0), 0);
+    EXPECT_EQ(manager.calendarItems, std::vector<std::int32_t>{2});
+    EXPECT_EQ(request(kRequestSpeechStateChange, 3, 0), 0);  // another state: nothing read
+    EXPECT_EQ(manager.calendarItems.size(), 1u);
+    EXPECT_EQ(request(kRequestSpeechStateChange, 7, 1), 0);  // speech stopped
+    EXPECT_EQ(manager.IsListReading(), 0);
+    EXPECT_EQ(manager.calendarItems.size(), 1u);
+}
+
+}  // namespace

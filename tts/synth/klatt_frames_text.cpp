@@ -21,7 +21,11 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 }
 
 bool parseInt32(std::string_view text, int32_t* value) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  // One optional sign, then digits only: "+-5" and "+" are not numbers.
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text[0] == '-') return false;
+  }
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, *value);

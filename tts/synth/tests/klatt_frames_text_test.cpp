@@ -37,6 +37,8 @@ TEST(ParseKlattFrames, ErrorsNameTheLine) {
       {"av=\n", "line 1: bad value for av: \"\""},
       {"f0=99999999999\n", "line 1: bad value for f0: \"99999999999\""},
       {"ms=5\n", "line 1: unknown parameter \"ms\""},
+      {"f0=+-5\n", "line 1: bad value for f0: \"+-5\""},
+      {"f0=+\n", "line 1: bad value for f0: \"+\""},
   };
   for (const Case& c : cases) {
     std::vector<KlattFrame> frames;

@@ -143,6 +143,15 @@ TEST_F(PimDialogServices, ListeningStartsAfterThePromptAndAPurgeKeepsTheProgramN
         EXPECT_NE(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
 }
 
+TEST_F(PimDialogServices, IntroductionRequestSpeaksTheIntroduction)
+{
+    manager.services()->clear();
+    EXPECT_EQ(request(kRequestSpeakIntro), 0);
+    EXPECT_EQ(manager.services()->calls(), Calls{"speak"});
+    // A request of a type beyond the application's is refused by the queue.
+    EXPECT_EQ(request(kRequestLastPim + 1), kServiceBadType);
+}
+
 TEST_F(PimDialogServices, EachEndOfSpeechReadsTheNextAppointmentUntilStopped)
 {
     manager.readingAppointments(1);

@@ -112,9 +112,9 @@ void CPIMDialogManager::InstallTables(const char16_t* locale, std::int32_t nameO
 
     DATE now = 0.0;
     OsuGetTime(1, &now);
-    m_calendarDate = now;
-    m_taskDate = now;
-    m_taskMode = 1;
+    m_calCriteria.date = now;
+    m_taskCriteria.date = now;
+    m_taskCriteria.mode = 1;
     m_mailListMode = 3;
 
     SetVocabTable(m_vocabs, kVocabCount);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/command_info.h"
+#include "app/poom.h"
 #include "ce/clock.h"
 #include "ce/library.h"
 #include "speech/dialog_manager.h"
@@ -109,17 +110,16 @@ protected:
     std::int32_t m_confirmation = 0;
     char16_t* m_spelledName = nullptr;
     std::int32_t m_spelledCapacity = 0;
-    DATE m_calendarDate = 0.0;
+    _PIMCALCRITERIA m_calCriteria{};
     CCalItemInfo* m_curAppointment = nullptr;
-    std::int32_t m_taskMode = 0;
-    DATE m_taskDate = 0.0;
+    _PIMTASKCRITERIA m_taskCriteria{};
     CTaskItemInfo* m_curTask = nullptr;
     CConItemInfo* m_curContact = nullptr;
     std::int32_t* m_choiceList = nullptr;
     std::int32_t m_choiceCapacity = 0;
     std::int32_t m_choiceCount = 0;
     std::int32_t m_nameOrder = 0;
-    std::int32_t m_mailListMode = 0;
+    std::int32_t m_mailListMode = 0;  // the mail criteria's list mode: 1 unread, 3 all
     CMailItemInfo* m_curMessage = nullptr;
     CMailItemInfo* m_reply = nullptr;
     char16_t* m_pendingCommand = nullptr;

@@ -190,7 +190,12 @@ int32_t CEseVocabManager::ParseRecord(const uint8_t* body, uint32_t size, uint32
         }
         auto descriptor = std::make_unique<EseExternalDescriptor>();
         descriptor->listId = s32(slotData + 8);
-        for (uint32_t i = 0; i < slots; ++i) descriptor->entryNodes.push_back(s32(slotData + 16 * i + 12));
+        for (uint32_t i = 0; i < slots; ++i) {
+            descriptor->entryNodes.push_back(s32(slotData + 16 * i + 12));
+            const uint8_t* slot = slotData + 16 * i;
+            e.slots.push_back({s32(slot), s32(slot + 4), s32(slot + 8), s32(slot + 12)});
+        }
+        for (uint32_t i = 0; i < items; ++i) e.items.push_back(ce::readLe32(itemData + 4 * i));
         e.external = descriptor.release();
         v.external = e.external;
     }
@@ -220,6 +225,18 @@ int32_t CEseVocabManager::ParseRecord(const uint8_t* body, uint32_t size, uint32
         base.vocab.next = baseIndex + 1;
         base.compiled = baseIndex + 1;
         entries_.push_back(compiled.release());
+        // The list itself, in the set's element (made for the set's first list).
+        auto set = std::find_if(setLists_.begin(), setLists_.end(),
+                                [&](const EseSetLists& l) { return l.setHandle == setHandle; });
+        if (set == setLists_.end()) {
+            setLists_.push_back({setHandle, {}});
+            set = setLists_.end() - 1;
+        }
+        const int32_t listId = base.external->listId;
+        if (std::none_of(set->lists.begin(), set->lists.end(),
+                         [&](const EseExternalList& l) { return l.listId == listId; })) {
+            set->lists.push_back({listId, {}});
+        }
     }
     return kEseOk;
 }
@@ -272,6 +289,7 @@ int32_t CEseVocabManager::RegisterSet(const uint8_t* body, uint32_t size)
     }
     if (rc != kEseOk) {
         RemoveEntries(first, last);
+        DropLists(handle);
         return rc;
     }
     return handle;
@@ -311,6 +329,7 @@ int32_t CEseVocabManager::UnregisterSet(int32_t setHandle)
     }
     for (CEseDecoder* decoder : decoders) decoder->RemoveVocabSlots(first, last);
     RemoveEntries(first, last);
+    DropLists(setHandle);
     return kEseOk;
 }
 
@@ -370,7 +389,19 @@ int32_t CEseVocabManager::GetBaseform(int32_t setHandle, uint32_t element, int32
     const int32_t rc = EntryOfWord(setHandle, element, &entry, &node);
     if (rc != kEseOk) return rc;
     const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
-    if (!e.vocab.base) return -107;  // compiled entries get their baseforms with the external lists
+    if (!e.vocab.base) {
+        // A list word: the baseform at its position in the list's chain.
+        const EseExternalList* list = FindList(setHandle, e.vocab.vocabId);
+        const size_t position = static_cast<size_t>(node) - 2;
+        if (list == nullptr || node < 2 || position >= list->chain.size()) return kErrWordRange;
+        const std::vector<uint8_t>& bytes = list->chain[position].phones;
+        if (count != nullptr) *count = static_cast<int32_t>(bytes.size()) + 1;
+        if (phones != nullptr) {
+            for (size_t i = 0; i < bytes.size(); ++i) phones[i] = bytes[i];
+            phones[bytes.size()] = -1;
+        }
+        return kEseOk;
+    }
     if (e.baseformOffsets.empty() || e.baseforms.empty()) return -107;
     const int32_t offset = e.baseformOffsets[static_cast<size_t>(node)];
     if (offset < 0) return kEseOk;
@@ -398,6 +429,12 @@ int32_t CEseVocabManager::GetHomonyms(int32_t setHandle, const uint32_t* pairs, 
         const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
         counts[i] = 1;
         if (!e.homonymFlag) continue;
+        if (!e.vocab.base) {
+            const auto live = std::count_if(e.homonymRows.begin(), e.homonymRows.end(),
+                                            [&](const EseHomonymRow& r) { return r.node == node && !r.removed; });
+            if (live > 0) counts[i] = static_cast<int32_t>(live);
+            continue;
+        }
         for (const std::vector<int32_t>& group : e.homonymGroups) {
             if (std::find(group.begin(), group.end(), node) != group.end()) {
                 counts[i] = static_cast<int32_t>(group.size());
@@ -417,6 +454,19 @@ int32_t CEseVocabManager::GetHomonymAnnotations(int32_t setHandle, uint32_t elem
     if (rc != kEseOk) return rc;
     const EseVocabEntry& e = *entries_[static_cast<size_t>(entry)];
     if (!e.homonymFlag) return -115;
+    if (!e.vocab.base) {
+        std::vector<int32_t> found;
+        for (const EseHomonymRow& r : e.homonymRows) {
+            if (r.node == node && !r.removed) found.push_back(r.id);
+        }
+        if (found.empty()) return -112;
+        if (values != nullptr) {
+            if (*count < static_cast<int32_t>(found.size())) return -113;
+            std::copy(found.begin(), found.end(), values);
+        }
+        *count = static_cast<int32_t>(found.size());
+        return kEseOk;
+    }
     for (const std::vector<int32_t>& group : e.homonymGroups) {
         if (std::find(group.begin(), group.end(), node) == group.end()) continue;
         std::vector<int32_t> found;

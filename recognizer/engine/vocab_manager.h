@@ -4,11 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "decoder/compiled_vocab.h"
 
 class CEseDecoder;
+class CEseService;
+
+// A row of a compiled entry's homonym table: a list word's node (chain position + 2), one of the baseform
+// ids said with its phones, and whether the row was removed (removed rows are reused first).
+struct EseHomonymRow {
+    int32_t node;
+    int32_t id;
+    int32_t removed;
+};
 
 // One vocabulary of a registered set (a base entry, read from the image), or the compiled entry made for
 // the external list of a base entry (empty until the list is compiled). Entry i and slot i of every
@@ -24,6 +34,33 @@ struct EseVocabEntry {
     int32_t compiled = -1;  // base entry: index of its compiled entry
     const uint8_t* body = nullptr;
     EseExternalDescriptor* external = nullptr;  // shared by a base entry and its compiled entry (owned)
+    // Base entry with an external-list section: its slots {first word, second, list id, node} and items.
+    std::vector<std::vector<int32_t>> slots;
+    std::vector<uint32_t> items;
+    // Compiled entry: the list changed since it was last compiled; its homonym table.
+    int32_t dirty = 0;
+    std::vector<EseHomonymRow> homonymRows;
+};
+
+// One baseform of an external list: one byte per phone, and its id.
+struct EseBaseform {
+    std::vector<uint8_t> phones;
+    int32_t id;
+};
+struct EseExternalList {
+    int32_t listId;
+    std::vector<EseBaseform> chain;  // in the order the baseforms were added
+};
+struct EseSetLists {
+    int32_t setHandle;
+    std::vector<EseExternalList> lists;
+};
+
+// What the list compilation needs of the model item (configuration item 11).
+struct EseModelDescription {
+    int32_t phones = 0;  // phone indexes must be smaller
+    int32_t statesPerPhone = 1;
+    std::vector<std::string> phoneNames;  // empty when the item has no phone-name tables
 };
 
 // Set body (after the image's text header; little-endian 32-bit words):
@@ -73,6 +110,24 @@ public:
     // Flag 1 and the list id when the vocabulary has a compiled (external-list) entry, else flag 0.
     int32_t GetExtListsInVocabulary(int32_t setHandle, int32_t vocabId, int32_t* flag, int32_t* listId) const;
 
+    // Baseform lists (0 or a negative code unless stated). Prepare from a configuration record: -71 null,
+    // -78 no item 11 in section 9 or 3, -116 a malformed item. The others give -93 until it succeeded.
+    int32_t InitializeAddBaseform(const uint8_t* record);
+    // Phones: signed 16-bit indexes ended by a negative value. Returns the new id (and writes it), -114
+    // for a duplicate of a set tracking homonyms (the existing id written; offering it again confirms a
+    // homonym), or -67, -68, -71, -89, -93, -108.
+    int32_t AddBaseform(int32_t setHandle, int32_t listId, const int16_t* phones, int32_t* id);
+    int32_t RemoveBaseform(int32_t setHandle, int32_t listId, int32_t id);
+    // Compiles every changed list and reinstalls its vocabulary in every recognition decoder: -93, -81 a
+    // base entry missing, a recognition service not idle or a reinstall failed, -91 an installed vocabulary
+    // whose list is empty, -10.
+    int32_t Commit();
+    // Phone names separated by spaces and tabs into indexes ended by 0xFFFF; *count = phones + 1.
+    int32_t TrStrToIndxs(const char* text, int32_t* count, uint16_t* indexes) const;
+    int32_t GetNumOfExtListInRegisteredSet(int32_t setHandle) const;
+    int32_t GetExtListInRegisteredSet(int32_t setHandle, int32_t* ids) const;
+    const EseExternalList* FindList(int32_t setHandle, int32_t listId) const;
+
 private:
     CEseVocabManager() = default;
     ~CEseVocabManager();
@@ -81,8 +136,24 @@ private:
     // The entry of a word pair: -67, -68 or -92 when it names none.
     int32_t EntryOfWord(int32_t setHandle, uint32_t pair, int32_t* entry, int32_t* node) const;
     static std::vector<CEseDecoder*> Decoders();
+    static std::vector<CEseService*> RecognitionServices();
+    EseExternalList* List(int32_t setHandle, int32_t listId);
+    void DropLists(int32_t setHandle);
+    int32_t CompiledEntryOf(int32_t setHandle, int32_t listId) const;
+    int32_t NextFreeId(const EseExternalList& list, const EseVocabEntry* compiled) const;
+    void RecordHomonym(EseVocabEntry& compiled, int32_t node, int32_t existingId, int32_t newId);
+    int32_t CompileVocabulary(EseVocabEntry& compiled, const EseVocabEntry& base, const EseExternalList& list);
     void RemoveEntries(int32_t first, int32_t last);
 
     std::vector<EseVocabEntry*> entries_;
+    std::vector<EseSetLists> setLists_;
     int32_t nextHandle_ = 0;
+    bool prepared_ = false;
+    EseModelDescription model_;
+    struct Pending {
+        bool active = false;
+        int32_t setHandle = -1;
+        int32_t listId = -1;
+        std::vector<uint8_t> phones;
+    } pending_;
 };

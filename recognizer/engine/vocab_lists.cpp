@@ -1,0 +1,424 @@
+// Vocabulary manager: external lists of baseforms, their homonym rows, the commit that compiles each
+// changed list into its compiled entry, and phone-name translation.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "ce/byte_order.h"
+#include "decoder/decoder.h"
+#include "engine/config_record.h"
+#include "engine/engine_object.h"
+#include "engine/ese_codes.h"
+#include "engine/module_manager.h"
+#include "engine/object_table.h"
+#include "engine/service.h"
+#include "engine/vocab_manager.h"
+
+namespace {
+
+constexpr int32_t kErrUnknownSet = -67;
+constexpr int32_t kErrUnknownList = -68;
+constexpr int32_t kErrNullArgument = -71;
+constexpr int32_t kErrNoModelItem = -78;
+constexpr int32_t kErrNotIdle = -81;
+constexpr int32_t kErrPhoneCount = -89;
+constexpr int32_t kErrEmptyList = -91;
+constexpr int32_t kErrNotPrepared = -93;
+constexpr int32_t kErrNoBaseform = -104;
+constexpr int32_t kErrPhoneIndex = -108;
+constexpr int32_t kErrDuplicate = -114;
+constexpr int32_t kMaxPhones = 500;
+constexpr uint32_t kModelItemId = 11;
+constexpr uint32_t kModelItemBytes = 112;  // the fixed words up to the second per-model table offset
+
+}  // namespace
+
+std::vector<CEseService*> CEseVocabManager::RecognitionServices()
+{
+    std::vector<CEseService*> out;
+    CEseObjectTable* table = CEseObjectTable::Existing();
+    if (table == nullptr) return out;
+    for (int32_t handle = 1; handle <= table->Capacity(); ++handle) {
+        CEseEngineObject* object = table->Lookup(handle);
+        if (object == nullptr || object->GetKind() != kEseKindRecognition) continue;
+        if (auto* service = dynamic_cast<CEseService*>(object)) out.push_back(service);
+    }
+    return out;
+}
+
+void CEseVocabManager::DropLists(int32_t setHandle)
+{
+    setLists_.erase(std::remove_if(setLists_.begin(), setLists_.end(),
+                                   [&](const EseSetLists& l) { return l.setHandle == setHandle; }),
+                    setLists_.end());
+    if (pending_.active && pending_.setHandle == setHandle) pending_ = Pending{};
+}
+
+const EseExternalList* CEseVocabManager::FindList(int32_t setHandle, int32_t listId) const
+{
+    for (const EseSetLists& set : setLists_) {
+        if (set.setHandle != setHandle) continue;
+        for (const EseExternalList& list : set.lists) {
+            if (list.listId == listId) return &list;
+        }
+    }
+    return nullptr;
+}
+
+EseExternalList* CEseVocabManager::List(int32_t setHandle, int32_t listId)
+{
+    return const_cast<EseExternalList*>(FindList(setHandle, listId));
+}
+
+int32_t CEseVocabManager::CompiledEntryOf(int32_t setHandle, int32_t listId) const
+{
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const EseVocabEntry& e = *entries_[i];
+        if (!e.vocab.base && e.vocab.setHandle == setHandle && e.vocab.vocabId == listId)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t CEseVocabManager::GetNumOfExtListInRegisteredSet(int32_t setHandle) const
+{
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    for (const EseSetLists& set : setLists_) {
+        if (set.setHandle == setHandle) return static_cast<int32_t>(set.lists.size());
+    }
+    return 0;
+}
+
+int32_t CEseVocabManager::GetExtListInRegisteredSet(int32_t setHandle, int32_t* ids) const
+{
+    if (ids == nullptr) return kErrNullArgument;
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    for (const EseSetLists& set : setLists_) {
+        if (set.setHandle != setHandle) continue;
+        for (size_t i = 0; i < set.lists.size(); ++i) ids[i] = set.lists[i].listId;
+        return static_cast<int32_t>(set.lists.size());
+    }
+    return 0;
+}
+
+int32_t CEseVocabManager::InitializeAddBaseform(const uint8_t* record)
+{
+    if (record == nullptr) return kErrNullArgument;
+    EseConfigItem item;
+    if (!eseFindConfigItem(record, kEseKindBaseform, kModelItemId, &item) &&
+        !eseFindConfigItem(record, kEseKindRecognition, kModelItemId, &item)) {
+        return kErrNoModelItem;
+    }
+    const uint8_t* d = item.data;
+    if (d == nullptr || item.size < kModelItemBytes) return kErrNoModelItem;
+    EseModelDescription model;
+    try {
+        model.phones = static_cast<int32_t>(ce::readLe32(d + 4));
+        const auto units = static_cast<int32_t>(ce::readLe32(d + 8));
+        if (model.phones <= 0 || model.phones > 256) return kErrNoModelItem;  // phones are stored as bytes
+        if (units >= model.phones && units % model.phones == 0 && units / model.phones <= 8)
+            model.statesPerPhone = units / model.phones;
+        // Phone names: a table of 16-bit offsets into a block of NUL-ended names, both inside the item.
+        const uint32_t text = ce::readLe32(d + 64), offsets = ce::readLe32(d + 80);
+        if (text != 0 && offsets != 0) {
+            if (text >= item.size || offsets > item.size || (item.size - offsets) / 2 < uint32_t(model.phones))
+                return kErrNoModelItem;
+            for (int32_t p = 0; p < model.phones; ++p) {
+                const uint32_t at = text + ce::readLe16(d + offsets + 2 * p);
+                if (at >= item.size) return kErrNoModelItem;
+                const void* end = std::memchr(d + at, 0, item.size - at);
+                if (end == nullptr) return kErrNoModelItem;
+                model.phoneNames.emplace_back(reinterpret_cast<const char*>(d + at),
+                                              static_cast<const uint8_t*>(end) - (d + at));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return kEseErrNoMemory;
+    }
+    model_ = std::move(model);
+    prepared_ = true;
+    return kEseOk;
+}
+
+int32_t CEseVocabManager::TrStrToIndxs(const char* text, int32_t* count, uint16_t* indexes) const
+{
+    if (!prepared_) return kErrNotPrepared;
+    if (text == nullptr || (count == nullptr && indexes == nullptr)) return kErrNullArgument;
+    std::vector<uint16_t> found;
+    try {
+        const std::string s(text);
+        size_t at = 0;
+        while (true) {
+            at = s.find_first_not_of(" \t", at);
+            if (at == std::string::npos) break;
+            const size_t end = std::min(s.find_first_of(" \t", at), s.size());
+            const std::string token = s.substr(at, end - at);
+            const auto name = std::find(model_.phoneNames.begin(), model_.phoneNames.end(), token);
+            if (name == model_.phoneNames.end()) return kErrPhoneIndex;
+            found.push_back(static_cast<uint16_t>(name - model_.phoneNames.begin()));
+            at = end;
+        }
+    } catch (const std::bad_alloc&) {
+        return kEseErrNoMemory;
+    }
+    if (found.empty()) return kErrPhoneIndex;
+    if (count != nullptr) *count = static_cast<int32_t>(found.size()) + 1;
+    if (indexes != nullptr) {
+        std::copy(found.begin(), found.end(), indexes);
+        indexes[found.size()] = 0xFFFF;
+    }
+    return kEseOk;
+}
+
+int32_t CEseVocabManager::NextFreeId(const EseExternalList& list, const EseVocabEntry* compiled) const
+{
+    for (int32_t id = 0;; ++id) {
+        const bool used =
+            std::any_of(list.chain.begin(), list.chain.end(), [&](const EseBaseform& b) { return b.id == id; }) ||
+            (compiled != nullptr &&
+             std::any_of(compiled->homonymRows.begin(), compiled->homonymRows.end(),
+                         [&](const EseHomonymRow& r) { return !r.removed && r.id == id; }));
+        if (!used) return id;
+    }
+}
+
+void CEseVocabManager::RecordHomonym(EseVocabEntry& compiled, int32_t node, int32_t existingId, int32_t newId)
+{
+    std::vector<EseHomonymRow>& rows = compiled.homonymRows;
+    const bool grouped =
+        std::any_of(rows.begin(), rows.end(), [&](const EseHomonymRow& r) { return r.node == node && !r.removed; });
+    std::vector<EseHomonymRow> add;
+    if (!grouped) add.push_back({node, existingId, 0});
+    add.push_back({node, newId, 0});
+    for (const EseHomonymRow& row : add) {
+        auto removed = std::find_if(rows.begin(), rows.end(), [](const EseHomonymRow& r) { return r.removed; });
+        if (removed != rows.end()) {
+            *removed = row;
+        } else {
+            rows.push_back(row);
+        }
+    }
+}
+
+int32_t CEseVocabManager::AddBaseform(int32_t setHandle, int32_t listId, const int16_t* phones, int32_t* id)
+{
+    if (id != nullptr) *id = -1;
+    if (!prepared_) return kErrNotPrepared;
+    if (phones == nullptr) return kErrNullArgument;
+    int32_t n = 0;
+    while (n <= kMaxPhones && phones[n] >= 0) ++n;
+    if (n < 1 || n > kMaxPhones) return kErrPhoneCount;
+    for (int32_t i = 0; i < n; ++i) {
+        if (phones[i] >= model_.phones) return kErrPhoneIndex;
+    }
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    EseExternalList* list = List(setHandle, listId);
+    const int32_t compiledIndex = CompiledEntryOf(setHandle, listId);
+    if (list == nullptr || compiledIndex < 0) return kErrUnknownList;
+    EseVocabEntry& compiled = *entries_[static_cast<size_t>(compiledIndex)];
+    try {
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(phones[i]);
+        const auto same = std::find_if(list->chain.begin(), list->chain.end(),
+                                       [&](const EseBaseform& b) { return b.phones == bytes; });
+        const int32_t next = NextFreeId(*list, &compiled);
+        if (compiled.homonymFlag) {
+            if (pending_.active) {
+                const bool confirmed = pending_.setHandle == setHandle && pending_.listId == listId &&
+                    pending_.phones == bytes && same != list->chain.end();
+                pending_ = Pending{};
+                if (confirmed) {
+                    // A second word said the same way: a homonym row, no new node.
+                    const auto node = static_cast<int32_t>(same - list->chain.begin()) + 2;
+                    RecordHomonym(compiled, node, same->id, next);
+                    if (id != nullptr) *id = next;
+                    return next;
+                }
+            } else if (same != list->chain.end()) {
+                if (id != nullptr) *id = same->id;
+                pending_ = Pending{true, setHandle, listId, bytes};
+                return kErrDuplicate;
+            }
+        }
+        list->chain.push_back({std::move(bytes), next});
+        compiled.dirty = 1;
+        if (id != nullptr) *id = next;
+        return next;
+    } catch (const std::bad_alloc&) {
+        return kEseErrNoMemory;
+    }
+}
+
+int32_t CEseVocabManager::RemoveBaseform(int32_t setHandle, int32_t listId, int32_t id)
+{
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    EseExternalList* list = List(setHandle, listId);
+    const int32_t compiledIndex = CompiledEntryOf(setHandle, listId);
+    if (list == nullptr || compiledIndex < 0) return kErrUnknownList;
+    EseVocabEntry& compiled = *entries_[static_cast<size_t>(compiledIndex)];
+    std::vector<EseHomonymRow>& rows = compiled.homonymRows;
+    const auto carrier =
+        std::find_if(list->chain.begin(), list->chain.end(), [&](const EseBaseform& b) { return b.id == id; });
+    const auto liveOf = [&](int32_t node) {
+        std::vector<EseHomonymRow*> live;
+        for (EseHomonymRow& r : rows) {
+            if (r.node == node && !r.removed) live.push_back(&r);
+        }
+        return live;
+    };
+    if (carrier == list->chain.end()) {
+        if (!compiled.homonymFlag) return kErrNoBaseform;
+        // A homonym that is not the node's own id: only its row goes.
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const EseHomonymRow& r) { return !r.removed && r.id == id; });
+        if (row == rows.end()) return kErrNoBaseform;
+        row->removed = 1;
+        std::vector<EseHomonymRow*> rest = liveOf(row->node);
+        if (rest.size() == 1) rest[0]->removed = 1;
+        return kEseOk;
+    }
+    const auto node = static_cast<int32_t>(carrier - list->chain.begin()) + 2;
+    if (compiled.homonymFlag) {
+        for (EseHomonymRow* r : liveOf(node)) {
+            if (r->id == id) r->removed = 1;
+        }
+        std::vector<EseHomonymRow*> rest = liveOf(node);
+        if (!rest.empty()) {
+            // The node stays under another of its words' ids; a lone row is no group any more.
+            carrier->id = rest[0]->id;
+            if (rest.size() == 1) rest[0]->removed = 1;
+            compiled.dirty = 1;
+            return kEseOk;
+        }
+        for (EseHomonymRow& r : rows) {
+            if (r.node > node) --r.node;
+        }
+    }
+    list->chain.erase(carrier);
+    compiled.dirty = 1;
+    return kEseOk;
+}
+
+// The list's words as a network the recognition decoder searches next to the base vocabulary: sentinel
+// nodes 0 and 1, one node per word (its phones' states), then one null node per exit slot and one per
+// entry slot. Entry-slot nodes lead to every word; words lead to every exit-slot node; an exit-slot node
+// leads back into the base network at the node its slot names.
+int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVocabEntry& base,
+                                            const EseExternalList& list)
+{
+    EseExternalDescriptor* descriptor = base.external;
+    if (descriptor == nullptr) return kErrNotIdle;
+    const int32_t listId = descriptor->listId;
+    std::vector<int32_t> entrySlots, exitSlots;
+    for (size_t k = 0; k < base.slots.size(); ++k) {
+        (base.slots[k][0] == listId ? exitSlots : entrySlots).push_back(static_cast<int32_t>(k));
+    }
+    EseCompiledVocab v;
+    v.base = 0;
+    v.setHandle = compiled.vocab.setHandle;
+    v.vocabId = compiled.vocab.vocabId;
+    v.partner = compiled.vocab.partner;
+    v.next = compiled.vocab.next;
+    v.external = descriptor;
+    std::vector<int32_t> entryNodes = descriptor->entryNodes;
+    if (!list.chain.empty()) {
+        const auto w = static_cast<int32_t>(list.chain.size());
+        const auto x = static_cast<int32_t>(exitSlots.size());
+        const auto e = static_cast<int32_t>(entrySlots.size());
+        const int32_t nodes = w + 2 + x + e;
+        if (nodes > 32767) return kEseErrNoMemory;  // arc targets are 16-bit
+        const int32_t spp = model_.statesPerPhone;
+        for (const EseBaseform& b : list.chain) {
+            const auto first = static_cast<int32_t>(v.states.size());
+            for (uint8_t phone : b.phones) {
+                for (int32_t k = 0; k < spp; ++k) v.states.push_back({phone, 0, 0});
+            }
+            v.nodes.push_back({first, first, static_cast<int32_t>(v.states.size()), -1});
+        }
+        // Null nodes own the score slots after the states, in node order.
+        const auto states = static_cast<int32_t>(v.states.size());
+        std::vector<EseVocabNode> all;
+        all.push_back({states, states, states, -1});
+        all.push_back({states + 1, states + 1, states + 1, -1});
+        all.insert(all.end(), v.nodes.begin(), v.nodes.end());
+        for (int32_t k = 0; k < x + e; ++k) all.push_back({states + 2 + k, states + 2 + k, states + 2 + k, -1});
+        v.nodes = std::move(all);
+        const auto addRange = [&](int32_t node, const std::vector<EseVocabArc>& arcs) {
+            v.nodes[static_cast<size_t>(node)].range = static_cast<int32_t>(v.ranges.size());
+            v.ranges.push_back({static_cast<int32_t>(arcs.size()), static_cast<int32_t>(v.arcs.size())});
+            v.arcs.insert(v.arcs.end(), arcs.begin(), arcs.end());
+        };
+        std::vector<EseVocabArc> arcs;
+        for (int32_t j = 0; j < e; ++j) {
+            arcs.clear();
+            for (int32_t word = 0; word < w; ++word) arcs.push_back({static_cast<int16_t>(word + 2), 0, 0});
+            addRange(w + 2 + x + j, arcs);
+        }
+        for (int32_t word = 0; word < w; ++word) {
+            arcs.clear();
+            for (int32_t j = 0; j < x; ++j) arcs.push_back({static_cast<int16_t>(w + 2 + j), 0, 0});
+            addRange(word + 2, arcs);
+        }
+        for (int32_t j = 0; j < x; ++j) {
+            // Exit slot j is slot e + j of the descriptor: the path goes on in the base network.
+            addRange(w + 2 + j, {{static_cast<int16_t>(-(e + j + 2)), 0, 0}});
+        }
+        v.annotations.assign(static_cast<size_t>(nodes), -1);
+        for (int32_t word = 0; word < w; ++word)
+            v.annotations[static_cast<size_t>(word + 2)] = list.chain[static_cast<size_t>(word)].id;
+        for (int32_t j = 0; j < e; ++j) {
+            const auto k = static_cast<size_t>(entrySlots[static_cast<size_t>(j)]);
+            entryNodes[k] = w + 2 + x + base.slots[k][3];
+        }
+        for (int32_t j = 0; j < x; ++j) {
+            const auto k = static_cast<size_t>(exitSlots[static_cast<size_t>(j)]);
+            entryNodes[k] = base.slots[k][3];
+        }
+    }
+    compiled.vocab = std::move(v);
+    compiled.annotations = compiled.vocab.annotations;
+    descriptor->entryNodes = std::move(entryNodes);
+    return kEseOk;
+}
+
+int32_t CEseVocabManager::Commit()
+{
+    if (!prepared_) return kErrNotPrepared;
+    const std::vector<CEseService*> services = RecognitionServices();
+    const std::vector<CEseDecoder*> decoders = Decoders();
+    // Check everything before anything changes.
+    for (const EseVocabEntry* e : entries_) {
+        if (e->vocab.base || !e->dirty) continue;
+        const int32_t base = FindEntry(e->vocab.setHandle, e->baseVocabId);
+        if (base < 0 || !entries_[static_cast<size_t>(base)]->vocab.base) return kErrNotIdle;
+        for (const CEseService* service : services) {
+            if (service->GetState() != kEseServiceIdle) return kErrNotIdle;
+        }
+        const EseExternalList* list = FindList(e->vocab.setHandle, e->vocab.vocabId);
+        for (const CEseDecoder* decoder : decoders) {
+            if (decoder->IsInstalledAt(base) == 1 && (list == nullptr || list->chain.empty())) return kErrEmptyList;
+        }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        EseVocabEntry& e = *entries_[i];
+        if (e.vocab.base || !e.dirty) continue;
+        const int32_t base = FindEntry(e.vocab.setHandle, e.baseVocabId);
+        const EseExternalList* list = FindList(e.vocab.setHandle, e.vocab.vocabId);
+        if (list == nullptr) return kErrUnknownList;
+        int32_t rc = kEseOk;
+        try {
+            rc = CompileVocabulary(e, *entries_[static_cast<size_t>(base)], *list);
+        } catch (const std::bad_alloc&) {
+            rc = kEseErrNoMemory;
+        }
+        if (rc != kEseOk) return rc;
+        e.dirty = 0;
+        for (CEseDecoder* decoder : decoders) {
+            // The base keeps its enabled state across the reinstall.
+            const bool enabled = decoder->DisableAt(base) == kEseOk;
+            if (decoder->ReinstallVocab(static_cast<int32_t>(i), e.vocab) != kEseOk) return kErrNotIdle;
+            if (enabled && decoder->EnableAt(base) != kEseOk) return kErrNotIdle;
+        }
+    }
+    return kEseOk;
+}

@@ -284,6 +284,5 @@ int text_analysis(RuleState* state)
     });
 }
 
-// Rules of the driver's later alternatives and neighbours that are not built yet: each fails.
+// The language scan of the sentence is not built yet: it fails, and the language stays as it was.
 int sentence_language_test(RuleState*, RulePtr) { return kRuleFailed; }
-int input_klatt_segment(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }

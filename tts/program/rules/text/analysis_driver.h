@@ -45,6 +45,11 @@ int text_word_pass_final(RuleState* state, RulePtr y);
 int word_segment_pass(RuleState* state, RulePtr y);
 int link_mark_all_streams(RuleState* state, RulePtr a, RulePtr b);
 int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y);
-// Not built yet (language scan of the sentence; klatt segment tokens): both fail.
+// Not built yet (the language scan of the sentence): fails.
 int sentence_language_test(RuleState* state, RulePtr x);
+// Segments the step X..Y into words (English letter runs, Mandarin runs of syllables with tone digits) and
+// puts a word token (the template) and a klatt token (the voice) over each.
 int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y);
+int segment_tokens_insert(RuleState* state, RulePtr a, RulePtr b);
+int word_template_advance(RuleState* state);
+int word_template_reset(RuleState* state, RulePtr y);

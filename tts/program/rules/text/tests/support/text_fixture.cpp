@@ -1,6 +1,8 @@
 // Test fixture of the text rules.
 #include "text_fixture.h"
 
+#include <cstring>
+
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -40,6 +42,11 @@ void TextTest::feed(const std::string& text)
     for (int k : {int{tpv::analysis_start}, int{tpv::sentence_end}, int{tpv::count_start}})
         pointerValue(state, k) = begin;
     pointerValue(state, tpv::sentence_break) = pointerValue(state, tpv::null_position);
+    // The word template starts from the default word, numbered 1, as at an utterance boundary.
+    TypedValue* tmpl = tvar(state, tv::word_template);
+    std::memcpy(rtTypedValueData(tmpl), rtTypedValueData(tvar(state, 12)), kTokenLength[kWord]);
+    const std::int16_t one = 1;
+    ruleStreamTable[kWord].fieldCopy[field::name](rtTypedValueData(tmpl), &one);
 }
 
 std::string TextTest::inpText(SyncMark* a, SyncMark* b)

@@ -1,0 +1,167 @@
+// Input segment tokens: the first word and klatt tokens, one pair over each letter run (English) or run of
+// romanized syllables with their tone digits (Mandarin), aligned by marks all downstream streams pass.
+#include <cstring>
+
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "text_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+constexpr int kWordDefaults = 12;  // tvar12, the default word the template restarts from
+constexpr std::uint8_t kCharTypeAlpha = 1;
+constexpr std::uint8_t kCharTypeDigit = 2;
+constexpr std::uint32_t kDownstream[] = {kPhone, kMorph, kWord, kKlatt, kSyllable, kF0, kMs};
+
+TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(forwardOverMarks(s, m, kInp), kInp); }
+int charType(TokenNode* t) { return t ? tokenField(kInp, t, field::inp::character_type) : -1; }
+
+// The end of the longest run of "letters, then one digit", repeated, from m; none when there is none.
+SyncMark* syllableRun(RuleState* s, SyncMark* m, SyncMark* limit)
+{
+    SyncMark* end = nullptr;
+    for (;;) {
+        SyncMark* x = m;
+        int letters = 0;
+        for (TokenNode* t = inpAfter(s, x); charType(t) == kCharTypeAlpha && !coincide(s, x, limit, kInp);
+             t = inpAfter(s, x)) {
+            ++letters;
+            x = tokenNextMark(t);
+        }
+        TokenNode* digit = inpAfter(s, x);
+        if (letters == 0 || coincide(s, x, limit, kInp) || charType(digit) != kCharTypeDigit) return end;
+        m = end = tokenNextMark(digit);
+    }
+}
+
+SyncMark* letterRun(RuleState* s, SyncMark* m, SyncMark* limit)
+{
+    SyncMark* end = nullptr;
+    for (TokenNode* t = inpAfter(s, m); charType(t) == kCharTypeAlpha && !coincide(s, m, limit, kInp);
+         t = inpAfter(s, m))
+        m = end = tokenNextMark(t);
+    return end;
+}
+
+void copyTokenVar(RuleState* s, int to, int from, std::uint32_t st)
+{
+    rtUndoFirst(s, tvar(s, to));
+    std::memcpy(rtTypedValueData(tvar(s, to)), rtTypedValueData(tvar(s, from)), kTokenLength[st]);
+}
+
+std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(tvar(s, k))), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::int32_t v)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    if (rec.fields[f].type == kTypeCode8) {
+        const auto b = static_cast<std::uint8_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(tvar(s, k)), &b);
+    } else {
+        const auto h = static_cast<std::int16_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(tvar(s, k)), &h);
+    }
+}
+
+bool english(RuleState* s) { return getShort(s, tsv::language) == getShort(s, sv::language_english); }
+
+}  // namespace
+
+int word_template_advance(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        const std::int32_t name = varField(s, tv::word_template, kWord, field::name);
+        const std::int32_t subcat = varField(s, tv::word_template, kWord, field::word::subcat);
+        const std::int32_t forgn = varField(s, tv::word_template, kWord, field::word::forgn);
+        copyTokenVar(s, tv::word_template, kWordDefaults, kWord);
+        setVarField(s, tv::word_template, kWord, field::name, name + 1);
+        if (english(s)) setVarField(s, tv::word_template, kWord, field::word::subcat, subcat);
+        setVarField(s, tv::word_template, kWord, field::word::forgn, forgn);
+        return int{kRuleSuccess};
+    });
+}
+
+int segment_tokens_insert(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        rtSetWindow(s, a, b);
+        if (rtPutTokenInWindow(s, kWord, tvar(s, tv::word_template), 0) != kRuleSuccess) rtAbort(s);
+        rtSetWindow(s, a, b);
+        if (rtPutTokenInWindow(s, kKlatt, tvar(s, tv::voice_token), 0) != kRuleSuccess) rtAbort(s);
+        SyncMark* am = a->value.pointer;
+        if (!markPasses(am, kCharCount)) {
+            if (auto* before = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, am, kCharCount)))
+                rtLinkMarkAfterMark(s, am, before, kCharCount);
+        }
+        for (SyncMark* m : {am, b->value.pointer})
+            for (std::uint32_t st : kDownstream)
+                if (!markPasses(m, st)) rtLinkMarkIntoStream(s, m, st);
+        word_template_advance(s);
+        return int{kRuleSuccess};
+    });
+}
+
+int word_template_reset(RuleState* state, RulePtr)
+{
+    return runRule(state, [](RuleState* s) {
+        if (!english(s)) return int{kRuleSuccess};
+        setVarField(s, tv::word_template, kWord, field::word::category,
+                    varField(s, kWordDefaults, kWord, field::word::category));
+        setVarField(s, tv::word_template, kWord, field::word::subcat,
+                    varField(s, kWordDefaults, kWord, field::word::subcat));
+        // The template keeps its forgn mark until the closing-mark test of the word rules is built.
+        return int{kRuleSuccess};
+    });
+}
+
+int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        TypedValue l1{kTypePointer, 0, {}}, l2{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &l1);
+        rtDeclareLocal(s, &l2);
+        if (getShort(s, sv::words_pronounced) == 1) {
+            // The segment is the run of phone tokens from X.
+            SyncMark* m = x->value.pointer;
+            bool any = false;
+            while (TokenNode* t = tokenAfter(forwardOverMarks(s, m, kPhone), kPhone)) {
+                m = tokenNextMark(t);
+                any = true;
+            }
+            if (any) {
+                l2.value.pointer = m;
+                segment_tokens_insert(s, x, &l2);
+            }
+            setShort(s, sv::words_pronounced, 0);
+        } else {
+            SyncMark* limit = forwardOverMarks(s, y->value.pointer, kInp);
+            l1.value.pointer = forwardOverMarks(s, x->value.pointer, kInp);
+            const bool mandarin = isMandarin(s);
+            while (l1.value.pointer && !coincide(s, l1.value.pointer, limit, kInp)) {
+                SyncMark* end =
+                    mandarin ? syllableRun(s, l1.value.pointer, limit) : letterRun(s, l1.value.pointer, limit);
+                if (end) {
+                    l2.value.pointer = end;
+                    segment_tokens_insert(s, &l1, &l2);
+                    l1.value.pointer = forwardOverMarks(s, end, kInp);
+                    continue;
+                }
+                TokenNode* t = inpAfter(s, l1.value.pointer);
+                if (!t) break;
+                l1.value.pointer = forwardOverMarks(s, tokenNextMark(t), kInp);
+            }
+        }
+        word_template_reset(s, y);
+        return int{kRuleSuccess};
+    });
+}

@@ -339,3 +339,63 @@ TEST_F(ToneSession, ExternalListVariantWaitsForItsList)
     EXPECT_EQ(decoder->InstallVocab(set, 3), -91);  // the list has no words yet
     EXPECT_EQ(vocabs->UnregisterSet(set), 0);
 }
+
+TEST_F(ToneSession, ListWordAddedAndCommittedIsRecognised)
+{
+    CEseModuleManager::SetModuleFactory(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    const std::vector<uint8_t> body = tonemodel::externalListSetBody();
+    CEseVocabManager* vocabs = CEseVocabManager::Existing();
+    const int32_t set = vocabs->RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_GE(set, 0);
+    ASSERT_EQ(vocabs->InitializeAddBaseform(record.data()), 0);
+    constexpr int32_t kList = 7;
+    for (const char* label : {"a", "c"}) {
+        const int16_t phones[] = {static_cast<int16_t>(tone(label).labelId), -1};
+        int32_t id = -1;
+        ASSERT_GE(vocabs->AddBaseform(set, kList, phones, &id), 0);
+    }
+    // Nothing is compiled while the recognition service is on.
+    EXPECT_EQ(vocabs->Commit(), -81);
+    ASSERT_EQ(serviceOff(service), 0);
+    RunUntilIdle();
+    ASSERT_EQ(vocabs->Commit(), 0);
+    auto* decoder = dynamic_cast<CEseDecoder*>(CEseModuleManager::Existing()->FindProcessingModule(
+        CEseObjectTable::Existing()->Lookup(service), kEseModRecoDecoder));
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_EQ(decoder->InstallVocab(set, 3), 0);
+    ASSERT_EQ(decoder->EnableVocab(set, 3), 0);
+    ASSERT_EQ(recognitionRegisterResultListener(service, onResult), 0);
+    ASSERT_EQ(serviceOn(service), 0);
+    // List words are numbered 20000 + their node (the first word is node 2) and named by the list id.
+    const auto word = [](uint32_t node) { return (20000 + node) | uint32_t{kList} << 16; };
+    struct Case {
+        const char* label;
+        uint32_t word;
+    };
+    for (const Case& c : {Case{"a", word(2)}, Case{"c", word(3)}}) {
+        SCOPED_TRACE(c.label);
+        g_delivered = Delivered{};
+        ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone(c.label))));
+        EXPECT_EQ(g_delivered.results, 1);
+        EXPECT_EQ(g_delivered.kind, 1);
+        EXPECT_EQ(g_delivered.words, std::vector<uint32_t>{c.word});
+    }
+    // The list word's baseform and id come back from the manager.
+    int16_t phones[3] = {};
+    int32_t count = 0;
+    ASSERT_EQ(vocabs->GetBaseform(set, word(3), &count, phones), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(phones[0], tone("c").labelId);
+    // An installed vocabulary whose list became empty is refused at the commit.
+    ASSERT_EQ(vocabs->RemoveBaseform(set, kList, 0), 0);
+    ASSERT_EQ(vocabs->RemoveBaseform(set, kList, 1), 0);
+    ASSERT_EQ(serviceOff(service), 0);
+    RunUntilIdle();
+    EXPECT_EQ(vocabs->Commit(), -91);
+    ASSERT_EQ(decoder->DisableVocab(set, 3), 0);
+    ASSERT_EQ(decoder->UninstallVocab(set, 3), 0);
+    EXPECT_EQ(vocabs->Commit(), 0);
+    EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
+    EXPECT_EQ(vocabs->UnregisterSet(set), 0);
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace ce::wave {
@@ -97,6 +98,12 @@ void Device::setRunning(bool running)
     std::unique_lock<std::mutex> lk(lock_);
     advanceLocked();
     if (!output_ && !running && running_ && !held_.empty() && position_ > 0) finishFrontLocked();
+    if (card && !output_ && !running && running_) {
+        // What the card captured after the stop is not recorded.
+        cardDrop_ = true;
+        ++epoch_;
+        pending_.clear();
+    }
     running_ = running;
     changedLocked();
     // A stop or pause returns once the callbacks due so far have been made. A start or restart makes none and
@@ -110,6 +117,11 @@ void Device::reset()
     advanceLocked();
     while (!held_.empty()) finishFrontLocked();
     if (!output_) running_ = false;
+    if (card) {
+        cardDrop_ = true;
+        ++epoch_;
+        pending_.clear();
+    }
     changedLocked();
     waitDeliveredLocked(lk);
 }
@@ -163,6 +175,10 @@ void Device::changedLocked()
 
 void Device::run()
 {
+    if (card) {
+        runCard();
+        return;
+    }
     std::unique_lock<std::mutex> lk(lock_);
     for (;;) {
         advanceLocked();
@@ -210,6 +226,7 @@ void Device::run()
 
 void Device::advanceLocked()
 {
+    if (card) return;  // the sound device keeps its own time
     CeWavePacing p = pacing();
     if (p != lastPacing_) {
         lastPacing_ = p;
@@ -234,6 +251,122 @@ void Device::advanceLocked()
     credit_ -= std::int64_t(bytes) * kMicros;
     consumeLocked(bytes);
     if (output_ && held_.empty()) credit_ = 0;
+}
+
+// The loop of a device on the sound card: the card's blocking transfers pace it, one period at a time, and
+// pause, reset and stop reach the card between periods. Manual steps do not apply.
+void Device::runCard()
+{
+    std::unique_lock<std::mutex> lk(lock_);
+    std::vector<std::uint8_t> chunk(std::max<std::size_t>(card->periodBytes(), format_.nBlockAlign));
+    for (;;) {
+        steps_ = 0;
+        if (cardDrop_ && !cardFailed_) {
+            cardDrop_ = false;
+            lk.unlock();
+            card->drop();
+            lk.lock();
+            continue;
+        }
+        cardDrop_ = false;
+        const bool hold = output_ && !running_;
+        if (hold != cardPaused_ && !cardFailed_) {
+            cardPaused_ = hold;
+            lk.unlock();
+            card->pause(hold);
+            lk.lock();
+            continue;
+        }
+        processed_ = generation_;
+        if (!calls_.empty()) {
+            Call c = calls_.front();
+            calls_.pop_front();
+            calling_ = true;
+            lk.unlock();
+            invoke(c);
+            lk.lock();
+            calling_ = false;
+            ++delivered_;
+            idle_.notify_all();
+            continue;
+        }
+        idle_.notify_all();
+        if (exiting_) break;
+        if (running_ && (!output_ || !held_.empty())) {
+            cardPeriodLocked(lk, chunk);
+            continue;
+        }
+        std::uint64_t seen = generation_;
+        wake_.wait(lk, [&] { return generation_ != seen; });
+    }
+    std::unique_ptr<SoundCard> last = std::move(card);
+    lk.unlock();
+    last.reset();  // an output stream plays what the card holds to its end
+    lk.lock();
+    ended_ = true;
+    idle_.notify_all();
+}
+
+void Device::cardPeriodLocked(std::unique_lock<std::mutex>& lk, std::vector<std::uint8_t>& chunk)
+{
+    const std::uint64_t epoch = epoch_;
+    WAVEHDR* h = nullptr;
+    DWORD offset = 0;
+    std::size_t n = chunk.size();
+    if (output_) {
+        // The samples are copied out first: a reset may hand the buffer back while the card blocks.
+        h = held_.front();
+        offset = position_;
+        n = std::min<std::size_t>(n, h->dwBufferLength - offset);
+        if (n > 0) std::memcpy(chunk.data(), h->lpData + offset, n);
+    }
+    const bool failed = cardFailed_;
+    std::string error;
+    bool ok = true;
+    lk.unlock();
+    if (failed) {
+        // Without the card the stream keeps the format's rate so that every buffer still comes back.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(n) * kMicros / format_.nAvgBytesPerSec));
+        if (!output_) std::memset(chunk.data(), format_.wBitsPerSample == 8 ? 0x80 : 0, n);
+    } else if (n > 0) {
+        ok = card->transfer(chunk.data(), n, error);
+    }
+    lk.lock();
+    if (!ok) {
+        cardFailed_ = true;
+        std::fprintf(stderr, "wave: %s=%s: the sound device failed: %s\n", output_ ? "CE_WAVE_OUT" : "CE_WAVE_IN",
+                     cardName.c_str(), error.c_str());
+        return;  // the period is moved again, in silence
+    }
+    if (epoch != epoch_) return;  // reset or stopped meanwhile
+    if (output_) {
+        if (held_.empty() || held_.front() != h || position_ != offset) return;
+        position_ += static_cast<DWORD>(n);
+        info_->bytes += n;
+        if (position_ >= h->dwBufferLength) finishFrontLocked();
+        return;
+    }
+    // Capture keeps up to two seconds that no buffer has taken yet; older samples are lost, as on a card.
+    pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+    std::size_t cap = std::size_t(format_.nAvgBytesPerSec) * 2;
+    cap -= cap % format_.nBlockAlign;
+    if (pending_.size() > cap) pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(cap));
+    fillFromPendingLocked();
+}
+
+void Device::fillFromPendingLocked()
+{
+    std::size_t used = 0;
+    while (used < pending_.size() && !held_.empty()) {
+        WAVEHDR* h = held_.front();
+        std::size_t n = std::min<std::size_t>(pending_.size() - used, h->dwBufferLength - position_);
+        if (n > 0) std::memcpy(h->lpData + position_, pending_.data() + used, n);
+        position_ += static_cast<DWORD>(n);
+        used += n;
+        info_->bytes += n;
+        if (position_ >= h->dwBufferLength) finishFrontLocked();
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 void Device::consumeLocked(std::uint64_t bytes)

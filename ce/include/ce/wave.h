@@ -27,12 +27,17 @@
 // Settings (environment variables, read when a device is opened):
 // - CE_WAVE_OUT: a file name ending in ".wav" receives every output stream (each open starts it afresh);
 //   otherwise a folder that receives "waveout-<pid>-<n>.wav" for the n-th stream the process opens. Default:
-//   that naming in $TMPDIR, or /tmp.
+//   that naming in $TMPDIR, or /tmp. "device" plays on the machine's sound device (the ALSA PCM "default",
+//   whose plug layer converts the rate), "device:NAME" on the ALSA PCM NAME; the card then paces playing and a
+//   buffer is done once the card has taken all of it.
 // - CE_WAVE_IN: the file input is recorded from: a WAV file (PCM 8 or 16 bits, any rate and channel count,
 //   converted to the opened format) or, when it does not begin with a RIFF/WAVE header, raw PCM in the opened
 //   format. Every open reads it from its start; nothing of it is lost while no buffer is queued; after its
-//   end the input is silence. Unset: silence.
-// - CE_WAVE_PACE: "realtime" (default) or "fast".
+//   end the input is silence. Unset: silence. "device" or "device:NAME" records from the sound device as for
+//   CE_WAVE_OUT (test input data set through ce/wave_test.h still comes first).
+// - A sound device that cannot be opened fails the open with MMSYSERR_ERROR (MMSYSERR_ALLOCATED while another
+//   program holds it) and a line on standard error naming the setting and ALSA's reason.
+// - CE_WAVE_PACE: "realtime" (default) or "fast"; it and the manual clock do not move a sound device.
 //
 // The audio driver "WAV1:" is opened with CreateDeviceFileW, asked with DeviceIoControl (IOCTL_WAV_MESSAGE and
 // the 20-byte message record: device id, message 5953, user word, command, value, 32-bit little-endian) and

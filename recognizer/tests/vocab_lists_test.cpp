@@ -26,7 +26,7 @@ std::vector<uint8_t> modelRecord()
     const auto set = [&](size_t at, int32_t v) { std::memcpy(item.data() + at, &v, 4); };
     set(4, 5);
     set(8, 15);
-    const std::string names("sil\0a\0b\0c\0d\0\0\0", 16);
+    const std::string names("sil\0a\0b\0c\0d\0\0\0\0", 16);
     set(64, 112);
     item.insert(item.end(), names.begin(), names.end());
     set(80, 128);

@@ -1,0 +1,145 @@
+// Contact commands against the sample store: property replies with the spoken name first when it differs,
+// the not-found replies, and spelling resolution with the choice list.
+#include "app/contact_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_info.h"
+#include "app/item_info.h"
+#include "app/pim_dialog_manager.h"
+#include "support/poom_fixture.h"
+
+namespace {
+
+struct Reply {
+    std::int32_t id;
+    std::vector<std::u16string> inserts;
+    bool operator==(const Reply&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Reply& r)
+{
+    os << r.id;
+    for (const auto& s : r.inserts) os << " [" << std::string(s.begin(), s.end()) << "]";
+    return os;
+}
+
+// Records the replies (appended ones as they are, a clear as id 0, a spoken built text as -1).
+class Dialog : public CPIMDialogManager {
+public:
+    Dialog() { InstallTables(u"en_us", 0); }
+    std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,
+                       const char16_t* e, const char16_t* f) override
+    {
+        return record(id, {a, b, c, d, e, f});
+    }
+    std::int32_t AppendTtsString(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c,
+                                 const char16_t* d, const char16_t* e, const char16_t* f) override
+    {
+        return record(id, {a, b, c, d, e, f});
+    }
+    void ClearTtsString() override { replies.push_back({0, {}}); }
+
+    std::int32_t run(const char16_t* annotation, const char16_t* spelled = nullptr)
+    {
+        CCommandInfo command(annotation);
+        PimContactContext c{this,           m_replies, u"en_us", &m_curContact, &m_choiceList, &m_choiceCapacity,
+                            &m_choiceCount, spelled,   0};
+        replies.clear();
+        return PimContactCommand(c, &command);
+    }
+    CConItemInfo* contact() const { return m_curContact; }
+    std::int32_t choices() const { return m_choiceCount; }
+
+    std::vector<Reply> replies;
+
+private:
+    std::int32_t record(std::int32_t id, std::initializer_list<const char16_t*> inserts)
+    {
+        Reply r{id, {}};
+        for (const char16_t* s : inserts)
+            if (s) r.inserts.emplace_back(s);
+        replies.push_back(r);
+        return 0;
+    }
+};
+
+class ContactCommands : public PoomFixture {
+protected:
+    Dialog d;
+};
+
+TEST_F(ContactCommands, PropertyRepliesSayTheNameFirstWhenItDiffers)
+{
+    EXPECT_EQ(d.run(u"command:getprop output:read item:7 name:Bob Jones"), 0);
+    EXPECT_EQ(
+        d.replies,
+        (std::vector<Reply>{{0, {}}, {188, {u"Bob Jones"}}, {188, {u", "}}, {188, {u"no mobile number"}}, {-1, {}}}));
+    d.run(u"command:getprop output:read item:2 name:Ann Lee");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{0, {}}, {72, {u"Ann Lee"}}, {-1, {}}}));
+    ASSERT_NE(d.contact(), nullptr);
+
+    d.run(u"command:getprop output:read item:29 name:John Smith");
+    ASSERT_EQ(d.replies.size(), 5u);
+    EXPECT_EQ(d.replies[3].id, 183);
+    // No name now: the current contact is used without a lookup.
+    d.run(u"command:getprop output:read item:3");
+    EXPECT_EQ(d.replies[1].id, 188);  // the none word of a company that is not set
+    d.run(u"command:getprop output:read item:29 name:Ann Lee");
+    EXPECT_EQ(d.replies[3], (Reply{37, {u"Work"}}));
+
+    d.run(u"command:getprop output:read item:0");
+    ASSERT_GE(d.replies.size(), 3u);
+    EXPECT_EQ(d.replies[1], (Reply{72, {u"Ann Lee"}}));
+    EXPECT_EQ(d.replies.back(), (Reply{-1, {}}));
+}
+
+TEST_F(ContactCommands, NotFoundReplies)
+{
+    d.run(u"command:getprop output:read item:7 name:Nobody Known");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{70, {u"Nobody Known"}}}));
+    EXPECT_EQ(d.contact(), nullptr);
+    d.run(u"command:getprop output:read item:7 name:dummy");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{2, {}}}));
+    // Item 0 without any name: the empty record stays current, and the next item 0 fails on it too.
+    d.run(u"command:getprop output:read item:0");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{175, {}}}));
+    ASSERT_NE(d.contact(), nullptr);
+    d.run(u"command:getprop output:read item:0");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{175, {}}}));
+    d.run(u"command:frobnicate");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{6, {}}}));
+}
+
+TEST_F(ContactCommands, SpelledNameChoicesAndPicks)
+{
+    EXPECT_EQ(d.run(u"command:startspell"), 600);
+    EXPECT_EQ(d.run(u"command:stopspell"), 300);
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{144, {}}}));
+    EXPECT_EQ(d.run(u"command:stopspell", u"qqq"), 300);
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{145, {}}}));
+
+    EXPECT_EQ(d.run(u"command:stopspell", u"jo"), 300);
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{146, {u"Bob Jones"}}}));
+    EXPECT_EQ(d.choices(), 2);
+    d.run(u"command:getchoicelist", u"jo");
+    EXPECT_EQ(d.replies,
+              (std::vector<Reply>{{0, {}}, {147, {}}, {148, {u"1", u"John Robert Smith"}}, {150, {}}, {-1, {}}}));
+    d.run(u"command:pick item:2", u"jo");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{152, {u"2"}}}));
+    d.run(u"command:pick item:1", u"jo");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{153, {u"John Robert Smith"}}}));
+    EXPECT_EQ(std::u16string(d.contact()->GetName()), u"John Robert Smith");
+
+    d.run(u"command:stopspell", u"ry");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{146, {u"Mary Chen"}}}));
+    d.run(u"command:getchoicelist", u"ry");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{151, {}}}));
+    d.run(u"command:getchoicelist");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{144, {}}}));
+}
+
+}  // namespace

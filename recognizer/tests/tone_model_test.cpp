@@ -13,6 +13,7 @@
 #include "engine/module_manager.h"
 #include "engine/object_table.h"
 #include "engine/vocab_manager.h"
+#include "engine/vocab_mngr.h"
 #include "engine/ese_codes.h"
 #include "support/tone_session.h"
 #include "tone_model.h"
@@ -340,31 +341,37 @@ TEST_F(ToneSession, ExternalListVariantWaitsForItsList)
     EXPECT_EQ(vocabs->UnregisterSet(set), 0);
 }
 
-TEST_F(ToneSession, ListWordAddedAndCommittedIsRecognised)
+TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognised)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     ASSERT_NO_FATAL_FAILURE(Listen());
     const std::vector<uint8_t> body = tonemodel::externalListSetBody();
-    CEseVocabManager* vocabs = CEseVocabManager::Existing();
-    const int32_t set = vocabs->RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    const int32_t set = vocabMngrRegisterSet(body.data(), static_cast<uint32_t>(body.size()));
     ASSERT_GE(set, 0);
-    ASSERT_EQ(vocabs->InitializeAddBaseform(record.data()), 0);
+    ASSERT_EQ(vocabMngrInitializeAddBaseform(record.data()), 0);
     constexpr int32_t kList = 7;
+    EXPECT_EQ(vocabMngrGetNumOfExtListInRegisteredSet(set), 1);
+    int32_t lists = 0, ids[1] = {};
+    ASSERT_EQ(vocabMngrGetExtListsInVocabulary(set, 3, &lists, nullptr), 0);
+    EXPECT_EQ(lists, 1);
+    lists = 0;
+    EXPECT_EQ(vocabMngrGetExtListsInVocabulary(set, 3, &lists, ids), -40);
+    EXPECT_EQ(lists, 1);
+    ASSERT_EQ(vocabMngrGetExtListsInVocabulary(set, 3, &lists, ids), 0);
+    EXPECT_EQ(ids[0], kList);
     for (const char* label : {"a", "c"}) {
         const int16_t phones[] = {static_cast<int16_t>(tone(label).labelId), -1};
         int32_t id = -1;
-        ASSERT_GE(vocabs->AddBaseform(set, kList, phones, &id), 0);
+        ASSERT_GE(vocabMngrAddBaseform(set, kList, phones, &id), 0);
     }
     // Nothing is compiled while the recognition service is on.
-    EXPECT_EQ(vocabs->Commit(), -81);
+    EXPECT_EQ(vocabMngrCommit(), -81);
     ASSERT_EQ(serviceOff(service), 0);
     RunUntilIdle();
-    ASSERT_EQ(vocabs->Commit(), 0);
-    auto* decoder = dynamic_cast<CEseDecoder*>(CEseModuleManager::Existing()->FindProcessingModule(
-        CEseObjectTable::Existing()->Lookup(service), kEseModRecoDecoder));
-    ASSERT_NE(decoder, nullptr);
-    ASSERT_EQ(decoder->InstallVocab(set, 3), 0);
-    ASSERT_EQ(decoder->EnableVocab(set, 3), 0);
+    ASSERT_EQ(vocabMngrCommit(), 0);
+    EXPECT_EQ(recognitionInstallVocab(port, set, 3), -63);  // not a recognition service
+    ASSERT_EQ(recognitionInstallVocab(service, set, 3), 0);
+    ASSERT_EQ(recognitionEnableVocab(service, set, 3), 0);
     ASSERT_EQ(recognitionRegisterResultListener(service, onResult), 0);
     ASSERT_EQ(serviceOn(service), 0);
     // List words are numbered 20000 + their node (the first word is node 2) and named by the list id.
@@ -384,18 +391,27 @@ TEST_F(ToneSession, ListWordAddedAndCommittedIsRecognised)
     // The list word's baseform and id come back from the manager.
     int16_t phones[3] = {};
     int32_t count = 0;
-    ASSERT_EQ(vocabs->GetBaseform(set, word(3), &count, phones), 0);
+    ASSERT_EQ(vocabMngrGetBaseform(set, word(3), &count, phones), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(phones[0], tone("c").labelId);
     // An installed vocabulary whose list became empty is refused at the commit.
-    ASSERT_EQ(vocabs->RemoveBaseform(set, kList, 0), 0);
-    ASSERT_EQ(vocabs->RemoveBaseform(set, kList, 1), 0);
+    ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, 0), 0);
+    ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, 1), 0);
     ASSERT_EQ(serviceOff(service), 0);
     RunUntilIdle();
-    EXPECT_EQ(vocabs->Commit(), -91);
-    ASSERT_EQ(decoder->DisableVocab(set, 3), 0);
-    ASSERT_EQ(decoder->UninstallVocab(set, 3), 0);
-    EXPECT_EQ(vocabs->Commit(), 0);
+    EXPECT_EQ(vocabMngrCommit(), -91);
+    ASSERT_EQ(recognitionDisableVocab(service, set, 3), 0);
+    ASSERT_EQ(recognitionUninstallVocab(service, set, 3), 0);
+    EXPECT_EQ(vocabMngrCommit(), 0);
     EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
-    EXPECT_EQ(vocabs->UnregisterSet(set), 0);
+    EXPECT_EQ(vocabMngrUnregisterSet(set), 0);
+}
+
+TEST(VocabularyCalls, ClosedEngineAnswersEveryManagerCall)
+{
+    int32_t count = 0;
+    EXPECT_EQ(vocabMngrRegisterSet(nullptr, 0), -27);
+    EXPECT_EQ(vocabMngrCommit(), -27);
+    EXPECT_EQ(vocabMngrTrStrToIndxs("a", &count, nullptr), -27);
+    EXPECT_EQ(recognitionInstallVocab(1, 0, 1), -63);
 }

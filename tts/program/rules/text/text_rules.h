@@ -21,7 +21,7 @@ enum : int {
     analysis_start = pv::analysis_start,  // pvar88
     sentence_end = pv::analysis_end,  // pvar85: the second argument of text_analysis
     null_position = pv::null_position,  // pvar92
-    stretch_start = pv::text_start,  // pvar39: the word pass's first word mark
+    stretch_start = pv::word_range_start,  // pvar51: the first word mark of the word pass's stretch
     sentence_break = 70,  // reset to null_position by utterance_boundary
     count_start = 87,  // set to input_begin by utterance_boundary
     chunk_start = 5,

@@ -1,0 +1,72 @@
+// The word loop over segmented text: a sentence-level break closes the utterance, a lower code leaves it
+// open and moves the stretch past the chunk, and a chunk without a new word changes nothing.
+#include <gtest/gtest.h>
+
+#include "analysis_driver.h"
+#include "support/text_fixture.h"
+#include "word_loop.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace {
+
+class WordLoop : public texttest::TextTest {
+protected:
+    // English words read and segmented; the chunk is the input's end.
+    void words(const std::string& text)
+    {
+        sv(tsv_language()) = sv(sv::language_english);
+        feed(text);
+        while (read_input_chunk(state) == kRuleSuccess) {}
+        TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}};
+        x.value.pointer = pointerValue(state, pv::utterance_start);
+        y.value.pointer = pointerValue(state, pv::utterance_end);
+        if (text != "^") {
+            ASSERT_EQ(input_klatt_segment(state, &x, &y), kRuleSuccess);
+        }
+        pointerValue(state, wpv::stretch_start) = pointerValue(state, pv::utterance_start);
+        pointerValue(state, wpv::span_start) = pointerValue(state, pv::utterance_start);
+    }
+    int run()
+    {
+        TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+        a.value.pointer = b.value.pointer = pointerValue(state, pv::utterance_end);
+        rtSetWindow(state, &a, &b);
+        return word_loop(state);
+    }
+    static int tsv_language() { return sv::language; }
+};
+
+TEST_F(WordLoop, SentenceLevelBreakClosesTheUtterance)
+{
+    struct Case {
+        std::int16_t code;
+        std::int16_t ready;
+    } cases[] = {{11, 1}, {13, 1}, {0, 0}, {10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        restart();
+        words("one two^");
+        sv(wsv::word_pass_state) = c.code;
+        EXPECT_EQ(run(), kRuleSuccess);
+        EXPECT_EQ(sv(wsv::utterance_ready), c.ready);
+        if (c.ready) {
+            EXPECT_EQ(pointerValue(state, wpv::analysis_start), pointerValue(state, pv::null_position));
+            EXPECT_NE(pointerValue(state, wpv::closed_words_end), nullptr);
+        }
+        // The next run's words start after this chunk and the separators after it (here the blank the
+        // frame keeps after the input's end).
+        EXPECT_EQ(pointerValue(state, wpv::stretch_start), state->structure->end);
+    }
+}
+
+TEST_F(WordLoop, NoNewWordMeansNothingToDo)
+{
+    words("^");
+    sv(wsv::word_pass_state) = 13;
+    EXPECT_EQ(run(), kRuleFailed);
+    EXPECT_EQ(sv(wsv::utterance_ready), 0);
+}
+
+}  // namespace

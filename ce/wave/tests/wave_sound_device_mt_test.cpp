@@ -290,3 +290,33 @@ TEST_F(SoundDevice, RecordsFromTheCardIntoTheQueuedBuffers)
         EXPECT_EQ(e.back().message, WIM_CLOSE);
     }
 }
+
+TEST_F(SoundDevice, ResetsAndPausesWhileTheCardPlaysReturnEveryBufferOnce)
+{
+    if (!nullDeviceOpens()) GTEST_SKIP() << "ALSA has no \"null\" device here";
+    ceWaveTestSetOutputPath("device:null");
+    HWAVEOUT h = nullptr;
+    ASSERT_EQ(openOut(h), MMSYSERR_NOERROR);
+    Buffer a(22050, 1), b(22050, 2);
+    for (Buffer* x : {&a, &b}) ASSERT_EQ(waveOutPrepareHeader(h, &x->header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    std::size_t done = 0;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        for (Buffer* x : {&a, &b}) ASSERT_EQ(waveOutWrite(h, &x->header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        if (round % 3 == 1) {
+            ASSERT_EQ(waveOutPause(h), MMSYSERR_NOERROR);
+            ASSERT_EQ(waveOutRestart(h), MMSYSERR_NOERROR);
+        }
+        if (round % 2 == 0) {
+            ASSERT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
+        }
+        done += 2;
+        ASSERT_TRUE(rec.waitFor(WOM_DONE, done));
+        ceWaveTestSync();
+        EXPECT_EQ(rec.count(WOM_DONE), done);  // each buffer once, whether played or reset
+        for (Buffer* x : {&a, &b}) EXPECT_EQ(x->header.dwFlags & (WHDR_DONE | WHDR_INQUEUE), WHDR_DONE);
+    }
+    EXPECT_LE(ceWaveTestStreamBytes(true, 0), done * a.data.size());
+    ASSERT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+    EXPECT_EQ(rec.snapshot().back().message, WOM_CLOSE);
+}

@@ -185,6 +185,7 @@ int32_t CEseVocabManager::NextFreeId(const EseExternalList& list, const EseVocab
 void CEseVocabManager::RecordHomonym(EseVocabEntry& compiled, int32_t node, int32_t existingId, int32_t newId)
 {
     std::vector<EseHomonymRow>& rows = compiled.homonymRows;
+    rows.reserve(rows.size() + 2);  // both rows or none
     const bool grouped =
         std::any_of(rows.begin(), rows.end(), [&](const EseHomonymRow& r) { return r.node == node && !r.removed; });
     std::vector<EseHomonymRow> add;
@@ -310,7 +311,9 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
     if (descriptor == nullptr) return kErrNotIdle;
     const int32_t listId = descriptor->listId;
     std::vector<int32_t> entrySlots, exitSlots;
-    for (size_t k = 0; k < base.slots.size(); ++k) {
+    // The compilation uses the slots that have an item.
+    const size_t used = std::min(base.slots.size(), base.items.size());
+    for (size_t k = 0; k < used; ++k) {
         (base.slots[k][0] == listId ? exitSlots : entrySlots).push_back(static_cast<int32_t>(k));
     }
     EseCompiledVocab v;

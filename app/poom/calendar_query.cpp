@@ -168,9 +168,6 @@ template<class T> std::int32_t frequencyOfItem(T* item)
 
 }  // namespace
 
-std::int32_t PoomFrequency(IAppointment* appointment) { return appointment ? frequencyOfItem(appointment) : 0; }
-std::int32_t PoomFrequency(ITask* task) { return task ? frequencyOfItem(task) : 0; }
-
 std::int32_t CalGetItem(const _PIMCALCRITERIA* criteria, std::int32_t n, const CCalItemInfo* record,
                         std::int32_t* position, IAppointment** item)
 {

@@ -27,7 +27,3 @@ std::int32_t TaskGetItem(std::uint32_t output, const _PIMTASKCRITERIA* criteria,
 // The recipients' names joined by ", ". Without a buffer: the size in bytes needed; with one, it is filled
 // (cut at size / 2 characters, always terminated) and the same size is returned, at most `size`.
 std::int32_t GetAttendeeText(IRecipients* recipients, std::int32_t size, char16_t* buffer);
-
-// Record codes of the store's recurrence type, importance, sensitivity and busy status.
-std::int32_t PoomFrequency(IAppointment* appointment);
-std::int32_t PoomFrequency(ITask* task);

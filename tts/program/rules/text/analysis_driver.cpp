@@ -66,7 +66,7 @@ int text_sentence_setup(RuleState* state, RulePtr x)
         if (getShort(s, dsv::segment_kind) != 0) copyShort(s, dsv::previous_segment_kind, dsv::segment_kind);
         for (int k :
              {int{dsv::segment_kind}, int{dsv::table19_state}, int{dsv::digit_count}, int{dsv::symbol_context},
-              int{sv::word_pass_state}, int{dsv::char_context}, int{dsv::letters_state}, int{dsv::letters_count}})
+              int{dsv::word_pass_state}, int{dsv::char_context}, int{dsv::letters_state}, int{dsv::letters_count}})
             setShort(s, k, 0);
         rtCommitLabel(s, 1);
         sentence_language_test(s, x);
@@ -151,7 +151,7 @@ int word_segment_pass(RuleState* state, RulePtr y)
             newMarkBefore(s, y, &q);
             link_mark_all_streams(s, &q, y);
         }
-        setShort(s, sv::word_pass_state, 13);
+        setShort(s, dsv::word_pass_state, 13);
         rtSetWindow(s, &q, y);
         word_loop(s);
         return int{kRuleSuccess};
@@ -165,7 +165,7 @@ int text_word_pass(RuleState* state, RulePtr y)
             word_segment_pass(s, y);
             return int{kRuleSuccess};
         }
-        if (getShort(s, sv::word_pass_state) >= kWordClassLimit) return int{kRuleFailed};
+        if (getShort(s, dsv::word_pass_state) >= kWordClassLimit) return int{kRuleFailed};
         if (getShort(s, dsv::analysis_reached_end) == 1 && getShort(s, tsv::end_of_input) == 1) return int{kRuleFailed};
         if (!y || !y->value.pointer || !markPasses(y->value.pointer, kCharCount)) return int{kRuleFailed};
         TypedValue pending{kTypeShort, 0, {}};
@@ -263,7 +263,7 @@ int text_analysis(RuleState* state)
             rtCommitLabel(s, 30);
             if (text_word_pass(s, &y) == kRuleSuccess) return int{kRuleSuccess};
             rtCommitLabel(s, 31);
-            if (getShort(s, sv::word_pass_state) != 0) {
+            if (getShort(s, dsv::word_pass_state) != 0) {
                 rtSetWindow(s, &x, &y);
                 word_loop(s);
             }

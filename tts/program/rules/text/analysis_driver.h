@@ -9,6 +9,9 @@ namespace tts::program::text {
 // the variables utterance_boundary clears; the others are numbers no frame rule uses.
 namespace dsv {
 enum : int {
+    // The break code the alternatives leave for the word loop (0 to 17). The frame's svar313, which its
+    // word pass also calls word_pass_state, is the word-class pass counter (0, 1, 2): a variable of its own.
+    word_pass_state = 140,
     word_pass_now = 130,
     utterance_ready = 131,
     analysis_reached_end = 603,

@@ -7,19 +7,13 @@
 #include "code_page.h"
 #include "error_trap.h"
 #include "fsg_file.h"
+#include "ce/byte_order.h"
 
 namespace grammar {
 namespace {
 
-void put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void put16(std::string& out, uint32_t v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
+void put32(std::string& out, uint32_t v) { ce::appendLe32(out, v); }
+void put16(std::string& out, uint32_t v) { ce::appendLe16(out, static_cast<uint16_t>(v)); }
 
 // One grammar section; returns its size. L grows by the annotation area entries when withAnnotations.
 uint32_t WriteFsgGrammar(Fsg* main, SubFsg* g, std::string& out, bool withAnnotations, uint32_t& areaLength)

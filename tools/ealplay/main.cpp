@@ -16,6 +16,7 @@
 #include "eal/eal.h"
 #include "eal/eal_events.h"
 #include "ce/wav_file.h"
+#include "ce/byte_order.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct WavSource {
             bool found = false;
             while (ce::wave::wavLooksLikeWav(image) && pos + 8 <= image.size()) {
                 const std::uint8_t* h = &image[pos];
-                std::uint32_t size = h[4] | h[5] << 8 | h[6] << 16 | static_cast<std::uint32_t>(h[7]) << 24;
+                std::uint32_t size = ce::readLe32(h + 4);
                 if (std::memcmp(h, "data", 4) == 0) {
                     found = true;
                     body = pos + 8;

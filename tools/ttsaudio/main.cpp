@@ -17,6 +17,7 @@
 #include "tts/host/audio_format.h"
 #include "tts/host/audio_format_registry.h"
 #include "tts/host/audio_stream_thread.h"
+#include "ce/byte_order.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ public:
         std::size_t n = 0;
         unsigned char b[2];
         while (n < max && std::fread(b, 1, 2, file_) == 2) {
-            out[n++] = std::int16_t(b[0] | (b[1] << 8));
+            out[n++] = static_cast<std::int16_t>(ce::readLe16(b));
             if ((rawBytes_ += 2) > kMaxRawBytes) {
                 std::fprintf(stderr, "ttsaudio: %s: longer than 4 GiB\n", o_.raw);
                 failed = true;

@@ -31,12 +31,16 @@ std::unique_ptr<SoundCard> SoundCard::open(const std::string& name, bool output,
     static std::once_flag quiet;
     std::call_once(quiet, [] { snd_lib_error_set_handler(quietLibraryMessages); });
     snd_pcm_t* pcm = nullptr;
-    int rc = snd_pcm_open(&pcm, name.c_str(), output ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE, 0);
+    // Opened without blocking, so that a card another program holds fails at once instead of being waited
+    // for; the transfers then block.
+    int rc =
+        snd_pcm_open(&pcm, name.c_str(), output ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (rc < 0) {
         busy = rc == -EBUSY;
         error = snd_strerror(rc);
         return nullptr;
     }
+    snd_pcm_nonblock(pcm, 0);
     // Soft resampling lets the plug layer convert the stand-in's rates (11025 Hz and the others) to the card's.
     rc = snd_pcm_set_params(pcm, format.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
                             SND_PCM_ACCESS_RW_INTERLEAVED, format.nChannels, format.nSamplesPerSec, 1, kLatencyUs);
@@ -109,6 +113,11 @@ void SoundCard::pause(bool on)
         snd_pcm_prepare(pcm);
     }
     paused_ = on;
+}
+
+void SoundCard::start()
+{
+    if (output_ && !paused_ && snd_pcm_state(pcm_->pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_->pcm);
 }
 
 void SoundCard::drop()

@@ -263,6 +263,7 @@ void Device::runCard()
         steps_ = 0;
         if (cardDrop_ && !cardFailed_) {
             cardDrop_ = false;
+            cardWritten_ = false;  // nothing of the stream is left in the card
             lk.unlock();
             card->drop();
             lk.lock();
@@ -294,6 +295,14 @@ void Device::runCard()
         if (exiting_) break;
         if (running_ && (!output_ || !held_.empty())) {
             cardPeriodLocked(lk, chunk);
+            continue;
+        }
+        if (output_ && running_ && cardWritten_ && !cardFailed_) {
+            // The queue ran dry: what the card holds plays now, even when it is less than the card waits for.
+            cardWritten_ = false;
+            lk.unlock();
+            card->start();
+            lk.lock();
             continue;
         }
         std::uint64_t seen = generation_;
@@ -343,6 +352,7 @@ void Device::cardPeriodLocked(std::unique_lock<std::mutex>& lk, std::vector<std:
         if (held_.empty() || held_.front() != h || position_ != offset) return;
         position_ += static_cast<DWORD>(n);
         info_->bytes += n;
+        cardWritten_ = true;
         if (position_ >= h->dwBufferLength) finishFrontLocked();
         return;
     }

@@ -53,6 +53,9 @@ public:
     bool transfer(std::uint8_t* data, std::size_t bytes, std::string& error);
     // Output: holds or resumes playing what the card has.
     void pause(bool on);
+    // Output: starts playing what the card holds when that is less than its start threshold (a short sound,
+    // or the end of one, with nothing more coming yet).
+    void start();
     // Discards what the card holds; the stream stays ready for more.
     void drop();
 
@@ -164,6 +167,7 @@ private:
     std::uint64_t epoch_ = 0;  // bumped by every reset and input stop: a period in flight is void
     bool cardDrop_ = false;  // the card is to discard what it holds
     bool cardPaused_ = false;  // what the card was last told
+    bool cardWritten_ = false;  // output went to the card since the queue last ran dry
     bool cardFailed_ = false;  // the card failed: buffers go on at the format's rate, silent
     std::vector<std::uint8_t> pending_;  // input read from the card that no buffer has taken yet
 };

@@ -90,12 +90,17 @@ void storePointer(RuleState* s, RulePtr v, SyncMark* m)
 }
 
 // The digit (0..9) a token of inp stands for, or -1.
+// The digit literals D0 .. D9 of the pool: the characters input_char_class weighs as the digits 0 .. 9.
+constexpr int kDigitLiteral0 = 47;
+
 int digitOf(TokenNode* t)
 {
     if (!t) return -1;
     const std::int32_t name = fieldOf(kInp, t, field::name);
-    for (int d = 0; d <= 9; ++d)
-        if (name == kHostToInp['0' + d]) return d;
+    for (int d = 0; d <= 9; ++d) {
+        const LiteralEntry& e = kLiteralPool[kDigitLiteral0 + d];
+        if (e.filled && e.length == 1 && name == e.data[0]) return d;
+    }
     return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "services/engine_calls.h"
 #include "services/services_internal.h"
 #include "speech/app_speech_services.h"
+#include "ce/byte_order.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::int32_t CAppSpeechServices::LoadAudioAdjustmentData()
     if (fileSize < 4 || std::fseek(file, 0, SEEK_SET) != 0 || std::fread(word, 1, 4, file) != 4) {
         rc = kAssReadFile;
     } else {
-        const std::uint32_t length = word[0] | (word[1] << 8) | (word[2] << 16) | (std::uint32_t{word[3]} << 24);
+        const std::uint32_t length = ce::readLe32(word);
         if (length == 0 || length > static_cast<std::uint64_t>(fileSize) - 4) {
             rc = kAssReadFile;  // a length the file cannot hold
         } else if (void* data = std::malloc(length)) {

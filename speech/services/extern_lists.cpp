@@ -23,6 +23,7 @@
 #include "services/engine_calls.h"
 #include "services/services_internal.h"
 #include "speech/app_speech_services.h"
+#include "ce/byte_order.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ bool readWord(std::FILE* file, std::uint32_t* value)
 {
     unsigned char b[4];
     if (std::fread(b, 1, 4, file) != 4) return false;
-    *value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    *value = ce::readLe32(b);
     return true;
 }
 
 bool writeWord(std::FILE* file, std::uint32_t value)
 {
-    const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    unsigned char b[4];
+    ce::writeLe32(b, value);
     return std::fwrite(b, 1, 4, file) == 4;
 }
 

@@ -101,6 +101,11 @@ protected:
         ceWaveTestReset();
         char tmpl[] = "/tmp/wavesndXXXXXX";
         dir = mkdtemp(tmpl);
+        for (auto& v : saved) {
+            const char* was = std::getenv(v.name);
+            v.set = was != nullptr;
+            v.value = was ? was : "";
+        }
         unsetenv("CE_WAVE_OUT");
         unsetenv("CE_WAVE_IN");
         setenv("TMPDIR", dir.c_str(), 1);
@@ -108,10 +113,22 @@ protected:
     void TearDown() override
     {
         ceWaveTestReset();
-        unsetenv("CE_WAVE_OUT");
-        unsetenv("CE_WAVE_IN");
+        for (auto& v : saved) {
+            if (v.set) {
+                setenv(v.name, v.value.c_str(), 1);
+            } else {
+                unsetenv(v.name);
+            }
+        }
         std::system(("rm -rf '" + dir + "'").c_str());
     }
+    // The settings the tests change, restored for the tests after them.
+    struct Saved {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    Saved saved[3] = {{"CE_WAVE_OUT", false, {}}, {"CE_WAVE_IN", false, {}}, {"TMPDIR", false, {}}};
     MMRESULT openOut(HWAVEOUT& h, const WAVEFORMATEX& f = pcm(1, 11025, 16))
     {
         return waveOutOpen(&h, 0, &f, reinterpret_cast<DWORD_PTR>(&Recorder::outProc),

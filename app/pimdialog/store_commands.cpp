@@ -1,17 +1,22 @@
-// Calendar, task, contact and mail commands and the mail counts wait for the personal-information and
-// mail store access; until then every verb of those vocabularies is answered as unknown.
+// The store commands of the dialog: calendar, task and contact verbs go to their handlers over the
+// personal-information store; mail commands and the mail counts wait for the mail store access, and until then
+// every mail verb is answered as unknown.
+#include "app/calendar_commands.h"
+#include "app/contact_commands.h"
 #include "app/pim_dialog_manager.h"
 
-std::int32_t CPIMDialogManager::ProcessCalendarCommand(CCommandInfo*)
+std::int32_t CPIMDialogManager::ProcessCalendarCommand(CCommandInfo* command)
 {
-    Speak(6);
-    return 0;
+    PimCommandContext c{this,           m_replies,         m_locale,        &m_listReading, &m_itemLastRead,
+                        &m_calCriteria, &m_curAppointment, &m_taskCriteria, &m_curTask};
+    return PimCalendarCommand(c, command);
 }
 
-std::int32_t CPIMDialogManager::ProcessContactCommand(CCommandInfo*)
+std::int32_t CPIMDialogManager::ProcessContactCommand(CCommandInfo* command)
 {
-    Speak(6);
-    return 0;
+    PimContactContext c{this,           m_replies,     m_locale,   &m_curContact, &m_choiceList, &m_choiceCapacity,
+                        &m_choiceCount, m_spelledName, m_nameOrder};
+    return PimContactCommand(c, command);
 }
 
 std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo*)
@@ -20,10 +25,11 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo*)
     return 0;
 }
 
-std::int32_t CPIMDialogManager::ProcessTaskCommand(CCommandInfo*)
+std::int32_t CPIMDialogManager::ProcessTaskCommand(CCommandInfo* command)
 {
-    Speak(6);
-    return 0;
+    PimCommandContext c{this,           m_replies,         m_locale,        &m_listReading, &m_itemLastRead,
+                        &m_calCriteria, &m_curAppointment, &m_taskCriteria, &m_curTask};
+    return PimTaskCommand(c, command);
 }
 
 std::int32_t CPIMDialogManager::GetMailCounts(std::int32_t*, std::int32_t*) { return -5; }

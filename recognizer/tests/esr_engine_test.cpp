@@ -183,7 +183,8 @@ TEST_F(EsrEngineTest, AcceptedAttributesAreStoredAndTheirBitsCleared)
     _ESRAttrs bad{0x40, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, 0};
     EXPECT_EQ(esrSetAttrs(0, &bad), ESR_RC_OUT_OF_RANGE);
     EXPECT_EQ(bad.ulValid, 0x40u);
-    EXPECT_EQ(engine->attrs.ulValid & 0x40u, 0u);  // the refused word leaves the stored mask
+    EXPECT_EQ(engine->attrs.ulValid & 0x40u, 0x40u);  // a refused word changes nothing stored
+    EXPECT_EQ(engine->attrs.RejThreshold, 5u);
     EXPECT_EQ(esrSetAttrs(1, &bad), ESR_RC_BAD_HANDLE);
 }
 

@@ -145,3 +145,10 @@ uint32_t esrRegisterAudioCB(uint32_t hEngine, ESRAudioCallback pfnCB, void* pUse
 uint32_t esrUnregisterAudioCB(uint32_t hEngine, ESRAudioCallback pfnCB, void** ppUserData);
 // Applies the words whose mask bits are set, clearing each accepted bit; refused words keep their bits.
 uint32_t esrSetAttrs(uint32_t hEngine, _ESRAttrs* pAttrs);
+// Fills the words whose mask bits are set (lengths in milliseconds), clearing each bit it filled.
+uint32_t esrGetAttrs(uint32_t hEngine, _ESRAttrs* pAttrs);
+// Audio adjustment data of the front end and speech detector: a 32-bit word count N, then N words,
+// (N + 1) * 4 bytes. A null buffer asks for the size in *pBytes; a smaller *pBytes gives 3.
+uint32_t esrGetAudioAdjustmentData(uint32_t hEngine, void* pBuffer, uint32_t* pBytes);
+// Loads a block read by esrGetAudioAdjustmentData; a count word other than the service's N gives 11.
+uint32_t esrSetAudioAdjustmentData(uint32_t hEngine, const void* pBuffer);

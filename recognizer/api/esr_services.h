@@ -1,0 +1,59 @@
+// Host-side records of the recognition and baseform services, and the transfer of the engine's stored
+// attributes into and out of them.
+#pragma once
+
+#include <cstdint>
+
+#include "api/esr_engine.h"
+#include "ral/ral_parm.h"
+
+struct _ESRRecoResult;
+struct _ESRVocabEntry;
+
+// The recognition service of an engine; exists while the service is installed.
+struct _ESRRecoService {
+    _ESRVocabEntry* pVocabs = nullptr;
+    int32_t hService = 0;
+    std::atomic<int32_t> state{0};  // ESRRecoStates
+    _ESRCallbackNode* pErrorCallbacks = nullptr;
+    _ESRCallbackNode* pStateCallbacks = nullptr;
+    uint32_t resultCount = 1;  // word 8 of the attributes last pushed
+    RalWord errorListSem = 0;
+    RalWord stateListSem = 0;
+    RalWord vocabListSem = 0;
+    RalWord stateSem = 0;
+    _ESRRecoResult* pCurrentResult = nullptr;
+    int32_t listeningRequested = 0;
+    int32_t suspended = 0;
+    std::atomic<int32_t> endRequest{0};
+    std::atomic<int32_t> completed{0};
+};
+
+// The baseform service of an engine; exists while the service is installed.
+struct _ESRAcbfService {
+    int32_t hService = 0;
+    std::atomic<int32_t> state{0};
+    uint32_t listenWord = 0;  // cleared when listening starts
+    _ESRCallbackNode* pErrorCallbacks = nullptr;
+    _ESRCallbackNode* pStateCallbacks = nullptr;
+    _ESRCallbackNode* pResultCallbacks = nullptr;
+    RalWord errorListSem = 0;
+    RalWord stateListSem = 0;
+    RalWord resultListSem = 0;
+    RalWord stateSem = 0;
+    int32_t listeningRequested = 0;
+    std::atomic<int32_t> completed{0};
+};
+
+// Writes each word of the stored mask into the service (lengths converted to frames). A word the service
+// refuses gives 48 (service not idle) or 67 and is reported in *pRefused; the stored attributes are not
+// changed here. Returns the last failure code, 0 when none. The caller holds the engine lock.
+uint32_t esrRecoPushAttrs(_ESRRecoService* reco, _ESRAttrs* stored, uint32_t* pRefused = nullptr);
+uint32_t esrAcbfPushAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored, uint32_t* pRefused = nullptr);
+// Reads the service's values back into the stored attributes (frames converted to milliseconds).
+uint32_t esrRecoPullAttrs(_ESRRecoService* reco, _ESRAttrs* stored);
+uint32_t esrAcbfPullAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored);
+
+// Length conversions between milliseconds and frames of `shift` samples at `rate` Hz.
+uint32_t esrMsToFrames(uint32_t ms, int32_t shift, int32_t rate);
+uint32_t esrFramesToMs(int32_t frames, int32_t shift, int32_t rate);

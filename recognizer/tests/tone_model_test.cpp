@@ -394,9 +394,21 @@ TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognised)
     ASSERT_EQ(vocabMngrGetBaseform(set, word(3), &count, phones), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(phones[0], tone("c").labelId);
+    // A word added while the vocabulary is installed and enabled: the commit reinstalls it, still enabled.
+    const int16_t b[] = {static_cast<int16_t>(tone("b").labelId), -1};
+    int32_t id = -1;
+    ASSERT_EQ(vocabMngrAddBaseform(set, kList, b, &id), 2);
+    ASSERT_EQ(serviceOff(service), 0);
+    RunUntilIdle();
+    ASSERT_EQ(vocabMngrCommit(), 0);
+    EXPECT_EQ(recognitionEnableVocab(service, set, 3), -41);  // still enabled
+    ASSERT_EQ(serviceOn(service), 0);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("b"))));
+    EXPECT_EQ(g_delivered.kind, 1);
+    EXPECT_EQ(g_delivered.words, std::vector<uint32_t>{word(4)});
     // An installed vocabulary whose list became empty is refused at the commit.
-    ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, 0), 0);
-    ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, 1), 0);
+    for (int32_t k = 0; k < 3; ++k) ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, k), 0);
     ASSERT_EQ(serviceOff(service), 0);
     RunUntilIdle();
     EXPECT_EQ(vocabMngrCommit(), -91);

@@ -268,3 +268,27 @@ TEST_F(VocabListsTest, CommitCompilesTheListWordsBetweenItsSlots)
     EXPECT_EQ(m.UnregisterSet(set), 0);
     EXPECT_EQ(m.GetNumOfExtListInRegisteredSet(set), -67);
 }
+
+TEST_F(VocabListsTest, ListsSurviveTheUnregistrationOfAnEarlierSet)
+{
+    const std::vector<uint8_t> first = tonemodel::vocabularySetBody();
+    const int32_t earlier = m.RegisterSet(first.data(), static_cast<uint32_t>(first.size()));
+    ASSERT_GE(earlier, 0);
+    const int32_t set = Register(true);
+    ASSERT_EQ(Add(set, {1}), 0);
+    EXPECT_EQ(m.GetNumOfExtListInRegisteredSet(earlier), 0);
+    ASSERT_EQ(m.UnregisterSet(earlier), 0);
+    ASSERT_EQ(m.Commit(), 0);
+    const int32_t base = m.FindEntry(set, 3), compiled = m.FindEntry(set, kList);
+    ASSERT_EQ(base, 0);
+    ASSERT_EQ(compiled, 1);
+    EXPECT_EQ(m.Entry(compiled).vocab.partner, base);
+    EXPECT_EQ(m.Entry(base).vocab.partner, compiled);
+    EXPECT_EQ(m.Entry(compiled).annotations, (std::vector<int32_t>{-1, -1, 0, -1, -1}));
+    // A second registration of the list body gets lists of its own.
+    std::vector<uint8_t> copy = body;
+    const int32_t other = m.RegisterSet(copy.data(), static_cast<uint32_t>(copy.size()));
+    ASSERT_GE(other, 0);
+    EXPECT_TRUE(m.FindList(other, kList)->chain.empty());
+    EXPECT_EQ(m.FindList(set, kList)->chain.size(), 1u);
+}

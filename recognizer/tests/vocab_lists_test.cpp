@@ -110,6 +110,11 @@ TEST_F(VocabListsTest, NothingWorksUntilPrepared)
     std::vector<uint8_t> empty;
     put(empty, {0xF0AD, 16, 3, 8});
     EXPECT_EQ(m.InitializeAddBaseform(empty.data()), -78);
+    // Phones are kept one byte each: a model of more than 256 phones is refused rather than folded.
+    std::vector<uint8_t> wide = record;
+    wide[16 + 12 + 4] = 0x2C;
+    wide[16 + 12 + 5] = 0x01;
+    EXPECT_EQ(m.InitializeAddBaseform(wide.data()), -78);
     EXPECT_EQ(m.AddBaseform(set, kList, phones, &id), -93);
     EXPECT_EQ(m.InitializeAddBaseform(record.data()), 0);
     EXPECT_EQ(m.AddBaseform(set, kList, phones, &id), 0);

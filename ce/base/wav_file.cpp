@@ -175,6 +175,66 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out)
     return ok;
 }
 
+PcmConverter::PcmConverter(std::vector<std::uint8_t> samples, const WAVEFORMATEX& from, const WAVEFORMATEX& to)
+    : samples_(std::move(samples)), from_(from), to_(to)
+{
+    inBlock_ = std::size_t(from.nChannels) * from.wBitsPerSample / 8;
+    outBlock_ = std::size_t(to.nChannels) * to.wBitsPerSample / 8;
+    inFrames_ = inBlock_ ? samples_.size() / inBlock_ : 0;
+    identity_ = from.nChannels == to.nChannels && from.wBitsPerSample == to.wBitsPerSample &&
+        from.nSamplesPerSec == to.nSamplesPerSec;
+    outFrames_ = inFrames_;
+    if (!identity_ && from.nSamplesPerSec != to.nSamplesPerSec && inFrames_ > 0 && from.nSamplesPerSec > 0)
+        outFrames_ = (std::uint64_t(inFrames_) * to.nSamplesPerSec) / from.nSamplesPerSec;
+    if (outBlock_ == 0) outFrames_ = 0;
+}
+
+std::uint64_t PcmConverter::size() const { return outFrames_ * outBlock_; }
+
+// Source frame `fr` in channel `c` of the target, as a signed 16-bit value: channels are averaged to mono, or
+// mono is copied to every channel.
+int PcmConverter::mappedSample(std::size_t fr, unsigned c) const
+{
+    const unsigned inCh = from_.nChannels;
+    const std::size_t base = fr * inCh;
+    if (inCh == to_.nChannels) return sampleAt(samples_.data(), from_.wBitsPerSample, base + c);
+    long sum = 0;
+    for (unsigned k = 0; k < inCh; ++k) sum += sampleAt(samples_.data(), from_.wBitsPerSample, base + k);
+    return static_cast<int>(sum / long(inCh));
+}
+
+std::size_t PcmConverter::read(std::uint64_t pos, std::uint8_t* out, std::size_t n) const
+{
+    const std::uint64_t total = size();
+    if (pos >= total || n == 0) return 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, total - pos));
+    if (identity_) {
+        std::memcpy(out, samples_.data() + pos, n);
+        return n;
+    }
+    // Whole target frames only; rates are converted by linear interpolation between neighbouring source frames.
+    n -= n % outBlock_;
+    const std::uint64_t first = pos / outBlock_;
+    for (std::size_t k = 0; k < n / outBlock_; ++k) {
+        const std::uint64_t fr = first + k;
+        std::uint64_t num = fr * from_.nSamplesPerSec;
+        std::size_t i0 = static_cast<std::size_t>(num / to_.nSamplesPerSec);
+        std::uint64_t frac = num % to_.nSamplesPerSec;  // position between i0 and i0 + 1, over the target rate
+        std::size_t i1 = std::min(i0 + 1, inFrames_ - 1);
+        std::uint8_t* dst = out + k * outBlock_;
+        for (unsigned c = 0; c < to_.nChannels; ++c) {
+            std::int64_t a = mappedSample(i0, c), b = mappedSample(i1, c);
+            int v = static_cast<int>(a + (b - a) * std::int64_t(frac) / std::int64_t(to_.nSamplesPerSec));
+            if (to_.wBitsPerSample == 8) {
+                dst[c] = static_cast<std::uint8_t>(std::clamp((v >> 8) + 128, 0, 255));
+            } else {
+                writeLe16(dst + 2 * c, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+            }
+        }
+    }
+    return n;
+}
+
 std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, const WAVEFORMATEX& from,
                                      const WAVEFORMATEX& to)
 {
@@ -182,48 +242,9 @@ std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, c
         from.nSamplesPerSec == to.nSamplesPerSec) {
         return samples;
     }
-    const unsigned inCh = from.nChannels, outCh = to.nChannels;
-    const std::size_t inBlock = std::size_t(inCh) * from.wBitsPerSample / 8;
-    const std::size_t frames = inBlock ? samples.size() / inBlock : 0;
-
-    // Channel mapping into 16-bit frames at the source rate.
-    std::vector<std::int32_t> mapped(frames * outCh);
-    for (std::size_t fr = 0; fr < frames; ++fr) {
-        std::size_t base = fr * inCh;
-        if (inCh == outCh) {
-            for (unsigned c = 0; c < outCh; ++c)
-                mapped[fr * outCh + c] = sampleAt(samples.data(), from.wBitsPerSample, base + c);
-        } else {
-            long sum = 0;
-            for (unsigned c = 0; c < inCh; ++c) sum += sampleAt(samples.data(), from.wBitsPerSample, base + c);
-            int mono = static_cast<int>(sum / long(inCh));
-            for (unsigned c = 0; c < outCh; ++c) mapped[fr * outCh + c] = mono;
-        }
-    }
-
-    // Rate conversion by linear interpolation between neighbouring source frames.
-    std::size_t outFrames = frames;
-    if (from.nSamplesPerSec != to.nSamplesPerSec && frames > 0) {
-        outFrames = static_cast<std::size_t>((std::uint64_t(frames) * to.nSamplesPerSec) / from.nSamplesPerSec);
-    }
-    const std::size_t outBlock = std::size_t(outCh) * to.wBitsPerSample / 8;
-    std::vector<std::uint8_t> result(outFrames * outBlock);
-    for (std::size_t fr = 0; fr < outFrames; ++fr) {
-        std::uint64_t num = std::uint64_t(fr) * from.nSamplesPerSec;
-        std::size_t i0 = static_cast<std::size_t>(num / to.nSamplesPerSec);
-        std::uint64_t frac = num % to.nSamplesPerSec;  // position between i0 and i0 + 1, over the output rate
-        std::size_t i1 = std::min(i0 + 1, frames - 1);
-        for (unsigned c = 0; c < outCh; ++c) {
-            std::int64_t a = mapped[i0 * outCh + c], b = mapped[i1 * outCh + c];
-            int v = static_cast<int>(a + (b - a) * std::int64_t(frac) / std::int64_t(to.nSamplesPerSec));
-            std::uint8_t* dst = result.data() + fr * outBlock;
-            if (to.wBitsPerSample == 8) {
-                dst[c] = static_cast<std::uint8_t>(std::clamp((v >> 8) + 128, 0, 255));
-            } else {
-                writeLe16(dst + 2 * c, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-            }
-        }
-    }
+    PcmConverter converter(samples, from, to);
+    std::vector<std::uint8_t> result(static_cast<std::size_t>(converter.size()));
+    converter.read(0, result.data(), result.size());
     return result;
 }
 

@@ -400,8 +400,7 @@ void Device::transferLocked(WAVEHDR* h, DWORD offset, DWORD n)
         writer.append(h->lpData + offset, n);
         writer.flush();
     } else {
-        std::size_t fromSource = std::min<std::size_t>(n, source.size() - sourcePos);
-        std::memcpy(h->lpData + offset, source.data() + sourcePos, fromSource);
+        const std::size_t fromSource = source.read(sourcePos, reinterpret_cast<std::uint8_t*>(h->lpData) + offset, n);
         sourcePos += fromSource;
         std::memset(h->lpData + offset + fromSource, format_.wBitsPerSample == 8 ? 0x80 : 0, n - fromSource);
     }

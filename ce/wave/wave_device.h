@@ -106,8 +106,8 @@ public:
     std::unique_ptr<SoundCard> card;
     std::string cardName;  // the setting that chose the card, for its messages
     WavWriter writer;
-    std::vector<std::uint8_t> source;  // input bytes in the device's format
-    std::size_t sourcePos = 0;
+    PcmConverter source;  // input, converted to the device's format as it is recorded
+    std::uint64_t sourcePos = 0;
 
     // Test controls.
     void wake();  // the clock or the pacing changed

@@ -49,7 +49,7 @@ std::string outputFileLocked(WaveState& s)
 bool loadInputLocked(WaveState& s, Device& d, const WAVEFORMATEX& format)
 {
     if (!s.inputData.empty()) {
-        d.source = s.inputData;
+        d.source = PcmConverter(s.inputData, format, format);
     } else {
         std::string path = inputSettingLocked(s);
         if (path.empty()) return true;  // silence
@@ -59,12 +59,11 @@ bool loadInputLocked(WaveState& s, Device& d, const WAVEFORMATEX& format)
             WavData wav;
             std::string error;
             if (!wavParse(image, wav, error)) return false;
-            d.source = convertPcm(wav.samples, wav.format, format);
+            d.source = PcmConverter(std::move(wav.samples), wav.format, format);
         } else {
-            d.source = std::move(image);
+            d.source = PcmConverter(std::move(image), format, format);
         }
     }
-    d.source.resize(d.source.size() - d.source.size() % format.nBlockAlign);
     return true;
 }
 

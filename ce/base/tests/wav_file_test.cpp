@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "ce/byte_order.h"
@@ -166,6 +167,37 @@ TEST(ConvertPcm, SixteenBitToEightBitRoundsTowardsTheUnsignedScale)
 {
     auto out = convertPcm(le16({0, 32767, -32768}), pcm(1, 11025, 16), pcm(1, 11025, 8));
     EXPECT_EQ(out, (std::vector<std::uint8_t>{128, 255, 0}));
+}
+
+TEST(PcmConverter, ReadsMatchTheWholeConversionAtAnyPosition)
+{
+    auto in = le16({100, 300, 1000, 1000, -400, -200, 7, 7, 50, -50});
+    const auto from = pcm(2, 22050, 16), to = pcm(1, 8000, 16);
+    const auto whole = convertPcm(in, from, to);
+    ce::wave::PcmConverter c(in, from, to);
+    ASSERT_EQ(c.size(), whole.size());
+    for (std::size_t pos = 0; pos < whole.size(); pos += 2) {
+        std::uint8_t out[2];
+        ASSERT_EQ(c.read(pos, out, 2), 2u);
+        EXPECT_EQ(0, std::memcmp(out, whole.data() + pos, 2)) << pos;
+    }
+    std::uint8_t out[2];
+    EXPECT_EQ(c.read(whole.size(), out, 2), 0u);
+}
+
+TEST(PcmConverter, ALowRateSourceIsNeverConvertedWhole)
+{
+    // A 2 MB file at 1 Hz is 44 GB at 11025 Hz: the converter holds only the source and reads any part of it.
+    std::vector<std::int16_t> frames(1000000, 0);
+    frames[500001] = 11025;
+    std::vector<std::uint8_t> in(frames.size() * 2);
+    std::memcpy(in.data(), frames.data(), in.size());
+    ce::wave::PcmConverter c(std::move(in), pcm(1, 1, 16), pcm(1, 11025, 16));
+    EXPECT_EQ(c.size(), std::uint64_t{1000000} * 11025 * 2);
+    std::uint8_t out[4];
+    ASSERT_EQ(c.read(std::uint64_t{500000} * 11025 * 2 + 2 * 7, out, 4), 4u);
+    EXPECT_EQ(static_cast<std::int16_t>(ce::readLe16(out)), 7);  // 7/11025 of the way up the ramp
+    EXPECT_EQ(static_cast<std::int16_t>(ce::readLe16(out + 2)), 8);
 }
 
 }  // namespace ce_test

@@ -89,4 +89,30 @@ WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits);
 std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, const WAVEFORMATEX& from,
                                      const WAVEFORMATEX& to);
 
+// The same conversion made as the samples are read, so a long or low-rate source is never converted whole:
+// only the source is held, and each read produces the target bytes it asks for.
+class PcmConverter {
+public:
+    PcmConverter() = default;
+    PcmConverter(std::vector<std::uint8_t> samples, const WAVEFORMATEX& from, const WAVEFORMATEX& to);
+
+    // Bytes of the whole converted signal: whole target blocks.
+    std::uint64_t size() const;
+    // Copies up to `n` bytes of the converted signal from byte `pos` into `out` (whole target blocks when the
+    // formats differ); returns the count, 0 at or past the end.
+    std::size_t read(std::uint64_t pos, std::uint8_t* out, std::size_t n) const;
+
+private:
+    int mappedSample(std::size_t frame, unsigned channel) const;
+
+    std::vector<std::uint8_t> samples_;
+    WAVEFORMATEX from_{};
+    WAVEFORMATEX to_{};
+    std::size_t inBlock_ = 0;
+    std::size_t outBlock_ = 0;
+    std::size_t inFrames_ = 0;
+    std::uint64_t outFrames_ = 0;
+    bool identity_ = true;
+};
+
 }  // namespace ce::wave

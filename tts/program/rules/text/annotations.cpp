@@ -26,6 +26,10 @@ constexpr std::uint8_t kMannerVC = 10;
 constexpr std::uint8_t kCharTypeAlpha = 1;
 constexpr std::uint8_t kCharTypeDigit = 2;
 constexpr std::uint8_t kCharTypePunct = 3;
+// Codes of the word fields the stress digit sets.
+constexpr std::int32_t kDStepDown = 1;
+constexpr std::int32_t kAccLhs = 4;
+constexpr std::int32_t kAnnotNone = 0, kAnnotStr = 1, kAnnotAcc = 2, kAnnotStrAcc = 3;
 
 // ---- Matching over the inp tokens after a position
 
@@ -453,6 +457,52 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
     return true;
 }
 
+// A stress digit before a word: "`3" then the separator. Sets the stress of the next word; from 3 it is
+// downstepped, and from 4 (outside languages 3 and 7) it also takes the accent "lhs".
+bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
+{
+    TokenNode* t = inpAfter(s, b);
+    if (!t || charType(t) != kCharTypeDigit) return false;
+    SyncMark* after = tokenNextMark(t);
+    if (coincide(s, after, at(s, tpv::input_end), kInp)) return false;
+    TokenNode* next = inpAfter(s, after);
+    if (!next || !matchesLiteral(kInp, next, lit::separator_literal)) return false;
+    const char* name = kInpValueNames[tokenField(kInp, t, field::name)];
+    const int d = name ? name[0] - '0' : 0;
+    e->value.pointer = after;
+    TypedValue* word = tvar(s, tv::word_template);
+    const StreamRecord& rec = ruleStreamTable[kWord];
+    auto set = [&](std::uint32_t f, std::int32_t v) {
+        if (rec.fields[f].type == kTypeCode8) {
+            const auto c = static_cast<std::uint8_t>(v);
+            rec.fieldCopy[f](rtTypedValueData(word), &c);
+        } else {
+            const auto h = static_cast<std::int16_t>(v);
+            rec.fieldCopy[f](rtTypedValueData(word), &h);
+        }
+    };
+    auto get = [&](std::uint32_t f) {
+        ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
+        return rtSlotInteger(&slot);
+    };
+    set(field::word::stress_level, d);
+    if (d > 2) {
+        set(field::word::d_step, kDStepDown);
+        const std::int16_t language = getShort(s, tsv::language);
+        if (d > 3 && language != 3 && language != 7) {
+            set(field::word::acc_valu, kAccLhs);
+            set(field::word::annot, kAnnotStrAcc);
+            return true;
+        }
+    }
+    const std::int32_t annot = get(field::word::annot);
+    if (annot == kAnnotNone)
+        set(field::word::annot, kAnnotStr);
+    else if (annot == kAnnotAcc)
+        set(field::word::annot, kAnnotStrAcc);
+    return true;
+}
+
 }  // namespace
 
 int annotation_shared_step_at(RuleState* state, RulePtr a, RulePtr e)
@@ -489,6 +539,7 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
             if ((name == 57 || name == 60) && inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};  // "[" or "`"
         }
         if (isMandarin(s) && wordCharCount(s, b, e)) return int{kRuleSuccess};
+        if (stressDigit(s, b, e)) return int{kRuleSuccess};
         // E: the end of the run of letters and digits after B.
         SyncMark* end = b;
         for (TokenNode* t = inpAfter(s, end); t && (charType(t) == kCharTypeAlpha || charType(t) == kCharTypeDigit);

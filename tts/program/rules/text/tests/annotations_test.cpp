@@ -38,10 +38,11 @@ protected:
     }
     void english() { sv(tsv::language) = sv(sv::language_english); }
     // Reads the first chunk of the text and runs the annotation rules at its start; the end they return.
-    SyncMark* annotate(const std::string& text, int expected = kRuleSuccess)
+    SyncMark* annotate(const std::string& text, int expected = kRuleSuccess, bool wholeText = false)
     {
         feed(text);
         EXPECT_EQ(read_input_chunk(state), kRuleSuccess);
+        while (wholeText && read_input_chunk(state) == kRuleSuccess) {}
         a = TypedValue{kTypePointer, 0, {}};
         e = TypedValue{kTypePointer, 0, {}};
         a.value.pointer = pointerValue(state, tpv::input_begin);
@@ -201,6 +202,36 @@ TEST_F(Annotations, OnlyAnOpenerStartsAnAnnotation)
 {
     annotate("ts1^", kRuleFailed);
     EXPECT_EQ(reports, Reports{});
+}
+
+TEST_F(Annotations, StressDigitSetsTheNextWordsStress)
+{
+    struct Case {
+        const char* text;
+        int stress, dStep, accent, annot;
+    } cases[] = {
+        {"`0 ab^", 0, 0, 0, 1},  // stress, annotation "str"
+        {"`3 ab^", 3, 1, 0, 1},  // downstepped from 3
+        {"`5 ab^", 5, 1, 4, 3},  // from 4: accent "lhs", annotation "str_acc"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        hook();
+        english();
+        annotate(c.text, kRuleSuccess, true);
+        EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::stress_level), c.stress);
+        EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::d_step), c.dStep);
+        EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::acc_valu), c.accent);
+        EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::annot), c.annot);
+    }
+}
+
+TEST_F(Annotations, StressDigitNeedsTheSeparatorAfterIt)
+{
+    english();
+    annotate("`3^");  // the digit ends the input: read as text, the template keeps its stress
+    EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::d_step), 0);
 }
 
 }  // namespace

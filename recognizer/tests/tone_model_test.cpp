@@ -407,6 +407,13 @@ TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognised)
     ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("b"))));
     EXPECT_EQ(g_delivered.kind, 1);
     EXPECT_EQ(g_delivered.words, std::vector<uint32_t>{word(4)});
+    // With a rejection threshold a tone that is no list word comes back not accepted.
+    const int32_t rejection = 5;
+    ASSERT_EQ(serviceSet(service, 21, &rejection), 0);
+    g_delivered = Delivered{};
+    ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone("d"))));
+    EXPECT_EQ(g_delivered.results, 1);
+    EXPECT_EQ(g_delivered.kind, 0);
     // An installed vocabulary whose list became empty is refused at the commit.
     for (int32_t k = 0; k < 3; ++k) ASSERT_EQ(vocabMngrRemoveBaseform(set, kList, k), 0);
     ASSERT_EQ(serviceOff(service), 0);

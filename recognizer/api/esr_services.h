@@ -8,7 +8,15 @@
 #include "ral/ral_parm.h"
 
 struct _ESRRecoResult;
-struct _ESRVocabEntry;
+
+// A vocabulary registered with the recognition service, with its result callback.
+struct _ESRVocabEntry {
+    uint32_t hVocabSet;
+    uint32_t vocabId;
+    void* pfnRecoCB;
+    void* pUserData;
+    _ESRVocabEntry* pNext;
+};
 
 // The recognition service of an engine; exists while the service is installed.
 struct _ESRRecoService {
@@ -22,9 +30,9 @@ struct _ESRRecoService {
     RalWord stateListSem = 0;
     RalWord vocabListSem = 0;
     RalWord stateSem = 0;
-    _ESRRecoResult* pCurrentResult = nullptr;
-    int32_t listeningRequested = 0;
-    int32_t suspended = 0;
+    std::atomic<_ESRRecoResult*> pCurrentResult{nullptr};
+    std::atomic<int32_t> listeningRequested{0};
+    std::atomic<int32_t> suspended{0};
     std::atomic<int32_t> endRequest{0};
     std::atomic<int32_t> completed{0};
 };
@@ -53,6 +61,14 @@ uint32_t esrAcbfPushAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored, uint32_t* pR
 // Reads the service's values back into the stored attributes (frames converted to milliseconds).
 uint32_t esrRecoPullAttrs(_ESRRecoService* reco, _ESRAttrs* stored);
 uint32_t esrAcbfPullAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored);
+
+// Recognition-service work of the engine task's idle and step passes (run without the engine lock).
+void esrRecoOnIdle(_ESREngine* engine);
+void esrRecoOnStep(_ESREngine* engine);
+// Sets the recognition service's state, telling the state-change callbacks when `notify` is set.
+uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify);
+// Calls the recognition service's error callbacks (engine lock held on entry and exit).
+uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code);
 
 // Length conversions between milliseconds and frames of `shift` samples at `rate` Hz.
 uint32_t esrMsToFrames(uint32_t ms, int32_t shift, int32_t rate);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api/esr_engine.h"
+#include "api/esr_services.h"
 #include "api/esr_sem.h"
 #include "api/esr_trace.h"
 #include "engine/ese.h"
@@ -164,6 +165,7 @@ void ESEIdleListener(int32_t hInstance)
     if (engine == nullptr) return;
     if (esrTaskAbandoned(engine)) return;
     esrUnlockEngine(engine);
+    esrRecoOnIdle(engine);
     if (!esrStartHandshake(engine)) SemTest(engine->wakeSem, kEsrWaitForever);
     esrRetakeEngineLock(engine);
 }
@@ -175,6 +177,7 @@ void ESEStepListener(int32_t hInstance)
     if (esrTaskAbandoned(engine)) return;
     esrStartHandshake(engine);
     esrUnlockEngine(engine);
+    esrRecoOnStep(engine);
     esrRetakeEngineLock(engine);
 }
 

@@ -1,0 +1,778 @@
+// The recognition service interface: installation and removal, vocabularies with their result
+// callbacks, listening in the three modes, suspend and resume, state changes, errors and results.
+#include "recognizer/esr_reco.h"
+
+#include <new>
+
+#include "api/esr_engine.h"
+#include "api/esr_sem.h"
+#include "api/esr_services.h"
+#include "api/esr_trace.h"
+#include "engine/ese.h"
+#include "engine/ese_codes.h"
+#include "engine/service.h"
+#include "engine/vocab_mngr.h"
+#include "ral/ral_task.h"
+
+namespace {
+
+constexpr int32_t kListWait = 100;
+constexpr int32_t kCodeServiceState = 6;
+constexpr int32_t kCodePending = 28;
+// Init-data bits of the resources the recognition service needs: DSP, SD_, LBL, DCD, MN_, PQ_, CQ_, RQ_,
+// TR_.
+constexpr uint32_t kRecoResources = 0x3EFu;
+
+int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode);
+void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t vocabId, const uint32_t* words,
+                           int32_t wordCount);
+void ESERecoCompletionListener(int32_t hService);
+
+void traceFailure(const char* format, int32_t code)
+{
+    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
+}
+
+// The engine and its recognition service for a public call: 55 bad handle, 2 no service.
+uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
+{
+    *engine = esrEngineFromHandle(hEngine);
+    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
+    *reco = (*engine)->pReco;
+    return *reco == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+}
+
+// The engine whose recognition service has this handle.
+_ESREngine* engineOfService(int32_t hService, _ESRRecoService** reco)
+{
+    _ESREngine* engine = esrEngineFromInstance(hService);
+    if (engine == nullptr || engine->pReco == nullptr || engine->pReco->hService != hService) return nullptr;
+    *reco = engine->pReco;
+    return engine;
+}
+
+bool onEngineTask(const _ESREngine* engine)
+{
+    RalParmBlock pb;
+    ralTaskGetID(&pb);
+    return engine->ulTaskId != 0 && pb.p1 == static_cast<RalWord>(engine->ulTaskId);
+}
+
+void deleteRecoSemaphores(_ESRRecoService* reco)
+{
+    for (RalWord* sem : {&reco->errorListSem, &reco->stateListSem, &reco->vocabListSem, &reco->stateSem}) {
+        if (*sem != 0) SemDelete(*sem);
+        *sem = 0;
+    }
+}
+
+}  // namespace
+
+// Changes the state and, when asked, tells the state-change callbacks (newest first). Entering idle is
+// done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
+uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
+{
+    _ESRRecoService* reco = engine->pReco;
+    if (reco == nullptr) return ESR_RC_NOT_INITIALISED;
+    const int32_t oldState = reco->state.load();
+    if (oldState == newState) return ESR_RC_OK;
+    const bool idle = newState == ESR_RECO_IDLE;
+    if (idle) SemTest(reco->stateSem, kEsrWaitForever);
+    reco->state.store(newState);
+    if (idle || newState == ESR_RECO_SUSPENDED) reco->endRequest.store(0);
+    if (idle) SemSig(reco->stateSem);
+    if (!notify) return ESR_RC_OK;
+    if (SemTest(reco->stateListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    for (_ESRCallbackNode* node = reco->pStateCallbacks; node != nullptr; node = node->pNext) {
+        reinterpret_cast<ESRStateChangeCallback>(node->pfnCallback)(0, oldState, newState, node->pUserData);
+    }
+    SemSig(reco->stateListSem);
+    return ESR_RC_OK;
+}
+
+uint32_t esrRecoInitialize(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoInitialize");
+    _ESREngine* engine = esrEngineFromHandle(hEngine);
+    uint32_t rc = ESR_RC_OK;
+    _ESRRecoService* reco = nullptr;
+    if (engine == nullptr) {
+        rc = ESR_RC_BAD_HANDLE;
+    } else if (engine->pReco != nullptr) {
+        rc = ESR_RC_ALREADY_INITIALISED;
+    } else if ((reco = new (std::nothrow) _ESRRecoService()) == nullptr) {
+        rc = ESR_RC_NO_MEMORY;
+    } else if (SemCreate(&reco->errorListSem, 1) != 0 || SemCreate(&reco->stateListSem, 1) != 0 ||
+               SemCreate(&reco->vocabListSem, 1) != 0 || SemCreate(&reco->stateSem, 1) != 0) {
+        rc = ESR_RC_INTERNAL;
+    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kRecoResources) != kRecoResources) {
+        rc = ESR_RC_INIT_DATA_INVALID;
+    }
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        bool listeners = false;
+        bool portUser = false;
+        const int32_t hService = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
+        if (hService <= 0) {
+            traceFailure("%s Internal Error: eseInstallRecognitionService() Err=%d.\n", hService);
+            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
+                : hService == -10                                    ? ESR_RC_NO_MEMORY
+                                                                     : ESR_RC_INTERNAL;
+        } else {
+            reco->hService = hService;
+            rc = esrCheckPCMAttrs(engine, &engine->pcm);
+        }
+        if (rc == ESR_RC_OK) {
+            const int32_t a = serviceRegisterErrorListener(hService, ESERecoErrorListener);
+            const int32_t b = a == 0 ? recognitionRegisterResultListener(hService, ESERecoResultListener) : a;
+            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESERecoCompletionListener) : b;
+            listeners = true;
+            if (c != 0) {
+                traceFailure("%s Internal Error: esrRecoInstallListeners() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            }
+        }
+        if (rc == ESR_RC_OK) {
+            portUser = true;
+            if (engine->portUsers++ == 0) {
+                const int32_t port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
+                if (port <= 0) {
+                    traceFailure("%s Internal Error: eseRequestInputAudio() Err=%d.\n", port);
+                    rc = port == -61                                ? ESR_RC_BAD_HANDLE
+                        : port == -10 || port == -71 || port == -78 ? ESR_RC_NO_MEMORY
+                                                                    : ESR_RC_INTERNAL;
+                } else {
+                    engine->hAudioPort = port;
+                }
+            }
+        }
+        bool connected = false;
+        if (rc == ESR_RC_OK) {
+            const int32_t c = serviceConnectAudio(engine->hAudioPort, hService);
+            if (c != 0) {
+                traceFailure("%s Internal Error: serviceConnectAudio() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            } else {
+                connected = true;
+            }
+        }
+        if (rc == ESR_RC_OK) rc = esrRecoPushAttrs(reco, &engine->attrs);
+        if (rc == ESR_RC_OK) {
+            engine->pReco = reco;
+        } else {
+            // Undo in reverse order: the engine keeps no recognition service.
+            if (connected) serviceDisconnectAudio(engine->hAudioPort, hService);
+            if (portUser && --engine->portUsers == 0 && engine->hAudioPort > 0) {
+                eseReleaseAudio(engine->hAudioPort);
+                engine->hAudioPort = 0;
+            }
+            if (listeners) {
+                serviceUnregisterErrorListener(hService, ESERecoErrorListener);
+                recognitionUnregisterResultListener(hService, ESERecoResultListener);
+                serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
+            }
+            if (hService > 0) eseUninstallService(hService);
+        }
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        esrRecoSetState(engine, ESR_RECO_IDLE, true);
+    } else if (reco != nullptr) {
+        deleteRecoSemaphores(reco);
+        delete reco;
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoInitialize", rc);
+    return rc;
+}
+
+uint32_t esrRecoUninitialize(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoUninitialize");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        SemTest(reco->stateSem, kEsrWaitForever);
+        const int32_t state = reco->state.load();
+        if (state == ESR_RECO_LISTENING || state == ESR_RECO_SUSPENDED) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else if (reco->pErrorCallbacks != nullptr) {
+            rc = ESR_RC_ERROR_CBS_REGISTERED;
+        } else if (reco->pStateCallbacks != nullptr) {
+            rc = ESR_RC_STATE_CBS_REGISTERED;
+        } else if (reco->pVocabs != nullptr) {
+            rc = ESR_RC_IN_USE;
+        }
+        SemSig(reco->stateSem);
+    }
+    if (rc == ESR_RC_OK) {
+        reco->listeningRequested.store(0);
+        esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true);
+        SemTest(reco->stateSem, kEsrWaitForever);
+        esrLockEngine(engine);
+        const int32_t hService = reco->hService;
+        const bool lastUser = --engine->portUsers == 0;
+        int32_t c = 0;
+        if (lastUser && (c = audioInMicOff(engine->hAudioPort)) != 0) {
+            traceFailure("%s Internal Error: audioInMicOff() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        }
+        if (lastUser) esrWakeEngine(engine);
+        if ((c = serviceDisconnectAudio(engine->hAudioPort, hService)) != 0) {
+            traceFailure("%s Internal Error: serviceDisconnectAudio() Err=%d.\n", c);
+            if (rc == ESR_RC_OK) rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
+        }
+        if (lastUser) {
+            if ((c = eseReleaseAudio(engine->hAudioPort)) != 0) {
+                traceFailure("%s Internal Error: eseReleaseAudio() Err=%d.\n", c);
+                if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
+            }
+            engine->hAudioPort = 0;
+        }
+        serviceUnregisterErrorListener(hService, ESERecoErrorListener);
+        recognitionUnregisterResultListener(hService, ESERecoResultListener);
+        serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
+        if ((c = eseUninstallService(hService)) != 0) {
+            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
+            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
+        }
+        engine->pReco = nullptr;
+        esrUnlockEngine(engine);
+        SemSig(reco->stateSem);
+        deleteRecoSemaphores(reco);
+        delete reco;
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
+    return rc;
+}
+
+namespace {
+
+// Adds the entry of (set, vocabulary): 21 when the pair exists, 38, 1.
+uint32_t esrRecoAddVocabEntry(_ESRRecoService* reco, uint32_t hSet, uint32_t vocabId, ESRRecoCallback cb,
+                              void* userData)
+{
+    if (SemTest(reco->vocabListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    uint32_t rc = ESR_RC_OK;
+    for (_ESRVocabEntry* e = reco->pVocabs; e != nullptr; e = e->pNext) {
+        if (e->hVocabSet == hSet && e->vocabId == vocabId) rc = ESR_RC_DUPLICATE;
+    }
+    if (rc == ESR_RC_OK) {
+        auto* entry =
+            new (std::nothrow) _ESRVocabEntry{hSet, vocabId, reinterpret_cast<void*>(cb), userData, reco->pVocabs};
+        if (entry == nullptr) {
+            rc = ESR_RC_NO_MEMORY;
+        } else {
+            reco->pVocabs = entry;
+        }
+    }
+    SemSig(reco->vocabListSem);
+    return rc;
+}
+
+// Removes the entry and hands back its user data: 23 when absent, 38.
+uint32_t esrRecoRemoveVocabEntry(_ESRRecoService* reco, uint32_t hSet, uint32_t vocabId, void** userData)
+{
+    if (SemTest(reco->vocabListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    uint32_t rc = ESR_RC_NOT_FOUND;
+    for (_ESRVocabEntry** link = &reco->pVocabs; *link != nullptr; link = &(*link)->pNext) {
+        _ESRVocabEntry* e = *link;
+        if (e->hVocabSet != hSet || e->vocabId != vocabId) continue;
+        if (userData != nullptr) *userData = e->pUserData;
+        *link = e->pNext;
+        delete e;
+        rc = ESR_RC_OK;
+        break;
+    }
+    SemSig(reco->vocabListSem);
+    return rc;
+}
+
+uint32_t mapVocabCode(int32_t code, uint32_t notInstalled)
+{
+    switch (code) {
+    case -10: return ESR_RC_NO_MEMORY;
+    case -67: return ESR_RC_UNKNOWN_SET;
+    case -68: return ESR_RC_UNKNOWN_VOCAB;
+    case -37: return notInstalled;
+    default: return ESR_RC_INTERNAL;
+    }
+}
+
+}  // namespace
+
+uint32_t esrRecoRegisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId, ESRRecoCallback pfnRecoCB,
+                              void* pUserData)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoRegisterVocab");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && pfnRecoCB == nullptr) rc = ESR_RC_NO_RESULT_CALLBACK;
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        if (reco->state.load() == ESR_RECO_LISTENING) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else {
+            rc = esrRecoAddVocabEntry(reco, hVocabSet, vocabId, pfnRecoCB, pUserData);
+        }
+        if (rc == ESR_RC_OK) {
+            const int32_t c =
+                recognitionInstallVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c < 0) {
+                traceFailure("%s Internal Error: recognitionInstallVocab() failed = %d.\n", c);
+                esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, nullptr);
+                rc = c == -36              ? ESR_RC_DUPLICATE
+                    : c == -90 || c == -91 ? ESR_RC_VOCAB_DOES_NOT_FIT
+                                           : mapVocabCode(c, ESR_RC_INTERNAL);
+            }
+        }
+        esrUnlockEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoRegisterVocab", rc);
+    return rc;
+}
+
+uint32_t esrRecoUnregisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId, void** ppUserData)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoUnregisterVocab");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        if (reco->state.load() == ESR_RECO_LISTENING) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else {
+            const int32_t c = recognitionUninstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
+                                                        static_cast<int32_t>(vocabId));
+            if (c < 0) {
+                traceFailure("%s Internal Error: recognitionUninstallVocab() failed=%d.\n", c);
+                rc = mapVocabCode(c, ESR_RC_NOT_FOUND);
+            }
+        }
+        if (rc == ESR_RC_OK) rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+        esrUnlockEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoUnregisterVocab", rc);
+    return rc;
+}
+
+uint32_t esrRecoEnableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoEnableVocab");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        if (reco->state.load() == ESR_RECO_LISTENING) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else {
+            const int32_t c =
+                recognitionEnableVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c < 0 && c != -41) {
+                traceFailure("%s Internal Error: recognitionEnableVocab() failed=%d.\n", c);
+                rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
+            }
+        }
+        esrUnlockEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoEnableVocab", rc);
+    return rc;
+}
+
+uint32_t esrRecoDisableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoDisableVocab");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        if (reco->state.load() == ESR_RECO_LISTENING) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else {
+            const int32_t c =
+                recognitionDisableVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c < 0 && c != -42) {
+                traceFailure("%s Internal Error: recognitionDisableVocab() failed=%d.\n", c);
+                rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
+            }
+        }
+        esrUnlockEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoDisableVocab", rc);
+    return rc;
+}
+
+uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoStartListening");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        int32_t c = audioInMicOn(engine->hAudioPort);
+        if (c != 0) {
+            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        } else if ((c = serviceOn(reco->hService)) != 0) {
+            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
+        } else {
+            reco->listeningRequested.store(1);
+        }
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        esrRecoSetState(engine, ESR_RECO_LISTENING, true);
+        if (audioFlag == 0) {
+            esrDispatchAudio(hEngine, ESR_AUDIO_START);
+        } else {
+            engine->audioStarts.fetch_add(1);
+        }
+        esrWakeEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoStartListening", rc);
+    return rc;
+}
+
+uint32_t esrRecoStopListening(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoStopListening");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        const uint32_t mode = engine->attrs.ListeningMode;
+        esrUnlockEngine(engine);
+        const int32_t state = reco->state.load();
+        if (reco->endRequest.load() != 0 || (mode == 2 && state == ESR_RECO_IDLE)) {
+            // Already ending, or a mode-2 result already ended it.
+        } else if ((state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) || reco->suspended.load() != 0) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else if (mode != 0) {
+            reco->endRequest.store(1);
+            esrWakeEngine(engine);
+        } else {
+            esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
+            esrLockEngine(engine);
+            const int32_t c = serviceOff(reco->hService);
+            if (c != 0) {
+                traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
+                rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
+            }
+            esrWakeEngine(engine);
+            esrUnlockEngine(engine);
+        }
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoStopListening", rc);
+    return rc;
+}
+
+uint32_t esrRecoSuspend(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoSuspend");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && reco->suspended.load() != 0) rc = ESR_RC_ALREADY_SUSPENDED;
+    if (rc == ESR_RC_OK) {
+        const bool onTask = onEngineTask(engine);
+        esrLockEngine(engine);
+        const int32_t state = reco->state.load();
+        int32_t c = 0;
+        if (state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else if (onTask) {
+            if ((c = servicePause(reco->hService)) != 0) {
+                traceFailure("%s Internal Error: servicePause() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            }
+        } else if ((c = serviceCancel(reco->hService)) != 0 && c != kEseErrServiceState) {
+            // A service that has already gone idle has nothing to cancel.
+            traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        } else if ((c = serviceOn(reco->hService)) != 0) {
+            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        } else if ((c = servicePause(reco->hService)) != 0) {
+            traceFailure("%s Internal Error in servicePause() Err=%d\n", c);
+            rc = ESR_RC_INTERNAL;
+        }
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        reco->suspended.store(1);
+        esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoSuspend", rc);
+    return rc;
+}
+
+uint32_t esrRecoResume(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrRecoResume");
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && reco->suspended.load() == 0) rc = ESR_RC_NOT_SUSPENDED;
+    if (rc == ESR_RC_OK) {
+        const bool onTask = onEngineTask(engine);
+        esrLockEngine(engine);
+        int32_t c = 0;
+        int32_t serviceState = kEseServiceIdle;
+        if (reco->state.load() != ESR_RECO_SUSPENDED) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else if ((c = serviceResume(reco->hService)) != 0) {
+            traceFailure("%s Internal Error: serviceResume() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        } else {
+            reco->suspended.store(0);
+            if (!onTask && (c = serviceQuery(reco->hService, kCodeServiceState, &serviceState)) != 0) {
+                traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+                rc = ESR_RC_INTERNAL;
+            }
+        }
+        esrUnlockEngine(engine);
+        if (rc == ESR_RC_OK && !onTask) {
+            esrRecoSetState(engine, serviceState == kEseServiceOn ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
+            esrWakeEngine(engine);
+        }
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrRecoResume", rc);
+    return rc;
+}
+
+uint32_t esrRecoRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) {
+        rc =
+            esrCbListAdd(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB), pUserData);
+    }
+    return rc;
+}
+
+uint32_t esrRecoUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        rc = esrCbListRemove(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB),
+                             ppUserData);
+    }
+    return rc;
+}
+
+uint32_t esrRecoRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) {
+        rc =
+            esrCbListAdd(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB), pUserData);
+    }
+    return rc;
+}
+
+uint32_t esrRecoUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) {
+        rc = esrCbListRemove(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB),
+                             ppUserData);
+    }
+    return rc;
+}
+
+uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) *pState = reco->state.load();
+    return rc;
+}
+
+// Runs on the engine task without the engine lock, at every idle and step pass: ends a requested
+// utterance, and turns the service's completion into the state it leads to.
+void esrRecoOnIdle(_ESREngine* engine)
+{
+    esrLockEngine(engine);
+    _ESRRecoService* reco = engine->pReco;
+    if (reco == nullptr) {
+        esrUnlockEngine(engine);
+        return;
+    }
+    const uint32_t mode = engine->attrs.ListeningMode;
+    const int32_t request = reco->endRequest.load();
+    if (request != 0) {
+        esrUnlockEngine(engine);
+        if (request != 2) esrDispatchAudio(0, ESR_AUDIO_STOP);
+        esrLockEngine(engine);
+        const int32_t c = serviceCancel(reco->hService);
+        if (c != 0 && c != kEseErrServiceState) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+        reco->completed.store(0);
+        esrUnlockEngine(engine);
+        const bool holdSuspended = reco->suspended.load() != 0 && mode != 2;
+        esrRecoSetState(engine, holdSuspended ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
+        esrWakeEngine(engine);
+        return;
+    }
+    if (reco->completed.exchange(0) != 0 && reco->suspended.load() == 0) {
+        int32_t pending = 0;
+        const int32_t c = serviceQuery(reco->hService, kCodePending, &pending);
+        esrUnlockEngine(engine);
+        if (c != 0) {
+            traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+        } else {
+            esrRecoSetState(engine, pending > 0 ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
+        }
+        return;
+    }
+    esrUnlockEngine(engine);
+}
+
+void esrRecoOnStep(_ESREngine* engine) { esrRecoOnIdle(engine); }
+
+// Calls the service's error callbacks newest first until one returns 0, then sets the state the error
+// leaves. Runs on the engine task, holding the engine lock on entry and exit.
+uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code)
+{
+    _ESRRecoService* reco = engine->pReco;
+    const uint32_t mode = engine->attrs.ListeningMode;
+    esrUnlockEngine(engine);
+    if (code == 109) esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+    uint32_t rc = ESR_RC_OK;
+    if (SemTest(reco->errorListSem, kListWait) != 0) {
+        rc = ESR_RC_LOCK_TIMEOUT;
+    } else {
+        for (_ESRCallbackNode* node = reco->pErrorCallbacks; node != nullptr; node = node->pNext) {
+            if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
+        }
+        SemSig(reco->errorListSem);
+    }
+    if (mode != 2) {
+        const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
+            : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
+                                                         : ESR_RECO_NOT_INITIALISED;
+        esrRecoSetState(engine, next, true);
+    } else if (code < 100 || code > 102) {
+        reco->endRequest.store(1);
+    }
+    esrRetakeEngineLock(engine);
+    return rc;
+}
+
+namespace {
+
+int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode)
+{
+    const uint32_t code = esrMapEngineError(engineCode);
+    if (code == ESR_RC_INTERNAL) {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESERecoErrorListener Called hService=%d Err=%d, IntErr=%d\n", kEsrError,
+                  static_cast<int>(hService), static_cast<int>(code), static_cast<int>(engineCode));
+    } else {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESERecoErrorListener Called hService=%d Err=%d\n", kEsrError,
+                  static_cast<int>(hService), static_cast<int>(code));
+    }
+    if (engineCode == -116 || engineCode == -117) return 0;
+    _ESRRecoService* reco = nullptr;
+    _ESREngine* engine = engineOfService(hService, &reco);
+    if (engine == nullptr) return 0;
+    if (code >= 100 && code <= 102) {
+        // An audio-input fault: the utterance starts again (modes 0 and 1) or ends (mode 2).
+        int32_t serviceState = kEseServiceIdle;
+        serviceQuery(hService, kCodeServiceState, &serviceState);
+        if (engine->attrs.ListeningMode != 2) {
+            serviceCancel(hService);
+            if (serviceState == kEseServiceOn || serviceState == kEseServicePaused) serviceOn(hService);
+            if (serviceState == kEseServicePaused) servicePause(hService);
+        } else {
+            esrUnlockEngine(engine);
+            esrDispatchAudio(0, ESR_AUDIO_STOP);
+            esrRetakeEngineLock(engine);
+            serviceCancel(hService);
+            const bool paused = serviceState == kEseServicePaused;
+            if (paused) {
+                serviceOn(hService);
+                servicePause(hService);
+            }
+            esrUnlockEngine(engine);
+            esrRecoSetState(engine, paused ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
+            esrRetakeEngineLock(engine);
+        }
+    }
+    esrRecoDispatchError(engine, code);
+    return 0;
+}
+
+void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t vocabId, const uint32_t* words,
+                           int32_t wordCount)
+{
+    _ESRRecoService* reco = nullptr;
+    _ESREngine* engine = engineOfService(hService, &reco);
+    if (engine == nullptr) return;
+    const uint32_t mode = engine->attrs.ListeningMode;
+    const uint32_t resultCount = reco->resultCount;
+    esrUnlockEngine(engine);
+    esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+
+    _ESRRecoResultEntry entry{static_cast<uint32_t>(kind),
+                              static_cast<uint32_t>(hSet),
+                              static_cast<uint32_t>(vocabId),
+                              words,
+                              wordCount > 0 ? static_cast<uint32_t>(wordCount) : 0u,
+                              0};
+    _ESRRecoResult result{ESR_RESULT_TAG, 0, &entry, 1};
+    ESRRecoCallback callback = nullptr;
+    void* userData = nullptr;
+    if (SemTest(reco->vocabListSem, kListWait) == 0) {
+        for (_ESRVocabEntry* e = reco->pVocabs; e != nullptr; e = e->pNext) {
+            if (e->hVocabSet == entry.hVocabSet && e->vocabId == entry.ulVocabId) {
+                callback = reinterpret_cast<ESRRecoCallback>(e->pfnRecoCB);
+                userData = e->pUserData;
+                break;
+            }
+        }
+        SemSig(reco->vocabListSem);
+    }
+    if (callback != nullptr) {
+        // Mode 2: the audio stops before the host sees the result.
+        if (mode == 2) esrDispatchAudio(0, ESR_AUDIO_STOP);
+        reco->pCurrentResult.store(&result);
+        if (resultCount == 1 && (kind == 0 || kind == 1)) {
+            callback(0, kind == 1 ? ESR_RECO_ACCEPTED : ESR_RECO_REJECTED, entry.hVocabSet, entry.ulVocabId, &result,
+                     userData);
+        }
+        reco->pCurrentResult.store(nullptr);
+        if (mode == 2) reco->endRequest.store(2);
+    }
+    if (mode != 2 && reco->suspended.load() == 0) {
+        esrRecoSetState(engine, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
+                        true);
+    }
+    esrRetakeEngineLock(engine);
+}
+
+void ESERecoCompletionListener(int32_t hService)
+{
+    _ESRRecoService* reco = nullptr;
+    if (engineOfService(hService, &reco) != nullptr) reco->completed.store(1);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The recognition interface's refusals and lifecycle without the engine task.
+#include <gtest/gtest.h>
+
+#include "api/esr_engine.h"
+#include "api/esr_services.h"
+#include "recognizer/esr_reco.h"
+#include "support/reco_engine.h"
+
+using namespace reco_test;
+
+namespace {
+
+void onResult(uint32_t, int32_t, uint32_t, uint32_t, _ESRRecoResult*, void*) {}
+std::vector<std::pair<int32_t, int32_t>> g_states;
+void onState(uint32_t, int32_t oldState, int32_t newState, void*) { g_states.emplace_back(oldState, newState); }
+uint32_t onError(uint32_t, uint32_t, void*) { return 1; }
+
+class EsrRecoTest : public RecoEngine {};
+
+}  // namespace
+
+TEST_F(EsrRecoTest, CallsBeforeInstallationAreRefused)
+{
+    int32_t state = -1;
+    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrRecoStartListening(handle, 0), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrRecoInitialize(handle + 1), ESR_RC_BAD_HANDLE);
+}
+
+TEST_F(EsrRecoTest, LifecycleRefusalsLeaveTheServiceInPlace)
+{
+    ASSERT_EQ(esrRecoInitialize(handle), ESR_RC_OK);
+    EXPECT_EQ(esrRecoInitialize(handle), ESR_RC_ALREADY_INITIALISED);
+    int32_t state = -1;
+    ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
+    EXPECT_EQ(state, ESR_RECO_IDLE);
+    EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_SERVICES_INSTALLED);
+
+    const uint32_t s = static_cast<uint32_t>(set);
+    EXPECT_EQ(esrRecoRegisterVocab(handle, s, 1, nullptr, nullptr), ESR_RC_NO_RESULT_CALLBACK);
+    ASSERT_EQ(esrRecoRegisterVocab(handle, s, 1, onResult, this), ESR_RC_OK);
+    EXPECT_EQ(esrRecoRegisterVocab(handle, s, 1, onResult, this), ESR_RC_DUPLICATE);
+    EXPECT_EQ(esrRecoRegisterVocab(handle, s, 99, onResult, this), ESR_RC_UNKNOWN_VOCAB);
+    EXPECT_EQ(esrRecoEnableVocab(handle, s, 1), ESR_RC_OK);
+    EXPECT_EQ(esrRecoEnableVocab(handle, s, 1), ESR_RC_OK);  // already enabled counts as done
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_IN_USE);
+
+    EXPECT_EQ(esrRecoStartListening(handle, 2), ESR_RC_BAD_ARGUMENT);
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_SERVICE_STATE);
+    EXPECT_EQ(esrRecoSuspend(handle), ESR_RC_SERVICE_STATE);
+    EXPECT_EQ(esrRecoResume(handle), ESR_RC_NOT_SUSPENDED);
+
+    ASSERT_EQ(esrRecoRegisterErrorCB(handle, onError, nullptr), ESR_RC_OK);
+    EXPECT_EQ(esrRecoRegisterErrorCB(handle, onError, nullptr), ESR_RC_DUPLICATE);
+    ASSERT_EQ(esrRecoRegisterStateChangeCB(handle, onState, nullptr), ESR_RC_OK);
+
+    g_states.clear();
+    ASSERT_EQ(esrRecoStartListening(handle, 1), ESR_RC_OK);
+    EXPECT_EQ(g_states, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+    EXPECT_EQ(esrRecoRegisterVocab(handle, s, 2, onResult, this), ESR_RC_SERVICE_STATE);
+    EXPECT_EQ(esrRecoDisableVocab(handle, s, 1), ESR_RC_SERVICE_STATE);
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_SERVICE_STATE);
+    ASSERT_EQ(esrRecoSuspend(handle), ESR_RC_OK);
+    EXPECT_EQ(esrRecoSuspend(handle), ESR_RC_ALREADY_SUSPENDED);
+    ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
+    EXPECT_EQ(state, ESR_RECO_SUSPENDED);
+    // Suspended, the vocabularies may change.
+    EXPECT_EQ(esrRecoDisableVocab(handle, s, 1), ESR_RC_OK);
+    EXPECT_EQ(esrRecoEnableVocab(handle, s, 1), ESR_RC_OK);
+    ASSERT_EQ(esrRecoResume(handle), ESR_RC_OK);
+    ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
+    EXPECT_EQ(state, ESR_RECO_LISTENING);
+    // Mode 1: stopping asks the engine task to end the utterance at its next idle pass.
+    _ESRAttrs mode{ESR_ATTR_LISTENING_MODE, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(esrSetAttrs(handle, &mode), ESR_RC_SERVICE_STATE);  // not while listening
+    g_states.clear();
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_OK);  // mode 0: the service goes off
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_SERVICE_STATE);
+
+    void* user = nullptr;
+    EXPECT_EQ(esrRecoUnregisterErrorCB(handle, onError, &user), ESR_RC_OK);
+    EXPECT_EQ(esrRecoUnregisterStateChangeCB(handle, onState, nullptr), ESR_RC_OK);
+    EXPECT_EQ(esrRecoUnregisterStateChangeCB(handle, onState, nullptr), ESR_RC_NOT_FOUND);
+}
+
+TEST_F(EsrRecoTest, ModeOneStopEndsTheUtteranceAtTheNextIdlePass)
+{
+    ASSERT_EQ(esrRecoInitialize(handle), ESR_RC_OK);
+    const uint32_t s = static_cast<uint32_t>(set);
+    ASSERT_EQ(esrRecoRegisterVocab(handle, s, 1, onResult, this), ESR_RC_OK);
+    _ESRAttrs mode{ESR_ATTR_LISTENING_MODE, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(esrSetAttrs(handle, &mode), ESR_RC_OK);
+    ASSERT_EQ(esrRecoRegisterStateChangeCB(handle, onState, nullptr), ESR_RC_OK);
+    g_states.clear();
+    ASSERT_EQ(esrRecoStartListening(handle, 1), ESR_RC_OK);
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_OK);
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_OK);  // already requested: nothing changes
+    esrRecoOnIdle(esrEngineFromHandle(handle));
+    EXPECT_EQ(g_states, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}}));
+    int32_t state = -1;
+    ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
+    EXPECT_EQ(state, ESR_RECO_IDLE);
+    EXPECT_EQ(esrRecoStopListening(handle), ESR_RC_SERVICE_STATE);
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_STATE_CBS_REGISTERED);
+    EXPECT_EQ(esrRecoUnregisterStateChangeCB(handle, onState, nullptr), ESR_RC_OK);
+    void* user = nullptr;
+    EXPECT_EQ(esrRecoUnregisterVocab(handle, s, 1, &user), ESR_RC_OK);
+    EXPECT_EQ(user, this);
+    EXPECT_EQ(esrRecoUnregisterVocab(handle, s, 1, &user), ESR_RC_NOT_FOUND);
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
+    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
+}

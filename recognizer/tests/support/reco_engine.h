@@ -1,0 +1,74 @@
+// An engine of the tone model at the esr level, with its vocabulary set registered in the manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "api/esr_engine.h"
+#include "api/esr_services.h"
+#include "engine/ese.h"
+#include "engine/module_manager.h"
+#include "engine/vocab_mngr.h"
+#include "recognizer/esr.h"
+#include "recognizer/esr_reco.h"
+#include "support/init_data_fixture.h"
+#include "tone_model.h"
+
+namespace reco_test {
+
+class RecoEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CEseModuleManager::SetModuleFactory(nullptr);
+        resources = tonemodel::initDataResources();
+        for (size_t i = 0; i < resources.size(); ++i) {
+            if (resources[i].empty()) continue;
+            init.ulMask |= 1u << i;
+            init.pResource[i] = resources[i].data();
+        }
+        const _ESRPCMAttrs pcm = standardPcm();
+        ASSERT_EQ(esrCreate(&handle, &init, &pcm, nullptr), ESR_RC_OK);
+        body = tonemodel::vocabularySetBody();
+        set = vocabMngrRegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+        ASSERT_GE(set, 0);
+    }
+    void TearDown() override
+    {
+        // A test that leaves the service running or with registrations ends it here.
+        if (_ESREngine* engine = esrEngineFromHandle(handle); engine != nullptr && engine->pReco != nullptr) {
+            _ESRRecoService* reco = engine->pReco;
+            esrLockEngine(engine);
+            serviceCancel(reco->hService);
+            esrUnlockEngine(engine);
+            reco->state.store(1);
+            reco->suspended.store(0);
+            while (reco->pVocabs != nullptr) {
+                const uint32_t s = reco->pVocabs->hVocabSet;
+                const uint32_t v = reco->pVocabs->vocabId;
+                EXPECT_EQ(esrRecoUnregisterVocab(handle, s, v, nullptr), ESR_RC_OK);
+            }
+            while (reco->pErrorCallbacks != nullptr) {
+                esrCbListRemove(engine, &reco->pErrorCallbacks, reco->errorListSem, reco->pErrorCallbacks->pfnCallback,
+                                nullptr);
+            }
+            while (reco->pStateCallbacks != nullptr) {
+                esrCbListRemove(engine, &reco->pStateCallbacks, reco->stateListSem, reco->pStateCallbacks->pfnCallback,
+                                nullptr);
+            }
+            EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
+        }
+        EXPECT_EQ(vocabMngrUnregisterSet(set), 0);
+        EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_OK);
+    }
+
+    std::vector<Bytes> resources;
+    _ESRInitializationData init{};
+    uint32_t handle = 7;
+    std::vector<uint8_t> body;
+    int32_t set = -1;
+};
+
+}  // namespace reco_test

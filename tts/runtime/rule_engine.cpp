@@ -361,23 +361,9 @@ private:
     bool stopped_ = false;
 };
 
-int moduleQuery(ComponentModule* module, std::uint32_t id, void** out)
-{
-    if (!out) return 0;
-    if (id != 1 && id != 3) {
-        *out = nullptr;
-        return 0;
-    }
-    *out = module;
-    return 1;
-}
-std::uint32_t moduleNothing(ComponentModule*) { return 0; }
-void moduleSlot3(ComponentModule*) {}
-int moduleSlot4(ComponentModule*) { return 0; }
-
 ComponentModule& engineModule()
 {
-    static ComponentModule module{moduleQuery, moduleNothing, moduleNothing, moduleSlot3, moduleSlot4, 1};
+    static ComponentModule module = rtStaticComponentModule();
     return module;
 }
 
@@ -406,4 +392,28 @@ int ruleEngineFactory(int operation, void** out, std::uintptr_t, const char*)
 RuleState* ruleEngineState(RuleEngine* engine)
 {
     return engine ? static_cast<RuntimeEngine*>(engine)->state() : nullptr;
+}
+
+namespace {
+
+int staticModuleQuery(ComponentModule* module, std::uint32_t id, void** out)
+{
+    if (!out) return 0;
+    if (id != 1 && id != 3) {
+        *out = nullptr;
+        return 0;
+    }
+    *out = module;
+    return 1;
+}
+std::uint32_t staticModuleCount(ComponentModule*) { return 0; }
+void staticModuleSlot3(ComponentModule*) {}
+int staticModuleSlot4(ComponentModule*) { return 0; }
+
+}  // namespace
+
+ComponentModule rtStaticComponentModule()
+{
+    return ComponentModule{staticModuleQuery, staticModuleCount, staticModuleCount,
+                           staticModuleSlot3, staticModuleSlot4, 1};
 }

@@ -9,23 +9,9 @@
 
 namespace {
 
-int moduleQuery(ComponentModule* module, std::uint32_t id, void** out)
-{
-    if (!out) return 0;
-    if (id != 1 && id != 3) {
-        *out = nullptr;
-        return 0;
-    }
-    *out = module;
-    return 1;
-}
-std::uint32_t moduleNothing(ComponentModule*) { return 0; }
-void moduleSlot3(ComponentModule*) {}
-int moduleSlot4(ComponentModule*) { return 0; }
-
 ComponentModule& romanizerModule()
 {
-    static ComponentModule module{moduleQuery, moduleNothing, moduleNothing, moduleSlot3, moduleSlot4, 1};
+    static ComponentModule module = rtStaticComponentModule();
     return module;
 }
 

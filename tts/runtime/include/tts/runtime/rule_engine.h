@@ -34,6 +34,10 @@ struct ComponentModule {
     std::uint32_t creationAllowed;  // 1 from construction on
 };
 
+// A module object for a factory that lives as long as the process: it answers queries 1 and 3 with itself,
+// its reference counts are constant and creation is allowed. Each factory keeps its own object.
+ComponentModule rtStaticComponentModule();
+
 class RuleEngine {
 public:
     virtual int query(std::uint32_t id, void** out) = 0;  // 0

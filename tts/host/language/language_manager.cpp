@@ -92,6 +92,8 @@ int LanguageManager::selectLanguage(int language, int dialect, LanguageComponent
     LanguageComponent* wanted = components_[language - 1][dialect];
     releaseAllBut(wanted);
     if (language != language_ || dialect != dialect_) current_ = nullptr;
+    // Without an installed factory no language has a component: its text goes to the engine as it is.
+    if (!languageComponentFactory()) return 0;
     LanguageComponent* c = getComponent(language, dialect);
     if (out) *out = c;
     return c ? 1 : -1;
@@ -110,11 +112,13 @@ std::int32_t LanguageManager::setParam(std::int32_t parameter, std::int32_t valu
         LanguageComponent* c = nullptr;
         const int language = (value >> 16) & 0xFF;
         const int dialect = value & 0xFF;
-        if (selectLanguage(language, dialect, &c) != 1) return -1;
+        const int selected = selectLanguage(language, dialect, &c);
+        if (selected == -1) return -1;
         language_ = language;
         dialect_ = dialect;
         current_ = c;
-        return current_->setOption(2, value);
+        // A language without a component is selected too; its text is escaped for the engine.
+        return current_ ? current_->setOption(2, value) : 0;
     }
     case 3:
     case 14:

@@ -134,9 +134,14 @@ TEST_F(LanguageManagerTest, SelectionRefusesUnsupportedPairs)
     // Selecting another pair releases the first component.
     EXPECT_EQ(m.selectLanguage(8, 0, &c), 1);
     EXPECT_EQ(RecordingComponent::log(), (std::vector<std::string>{"make folder", "release", "make folder"}));
-    // Without a factory no language has a component.
+    // Without a factory no language has a component, and selecting one is no failure: its text goes to the
+    // engine escaped.
     setLanguageComponentFactory(nullptr);
-    EXPECT_EQ(m.selectLanguage(10, 0, &c), -1);
+    EXPECT_EQ(m.selectLanguage(10, 0, &c), 0);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(m.setParam(2, 0x0A0000), 0);
+    EXPECT_EQ(m.language(), 10);
+    EXPECT_EQ(m.current(), nullptr);
 }
 
 TEST_F(LanguageManagerTest, TextGoesToTheComponentUnchangedAndComesBackTranslated)

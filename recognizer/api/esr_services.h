@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "api/esr_engine.h"
 #include "ral/ral_parm.h"
@@ -69,6 +70,11 @@ void esrRecoOnStep(_ESREngine* engine);
 uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify);
 // Calls the recognition service's error callbacks (engine lock held on entry and exit).
 uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code);
+
+// Joins word texts (without terminators) in a string type (0 single-byte, 1 UTF-16, 2 multibyte) into
+// the buffer, or with a null buffer only measures; *length in bytes with the terminator; 3 too small.
+uint32_t esrJoinResultTexts(const std::vector<std::vector<uint8_t>>& texts, int32_t stringType, void* buffer,
+                            uint32_t* length);
 
 // Length conversions between milliseconds and frames of `shift` samples at `rate` Hz.
 uint32_t esrMsToFrames(uint32_t ms, int32_t shift, int32_t rate);

@@ -27,6 +27,10 @@ struct Log {
     uint32_t firstWord = 0;
     uint32_t tag = 0;
     int32_t state = 0;
+    std::string text;
+    uint32_t textRc = 99;
+    uint32_t entryTwoRc = 99;
+    _ESRRecoResult* last = nullptr;
 
     void add(const std::string& e)
     {
@@ -67,6 +71,15 @@ void onResult(uint32_t, int32_t flag, uint32_t, uint32_t vocabId, _ESRRecoResult
         if (vocabId == 1 && result->ulEntryCount == 1 && result->pEntries[0].ulWordCount > 0) {
             g_log->firstWord = result->pEntries[0].pWords[0];
         }
+        char text[64] = {};
+        uint32_t length = sizeof text;
+        uint32_t set = 0, vocab = 0, reserved = 9;
+        int32_t type = -1, rejected = -1;
+        g_log->textRc = esrRecoQueryResultText(0, result, 1, &set, &vocab, text, &length, &type, &rejected, &reserved);
+        g_log->text = text;
+        g_log->entryTwoRc =
+            esrRecoQueryResultText(0, result, 2, &set, &vocab, text, &length, &type, &rejected, &reserved);
+        g_log->last = result;
     }
     g_log->add("result");
 }
@@ -145,7 +158,8 @@ TEST_F(EsrRecoSession, ToneWordsAreAcceptedAndListeningGoesOnInModeOne)
     struct Case {
         int tone;
         uint32_t word;
-    } cases[] = {{0, 2}, {1, 3}};  // a: alpha, b: beta
+        const char* text;
+    } cases[] = {{0, 2, "alpha"}, {1, 3, "beta"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tone);
         const int32_t before = log.results;
@@ -155,7 +169,15 @@ TEST_F(EsrRecoSession, ToneWordsAreAcceptedAndListeningGoesOnInModeOne)
         EXPECT_EQ(log.flag, ESR_RECO_ACCEPTED);
         EXPECT_EQ(log.tag, ESR_RESULT_TAG);
         EXPECT_EQ(log.firstWord & 0xFFFFu, c.word);
+        EXPECT_EQ(log.textRc, ESR_RC_OK);
+        EXPECT_EQ(log.text, c.text);
+        EXPECT_EQ(log.entryTwoRc, ESR_RC_ENTRY_OUT_OF_RANGE);
     }
+    // The record is valid only during its callback.
+    uint32_t length = 64;
+    char text[64];
+    EXPECT_EQ(esrRecoQueryResultText(handle, log.last, 1, nullptr, nullptr, text, &length, nullptr, nullptr, nullptr),
+              ESR_RC_BAD_RESULT);
     ASSERT_EQ(esrRecoStopListening(handle), ESR_RC_OK);
     ASSERT_TRUE(log.waitFor([&] { return log.state == ESR_RECO_IDLE; }));
     EXPECT_LT(log.indexOf("state 3-2"), log.indexOf("state 2-1"));

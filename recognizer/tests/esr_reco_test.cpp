@@ -1,6 +1,9 @@
 // The recognition interface's refusals and lifecycle without the engine task.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "api/esr_engine.h"
 #include "api/esr_services.h"
 #include "recognizer/esr_reco.h"
@@ -110,4 +113,46 @@ TEST_F(EsrRecoTest, ModeOneStopEndsTheUtteranceAtTheNextIdlePass)
     EXPECT_EQ(esrRecoUnregisterVocab(handle, s, 1, &user), ESR_RC_NOT_FOUND);
     EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
     EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
+}
+
+TEST(EsrResultText, BlanksOnlyBetweenTextsThatBothBeginInAscii)
+{
+    auto utf16 = [](std::u16string_view text) {
+        std::vector<uint8_t> bytes;
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::u16string_view> words;
+        std::u16string_view joined;
+    } cases[] = {
+        {"two Latin words", {u"call", u"home"}, u"call home"},
+        {"two Chinese words", {u"\u6253", u"\u7535\u8bdd"}, u"\u6253\u7535\u8bdd"},
+        {"Latin after Chinese", {u"\u6253", u"home"}, u"\u6253home"},
+        {"Chinese after Latin", {u"call", u"\u7535"}, u"call\u7535"},
+        {"an empty text between", {u"call", u"", u"home"}, u"call home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint8_t>> texts;
+        for (std::u16string_view w : c.words) texts.push_back(utf16(w));
+        uint32_t length = 0;
+        ASSERT_EQ(esrJoinResultTexts(texts, 1, nullptr, &length), ESR_RC_OK);
+        EXPECT_EQ(length, (c.joined.size() + 1) * 2);
+        std::vector<char16_t> out(c.joined.size() + 1, u'x');
+        ASSERT_EQ(esrJoinResultTexts(texts, 1, out.data(), &length), ESR_RC_OK);
+        EXPECT_EQ(std::u16string(out.data()), std::u16string(c.joined));
+        uint32_t small = length - 1;
+        EXPECT_EQ(esrJoinResultTexts(texts, 1, out.data(), &small), ESR_RC_BUFFER_TOO_SMALL);
+    }
+    std::vector<std::vector<uint8_t>> latin = {{'a', 'b'}, {'c'}};
+    char text[8] = {};
+    uint32_t length = sizeof text;
+    ASSERT_EQ(esrJoinResultTexts(latin, 0, text, &length), ESR_RC_OK);
+    EXPECT_STREQ(text, "ab c");
+    EXPECT_EQ(length, 5u);
 }

@@ -62,3 +62,9 @@ uint32_t esrRecoUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void
 uint32_t esrRecoRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData);
 uint32_t esrRecoUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData);
 uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState);
+// Text of result entry `entryNumber` (from 1) of the result being delivered: 24 for any other record, 73
+// for an entry out of range. A null text buffer asks for the length in bytes (terminator included); a
+// smaller *piLen gives 3. Words are joined by one blank only where both begin with an ASCII character.
+uint32_t esrRecoQueryResultText(uint32_t hEngine, _ESRRecoResult* pResult, uint32_t entryNumber, uint32_t* phVocabSet,
+                                uint32_t* pVocabId, void* pszText, uint32_t* piLen, int32_t* pStrType,
+                                int32_t* pRejected, uint32_t* pReserved);

@@ -8,6 +8,7 @@
 
 #include "api/esr_engine.h"
 #include "api/esr_services.h"
+#include "api/vocab_image.h"
 #include "engine/ese.h"
 #include "engine/module_manager.h"
 #include "engine/vocab_mngr.h"
@@ -34,6 +35,7 @@ protected:
         body = tonemodel::vocabularySetBody();
         set = vocabMngrRegisterSet(body.data(), static_cast<uint32_t>(body.size()));
         ASSERT_GE(set, 0);
+        ASSERT_EQ(imp_register_set(body.data(), static_cast<uint32_t>(body.size()), set, 0), 0);
     }
     void TearDown() override
     {
@@ -60,6 +62,7 @@ protected:
             }
             EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
         }
+        EXPECT_EQ(imp_unregister_set(set), 0);
         EXPECT_EQ(vocabMngrUnregisterSet(set), 0);
         EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_OK);
     }

@@ -218,3 +218,17 @@ TEST_F(EsrRecoSession, SuspensionHoldsTheResultBackUntilResume)
     ASSERT_EQ(esrRecoStopListening(handle), ESR_RC_OK);
     ASSERT_TRUE(log.waitFor([&] { return log.state == ESR_RECO_IDLE; }));
 }
+
+TEST_F(EsrRecoSession, ToneOutsideTheVocabularyIsRejectedWithAThreshold)
+{
+    setMode(1);
+    _ESRAttrs threshold{ESR_ATTR_REJECTION, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0};
+    ASSERT_EQ(esrSetAttrs(handle, &threshold), ESR_RC_OK);
+    startTask();
+    ASSERT_EQ(esrRecoStartListening(handle, 0), ESR_RC_OK);
+    ASSERT_TRUE(feed(toneThenSilence(3)));  // d: no word
+    ASSERT_TRUE(log.waitFor([&] { return log.results == 1 && log.state == ESR_RECO_LISTENING; }));
+    EXPECT_EQ(log.flag, ESR_RECO_REJECTED);
+    ASSERT_EQ(esrRecoStopListening(handle), ESR_RC_OK);
+    ASSERT_TRUE(log.waitFor([&] { return log.state == ESR_RECO_IDLE; }));
+}

@@ -156,3 +156,13 @@ TEST(EsrResultText, BlanksOnlyBetweenTextsThatBothBeginInAscii)
     EXPECT_STREQ(text, "ab c");
     EXPECT_EQ(length, 5u);
 }
+
+TEST_F(EsrRecoTest, InstallationWithoutTheDecoderResourceLeavesNoService)
+{
+    const uint32_t mask = init.ulMask;
+    init.ulMask &= ~(1u << 3);  // "RESDCD"
+    EXPECT_EQ(esrRecoInitialize(handle), ESR_RC_INIT_DATA_INVALID);
+    init.ulMask = mask;
+    EXPECT_EQ(esrEngineFromHandle(handle)->pReco, nullptr);
+    ASSERT_EQ(esrRecoInitialize(handle), ESR_RC_OK);
+}

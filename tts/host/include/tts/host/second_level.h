@@ -1,0 +1,62 @@
+// The second-level synthesis interface: one SynthInstance per handle (its worker, notification port, parameter
+// block and text splitter), and the vsx...2 functions over it. Results are the second-level codes of
+// synth_params.h and the worker's codes of synth_thread.h; every function returns -3 for a null handle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "tts/host/audio_format.h"
+#include "tts/host/notification_port.h"
+#include "tts/host/synth_params.h"
+#include "tts/host/synth_thread.h"
+
+class SynthInstance {
+public:
+    SynthInstance(LanguageDialectCode code, ComponentFactory factory);
+    ~SynthInstance();
+    SynthInstance(const SynthInstance&) = delete;
+    SynthInstance& operator=(const SynthInstance&) = delete;
+
+    SynthThread* worker() { return worker_.get(); }
+    SynthParams& params() { return params_; }
+    std::int32_t status() const { return status_; }
+
+private:
+    NotificationPort port_;
+    SynthParams params_;
+    std::unique_ptr<SynthThread> worker_;
+    std::int32_t status_ = 0;
+};
+
+using VSXHandle = SynthInstance*;
+
+// The engine factory new instances use (the runtime's by default; tests install a recording one).
+void setSecondLevelEngineFactory(ComponentFactory factory);
+
+std::int32_t vsxNew2(VSXHandle* phVSX, LanguageDialectCode code);
+std::int32_t vsxDelete2(VSXHandle hVSX);
+std::int32_t vsxGetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter,
+                          std::int32_t* piParameterValue);
+std::int32_t vsxSetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter, std::int32_t value);
+std::int32_t vsxAddText2(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
+                         std::int32_t fAnnotationsInText, std::int32_t synthMode);
+std::int32_t vsxInsertIndex2(VSXHandle hVSX, std::uint32_t iIndexValue);
+std::int32_t vsxSynthesize2(VSXHandle hVSX);
+std::int32_t vsxSynchronize2(VSXHandle hVSX);
+std::int32_t vsxStop2(VSXHandle hVSX);
+std::int32_t vsxPause2(VSXHandle hVSX, std::int32_t fPausedState);
+std::int32_t vsxPoll2(VSXHandle hVSX);
+std::int32_t vsxBlock2(VSXHandle hVSX);
+std::int32_t vsxUnBlock2(VSXHandle hVSX);
+std::int32_t vsxRegisterCallback2(VSXHandle hVSX, NotificationCallback hCallback, std::uintptr_t pInstanceData,
+                                  std::uint32_t iMessage, void* hWindow);
+// sampleFormat: {format code, sample rate, bits}; zero fields take the defaults and receive them.
+std::int32_t vsxRegisterSampleBuffer2(VSXHandle hVSX, std::int16_t* pBuffer, std::uint32_t iBufferSize,
+                                      std::int32_t sampleFormat[3]);
+std::int32_t vsxRegisterPhonemeBuffer2(VSXHandle hVSX, void* pBuffer, std::uint32_t iBufferSize, std::int32_t codeSet);
+std::int32_t vsxNewAudioFormat2(VSXHandle hVSX, AudioFormat* pAudioFormat);
+std::int32_t vsxDeleteAudioFormat2(VSXHandle hVSX);
+LanguageManager* getLanguageManager2(VSXHandle hVSX);
+FilterManager* getFilterManager2(VSXHandle hVSX);

@@ -1,0 +1,181 @@
+// The second-level interface over the synthesis worker.
+#include "tts/host/second_level.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "tts/host/inline_annotation.h"
+
+namespace {
+
+std::atomic<ComponentFactory> gFactory{ruleEngineFactory};
+
+// The splitter context: pieces go to the worker as text, `l and `f annotations as requests.
+class Splitter : public AnnotationSplitSink {
+public:
+    Splitter(SynthThread* worker, std::int32_t codeSet) : worker_(worker), codeSet_(codeSet) {}
+    std::int32_t queueText(const char* text, std::size_t length) override
+    {
+        return worker_->addText(text, static_cast<std::int32_t>(length), codeSet_);
+    }
+    std::int32_t changeLanguage(std::uint32_t code) override { return worker_->setLanguage(code); }
+    std::int32_t changeFilter(std::int32_t number, int on) override { return worker_->setFilter(number, on); }
+
+private:
+    SynthThread* worker_;
+    std::int32_t codeSet_;
+};
+
+std::int32_t sendAnnotation(SynthThread* worker, int number, std::int32_t value)
+{
+    const std::string text = paramAnnotation(number, value);
+    if (text.empty()) return kSecondLevelNoMemory;
+    return worker->addCommand(text.c_str(), static_cast<std::int32_t>(text.size()));
+}
+
+}  // namespace
+
+void setSecondLevelEngineFactory(ComponentFactory factory) { gFactory.store(factory ? factory : ruleEngineFactory); }
+
+SynthInstance::SynthInstance(LanguageDialectCode code, ComponentFactory factory)
+{
+    worker_.reset(new (std::nothrow) SynthThread(&port_, &params_, code, factory));
+    if (!worker_ || worker_->constructionResult() != 0) {
+        status_ = kSecondLevelNoMemory;
+        return;
+    }
+    SynthThread* w = worker_.get();
+    status_ = chooseInitialLanguage(
+        params_, worker_->dialectTable().reader(),
+        [w](const LanguageRecord& record) { return w->selectLanguage(record.code); }, code);
+}
+
+SynthInstance::~SynthInstance() { worker_.reset(); }
+
+std::int32_t vsxNew2(VSXHandle* phVSX, LanguageDialectCode code)
+{
+    if (!phVSX) return kSecondLevelNullArgument;
+    *phVSX = nullptr;
+    auto* instance = new (std::nothrow) SynthInstance(code, gFactory.load());
+    if (!instance) return kSecondLevelNoMemory;
+    const std::int32_t status = instance->status();
+    if (status != 0) {
+        delete instance;
+        return status;
+    }
+    *phVSX = instance;
+    return 0;
+}
+
+std::int32_t vsxDelete2(VSXHandle hVSX)
+{
+    if (!hVSX) return kSecondLevelNullArgument;
+    delete hVSX;
+    return 0;
+}
+
+std::int32_t vsxGetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter,
+                          std::int32_t* piParameterValue)
+{
+    if (!hVSX || !piParameterValue) return kSecondLevelNullArgument;
+    const std::int32_t r = checkParamRead(parameterType, parameter);
+    if (r != 0) return r;
+    *piParameterValue = hVSX->params().get(parameter);
+    return 0;
+}
+
+std::int32_t vsxSetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter, std::int32_t value)
+{
+    if (!hVSX) return kSecondLevelNullArgument;
+    const std::int32_t r = checkParamSet(parameterType, parameter, value);
+    if (r != 0) return r;
+    SynthThread* w = hVSX->worker();
+    switch (parameter) {
+    case 0: {
+        const std::int32_t sent = sendAnnotation(w, 0, value);
+        return sent != 0 ? sent : w->setParameter(0, value);
+    }
+    case 2: return w->setLanguage(static_cast<LanguageDialectCode>(value));
+    case 3: {
+        const std::int32_t posted = w->setParameter(3, value);
+        return posted != 0 ? posted : sendAnnotation(w, 3, value);
+    }
+    case 4: return w->setPhonemeMarks(value);
+    case 14:
+    case 15: return w->setParameter(parameter, value);
+    case kGlobalFilter: return w->setFilter(value, value != 0 ? 1 : 0);
+    default: return sendAnnotation(w, parameter, value);
+    }
+}
+
+std::int32_t vsxAddText2(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
+                         std::int32_t fAnnotationsInText, std::int32_t synthMode)
+{
+    if (!hVSX || !strTextPhrase) return kSecondLevelNullArgument;
+    if (synthMode != 0) return kSecondLevelBadSynthMode;
+    std::size_t size = iTextSize >= 0 ? static_cast<std::size_t>(iTextSize) : std::strlen(strTextPhrase);
+    size = strnlen(strTextPhrase, size);
+    if (fAnnotationsInText) {
+        Splitter splitter(hVSX->worker(), codeSet);
+        return splitAnnotatedText(strTextPhrase, size, splitter);
+    }
+    return hVSX->worker()->addText(strTextPhrase, static_cast<std::int32_t>(size), codeSet);
+}
+
+std::int32_t vsxInsertIndex2(VSXHandle hVSX, std::uint32_t iIndexValue)
+{
+    return hVSX ? hVSX->worker()->queueIndex(iIndexValue) : kSecondLevelNullArgument;
+}
+std::int32_t vsxSynthesize2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->synthesize() : kSecondLevelNullArgument; }
+std::int32_t vsxSynchronize2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->synchronize() : kSecondLevelNullArgument; }
+std::int32_t vsxStop2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->stop() : kSecondLevelNullArgument; }
+std::int32_t vsxPause2(VSXHandle hVSX, std::int32_t fPausedState)
+{
+    return hVSX ? hVSX->worker()->pause(fPausedState != 0) : kSecondLevelNullArgument;
+}
+std::int32_t vsxPoll2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->poll() : kSecondLevelNullArgument; }
+std::int32_t vsxBlock2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->block() : kSecondLevelNullArgument; }
+std::int32_t vsxUnBlock2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->unblock() : kSecondLevelNullArgument; }
+
+std::int32_t vsxRegisterCallback2(VSXHandle hVSX, NotificationCallback hCallback, std::uintptr_t pInstanceData,
+                                  std::uint32_t iMessage, void* hWindow)
+{
+    if (!hVSX) return kSecondLevelNullArgument;
+    return hVSX->worker()->registerCallback(hVSX, hCallback, pInstanceData, iMessage, hWindow);
+}
+
+std::int32_t vsxRegisterSampleBuffer2(VSXHandle hVSX, std::int16_t* pBuffer, std::uint32_t iBufferSize,
+                                      std::int32_t sampleFormat[3])
+{
+    if (!hVSX) return kSecondLevelNullArgument;
+    std::int32_t code = sampleFormat ? sampleFormat[0] : 0;
+    std::uint32_t rate = sampleFormat ? static_cast<std::uint32_t>(sampleFormat[1]) : 0;
+    std::uint32_t bits = sampleFormat ? static_cast<std::uint32_t>(sampleFormat[2]) : 0;
+    const std::int32_t r = hVSX->worker()->registerSampleBuffer(pBuffer, iBufferSize, &code, &rate, &bits);
+    if (r == 0 && sampleFormat && pBuffer) {
+        sampleFormat[0] = code;
+        sampleFormat[1] = static_cast<std::int32_t>(rate);
+        sampleFormat[2] = static_cast<std::int32_t>(bits);
+    }
+    return r;
+}
+
+std::int32_t vsxRegisterPhonemeBuffer2(VSXHandle hVSX, void* pBuffer, std::uint32_t iBufferSize, std::int32_t codeSet)
+{
+    if (!hVSX) return kSecondLevelNullArgument;
+    if (codeSet != 7) return kSecondLevelBadPhonemeCodeSet;
+    return hVSX->worker()->registerPhonemeBuffer(pBuffer, iBufferSize);
+}
+
+std::int32_t vsxNewAudioFormat2(VSXHandle hVSX, AudioFormat* pAudioFormat)
+{
+    return hVSX ? hVSX->worker()->newAudioFormat(pAudioFormat) : kSecondLevelNullArgument;
+}
+std::int32_t vsxDeleteAudioFormat2(VSXHandle hVSX)
+{
+    return hVSX ? hVSX->worker()->deleteAudioFormat() : kSecondLevelNullArgument;
+}
+LanguageManager* getLanguageManager2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->languageManager() : nullptr; }
+FilterManager* getFilterManager2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->filterManager() : nullptr; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rule_authoring.h"
+#include "stub_support.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
@@ -329,6 +330,96 @@ int input_span_loop(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d
     });
 }
 
+namespace {
+
+// Pool entries the input tests compare with.
+constexpr int kSeparatorLiteral = 3;  // a blank
+constexpr int kRewriteList = 5;  // J3: the blank put before a number that is read on its own
+constexpr int kPhoneticLead = 58;  // "`[": the start of a pronunciation given in the text
+constexpr int kCaseOpener1 = 59;  // opening marks after which a capital begins a quotation,
+constexpr int kCaseOpener2 = 60;  // not a name
+constexpr int kCaseOpener3 = 61;
+
+bool isLiteral(TokenNode* t, int k)
+{
+    const LiteralEntry& e = kLiteralPool[k];
+    return t && e.filled && e.length == 1 && fieldOf(kInp, t, field::name) == e.data[0];
+}
+
+// Whether the walk backward over consecutive inp sync marks from m reaches the mark `target`.
+bool reachesBackward(SyncMark* m, SyncMark* target)
+{
+    while (m) {
+        if (m == target) return true;
+        if (!markPasses(m, kInp)) return false;
+        void* node = markBackward(m, kInp);
+        if (!node || !nodeIsMark(node)) return false;
+        m = asMark(node);
+    }
+    return false;
+}
+
+}  // namespace
+
+// Puts J3 right after the pointer, unless a separator stands on either side of it or it is the start of the
+// pronunciation.
+int input_rewrite(RuleState* state, RulePtr p)
+{
+    return runRule(state, [=](RuleState* s) {
+        SyncMark* m = markOf(p);
+        if (isLiteral(tokenBefore(m, kInp), kSeparatorLiteral)) return int{kRuleSuccess};
+        if (reachesBackward(m, pointerValue(s, pv::pronunciation_start))) return int{kRuleSuccess};
+        if (isLiteral(tokenAfter(overMarks(s, m, kInp), kInp), kSeparatorLiteral)) return int{kRuleSuccess};
+        const LiteralEntry& list = kLiteralPool[kRewriteList];
+        rtSetLeftPointer(s, p);
+        rtPutListAtLeft(s, kInp, rsCodedListBytes(list.data, list.length), list.data, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+// A capitalised word (an upper-case letter, then a lower-case one) that neither begins the text nor follows
+// an opening mark.
+int input_letter_case(RuleState* state, RulePtr p)
+{
+    return runRule(state, [=](RuleState* s) {
+        enum : std::int32_t { kLower = 1, kUpper = 2 };
+        SyncMark* m = markOf(p);
+        TokenNode* first = tokenAfter(overMarks(s, m, kInp), kInp);
+        TokenNode* second = first ? tokenAfter(overMarks(s, tokenNextMark(first), kInp), kInp) : nullptr;
+        if (!first || !second || fieldOf(kInp, first, field::inp::letcase) != kUpper ||
+            fieldOf(kInp, second, field::inp::letcase) != kLower)
+            return int{kRuleFailed};
+        if (m && markPasses(m, kInp)) {
+            if (reachesBackward(m, pointerValue(s, pv::text_start))) return int{kRuleFailed};
+            TokenNode* before = tokenBefore(m, kInp);
+            if (isLiteral(before, kCaseOpener1) || isLiteral(before, kCaseOpener2)) return int{kRuleFailed};
+        } else {
+            // The pointer's mark carries no inp: the character before it is the one before the nearest inp
+            // mark at or before it.
+            void* near = m ? rtNearestMarkOfStream(s, 1, 1, m, kInp) : nullptr;
+            TokenNode* before = near ? tokenBefore(static_cast<SyncMark*>(near), kInp) : nullptr;
+            if (isLiteral(before, kCaseOpener3)) return int{kRuleFailed};
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+// The two inp tokens after the pointer are the two-character start of a pronunciation given in the text.
+int input_literal_arg(RuleState* state, RulePtr p)
+{
+    return runRule(state, [=](RuleState* s) {
+        const LiteralEntry& e = kLiteralPool[kPhoneticLead];
+        if (!e.filled || e.length != 2) return int{kRuleFailed};
+        SyncMark* m = overMarks(s, markOf(p), kInp);
+        for (int i = 0; i < 2; ++i) {
+            TokenNode* t = tokenAfter(m, kInp);
+            if (!t || fieldOf(kInp, t, field::name) != e.data[i]) return int{kRuleFailed};
+            m = overMarks(s, tokenNextMark(t), kInp);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
 int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c)
 {
     return runRule(state, [=](RuleState* s) {
@@ -501,10 +592,21 @@ void printSpan(RuleState* s, SyncMark* a, SyncMark* b)
     rtPrintWindow(s, kInp, kSprout, 0);
 }
 
+// The twelve characters the listing shows wherever they stand (L62 .. L73 of the pool): the signs that
+// read as words or join them.
+constexpr int kListedChar1 = 62;
+bool isListedChar(TokenNode* t)
+{
+    for (int k = kListedChar1; k < kListedChar1 + 12; ++k)
+        if (isLiteral(t, k)) return true;
+    return false;
+}
+
 }  // namespace
 
-// The characters between two words, as the listing shows them: runs of letters, runs of digits, and
-// punctuation at an intonation-phrase boundary; a blank when nothing of them is there.
+// The characters between two words, as the listing shows them: runs of letters, runs of digits,
+// punctuation at an intonation-phrase boundary and the twelve listed signs; a blank when nothing of them is
+// there.
 int word_pass_chars(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [=](RuleState* s) {
@@ -525,7 +627,7 @@ int word_pass_chars(RuleState* state, RulePtr a, RulePtr b)
                     runEnd = tokenNextMark(u);
                 printSpan(s, m, runEnd);
                 printed = true;
-            } else if (type == kCharPunct && phraseBoundary) {
+            } else if ((type == kCharPunct && phraseBoundary) || isListedChar(t)) {
                 printSpan(s, m, runEnd);
                 printed = true;
             }

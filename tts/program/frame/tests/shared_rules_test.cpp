@@ -9,6 +9,7 @@
 #include "support/frame_fixture.h"
 #include "support/recording_rules.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/rule_data.h"
 #include "tts/runtime/host_block.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
@@ -203,6 +204,108 @@ TEST_F(SharedRules, WordListingWritesTheWordsOfTheText)
     EXPECT_NE(text.find("c"), std::string::npos) << text;
     EXPECT_LT(text.find("ab"), text.find("c")) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "  ") << text;
+}
+
+// The inp names of a text, as dump() shows them.
+std::string names(const std::string& text)
+{
+    std::string out = "|";
+    for (unsigned char c : text) out += " " + std::to_string(kHostToInp[c]) + " |";
+    return out;
+}
+
+TEST_F(SharedRules, RewritePutsTheBlankBeforeANumberUnlessASeparatorIsNextToIt)
+{
+    struct Case {
+        const char* text;
+        int at;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a1", 1, "a 1"},  // put right after the pointer
+        {" 1", 1, " 1"},  // a separator before it
+        {"a 1", 1, "a 1"},  // a separator after it
+        {"a1", 0, "a1"},  // the pointer is the start of the pronunciation
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto m = buildText(c.text);
+        pointerValue(state, pv::pronunciation_start) = begin();
+        EXPECT_EQ(input_rewrite(state, p(60, m[static_cast<std::size_t>(c.at)])), kRuleSuccess);
+        EXPECT_EQ(dump(kInp), names(c.after));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SharedRules, CapitalisedWordNotAtTheTextStartNorAfterAnOpeningMark)
+{
+    enum { kLower = 1, kUpper = 2 };
+    struct Case {
+        const char* text;  // the pointer stands before the character at `at`
+        int at;
+        int firstCase, secondCase;
+        int result;
+    };
+    const Case cases[] = {
+        {"xAb", 1, kUpper, kLower, kRuleSuccess},
+        {"Ab", 0, kUpper, kLower, kRuleFailed},  // the start of the text
+        {"(Ab", 1, kUpper, kLower, kRuleFailed},  // after an opening mark
+        {"\x93"
+         "Ab",
+         1, kUpper, kLower, kRuleFailed},  // after an opening quotation mark
+        {"xAB", 1, kUpper, kUpper, kRuleFailed},
+        {"xab", 1, kLower, kLower, kRuleFailed},
+        {"xA", 1, kUpper, kLower, kRuleFailed},  // one letter only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto m = buildText(c.text);
+        const auto at = static_cast<std::size_t>(c.at);
+        for (std::size_t i = at; i < at + 2 && i + 1 < m.size(); ++i)
+            rtTokenData(tts::runtime::asToken(tts::runtime::markForward(m[i], kInp)))[0] =
+                static_cast<std::uint8_t>(i == at ? c.firstCase : c.secondCase);
+        pointerValue(state, pv::text_start) = begin();
+        EXPECT_EQ(input_letter_case(state, p(60, m[at])), c.result);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SharedRules, PronunciationLeadIsTheTwoCharactersAfterThePointer)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"`[+dian3]", kRuleSuccess}, {"`+", kRuleFailed}, {"[`", kRuleFailed}, {"`", kRuleFailed}, {"", kRuleFailed}};
+    for (const auto& [text, result] : cases) {
+        SCOPED_TRACE(text);
+        auto m = buildText(text);
+        EXPECT_EQ(input_literal_arg(state, p(60, m[0])), result);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SharedRules, ListingShowsTheListedSignsBetweenWords)
+{
+    ASSERT_EQ(open_program_files(state), kRuleSuccess);
+    const std::pair<const char*, const char*> cases[] = {
+        {" & ", "&"},  // a listed sign
+        {" - ", "-"},
+        {" ; ", " "},  // punctuation inside a phrase: a blank only
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        auto m = buildText(text);
+        pointerValue(state, pv::text_start) = nullptr;
+        EXPECT_EQ(word_pass_chars(state, p(60, begin()), p(61, end())), kRuleSuccess);
+        char out[64] = {};
+        std::uint32_t count = 0;
+        ASSERT_EQ(rtHostTakeOutput(state->host->textPair, out, sizeof out, &count), 1);
+        EXPECT_EQ(std::string(out, count), shown);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(open_program_files(state), kRuleSuccess);
+    }
 }
 
 }  // namespace

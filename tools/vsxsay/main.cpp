@@ -1,0 +1,226 @@
+// vsxsay: speaks a UTF-8 text through the second-level synthesis interface and prints each index notification.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ce/utf.h"
+#include "tts/host/second_level.h"
+#include "tts/host/voice_table.h"
+#include "tts/runtime/romanizer_factory.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vsxsay [--rate 8000|11025] [--out FILE.wav|FILE.pcm | --device N] [--code N] [--voice N] TEXT...|-\n"
+    "  Speaks TEXT (UTF-8; '-' reads standard input) and prints \"index N\" as word N is reached.\n"
+    "  --rate   sample rate (default 11025)\n"
+    "  --out    write the speech to a WAV or raw 16-bit PCM file instead of playing it\n"
+    "  --device audio output device number (default 0)\n"
+    "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
+    "  --voice  voice preset 1..8 of the language\n";
+
+int usage(const std::string& message)
+{
+    std::cerr << "vsxsay: " << message << "\n" << kUsage;
+    return 2;
+}
+
+bool parseNumber(const char* text, long* out)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 0);
+    if (errno != 0 || *end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+bool endsWith(const std::string& s, const char* suffix)
+{
+    const std::size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintptr_t)
+{
+    switch (type) {
+    case kNotifyIndexMark: std::printf("index %lu\n", static_cast<unsigned long>(payload)); break;
+    case kNotifyEngineError: std::fprintf(stderr, "vsxsay: the rule engine reported an error\n"); break;
+    case kNotifyAudioFailed: std::fprintf(stderr, "vsxsay: audio output failed\n"); break;
+    case kNotifyOutOfMemory: std::fprintf(stderr, "vsxsay: out of memory\n"); break;
+    case kNotifyTextComponentFailed:
+    case kNotifyLanguageRefused: std::fprintf(stderr, "vsxsay: the text component failed\n"); break;
+    default: break;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+void putLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// Wraps the raw samples of `pcm` into a mono 16-bit WAV file at `wav`.
+bool writeWav(const std::string& pcm, const std::string& wav, std::uint32_t rate)
+{
+    std::FILE* in = std::fopen(pcm.c_str(), "rb");
+    if (!in) return false;
+    std::vector<unsigned char> data;
+    unsigned char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.insert(data.end(), buf, buf + n);
+    std::fclose(in);
+    std::vector<unsigned char> out;
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    putLe(out, static_cast<std::uint32_t>(36 + data.size()), 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);  // PCM
+    putLe(out, 1, 2);  // mono
+    putLe(out, rate, 4);
+    putLe(out, rate * 2, 4);
+    putLe(out, 2, 2);
+    putLe(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    putLe(out, static_cast<std::uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    std::FILE* f = std::fopen(wav.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long rate = 11025, device = 0, code = 0x60801, voice = 0;
+    std::string out;
+    bool haveDevice = false;
+    std::vector<std::string> words;
+    bool fromStdin = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        const bool takesValue = a == "--rate" || a == "--out" || a == "--device" || a == "--code" || a == "--voice";
+        if (takesValue && i + 1 >= argc) return usage(a + " needs a value");
+        if (a == "--rate") {
+            if (!parseNumber(argv[++i], &rate) || (rate != 8000 && rate != 11025)) {
+                return usage("bad rate '" + std::string(argv[i]) + "' (8000 or 11025)");
+            }
+        } else if (a == "--out") {
+            out = argv[++i];
+            if (!endsWith(out, ".wav") && !endsWith(out, ".pcm")) return usage("output must end in .wav or .pcm");
+        } else if (a == "--device") {
+            if (!parseNumber(argv[++i], &device) || device < 0)
+                return usage("bad device '" + std::string(argv[i]) + "'");
+            haveDevice = true;
+        } else if (a == "--code") {
+            if (!parseNumber(argv[++i], &code) || code <= 0)
+                return usage("bad language code '" + std::string(argv[i]) + "'");
+        } else if (a == "--voice") {
+            if (!parseNumber(argv[++i], &voice) || voice < 1 || voice > 8) {
+                return usage("bad voice '" + std::string(argv[i]) + "' (1..8)");
+            }
+        } else if (a == "-") {
+            fromStdin = true;
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return usage("unknown option " + a);
+        } else {
+            words.push_back(a);
+        }
+    }
+    if (!out.empty() && haveDevice) return usage("--out and --device exclude each other");
+    if (fromStdin) {
+        std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        words.push_back(all);
+    }
+    if (words.empty()) return usage("no text given");
+
+    installRomanizerComponents();
+    VSXHandle h = nullptr;
+    const std::int32_t created = vsxNew2(&h, static_cast<LanguageDialectCode>(code));
+    if (created == kSecondLevelNoEngine) {
+        return usage("no engine for language code 0x" + [&] {
+            char b[16];
+            std::snprintf(b, sizeof b, "%lx", code);
+            return std::string(b);
+        }());
+    }
+    if (created != 0 || !h) {
+        std::fprintf(stderr, "vsxsay: the synthesiser could not be created (%d)\n", created);
+        return 1;
+    }
+    int status = 0;
+    if (voice > 0) {
+        const int row = voiceTableRow(static_cast<int>(codeLanguage(code)), static_cast<int>(codeDialect(code)));
+        const VoiceSettings* preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
+        if (!preset || !preset->defined) {
+            vsxDelete2(h);
+            return usage("voice " + std::to_string(voice) + " is not defined for this language");
+        }
+        for (int i = 0; i < kVoiceCount; ++i) vsxSetParam2(h, 1, 5 + i, preset->values[i]);
+    }
+    vsxRegisterCallback2(h, &onNotification, 0, 0, nullptr);
+    const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
+    const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
+    AudioFormat format = kDefaultAudioFormat;
+    format.sampleRate = static_cast<std::uint32_t>(rate);
+    format.deviceName = deviceName.c_str();
+    std::int32_t r = vsxNewAudioFormat2(h, &format);
+    if (r != 0) {
+        std::fprintf(stderr, "vsxsay: audio output '%s' could not be set up (%d)\n", deviceName.c_str(), r);
+        vsxDelete2(h);
+        return 2;
+    }
+    LanguageManager* languages = getLanguageManager2(h);
+    for (std::size_t w = 0; w < words.size() && status == 0; ++w) {
+        std::string text = words[w] + " ";
+        if (codeTextForm(code) == 8) {
+            const std::u16string wide = ce::utf8ToUtf16(text);
+            char* converted = nullptr;
+            if (languages->romanize(static_cast<LanguageDialectCode>(code), wide.c_str(), &converted, 0) != 0 ||
+                !converted) {
+                std::fprintf(stderr, "vsxsay: the romanizer could not convert the text\n");
+                status = 1;
+                break;
+            }
+            text = converted;
+        }
+        r = vsxAddText2(h, text.c_str(), static_cast<std::int32_t>(text.size()), 0, 1, 0);
+        if (r == 0) r = vsxInsertIndex2(h, static_cast<std::uint32_t>(w + 1));
+        if (r != 0) {
+            std::fprintf(stderr, "vsxsay: the text was refused (%d)\n", r);
+            status = 1;
+        }
+    }
+    if (status == 0 && vsxSynthesize2(h) != 0) status = 1;
+    if (status == 0) {
+        r = vsxSynchronize2(h);
+        if (r != 4 && r != 2) {
+            std::fprintf(stderr, "vsxsay: synthesis did not complete (%d)\n", r);
+            status = 1;
+        }
+    }
+    vsxDeleteAudioFormat2(h);
+    vsxDelete2(h);
+    if (status == 0 && endsWith(out, ".wav")) {
+        if (!writeWav(pcm, out, static_cast<std::uint32_t>(rate))) {
+            std::fprintf(stderr, "vsxsay: cannot write %s\n", out.c_str());
+            status = 1;
+        }
+        std::remove(pcm.c_str());
+    }
+    return status;
+}

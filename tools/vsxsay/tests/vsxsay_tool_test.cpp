@@ -1,0 +1,51 @@
+// The vsxsay tool run as a program: help and the refusals of bad options.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args)
+{
+    Result r{-1, ""};
+    const std::string cmd = std::string(VSXSAY_BIN) + " " + args + " 2>&1";
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+TEST(VsxsayTool, HelpGoesToStandardOutput)
+{
+    const Result r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: vsxsay"), std::string::npos);
+}
+
+TEST(VsxsayTool, BadOptionsExitWithTwoAndAMessage)
+{
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    for (const Case& c : {Case{"--rate 22050 hi", "bad rate"}, Case{"--code 0x70001 hi", "no engine for language"},
+                          Case{"--voice 9 hi", "bad voice"}, Case{"--out x.mp3 hi", ".wav or .pcm"},
+                          Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option"},
+                          Case{"", "no text"}, Case{"--rate", "needs a value"}}) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+}  // namespace

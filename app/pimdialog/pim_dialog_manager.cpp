@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/item_info.h"
+#include "app/mail_item_info.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_resource.h"
@@ -115,7 +116,7 @@ void CPIMDialogManager::InstallTables(const char16_t* locale, std::int32_t nameO
     m_calCriteria.date = now;
     m_taskCriteria.date = now;
     m_taskCriteria.mode = 1;
-    m_mailListMode = 3;
+    m_mailCriteria.mode = 3;
 
     SetVocabTable(m_vocabs, kVocabCount);
     SetStateTable(m_states, kStateCount);
@@ -161,6 +162,14 @@ std::int32_t CPIMDialogManager::Uninitialize()
     m_curAppointment = nullptr;
     delete m_curTask;
     m_curTask = nullptr;
+    FreeMailList();  // leaves the reply's handle, released with the reply
+    if (m_reply) MailReleaseItem(reinterpret_cast<MailHandle*>(m_reply->GetObjectID()));
+    delete m_reply;
+    m_reply = nullptr;
+    delete m_curMessage;
+    m_curMessage = nullptr;
+    m_pendingDeletion = nullptr;
+    m_pendingDeletionPos = 0;
     std::free(m_spelledName);
     m_spelledName = nullptr;
     m_spelledCapacity = 0;

@@ -1,6 +1,5 @@
 // The store commands of the dialog: calendar, task and contact verbs go to their handlers over the
-// personal-information store; mail commands and the mail counts wait for the mail store access, and until then
-// every mail verb is answered as unknown.
+// personal-information store; the mail counts come from the mail store (the mail verbs have their own file).
 #include "app/calendar_commands.h"
 #include "app/contact_commands.h"
 #include "app/pim_dialog_manager.h"
@@ -19,12 +18,6 @@ std::int32_t CPIMDialogManager::ProcessContactCommand(CCommandInfo* command)
     return PimContactCommand(c, command);
 }
 
-std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo*)
-{
-    Speak(6);
-    return 0;
-}
-
 std::int32_t CPIMDialogManager::ProcessTaskCommand(CCommandInfo* command)
 {
     PimCommandContext c{this,           m_replies,         m_locale,        &m_listReading, &m_itemLastRead,
@@ -32,4 +25,12 @@ std::int32_t CPIMDialogManager::ProcessTaskCommand(CCommandInfo* command)
     return PimTaskCommand(c, command);
 }
 
-std::int32_t CPIMDialogManager::GetMailCounts(std::int32_t*, std::int32_t*) { return -5; }
+std::int32_t CPIMDialogManager::GetMailCounts(std::int32_t* unread, std::int32_t* outbox)
+{
+    _PIMMAILSTATISTICS statistics{};
+    std::int32_t rc = MailGetStatistics(&statistics);
+    if (rc != 0) return rc;
+    if (unread) *unread = statistics.inboxUnread;
+    if (outbox) *outbox = statistics.outboxCount;
+    return 0;
+}

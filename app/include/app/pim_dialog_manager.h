@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/command_info.h"
+#include "app/mail_store.h"
 #include "app/poom.h"
 #include "ce/clock.h"
 #include "ce/library.h"
@@ -102,6 +103,18 @@ protected:
     // Looks the program name up among the states' entry commands; the buffer (260 characters) then holds
     // the program's own name. The state found, or null.
     CDialogState* FindProgramState(char16_t* buffer);
+    // Releases every handle of the list (the manager's own list when none is given, which is then emptied),
+    // except the reply's; the current message goes when its handle is among them.
+    void FreeMailList(MailHandle** list = nullptr, std::int32_t count = 0);
+    // Inserts the reply's handle into the mail list at the reply's sequence: 0, or -10 without memory.
+    std::int32_t AddReplyToList();
+    // Takes the reply's handle out of the mail list and releases it; a current message that was the reply
+    // moves to the entry before it.
+    void RemoveReplyFromList();
+    // Builds the mail list when there is none; the current message goes whenever a new list is built.
+    void EnsureMailList();
+    // The answer file: the speech services' data folder and "\audreply.wav", at most 259 characters.
+    void AnswerFilePath(char16_t (&path)[260]) const;
 
     std::int32_t m_initialised = 0;
     void* m_itemLastRead = nullptr;
@@ -119,7 +132,11 @@ protected:
     std::int32_t m_choiceCapacity = 0;
     std::int32_t m_choiceCount = 0;
     std::int32_t m_nameOrder = 0;
-    std::int32_t m_mailListMode = 0;  // the mail criteria's list mode: 1 unread, 3 all
+    _PIMMAILCRITERIA m_mailCriteria{};  // list mode: 1 unread, 3 all
+    MailHandle** m_mailList = nullptr;  // Inbox order; a 0 entry is a message deleted since
+    std::int32_t m_mailCount = 0;
+    MailHandle* m_pendingDeletion = nullptr;
+    std::int32_t m_pendingDeletionPos = 0;
     CMailItemInfo* m_curMessage = nullptr;
     CMailItemInfo* m_reply = nullptr;
     char16_t* m_pendingCommand = nullptr;

@@ -1,0 +1,310 @@
+// Mail commands over a copy of the sample Maildir: listing and reading, deletion after "yes", the voice
+// reply up to the recorder, sending an empty reply after "yes", and the mail counts of "goto mail".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_info.h"
+#include "app/mail_item_info.h"
+#include "app/mail_store.h"
+#include "app/pim_dialog_manager.h"
+#include "ce_testing/temp_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Reply {
+    std::int32_t id;
+    std::vector<std::u16string> inserts;
+    bool operator==(const Reply&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Reply& r)
+{
+    os << r.id;
+    for (const auto& s : r.inserts) os << " [" << std::string(s.begin(), s.end()) << "]";
+    return os;
+}
+
+// Records the spoken replies (appended ones too, with their ids); runs mail commands over its own state.
+class Dialog : public CPIMDialogManager {
+public:
+    Dialog() { InstallTables(u"en_us", 0); }
+    std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,
+                       const char16_t* e, const char16_t* f) override
+    {
+        return record(id, {a, b, c, d, e, f});
+    }
+    std::int32_t AppendTtsString(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c,
+                                 const char16_t* d, const char16_t* e, const char16_t* f) override
+    {
+        return record(id, {a, b, c, d, e, f});
+    }
+    void ClearTtsString() override {}
+
+    std::int32_t mail(const char16_t* annotation, std::int32_t answer = 0)
+    {
+        m_confirmation = answer;
+        CCommandInfo command(annotation);
+        replies.clear();
+        return ProcessMailCommand(&command);
+    }
+    // What the dialog manager runs when the yes/no state returns to the mail state.
+    void answer(std::int32_t yes)
+    {
+        ASSERT_NE(m_pendingCommand, nullptr);
+        std::u16string pending = m_pendingCommand;
+        std::free(m_pendingCommand);
+        m_pendingCommand = nullptr;
+        mail(pending.c_str(), yes);
+    }
+    std::vector<std::int32_t> ids() const
+    {
+        std::vector<std::int32_t> out;
+        for (const Reply& r : replies) out.push_back(r.id);
+        return out;
+    }
+    std::int32_t counts(std::int32_t* unread, std::int32_t* outbox) { return GetMailCounts(unread, outbox); }
+    std::u16string singular() const { return m_singularWord; }
+    std::u16string plural() const { return m_pluralWord; }
+    CMailItemInfo* current() const { return m_curMessage; }
+    CMailItemInfo* reply() const { return m_reply; }
+    std::int32_t listCount() const { return m_mailCount; }
+    MailHandle* entry(std::int32_t position) const { return m_mailList[position - 1]; }
+    void* lastRead() const { return m_itemLastRead; }
+
+    std::vector<Reply> replies;
+
+private:
+    std::int32_t record(std::int32_t id, std::initializer_list<const char16_t*> inserts)
+    {
+        Reply r{id, {}};
+        for (const char16_t* s : inserts)
+            if (s) r.inserts.emplace_back(s);
+        replies.push_back(r);
+        return 0;
+    }
+};
+
+class MailCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy(std::string(QX_TEST_DATA_DIR) + "/../samples/assistant/Mail", dir.path() + "/Mail",
+                 fs::copy_options::recursive);
+        dir.write("registry.txt",
+                  "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n\"CurSvc\"=\"IMAP4\"\n"
+                  "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings\\IMAP4]\n\"From\"=\"me@example.net\"\n");
+        ASSERT_EQ(MailInit(), 0);
+        d = std::make_unique<Dialog>();
+    }
+    void TearDown() override
+    {
+        d.reset();
+        MailUninit();
+    }
+    std::size_t files(const char* folder)
+    {
+        std::size_t n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir.path() + "/Mail/IMAP4/" + folder))
+            if (e.is_regular_file() && e.path().filename().string()[0] != '.') ++n;
+        return n;
+    }
+    // Reads the subject of the message the last "get" read (its header insert holds it).
+    std::u16string heard() const
+    {
+        return d->replies.size() >= 2 && d->replies[0].inserts.size() == 3 ? d->replies[0].inserts[2] : u"";
+    }
+
+    ce::test::TempDir dir;
+    std::string registry = dir.path() + "/registry.txt";
+    ce::test::ScopedEnv registryEnv{"CE_REGISTRY", registry.c_str()};
+    ce::test::ScopedEnv dataEnv{"CE_DATA", dir.path().c_str()};
+    ce::test::ScopedEnv rootEnv{"CE_ROOT", dir.path().c_str()};
+    ce::test::ScopedEnv clockEnv{"CE_CLOCK", "2002-03-14T09:00:00"};
+    std::unique_ptr<Dialog> d;
+};
+
+TEST_F(MailCommands, ListsUnreadNewestFirstAndReadsThemOneAfterTheOther)
+{
+    EXPECT_EQ(d->mail(u"command:getlist output:read options:unread"), 0);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{131, {u"3", d->plural()}}}));
+    EXPECT_TRUE(d->IsListReading());
+    ASSERT_NE(d->current(), nullptr);
+    EXPECT_EQ(d->current()->GetSequence(), 0);
+    EXPECT_EQ(d->lastRead(), d->current());
+
+    // Each end of speech asks for the next message: newest first, each marked read.
+    const char* expected[] = {"Site photos", "Project review agenda", "Lunch tomorrow"};
+    for (int i = 0; i < 3; ++i) {
+        d->mail(u"command:get output:read item:-2");
+        ASSERT_EQ(d->ids(), (std::vector<std::int32_t>{137, 138, -1})) << i;
+        EXPECT_EQ(d->replies[0].inserts[0], std::u16string(1, char16_t(u'1' + i)));
+        const std::u16string header = heard();
+        std::string h(header.begin(), header.end());
+        EXPECT_NE(h.find(expected[i]), std::string::npos) << h;
+        EXPECT_EQ(d->lastRead(), d->current());
+        EXPECT_TRUE(d->IsListReading());
+    }
+    EXPECT_EQ(files("Inbox/new"), 0u);  // all three marked read
+    d->mail(u"command:get output:read item:-2");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{133, {u"0"}}}));
+    EXPECT_FALSE(d->IsListReading());
+
+    // The whole Inbox: four messages; a number past the end and before the first.
+    d->mail(u"command:getlist output:read");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{132, {u"4", d->plural()}}}));
+    d->mail(u"command:get output:read item:9");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{136, {u"9"}}}));
+    d->mail(u"command:get output:read item:1");
+    d->mail(u"command:get output:read item:-1");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{134, {u"0"}}}));
+}
+
+TEST_F(MailCommands, ListingAnEmptySelectionSaysZeroWithThePluralWord)
+{
+    for (auto& e : fs::directory_iterator(dir.path() + "/Mail/IMAP4/Inbox/new")) fs::remove(e.path());
+    d->mail(u"command:getlist output:read options:unread");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{131, {u"0", d->plural()}}}));
+    EXPECT_EQ(d->current(), nullptr);
+    d->mail(u"command:getlist output:read");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{132, {u"1", d->singular()}}}));
+}
+
+TEST_F(MailCommands, DeletesAfterYesAndKeepsThePositions)
+{
+    d->mail(u"command:getlist output:read");
+    EXPECT_EQ(d->mail(u"command:delete item:2"), kPimStateYesNo);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{141, {u"2"}}}));
+    d->answer(0);
+    EXPECT_TRUE(d->replies.empty());
+    EXPECT_EQ(files("Inbox"), 4u);
+
+    EXPECT_EQ(d->mail(u"command:delete item:2"), kPimStateYesNo);
+    d->answer(1);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{142, {}}}));
+    EXPECT_EQ(files("Inbox"), 3u);
+    EXPECT_EQ(d->listCount(), 4);
+    EXPECT_EQ(d->entry(2), nullptr);
+
+    d->mail(u"command:get output:read item:2");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{143, {u"2"}}}));
+    EXPECT_EQ(d->mail(u"command:delete item:2"), 0);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{140, {u"2"}}}));
+    d->mail(u"command:get output:read item:-2");
+    ASSERT_EQ(d->ids(), (std::vector<std::int32_t>{137, 138, -1}));
+    EXPECT_EQ(d->replies[0].inserts[0], u"3");
+}
+
+TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:2");
+    EXPECT_EQ(d->mail(u"command:createreply options:all_history"), kPimStateYesNo);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{171, {u"2"}}}));
+    ASSERT_NE(d->reply(), nullptr);
+    // The reply follows the answered message in the list and is the current message.
+    EXPECT_EQ(d->listCount(), 5);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(d->entry(3)), d->reply()->GetObjectID());
+    EXPECT_EQ(d->current()->GetSequence(), 3);
+    EXPECT_EQ(d->mail(u"command:createreply"), 0);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{155, {u"0"}}}));
+
+    // There is no main window here, so the recorder does not open and nothing is said.
+    d->answer(1);
+    EXPECT_TRUE(d->replies.empty());
+    // The recorder's work: the answer file in the data folder, then its completion request.
+    dir.write("audreply.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    d->mail(u"command:record_complete_action");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{174, {}}}));
+
+    d->mail(u"command:readreply");
+    ASSERT_EQ(d->ids(), (std::vector<std::int32_t>{160}));
+    EXPECT_EQ(d->mail(u"command:sendreply"), 0);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{161, {}}}));
+    EXPECT_EQ(d->reply(), nullptr);
+    EXPECT_EQ(d->listCount(), 4);
+    EXPECT_EQ(d->current()->GetSequence(), 2);
+    EXPECT_EQ(files("Outbox"), 1u);
+    d->mail(u"command:readreply");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{159, {}}}));
+}
+
+TEST_F(MailCommands, AnEmptyReplyIsSentOnlyAfterYes)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply"), kPimStateYesNo);
+    d->answer(0);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{158, {}}}));
+    d->mail(u"command:record_complete_action");  // nothing recorded: no file to attach
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{173, {}}}));
+
+    EXPECT_EQ(d->mail(u"command:sendreply"), kPimStateYesNo);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{172, {}}}));
+    d->answer(0);
+    EXPECT_TRUE(d->replies.empty());
+    EXPECT_EQ(files("Outbox"), 0u);
+    ASSERT_EQ(d->mail(u"command:sendreply"), kPimStateYesNo);
+    d->answer(1);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{161, {}}}));
+    EXPECT_EQ(files("Outbox"), 1u);
+    d->mail(u"command:send_confirm_action", 1);
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{159, {}}}));
+}
+
+TEST_F(MailCommands, WithoutAReplyRecordingCompletesSilentlyAndUnknownVerbsGetReplySix)
+{
+    d->mail(u"command:record_complete_action");
+    EXPECT_TRUE(d->replies.empty());
+    d->mail(u"command:nonsense");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{6, {}}}));
+}
+
+TEST_F(MailCommands, GotoMailCountsUnreadAndOutbox)
+{
+    std::int32_t unread = -1, outbox = -1;
+    ASSERT_EQ(d->counts(&unread, &outbox), 0);
+    EXPECT_EQ(unread, 3);
+    EXPECT_EQ(outbox, 0);
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply"), kPimStateYesNo);
+    d->mail(u"command:send_confirm_action", 1);
+    ASSERT_EQ(d->counts(&unread, &outbox), 0);
+    EXPECT_EQ(unread, 2);
+    EXPECT_EQ(outbox, 1);
+}
+
+TEST_F(MailCommands, GotoMailSaysTheCountsWithSingularAndPluralWords)
+{
+    // Applied one after the other: unread messages taken out of the Inbox and empty replies queued first.
+    struct Case {
+        int removeUnread;
+        int queue;
+        const char16_t* unread;
+        const char16_t* outbox;
+    };
+    const Case cases[] = {{0, 0, u"3", u"0"}, {2, 1, u"1", u"1"}, {1, 1, u"0", u"2"}};
+    auto word = [&](const char16_t* n) { return std::u16string(n) == u"1" ? d->singular() : d->plural(); };
+    for (const Case& c : cases) {
+        std::vector<fs::path> fresh;
+        for (auto& e : fs::directory_iterator(dir.path() + "/Mail/IMAP4/Inbox/new"))
+            if (e.path().filename().string()[0] != '.') fresh.push_back(e.path());
+        for (int i = 0; i < c.removeUnread; ++i) fs::remove(fresh.at(static_cast<std::size_t>(i)));
+        for (int i = 0; i < c.queue; ++i) {
+            d->mail(u"command:getlist output:read");  // the reply answers message 1, which stays unread
+            ASSERT_EQ(d->mail(u"command:createreply"), kPimStateYesNo);
+            d->mail(u"command:send_confirm_action", 1);
+        }
+        d->replies.clear();
+        EXPECT_EQ(d->ProcessCommand(5, u"command:goto name:E-mail"), kPimStateMail);
+        ASSERT_FALSE(d->replies.empty());
+        EXPECT_EQ(d->replies.back(), (Reply{130, {c.unread, word(c.unread), c.outbox, word(c.outbox)}}));
+    }
+}
+
+}  // namespace

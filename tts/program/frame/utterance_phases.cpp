@@ -85,6 +85,11 @@ bool deleteSpan(RuleState* s, std::uint32_t st, int from, int to)
     return rtDeleteInWindow(s, st, 0) == kRuleSuccess;
 }
 
+// The pause phone that marks a word's last syllable as pre-pausal, and the separator dropped at the start
+// of the text that follows an utterance.
+constexpr int kMarkerPhone = 57;
+constexpr int kLeadingLiteral = 3;
+
 int acoustic_phase(RuleState* state);
 int pronunciation_and_timing_phase(RuleState* state);
 int utterance_boundary(RuleState* state);
@@ -331,6 +336,12 @@ int timing_prelude(RuleState* s)
              static_cast<std::int16_t>(word && fieldOf(kWord, word, field::word::forgn) == 1 ? 1 : 0));
     SyncMark* wse = at(s, pv::word_syllables_end);
     if (wse && markPasses(wse, kIntonPhr)) setShort(s, sv::phrase_final, 1);
+    // A pause phone right after the word marks its last syllable as the one before a pause.
+    if (TokenNode* t = tokenAfter(overMarks(s, wse, kPhone), kPhone)) {
+        const LiteralEntry& marker = kLiteralPool[kMarkerPhone];
+        if (marker.filled && marker.length == 1 && fieldOf(kPhone, t, field::name) == marker.data[0])
+            setShort(s, sv::marker_follows, 1);
+    }
     setShort(s, sv::syllable_position, 0);
     setShort(s, sv::syllable_in_word, 0);
     setShort(s, sv::word_last_syllable, 0);
@@ -511,6 +522,23 @@ int utterance_reset(RuleState* state)
             from = overMarks(s, tokenNextMark(t), kCharCount);
         }
         setShort(s, sv::reported_chars, 0);
+        // The separators that open the text after the utterance are dropped with it.
+        SyncMark* start = at(s, pv::utterance_start);
+        if (start && markPasses(start, kInp)) {
+            const LiteralEntry& sep = kLiteralPool[kLeadingLiteral];
+            SyncMark* runEnd = overMarks(s, start, kInp);
+            for (TokenNode* t = tokenAfter(runEnd, kInp);
+                 t && sep.filled && sep.length == 1 && fieldOf(kInp, t, field::name) == sep.data[0];
+                 t = tokenAfter(runEnd, kInp))
+                runEnd = overMarks(s, tokenNextMark(t), kInp);
+            if (runEnd != overMarks(s, start, kInp)) {
+                TypedValue to{kTypePointer, 0, {}};
+                rtDeclareLocal(s, &to);
+                to.value.pointer = runEnd;
+                rtSetWindow(s, pvar(s, pv::utterance_start), &to);
+                rtDeleteInWindow(s, kInp, 0);
+            }
+        }
         return int{kRuleSuccess};
     });
 }

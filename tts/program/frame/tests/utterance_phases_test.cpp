@@ -224,4 +224,61 @@ TEST_F(UtterancePhases, StoredCommandIsReadAfterTheReset)
     EXPECT_EQ(token[3], 90);  // "^"
 }
 
+TEST_F(UtterancePhases, PausePhoneAfterAWordMarksItsLastSyllable)
+{
+    // Two words of one syllable each; the phone after the first word is `second`, the second word ends the
+    // phones.
+    const std::pair<int, std::vector<int>> cases[] = {
+        {96, {1, 0}},  // the pause "#": the first word's syllable is marked
+        {7, {0, 0}},  // a vowel: nothing is marked
+    };
+    for (const auto& [second, marked] : cases) {
+        SCOPED_TRACE(second);
+        rtClearStreams(state, kStreamCount, kLiteralPool[1].data);
+        auto words = build(kWord, {1, 2});
+        ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kSyllable], pointerTo(61, words[1])), 0);
+        ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kPhone], pointerTo(61, words[1])), 0);
+        for (int i = 0; i < 2; ++i) {
+            std::int32_t name = 5 + i;
+            ValueSlot slot{&name, kTypeLong, 0};
+            ASSERT_EQ(rtPutToken(state, kSyllable, words[i], words[i + 1], &slot), 1);
+            std::uint8_t phone = static_cast<std::uint8_t>(i == 0 ? 7 : second);
+            ValueSlot phoneSlot{&phone, kTypeCode8, 1};
+            ASSERT_EQ(rtPutToken(state, kPhone, words[i], words[i + 1], &phoneSlot), 1);
+        }
+        pointerValue(state, pv::pronunciation_start) = begin();
+        pointerValue(state, pv::utterance_end) = end();
+        std::vector<int> seen;
+        setRuleAction("duration_phase", [&] { seen.push_back(sv(sv::marker_syllable)); });
+        setRuleAction("read_sentence", [&] { pointerValue(state, pv::resume_position) = begin(); });
+        setRuleAction("text_analysis", [&] { sv(sv::words_found) = 1; });
+        TypedValue mode{kTypeShort, 0, {}};
+        EXPECT_EQ(utterance_main(state, &mode), kRuleSuccess);
+        EXPECT_EQ(seen, marked);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(UtterancePhases, ResetDropsTheBlanksThatOpenTheNextText)
+{
+    // The utterance "ab" is deleted up to the cut; the cut's mark stays (the leading "| |").
+    const std::pair<const char*, std::string> cases[] = {
+        {"ab  cd", "| | 12 | 13 |"},  // the blanks before "cd" go with "ab"
+        {"abcd", "| | 12 | 13 |"},
+        {"ab c d", "| | 12 | 72 | 13 |"},  // only the leading run
+    };
+    for (const auto& [text, left] : cases) {
+        SCOPED_TRACE(text);
+        auto m = buildText(text);
+        pointerValue(state, pv::utterance_start) = begin();
+        pointerValue(state, pv::input_cut) = m[2];
+        pointerValue(state, pv::utterance_end) = end();
+        EXPECT_EQ(utterance_reset(state), kRuleSuccess);
+        EXPECT_EQ(dump(kInp), left);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

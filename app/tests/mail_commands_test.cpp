@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/mail_item_info.h"
 #include "app/mail_store.h"
 #include "app/pim_dialog_manager.h"
+#include "ce/files.h"
+#include "ce/window.h"
 #include "ce_testing/temp_env.h"
 
 namespace {
@@ -88,6 +91,20 @@ private:
         return 0;
     }
 };
+
+// The main window's stand-in: its voice recorder writes a short wave file where it is asked to.
+std::u16string gRecordedFile;
+LRESULT recorderProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m != WM_USER + 5) return DefWindowProcW(h, m, w, l);
+    gRecordedFile = reinterpret_cast<const char16_t*>(l);
+    std::FILE* f = std::fopen(ce::hostPath(gRecordedFile).c_str(), "wb");
+    if (f) {
+        std::fwrite("RIFF\x24\0\0\0WAVEfmt ", 1, 16, f);
+        std::fclose(f);
+    }
+    return 0;
+}
 
 class MailCommands : public ::testing::Test {
 protected:
@@ -206,6 +223,10 @@ TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
     EXPECT_EQ(d->mail(u"command:createreply options:all_history"), kPimStateYesNo);
     EXPECT_EQ(d->replies, (std::vector<Reply>{{171, {u"2"}}}));
     ASSERT_NE(d->reply(), nullptr);
+    // "all" and "history": the other recipients are copied and the message is quoted.
+    EXPECT_NE(d->reply()->GetCcNames(), nullptr);
+    ASSERT_NE(d->reply()->GetBody(), nullptr);
+    EXPECT_NE(std::u16string(d->reply()->GetBody()), u"");
     // The reply follows the answered message in the list and is the current message.
     EXPECT_EQ(d->listCount(), 5);
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(d->entry(3)), d->reply()->GetObjectID());
@@ -213,11 +234,23 @@ TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
     EXPECT_EQ(d->mail(u"command:createreply"), 0);
     EXPECT_EQ(d->replies, (std::vector<Reply>{{155, {u"0"}}}));
 
-    // There is no main window here, so the recorder does not open and nothing is said.
+    // "yes" opens the main window's voice recorder on the answer file.
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = recorderProc;
+        wc.lpszClassName = u"QuintaraGuiAppMainClass";
+        return RegisterClassW(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND main =
+        CreateWindowExW(0, u"QuintaraGuiAppMainClass", u"main", 0, 0, 0, 240, 320, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    gRecordedFile.clear();
     d->answer(1);
+    DestroyWindow(main);
     EXPECT_TRUE(d->replies.empty());
-    // The recorder's work: the answer file in the data folder, then its completion request.
-    dir.write("audreply.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    EXPECT_EQ(gRecordedFile, u"\\audreply.wav");
+    EXPECT_TRUE(fs::exists(dir.path() + "/audreply.wav"));
     d->mail(u"command:record_complete_action");
     EXPECT_EQ(d->replies, (std::vector<Reply>{{174, {}}}));
 
@@ -228,7 +261,15 @@ TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
     EXPECT_EQ(d->reply(), nullptr);
     EXPECT_EQ(d->listCount(), 4);
     EXPECT_EQ(d->current()->GetSequence(), 2);
-    EXPECT_EQ(files("Outbox"), 1u);
+    ASSERT_EQ(files("Outbox"), 1u);
+    std::string sent;
+    for (auto& e : fs::recursive_directory_iterator(dir.path() + "/Mail/IMAP4/Outbox"))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.') {
+            std::ifstream in(e.path(), std::ios::binary);
+            sent.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    EXPECT_NE(sent.find("audreply.wav"), std::string::npos);
+    EXPECT_NE(sent.find("To: "), std::string::npos);
     d->mail(u"command:readreply");
     EXPECT_EQ(d->replies, (std::vector<Reply>{{159, {}}}));
 }

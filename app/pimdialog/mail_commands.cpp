@@ -287,6 +287,8 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
     if (is(verb, u"delete_confirm_action")) {
         if (m_confirmation == 1 && m_pendingDeletion && MailDeleteItem(m_pendingDeletion) == 0) {
             const std::int32_t p = m_pendingDeletionPos;
+            // The current message keeps its position but no longer names the released handle.
+            if (m_curMessage && handleOf(m_curMessage) == m_pendingDeletion) m_curMessage->SetObjectID(0);
             if (p >= 1 && p <= m_mailCount && m_mailList[p - 1] == m_pendingDeletion) {
                 MailReleaseItem(m_mailList[p - 1]);
                 m_mailList[p - 1] = nullptr;

@@ -194,7 +194,8 @@ TEST_F(MailCommands, ListingAnEmptySelectionSaysZeroWithThePluralWord)
 TEST_F(MailCommands, DeletesAfterYesAndKeepsThePositions)
 {
     d->mail(u"command:getlist output:read");
-    EXPECT_EQ(d->mail(u"command:delete item:2"), kPimStateYesNo);
+    d->mail(u"command:get output:read item:2");
+    EXPECT_EQ(d->mail(u"command:delete"), kPimStateYesNo);  // the current message
     EXPECT_EQ(d->replies, (std::vector<Reply>{{141, {u"2"}}}));
     d->answer(0);
     EXPECT_TRUE(d->replies.empty());
@@ -206,6 +207,8 @@ TEST_F(MailCommands, DeletesAfterYesAndKeepsThePositions)
     EXPECT_EQ(files("Inbox"), 3u);
     EXPECT_EQ(d->listCount(), 4);
     EXPECT_EQ(d->entry(2), nullptr);
+    ASSERT_NE(d->current(), nullptr);
+    EXPECT_EQ(d->current()->GetObjectID(), 0);  // the message read last was the one deleted
 
     d->mail(u"command:get output:read item:2");
     EXPECT_EQ(d->replies, (std::vector<Reply>{{143, {u"2"}}}));

@@ -420,6 +420,37 @@ int input_literal_arg(RuleState* state, RulePtr p)
     });
 }
 
+// Exchanges the digits 1 and 3 in the tone-pattern digits of an annotation: the annotation writes a word's
+// strongest syllable as 3 and its weakest as 1 ("13", "213"), where the pitch rules give a syllable 1 as
+// the strongest ("31", "231").
+int input_letter_pair(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [=](RuleState* s) {
+        constexpr int kSwapFirst = 74, kSwapSecond = 75;
+        const LiteralEntry& x = kLiteralPool[kSwapFirst];
+        const LiteralEntry& y = kLiteralPool[kSwapSecond];
+        if (!x.filled || !y.filled || x.length != 1 || y.length != 1) return int{kRuleFailed};
+        TypedValue left{kTypePointer, 0, {}}, right{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &left);
+        rtDeclareLocal(s, &right);
+        SyncMark* end = overMarks(s, markOf(b), kInp);
+        for (SyncMark* m = overMarks(s, markOf(a), kInp); m && m != end;) {
+            TokenNode* t = tokenAfter(m, kInp);
+            if (!t) break;
+            SyncMark* next = tokenNextMark(t);
+            const std::int32_t name = fieldOf(kInp, t, field::name);
+            if (name == x.data[0] || name == y.data[0]) {
+                left.value.pointer = m;
+                right.value.pointer = next;
+                rtSetWindow(s, &left, &right);
+                rtSetEnumFieldInWindow(s, kInp, field::name, name == x.data[0] ? y.data[0] : x.data[0], 0);
+            }
+            m = overMarks(s, next, kInp);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
 int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c)
 {
     return runRule(state, [=](RuleState* s) {

@@ -308,4 +308,22 @@ TEST_F(SharedRules, ListingShowsTheListedSignsBetweenWords)
     }
 }
 
+TEST_F(SharedRules, TonePatternDigitsExchangeOneAndThree)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"13", "31"}, {"2123", "2321"}, {"1023", "3021"}, {"0202", "0202"}};
+    for (const auto& [text, exchanged] : cases) {
+        SCOPED_TRACE(text);
+        buildText(text);
+        EXPECT_EQ(input_letter_pair(state, p(60, begin()), p(61, end())), kRuleSuccess);
+        EXPECT_EQ(dump(kInp), names(exchanged));
+        TearDown();
+        SetUp();
+    }
+    // Only the tokens between the pointers.
+    auto m = buildText("1313");
+    EXPECT_EQ(input_letter_pair(state, p(60, m[1]), p(61, m[3])), kRuleSuccess);
+    EXPECT_EQ(dump(kInp), names("1133"));
+}
+
 }  // namespace

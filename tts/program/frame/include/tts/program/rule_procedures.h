@@ -46,6 +46,7 @@ int input_span_loop(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d
 int input_rewrite(RuleState* state, RulePtr p);
 int input_letter_case(RuleState* state, RulePtr p);
 int input_literal_arg(RuleState* state, RulePtr p);
+int input_letter_pair(RuleState* state, RulePtr a, RulePtr b);
 int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
 int delete_inp_span(RuleState* state, RulePtr a, RulePtr b);
 int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b);

@@ -8,7 +8,12 @@
 #include <complex>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iconv.h>
+#include <iterator>
 #include <numbers>
+#include <sstream>
 
 #include "ce/byte_order.h"
 
@@ -600,16 +605,20 @@ namespace {
 
 // One word of a vocabulary: its text, the label its node is made of and its integer annotation.
 struct Word {
-    const char* text;
+    std::string text;
     int32_t label;
     int32_t annotation;
 };
 
 // The record of one vocabulary: start node 0 and final node 1 of one silence state each, then one node of
-// three states per word. With `anyOrder` every word may follow the start or any word (a 30 cost between
-// words) and leads to the final node; otherwise the words form one phrase in their order.
-Bytes vocabularyRecord(const std::vector<Word>& words, bool anyOrder)
+// three states per word. With `kAnyOrder` every word may follow the start or any word (a 30 cost between
+// words) and leads to the final node; with `kOneOf` each word alone leads from the start to the final node;
+// with `kPhrase` the words form one phrase in their order.
+enum class Order { kPhrase, kAnyOrder, kOneOf };
+
+Bytes vocabularyRecord(const std::vector<Word>& words, Order order)
 {
+    const bool anyOrder = order != Order::kPhrase;
     struct Node {
         int32_t first, tail, end, range;
     };
@@ -630,7 +639,9 @@ Bytes vocabularyRecord(const std::vector<Word>& words, bool anyOrder)
         for (int s = 0; s < 3; ++s) states.push_back({words[static_cast<size_t>(w)].label, 0, 0});
         nodes.push_back({first, first, first + 3, static_cast<int32_t>(ranges.size())});
         const auto from = static_cast<int32_t>(arcs.size());
-        if (anyOrder) {
+        if (order == Order::kOneOf) {
+            arcs.push_back({1, 0, 0});
+        } else if (anyOrder) {
             arcs.push_back({1, 0, 0});
             for (int32_t next = 0; next < n; ++next) arcs.push_back({2 + next, 0, 30});
         } else {
@@ -674,76 +685,11 @@ Bytes vocabularyRecord(const std::vector<Word>& words, bool anyOrder)
     return record;
 }
 
-struct Vocabulary {
-    int32_t id;
-    const char* name;
-    std::vector<Word> words;
-    bool anyOrder;
-};
-
-const std::vector<Vocabulary>& vocabularies()
+// The record of a vocabulary whose one path runs through an external list: start, final and one null node
+// leading into the list (slot 0, an entry slot); the list's words lead out again at the final node (slot 1,
+// an exit slot). The list is empty until the host adds and commits baseforms.
+Bytes listRecord(int32_t listId)
 {
-    static const std::vector<Vocabulary> v = {
-        {1, "tones", {{"alpha", 1, 1}, {"beta", 2, 2}, {"gamma", 3, 3}}, true},
-        {2, "pairs", {{"alpha", 1, 10}, {"beta", 2, 20}}, false},
-    };
-    return v;
-}
-
-}  // namespace
-
-Bytes vocabularySetBody()
-{
-    const std::vector<Vocabulary>& vocabs = vocabularies();
-    Bytes records;
-    for (const Vocabulary& v : vocabs) {
-        const Bytes r = vocabularyRecord(v.words, v.anyOrder);
-        records.insert(records.end(), r.begin(), r.end());
-    }
-    // The directory: the vocabulary ids, their names, then one word table per vocabulary (no homonym
-    // groups; a text offset per node, -1 for the start and final nodes).
-    Bytes directory;
-    put32(directory, static_cast<int64_t>(vocabs.size()));
-    for (const Vocabulary& v : vocabs) put32(directory, v.id);
-    std::string names;
-    put32(directory, static_cast<int64_t>(vocabs.size()));
-    for (const Vocabulary& v : vocabs) {
-        put32(directory, static_cast<int64_t>(names.size()));
-        names += v.name;
-        names.push_back('\0');
-    }
-    put32(directory, static_cast<int64_t>(names.size()));
-    directory.insert(directory.end(), names.begin(), names.end());
-    while (directory.size() % 4 != 0) directory.push_back(0);
-    put32(directory, static_cast<int64_t>(vocabs.size()));
-    for (const Vocabulary& v : vocabs) {
-        put32(directory, 0);
-        put32(directory, static_cast<int64_t>(v.words.size()) + 2);
-        std::string text;
-        put32(directory, -1);
-        put32(directory, -1);
-        for (const Word& w : v.words) {
-            put32(directory, static_cast<int64_t>(text.size()));
-            text += w.text;
-            text.push_back('\0');
-        }
-        put32(directory, static_cast<int64_t>(text.size()));
-        directory.insert(directory.end(), text.begin(), text.end());
-        while (directory.size() % 4 != 0) directory.push_back(0);
-    }
-    Bytes body;
-    put32(body, 12 + static_cast<int64_t>(records.size()));
-    put32(body, static_cast<int64_t>(vocabs.size()));
-    put32(body, 0);
-    body.insert(body.end(), records.begin(), records.end());
-    body.insert(body.end(), directory.begin(), directory.end());
-    return body;
-}
-
-Bytes externalListSetBody()
-{
-    // Vocabulary 3 "names": start, final and one null node leading into external list 7 (slot 0, an
-    // entry slot); the list's words lead out again at the final node (slot 1, an exit slot).
     Bytes rest;
     put32(rest, 3);  // A: annotations
     put32(rest, -1);
@@ -768,22 +714,92 @@ Bytes externalListSetBody()
     put32(rest, 0);  // J: no homonym groups
     put32(rest, 1);  // M: the external-list section
     put32(rest, 2);  // N slots: {first word, -, list id, node}
-    for (int32_t v : {0, 0, 7, 0, 7, 0, 7, 1}) put32(rest, v);
+    for (int32_t v : {0, 0, listId, 0, listId, 0, listId, 1}) put32(rest, v);
     put32(rest, 2);  // P items: the silence phone on both sides
     put32(rest, kSilenceLabel);
     put32(rest, kSilenceLabel);
+    Bytes record;
+    put32(record, static_cast<int64_t>(rest.size()));
+    record.insert(record.end(), rest.begin(), rest.end());
+    return record;
+}
+
+// A vocabulary of the set: its words, or (list > 0) the external list its one path runs through.
+struct Vocabulary {
+    int32_t id;
+    std::string name;
+    std::vector<Word> words;
+    Order order;
+    int32_t list;
+};
+
+const std::vector<Vocabulary>& vocabularies()
+{
+    static const std::vector<Vocabulary> v = {
+        {1, "tones", {{"alpha", 1, 1}, {"beta", 2, 2}, {"gamma", 3, 3}}, Order::kAnyOrder, 0},
+        {2, "pairs", {{"alpha", 1, 10}, {"beta", 2, 20}}, Order::kPhrase, 0},
+    };
+    return v;
+}
+
+// The set body: header (record bytes + 12, vocabulary count, homonym tracking), the records, then the
+// directory: the vocabulary ids, their names, then one word table per vocabulary (no homonym groups; a
+// text offset per node, -1 for nodes without text).
+Bytes setBody(const std::vector<Vocabulary>& vocabs, bool homonyms)
+{
+    Bytes records;
+    for (const Vocabulary& v : vocabs) {
+        const Bytes r = v.list > 0 ? listRecord(v.list) : vocabularyRecord(v.words, v.order);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    Bytes directory;
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) put32(directory, v.id);
+    std::string names;
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) {
+        put32(directory, static_cast<int64_t>(names.size()));
+        names += v.name;
+        names.push_back('\0');
+    }
+    put32(directory, static_cast<int64_t>(names.size()));
+    directory.insert(directory.end(), names.begin(), names.end());
+    while (directory.size() % 4 != 0) directory.push_back(0);
+    put32(directory, static_cast<int64_t>(vocabs.size()));
+    for (const Vocabulary& v : vocabs) {
+        put32(directory, 0);
+        std::string text;
+        if (v.list > 0) {
+            put32(directory, 3);
+            for (int i = 0; i < 3; ++i) put32(directory, -1);
+        } else {
+            put32(directory, static_cast<int64_t>(v.words.size()) + 2);
+            put32(directory, -1);
+            put32(directory, -1);
+            for (const Word& w : v.words) {
+                put32(directory, static_cast<int64_t>(text.size()));
+                text += w.text;
+                text.push_back('\0');
+            }
+        }
+        put32(directory, static_cast<int64_t>(text.size()));
+        directory.insert(directory.end(), text.begin(), text.end());
+        while (directory.size() % 4 != 0) directory.push_back(0);
+    }
     Bytes body;
-    put32(body, 12 + 4 + static_cast<int64_t>(rest.size()));
-    put32(body, 1);
-    put32(body, 1);  // homonyms tracked
-    put32(body, static_cast<int64_t>(rest.size()));
-    body.insert(body.end(), rest.begin(), rest.end());
-    // Directory: one vocabulary (id 3) named "names"; its three nodes have no text.
-    for (int32_t v : {1, 3, 1, 0, 8}) put32(body, v);
-    body.insert(body.end(), {'n', 'a', 'm', 'e', 's', 0, 0, 0});
-    for (int32_t v : {1, 0, 3, -1, -1, -1, 0}) put32(body, v);
+    put32(body, 12 + static_cast<int64_t>(records.size()));
+    put32(body, static_cast<int64_t>(vocabs.size()));
+    put32(body, homonyms ? 1 : 0);
+    body.insert(body.end(), records.begin(), records.end());
+    body.insert(body.end(), directory.begin(), directory.end());
     return body;
 }
+
+}  // namespace
+
+Bytes vocabularySetBody() { return setBody(vocabularies(), false); }
+
+Bytes externalListSetBody() { return setBody({{3, "names", {}, Order::kOneOf, 7}}, true); }
 
 Bytes vocabularyCollection()
 {
@@ -870,17 +886,11 @@ Bytes pcmBytes(const std::vector<int16_t>& samples)
     return out;
 }
 
-bool writeModel(const std::string& folder, std::string* error)
+namespace {
+
+// Writes each file whole into the folder; false with a message on the first failure.
+bool writeFiles(const std::string& folder, const std::vector<std::pair<std::string, Bytes>>& files, std::string* error)
 {
-    std::vector<std::pair<std::string, Bytes>> files = {{"engdata.bin", engineCollection()},
-                                                        {"vocabs.bin", vocabularyCollection()},
-                                                        {"audprmts.bin", promptCollection()}};
-    for (const Tone& tone : kTones) {
-        files.emplace_back(std::string(tone.isWord ? "tone-" : "other-") + tone.label + ".pcm",
-                           pcmBytes(tonePcm(tone)));
-    }
-    files.emplace_back("sequence.pcm", pcmBytes(sequencePcm(kTones[0], kTones[1])));
-    files.emplace_back("silence.pcm", pcmBytes(silencePcm()));
     for (const auto& file : files) {
         const std::string path = folder + "/" + file.first;
         std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -895,6 +905,288 @@ bool writeModel(const std::string& folder, std::string* error)
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool writeModel(const std::string& folder, std::string* error)
+{
+    std::vector<std::pair<std::string, Bytes>> files = {{"engdata.bin", engineCollection()},
+                                                        {"vocabs.bin", vocabularyCollection()},
+                                                        {"audprmts.bin", promptCollection()}};
+    for (const Tone& tone : kTones) {
+        files.emplace_back(std::string(tone.isWord ? "tone-" : "other-") + tone.label + ".pcm",
+                           pcmBytes(tonePcm(tone)));
+    }
+    files.emplace_back("sequence.pcm", pcmBytes(sequencePcm(kTones[0], kTones[1])));
+    files.emplace_back("silence.pcm", pcmBytes(silencePcm()));
+    return writeFiles(folder, files, error);
+}
+
+std::vector<std::string> grammarWords(const std::string& source)
+{
+    std::vector<std::string> words;
+    std::istringstream lines(source);
+    std::string line;
+    bool annotation = false;
+    while (std::getline(lines, line)) {
+        if (const size_t comment = line.find("//"); comment != std::string::npos) line.erase(comment);
+        std::istringstream tokens(line);
+        std::string first;
+        tokens >> first;
+        if (first == "EXTERN" || first == "INCLUDE") continue;
+        size_t i = 0;
+        while (i < line.size()) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+            } else if (c == '-' && i + 1 < line.size() && line[i + 1] == '>') {
+                annotation = true;
+                i += 2;
+            } else if (c == '|' || c == ')') {
+                annotation = false;
+                ++i;
+            } else if (c == '.' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) {
+                annotation = false;  // the rule's end
+                ++i;
+            } else if (c == '<') {
+                const size_t end = line.find('>', i);
+                i = end == std::string::npos ? line.size() : end + 1;
+                while (i < line.size() && line[i] == '>') ++i;
+            } else if (std::strchr("(){}[]=*+?", c) != nullptr) {
+                ++i;
+            } else {
+                size_t end = i;
+                while (end < line.size() && std::strchr(" \t\r|()<>{}[]=*+?", line[end]) == nullptr &&
+                       !(line[end] == '-' && end + 1 < line.size() && line[end + 1] == '>')) {
+                    ++end;
+                }
+                std::string word = line.substr(i, end - i);
+                while (!word.empty() && word.back() == '.') word.pop_back();  // a rule end right after the word
+                const bool ruleEnd = word.size() < end - i;
+                if (!annotation && !word.empty() && std::find(words.begin(), words.end(), word) == words.end()) {
+                    words.push_back(word);
+                }
+                if (ruleEnd) annotation = false;
+                i = end;
+            }
+        }
+    }
+    return words;
+}
+
+Bytes appVocabularySetBody(const std::vector<AppVocabulary>& vocabs)
+{
+    std::vector<Vocabulary> set;
+    for (const AppVocabulary& v : vocabs) {
+        Vocabulary out{v.id, v.name, {}, Order::kOneOf, v.list};
+        for (size_t w = 0; w < v.words.size(); ++w) {
+            out.words.push_back({v.words[w], static_cast<int32_t>(1 + w % 3), static_cast<int32_t>(w + 1)});
+        }
+        set.push_back(std::move(out));
+    }
+    return setBody(set, true);
+}
+
+Bytes baseformRecord(const std::string& name)
+{
+    Bytes phones;
+    for (unsigned char c : name) ce::appendLe16(phones, static_cast<uint16_t>(1 + c % 3));
+    if (phones.empty()) ce::appendLe16(phones, 1);
+    ce::appendLe16(phones, 0xFFFF);
+    Bytes out;
+    ce::appendLe16(out, 0x4642);  // "BF"
+    out.push_back('t');
+    out.push_back(0);  // form 0: phone indexes
+    put32(out, 1);
+    put32(out, 4 + static_cast<int64_t>(phones.size()));
+    put32(out, 0);  // the one baseform right after the offset table
+    out.insert(out.end(), phones.begin(), phones.end());
+    return out;
+}
+
+namespace {
+
+// UTF-8 to UTF-16 code units (the sources are well-formed UTF-8).
+std::u16string utf16(const std::string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + static_cast<size_t>(k) < text.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Bytes listFile(const std::vector<std::string>& names)
+{
+    Bytes out;
+    put32(out, static_cast<int64_t>(names.size()));
+    for (const std::string& name : names) {
+        const std::u16string text = utf16(name);
+        const Bytes data = baseformRecord(name);
+        put32(out, 2 * (static_cast<int64_t>(text.size()) + 1));
+        put32(out, static_cast<int64_t>(data.size()));
+        for (char16_t c : text) ce::appendLe16(out, c);
+        ce::appendLe16(out, 0);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+namespace {
+
+bool readText(const std::string& path, std::string* text, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    text->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+// UTF-8 text in another character set; false when it cannot be converted.
+bool convert(const std::string& text, const char* charset, std::string* out)
+{
+    iconv_t cd = iconv_open(charset, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::string result(4 * text.size() + 4, '\0');
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = result.data();
+    size_t toLeft = result.size();
+    const bool good = iconv(cd, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) && fromLeft == 0;
+    iconv_close(cd);
+    result.resize(result.size() - toLeft);
+    *out = result;
+    return good;
+}
+
+// The words of a grammar source and of the sources it includes (once each).
+bool vocabularyWords(const std::string& folder, const std::string& file, std::vector<std::string>* seen,
+                     std::vector<std::string>* words, std::string* error)
+{
+    if (std::find(seen->begin(), seen->end(), file) != seen->end()) return true;
+    seen->push_back(file);
+    std::string text;
+    if (!readText(folder + "/" + file, &text, error)) return false;
+    for (const std::string& w : grammarWords(text)) {
+        if (std::find(words->begin(), words->end(), w) == words->end()) words->push_back(w);
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find("INCLUDE \"");
+        if (at != 0) continue;
+        const size_t end = line.find('"', at + 9);
+        if (end != std::string::npos && !vocabularyWords(folder, line.substr(at + 9, end - at - 9), seen, words, error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeAppData(const std::string& source, const std::string& locale, const std::string& folder, std::string* error)
+{
+    const std::string grammars = source + "/app/grammars/" + locale;
+    const bool big5 = locale == "zh_tw";
+    // The dialog's vocabularies by id, each with the grammar it is named after.
+    const std::pair<int32_t, const char*> kVocabs[] = {
+        {1, "calendar"}, {2, "contact"}, {3, "contact"}, {4, "contact"},  {5, "global"},   {6, "mail"},
+        {7, "spell"},    {8, "task"},    {9, "yesno"},   {10, "contact"}, {11, "contact"}, {12, "contact"}};
+    std::vector<AppVocabulary> vocabs;
+    for (const auto& [id, name] : kVocabs) {
+        std::vector<std::string> seen, words;
+        if (!vocabularyWords(grammars, std::string(name) + ".bnf", &seen, &words, error)) return false;
+        if (big5) {
+            for (std::string& w : words) {
+                if (!convert(w, "BIG5", &w)) {
+                    *error = "cannot write the word " + w + " in Big5";
+                    return false;
+                }
+            }
+        }
+        vocabs.push_back({id, name, std::move(words), 0});
+    }
+    vocabs.push_back({kContactNameList, "contactname", {}, kContactNameList});
+    vocabs.push_back({kProgramNameList, "programname", {}, kProgramNameList});
+
+    // Contact names: the formatted names of the sample store's cards, in file-name order.
+    std::vector<std::string> cards;
+    const std::string contacts = source + "/samples/assistant/Contacts";
+    if (DIR* dir = opendir(contacts.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vcf") == 0) cards.push_back(name);
+        }
+        closedir(dir);
+    } else {
+        *error = "cannot read " + contacts;
+        return false;
+    }
+    std::sort(cards.begin(), cards.end());
+    std::vector<std::string> contactNames;
+    for (const std::string& card : cards) {
+        std::string text;
+        if (!readText(contacts + "/" + card, &text, error)) return false;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("FN:", 0) == 0 && line.size() > 3) {
+                contactNames.push_back(line.substr(3));
+                break;
+            }
+        }
+    }
+    // Program names: the entry-command replies 7 to 10 ("name%name%...").
+    std::string replies;
+    if (!readText(source + "/app/resources/pimtts_" + locale + ".txt", &replies, error)) return false;
+    std::vector<std::string> programNames;
+    std::istringstream lines(replies);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string id = line.substr(0, tab);
+        if (id != "7" && id != "8" && id != "9" && id != "10") continue;
+        std::string names = line.substr(tab + 1);
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find('%', start);
+            if (end == std::string::npos) end = names.size();
+            if (end > start) programNames.push_back(names.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (contactNames.empty() || programNames.size() < 4) {
+        *error = "no contact or program names found";
+        return false;
+    }
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"engdata.bin", engineCollection()},
+        {"vocabs.bin", collection({{kVocabularySetId, withHeader("FSG", "x S", appVocabularySetBody(vocabs))}}, 2)},
+        {"audprmts.bin", promptCollection()},
+        {"qzel1000.dat", listFile(contactNames)},
+        {"qzel1001.dat", listFile(programNames)}};
+    return writeFiles(folder, files, error);
 }
 
 }  // namespace tonemodel

@@ -51,4 +51,38 @@ Bytes pcmBytes(const std::vector<int16_t>& samples);
 // silence.pcm into the folder (which must exist). False with a message on the first failure.
 bool writeModel(const std::string& folder, std::string* error);
 
+// ---- the application's recogniser data ----------------------------------------------------------------
+
+// The words of a grammar source: every word of every rule, first occurrence first, without comments, rule
+// names, annotations (after "->" up to the next "|", ")" or rule end), operators ("?" "*" "+" brackets), EXTERN and INCLUDE lines.
+std::vector<std::string> grammarWords(const std::string& source);
+
+// One vocabulary of the application's set: id, name and words, or (list > 0) the external list that its
+// one path runs through.
+struct AppVocabulary {
+    int32_t id;
+    std::string name;
+    std::vector<std::string> words;
+    int32_t list;
+};
+// The application's set body: every word of a word vocabulary alone leads from start to end, made of one
+// word label (a, b, c in turn; annotation = word number from 1); homonyms are tracked for the lists.
+Bytes appVocabularySetBody(const std::vector<AppVocabulary>& vocabs);
+// A baseform record (form 0, model letter 't', one baseform) of a name: one tone phone (a, b, c) per byte.
+Bytes baseformRecord(const std::string& name);
+// An external-list file: the item count, then per name its UTF-16 bytes (terminator included) and its
+// baseform record. Names are UTF-8.
+Bytes listFile(const std::vector<std::string>& names);
+
+inline constexpr int32_t kContactNameList = 1000;
+inline constexpr int32_t kProgramNameList = 1001;
+
+// Writes the application's recogniser data for a locale into `folder` (which must exist): engdata.bin,
+// vocabs.bin (block 1000: the dialog's vocabularies 1 to 12 from <source>/app/grammars/<locale>/*.bnf and
+// the list vocabularies 1000 and 1001), audprmts.bin, qzel1000.dat (the names of
+// <source>/samples/assistant/Contacts/*.vcf) and qzel1001.dat (the program names of the entry-command replies
+// 7 to 10 of <source>/app/resources/pimtts_<locale>.txt). zh_tw words are written in Big5, as its grammars
+// are compiled. False with a message on the first failure.
+bool writeAppData(const std::string& source, const std::string& locale, const std::string& folder, std::string* error);
+
 }  // namespace tonemodel

@@ -157,7 +157,9 @@ TEST(AppData, CheckedInFilesAreWhatTheGeneratorWrites)
             SCOPED_TRACE(name);
             const std::vector<uint8_t> written = readBytes(dir.path() + "/" + name);
             EXPECT_FALSE(written.empty());
-            EXPECT_EQ(written, readBytes(std::string(SOURCE_DIR "/samples/assistant/") + locale + "/" + name));
+            EXPECT_EQ(written, readBytes(std::string(SOURCE_DIR "/samples/assistant/") + locale + "/" + name))
+                << "a grammar, reply or contact card changed: run tonemodel --app " << locale << " . samples/assistant/"
+                << locale << " in the source folder and commit the files";
         }
     }
     EXPECT_EQ(exitCode(TONEMODEL_BIN " --app fr_fr " SOURCE_DIR " /tmp"), 2);

@@ -1,6 +1,7 @@
 // Mark records taken on one thread and reached on others, released at a stop, and the dispatch of each kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -63,7 +64,12 @@ TEST(MarkRecords, TakenHereReachedThereAndFreedOnce)
         for (std::size_t k = 0; k < seen[t].size(); ++k) EXPECT_EQ(seen[t][k], 2 * k + static_cast<std::size_t>(t));
     }
     MarkPayload p{};
-    EXPECT_FALSE(records.reached(handles[0], &p));  // already freed
+    // A reached mark is freed: its handle reaches nothing more (unless the pool gave its slot to a new mark).
+    const auto notReused = std::find_if(handles.begin(), handles.end(), [&](RecordPool::Handle h) {
+        return std::find(more.begin(), more.end(), h) == more.end();
+    });
+    ASSERT_NE(notReused, handles.end());
+    EXPECT_FALSE(records.reached(*notReused, &p));
     EXPECT_FALSE(records.reached(0, &p));
     EXPECT_EQ(records.inUse(), 100u);
     // A stop frees the marks in flight: no growth from stop to stop.

@@ -28,61 +28,61 @@ enum class ObjectKind { Event, Mutex, Thread };
 
 // Base of every waitable object. `waiters` holds exactly the contexts blocked in a wait on this object.
 struct Object {
-  explicit Object(ObjectKind k) : kind(k) {}
-  virtual ~Object() = default;
-  ObjectKind kind;
-  std::u16string name;  // empty for an unnamed object
-  std::vector<ThreadContext*> waiters;
+    explicit Object(ObjectKind k) : kind(k) {}
+    virtual ~Object() = default;
+    ObjectKind kind;
+    std::u16string name;  // empty for an unnamed object
+    std::vector<ThreadContext*> waiters;
 };
 
 struct Event : Object {
-  Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signalled(initial) {}
-  bool manualReset;
-  bool signalled;
+    Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signalled(initial) {}
+    bool manualReset;
+    bool signalled;
 };
 
 // `owner` is 0 exactly when `count` is 0; `abandoned` is set when the owner ended while owning it and
 // cleared by the next obtain, which reports WAIT_ABANDONED.
 struct Mutex : Object {
-  Mutex() : Object(ObjectKind::Mutex) {}
-  DWORD owner = 0;
-  unsigned count = 0;
-  bool abandoned = false;
+    Mutex() : Object(ObjectKind::Mutex) {}
+    DWORD owner = 0;
+    unsigned count = 0;
+    bool abandoned = false;
 };
 
 // A thread known to the kernel. `context` is valid while the thread runs and null once it has ended.
 // `foreign` marks a thread the kernel did not start (the main thread, a std::thread): it has an object so
 // that the thread calls work on it, but it cannot be terminated.
 struct Thread : Object {
-  Thread() : Object(ObjectKind::Thread) {}
-  DWORD id = 0;
-  int priority = THREAD_PRIORITY_NORMAL;
-  bool foreign = false;
-  bool ended = false;
-  DWORD exitCode = STILL_ACTIVE;
-  bool terminateRequested = false;
-  DWORD terminateCode = 0;
-  ThreadContext* context = nullptr;
+    Thread() : Object(ObjectKind::Thread) {}
+    DWORD id = 0;
+    int priority = THREAD_PRIORITY_NORMAL;
+    bool foreign = false;
+    bool ended = false;
+    DWORD exitCode = STILL_ACTIVE;
+    bool terminateRequested = false;
+    DWORD terminateCode = 0;
+    ThreadContext* context = nullptr;
 };
 
 // Per-thread state, created on the thread's first call and finished when the thread ends: mutexes still
 // owned are abandoned and the thread object becomes signalled.
 struct ThreadContext {
-  explicit ThreadContext(std::shared_ptr<Thread> t) : thread(std::move(t)) {}
-  std::shared_ptr<Thread> thread;
-  std::condition_variable wake;
-  bool pulsed = false;  // set by a pulse while this thread waits on the pulsed event
-  DWORD exitCode = 0;   // the code the thread ends with
-  std::vector<std::shared_ptr<Mutex>> owned;
+    explicit ThreadContext(std::shared_ptr<Thread> t) : thread(std::move(t)) {}
+    std::shared_ptr<Thread> thread;
+    std::condition_variable wake;
+    bool pulsed = false;  // set by a pulse while this thread waits on the pulsed event
+    DWORD exitCode = 0;  // the code the thread ends with
+    std::vector<std::shared_ptr<Mutex>> owned;
 };
 
 struct Kernel {
-  std::mutex lock;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<Object>> handles;
-  std::uintptr_t nextHandle = 0x100;
-  std::unordered_map<std::u16string, std::weak_ptr<Object>> names;
-  std::size_t runningThreads = 0;
-  DWORD nextThreadId = 0x1000;
+    std::mutex lock;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<Object>> handles;
+    std::uintptr_t nextHandle = 0x100;
+    std::unordered_map<std::u16string, std::weak_ptr<Object>> names;
+    std::size_t runningThreads = 0;
+    DWORD nextThreadId = 0x1000;
 };
 
 // The process-wide kernel; never destroyed, so threads that end during process exit may still use it.

@@ -9,11 +9,11 @@ namespace ce::sys {
 
 // An open host file. `fd` is open for the object's whole life.
 struct FileObject : ce::kernel::Object {
-  FileObject() : Object(kFileKind) {}
-  ~FileObject() override;
-  int fd = -1;
-  bool readable = false;
-  bool writable = false;
+    FileObject() : Object(kFileKind) {}
+    ~FileObject() override;
+    int fd = -1;
+    bool readable = false;
+    bool writable = false;
 };
 
 // The last-error number for a failed host call on `hostPathName`.

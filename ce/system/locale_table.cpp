@@ -10,8 +10,8 @@ namespace ce::sys {
 const LocaleTable kEnglishUnitedStates = {
     {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"},
     {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"},
-    {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September",
-     u"October", u"November", u"December"},
+    {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October",
+     u"November", u"December"},
     {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"},
     u"AM",
     u"PM",
@@ -24,8 +24,7 @@ const LocaleTable kEnglishUnitedStates = {
 const LocaleTable kChineseTaiwan = {
     {u"星期日", u"星期一", u"星期二", u"星期三", u"星期四", u"星期五", u"星期六"},
     {u"週日", u"週一", u"週二", u"週三", u"週四", u"週五", u"週六"},
-    {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月", u"七月", u"八月", u"九月", u"十月", u"十一月",
-     u"十二月"},
+    {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月", u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"},
     {u"1月", u"2月", u"3月", u"4月", u"5月", u"6月", u"7月", u"8月", u"9月", u"10月", u"11月", u"12月"},
     u"上午",
     u"下午",
@@ -48,21 +47,22 @@ const LocaleTable kJapanese = {
     u"H:mm:ss",
 };
 
-const LocaleTable& userLocale() {
-  const char* v = std::getenv("CE_LOCALE");
-  std::string_view name = v ? v : "";
-  auto is = [&name](std::string_view other) {
-    if (name.size() != other.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      if (c != other[i]) return false;
-    }
-    return true;
-  };
-  if (is("zh_tw")) return kChineseTaiwan;
-  if (is("ja_jp")) return kJapanese;
-  return kEnglishUnitedStates;
+const LocaleTable& userLocale()
+{
+    const char* v = std::getenv("CE_LOCALE");
+    std::string_view name = v ? v : "";
+    auto is = [&name](std::string_view other) {
+        if (name.size() != other.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            char c = name[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            if (c != other[i]) return false;
+        }
+        return true;
+    };
+    if (is("zh_tw")) return kChineseTaiwan;
+    if (is("ja_jp")) return kJapanese;
+    return kEnglishUnitedStates;
 }
 
 }  // namespace ce::sys

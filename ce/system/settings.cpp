@@ -7,24 +7,27 @@ namespace ce::sys {
 
 namespace {
 
-std::string defaultFolder() {
-  const char* home = std::getenv("HOME");
-  std::string base = (home && *home) ? std::string(home) : std::string(".");
-  return base + "/.quintara";
+std::string defaultFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::string base = (home && *home) ? std::string(home) : std::string(".");
+    return base + "/.quintara";
 }
 
 }  // namespace
 
-std::string rootFolder() {
-  const char* v = std::getenv("CE_ROOT");
-  std::string root = (v && *v) ? std::string(v) : defaultFolder() + "/root";
-  while (!root.empty() && root.back() == '/') root.pop_back();
-  return root;
+std::string rootFolder()
+{
+    const char* v = std::getenv("CE_ROOT");
+    std::string root = (v && *v) ? std::string(v) : defaultFolder() + "/root";
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    return root;
 }
 
-std::string registryFile() {
-  const char* v = std::getenv("CE_REGISTRY");
-  return (v && *v) ? std::string(v) : defaultFolder() + "/registry.txt";
+std::string registryFile()
+{
+    const char* v = std::getenv("CE_REGISTRY");
+    return (v && *v) ? std::string(v) : defaultFolder() + "/registry.txt";
 }
 
 }  // namespace ce::sys

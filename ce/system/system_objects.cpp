@@ -3,10 +3,11 @@
 
 namespace ce::sys {
 
-HANDLE addObject(std::shared_ptr<ce::kernel::Object> object) {
-  ce::kernel::Kernel& k = ce::kernel::kernel();
-  std::lock_guard<std::mutex> lk(k.lock);
-  return ce::kernel::addHandleLocked(std::move(object));
+HANDLE addObject(std::shared_ptr<ce::kernel::Object> object)
+{
+    ce::kernel::Kernel& k = ce::kernel::kernel();
+    std::lock_guard<std::mutex> lk(k.lock);
+    return ce::kernel::addHandleLocked(std::move(object));
 }
 
 }  // namespace ce::sys

@@ -18,13 +18,13 @@ inline constexpr auto kProcessKind = static_cast<ce::kernel::ObjectKind>(0x104);
 HANDLE addObject(std::shared_ptr<ce::kernel::Object> object);
 
 // The object of `handle` when it is of `kind`, else null (the caller sets the last error).
-template <class T>
-std::shared_ptr<T> lookupObject(HANDLE handle, ce::kernel::ObjectKind kind) {
-  ce::kernel::Kernel& k = ce::kernel::kernel();
-  std::lock_guard<std::mutex> lk(k.lock);
-  auto it = k.handles.find(reinterpret_cast<std::uintptr_t>(handle));
-  if (it == k.handles.end() || it->second->kind != kind) return nullptr;
-  return std::static_pointer_cast<T>(it->second);
+template<class T> std::shared_ptr<T> lookupObject(HANDLE handle, ce::kernel::ObjectKind kind)
+{
+    ce::kernel::Kernel& k = ce::kernel::kernel();
+    std::lock_guard<std::mutex> lk(k.lock);
+    auto it = k.handles.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == k.handles.end() || it->second->kind != kind) return nullptr;
+    return std::static_pointer_cast<T>(it->second);
 }
 
 }  // namespace ce::sys

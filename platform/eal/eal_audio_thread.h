@@ -9,10 +9,10 @@ namespace eal {
 
 // One finished buffer on its way to the audio message thread.
 struct CompletionRecord {
-  std::uint32_t kind;  // 1 output, 2 input
-  EALBufInfo* buffer;
-  WAVEHDR* header;
-  void* waveHandle;
+    std::uint32_t kind;  // 1 output, 2 input
+    EALBufInfo* buffer;
+    WAVEHDR* header;
+    void* waveHandle;
 };
 
 // Creates the exit event and starts the thread; false when either fails (nothing is left behind).

@@ -8,8 +8,8 @@ namespace eal {
 namespace {
 
 struct FormatPair {
-  DWORD wave;
-  std::uint32_t eal;
+    DWORD wave;
+    std::uint32_t eal;
 };
 
 constexpr FormatPair kFormats[] = {
@@ -24,12 +24,13 @@ static_assert(std::size(kFormats) == 12, "one row per standard format flag");
 
 }  // namespace
 
-std::uint32_t translateFormats(DWORD waveFormats) {
-  std::uint32_t out = 0;
-  for (const FormatPair& f : kFormats) {
-    if (waveFormats & f.wave) out |= f.eal;
-  }
-  return out;
+std::uint32_t translateFormats(DWORD waveFormats)
+{
+    std::uint32_t out = 0;
+    for (const FormatPair& f : kFormats) {
+        if (waveFormats & f.wave) out |= f.eal;
+    }
+    return out;
 }
 
 }  // namespace eal

@@ -16,16 +16,16 @@ enum class GuardId { TaskList, MemoryList };
 
 // Holds a guard for its lifetime (also released when a terminated thread unwinds through it).
 class GuardHold {
- public:
-  explicit GuardHold(GuardId which);
-  ~GuardHold();
-  GuardHold(const GuardHold&) = delete;
-  GuardHold& operator=(const GuardHold&) = delete;
+public:
+    explicit GuardHold(GuardId which);
+    ~GuardHold();
+    GuardHold(const GuardHold&) = delete;
+    GuardHold& operator=(const GuardHold&) = delete;
 
- private:
-  GuardId which_;
-  bool semaphoreHeld_ = false;
-  std::unique_lock<std::mutex> lock_;
+private:
+    GuardId which_;
+    bool semaphoreHeld_ = false;
+    std::unique_lock<std::mutex> lock_;
 };
 
 }  // namespace ral

@@ -10,8 +10,8 @@
 namespace ral {
 
 struct Translation {
-  DWORD system;  // a system error code, or a wait result for the test lists
-  RALRC rc;
+    DWORD system;  // a system error code, or a wait result for the test lists
+    RALRC rc;
 };
 
 using TranslationList = std::span<const Translation>;

@@ -41,11 +41,12 @@ constinit const TranslationList kEventCreateList{kEvCreate};
 constinit const TranslationList kEventDeleteList{kEvDelete};
 constinit const TranslationList kEventOperationList{kEvOperation};
 
-RALRC translate(TranslationList list, RalWord value) {
-  for (const Translation& t : list) {
-    if (t.system == value) return t.rc;
-  }
-  return RALRC_SYSTEM_ERROR;
+RALRC translate(TranslationList list, RalWord value)
+{
+    for (const Translation& t : list) {
+        if (t.system == value) return t.rc;
+    }
+    return RALRC_SYSTEM_ERROR;
 }
 
 }  // namespace ral

@@ -4,8 +4,8 @@
 namespace {
 
 struct CodePair {
-  int32_t engine;
-  uint32_t publicCode;
+    int32_t engine;
+    uint32_t publicCode;
 };
 
 constexpr CodePair kEngineCodes[] = {
@@ -15,9 +15,10 @@ constexpr CodePair kEngineCodes[] = {
 
 }  // namespace
 
-uint32_t esrMapEngineError(int32_t engineCode) {
-  for (const CodePair& pair : kEngineCodes) {
-    if (pair.engine == engineCode) return pair.publicCode;
-  }
-  return ESR_RC_INTERNAL;
+uint32_t esrMapEngineError(int32_t engineCode)
+{
+    for (const CodePair& pair : kEngineCodes) {
+        if (pair.engine == engineCode) return pair.publicCode;
+    }
+    return ESR_RC_INTERNAL;
 }

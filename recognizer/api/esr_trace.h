@@ -17,7 +17,7 @@ void esrTraceEntry(int32_t channel, const char* name, int32_t level = 3);
 // " Exit-<name>() rc=0" at level 3, or "ERROR-<name>() rc=<rc>" at level 2.
 void esrTraceExit(int32_t channel, const char* name, uint32_t rc);
 
-#define ESR_TRACE(channel, level, ...)                                      \
-  do {                                                                      \
-    if (esrTraceOn((channel), (level))) ralTrace((channel), __VA_ARGS__);   \
-  } while (0)
+#define ESR_TRACE(channel, level, ...)                                                                                 \
+    do {                                                                                                               \
+        if (esrTraceOn((channel), (level))) ralTrace((channel), __VA_ARGS__);                                          \
+    } while (0)

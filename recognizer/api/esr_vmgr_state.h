@@ -6,9 +6,9 @@
 #include "ral/ral_parm.h"
 
 struct EsrVmgrState {
-  RalWord semaphore = 0;           // created by the first vocabulary call
-  int32_t baseformsPrepared = 0;
-  int32_t registeredSets = 0;
+    RalWord semaphore = 0;  // created by the first vocabulary call
+    int32_t baseformsPrepared = 0;
+    int32_t registeredSets = 0;
 };
 EsrVmgrState& esrVmgrState();
 

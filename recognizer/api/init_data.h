@@ -29,10 +29,10 @@ inline constexpr int32_t kEsrInitResources = 11;
 // One init-data resource: its tag and the places of its body in the record's three sections
 // (-1: not in that section).
 struct EsrInitResource {
-  const char* tag;
-  int32_t portSlot;
-  int32_t recoSlot;
-  int32_t acbfSlot;
+    const char* tag;
+    int32_t portSlot;
+    int32_t recoSlot;
+    int32_t acbfSlot;
 };
 extern const EsrInitResource kEsrInitResourceTable[kEsrInitResources];
 

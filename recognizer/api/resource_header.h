@@ -14,17 +14,16 @@
 inline constexpr int32_t kImpHeaderLimit = 100;
 
 enum : int32_t {
-  kImpMalformed = -116,
-  kImpNoMemory = -117,
-  kImpNameDiffers = -121,
-  kImpBadVersion = -122,
+    kImpMalformed = -116,
+    kImpNoMemory = -117,
+    kImpNameDiffers = -121,
+    kImpBadVersion = -122,
 };
 
 // Checks a header against the expected tag. A tag token that is "DATA" or begins with "RES" sets the
 // model name (*modelName, heap copy owned by the holder, replaced); any other must carry the held name.
 // On success *body points header-length bytes after the header's start.
-int32_t imp_check_image_header(const void* image, const char* expectedTag, char** modelName,
-                               const uint8_t** body);
+int32_t imp_check_image_header(const void* image, const char* expectedTag, char** modelName, const uint8_t** body);
 // The string type given by the sixth token.
 int32_t imp_get_image_charset(const void* image, const char* expectedTag, int32_t* stringType);
 

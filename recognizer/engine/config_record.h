@@ -26,8 +26,8 @@ inline constexpr uint32_t kEseItemHeaderBytes = 12;
 // An item found in a record: its data (the address 12 bytes after the block's start, which identifies
 // the item for sharing) and the number of data bytes its header gives.
 struct EseConfigItem {
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
 };
 
 // Finds item `itemId` in the section of kind `sectionKind`. Sections and inline items are visited only

@@ -7,15 +7,17 @@
 
 CEseEngineObject::~CEseEngineObject() { DeleteListenerSlots(); }
 
-bool CEseEngineObject::CreateListenerSlots() {
-  DeleteListenerSlots();
-  slots_ = new (std::nothrow) CEseListenerSlots();
-  if (slots_ == nullptr) return false;
-  slots_->SetOwner(handle_);
-  return true;
+bool CEseEngineObject::CreateListenerSlots()
+{
+    DeleteListenerSlots();
+    slots_ = new (std::nothrow) CEseListenerSlots();
+    if (slots_ == nullptr) return false;
+    slots_->SetOwner(handle_);
+    return true;
 }
 
-void CEseEngineObject::DeleteListenerSlots() {
-  delete slots_;
-  slots_ = nullptr;
+void CEseEngineObject::DeleteListenerSlots()
+{
+    delete slots_;
+    slots_ = nullptr;
 }

@@ -26,7 +26,7 @@ public:
     void* allocate(std::size_t size);
     void release(void* object);
 
-    int chunkCount() const;   // linked chunks
+    int chunkCount() const;  // linked chunks
     int poolCount() const { return poolCount_; }
     bool isCurrentChunkOf(const void* object) const;
     // Where an address lies, by address range alone (the object may be dangling): 0 in a linked chunk, with its
@@ -36,7 +36,7 @@ public:
 private:
     struct Chunk {
         Chunk* prev;
-        std::uint32_t used;    // bytes used from the chunk's end
+        std::uint32_t used;  // bytes used from the chunk's end
         std::int32_t live;
         std::uint8_t* memory;
         std::uint8_t* last;

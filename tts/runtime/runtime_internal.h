@@ -31,23 +31,17 @@ constexpr std::uint32_t kUndoHeaderBytes = 16;
 constexpr std::uint32_t kMarkerRecordBytes = 8;
 constexpr std::uint32_t kFrameRecordMinBytes = 8 + 4 * sizeof(void*);
 
-template <typename T>
-inline T loadAt(const std::uint8_t* p)
+template<typename T> inline T loadAt(const std::uint8_t* p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-template <typename T>
-inline void storeAt(std::uint8_t* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+template<typename T> inline void storeAt(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 // Size of the record at p.
 std::uint32_t recordSize(const BacktrackStack& stack, const std::uint8_t* p);
 // Room for a record of `size` bytes on top; none after aborting the rule when the stack is full.
 std::uint8_t* pushRecord(RuleState* state, std::uint32_t size, std::uint8_t tag);
-
 
 }  // namespace tts::runtime

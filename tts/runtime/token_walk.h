@@ -9,8 +9,7 @@ namespace tts::runtime {
 
 // Calls visit(token) for each token of stream s after mark a up to mark b (or the stream's end when b is not
 // reached); marks on the way are passed over.
-template <typename Visit>
-void forEachTokenBetween(SyncMark* a, SyncMark* b, std::uint32_t s, Visit visit)
+template<typename Visit> void forEachTokenBetween(SyncMark* a, SyncMark* b, std::uint32_t s, Visit visit)
 {
     SyncMark* m = a;
     while (m && m != b) {

@@ -5,129 +5,141 @@
 
 using namespace tts::synth;
 
-void KlattPoleCoefficients(KlattResonator* s, int16_t r, int16_t k) {
-  int16_t c = low16((-r * r) >> 15);
-  int16_t b = low16((r * k) >> 15);
-  b = low16(b & ~1);
-  c = low16(c & ~3);
-  s->a = low16(8192 - (b >> 1) - (c >> 2));
-  s->b = b;
-  s->c = c;
-  s->shiftA = 2;
-  s->shiftB = 1;
+void KlattPoleCoefficients(KlattResonator* s, int16_t r, int16_t k)
+{
+    int16_t c = low16((-r * r) >> 15);
+    int16_t b = low16((r * k) >> 15);
+    b = low16(b & ~1);
+    c = low16(c & ~3);
+    s->a = low16(8192 - (b >> 1) - (c >> 2));
+    s->b = b;
+    s->c = c;
+    s->shiftA = 2;
+    s->shiftB = 1;
 }
 
-void KlattSmoothSteps(KlattResonator* s, int32_t freq, int32_t bw) {
-  if (s->prevFreq == 0 || (freq == s->prevFreq && bw == s->prevBw)) {
-    s->steps = 0;
-    return;
-  }
-  s->steps = 3;
-  const int16_t db = low16((s->b - s->prevB) >> 2);
-  const int16_t dc = low16((s->c - s->prevC) >> 2);
-  for (int k = 1; k <= 3; ++k) {
-    const int16_t stepC = low16(low16(s->prevC + k * dc) & ~3);
-    const int16_t stepB = low16(low16(s->prevB + k * db) & ~1);
-    s->stepC[k - 1] = stepC;
-    s->stepB[k - 1] = stepB;
-    s->stepA[k - 1] = low16(8192 - (stepB >> 1) - (stepC >> 2));
-  }
+void KlattSmoothSteps(KlattResonator* s, int32_t freq, int32_t bw)
+{
+    if (s->prevFreq == 0 || (freq == s->prevFreq && bw == s->prevBw)) {
+        s->steps = 0;
+        return;
+    }
+    s->steps = 3;
+    const int16_t db = low16((s->b - s->prevB) >> 2);
+    const int16_t dc = low16((s->c - s->prevC) >> 2);
+    for (int k = 1; k <= 3; ++k) {
+        const int16_t stepC = low16(low16(s->prevC + k * dc) & ~3);
+        const int16_t stepB = low16(low16(s->prevB + k * db) & ~1);
+        s->stepC[k - 1] = stepC;
+        s->stepB[k - 1] = stepB;
+        s->stepA[k - 1] = low16(8192 - (stepB >> 1) - (stepC >> 2));
+    }
 }
 
-KlattZeroCoefficients KlattInvertCoefficients(int16_t a, int16_t b, int16_t c) {
-  KlattZeroCoefficients z;
-  z.b = low16((-8 * b) / a);
-  z.c = low16((-4 * c) / a);
-  z.a = low16(16 - z.b - z.c);
-  return z;
+KlattZeroCoefficients KlattInvertCoefficients(int16_t a, int16_t b, int16_t c)
+{
+    KlattZeroCoefficients z;
+    z.b = low16((-8 * b) / a);
+    z.c = low16((-4 * c) / a);
+    z.a = low16(16 - z.b - z.c);
+    return z;
 }
 
-void KlattInvertSteps(KlattResonator* s) {
-  if (s->steps == 0) return;
-  for (int k = 0; k < 3; ++k) {
-    const KlattZeroCoefficients z = KlattInvertCoefficients(s->stepA[k], s->stepB[k], s->stepC[k]);
-    s->stepA[k] = z.a;
-    s->stepB[k] = z.b;
-    s->stepC[k] = z.c;
-  }
+void KlattInvertSteps(KlattResonator* s)
+{
+    if (s->steps == 0) return;
+    for (int k = 0; k < 3; ++k) {
+        const KlattZeroCoefficients z = KlattInvertCoefficients(s->stepA[k], s->stepB[k], s->stepC[k]);
+        s->stepA[k] = z.a;
+        s->stepB[k] = z.b;
+        s->stepC[k] = z.c;
+    }
 }
 
 namespace {
 
 // While a smoothing ramp is under way, replaces a, b and c by its next step's coefficients.
-void takeRampStep(KlattResonator* s, int16_t& a, int16_t& b, int16_t& c) {
-  if (s->steps == 0) return;
-  const int k = 3 - s->steps;
-  a = s->stepA[k];
-  b = s->stepB[k];
-  c = s->stepC[k];
-  --s->steps;
+void takeRampStep(KlattResonator* s, int16_t& a, int16_t& b, int16_t& c)
+{
+    if (s->steps == 0) return;
+    const int k = 3 - s->steps;
+    a = s->stepA[k];
+    b = s->stepB[k];
+    c = s->stepC[k];
+    --s->steps;
 }
 
 }  // namespace
 
-void KlattResonate(KlattResonator* s, int32_t* buffer, int n) {
-  if (s->hold == 0) return;
-  int32_t y1 = s->y1;
-  int32_t y2 = s->y2;
-  for (int i = 0; i < n; ++i) {
-    int16_t a = s->a, b = s->b, c = s->c;
-    takeRampStep(s, a, b, c);
-    const int32_t y = wrapAdd(wrapAdd(KlattScaledMul(c, y2), wrapMul(2, KlattScaledMul(b, y1))),
-                              wrapMul(4, KlattScaledMul(a, buffer[i])));
-    buffer[i] = y;
-    y2 = y1;
-    y1 = y;
-  }
-  s->y1 = y1;
-  s->y2 = y2;
+void KlattResonate(KlattResonator* s, int32_t* buffer, int n)
+{
+    if (s->hold == 0) return;
+    int32_t y1 = s->y1;
+    int32_t y2 = s->y2;
+    for (int i = 0; i < n; ++i) {
+        int16_t a = s->a, b = s->b, c = s->c;
+        takeRampStep(s, a, b, c);
+        const int32_t y = wrapAdd(wrapAdd(KlattScaledMul(c, y2), wrapMul(2, KlattScaledMul(b, y1))),
+                                  wrapMul(4, KlattScaledMul(a, buffer[i])));
+        buffer[i] = y;
+        y2 = y1;
+        y1 = y;
+    }
+    s->y1 = y1;
+    s->y2 = y2;
 }
 
-void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int32_t* buffer, int n) {
-  if (s->hold == 0) return;
-  int32_t x1 = s->y1;
-  int32_t x2 = s->y2;
-  for (int i = 0; i < n; ++i) {
-    int16_t a = zero->a, b = zero->b, c = zero->c;
-    takeRampStep(s, a, b, c);
-    const int32_t x = buffer[i];
-    buffer[i] = wrapAdd(wrapAdd(wrapMul(a, x) >> 4, wrapMul(b, x1) >> 4), wrapMul(c, x2) >> 4);
-    x2 = x1;
-    x1 = x;
-  }
-  s->y1 = x1;
-  s->y2 = x2;
+void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int32_t* buffer, int n)
+{
+    if (s->hold == 0) return;
+    int32_t x1 = s->y1;
+    int32_t x2 = s->y2;
+    for (int i = 0; i < n; ++i) {
+        int16_t a = zero->a, b = zero->b, c = zero->c;
+        takeRampStep(s, a, b, c);
+        const int32_t x = buffer[i];
+        buffer[i] = wrapAdd(wrapAdd(wrapMul(a, x) >> 4, wrapMul(b, x1) >> 4), wrapMul(c, x2) >> 4);
+        x2 = x1;
+        x1 = x;
+    }
+    s->y1 = x1;
+    s->y2 = x2;
 }
 
-void KlattRingDown(KlattResonator* s, int32_t* buffer, int n) {
-  int32_t y1 = s->y1;
-  int32_t y2 = s->y2;
-  for (int i = 0; i < n; ++i) {
-    const int32_t y = wrapAdd(KlattScaledMul(s->c, y2), wrapMul(2, KlattScaledMul(s->b, y1)));
-    buffer[i] = y;
-    y2 = y1;
-    y1 = y;
-  }
-  s->y1 = y1;
-  s->y2 = y2;
+void KlattRingDown(KlattResonator* s, int32_t* buffer, int n)
+{
+    int32_t y1 = s->y1;
+    int32_t y2 = s->y2;
+    for (int i = 0; i < n; ++i) {
+        const int32_t y = wrapAdd(KlattScaledMul(s->c, y2), wrapMul(2, KlattScaledMul(s->b, y1)));
+        buffer[i] = y;
+        y2 = y1;
+        y1 = y;
+    }
+    s->y1 = y1;
+    s->y2 = y2;
 }
 
-void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n) {
-  for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, 16 * noise[i]));
+void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n)
+{
+    for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, 16 * noise[i]));
 }
 
-void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n) {
-  for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, source[i]));
+void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
+{
+    for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, source[i]));
 }
 
-void KlattZero(int32_t* buffer, int n) {
-  for (int i = 0; i < n; ++i) buffer[i] = 0;
+void KlattZero(int32_t* buffer, int n)
+{
+    for (int i = 0; i < n; ++i) buffer[i] = 0;
 }
 
-uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed) {
-  for (int i = 0; i < n; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    out[i] = static_cast<int16_t>(seed & 0xFFFFu);
-  }
-  return seed;
+uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)
+{
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out[i] = static_cast<int16_t>(seed & 0xFFFFu);
+    }
+    return seed;
 }

@@ -9,19 +9,19 @@
 // While `steps` is not 0 the next samples use stepA/B/C[3 - steps] in place of a, b, c.
 // History y1, y2: last two outputs (resonator) or inputs (antiresonator).
 struct KlattResonator {
-  int16_t a, b, c;
-  uint8_t shiftA, shiftB;
-  int16_t stepA[3], stepB[3], stepC[3];
-  int32_t y1, y2;
-  int32_t prevFreq, prevBw;  // clamped Hz the previous frame's coefficients came from; 0 when it was off
-  int16_t prevA, prevB, prevC;
-  int32_t hold;   // ms the section stays active
-  int32_t steps;  // smoothing steps left, 0 to 3
+    int16_t a, b, c;
+    uint8_t shiftA, shiftB;
+    int16_t stepA[3], stepB[3], stepC[3];
+    int32_t y1, y2;
+    int32_t prevFreq, prevBw;  // clamped Hz the previous frame's coefficients came from; 0 when it was off
+    int16_t prevA, prevB, prevC;
+    int32_t hold;  // ms the section stays active
+    int32_t steps;  // smoothing steps left, 0 to 3
 };
 
 // Steady coefficients a', b', c' (Q4) of an antiresonator.
 struct KlattZeroCoefficients {
-  int16_t a, b, c;
+    int16_t a, b, c;
 };
 
 // a, b, c of a resonator from a pole radius r and a cosine k (table entries); unity gain at 0 Hz.

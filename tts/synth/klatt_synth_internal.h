@@ -16,9 +16,9 @@ inline constexpr int kKlattNasalZero = 1;
 inline constexpr int kKlattTrachealZero = 2;
 inline constexpr int kKlattNasalPole = 3;
 inline constexpr int kKlattTrachealPole = 4;
-inline constexpr int kKlattCascadeBase = 4;    // cascade formant k is section 4 + k
+inline constexpr int kKlattCascadeBase = 4;  // cascade formant k is section 4 + k
 inline constexpr int kKlattParallelBase = 12;  // parallel formant k is section 12 + k
-inline constexpr int kKlattHoldMs = 20;        // how long a branch keeps ringing after its source stops
+inline constexpr int kKlattHoldMs = 20;  // how long a branch keeps ringing after its source stops
 inline constexpr int kKlattStateOpen = 2;
 
 }  // namespace tts::synth
@@ -27,45 +27,45 @@ inline constexpr int kKlattStateOpen = 2;
 // this frame's values); voicing source (period in progress, pending parts of a cut period, diplophonia);
 // run list of the current sub-block. Valid only while `identity` points to the identity text.
 struct KlattSynth {
-  const char* identity;
-  void* user;
-  const int16_t* bwTable;    // nullptr until a supported sample rate is set
-  const int16_t* freqTable;
-  int32_t constantsSet;
-  int32_t gain;   // output gain in percent
-  int32_t state;  // kKlattStateOpen while open, else 0
-  KlattResonator sections[tts::synth::kKlattSections];
-  KlattZeroCoefficients zeroCoefs[2];  // nasal zero, tracheal zero
-  int32_t out[tts::synth::kKlattBlockMax];
-  KlattConstParms constants;
-  int32_t work[tts::synth::kKlattBlockMax];
-  int32_t fric[tts::synth::kKlattBlockMax];
-  int32_t parallel[tts::synth::kKlattBlockMax];
-  int16_t bypassGain;
-  int16_t aspGain;
-  int16_t freqCoef[tts::synth::kKlattSections];
-  int16_t bwCoef[tts::synth::kKlattSections];
-  int32_t sectionFreq[tts::synth::kKlattSections];  // this frame's clamped Hz per section
-  int32_t sectionBw[tts::synth::kKlattSections];
-  int32_t voiceHold, fricHold, blockMs;
+    const char* identity;
+    void* user;
+    const int16_t* bwTable;  // nullptr until a supported sample rate is set
+    const int16_t* freqTable;
+    int32_t constantsSet;
+    int32_t gain;  // output gain in percent
+    int32_t state;  // kKlattStateOpen while open, else 0
+    KlattResonator sections[tts::synth::kKlattSections];
+    KlattZeroCoefficients zeroCoefs[2];  // nasal zero, tracheal zero
+    int32_t out[tts::synth::kKlattBlockMax];
+    KlattConstParms constants;
+    int32_t work[tts::synth::kKlattBlockMax];
+    int32_t fric[tts::synth::kKlattBlockMax];
+    int32_t parallel[tts::synth::kKlattBlockMax];
+    int16_t bypassGain;
+    int16_t aspGain;
+    int16_t freqCoef[tts::synth::kKlattSections];
+    int16_t bwCoef[tts::synth::kKlattSections];
+    int32_t sectionFreq[tts::synth::kKlattSections];  // this frame's clamped Hz per section
+    int32_t sectionBw[tts::synth::kKlattSections];
+    int32_t voiceHold, fricHold, blockMs;
 
-  // Voicing source: the period being generated and what of it is still to be written.
-  int32_t di, f0, oq;
-  int32_t carry;  // fractional period in thousandths of a sample, 0..999
-  int32_t periodAmp, dipAmp, voiceAmp;
-  int32_t blockLen;  // length of the current sub-block
-  int32_t period, dipDelay, openLen, closedLen, closedNow;
-  int32_t pendDelay, pendOpen, carriedOpenLen, carriedAmp, pendClosed;
-  int32_t samplesSinceOpen;
-  int32_t runs[tts::synth::kKlattBlockMax];  // alternating closed/open run lengths, run 0 closed
-  int32_t nfc, tilt, av, ah, af;
-  int32_t GV, G0, GH, GF;
-  int32_t runIndex;
-  int16_t noise[tts::synth::kKlattBlockMax];
-  uint32_t aspSeed, fricSeed;
-  int32_t dipOn, dipAlternate;
-  int32_t tiltRate;          // 1 for 11025 Hz, 0 for 8000 Hz
-  int32_t voicingUpdated;    // the frame's voicing settings have been taken (once per frame)
+    // Voicing source: the period being generated and what of it is still to be written.
+    int32_t di, f0, oq;
+    int32_t carry;  // fractional period in thousandths of a sample, 0..999
+    int32_t periodAmp, dipAmp, voiceAmp;
+    int32_t blockLen;  // length of the current sub-block
+    int32_t period, dipDelay, openLen, closedLen, closedNow;
+    int32_t pendDelay, pendOpen, carriedOpenLen, carriedAmp, pendClosed;
+    int32_t samplesSinceOpen;
+    int32_t runs[tts::synth::kKlattBlockMax];  // alternating closed/open run lengths, run 0 closed
+    int32_t nfc, tilt, av, ah, af;
+    int32_t GV, G0, GH, GF;
+    int32_t runIndex;
+    int16_t noise[tts::synth::kKlattBlockMax];
+    uint32_t aspSeed, fricSeed;
+    int32_t dipOn, dipAlternate;
+    int32_t tiltRate;  // 1 for 11025 Hz, 0 for 8000 Hz
+    int32_t voicingUpdated;  // the frame's voicing settings have been taken (once per frame)
 };
 
 // Fills the work buffer with the tilted voicing source of the current sub-block (n samples) and builds

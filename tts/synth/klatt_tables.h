@@ -7,8 +7,8 @@ namespace tts::synth {
 
 // One row of a spectral tilt table, in the raw form the rows are designed in (normalised when loaded).
 struct KlattTiltRow {
-  int16_t a, b, c;
-  uint8_t shiftA, shiftB;
+    int16_t a, b, c;
+    uint8_t shiftA, shiftB;
 };
 
 inline constexpr int kKlattTiltSteps = 36;  // TL 0 to 35
@@ -20,11 +20,11 @@ inline constexpr int kKlattMinHz = 10;
 inline constexpr int kKlattMaxFreq = 5000;
 inline constexpr int kKlattMaxBw = 4000;
 inline constexpr int kKlattFreqEntries = kKlattMaxFreq - kKlattMinHz + 1;  // 4991
-inline constexpr int kKlattBwEntries = kKlattMaxBw - kKlattMinHz + 1;      // 3991
+inline constexpr int kKlattBwEntries = kKlattMaxBw - kKlattMinHz + 1;  // 3991
 
 struct KlattCoefTables {
-  const int16_t* bw;
-  const int16_t* freq;
+    const int16_t* bw;
+    const int16_t* freq;
 };
 
 }  // namespace tts::synth

@@ -59,7 +59,7 @@ TEST(ByteOrder, CheckedLoadsRefuseFieldsPastTheEnd)
         if (c.ok16) {
             EXPECT_EQ(v16, bytes[c.offset] | bytes[c.offset + 1] << 8);
         } else {
-            EXPECT_EQ(v16, 0xBEEF); // untouched on refusal
+            EXPECT_EQ(v16, 0xBEEF);  // untouched on refusal
         }
         if (!c.ok32) {
             EXPECT_EQ(v32, 0xDEADBEEFu);

@@ -17,14 +17,14 @@ using DATE = double;
 using LCID = DWORD;
 
 struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;  // 0 Sunday .. 6 Saturday
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;  // 0 Sunday .. 6 Saturday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
 };
 
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
@@ -49,9 +49,7 @@ int VariantTimeToSystemTime(DATE date, SYSTEMTIME* time);
 // text in single quotes is copied) or, with a null format, by the locale's DATE_SHORTDATE or DATE_LONGDATE
 // form. Returns the characters written with the terminator; with `capacity` 0 the characters needed.
 // 0 and the last error (87 bad argument or date, 122 buffer too small, 1004 bad flags) on failure.
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer,
-                   int capacity);
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer, int capacity);
 // The same for the time (h hh H HH, m mm, s ss, t tt); TIME_NOSECONDS drops the seconds and the
 // separator before them.
-int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer,
-                   int capacity);
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer, int capacity);

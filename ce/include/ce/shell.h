@@ -25,21 +25,21 @@ inline constexpr DWORD PROCESS_TERMINATE = 0x0001;
 inline constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
 struct SHELLEXECUTEINFOW {
-  DWORD cbSize;
-  DWORD fMask;
-  HWND hwnd;
-  LPCWSTR lpVerb;
-  LPCWSTR lpFile;
-  LPCWSTR lpParameters;
-  LPCWSTR lpDirectory;
-  int nShow;
-  HINSTANCE hInstApp;
-  void* lpIDList;
-  LPCWSTR lpClass;
-  HANDLE hkeyClass;
-  DWORD dwHotKey;
-  HANDLE hIcon;
-  HANDLE hProcess;
+    DWORD cbSize;
+    DWORD fMask;
+    HWND hwnd;
+    LPCWSTR lpVerb;
+    LPCWSTR lpFile;
+    LPCWSTR lpParameters;
+    LPCWSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+    void* lpIDList;
+    LPCWSTR lpClass;
+    HANDLE hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIcon;
+    HANDLE hProcess;
 };
 
 // Writes the folder's device path into `path` (MAX_PATH characters); with `create` the folder is made.

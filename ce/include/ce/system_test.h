@@ -8,24 +8,24 @@
 #include "ce/window.h"
 
 struct CeTestMessage {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool sent;  // SendMessageW (true) or PostMessageW (false)
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool sent;  // SendMessageW (true) or PostMessageW (false)
 };
 
 struct CeTestKeystroke {
-  BYTE virtualKey;
-  BYTE scanCode;
-  DWORD flags;
+    BYTE virtualKey;
+    BYTE scanCode;
+    DWORD flags;
 };
 
 struct CeTestLaunch {
-  std::u16string file;        // the device path given to the shell
-  std::u16string verb;        // as given ("" for none)
-  std::u16string parameters;  // as given
-  std::string hostProgram;    // the host program started, "" when none was
+    std::u16string file;  // the device path given to the shell
+    std::u16string verb;  // as given ("" for none)
+    std::u16string parameters;  // as given
+    std::string hostProgram;  // the host program started, "" when none was
 };
 
 // Starts (on) or stops recording every successful post and every send; either way the log is emptied.

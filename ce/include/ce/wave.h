@@ -109,47 +109,47 @@ inline constexpr DWORD WHDR_ENDLOOP = 0x00000008;
 inline constexpr DWORD WHDR_INQUEUE = 0x00000010;
 
 struct WAVEFORMATEX {
-  WORD wFormatTag;
-  WORD nChannels;
-  DWORD nSamplesPerSec;
-  DWORD nAvgBytesPerSec;
-  WORD nBlockAlign;
-  WORD wBitsPerSample;
-  WORD cbSize;
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
 };
 
 // One buffer lent to a device. The caller owns it; the device reads lpData/dwBufferLength and writes
 // dwBytesRecorded (input) and dwFlags while it holds the buffer.
 struct WAVEHDR {
-  char* lpData;
-  DWORD dwBufferLength;
-  DWORD dwBytesRecorded;
-  DWORD_PTR dwUser;
-  DWORD dwFlags;
-  DWORD dwLoops;
-  WAVEHDR* lpNext;
-  DWORD_PTR reserved;
+    char* lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesRecorded;
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD dwLoops;
+    WAVEHDR* lpNext;
+    DWORD_PTR reserved;
 };
 
 struct WAVEOUTCAPS {
-  WORD wMid;
-  WORD wPid;
-  UINT vDriverVersion;
-  WCHAR szPname[32];
-  DWORD dwFormats;
-  WORD wChannels;
-  WORD wReserved1;
-  DWORD dwSupport;
+    WORD wMid;
+    WORD wPid;
+    UINT vDriverVersion;
+    WCHAR szPname[32];
+    DWORD dwFormats;
+    WORD wChannels;
+    WORD wReserved1;
+    DWORD dwSupport;
 };
 
 struct WAVEINCAPS {
-  WORD wMid;
-  WORD wPid;
-  UINT vDriverVersion;
-  WCHAR szPname[32];
-  DWORD dwFormats;
-  WORD wChannels;
-  WORD wReserved1;
+    WORD wMid;
+    WORD wPid;
+    UINT vDriverVersion;
+    WCHAR szPname[32];
+    DWORD dwFormats;
+    WORD wChannels;
+    WORD wReserved1;
 };
 
 struct HWAVEOUT__;
@@ -159,10 +159,8 @@ using HWAVEIN = HWAVEIN__*;
 
 // Function callbacks: (device handle, message, instance word given at open, parameter 1, parameter 2).
 // For WOM_DONE and WIM_DATA parameter 1 is the header's address.
-using WAVEOUTPROC = void (*)(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                             DWORD_PTR param2);
-using WAVEINPROC = void (*)(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                            DWORD_PTR param2);
+using WAVEOUTPROC = void (*)(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
+using WAVEINPROC = void (*)(HWAVEIN device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 
 // Wave output.
 UINT waveOutGetNumDevs();
@@ -184,8 +182,8 @@ MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume);
 // Wave input.
 UINT waveInGetNumDevs();
 MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT capsSize);
-MMRESULT waveInOpen(HWAVEIN* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
-                    DWORD_PTR instance, DWORD flags);
+MMRESULT waveInOpen(HWAVEIN* device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance,
+                    DWORD flags);
 MMRESULT waveInClose(HWAVEIN device);
 MMRESULT waveInPrepareHeader(HWAVEIN device, WAVEHDR* header, UINT headerSize);
 MMRESULT waveInUnprepareHeader(HWAVEIN device, WAVEHDR* header, UINT headerSize);

@@ -20,9 +20,9 @@
 #include "ce/wave.h"
 
 enum class CeWavePacing {
-  RealTime,  // the format's byte rate against the monotonic clock (the default)
-  Fast,      // every buffer is done as soon as the device has it (input: filled at once)
-  Manual,    // only ceWaveTestAdvance and ceWaveTestStepOutput move the devices
+    RealTime,  // the format's byte rate against the monotonic clock (the default)
+    Fast,  // every buffer is done as soon as the device has it (input: filled at once)
+    Manual,  // only ceWaveTestAdvance and ceWaveTestStepOutput move the devices
 };
 
 // Back to the defaults: one output and one input device offering WAVE_FORMAT_1M16, pacing from CE_WAVE_PACE,
@@ -82,9 +82,9 @@ DWORD ceWaveTestDriverValue(CeWaveDriverValue which);
 void ceWaveTestSetDriverValue(CeWaveDriverValue which, DWORD value);
 // Every request the driver answered or refused since the last reset, in order.
 struct CeWaveDriverRequest {
-  DWORD command;
-  DWORD value;  // the record's value word (sets), 0 for reads
-  BOOL succeeded;
+    DWORD command;
+    DWORD value;  // the record's value word (sets), 0 for reads
+    BOOL succeeded;
 };
 std::vector<CeWaveDriverRequest> ceWaveTestDriverLog();
 // True while a handle from CreateDeviceFileW is open.

@@ -5,14 +5,14 @@
 
 // Result codes of the collection functions.
 enum : uint32_t {
-  EDU_RC_OK = 0,
-  EDU_RC_BAD_HEADER = 1,          // too short, bad signature, or tables and blocks beyond the data
-  EDU_RC_BAD_VERSION = 101,
-  EDU_RC_BAD_TYPE = 102,
-  EDU_RC_BLOCK_NOT_FOUND = 301,
-  EDU_RC_OPEN_FAILED = 402,
-  EDU_RC_READ_FAILED = 404,
-  EDU_RC_BUFFER_TOO_SMALL = 406,
+    EDU_RC_OK = 0,
+    EDU_RC_BAD_HEADER = 1,  // too short, bad signature, or tables and blocks beyond the data
+    EDU_RC_BAD_VERSION = 101,
+    EDU_RC_BAD_TYPE = 102,
+    EDU_RC_BLOCK_NOT_FOUND = 301,
+    EDU_RC_OPEN_FAILED = 402,
+    EDU_RC_READ_FAILED = 404,
+    EDU_RC_BUFFER_TOO_SMALL = 406,
 };
 
 // Reads the whole file into the buffer. With a null buffer only the file size is returned in

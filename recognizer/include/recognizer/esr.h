@@ -6,77 +6,77 @@
 
 // Public result codes of every esr function; 0 is success.
 enum : uint32_t {
-  ESR_RC_OK = 0,
-  ESR_RC_NO_MEMORY = 1,
-  ESR_RC_NOT_INITIALISED = 2,
-  ESR_RC_BUFFER_TOO_SMALL = 3,
-  ESR_RC_INTERNAL = 4,
-  ESR_RC_INIT_DATA_INVALID = 10,
-  ESR_RC_ADJUST_DATA_SIZE = 11,
-  ESR_RC_ALREADY_INITIALISED = 12,
-  ESR_RC_PCM_RATE = 14,
-  ESR_RC_PCM_BITS = 15,
-  ESR_RC_PCM_CHANNELS = 16,
-  ESR_RC_IMAGE_HEADER = 17,
-  ESR_RC_UNKNOWN_SET = 18,
-  ESR_RC_IN_USE = 19,
-  ESR_RC_UNKNOWN_VOCAB = 20,
-  ESR_RC_DUPLICATE = 21,
-  ESR_RC_NO_RESULT_CALLBACK = 22,
-  ESR_RC_NOT_FOUND = 23,
-  ESR_RC_BAD_RESULT = 24,
-  ESR_RC_PCM_NOT_TAKEN = 25,
-  ESR_RC_TASK_NOT_STARTED = 26,
-  ESR_RC_SETS_REGISTERED = 27,
-  ESR_RC_ERROR_CBS_REGISTERED = 28,
-  ESR_RC_OTHER_MODEL = 37,
-  ESR_RC_LOCK_TIMEOUT = 38,
-  ESR_RC_ENGINE_STATE = 45,
-  ESR_RC_TASK_NOT_RUNNING = 46,
-  ESR_RC_STATE_CBS_REGISTERED = 47,
-  ESR_RC_SERVICE_STATE = 48,
-  ESR_RC_VOCAB_NOT_INSTALLED = 49,
-  ESR_RC_ALREADY_SUSPENDED = 50,
-  ESR_RC_NOT_SUSPENDED = 51,
-  ESR_RC_ENGINE_EXISTS = 54,
-  ESR_RC_BAD_HANDLE = 55,
-  ESR_RC_WORD_NOT_IN_LIST = 58,
-  ESR_RC_BAD_ARGUMENT = 60,
-  ESR_RC_VOCAB_DOES_NOT_FIT = 62,
-  ESR_RC_SERVICES_INSTALLED = 63,
-  ESR_RC_AUDIO_CBS_REGISTERED = 64,
-  ESR_RC_BASEFORM_CBS_REGISTERED = 65,
-  ESR_RC_OUT_OF_RANGE = 67,
-  ESR_RC_LIST_NOT_IN_SET = 68,
-  ESR_RC_STRING_TYPE = 70,
-  ESR_RC_BAD_BASEFORM = 71,
-  ESR_RC_PARTIAL_SAMPLE = 72,
-  ESR_RC_ENTRY_OUT_OF_RANGE = 73,
-  ESR_RC_NOT_SUPPORTED = 74,
-  ESR_RC_TOO_MANY_WORDS = 75,
-  ESR_RC_INIT_DATA_KIND = 79,
-  ESR_RC_PRONUNCIATION_TOO_LONG = 110,
+    ESR_RC_OK = 0,
+    ESR_RC_NO_MEMORY = 1,
+    ESR_RC_NOT_INITIALISED = 2,
+    ESR_RC_BUFFER_TOO_SMALL = 3,
+    ESR_RC_INTERNAL = 4,
+    ESR_RC_INIT_DATA_INVALID = 10,
+    ESR_RC_ADJUST_DATA_SIZE = 11,
+    ESR_RC_ALREADY_INITIALISED = 12,
+    ESR_RC_PCM_RATE = 14,
+    ESR_RC_PCM_BITS = 15,
+    ESR_RC_PCM_CHANNELS = 16,
+    ESR_RC_IMAGE_HEADER = 17,
+    ESR_RC_UNKNOWN_SET = 18,
+    ESR_RC_IN_USE = 19,
+    ESR_RC_UNKNOWN_VOCAB = 20,
+    ESR_RC_DUPLICATE = 21,
+    ESR_RC_NO_RESULT_CALLBACK = 22,
+    ESR_RC_NOT_FOUND = 23,
+    ESR_RC_BAD_RESULT = 24,
+    ESR_RC_PCM_NOT_TAKEN = 25,
+    ESR_RC_TASK_NOT_STARTED = 26,
+    ESR_RC_SETS_REGISTERED = 27,
+    ESR_RC_ERROR_CBS_REGISTERED = 28,
+    ESR_RC_OTHER_MODEL = 37,
+    ESR_RC_LOCK_TIMEOUT = 38,
+    ESR_RC_ENGINE_STATE = 45,
+    ESR_RC_TASK_NOT_RUNNING = 46,
+    ESR_RC_STATE_CBS_REGISTERED = 47,
+    ESR_RC_SERVICE_STATE = 48,
+    ESR_RC_VOCAB_NOT_INSTALLED = 49,
+    ESR_RC_ALREADY_SUSPENDED = 50,
+    ESR_RC_NOT_SUSPENDED = 51,
+    ESR_RC_ENGINE_EXISTS = 54,
+    ESR_RC_BAD_HANDLE = 55,
+    ESR_RC_WORD_NOT_IN_LIST = 58,
+    ESR_RC_BAD_ARGUMENT = 60,
+    ESR_RC_VOCAB_DOES_NOT_FIT = 62,
+    ESR_RC_SERVICES_INSTALLED = 63,
+    ESR_RC_AUDIO_CBS_REGISTERED = 64,
+    ESR_RC_BASEFORM_CBS_REGISTERED = 65,
+    ESR_RC_OUT_OF_RANGE = 67,
+    ESR_RC_LIST_NOT_IN_SET = 68,
+    ESR_RC_STRING_TYPE = 70,
+    ESR_RC_BAD_BASEFORM = 71,
+    ESR_RC_PARTIAL_SAMPLE = 72,
+    ESR_RC_ENTRY_OUT_OF_RANGE = 73,
+    ESR_RC_NOT_SUPPORTED = 74,
+    ESR_RC_TOO_MANY_WORDS = 75,
+    ESR_RC_INIT_DATA_KIND = 79,
+    ESR_RC_PRONUNCIATION_TOO_LONG = 110,
 };
 
 // Engine states.
 enum : int32_t {
-  ESR_ENGINE_CREATED = 1,
-  ESR_ENGINE_TASK_STARTING = 2,
-  ESR_ENGINE_TASK_RUNNING = 3,
-  ESR_ENGINE_TASK_STOPPING = 4,
+    ESR_ENGINE_CREATED = 1,
+    ESR_ENGINE_TASK_STARTING = 2,
+    ESR_ENGINE_TASK_RUNNING = 3,
+    ESR_ENGINE_TASK_STOPPING = 4,
 };
 
 // Audio events of the audio callback: the host starts or stops feeding esrEnqueuePCM.
 enum : uint32_t {
-  ESR_AUDIO_START = 0,
-  ESR_AUDIO_STOP = 1,
+    ESR_AUDIO_START = 0,
+    ESR_AUDIO_STOP = 1,
 };
 
 // Format of the PCM handed to the recogniser; only 16 bits, 1 channel are accepted.
 struct _ESRPCMAttrs {
-  uint32_t ulSampleRate;
-  uint32_t ulBitsPerSample;
-  uint32_t ulChannels;
+    uint32_t ulSampleRate;
+    uint32_t ulBitsPerSample;
+    uint32_t ulChannels;
 };
 
 // Init-data resources, owned by the caller until esrDestroy hands the record back. Bit n of the mask
@@ -84,30 +84,30 @@ struct _ESRPCMAttrs {
 // "RESMN_", "RESPQ_", "RESCQ_", "RESRQ_", "RESTR_", "RESPCH" (in this order); each begins with its text
 // header.
 struct _ESRInitializationData {
-  uint32_t ulMask;
-  const void* pResource[11];
+    uint32_t ulMask;
+    const void* pResource[11];
 };
 
 // Filled by esrStartEngineTask.
 struct OSTaskInfo {
-  uint32_t ulStarted;  // 1 once the task runs
-  uint32_t ulTaskId;   // id of the "EsrEng" task
+    uint32_t ulStarted;  // 1 once the task runs
+    uint32_t ulTaskId;  // id of the "EsrEng" task
 };
 
 // Recogniser attributes: a valid mask, then eleven value words (bit 0x8 has no word).
 struct _ESRAttrs {
-  uint32_t ulValid;
-  uint32_t PCMQSize;          // 0x1
-  uint32_t CEPQSize;          // 0x2
-  uint32_t RankQSize;         // 0x4
-  uint32_t FrontEndSwitch;    // 0x10: 0 or 1
-  uint32_t ListeningMode;     // 0x20: 0, 1 or 2
-  uint32_t RejThreshold;      // 0x40: 0 to 10, 0 for no rejection
-  uint32_t DecoderValue;      // 0x80: non-zero
-  uint32_t ResultCount;       // 0x100: exactly 1
-  uint32_t MinSpeechLen;      // 0x200: milliseconds
-  uint32_t MinSilenceLen;     // 0x400: milliseconds
-  uint32_t MinEOUSilenceLen;  // 0x800: milliseconds
+    uint32_t ulValid;
+    uint32_t PCMQSize;  // 0x1
+    uint32_t CEPQSize;  // 0x2
+    uint32_t RankQSize;  // 0x4
+    uint32_t FrontEndSwitch;  // 0x10: 0 or 1
+    uint32_t ListeningMode;  // 0x20: 0, 1 or 2
+    uint32_t RejThreshold;  // 0x40: 0 to 10, 0 for no rejection
+    uint32_t DecoderValue;  // 0x80: non-zero
+    uint32_t ResultCount;  // 0x100: exactly 1
+    uint32_t MinSpeechLen;  // 0x200: milliseconds
+    uint32_t MinSilenceLen;  // 0x400: milliseconds
+    uint32_t MinEOUSilenceLen;  // 0x800: milliseconds
 };
 
 inline constexpr uint32_t ESR_ATTR_PCMQSIZE = 0x1;

@@ -12,24 +12,26 @@
 namespace reco_test {
 
 class EngineSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CEseModuleManager::SetModuleFactory(&factory);
-    record = items.Record();
-    instance = eseOpen(record.data());
-    ASSERT_EQ(instance, 1);
-  }
-  void TearDown() override {
-    if (instance > 0) {
-      EXPECT_EQ(eseClose(instance), 0);
+protected:
+    void SetUp() override
+    {
+        CEseModuleManager::SetModuleFactory(&factory);
+        record = items.Record();
+        instance = eseOpen(record.data());
+        ASSERT_EQ(instance, 1);
     }
-    CEseModuleManager::SetModuleFactory(nullptr);
-  }
+    void TearDown() override
+    {
+        if (instance > 0) {
+            EXPECT_EQ(eseClose(instance), 0);
+        }
+        CEseModuleManager::SetModuleFactory(nullptr);
+    }
 
-  TestModuleFactory factory;
-  EngineItems items;
-  Bytes record;
-  int32_t instance = 0;
+    TestModuleFactory factory;
+    EngineItems items;
+    Bytes record;
+    int32_t instance = 0;
 };
 
 }  // namespace reco_test

@@ -11,15 +11,15 @@
 namespace reco_test {
 
 struct InitDataSet {
-  // `model` is the name token of every resource; `pcmItems` sizes the PCM queue of the port section.
-  explicit InitDataSet(const std::string& model = "tmodel", uint32_t pcmItems = 400);
+    // `model` is the name token of every resource; `pcmItems` sizes the PCM queue of the port section.
+    explicit InitDataSet(const std::string& model = "tmodel", uint32_t pcmItems = 400);
 
-  // Replaces one resource (by its bit index 0 to 10) with a resource of the given header text.
-  void SetHeader(int index, const std::string& headerText);
+    // Replaces one resource (by its bit index 0 to 10) with a resource of the given header text.
+    void SetHeader(int index, const std::string& headerText);
 
-  std::array<Bytes, 11> resources;
-  _ESRInitializationData data{};
-  static constexpr uint32_t kHeaderLength = 40;
+    std::array<Bytes, 11> resources;
+    _ESRInitializationData data{};
+    static constexpr uint32_t kHeaderLength = 40;
 };
 
 // The PCM format the recogniser accepts.

@@ -14,17 +14,17 @@ bool hostAllocationAllowed();
 // A negative value disarms. Counted per process; tests that use it run on one thread.
 void hostFailAllocationsAfter(int successes);
 
-template <class T, class... Args>
-T* hostNew(Args&&... args) {
-  if (!hostAllocationAllowed()) return nullptr;
-  return new (std::nothrow) T(std::forward<Args>(args)...);
+template<class T, class... Args> T* hostNew(Args&&... args)
+{
+    if (!hostAllocationAllowed()) return nullptr;
+    return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
 // Value-initialised array (zeroed for scalars); null for n == 0 or when allocation fails.
-template <class T>
-T* hostNewArray(std::size_t n) {
-  if (n == 0 || !hostAllocationAllowed()) return nullptr;
-  return new (std::nothrow) T[n]();
+template<class T> T* hostNewArray(std::size_t n)
+{
+    if (n == 0 || !hostAllocationAllowed()) return nullptr;
+    return new (std::nothrow) T[n]();
 }
 
 }  // namespace tts::host

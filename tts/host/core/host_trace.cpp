@@ -12,19 +12,21 @@ namespace {
 constexpr int kErrorLevel = 4;
 }
 
-void hostTrace(const char* format, ...) {
-  if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  ralTrace(RAL_TRACE_TTS, "%s", line);
+void hostTrace(const char* format, ...)
+{
+    if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    ralTrace(RAL_TRACE_TTS, "%s", line);
 }
 
-void hostTraceFragment(const char* fragment, long number) {
-  if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
-  ralTrace(RAL_TRACE_TTS, "ERROR-Internal Error:ealaudio: %s %ld\n", fragment, number);
+void hostTraceFragment(const char* fragment, long number)
+{
+    if (ralTraceLevel(RAL_TRACE_TTS) < kErrorLevel) return;
+    ralTrace(RAL_TRACE_TTS, "ERROR-Internal Error:ealaudio: %s %ld\n", fragment, number);
 }
 
 }  // namespace tts::host

@@ -4,9 +4,10 @@
 
 namespace tts::romanizer {
 
-const CHDictData& chDictData() {
-  static const CHDictData data{nullptr, 0, nullptr, 0, {}, {}, {}};
-  return data;
+const CHDictData& chDictData()
+{
+    static const CHDictData data{nullptr, 0, nullptr, 0, {}, {}, {}};
+    return data;
 }
 
 }  // namespace tts::romanizer

@@ -14,258 +14,272 @@ using namespace tts::synth;
 namespace {
 
 struct RateCase {
-  int32_t rate;
+    int32_t rate;
 };
 
 class KlattTables : public testing::TestWithParam<int32_t> {};
 
-TEST_P(KlattTables, SpotValues) {
-  const int32_t rate = GetParam();
-  const KlattCoefTables t = KlattCoefTablesFor(rate);
-  ASSERT_NE(t.bw, nullptr);
-  ASSERT_NE(t.freq, nullptr);
-  struct Entry {
-    int hz;
-    int16_t at8000, at11025;
-  };
-  const Entry bw[] = {{10, 32640, 32675}, {60, 32005, 32213}, {90, 31630, 31938}, {1000, 22126, 24643},
-                      {4000, 6812, 10482}};
-  const Entry freq[] = {{10, 32767, 32767},       {500, 30274, 31447},     {1500, 12540, 21507},
-                        {2000, 0, 13689},         {3992, -32768, -21216},  {4000, -32768, -21330},
-                        {4008, -32768, -21443},   {5000, -23170, -31380}};
-  for (const Entry& e : bw) EXPECT_EQ(t.bw[e.hz - 10], rate == 8000 ? e.at8000 : e.at11025) << "B " << e.hz;
-  for (const Entry& e : freq) EXPECT_EQ(t.freq[e.hz - 10], rate == 8000 ? e.at8000 : e.at11025) << "F " << e.hz;
+TEST_P(KlattTables, SpotValues)
+{
+    const int32_t rate = GetParam();
+    const KlattCoefTables t = KlattCoefTablesFor(rate);
+    ASSERT_NE(t.bw, nullptr);
+    ASSERT_NE(t.freq, nullptr);
+    struct Entry {
+        int hz;
+        int16_t at8000, at11025;
+    };
+    const Entry bw[] = {
+        {10, 32640, 32675}, {60, 32005, 32213}, {90, 31630, 31938}, {1000, 22126, 24643}, {4000, 6812, 10482}};
+    const Entry freq[] = {{10, 32767, 32767},     {500, 30274, 31447},    {1500, 12540, 21507},
+                          {2000, 0, 13689},       {3992, -32768, -21216}, {4000, -32768, -21330},
+                          {4008, -32768, -21443}, {5000, -23170, -31380}};
+    for (const Entry& e : bw) EXPECT_EQ(t.bw[e.hz - 10], rate == 8000 ? e.at8000 : e.at11025) << "B " << e.hz;
+    for (const Entry& e : freq) EXPECT_EQ(t.freq[e.hz - 10], rate == 8000 ? e.at8000 : e.at11025) << "F " << e.hz;
 }
 
 // No table value lies near a rounding tie, so every conforming libm builds identical tables.
-TEST_P(KlattTables, EntriesAreFarFromRoundingTies) {
-  const int32_t rate = GetParam();
-  const KlattCoefTables t = KlattCoefTablesFor(rate);
-  for (int b = 10; b <= 4000; ++b) {
-    const double v = 32768.0 * std::exp(-M_PI * b / rate);
-    EXPECT_GT(std::fabs(v - std::floor(v) - 0.5), 1e-8) << b;
-    EXPECT_EQ(t.bw[b - 10], std::lround(v)) << b;
-  }
-  for (int f = 10; f <= 5000; ++f) {
-    if (rate == 8000 && (f == 3992 || f == 4008)) continue;
-    const double v = 32768.0 * std::cos(2.0 * M_PI * f / rate);
-    EXPECT_GT(std::fabs(v - std::floor(v) - 0.5), 1e-8) << f;
-    EXPECT_EQ(t.freq[f - 10], std::max(-32768L, std::lround(v))) << f;
-  }
+TEST_P(KlattTables, EntriesAreFarFromRoundingTies)
+{
+    const int32_t rate = GetParam();
+    const KlattCoefTables t = KlattCoefTablesFor(rate);
+    for (int b = 10; b <= 4000; ++b) {
+        const double v = 32768.0 * std::exp(-M_PI * b / rate);
+        EXPECT_GT(std::fabs(v - std::floor(v) - 0.5), 1e-8) << b;
+        EXPECT_EQ(t.bw[b - 10], std::lround(v)) << b;
+    }
+    for (int f = 10; f <= 5000; ++f) {
+        if (rate == 8000 && (f == 3992 || f == 4008)) continue;
+        const double v = 32768.0 * std::cos(2.0 * M_PI * f / rate);
+        EXPECT_GT(std::fabs(v - std::floor(v) - 0.5), 1e-8) << f;
+        EXPECT_EQ(t.freq[f - 10], std::max(-32768L, std::lround(v))) << f;
+    }
 }
 
 // Every resonator the tables can make has unity gain at 0 Hz (4a + 2b + c = 32768, i.e.
 // a/8192 = 1 - b/16384 - c/32768), an input coefficient of at least 1, and an antiresonator whose
 // coefficients sum to 1.0 in Q4 (modulo the 16-bit fields they are kept in).
-TEST_P(KlattTables, EveryResonatorHasUnityGainAtZeroHz) {
-  const KlattCoefTables t = KlattCoefTablesFor(GetParam());
-  int failures = 0;
-  for (int fi = 0; fi < kKlattFreqEntries && failures < 5; ++fi) {
-    for (int bi = 0; bi < kKlattBwEntries && failures < 5; ++bi) {
-      KlattResonator r{};
-      KlattPoleCoefficients(&r, t.bw[bi], t.freq[fi]);
-      const KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
-      const bool ok = 4 * r.a + 2 * r.b + r.c == 32768 && r.a >= 1 && (r.b & 1) == 0 && (r.c & 3) == 0 &&
-                      static_cast<int16_t>(z.a + z.b + z.c) == 16;
-      if (!ok) {
-        ++failures;
-        ADD_FAILURE() << "F " << fi + 10 << " B " << bi + 10 << ": a " << r.a << " b " << r.b << " c " << r.c;
-      }
+TEST_P(KlattTables, EveryResonatorHasUnityGainAtZeroHz)
+{
+    const KlattCoefTables t = KlattCoefTablesFor(GetParam());
+    int failures = 0;
+    for (int fi = 0; fi < kKlattFreqEntries && failures < 5; ++fi) {
+        for (int bi = 0; bi < kKlattBwEntries && failures < 5; ++bi) {
+            KlattResonator r{};
+            KlattPoleCoefficients(&r, t.bw[bi], t.freq[fi]);
+            const KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
+            const bool ok = 4 * r.a + 2 * r.b + r.c == 32768 && r.a >= 1 && (r.b & 1) == 0 && (r.c & 3) == 0 &&
+                static_cast<int16_t>(z.a + z.b + z.c) == 16;
+            if (!ok) {
+                ++failures;
+                ADD_FAILURE() << "F " << fi + 10 << " B " << bi + 10 << ": a " << r.a << " b " << r.b << " c " << r.c;
+            }
+        }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRates, KlattTables, testing::Values(8000, 11025));
 
-TEST(KlattTables, OtherRatesHaveNoTables) {
-  EXPECT_EQ(KlattCoefTablesFor(16000).bw, nullptr);
-  EXPECT_EQ(KlattCoefTablesFor(0).freq, nullptr);
+TEST(KlattTables, OtherRatesHaveNoTables)
+{
+    EXPECT_EQ(KlattCoefTablesFor(16000).bw, nullptr);
+    EXPECT_EQ(KlattCoefTablesFor(0).freq, nullptr);
 }
 
-KlattResonator sectionFor(int32_t rate, int freq, int bw) {
-  const KlattCoefTables t = KlattCoefTablesFor(rate);
-  KlattResonator r{};
-  KlattPoleCoefficients(&r, t.bw[bw - 10], t.freq[freq - 10]);
-  r.hold = 20;
-  return r;
+KlattResonator sectionFor(int32_t rate, int freq, int bw)
+{
+    const KlattCoefTables t = KlattCoefTablesFor(rate);
+    KlattResonator r{};
+    KlattPoleCoefficients(&r, t.bw[bw - 10], t.freq[freq - 10]);
+    r.hold = 20;
+    return r;
 }
 
-TEST(KlattResonate, PassThroughSectionClearsTwoLowBits) {
-  KlattResonator r{};
-  r.a = 8192;
-  r.hold = 20;
-  int32_t buffer[4] = {5, 7, -5, 1000};
-  KlattResonate(&r, buffer, 4);
-  EXPECT_EQ(buffer[0], 4);
-  EXPECT_EQ(buffer[1], 4);
-  EXPECT_EQ(buffer[2], -8);
-  EXPECT_EQ(buffer[3], 1000);
+TEST(KlattResonate, PassThroughSectionClearsTwoLowBits)
+{
+    KlattResonator r{};
+    r.a = 8192;
+    r.hold = 20;
+    int32_t buffer[4] = {5, 7, -5, 1000};
+    KlattResonate(&r, buffer, 4);
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(buffer[1], 4);
+    EXPECT_EQ(buffer[2], -8);
+    EXPECT_EQ(buffer[3], 1000);
 }
 
-TEST(KlattResonate, SectionThatIsOffLeavesTheBuffer) {
-  KlattResonator r = sectionFor(8000, 500, 60);
-  r.hold = 0;
-  int32_t buffer[3] = {100, 200, 300};
-  KlattResonate(&r, buffer, 3);
-  KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
-  KlattAntiResonate(&r, &z, buffer, 3);
-  EXPECT_EQ(buffer[0], 100);
-  EXPECT_EQ(buffer[2], 300);
-  EXPECT_EQ(r.y1, 0);
+TEST(KlattResonate, SectionThatIsOffLeavesTheBuffer)
+{
+    KlattResonator r = sectionFor(8000, 500, 60);
+    r.hold = 0;
+    int32_t buffer[3] = {100, 200, 300};
+    KlattResonate(&r, buffer, 3);
+    KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
+    KlattAntiResonate(&r, &z, buffer, 3);
+    EXPECT_EQ(buffer[0], 100);
+    EXPECT_EQ(buffer[2], 300);
+    EXPECT_EQ(r.y1, 0);
 }
 
 // Truncation in the scaled products is amplified by the pole feedback, most for low, narrow resonances:
 // the settled level is within a few tenths of a percent of the input, 2.5 % at 100 Hz.
-TEST(KlattResonate, ConstantInputSettlesAtTheInput) {
-  for (int32_t rate : {8000, 11025}) {
-    for (int freq : {100, 500, 1500, 3000}) {
-      for (int bw : {60, 200, 1000}) {
-        KlattResonator r = sectionFor(rate, freq, bw);
-        std::vector<int32_t> buffer(6000, 160000);
-        KlattResonate(&r, buffer.data(), static_cast<int>(buffer.size()));
-        const double tolerance = freq <= 100 ? 0.025 : 0.004;
-        EXPECT_NEAR(buffer.back(), 160000, 160000 * tolerance) << rate << " F " << freq << " B " << bw;
-      }
+TEST(KlattResonate, ConstantInputSettlesAtTheInput)
+{
+    for (int32_t rate : {8000, 11025}) {
+        for (int freq : {100, 500, 1500, 3000}) {
+            for (int bw : {60, 200, 1000}) {
+                KlattResonator r = sectionFor(rate, freq, bw);
+                std::vector<int32_t> buffer(6000, 160000);
+                KlattResonate(&r, buffer.data(), static_cast<int>(buffer.size()));
+                const double tolerance = freq <= 100 ? 0.025 : 0.004;
+                EXPECT_NEAR(buffer.back(), 160000, 160000 * tolerance) << rate << " F " << freq << " B " << bw;
+            }
+        }
     }
-  }
 }
 
 // The fixed-point section's frequency response follows the published resonator within a fraction of a dB.
-TEST(KlattResonate, FrequencyResponseMatchesReference) {
-  struct Case {
-    int32_t rate;
-    int freq, bw;
-  } cases[] = {{8000, 500, 60}, {8000, 1500, 90}, {8000, 2500, 150}, {11025, 700, 80}, {11025, 3300, 250}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate << " F " << c.freq << " B " << c.bw);
-    KlattResonator r = sectionFor(c.rate, c.freq, c.bw);
-    std::vector<int32_t> impulse(8192, 0);
-    impulse[0] = 1 << 24;
-    KlattResonate(&r, impulse.data(), static_cast<int>(impulse.size()));
-    std::vector<double> h(impulse.begin(), impulse.end());
-    const test::ReferenceResonator ref(c.freq, c.bw, c.rate);
-    const double peak = ref.gainAt(c.freq, c.rate);
-    for (double f = 50; f < c.rate / 2.0; f += 50) {
-      const double expected = ref.gainAt(f, c.rate);
-      if (expected < peak / 100) continue;
-      const double got = std::abs(test::dftAt(h, f, c.rate)) / (1 << 24);
-      EXPECT_NEAR(20 * std::log10(got / expected), 0.0, 0.3) << "at " << f << " Hz";
+TEST(KlattResonate, FrequencyResponseMatchesReference)
+{
+    struct Case {
+        int32_t rate;
+        int freq, bw;
+    } cases[] = {{8000, 500, 60}, {8000, 1500, 90}, {8000, 2500, 150}, {11025, 700, 80}, {11025, 3300, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " F " << c.freq << " B " << c.bw);
+        KlattResonator r = sectionFor(c.rate, c.freq, c.bw);
+        std::vector<int32_t> impulse(8192, 0);
+        impulse[0] = 1 << 24;
+        KlattResonate(&r, impulse.data(), static_cast<int>(impulse.size()));
+        std::vector<double> h(impulse.begin(), impulse.end());
+        const test::ReferenceResonator ref(c.freq, c.bw, c.rate);
+        const double peak = ref.gainAt(c.freq, c.rate);
+        for (double f = 50; f < c.rate / 2.0; f += 50) {
+            const double expected = ref.gainAt(f, c.rate);
+            if (expected < peak / 100) continue;
+            const double got = std::abs(test::dftAt(h, f, c.rate)) / (1 << 24);
+            EXPECT_NEAR(20 * std::log10(got / expected), 0.0, 0.3) << "at " << f << " Hz";
+        }
     }
-  }
 }
 
 // The antiresonator's Q4 taps: exact unity gain at 0 Hz and a notch at the section's frequency.
-TEST(KlattAntiResonate, NotchAtItsFrequencyAndUnityGainAtZeroHz) {
-  struct Case {
-    int32_t rate;
-    int freq, bw;
-  } cases[] = {{8000, 280, 90}, {8000, 1200, 100}, {11025, 450, 120}, {11025, 2000, 200}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate << " F " << c.freq << " B " << c.bw);
-    KlattResonator r = sectionFor(c.rate, c.freq, c.bw);
-    const KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
-    int32_t h[3] = {1 << 20, 0, 0};
-    KlattAntiResonate(&r, &z, h, 3);
-    EXPECT_EQ(h[0] + h[1] + h[2], 1 << 20);
-    std::vector<double> taps(h, h + 3);
-    double best = 1e300, where = 0;
-    for (double f = 5; f < c.rate / 2.0; f += 5) {
-      const double g = std::abs(test::dftAt(taps, f, c.rate));
-      if (g < best) {
-        best = g;
-        where = f;
-      }
+TEST(KlattAntiResonate, NotchAtItsFrequencyAndUnityGainAtZeroHz)
+{
+    struct Case {
+        int32_t rate;
+        int freq, bw;
+    } cases[] = {{8000, 280, 90}, {8000, 1200, 100}, {11025, 450, 120}, {11025, 2000, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " F " << c.freq << " B " << c.bw);
+        KlattResonator r = sectionFor(c.rate, c.freq, c.bw);
+        const KlattZeroCoefficients z = KlattInvertCoefficients(r.a, r.b, r.c);
+        int32_t h[3] = {1 << 20, 0, 0};
+        KlattAntiResonate(&r, &z, h, 3);
+        EXPECT_EQ(h[0] + h[1] + h[2], 1 << 20);
+        std::vector<double> taps(h, h + 3);
+        double best = 1e300, where = 0;
+        for (double f = 5; f < c.rate / 2.0; f += 5) {
+            const double g = std::abs(test::dftAt(taps, f, c.rate));
+            if (g < best) {
+                best = g;
+                where = f;
+            }
+        }
+        EXPECT_NEAR(where, c.freq, c.freq * 0.05);
+        // Against a resonator of the same section the notch cancels the peak to within a few dB.
+        const test::ReferenceResonator ref(c.freq, c.bw, c.rate);
+        EXPECT_NEAR(20 * std::log10(best / (1 << 20) * ref.gainAt(where, c.rate)), 0.0, 6.0);
     }
-    EXPECT_NEAR(where, c.freq, c.freq * 0.05);
-    // Against a resonator of the same section the notch cancels the peak to within a few dB.
-    const test::ReferenceResonator ref(c.freq, c.bw, c.rate);
-    EXPECT_NEAR(20 * std::log10(best / (1 << 20) * ref.gainAt(where, c.rate)), 0.0, 6.0);
-  }
 }
 
-TEST(KlattSmoothSteps, MovesInQuartersOverThreeSamples) {
-  const KlattCoefTables t = KlattCoefTablesFor(8000);
-  KlattResonator r{};
-  KlattPoleCoefficients(&r, t.bw[60 - 10], t.freq[500 - 10]);
-  r.prevFreq = 500;
-  r.prevBw = 60;
-  r.prevA = r.a;
-  r.prevB = r.b;
-  r.prevC = r.c;
-  const int16_t oldB = r.b, oldC = r.c;
-  KlattPoleCoefficients(&r, t.bw[60 - 10], t.freq[700 - 10]);
-  KlattSmoothSteps(&r, 700, 60);
-  ASSERT_EQ(r.steps, 3);
-  const int16_t db = static_cast<int16_t>((r.b - oldB) >> 2);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(r.stepB[k], static_cast<int16_t>((oldB + (k + 1) * db) & ~1));
-    EXPECT_EQ(r.stepC[k] & 3, 0);
-    EXPECT_EQ(4 * r.stepA[k] + 2 * r.stepB[k] + r.stepC[k], 32768) << "each step keeps unity gain at 0 Hz";
-  }
-  EXPECT_EQ(oldC, r.c) << "same bandwidth, same radius";
+TEST(KlattSmoothSteps, MovesInQuartersOverThreeSamples)
+{
+    const KlattCoefTables t = KlattCoefTablesFor(8000);
+    KlattResonator r{};
+    KlattPoleCoefficients(&r, t.bw[60 - 10], t.freq[500 - 10]);
+    r.prevFreq = 500;
+    r.prevBw = 60;
+    r.prevA = r.a;
+    r.prevB = r.b;
+    r.prevC = r.c;
+    const int16_t oldB = r.b, oldC = r.c;
+    KlattPoleCoefficients(&r, t.bw[60 - 10], t.freq[700 - 10]);
+    KlattSmoothSteps(&r, 700, 60);
+    ASSERT_EQ(r.steps, 3);
+    const int16_t db = static_cast<int16_t>((r.b - oldB) >> 2);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.stepB[k], static_cast<int16_t>((oldB + (k + 1) * db) & ~1));
+        EXPECT_EQ(r.stepC[k] & 3, 0);
+        EXPECT_EQ(4 * r.stepA[k] + 2 * r.stepB[k] + r.stepC[k], 32768) << "each step keeps unity gain at 0 Hz";
+    }
+    EXPECT_EQ(oldC, r.c) << "same bandwidth, same radius";
 
-  // The steps go to the first three samples however the frame is cut into calls.
-  KlattResonator whole = r, split = r;
-  whole.hold = split.hold = 20;
-  int32_t a[6] = {1600, 0, 0, 0, 0, 0}, b[6] = {1600, 0, 0, 0, 0, 0};
-  KlattResonate(&whole, a, 6);
-  KlattResonate(&split, b, 1);
-  KlattResonate(&split, b + 1, 2);
-  KlattResonate(&split, b + 3, 3);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(a[i], b[i]) << i;
-  EXPECT_EQ(whole.steps, 0);
+    // The steps go to the first three samples however the frame is cut into calls.
+    KlattResonator whole = r, split = r;
+    whole.hold = split.hold = 20;
+    int32_t a[6] = {1600, 0, 0, 0, 0, 0}, b[6] = {1600, 0, 0, 0, 0, 0};
+    KlattResonate(&whole, a, 6);
+    KlattResonate(&split, b, 1);
+    KlattResonate(&split, b + 1, 2);
+    KlattResonate(&split, b + 3, 3);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_EQ(whole.steps, 0);
 }
 
-TEST(KlattSmoothSteps, NoStepsForUnchangedOrFreshSection) {
-  const KlattCoefTables t = KlattCoefTablesFor(8000);
-  KlattResonator r{};
-  KlattPoleCoefficients(&r, t.bw[90 - 10], t.freq[1500 - 10]);
-  r.prevFreq = 0;  // off in the previous frame
-  KlattSmoothSteps(&r, 1500, 90);
-  EXPECT_EQ(r.steps, 0);
-  r.prevFreq = 1500;
-  r.prevBw = 90;
-  KlattSmoothSteps(&r, 1500, 90);
-  EXPECT_EQ(r.steps, 0);
-  KlattSmoothSteps(&r, 1500, 91);
-  EXPECT_EQ(r.steps, 3);
+TEST(KlattSmoothSteps, NoStepsForUnchangedOrFreshSection)
+{
+    const KlattCoefTables t = KlattCoefTablesFor(8000);
+    KlattResonator r{};
+    KlattPoleCoefficients(&r, t.bw[90 - 10], t.freq[1500 - 10]);
+    r.prevFreq = 0;  // off in the previous frame
+    KlattSmoothSteps(&r, 1500, 90);
+    EXPECT_EQ(r.steps, 0);
+    r.prevFreq = 1500;
+    r.prevBw = 90;
+    KlattSmoothSteps(&r, 1500, 90);
+    EXPECT_EQ(r.steps, 0);
+    KlattSmoothSteps(&r, 1500, 91);
+    EXPECT_EQ(r.steps, 3);
 }
 
-TEST(KlattRingDown, IgnoresTheBufferAndDecays) {
-  KlattResonator r = sectionFor(8000, 800, 100);
-  r.y1 = 100000;
-  r.y2 = 90000;
-  std::vector<int32_t> buffer(800, 12345);
-  r.hold = 0;  // the caller checks the hold, the kernel does not
-  KlattRingDown(&r, buffer.data(), 800);
-  EXPECT_NE(buffer[0], 12345);
-  EXPECT_LT(std::abs(buffer[799]), 100);
-  int32_t first = 0;
-  {
-    KlattResonator again = sectionFor(8000, 800, 100);
-    again.y1 = 100000;
-    again.y2 = 90000;
-    int32_t other[1] = {-999};
-    KlattRingDown(&again, other, 1);
-    first = other[0];
-  }
-  EXPECT_EQ(buffer[0], first);
+TEST(KlattRingDown, IgnoresTheBufferAndDecays)
+{
+    KlattResonator r = sectionFor(8000, 800, 100);
+    r.y1 = 100000;
+    r.y2 = 90000;
+    std::vector<int32_t> buffer(800, 12345);
+    r.hold = 0;  // the caller checks the hold, the kernel does not
+    KlattRingDown(&r, buffer.data(), 800);
+    EXPECT_NE(buffer[0], 12345);
+    EXPECT_LT(std::abs(buffer[799]), 100);
+    int32_t first = 0;
+    {
+        KlattResonator again = sectionFor(8000, 800, 100);
+        again.y1 = 100000;
+        again.y2 = 90000;
+        int32_t other[1] = {-999};
+        KlattRingDown(&again, other, 1);
+        first = other[0];
+    }
+    EXPECT_EQ(buffer[0], first);
 }
 
-TEST(KlattMixing, AddScaledNoiseAndAddScaled) {
-  const int16_t noise[3] = {1000, -1000, 0};
-  int32_t buffer[3] = {1, 2, 3};
-  KlattAddScaledNoise(noise, 16384, buffer, 3);
-  EXPECT_EQ(buffer[0], 1 + 8000);
-  EXPECT_EQ(buffer[1], 2 - 8000);
-  EXPECT_EQ(buffer[2], 3);
-  const int32_t source[2] = {1 << 20, 5};
-  int32_t out[2] = {0, 0};
-  KlattAddScaled(source, -4, out, 2);
-  EXPECT_EQ(out[0], KlattScaledMul(-4, 1 << 20));
-  EXPECT_EQ(out[1], -1);
-  KlattAddScaled(source, 100, out, 0);
-  EXPECT_EQ(out[1], -1);
+TEST(KlattMixing, AddScaledNoiseAndAddScaled)
+{
+    const int16_t noise[3] = {1000, -1000, 0};
+    int32_t buffer[3] = {1, 2, 3};
+    KlattAddScaledNoise(noise, 16384, buffer, 3);
+    EXPECT_EQ(buffer[0], 1 + 8000);
+    EXPECT_EQ(buffer[1], 2 - 8000);
+    EXPECT_EQ(buffer[2], 3);
+    const int32_t source[2] = {1 << 20, 5};
+    int32_t out[2] = {0, 0};
+    KlattAddScaled(source, -4, out, 2);
+    EXPECT_EQ(out[0], KlattScaledMul(-4, 1 << 20));
+    EXPECT_EQ(out[1], -1);
+    KlattAddScaled(source, 100, out, 0);
+    EXPECT_EQ(out[1], -1);
 }
 
 }  // namespace

@@ -15,30 +15,30 @@
 // Return codes.
 using EALRC = std::uint32_t;
 inline constexpr EALRC EALRC_SUCCESS = 0;
-inline constexpr EALRC EALRC_BAD_INDEX = 2002;            // device index out of range
-inline constexpr EALRC EALRC_NO_DEVICES = 2003;           // the platform has no wave devices at all
-inline constexpr EALRC EALRC_BAD_TYPE = 2004;             // device type other than 1 or 2
-inline constexpr EALRC EALRC_TABLE_FULL = 2005;           // 255 devices exist
-inline constexpr EALRC EALRC_BAD_FORMAT = 2006;           // not PCM, or not 8 or 16 bits
-inline constexpr EALRC EALRC_NOTHING_TO_HAND_OVER = 2007; // internal: no queued buffer left to hand over
-inline constexpr EALRC EALRC_ACTIVE = 2009;               // close refused while active or starved
-inline constexpr EALRC EALRC_NOT_OPEN = 2012;             // the layer is not open
-inline constexpr EALRC EALRC_QUEUE_EMPTY = 2013;          // internal: nothing queued
-inline constexpr EALRC EALRC_BAD_STATE = 2014;            // not closed, buffer already queued, volume above 100
-inline constexpr EALRC EALRC_OBJECTS_LEFT = 2016;         // a destroyed device kept objects that failed to delete
-inline constexpr EALRC EALRC_DEVICE_IN_USE = 2017;        // the wave device is in use
-inline constexpr EALRC EALRC_FAILURE = 2018;              // driver, worker or lock failure
-inline constexpr EALRC EALRC_BAD_HANDLE = 2019;           // handle not in the device table (or 0)
-inline constexpr EALRC EALRC_DEVICE_NOT_OPEN = 2021;      // start or volume of a device that is not open
-inline constexpr EALRC EALRC_DEVICES_EXIST = 2022;        // close of the layer while devices exist
+inline constexpr EALRC EALRC_BAD_INDEX = 2002;  // device index out of range
+inline constexpr EALRC EALRC_NO_DEVICES = 2003;  // the platform has no wave devices at all
+inline constexpr EALRC EALRC_BAD_TYPE = 2004;  // device type other than 1 or 2
+inline constexpr EALRC EALRC_TABLE_FULL = 2005;  // 255 devices exist
+inline constexpr EALRC EALRC_BAD_FORMAT = 2006;  // not PCM, or not 8 or 16 bits
+inline constexpr EALRC EALRC_NOTHING_TO_HAND_OVER = 2007;  // internal: no queued buffer left to hand over
+inline constexpr EALRC EALRC_ACTIVE = 2009;  // close refused while active or starved
+inline constexpr EALRC EALRC_NOT_OPEN = 2012;  // the layer is not open
+inline constexpr EALRC EALRC_QUEUE_EMPTY = 2013;  // internal: nothing queued
+inline constexpr EALRC EALRC_BAD_STATE = 2014;  // not closed, buffer already queued, volume above 100
+inline constexpr EALRC EALRC_OBJECTS_LEFT = 2016;  // a destroyed device kept objects that failed to delete
+inline constexpr EALRC EALRC_DEVICE_IN_USE = 2017;  // the wave device is in use
+inline constexpr EALRC EALRC_FAILURE = 2018;  // driver, worker or lock failure
+inline constexpr EALRC EALRC_BAD_HANDLE = 2019;  // handle not in the device table (or 0)
+inline constexpr EALRC EALRC_DEVICE_NOT_OPEN = 2021;  // start or volume of a device that is not open
+inline constexpr EALRC EALRC_DEVICES_EXIST = 2022;  // close of the layer while devices exist
 inline constexpr EALRC EALRC_CALLBACK_REGISTERED = 2025;  // a callback of that kind is already registered
 inline constexpr EALRC EALRC_NO_MEMORY = 2030;
-inline constexpr EALRC EALRC_MAP_REGISTERED = 2031;       // a mixer map is registered for that device
-inline constexpr EALRC EALRC_BAD_MAP = 2032;              // the map does not begin with "GC10"
+inline constexpr EALRC EALRC_MAP_REGISTERED = 2031;  // a mixer map is registered for that device
+inline constexpr EALRC EALRC_BAD_MAP = 2032;  // the map does not begin with "GC10"
 inline constexpr EALRC EALRC_WAVE_OPEN_FAILED = 2037;
 inline constexpr EALRC EALRC_WAVE_CLOSE_FAILED = 2038;
 inline constexpr EALRC EALRC_WAVE_START_FAILED = 2039;
-inline constexpr EALRC EALRC_WAVE_WRITE_FAILED = 2040;    // handing a buffer to the wave device failed
+inline constexpr EALRC EALRC_WAVE_WRITE_FAILED = 2040;  // handing a buffer to the wave device failed
 inline constexpr EALRC EALRC_WAVE_RESET_FAILED = 2041;
 inline constexpr EALRC EALRC_WAVE_STOP_FAILED = 2042;
 
@@ -47,10 +47,10 @@ inline constexpr std::uint32_t EAL_DEVTYPE_OUTPUT = 1;
 inline constexpr std::uint32_t EAL_DEVTYPE_INPUT = 2;
 
 // Device states.
-inline constexpr std::uint32_t EAL_STATE_CLOSED = 0;     // created, or closed again
-inline constexpr std::uint32_t EAL_STATE_OPEN = 1;       // open and idle: opened, stopped or reset
-inline constexpr std::uint32_t EAL_STATE_ACTIVE = 2;     // started with buffers in the queue
-inline constexpr std::uint32_t EAL_STATE_STARVED = 3;    // started, queue empty: resumes when a buffer comes
+inline constexpr std::uint32_t EAL_STATE_CLOSED = 0;  // created, or closed again
+inline constexpr std::uint32_t EAL_STATE_OPEN = 1;  // open and idle: opened, stopped or reset
+inline constexpr std::uint32_t EAL_STATE_ACTIVE = 2;  // started with buffers in the queue
+inline constexpr std::uint32_t EAL_STATE_STARVED = 3;  // started, queue empty: resumes when a buffer comes
 inline constexpr std::uint32_t EAL_STATE_DESTROYED = 4;  // torn down, just before it is deleted
 
 // A device: the address of its object; 0 is never a valid handle.
@@ -59,10 +59,10 @@ using EALDevHandle = EALDevice*;
 
 // The audio format given to ealDevOpen. A new device holds PCM, 11025, 16, 1 until it is opened.
 struct EALAudioFormat {
-  std::uint32_t formatTag;      // 1 = PCM, the only one accepted
-  std::uint32_t samplesPerSec;
-  std::uint32_t bitsPerSample;  // 8 or 16
-  std::uint32_t channels;
+    std::uint32_t formatTag;  // 1 = PCM, the only one accepted
+    std::uint32_t samplesPerSec;
+    std::uint32_t bitsPerSample;  // 8 or 16
+    std::uint32_t channels;
 };
 
 // Buffer states (the state word) and completions.
@@ -70,32 +70,32 @@ inline constexpr std::uint32_t EAL_BUF_NOT_QUEUED = 0;  // the caller sets 0 bef
 inline constexpr std::uint32_t EAL_BUF_QUEUED = 1;
 inline constexpr std::uint32_t EAL_BUF_RETURNED = 4;
 inline constexpr std::uint32_t EAL_BUF_RETURNED_FULL = 5;  // returned with its full length done
-inline constexpr std::uint32_t EAL_BUF_AT_DEVICE = 6;      // handed to the wave device
+inline constexpr std::uint32_t EAL_BUF_AT_DEVICE = 6;  // handed to the wave device
 // Flag bit 0: report a fully done buffer as 5. Bit 31 belongs to the layer.
 inline constexpr std::uint32_t EAL_BUF_FLAG_REPORT_FULL = 1;
 
 // One audio buffer, owned by the caller and lent to the layer from ealDevRegisterBuffer until its
 // buffer-done callback. `next` and `previous` belong to the layer while the buffer is queued.
 struct EALBufInfo {
-  void* data;                // the samples
-  std::uint32_t state;       // EAL_BUF_...
-  std::uint32_t size;        // bytes of data
-  std::uint32_t done;        // bytes played or recorded, written when the buffer comes back
-  EALBufInfo* next;
-  EALBufInfo* previous;
-  std::uint32_t completion;  // the wave device's report: 6 while it holds the buffer, then 4 or 5
-  std::uint32_t reserved;    // cleared when queued
-  std::uint32_t flags;       // EAL_BUF_FLAG_REPORT_FULL; bit 31 is cleared when queued
+    void* data;  // the samples
+    std::uint32_t state;  // EAL_BUF_...
+    std::uint32_t size;  // bytes of data
+    std::uint32_t done;  // bytes played or recorded, written when the buffer comes back
+    EALBufInfo* next;
+    EALBufInfo* previous;
+    std::uint32_t completion;  // the wave device's report: 6 while it holds the buffer, then 4 or 5
+    std::uint32_t reserved;  // cleared when queued
+    std::uint32_t flags;  // EAL_BUF_FLAG_REPORT_FULL; bit 31 is cleared when queued
 };
 
 // Capabilities (ealQueryDevCaps) and their request flags.
 struct EALDevCaps {
-  std::uint32_t present;  // set to 1 when asked for
-  std::uint32_t unused1;
-  std::uint32_t unused2;
-  std::uint32_t channels;
-  std::uint32_t unused3;
-  std::uint32_t formats;  // EAL_FORMAT_... bits
+    std::uint32_t present;  // set to 1 when asked for
+    std::uint32_t unused1;
+    std::uint32_t unused2;
+    std::uint32_t channels;
+    std::uint32_t unused3;
+    std::uint32_t formats;  // EAL_FORMAT_... bits
 };
 inline constexpr std::uint32_t EAL_CAPS_PRESENT = 1;
 inline constexpr std::uint32_t EAL_CAPS_CHANNELS = 8;
@@ -116,8 +116,8 @@ inline constexpr std::uint32_t EAL_FORMAT_44K_STEREO_8 = 32768;
 
 // The task record of ealDevCreate: 1 and the worker's task id once the device exists, else 0, 0.
 struct EALTaskInfo {
-  std::uint32_t created;
-  std::uint32_t taskId;
+    std::uint32_t created;
+    std::uint32_t taskId;
 };
 
 // Callbacks; each is registered per device with a user word handed back on every call. Results are ignored.
@@ -143,8 +143,7 @@ EALRC ealQueryDevCaps(std::uint32_t index, std::uint32_t type, std::uint32_t* fl
 
 // Creates a device of the type on the wave device `index` with its "EalCtrl" worker. `name` is not used.
 // `task` (may be null) receives 1 and the worker's task id. 2002, 2004, 2005, 2030, 2018.
-EALRC ealDevCreate(std::uint32_t index, std::uint32_t type, EALDevHandle* handle, const void* name,
-                   EALTaskInfo* task);
+EALRC ealDevCreate(std::uint32_t index, std::uint32_t type, EALDevHandle* handle, const void* name, EALTaskInfo* task);
 // Destroys a closed device (2014 when it is not closed) and sets the handle to 0; 2016 leaves it in the table.
 EALRC ealDevDestroy(EALDevHandle* handle);
 // Posts the open command (2014 when not closed); the outcome is the state change 0 to 1 or an error

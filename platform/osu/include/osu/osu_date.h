@@ -14,54 +14,54 @@
 #include "ce/clock.h"
 
 class OsuDate {
- public:
-  // Today, the device's local date.
-  OsuDate();
-  OsuDate(std::int32_t month, std::int32_t day, std::int32_t year);
+public:
+    // Today, the device's local date.
+    OsuDate();
+    OsuDate(std::int32_t month, std::int32_t day, std::int32_t year);
 
-  std::int32_t month() const { return month_; }
-  std::int32_t day() const { return day_; }
-  std::int32_t year() const { return year_; }
-  std::int32_t dayNumber() const { return dayNumber_; }
-  // Sets the day number and the fields of that day.
-  void setDayNumber(std::int32_t dayNumber);
-  // 1 Monday .. 7 Sunday.
-  std::int32_t weekday() const;
+    std::int32_t month() const { return month_; }
+    std::int32_t day() const { return day_; }
+    std::int32_t year() const { return year_; }
+    std::int32_t dayNumber() const { return dayNumber_; }
+    // Sets the day number and the fields of that day.
+    void setDayNumber(std::int32_t dayNumber);
+    // 1 Monday .. 7 Sunday.
+    std::int32_t weekday() const;
 
-  friend bool operator==(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ == b.dayNumber_; }
-  friend bool operator!=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ != b.dayNumber_; }
-  friend bool operator<(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ < b.dayNumber_; }
-  friend bool operator<=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ <= b.dayNumber_; }
-  friend bool operator>(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ > b.dayNumber_; }
-  friend bool operator>=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ >= b.dayNumber_; }
+    friend bool operator==(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ == b.dayNumber_; }
+    friend bool operator!=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ != b.dayNumber_; }
+    friend bool operator<(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ < b.dayNumber_; }
+    friend bool operator<=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ <= b.dayNumber_; }
+    friend bool operator>(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ > b.dayNumber_; }
+    friend bool operator>=(const OsuDate& a, const OsuDate& b) { return a.dayNumber_ >= b.dayNumber_; }
 
-  OsuDate operator+(std::int32_t days) const;
-  OsuDate operator-(std::int32_t days) const;
-  OsuDate& operator+=(std::int32_t days);
-  OsuDate& operator-=(std::int32_t days);
-  OsuDate& operator++();
-  OsuDate operator++(int);
-  OsuDate& operator--();
-  OsuDate operator--(int);
+    OsuDate operator+(std::int32_t days) const;
+    OsuDate operator-(std::int32_t days) const;
+    OsuDate& operator+=(std::int32_t days);
+    OsuDate& operator-=(std::int32_t days);
+    OsuDate& operator++();
+    OsuDate operator++(int);
+    OsuDate& operator--();
+    OsuDate operator--(int);
 
-  // Month + count, carried into the year; a day beyond the new month's last day becomes that last day.
-  void addMonths(std::int32_t count);
+    // Month + count, carried into the year; a day beyond the new month's last day becomes that last day.
+    void addMonths(std::int32_t count);
 
-  // The last day of the month (31 for October 1582, whose days 5 to 14 do not exist).
-  static std::int32_t lastDayOfMonth(std::int32_t month, std::int32_t year);
-  static std::int32_t daysInYear(std::int32_t year);
-  static bool isLeapYear(std::int32_t year);
-  static bool exists(std::int32_t month, std::int32_t day, std::int32_t year);
-  // Easter Sunday of the year by the Gregorian computus (the Julian one for years before 1583).
-  static OsuDate easter(std::int32_t year);
+    // The last day of the month (31 for October 1582, whose days 5 to 14 do not exist).
+    static std::int32_t lastDayOfMonth(std::int32_t month, std::int32_t year);
+    static std::int32_t daysInYear(std::int32_t year);
+    static bool isLeapYear(std::int32_t year);
+    static bool exists(std::int32_t month, std::int32_t day, std::int32_t year);
+    // Easter Sunday of the year by the Gregorian computus (the Julian one for years before 1583).
+    static OsuDate easter(std::int32_t year);
 
-  // Midnight of the date as an OLE date; false when the platform cannot convert it (a day that does not
-  // exist, a year outside 100 to 9999).
-  bool toOleDate(DATE* date) const;
+    // Midnight of the date as an OLE date; false when the platform cannot convert it (a day that does not
+    // exist, a year outside 100 to 9999).
+    bool toOleDate(DATE* date) const;
 
- private:
-  std::int32_t month_;
-  std::int32_t day_;
-  std::int32_t year_;
-  std::int32_t dayNumber_;
+private:
+    std::int32_t month_;
+    std::int32_t day_;
+    std::int32_t year_;
+    std::int32_t dayNumber_;
 };

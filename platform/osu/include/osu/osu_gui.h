@@ -15,20 +15,20 @@ struct _PIMDATASERVICERQST;
 inline constexpr UINT kOsuMainWindowMessageBase = WM_USER;
 inline constexpr const char16_t* kOsuMainWindowClass = u"QuintaraGuiAppMainClass";
 
-std::int32_t OsuGuiShowWCIS();                                 // posts WM_USER+3
-std::int32_t OsuGuiShowSpelling(const char16_t* text);         // sends WM_USER+4 (1, text)
-std::int32_t OsuGuiHideSpelling();                             // posts WM_USER+4 (0, 0)
-std::int32_t OsuGuiRecordWaveFile(const char16_t* fileName);   // sends WM_USER+5 (0, file name)
-std::int32_t OsuGuiStartRecording();                           // sends WM_USER+6
-std::int32_t OsuGuiShowOptions();                              // posts WM_USER+7
-std::int32_t OsuGuiShowWelcome();                              // posts WM_USER+8
-std::int32_t OsuGuiRefreshWCIS();                              // posts WM_USER+9
-std::int32_t OsuGuiDisplayInfo(_PIMDATASERVICERQST* record);   // posts WM_USER+10 (0, record)
+std::int32_t OsuGuiShowWCIS();  // posts WM_USER+3
+std::int32_t OsuGuiShowSpelling(const char16_t* text);  // sends WM_USER+4 (1, text)
+std::int32_t OsuGuiHideSpelling();  // posts WM_USER+4 (0, 0)
+std::int32_t OsuGuiRecordWaveFile(const char16_t* fileName);  // sends WM_USER+5 (0, file name)
+std::int32_t OsuGuiStartRecording();  // sends WM_USER+6
+std::int32_t OsuGuiShowOptions();  // posts WM_USER+7
+std::int32_t OsuGuiShowWelcome();  // posts WM_USER+8
+std::int32_t OsuGuiRefreshWCIS();  // posts WM_USER+9
+std::int32_t OsuGuiDisplayInfo(_PIMDATASERVICERQST* record);  // posts WM_USER+10 (0, record)
 // Sends WM_USER+11: 0 when the window answers non-zero, else -1.
 std::int32_t OsuGuiRefreshOptions();
 // Posts WM_HELP to the main window, or with flag bit 0 to the foreground window.
 std::int32_t OsuGuiShowHelp(std::uint32_t flags);
-std::int32_t OsuGuiCloseKaln();                                // posts WM_CLOSE
+std::int32_t OsuGuiCloseKaln();  // posts WM_CLOSE
 
 // Sets the cursor; the previous one into `previous` when given. Returns 0.
 std::int32_t OsuGuiSetCursor(HCURSOR cursor, HCURSOR* previous);

@@ -13,18 +13,18 @@ using RALRC = std::uint32_t;
 // The parameter block of every ral call that is not a string function. The caller owns it (on its stack as a
 // rule), clears it or sets the words the call reads, calls, and reads the words the call writes.
 struct RalParmBlock {
-  RALRC rc = 0;             // the call's RALRC (also its return value, except for the memory functions)
-  RalWord osResult = 0;     // the system call's result (a handle, a truth value, a wait result) or, after a
-                            // failure, the system error code
-  std::uint16_t osCall = 0; // code of the last system call made (RAL_OSCALL_...)
-  RalWord p1 = 0;           // p1 to p8: the call's own inputs and outputs
-  RalWord p2 = 0;
-  RalWord p3 = 0;
-  RalWord p4 = 0;
-  RalWord p5 = 0;
-  RalWord p6 = 0;
-  RalWord p7 = 0;
-  RalWord p8 = 0;
+    RALRC rc = 0;  // the call's RALRC (also its return value, except for the memory functions)
+    RalWord osResult = 0;  // the system call's result (a handle, a truth value, a wait result) or, after a
+        // failure, the system error code
+    std::uint16_t osCall = 0;  // code of the last system call made (RAL_OSCALL_...)
+    RalWord p1 = 0;  // p1 to p8: the call's own inputs and outputs
+    RalWord p2 = 0;
+    RalWord p3 = 0;
+    RalWord p4 = 0;
+    RalWord p5 = 0;
+    RalWord p6 = 0;
+    RalWord p7 = 0;
+    RalWord p8 = 0;
 };
 
 // RALRC codes.
@@ -47,12 +47,12 @@ inline constexpr RALRC RALRC_MUTEX_DELETE_FAILED = 10031;
 inline constexpr RALRC RALRC_MUTEX_RELEASE_FAILED = 10032;
 inline constexpr RALRC RALRC_WAIT_FAILED = 10033;
 inline constexpr RALRC RALRC_ALREADY_OWNED = 10040;
-inline constexpr RALRC RALRC_OBTAINED = 10041;           // a result, not an error
-inline constexpr RALRC RALRC_TIMEOUT = 10042;            // a result, not an error
-inline constexpr RALRC RALRC_EVENT_EXISTS = 10044;       // the event already exists ...
+inline constexpr RALRC RALRC_OBTAINED = 10041;  // a result, not an error
+inline constexpr RALRC RALRC_TIMEOUT = 10042;  // a result, not an error
+inline constexpr RALRC RALRC_EVENT_EXISTS = 10044;  // the event already exists ...
 inline constexpr RALRC RALRC_THREAD_CREATE_FAILED = 10044;  // ... or creating a thread failed (one code)
 inline constexpr RALRC RALRC_TASK_NOT_FOUND = 10049;
-inline constexpr RALRC RALRC_SYSTEM_ERROR = 10050;       // a system error the call's list does not name
+inline constexpr RALRC RALRC_SYSTEM_ERROR = 10050;  // a system error the call's list does not name
 inline constexpr RALRC RALRC_EVENT_TIMEOUT = 10051;
 
 // Codes of osCall.

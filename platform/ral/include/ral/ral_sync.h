@@ -12,9 +12,9 @@
 
 // The caller-owned record of an event.
 struct RalEventRecord {
-  HANDLE event = nullptr;   // a manual-reset event; null when there is none
-  RalWord guard = 0;        // printed as "SyncSWMutex semaphore ID" by the trace; not created or used
-  std::uint32_t pulse = 0;  // set to 0 by ralEventCreate, not used otherwise
+    HANDLE event = nullptr;  // a manual-reset event; null when there is none
+    RalWord guard = 0;  // printed as "SyncSWMutex semaphore ID" by the trace; not created or used
+    std::uint32_t pulse = 0;  // set to 0 by ralEventCreate, not used otherwise
 };
 
 // Binary semaphores. Create: p1 initial value 0 or 1 (else 10021), p2 out id. Signal: p1 id (a second signal

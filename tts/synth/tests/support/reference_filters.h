@@ -8,18 +8,18 @@
 namespace tts::synth::test {
 
 struct ReferenceResonator {
-  double A = 0, B = 0, C = 0;
-  double y1 = 0, y2 = 0;
+    double A = 0, B = 0, C = 0;
+    double y1 = 0, y2 = 0;
 
-  ReferenceResonator(double freq, double bw, double rate);
-  double step(double x);
-  // Magnitude of the transfer function at `freq`.
-  double gainAt(double freq, double rate) const;
+    ReferenceResonator(double freq, double bw, double rate);
+    double step(double x);
+    // Magnitude of the transfer function at `freq`.
+    double gainAt(double freq, double rate) const;
 };
 
 // Runs `x` through resonators of (freq, bw) pairs in the given order.
-std::vector<double> referenceCascade(const std::vector<double>& x, const std::vector<std::pair<double, double>>& formants,
-                                     double rate);
+std::vector<double> referenceCascade(const std::vector<double>& x,
+                                     const std::vector<std::pair<double, double>>& formants, double rate);
 
 // Welch power spectrum of `x`: Hann-windowed segments of `segment` samples (a power of two), half overlap;
 // bins 0..segment/2.

@@ -10,24 +10,24 @@
 namespace tts::synth::test {
 
 class SynthHarness {
- public:
-  explicit SynthHarness(int32_t rate, int32_t nfc = 5);
-  ~SynthHarness();
-  SynthHarness(const SynthHarness&) = delete;
-  SynthHarness& operator=(const SynthHarness&) = delete;
+public:
+    explicit SynthHarness(int32_t rate, int32_t nfc = 5);
+    ~SynthHarness();
+    SynthHarness(const SynthHarness&) = delete;
+    SynthHarness& operator=(const SynthHarness&) = delete;
 
-  KlattConstParms constants() const;
-  // Synthesises `frame` `count` times.
-  void run(const KlattFrame& frame, int count = 1);
+    KlattConstParms constants() const;
+    // Synthesises `frame` `count` times.
+    void run(const KlattFrame& frame, int count = 1);
 
-  KlattSynth* synth = nullptr;
-  std::vector<int32_t> samples;
-  std::vector<int32_t> blockSizes;
-  std::vector<std::pair<std::string, std::string>> errors;
+    KlattSynth* synth = nullptr;
+    std::vector<int32_t> samples;
+    std::vector<int32_t> blockSizes;
+    std::vector<std::pair<std::string, std::string>> errors;
 
- private:
-  int32_t rate_;
-  int32_t nfc_;
+private:
+    int32_t rate_;
+    int32_t nfc_;
 };
 
 // A default frame with the given overrides applied.

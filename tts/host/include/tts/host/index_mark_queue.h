@@ -9,24 +9,24 @@
 // Invariant: total() equals the sum of the remaining counts of all pairs, whichever operation removes them
 // (pop, removeHead, LinkedList::clear). Not locked.
 class IndexMarkQueue : public LinkedList {
- public:
-  IndexMarkQueue() = default;
-  ~IndexMarkQueue() override;
+public:
+    IndexMarkQueue() = default;
+    ~IndexMarkQueue() override;
 
-  // Appends the pair and adds count to the total; 1, or 0 without memory (the total is then unchanged).
-  int add(std::uint32_t value, std::uint32_t count);
-  // Takes min(n, head count) from the head pair and from the total; returns the amount taken (0 when empty).
-  std::uint32_t consume(std::uint32_t n);
-  // The head pair's value, removed (its remaining count leaves the total); 0 when empty.
-  std::uint32_t pop();
-  // True when the queue is not empty and the head pair's count is 0.
-  bool headDue() const;
+    // Appends the pair and adds count to the total; 1, or 0 without memory (the total is then unchanged).
+    int add(std::uint32_t value, std::uint32_t count);
+    // Takes min(n, head count) from the head pair and from the total; returns the amount taken (0 when empty).
+    std::uint32_t consume(std::uint32_t n);
+    // The head pair's value, removed (its remaining count leaves the total); 0 when empty.
+    std::uint32_t pop();
+    // True when the queue is not empty and the head pair's count is 0.
+    bool headDue() const;
 
-  std::uint32_t total() const { return total_; }
+    std::uint32_t total() const { return total_; }
 
-  // Removing the head pair also removes its count from the total, so LinkedList::clear leaves 0.
-  void removeHead() override;
+    // Removing the head pair also removes its count from the total, so LinkedList::clear leaves 0.
+    void removeHead() override;
 
- private:
-  std::uint32_t total_ = 0;
+private:
+    std::uint32_t total_ = 0;
 };

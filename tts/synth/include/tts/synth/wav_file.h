@@ -9,10 +9,11 @@ namespace tts::synth {
 
 // A synthesiser sample (unclipped 32-bit) narrowed to 16 bits: values beyond the range saturate at
 // -32768 or 32767 instead of wrapping into clicks.
-inline int16_t saturateSample16(int32_t sample) {
-  if (sample > 32767) return 32767;
-  if (sample < -32768) return -32768;
-  return static_cast<int16_t>(sample);
+inline int16_t saturateSample16(int32_t sample)
+{
+    if (sample > 32767) return 32767;
+    if (sample < -32768) return -32768;
+    return static_cast<int16_t>(sample);
 }
 
 // Writes `samples` as a RIFF/WAVE file (PCM, 1 channel, 16 bits, `rate` Hz), little-endian, replacing any

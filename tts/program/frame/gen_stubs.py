@@ -50,10 +50,10 @@ def sid(stream):
     return STREAMS.index(stream)
 
 
-def field(spec):
-    stream, name = spec.split(".")
+def field(field_ref):
+    stream, name = field_ref.split(".")
     if name not in FIELDS[stream]:
-        raise GenError("unknown field %r" % spec)
+        raise GenError("unknown field %r" % field_ref)
     return stream, sid(stream), FIELDS[stream].index(name)
 
 
@@ -79,7 +79,7 @@ class Gen:
 
 
 def window_parts(window):
-    """(name suffix, parameters, set-window line, normalise) of a window spec."""
+    """(name suffix, parameters, set-window line, normalise) of a window description."""
     if window == "-":
         return "", ["TypedValue* a", "TypedValue* b"], "rtSetWindow(state, a, b);", True
     a, b = window.split("_")
@@ -352,9 +352,9 @@ def generate(table_path, pool_path):
                 for n in numbers(args[0]):
                     g.add("rsPushShort", "rsPushShort%d" % n, "void", [], ["rtPushShortConst(state, %d);" % n])
             elif kind == "pushfield":
-                for spec in args:
-                    stream, s, f = field(spec)
-                    g.add("rsPushField", "rsPushField_%s_%s" % (stream, spec.split(".")[1]), "int", [],
+                for field_ref in args:
+                    stream, s, f = field(field_ref)
+                    g.add("rsPushField", "rsPushField_%s_%s" % (stream, field_ref.split(".")[1]), "int", [],
                           ["return rtPushCursorField(state, %d, %d);" % (s, f)])
             elif kind == "setvar":
                 for v in numbers(args[0]):

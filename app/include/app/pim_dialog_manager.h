@@ -70,6 +70,7 @@ public:
                               const char16_t* insert4 = nullptr, const char16_t* insert5 = nullptr,
                               const char16_t* insert6 = nullptr) override;
 
+    using CDialogManager::Initialize;  // the base form without a name order stays callable
     virtual std::int32_t Initialize(const char16_t* locale, std::int32_t nameOrder, const char16_t* acousticId,
                                     const char16_t* dataPath, const _ESRAttrs* esrAttrs, const _ESRPCMAttrs* pcmAttrs,
                                     const _AudioAttrs* audioAttrs, const _TTSAttrs* ttsAttrs,

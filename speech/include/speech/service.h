@@ -107,7 +107,7 @@ private:
     void completeCopy(CServiceRequest* copy);
 
     OsuEvent m_event;
-    std::uint32_t m_reserved;
+    [[maybe_unused]] std::uint32_t m_reserved = 0;  // kept for the record's layout; never read
     std::int32_t m_count = 0;
     std::int32_t m_highWater = 0;
     std::int32_t m_limit;

@@ -358,9 +358,14 @@ uint32_t esrRecoUnregisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t v
     return rc;
 }
 
-uint32_t esrRecoEnableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
+namespace {
+
+// Enables or disables one vocabulary of a registered set while the service is not listening. `alreadyCode` is
+// the service's answer for a vocabulary already in the wanted state, which is no failure.
+uint32_t switchVocab(const char* name, const char* failureFormat, int32_t (*call)(int32_t, int32_t, int32_t),
+                     int32_t alreadyCode, uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoEnableVocab");
+    esrTraceEntry(RAL_TRACE_ESR, name);
     _ESREngine* engine = nullptr;
     _ESRRecoService* reco = nullptr;
     uint32_t rc = recoOf(hEngine, &engine, &reco);
@@ -369,41 +374,30 @@ uint32_t esrRecoEnableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocab
         if (reco->state.load() == ESR_RECO_LISTENING) {
             rc = ESR_RC_SERVICE_STATE;
         } else {
-            const int32_t c =
-                recognitionEnableVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
-            if (c < 0 && c != -41) {
-                traceFailure("%s Internal Error: recognitionEnableVocab() failed=%d.\n", c);
+            const int32_t c = call(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c < 0 && c != alreadyCode) {
+                traceFailure(failureFormat, c);
                 rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
             }
         }
         esrUnlockEngine(engine);
     }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoEnableVocab", rc);
+    esrTraceExit(RAL_TRACE_ESR, name, rc);
     return rc;
+}
+
+}  // namespace
+
+uint32_t esrRecoEnableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
+{
+    return switchVocab("esrRecoEnableVocab", "%s Internal Error: recognitionEnableVocab() failed=%d.\n",
+                       recognitionEnableVocab, -41, hEngine, hVocabSet, vocabId);
 }
 
 uint32_t esrRecoDisableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoDisableVocab");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        if (reco->state.load() == ESR_RECO_LISTENING) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else {
-            const int32_t c =
-                recognitionDisableVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
-            if (c < 0 && c != -42) {
-                traceFailure("%s Internal Error: recognitionDisableVocab() failed=%d.\n", c);
-                rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
-            }
-        }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoDisableVocab", rc);
-    return rc;
+    return switchVocab("esrRecoDisableVocab", "%s Internal Error: recognitionDisableVocab() failed=%d.\n",
+                       recognitionDisableVocab, -42, hEngine, hVocabSet, vocabId);
 }
 
 uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)

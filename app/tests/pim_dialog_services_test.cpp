@@ -154,12 +154,17 @@ TEST_F(PimDialogServices, IntroductionRequestSpeaksTheIntroduction)
 
 TEST_F(PimDialogServices, EachEndOfSpeechReadsTheNextAppointmentUntilStopped)
 {
+    // The sender is let go once the request is handled, while the next item is still being read on the service
+    // thread: a later request of another state, served after it, marks the end of that reading.
+    auto served = [&] { return request(kRequestSpeechStateChange, 3, 0); };
     manager.readingAppointments(1);
     EXPECT_EQ(request(kRequestSpeechStateChange, 7, 0), 0);
+    EXPECT_EQ(served(), 0);
     EXPECT_EQ(manager.calendarItems, std::vector<std::int32_t>{2});
-    EXPECT_EQ(request(kRequestSpeechStateChange, 3, 0), 0);  // another state: nothing read
+    EXPECT_EQ(served(), 0);  // another state: nothing read
     EXPECT_EQ(manager.calendarItems.size(), 1u);
     EXPECT_EQ(request(kRequestSpeechStateChange, 7, 1), 0);  // speech stopped
+    EXPECT_EQ(served(), 0);
     EXPECT_EQ(manager.IsListReading(), 0);
     EXPECT_EQ(manager.calendarItems.size(), 1u);
 }

@@ -251,8 +251,10 @@ int accent_values_by_language_18(RuleState* state);
     /* acoustic targets */ \
     X(acoustic_targets, (RuleState* state), (state)) \
     X(targets_write, (RuleState* state, RulePtr a), (state, a)) \
-    X(acoustic_step_runner, (RuleState* state), (state)) \
-    X(acoustic_step_rule, (RuleState* state), (state)) \
+    X(acoustic_step_runner, (RuleState* state, RulePtr counter, RulePtr p1, RulePtr p2, RulePtr t1, RulePtr t2, \
+                             RulePtr t3), (state, counter, p1, p2, t1, t2, t3)) \
+    X(acoustic_step_rule, (RuleState* state, RulePtr counter, RulePtr p1, RulePtr p2, RulePtr t1, RulePtr t2, \
+                           RulePtr t3), (state, counter, p1, p2, t1, t2, t3)) \
     X(source_shape_mandarin, (RuleState* state), (state)) \
     X(source_shape_english, (RuleState* state), (state)) \
     X(segment_targets_mandarin, (RuleState* state), (state)) \

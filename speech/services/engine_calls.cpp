@@ -1,6 +1,8 @@
 // The table of engine calls as the tree binds it today.
 #include "services/engine_calls.h"
 
+#include "recognizer/esr_reco.h"
+
 namespace speech {
 
 EngineCalls defaultEngineCalls()
@@ -16,6 +18,24 @@ EngineCalls defaultEngineCalls()
     calls.registerAudioCB = esrRegisterAudioCB;
     calls.unregisterAudioCB = esrUnregisterAudioCB;
     calls.setAttrs = esrSetAttrs;
+    calls.getAttrs = esrGetAttrs;
+    calls.getAudioAdjustmentData = esrGetAudioAdjustmentData;
+    calls.setAudioAdjustmentData = esrSetAudioAdjustmentData;
+    calls.recoInitialize = esrRecoInitialize;
+    calls.recoUninitialize = esrRecoUninitialize;
+    calls.recoRegisterErrorCB = esrRecoRegisterErrorCB;
+    calls.recoUnregisterErrorCB = esrRecoUnregisterErrorCB;
+    calls.recoRegisterStateChangeCB = esrRecoRegisterStateChangeCB;
+    calls.recoUnregisterStateChangeCB = esrRecoUnregisterStateChangeCB;
+    calls.recoStartListening = esrRecoStartListening;
+    calls.recoStopListening = esrRecoStopListening;
+    calls.recoSuspend = esrRecoSuspend;
+    calls.recoResume = esrRecoResume;
+    calls.recoQueryState = esrRecoQueryState;
+    calls.recoRegisterVocab = esrRecoRegisterVocab;
+    calls.recoUnregisterVocab = esrRecoUnregisterVocab;
+    calls.recoEnableVocab = esrRecoEnableVocab;
+    calls.recoDisableVocab = esrRecoDisableVocab;
     calls.loadCollection = eduLoadCollection;
     calls.getBlockByID = eduGetBlockByID;
     return calls;

@@ -1,24 +1,24 @@
 // The recogniser, data-collection and synthesis calls the speech services make, through one table.
 //
-// Calls the recogniser already offers are bound to it; the recognition, vocabulary-manager, baseform and
-// adjustment-data families and the public synthesis interface are not in the tree yet, so their entries stay
-// null and each wrapper answers a null entry with ESR_RC_NOT_SUPPORTED (74) or, for the synthesis calls, with
-// the interface's failure value. Tests replace single entries to make one call fail or to observe it.
+// Calls the recogniser offers are bound to it (engine, attributes, adjustment data, recognition service);
+// the vocabulary-manager and baseform families and the public synthesis interface are not bound yet, so
+// their entries stay null and each wrapper answers a null entry with ESR_RC_NOT_SUPPORTED (74) or, for the
+// synthesis calls, with the interface's failure value. Tests replace single entries to make one call fail
+// or to observe it.
 #pragma once
 
 #include <cstdint>
 
 #include "recognizer/edu.h"
 #include "recognizer/esr.h"
+#include "recognizer/esr_reco.h"
 
 struct _ESRWordInfo;
-struct _ESRRecoResult;
 
 namespace speech {
 
-using EsrStateChangeCallback = void (*)(std::uint32_t engine, std::int32_t oldState, std::int32_t newState, void* user);
-using EsrRecoCallback = void (*)(std::uint32_t engine, std::int32_t flag, std::uint32_t vocabSet, std::uint32_t vocabId,
-                                 _ESRRecoResult* result, void* user);
+using EsrStateChangeCallback = ESRStateChangeCallback;
+using EsrRecoCallback = ESRRecoCallback;
 using EsrAcbfResultCallback = void (*)(std::uint32_t engine, const void* baseform, std::uint32_t length, void* user);
 
 // The word description given with a baseform added to an external list.

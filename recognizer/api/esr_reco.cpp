@@ -8,11 +8,13 @@
 #include "api/esr_sem.h"
 #include "api/esr_services.h"
 #include "api/esr_trace.h"
+#include "api/esr_vmgr_state.h"
 #include "engine/ese.h"
 #include "engine/ese_codes.h"
 #include "engine/service.h"
 #include "engine/vocab_mngr.h"
 #include "ral/ral_task.h"
+#include "recognizer/esr_vmgr.h"
 
 namespace {
 
@@ -351,7 +353,10 @@ uint32_t esrRecoUnregisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t v
                 rc = mapVocabCode(c, ESR_RC_NOT_FOUND);
             }
         }
-        if (rc == ESR_RC_OK) rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+        if (rc == ESR_RC_OK) {
+            esrVmgrDropEnabled(hVocabSet, vocabId);
+            rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+        }
         esrUnlockEngine(engine);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoUnregisterVocab", rc);
@@ -390,14 +395,30 @@ uint32_t switchVocab(const char* name, const char* failureFormat, int32_t (*call
 
 uint32_t esrRecoEnableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
-    return switchVocab("esrRecoEnableVocab", "%s Internal Error: recognitionEnableVocab() failed=%d.\n",
-                       recognitionEnableVocab, -41, hEngine, hVocabSet, vocabId);
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc != ESR_RC_OK) return switchVocab("esrRecoEnableVocab", "", nullptr, 0, hEngine, hVocabSet, vocabId);
+    // Only enabled vocabularies count: the record made here is dropped again on every failure.
+    rc = esrVmgrRecordEnabled(hVocabSet, vocabId);
+    if (rc != ESR_RC_OK) return rc;
+    uint32_t active = 0;
+    rc = esrVmgrCountActiveWords(&active);
+    if (rc == ESR_RC_OK && active > ESR_MAX_ACTIVE_WORDS) rc = ESR_RC_TOO_MANY_WORDS;
+    if (rc == ESR_RC_OK) {
+        rc = switchVocab("esrRecoEnableVocab", "%s Internal Error: recognitionEnableVocab() failed=%d.\n",
+                         recognitionEnableVocab, -41, hEngine, hVocabSet, vocabId);
+    }
+    if (rc != ESR_RC_OK) esrVmgrDropEnabled(hVocabSet, vocabId);
+    return rc;
 }
 
 uint32_t esrRecoDisableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
-    return switchVocab("esrRecoDisableVocab", "%s Internal Error: recognitionDisableVocab() failed=%d.\n",
-                       recognitionDisableVocab, -42, hEngine, hVocabSet, vocabId);
+    uint32_t rc = switchVocab("esrRecoDisableVocab", "%s Internal Error: recognitionDisableVocab() failed=%d.\n",
+                              recognitionDisableVocab, -42, hEngine, hVocabSet, vocabId);
+    if (rc == ESR_RC_OK) rc = esrVmgrDropEnabled(hVocabSet, vocabId);
+    return rc;
 }
 
 uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)

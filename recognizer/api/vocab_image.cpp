@@ -60,6 +60,7 @@ public:
         at_ = padded;
         return true;
     }
+    uint32_t At() const { return at_; }
 
 private:
     const uint8_t* data_;
@@ -90,6 +91,75 @@ int32_t esrImageFindVocab(int32_t setHandle, int32_t vocabId)
     return -1;
 }
 
+namespace {
+
+// Reads the directory of a body of `size` bytes into entries of the set; *end receives the offset just
+// past the directory. 0, or -112 when anything lies outside the body.
+int32_t parseDirectory(const uint8_t* body, uint32_t size, int32_t setHandle, int32_t stringType,
+                       std::vector<ImpEntry>& added, uint32_t* end)
+{
+    uint32_t directory = 0;
+    if (!ce::readLe32At(body, size, 0, directory)) return kErrInconsistent;
+    Reader r(body, size, directory);
+    uint32_t v = 0;
+    const uint8_t* p = nullptr;
+    if (!r.Word(&v) || v > kMaxCount || !r.Take(uint64_t{v} * 4, &p)) return kErrInconsistent;
+    for (uint32_t k = 0; k < v; ++k) {
+        added.push_back(ImpEntry{
+            setHandle, static_cast<int32_t>(ce::readLe32(p + 4 * k)), nullptr, stringType, 0, {}, nullptr, 0, {}});
+    }
+    uint32_t names = 0;
+    if (!r.Word(&names) || (names != 0 && names != v)) return kErrInconsistent;
+    if (names > 0) {
+        const uint8_t* offsets = nullptr;
+        uint32_t t = 0;
+        const uint8_t* text = nullptr;
+        if (!r.Take(uint64_t{names} * 4, &offsets) || !r.Word(&t) || !r.Take(t, &text) || !r.Pad())
+            return kErrInconsistent;
+        for (uint32_t k = 0; k < names; ++k) {
+            const uint32_t at = ce::readLe32(offsets + 4 * k);
+            if (at >= t || textLength(text, t, at, stringType) < 0) return kErrInconsistent;
+            added[k].name = text + at;
+        }
+    }
+    uint32_t tables = 0;
+    if (!r.Word(&tables) || tables > v) return kErrInconsistent;
+    for (uint32_t k = 0; k < tables; ++k) {
+        ImpEntry& e = added[k];
+        uint32_t h = 0;
+        if (!r.Word(&h) || h > kMaxCount) return kErrInconsistent;
+        for (uint32_t g = 0; g < h; ++g) {
+            uint32_t n = 0;
+            if (!r.Word(&n) || n > kMaxCount || !r.Take(uint64_t{n} * 4, &p)) return kErrInconsistent;
+            std::vector<int32_t> group;
+            for (uint32_t i = 0; i < n; ++i) group.push_back(static_cast<int32_t>(ce::readLe32(p + 4 * i)));
+            e.groups.push_back(std::move(group));
+        }
+        uint32_t m = 0;
+        const uint8_t* offsets = nullptr;
+        if (!r.Word(&m) || m > kMaxCount || !r.Take(uint64_t{m} * 4, &offsets)) return kErrInconsistent;
+        uint32_t l = 0;
+        const uint8_t* text = nullptr;
+        if (!r.Word(&l) || !r.Take(l, &text) || !r.Pad()) return kErrInconsistent;
+        e.words = static_cast<int32_t>(m);
+        e.text = text;
+        e.textBytes = l;
+        for (uint32_t i = 0; i < m; ++i) {
+            const auto at = static_cast<int32_t>(ce::readLe32(offsets + 4 * i));
+            // A word's text must end inside the word text.
+            if (at >= 0 &&
+                (static_cast<uint32_t>(at) >= l || textLength(text, l, static_cast<uint32_t>(at), stringType) < 0)) {
+                return kErrInconsistent;
+            }
+            e.offsets.push_back(at);
+        }
+    }
+    *end = r.At();
+    return 0;
+}
+
+}  // namespace
+
 int32_t imp_register_set(const uint8_t* body, uint32_t size, int32_t setHandle, int32_t stringType)
 {
     if (body == nullptr) return kErrInconsistent;
@@ -98,64 +168,37 @@ int32_t imp_register_set(const uint8_t* body, uint32_t size, int32_t setHandle, 
     }
     try {
         std::vector<ImpEntry> added;
-        uint32_t directory = 0;
-        if (!ce::readLe32At(body, size, 0, directory)) return kErrInconsistent;
-        Reader r(body, size, directory);
-        uint32_t v = 0;
-        const uint8_t* p = nullptr;
-        if (!r.Word(&v) || v > kMaxCount || !r.Take(uint64_t{v} * 4, &p)) return kErrInconsistent;
-        for (uint32_t k = 0; k < v; ++k) {
-            added.push_back(ImpEntry{
-                setHandle, static_cast<int32_t>(ce::readLe32(p + 4 * k)), nullptr, stringType, 0, {}, nullptr, 0, {}});
-        }
-        uint32_t names = 0;
-        if (!r.Word(&names) || (names != 0 && names != v)) return kErrInconsistent;
-        if (names > 0) {
-            const uint8_t* offsets = nullptr;
-            uint32_t t = 0;
-            const uint8_t* text = nullptr;
-            if (!r.Take(uint64_t{names} * 4, &offsets) || !r.Word(&t) || !r.Take(t, &text) || !r.Pad())
-                return kErrInconsistent;
-            for (uint32_t k = 0; k < names; ++k) {
-                const uint32_t at = ce::readLe32(offsets + 4 * k);
-                if (at >= t || textLength(text, t, at, stringType) < 0) return kErrInconsistent;
-                added[k].name = text + at;
-            }
-        }
-        uint32_t tables = 0;
-        if (!r.Word(&tables) || tables > v) return kErrInconsistent;
-        for (uint32_t k = 0; k < tables; ++k) {
-            ImpEntry& e = added[k];
-            uint32_t h = 0;
-            if (!r.Word(&h) || h > kMaxCount) return kErrInconsistent;
-            for (uint32_t g = 0; g < h; ++g) {
-                uint32_t n = 0;
-                if (!r.Word(&n) || n > kMaxCount || !r.Take(uint64_t{n} * 4, &p)) return kErrInconsistent;
-                std::vector<int32_t> group;
-                for (uint32_t i = 0; i < n; ++i) group.push_back(static_cast<int32_t>(ce::readLe32(p + 4 * i)));
-                e.groups.push_back(std::move(group));
-            }
-            uint32_t m = 0;
-            const uint8_t* offsets = nullptr;
-            if (!r.Word(&m) || m > kMaxCount || !r.Take(uint64_t{m} * 4, &offsets)) return kErrInconsistent;
-            uint32_t l = 0;
-            const uint8_t* text = nullptr;
-            if (!r.Word(&l) || !r.Take(l, &text) || !r.Pad()) return kErrInconsistent;
-            e.words = static_cast<int32_t>(m);
-            e.text = text;
-            e.textBytes = l;
-            for (uint32_t i = 0; i < m; ++i) {
-                const auto at = static_cast<int32_t>(ce::readLe32(offsets + 4 * i));
-                // A word's text must end inside the word text.
-                if (at >= 0 &&
-                    (static_cast<uint32_t>(at) >= l ||
-                     textLength(text, l, static_cast<uint32_t>(at), stringType) < 0)) {
-                    return kErrInconsistent;
-                }
-                e.offsets.push_back(at);
-            }
-        }
+        uint32_t end = 0;
+        const int32_t rc = parseDirectory(body, size, setHandle, stringType, added, &end);
+        if (rc != 0) return rc;
         g_table.insert(g_table.end(), added.begin(), added.end());
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+    return 0;
+}
+
+int32_t imp_image_extent(const uint8_t* body, uint32_t limit, uint32_t* extent)
+{
+    if (body == nullptr || extent == nullptr) return kErrInconsistent;
+    // The vocabulary records: V at word 1, the records from byte 12, each a length word and that many bytes.
+    uint32_t v = 0;
+    if (!ce::readLe32At(body, limit, 4, v) || v > kMaxCount) return kErrInconsistent;
+    uint64_t records = 12;
+    for (uint32_t k = 0; k < v; ++k) {
+        uint32_t length = 0;
+        if (records > limit || !ce::readLe32At(body, limit, static_cast<uint32_t>(records), length)) {
+            return kErrInconsistent;
+        }
+        records += uint64_t{length} + 4;
+    }
+    if (records > limit) return kErrInconsistent;
+    try {
+        std::vector<ImpEntry> entries;
+        uint32_t end = 0;
+        const int32_t rc = parseDirectory(body, limit, -1, 0, entries, &end);
+        if (rc != 0) return rc;
+        *extent = static_cast<uint32_t>(std::max<uint64_t>(records, end));
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

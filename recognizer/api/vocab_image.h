@@ -29,6 +29,9 @@ struct ImpEntry {
 
 // 0; -112 the set is registered already or the image is inconsistent; -117 no memory.
 int32_t imp_register_set(const uint8_t* body, uint32_t size, int32_t setHandle, int32_t stringType);
+// The size of a body whose end is not known: the larger of the end of its vocabulary records and the end
+// of its directory, reading nothing beyond `limit` bytes. 0; -112 when the layout leaves the limit; -117.
+int32_t imp_image_extent(const uint8_t* body, uint32_t limit, uint32_t* extent);
 // 0; -113 no entry of the set.
 int32_t imp_unregister_set(int32_t setHandle);
 int32_t imp_charset(int32_t setHandle, int32_t* stringType);

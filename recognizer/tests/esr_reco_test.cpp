@@ -38,7 +38,7 @@ TEST_F(EsrRecoTest, LifecycleRefusalsLeaveTheServiceInPlace)
     int32_t state = -1;
     ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
     EXPECT_EQ(state, ESR_RECO_IDLE);
-    EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_SERVICES_INSTALLED);
+    EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_SETS_REGISTERED);  // the set comes first
 
     const uint32_t s = static_cast<uint32_t>(set);
     EXPECT_EQ(esrRecoRegisterVocab(handle, s, 1, nullptr, nullptr), ESR_RC_NO_RESULT_CALLBACK);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "api/esr_engine.h"
@@ -14,6 +15,7 @@
 #include "engine/vocab_mngr.h"
 #include "recognizer/esr.h"
 #include "recognizer/esr_reco.h"
+#include "recognizer/esr_vmgr.h"
 #include "support/init_data_fixture.h"
 #include "tone_model.h"
 
@@ -32,10 +34,19 @@ protected:
         }
         const _ESRPCMAttrs pcm = standardPcm();
         ASSERT_EQ(esrCreate(&handle, &init, &pcm, nullptr), ESR_RC_OK);
-        body = tonemodel::vocabularySetBody();
-        set = vocabMngrRegisterSet(body.data(), static_cast<uint32_t>(body.size()));
-        ASSERT_GE(set, 0);
-        ASSERT_EQ(imp_register_set(body.data(), static_cast<uint32_t>(body.size()), set, 0), 0);
+        image = setImage(tonemodel::vocabularySetBody());
+        uint32_t h = 0;
+        ASSERT_EQ(esrVmgrRegisterVocabSetOfSize(image.data(), static_cast<uint32_t>(image.size()), &h), ESR_RC_OK);
+        set = static_cast<int32_t>(h);
+    }
+    // A set image of the tone model: its text header, then the body.
+    static std::vector<uint8_t> setImage(const std::vector<uint8_t>& body, const char* model = "tone01")
+    {
+        std::string header = std::string("32 FSG ") + model + " 1.4 x S";
+        header.resize(32, ' ');
+        std::vector<uint8_t> out(header.begin(), header.end());
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
     }
     void TearDown() override
     {
@@ -62,15 +73,14 @@ protected:
             }
             EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
         }
-        EXPECT_EQ(imp_unregister_set(set), 0);
-        EXPECT_EQ(vocabMngrUnregisterSet(set), 0);
+        EXPECT_EQ(esrVmgrUnregisterVocabSet(static_cast<uint32_t>(set), nullptr), ESR_RC_OK);
         EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_OK);
     }
 
     std::vector<Bytes> resources;
     _ESRInitializationData init{};
     uint32_t handle = 7;
-    std::vector<uint8_t> body;
+    std::vector<uint8_t> image;
     int32_t set = -1;
 };
 

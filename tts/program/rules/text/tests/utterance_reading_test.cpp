@@ -147,8 +147,9 @@ TEST_F(UtteranceReading, SentenceBreakTestClosingMarksByLanguage)
         {"period", "end. x^", false, true},
         {"question mark and quotes", "end?\")' x^", false, true},
         {"no final mark", "end\" x^", false, false},
-        {"bracket closes only in Mandarin", "end.] x^", false, false},
-        {"bracket in Mandarin", "end.] x^", true, true},
+        {"closing bracket", "end.] x^", false, true},
+        {"closing single quote closes only in Mandarin", "end.\x92 x^", false, false},
+        {"closing single quote in Mandarin", "end.\x92 x^", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

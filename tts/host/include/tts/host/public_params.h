@@ -49,6 +49,7 @@ public:
     // The stored word, for annotations and the sending of values (no refusals, no inversion).
     std::int32_t& stored(int number) { return values_[number]; }
     const std::int32_t* words() const { return values_; }
+    std::int32_t* words() { return values_; }
 
 private:
     std::int32_t values_[kPublicParams];

@@ -91,7 +91,7 @@ std::int32_t CAppSpeechServices::UninitTTS()
     if (m_ttsThread && m_ttsCommandEvent) {
         m_ttsCommand = kStop;
         OsuEventPost(m_ttsCommandEvent);
-        for (int i = 0; i < 30 && m_ttsQuit; ++i) OsuSleep(500);
+        for (std::int32_t i = 0; i < m_ttsQuitChecks && m_ttsQuit; ++i) OsuSleep(m_ttsQuitCheckMs);
     }
     std::free(m_ttsText);
     m_ttsText = nullptr;

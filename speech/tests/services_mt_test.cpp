@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ce/kernel_test.h"
 #include "ce_testing/temp_env.h"
+#include "osu/osu_thread.h"
 #include "speech/app_speech_services.h"
 #include "support/fake_engine.h"
 
@@ -295,6 +297,53 @@ TEST_F(Threads, IdleInstanceIsRenewed)
     ASSERT_EQ(local.StartSpeaking(text, sizeof text, 0), 0);
     EXPECT_TRUE(states.waitFor("7 0"));
     local.RemoveEventListener(&states);
+}
+
+// A TTS thread stuck inside a synthesis call is terminated once shut-down has checked for its end the set
+// number of times (30 checks 500 ms apart by default, about 15 s); here a few short checks, since the thread
+// never ends by itself whatever the wait.
+TEST_F(Threads, ShutDownTerminatesATtsThreadThatDoesNotEnd)
+{
+    struct QuickQuit : CAppSpeechServices {
+        using CAppSpeechServices::Uninitialize;
+        QuickQuit()
+        {
+            EXPECT_EQ(m_ttsQuitChecks * m_ttsQuitCheckMs, 15000u);
+            m_ttsQuitChecks = 3;
+            m_ttsQuitCheckMs = 1;
+        }
+    };
+    static std::atomic<bool> entered{false};
+    static OsuEvent never = nullptr;
+    entered = false;
+    ASSERT_EQ(OsuEventOpen(&never), 0);
+    speech::engineCalls().vsxAddText = [](void*, const void*) {
+        entered = true;
+        for (;;) OsuEventWait(never, 1000);  // until terminated: each wait is a call into the platform
+        return false;
+    };
+    const std::size_t threadsBefore = ceTestRunningThreadCount();
+    {
+        QuickQuit local;
+        ASSERT_EQ(
+            local.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000), 0);
+        const char text[] = "never ends";
+        ASSERT_EQ(local.StartSpeaking(text, sizeof text, 0), 0);
+        const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+        while (!entered && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(entered);
+        EXPECT_EQ(local.Uninitialize(), 0);
+    }
+    // The terminated thread ends at its wait; nothing is left running.
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (ceTestRunningThreadCount() != threadsBefore && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ceTestRunningThreadCount(), threadsBefore);
+    EXPECT_EQ(FakeEngine::count("vsxDelete"), 1);  // the speaking instance; the stuck thread's stays with it
+    OsuEventClose(never);
 }
 
 }  // namespace

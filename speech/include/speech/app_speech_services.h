@@ -308,6 +308,10 @@ protected:
     std::atomic<std::int32_t> m_ttsCommand{0};
     // How long the TTS thread keeps its instance without a command before it makes a fresh one.
     std::uint32_t m_ttsIdleMs = 180000;
+    // How long shut-down waits for the TTS thread to end before terminating it: checks and the pause between
+    // them (about 15 s).
+    std::int32_t m_ttsQuitChecks = 30;
+    std::uint32_t m_ttsQuitCheckMs = 500;
     // Set by StartSpeaking for the text buffer the thread is given, cleared by the thread once speech is over.
     std::atomic<std::int32_t> m_ttsPending{0};
     _TTSAttrs m_ttsAttrs{};

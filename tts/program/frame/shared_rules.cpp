@@ -2,6 +2,7 @@
 // deletion family, word annotations and word pairs, word-context windows, the per-word pronunciation set-up
 // and the English word pass.
 #include <cstring>
+#include <utility>
 
 #include "rule_authoring.h"
 #include "stub_support.h"
@@ -738,6 +739,147 @@ int word_pass(RuleState* state)
         setShort(s, sv::table_loop_stop, 0);
         copyShort(s, sv::language, sv::language_mandarin);
         copyShort(s, sv::dialect, sv::dialect_mandarin);
+        return int{kRuleSuccess};
+    });
+}
+
+namespace {
+
+// The letters of the romanizer's word-class tags ("Na", "Va", "Fu" ...; the first letter is the class
+// family, the second its kind) and what each family gives the next word's template.
+constexpr int kTagAdj = 76, kTagConj = 77, kTagAdv = 78, kTagForeign = 79, kTagPhrase = 80, kTagNumeral = 81,
+              kTagNoun = 82, kTagOnoma = 83, kTagPrep = 84, kTagMeasure = 85, kTagPro = 86, kTagParticle = 87,
+              kTagVerb = 88, kTagUndet = 89, kTagFinal = 90;
+constexpr int kTagSubAct = 91, kTagSubBe = 92, kTagSubModal = 93, kTagSubVobjc = 94;
+constexpr int kTagRepeatForm = 97;  // "Ia": the class the romanizer gives its reduplicated forms
+
+struct TagFamily {
+    int literal;
+    const char* category;  // null: the category is left as it is
+};
+const TagFamily kTagFamilies[] = {
+    {kTagAdj, "adj"},       {kTagConj, "conj"},    {kTagAdv, "adv"},     {kTagForeign, nullptr}, {kTagPhrase, "phrase"},
+    {kTagNumeral, "quant"}, {kTagNoun, "noun"},    {kTagOnoma, "onoma"}, {kTagPrep, "prep"},     {kTagMeasure, "quant"},
+    {kTagPro, "pro"},       {kTagParticle, "par"}, {kTagVerb, "verb"},   {kTagUndet, "undet"},   {kTagFinal, "par"},
+};
+// Second letters of verb tags: action verbs, the copula, modal verbs, verb-object compounds.
+const std::pair<int, const char*> kVerbKinds[] = {
+    {kTagSubAct, "act"}, {kTagSubBe, "be"}, {kTagSubModal, "modal"}, {kTagSubVobjc, "vobjc"}};
+
+// The stress pattern of a reduplicated four-syllable form (AABB): the first syllable strongest, the second
+// light, the last two weaker (digits given from the last syllable backward, 1 the strongest).
+constexpr std::int16_t kRepeatFormPattern = 1023;
+
+// The code of a value name of a word field, or -1.
+std::int32_t wordValueCode(const char* field, const char* name)
+{
+    for (std::uint32_t i = 0; i < kFieldValueNameCount; ++i) {
+        const FieldValueNames& f = kFieldValueNames[i];
+        if (std::strcmp(f.stream, "word") != 0 || std::strcmp(f.field, field) != 0) continue;
+        for (std::uint16_t k = 0; k < f.count; ++k)
+            if (f.names[k] && std::strcmp(f.names[k], name) == 0) return k;
+    }
+    return -1;
+}
+
+void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v)
+{
+    TypedValue* word = tvar(s, tv::word_template);
+    const StreamRecord& rec = ruleStreamTable[kWord];
+    if (rec.fields[f].type == kTypeCode8) {
+        const auto c = static_cast<std::uint8_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(word), &c);
+    } else {
+        const auto h = static_cast<std::int16_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(word), &h);
+    }
+}
+
+void setTemplateValue(RuleState* s, std::uint32_t f, const char* field, const char* name)
+{
+    const std::int32_t code = wordValueCode(field, name);
+    if (code >= 0) setTemplateField(s, f, code);
+}
+
+bool isCharType(TokenNode* t, std::int32_t type) { return t && fieldOf(kInp, t, field::inp::character_type) == type; }
+
+// One-letter switch annotations and the variables they choose between.
+constexpr int kSwitchCode1 = 95, kSwitchCode2 = 96;
+constexpr int kSwitchValue = 586, kSwitchChoice2 = 587, kSwitchChoice1 = 588;
+constexpr int kPhoneticOpener = 17;
+
+}  // namespace
+
+// Reads a word annotation's class tag and tone-pattern digits after p into the word template (category,
+// subcat or forgn from the tag's letters; str_patten from digits, 1 and 3 exchanged, when there are fewer
+// than six) and leaves q after what it read. Always succeeds; with no letter after p, q is p.
+int input_letter_classes(RuleState* state, RulePtr p, RulePtr q)
+{
+    return runRule(state, [=](RuleState* s) {
+        enum : std::int32_t { kAlpha = 1, kDigit = 2 };
+        SyncMark* m = overMarks(s, markOf(p), kInp);
+        TokenNode* letters[2] = {nullptr, nullptr};
+        int count = 0;
+        for (TokenNode* t = tokenAfter(m, kInp); isCharType(t, kAlpha); t = tokenAfter(m, kInp)) {
+            if (count < 2) letters[count] = t;
+            ++count;
+            m = overMarks(s, tokenNextMark(t), kInp);
+        }
+        if (letters[0]) {
+            for (const TagFamily& f : kTagFamilies) {
+                if (!isLiteral(letters[0], f.literal)) continue;
+                if (f.literal == kTagForeign) setTemplateValue(s, field::word::forgn, "forgn", "yes");
+                if (f.category) setTemplateValue(s, field::word::category, "category", f.category);
+                break;
+            }
+            if (isLiteral(letters[0], kTagVerb)) {
+                for (const auto& [literal, subcat] : kVerbKinds)
+                    if (isLiteral(letters[1], literal)) setTemplateValue(s, field::word::subcat, "subcat", subcat);
+            }
+        }
+        // The tone-pattern digits.
+        TypedValue start{kTypePointer, 0, {}}, end{kTypePointer, 0, {}}, digits{kTypeShort, 0, {}};
+        rtDeclareLocal(s, &start);
+        rtDeclareLocal(s, &end);
+        start.value.pointer = m;
+        for (TokenNode* t = tokenAfter(m, kInp); isCharType(t, kDigit); t = tokenAfter(m, kInp))
+            m = overMarks(s, tokenNextMark(t), kInp);
+        end.value.pointer = m;
+        input_span_count(s, &start, &end, &digits);
+        if (digits.half > 0 && digits.half < 6) {
+            if (digits.half == 4 && isLiteral(letters[0], kTagPhrase) && isLiteral(letters[1], kTagRepeatForm)) {
+                setTemplateField(s, field::word::str_patten, kRepeatFormPattern);
+            } else {
+                input_letter_pair(s, &start, &end);
+                input_digits_value(s, &end, &start, svar(s, sv::parsed_number));
+                setTemplateField(s, field::word::str_patten, getShort(s, sv::parsed_number));
+            }
+        }
+        storePointer(s, q, m);
+        return int{kRuleSuccess};
+    });
+}
+
+// A one-letter switch annotation after the opener at a ("`s", "`l") that ends at c sets svar586 to one of
+// two kept values; any other annotation that opens at a is read as text. Fails unless the opener follows a;
+// b is left after the opener.
+int input_letter_triple(RuleState* state, RulePtr a, RulePtr b, RulePtr c)
+{
+    return runRule(state, [=](RuleState* s) {
+        TokenNode* opener = tokenAfter(overMarks(s, markOf(a), kInp), kInp);
+        if (!isLiteral(opener, kPhoneticOpener)) return int{kRuleFailed};
+        SyncMark* after = tokenNextMark(opener);
+        storePointer(s, b, after);
+        SyncMark* end = overMarks(s, markOf(c), kInp);
+        TokenNode* code = tokenAfter(overMarks(s, after, kInp), kInp);
+        const bool endsAtC = code && overMarks(s, tokenNextMark(code), kInp) == end;
+        if (endsAtC && isLiteral(code, kSwitchCode1)) {
+            copyShort(s, kSwitchValue, kSwitchChoice1);
+        } else if (endsAtC && isLiteral(code, kSwitchCode2)) {
+            copyShort(s, kSwitchValue, kSwitchChoice2);
+        } else {
+            annotation_shared_step(s, a, c);
+        }
         return int{kRuleSuccess};
     });
 }

@@ -326,4 +326,112 @@ TEST_F(SharedRules, TonePatternDigitsExchangeOneAndThree)
     EXPECT_EQ(dump(kInp), names("1133"));
 }
 
+// The name of a value code of a word field.
+std::string wordValueName(const char* field, std::int32_t code)
+{
+    for (std::uint32_t i = 0; i < kFieldValueNameCount; ++i) {
+        const FieldValueNames& f = kFieldValueNames[i];
+        if (std::string(f.stream) == "word" && std::string(f.field) == field)
+            return code >= 0 && code < f.count ? (f.names[code] ? f.names[code] : "-") : "?";
+    }
+    return "?";
+}
+
+TEST_F(SharedRules, WordAnnotationTagsFillTheWordTemplate)
+{
+    struct Case {
+        const char* text;
+        const char* category;
+        const char* subcat;
+        const char* forgn;
+        int pattern;
+        int consumed;  // tokens read: the tag and its pattern digits
+    };
+    const Case cases[] = {
+        // Word classes by the tag's first letter; tone-pattern digits with 1 and 3 exchanged.
+        {"Na13.2_", "noun", "-", "~yes", 31, 4},
+        {"Nh3.1_", "noun", "-", "~yes", 1, 3},
+        {"Aa3.1_", "adj", "-", "~yes", 1, 3},
+        {"Dd13.2_", "adv", "-", "~yes", 31, 4},
+        {"Cu3.1_", "conj", "-", "~yes", 1, 3},
+        {"Pu3.1_", "prep", "-", "~yes", 1, 3},
+        {"Rr3.1_", "pro", "-", "~yes", 1, 3},
+        {"Mm13.2_", "quant", "-", "~yes", 31, 4},
+        {"Qn3.1_", "quant", "-", "~yes", 1, 3},
+        {"Ou13.2_", "onoma", "-", "~yes", 31, 4},
+        {"Ua3.1_", "par", "-", "~yes", 1, 3},
+        {"Ye3.1_", "par", "-", "~yes", 1, 3},
+        {"Ii2123.4_", "phrase", "-", "~yes", 2321, 6},
+        // Verbs: the second letter gives the subcat.
+        {"Va13.2_", "verb", "act", "~yes", 31, 4},
+        {"Vl3.1_", "verb", "be", "~yes", 1, 3},
+        {"Vu3.1_", "verb", "modal", "~yes", 1, 3},
+        {"Vo13.2_", "verb", "vobjc", "~yes", 31, 4},
+        {"Vb13.2_", "verb", "-", "~yes", 31, 4},
+        // Without pattern digits: foreign words and words of no settled class.
+        {"Fu.5_", "undef", "-", "yes", 0, 2},
+        {"Xu.3_", "undet", "-", "~yes", 0, 2},
+        // A reduplicated four-syllable form has its own pattern; other lengths keep theirs.
+        {"Ia2123.4_", "phrase", "-", "~yes", 1023, 6},
+        {"Ia213.3_", "phrase", "-", "~yes", 231, 5},
+        // Six pattern digits and more do not fit: no pattern, but they are read.
+        {"Na212123.6_", "noun", "-", "~yes", 0, 8},
+        // Nothing to read.
+        {".2_", "undef", "-", "~yes", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto m = buildText(c.text);
+        TypedValue* q = p(61, nullptr);
+        ASSERT_EQ(input_letter_classes(state, p(60, m[0]), q), kRuleSuccess);
+        EXPECT_EQ(q->value.pointer, m[c.consumed]);
+        TypedValue* word = tvar(state, tv::word_template);
+        auto valueOf = [&](std::uint32_t f) {
+            const StreamRecord& rec = ruleStreamTable[kWord];
+            ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
+            return rtSlotInteger(&slot);
+        };
+        EXPECT_EQ(wordValueName("category", valueOf(field::word::category)), c.category);
+        EXPECT_EQ(wordValueName("subcat", valueOf(field::word::subcat)), c.subcat);
+        EXPECT_EQ(wordValueName("forgn", valueOf(field::word::forgn)), c.forgn);
+        EXPECT_EQ(valueOf(field::word::str_patten), c.pattern);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SharedRules, SwitchAnnotationsChooseAKeptValueAndOthersAreReadAsText)
+{
+    struct Case {
+        const char* text;
+        int value;  // svar586 after the rule (-1: unchanged)
+        bool readAsText;
+    };
+    const Case cases[] = {
+        {"`s", 8, false},  {"`l", 7, false}, {"`x", -1, true},  // no switch code
+        {"`s1", -1, true},  // the code does not end the annotation
+        {"`ls", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto m = buildText(c.text);
+        shortValue(state, 586) = -1;
+        shortValue(state, 587) = 7;
+        shortValue(state, 588) = 8;
+        TypedValue* b = p(62, nullptr);
+        ASSERT_EQ(input_letter_triple(state, p(60, m[0]), b, p(61, m.back())), kRuleSuccess);
+        EXPECT_EQ(b->value.pointer, m[1]);
+        EXPECT_EQ(shortValue(state, 586), c.value);
+        const bool read = !ruleCalls().empty() && ruleCalls().back() == "annotation_shared_step";
+        EXPECT_EQ(read, c.readAsText);
+        TearDown();
+        SetUp();
+    }
+    // No opener after a: the rule fails and leaves b.
+    auto m = buildText("s");
+    TypedValue* b = p(62, nullptr);
+    EXPECT_EQ(input_letter_triple(state, p(60, m[0]), b, p(61, m.back())), kRuleFailed);
+    EXPECT_EQ(b->value.pointer, nullptr);
+}
+
 }  // namespace

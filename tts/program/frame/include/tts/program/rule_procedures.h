@@ -47,6 +47,10 @@ int input_rewrite(RuleState* state, RulePtr p);
 int input_letter_case(RuleState* state, RulePtr p);
 int input_literal_arg(RuleState* state, RulePtr p);
 int input_letter_pair(RuleState* state, RulePtr a, RulePtr b);
+// Word annotation text: the class tag and tone pattern after p into the word template; q := the end read.
+int input_letter_classes(RuleState* state, RulePtr p, RulePtr q);
+// The one-letter switch annotations after the opener at a, else the annotation a..c read as text.
+int input_letter_triple(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
 int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
 int delete_inp_span(RuleState* state, RulePtr a, RulePtr b);
 int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b);
@@ -157,7 +161,7 @@ int accent_values_by_language_18(RuleState* state);
     X(read_sentence, (RuleState* state), (state)) \
     X(text_analysis, (RuleState* state), (state)) \
     X(phoneme_output_pass, (RuleState* state), (state)) \
-    X(annotation_shared_step, (RuleState* state), (state)) \
+    X(annotation_shared_step, (RuleState* state, RulePtr a, RulePtr e), (state, a, e)) \
     X(annotation_output_modes, (RuleState* state), (state)) \
     X(text_table_25, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(text_table_21, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \

@@ -165,6 +165,7 @@ public:
             HostBlock* h = host();
             if (h->busy) return fail(kHostErrorBusy);
             if (!rtHostSetInput(h->textPair, "")) return fail(kHostErrorNoMemory);
+            rearmWordsin();
             if (runEntry(state_, engine_reset_entry) != kRuleSuccess) return fail(kHostErrorProgramFailed);
             return kDone;
         });

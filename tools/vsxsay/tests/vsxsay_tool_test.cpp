@@ -1,9 +1,14 @@
-// The vsxsay tool run as a program: help and the refusals of bad options.
+// The vsxsay tool run as a program: help, the refusals of bad options, and speech to a file through the linked
+// rule program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,25 @@ TEST(VsxsayTool, BadOptionsExitWithTwoAndAMessage)
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// Creating the synthesiser runs the linked program's stored command after its first command text; it used to
+// fail there (-15, exit 1) because that text had read the engine's input to its end.
+TEST(VsxsayTool, SpeaksToAWavFileThroughTheLinkedProgram)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/hello.wav";
+    const Result r = run("--out " + wav + " hello world");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 46u);  // the header and at least the drain sample
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    std::remove(wav.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

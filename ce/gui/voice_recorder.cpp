@@ -1,0 +1,307 @@
+// The voice recorder: a window that records from wave-in device 0 into its file as a WAV file, tells its
+// owner when recording starts and stops, and closes with OK or cancel from the queue of answers.
+//
+//   idle --record--> recording --stop, or the scripted audio taken whole--> stopped (waits for an answer)
+//   stopped --"ok"--> VRN_OK, closed;  --"cancel"--> VRN_CANCEL, closed
+// While recording, the device's buffers come back through WIM_DATA on the device's thread, which only posts
+// them to the recorder window; everything else runs on the recorder's thread.
+#include <memory>
+
+#include "ce/files.h"
+#include "ce/wav_file.h"
+#include "ce/wave.h"
+#include "ce/wave_test.h"
+#include "gui_state.h"
+
+namespace ce::gui {
+void setPendingRecord(Control* pending);
+
+namespace {
+
+constexpr UINT kBufferArrived = WM_USER + 0x700;  // lParam: the WAVEHDR
+constexpr UINT kAnswer = WM_USER + 0x701;  // wParam: 1 OK, 0 cancel
+constexpr int kBuffers = 4;
+constexpr DWORD kBufferBytes = 4410;  // 0.2 s
+
+struct Recording {
+    HWAVEIN device = nullptr;
+    WAVEHDR headers[kBuffers]{};
+    std::vector<char> memory[kBuffers];
+    ce::wave::WavWriter writer;
+    std::uint64_t target = 0;  // bytes to take, 0 until stopped
+    std::uint64_t taken = 0;
+    int outstanding = 0;
+    bool stopping = false;
+};
+
+struct RecorderState {
+    HWND window = nullptr;
+    std::u16string file;
+    std::unique_ptr<Recording> recording;
+    bool closed = false;
+};
+
+std::mutex& recorderLock()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+RecorderState*& current()
+{
+    static RecorderState* s = nullptr;
+    return s;
+}
+
+void CALLBACK_onData(HWAVEIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+{
+    if (message != WIM_DATA) return;
+    PostMessageW(reinterpret_cast<HWND>(instance), kBufferArrived, 0, static_cast<LPARAM>(param1));
+}
+
+void notify(HWND recorder, UINT code)
+{
+    NMHDR header{};
+    notifyOwner(recorder, &header, code);
+}
+
+void setWaits(bool waits)
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    gs().recorderWaits = waits;
+}
+
+// Applies a queued answer when one is there.
+void takeQueuedAnswer(HWND recorder)
+{
+    std::string answer = takeAnswer();
+    if (answer == "ok") PostMessageW(recorder, kAnswer, 1, 0);
+    if (answer == "cancel") PostMessageW(recorder, kAnswer, 0, 0);
+}
+
+void finishRecording(RecorderState& s)
+{
+    Recording& r = *s.recording;
+    for (auto& h : r.headers) waveInUnprepareHeader(r.device, &h, sizeof h);
+    waveInClose(r.device);
+    r.writer.close();
+    s.recording.reset();
+    notify(s.window, VRN_RECORD_STOP);
+    setWaits(true);
+    takeQueuedAnswer(s.window);
+}
+
+void stopRecording(RecorderState& s)
+{
+    if (!s.recording || s.recording->stopping) return;
+    s.recording->stopping = true;
+    waveInReset(s.recording->device);
+    if (s.recording->outstanding == 0) finishRecording(s);
+}
+
+void startRecording(RecorderState& s, const std::u16string& file)
+{
+    if (s.recording) return;
+    auto r = std::make_unique<Recording>();
+    WAVEFORMATEX format = ce::wave::pcmFormat(1, 11025, 16);
+    std::string audio;
+    {
+        std::lock_guard<std::recursive_mutex> lk(gs().lock);
+        audio = gs().recorderAudio;
+        gs().recorderAudio.clear();
+    }
+    if (!audio.empty()) {
+        // The scripted audio is recorded whole: its length in the recorder's format is the target.
+        std::vector<std::uint8_t> image;
+        if (!ce::wave::readWholeFile(audio, image)) return;
+        ce::wave::WavData wav;
+        std::string error;
+        std::uint64_t samples = 0;
+        if (ce::wave::wavLooksLikeWav(image) && ce::wave::wavParse(image, wav, error)) {
+            samples = wav.samples.size() / wav.format.nBlockAlign * 11025ull / wav.format.nSamplesPerSec;
+        } else {
+            samples = image.size() / 2;
+        }
+        r->target = samples * 2;
+        ceWaveTestSetInputPath(audio);
+    }
+    std::string host = ce::hostPath(file.empty() ? s.file : file);
+    if (!r->writer.open(host, format)) return;
+    MMRESULT rc = waveInOpen(&r->device, 0, &format, reinterpret_cast<DWORD_PTR>(CALLBACK_onData),
+                             reinterpret_cast<DWORD_PTR>(s.window), CALLBACK_FUNCTION);
+    if (!audio.empty()) ceWaveTestSetInputPath("");
+    if (rc != MMSYSERR_NOERROR) {
+        r->writer.close();
+        return;
+    }
+    for (int i = 0; i < kBuffers; ++i) {
+        r->memory[i].assign(kBufferBytes, 0);
+        r->headers[i].lpData = r->memory[i].data();
+        r->headers[i].dwBufferLength = kBufferBytes;
+        waveInPrepareHeader(r->device, &r->headers[i], sizeof(WAVEHDR));
+        if (waveInAddBuffer(r->device, &r->headers[i], sizeof(WAVEHDR)) == MMSYSERR_NOERROR) ++r->outstanding;
+    }
+    waveInStart(r->device);
+    s.recording = std::move(r);
+    setWaits(false);
+    notify(s.window, VRN_RECORD_START);
+}
+
+void bufferArrived(RecorderState& s, WAVEHDR* header)
+{
+    if (!s.recording) return;
+    Recording& r = *s.recording;
+    --r.outstanding;
+    std::uint64_t bytes = header->dwBytesRecorded;
+    if (r.target && r.taken + bytes > r.target) bytes = r.target - r.taken;
+    if (bytes) r.writer.append(header->lpData, static_cast<std::size_t>(bytes));
+    r.taken += bytes;
+    if (r.target && r.taken >= r.target) stopRecording(s);
+    if (!s.recording) return;
+    if (r.stopping) {
+        if (r.outstanding == 0) finishRecording(s);
+        return;
+    }
+    header->dwBytesRecorded = 0;
+    if (waveInAddBuffer(r.device, header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR) ++r.outstanding;
+}
+
+}  // namespace
+
+LRESULT recorderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RecorderState* s = current();
+    if (!s || s->window != window) return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case VRM_RECORD:
+        startRecording(*s, lParam ? std::u16string(reinterpret_cast<const char16_t*>(lParam)) : s->file);
+        return 0;
+    case VRM_STOP: stopRecording(*s); return 0;
+    case VRM_PLAY:
+        notify(window, VRN_PLAY_START);
+        notify(window, VRN_PLAY_STOP);
+        return 0;
+    case kBufferArrived: bufferArrived(*s, reinterpret_cast<WAVEHDR*>(lParam)); return 0;
+    case kAnswer:
+        if (s->recording) return 0;
+        notify(window, wParam ? VRN_OK : VRN_CANCEL);
+        s->closed = true;
+        return 0;
+    case WM_CLOSE:
+        stopRecording(*s);
+        if (!s->recording) {
+            notify(window, VRN_CANCEL);
+            s->closed = true;
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+}  // namespace ce::gui
+
+using namespace ce::gui;
+
+HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
+{
+    if (!recorder || !recorder->hwndParent) return nullptr;
+    ensureClasses();
+    {
+        std::lock_guard<std::mutex> lk(recorderLock());
+        if (current()) return nullptr;  // one recorder at a time
+    }
+    auto state = std::make_unique<RecorderState>();
+    state->file = recorder->lpszRecordFileName ? recorder->lpszRecordFileName : u"";
+    Control pending;
+    pending.kind = Kind::Recorder;
+    pending.owner = recorder->hwndParent;
+    pending.id = recorder->id;
+    setPendingRecord(&pending);
+    HWND window = CreateWindowExW(0, u"CeVoiceRecorder", u"Voice Recorder", WS_VISIBLE, 0, 200, 240, 60, nullptr,
+                                  nullptr, nullptr, nullptr);
+    setPendingRecord(nullptr);
+    if (!window) return nullptr;
+    state->window = window;
+    {
+        std::lock_guard<std::mutex> lk(recorderLock());
+        current() = state.get();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lk(gs().lock);
+        if (Control* c = findLocked(window)) c->owner = recorder->hwndParent;
+        gs().recorder = window;
+        gs().recorderWaits = false;
+    }
+    SetForegroundWindow(window);
+    if (!(recorder->dwStyle & VRS_MODAL)) return window;
+    while (!state->closed) {
+        MSG msg;
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        DispatchMessageW(&msg);
+    }
+    if (state->recording) {
+        state->recording->stopping = true;
+        waveInReset(state->recording->device);
+        for (auto& h : state->recording->headers) waveInUnprepareHeader(state->recording->device, &h, sizeof h);
+        waveInClose(state->recording->device);
+        state->recording->writer.close();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lk(gs().lock);
+        gs().recorder = nullptr;
+        gs().recorderWaits = false;
+    }
+    {
+        std::lock_guard<std::mutex> lk(recorderLock());
+        current() = nullptr;
+    }
+    DestroyWindow(window);
+    return nullptr;
+}
+
+HWND ceGuiRecorder()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    return gs().recorder;
+}
+
+bool ceGuiRecorderWaits()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    return gs().recorder && gs().recorderWaits;
+}
+
+void ceGuiSetRecorderAudio(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    gs().recorderAudio = path;
+}
+
+void ceGuiQueueAnswer(const std::string& answer)
+{
+    HWND waiting = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lk(gs().lock);
+        if (gs().recorder && gs().recorderWaits && (answer == "ok" || answer == "cancel")) {
+            waiting = gs().recorder;
+            gs().recorderWaits = false;
+        } else {
+            gs().answers.push_back(answer);
+        }
+    }
+    if (waiting) PostMessageW(waiting, kAnswer, answer == "ok" ? 1 : 0, 0);
+}
+
+void ceGuiClearAnswers()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    gs().answers.clear();
+}
+
+std::size_t ceGuiPendingAnswers()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    return gs().answers.size();
+}

@@ -1,18 +1,23 @@
 // Text of a recognition result entry: each recognised word's text from the set's image, joined in the
 // set's string type.
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "api/esr_engine.h"
 #include "api/esr_services.h"
 #include "api/esr_trace.h"
+#include "api/esr_vmgr_state.h"
 #include "api/vocab_image.h"
+#include "ce/byte_order.h"
 #include "engine/vocab_mngr.h"
 #include "recognizer/esr_reco.h"
 
 namespace {
 
 constexpr uint32_t kMaxWordBytes = 128;
+constexpr uint32_t kListWordBase = 20000;
 
 uint32_t unitBytes(int32_t stringType) { return stringType == 1 ? 2u : 1u; }
 
@@ -22,6 +27,28 @@ bool startsAscii(const std::vector<uint8_t>& text, int32_t stringType)
     if (text.empty()) return false;
     if (stringType == 1) return text.size() >= 2 && text[1] == 0 && text[0] < 128;
     return text[0] < 128;
+}
+
+// Replaces a text "\A<id>" by the stored text of the external-list word with that baseform id (nothing
+// when it was added without text); other texts stay. 4 when no word of the element's list has the id.
+uint32_t listWordText(int32_t hSet, uint32_t element, int32_t stringType, std::vector<uint8_t>* text)
+{
+    const uint32_t unit = unitBytes(stringType);
+    const auto unitAt = [&](size_t i) -> uint32_t {
+        return unit == 2 ? ce::readLe16(text->data() + 2 * i) : (*text)[i];
+    };
+    const size_t units = text->size() / unit;
+    if (units < 3 || unitAt(0) != '\\' || unitAt(1) != 'A') return ESR_RC_OK;
+    int64_t id = 0;
+    for (size_t i = 2; i < units; ++i) {
+        const uint32_t c = unitAt(i);
+        if (c < '0' || c > '9' || id > INT32_MAX / 10) return ESR_RC_INTERNAL;
+        id = id * 10 + (c - '0');
+    }
+    if (id > INT32_MAX) return ESR_RC_INTERNAL;
+    bool hasText = false;
+    return esrVmgrListWord(static_cast<uint32_t>(hSet), element >> 16, static_cast<int32_t>(id), text, &hasText,
+                           nullptr);
 }
 
 // The text of one recognised element without its terminator.
@@ -36,14 +63,15 @@ uint32_t wordText(int32_t hSet, int32_t vocabId, uint32_t element, int32_t strin
                         : ESR_RC_INTERNAL;
     }
     const uint32_t unit = unitBytes(stringType);
-    if (homonyms <= 1) {
+    // A word of an external list reads "\A" and its baseform id, whatever its homonyms.
+    if (homonyms <= 1 || (element & 0xFFFF) >= kListWordBase) {
         uint8_t buffer[kMaxWordBytes + 2] = {};
         uint32_t length = kMaxWordBytes;
         const int32_t c = imp_get_phrase(hSet, vocabId, &element, 1, buffer, &length);
         if (c != 0) return c == -119 ? ESR_RC_BAD_RESULT : ESR_RC_INTERNAL;
         if (length < unit || length > kMaxWordBytes) return ESR_RC_INTERNAL;
         out->assign(buffer, buffer + length - unit);
-        return ESR_RC_OK;
+        return listWordText(hSet, element, stringType, out);
     }
     uint32_t size = 0;
     int32_t c = imp_get_homonym_words(hSet, vocabId, element, nullptr, &size);

@@ -98,6 +98,11 @@ int32_t vocabMngrGetHomonymAnnotations(int32_t hSet, uint32_t word, int32_t* val
 {
     return onManager([&](CEseVocabManager& m) { return m.GetHomonymAnnotations(hSet, word, values, count); });
 }
+int32_t vocabMngrGetHomonymAnnotation(int32_t hSet, int32_t listId, int32_t annotation, int32_t* values, int32_t* count)
+{
+    return onManager(
+        [&](CEseVocabManager& m) { return m.GetHomonymAnnotation(hSet, listId, annotation, values, count); });
+}
 int32_t vocabMngrGetIntegerAnnotation(int32_t hSet, const uint32_t* words, int32_t wordCount, int32_t* values,
                                       int32_t* count)
 {

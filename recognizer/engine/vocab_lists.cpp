@@ -250,6 +250,44 @@ int32_t CEseVocabManager::AddBaseform(int32_t setHandle, int32_t listId, const i
     }
 }
 
+int32_t CEseVocabManager::GetHomonymAnnotation(int32_t setHandle, int32_t listId, int32_t annotation, int32_t* values,
+                                               int32_t* count) const
+{
+    if (count == nullptr) return kErrNullArgument;
+    if (!HasSet(setHandle)) return kErrUnknownSet;
+    const EseExternalList* list = FindList(setHandle, listId);
+    const int32_t compiledIndex = CompiledEntryOf(setHandle, listId);
+    if (list == nullptr || compiledIndex < 0) return kErrUnknownList;
+    const EseVocabEntry& compiled = *entries_[static_cast<size_t>(compiledIndex)];
+    // The node the annotation names: its own id, or the id of one of its homonym rows.
+    int32_t position = -1;
+    for (size_t i = 0; i < list->chain.size() && position < 0; ++i) {
+        if (list->chain[i].id == annotation) position = static_cast<int32_t>(i);
+    }
+    for (size_t i = 0; i < compiled.homonymRows.size() && position < 0; ++i) {
+        const EseHomonymRow& r = compiled.homonymRows[i];
+        const int32_t at = r.node - 2;
+        if (!r.removed && r.id == annotation && at >= 0 && static_cast<size_t>(at) < list->chain.size()) position = at;
+    }
+    if (position < 0) return kErrNoBaseform;
+    std::vector<int32_t> found{list->chain[static_cast<size_t>(position)].id};
+    for (const EseHomonymRow& r : compiled.homonymRows) {
+        if (!r.removed && r.node == position + 2 && std::find(found.begin(), found.end(), r.id) == found.end()) {
+            found.push_back(r.id);
+        }
+    }
+    const auto n = static_cast<int32_t>(found.size());
+    if (values != nullptr) {
+        if (*count < n) {
+            *count = n;
+            return -40;
+        }
+        std::copy(found.begin(), found.end(), values);
+    }
+    *count = n;
+    return kEseOk;
+}
+
 int32_t CEseVocabManager::RemoveBaseform(int32_t setHandle, int32_t listId, int32_t id)
 {
     if (!HasSet(setHandle)) return kErrUnknownSet;

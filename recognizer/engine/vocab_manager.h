@@ -105,6 +105,12 @@ public:
     // The integer annotations of the homonym group of a word (base entries): -115 not tracked, -112 no
     // group, -113 too small a count.
     int32_t GetHomonymAnnotations(int32_t setHandle, uint32_t element, int32_t* values, int32_t* count) const;
+    // The ids of the words of an external list that share the pronunciation of the word with this id
+    // (its integer annotation): the id the word's node carries first, then the others in the order they
+    // were added; a word without homonyms gives its own id alone. Null values: *count only; a smaller
+    // *count gets the number and -40. -67 unknown set, -68 unknown list, -104 no word has the id, -71.
+    int32_t GetHomonymAnnotation(int32_t setHandle, int32_t listId, int32_t annotation, int32_t* values,
+                                 int32_t* count) const;
     // Code 29 {set, -, out flag}: the set's homonym flag; code 30 {set, vocabulary, out flag}: the entry's.
     int32_t GetHomonymWords(int32_t code, int32_t* record) const;
     // Flag 1 and the list id when the vocabulary has a compiled (external-list) entry, else flag 0.

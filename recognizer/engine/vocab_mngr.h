@@ -21,6 +21,10 @@ int32_t vocabMngrGetBaseform(int32_t hSet, uint32_t word, int32_t* count, int16_
 int32_t vocabMngrGetHomonyms(int32_t hSet, const uint32_t* words, int32_t wordCount, int32_t* counts);
 int32_t vocabMngrGetHomonymWords(int32_t code, int32_t* record);
 int32_t vocabMngrGetHomonymAnnotations(int32_t hSet, uint32_t word, int32_t* values, int32_t* count);
+// The ids of the external-list words sharing the pronunciation of the word with id `annotation`, that id
+// of the word's node first (see CEseVocabManager::GetHomonymAnnotation).
+int32_t vocabMngrGetHomonymAnnotation(int32_t hSet, int32_t listId, int32_t annotation, int32_t* values,
+                                      int32_t* count);
 int32_t vocabMngrGetIntegerAnnotation(int32_t hSet, const uint32_t* words, int32_t wordCount, int32_t* values,
                                       int32_t* count);
 

@@ -210,14 +210,26 @@ int accent_values_by_language_18(RuleState* state);
     /* lexicon */ \
     X(lexicon_english_morphs, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(lexicon_table_2, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
-    /* pronunciation */ \
+    X(lexicon_pronounce, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* pronunciation (a, b: the marks before and after a stretch of words; an in-out a receives b) */ \
     X(mandarin_syllables, (RuleState* state), (state)) \
     X(pronounce_words, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(pronounce_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
-    X(pronounce, (RuleState* state), (state)) \
+    X(pronounce, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(english_letter_patterns, (RuleState* state, RulePtr x, RulePtr a, RulePtr b), (state, x, a, b)) \
     X(mandarin_foreign_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(english_word_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(letter_to_sound, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(syllable_rules, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(stress_syllables, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(morphophonemic_voicing, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(morphophonemic_boundary, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* phone.stress := each syllable's name */ \
+    X(phone_stress_assign, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* x (short, in-out) := the syllables of the words from a to b (English) */ \
+    X(letter_pattern_check, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \
+    /* the first, middle and last digit of a pitch contour n (the middle keeps its value below 100) */ \
+    X(number_split_digits, (RuleState* state, RulePtr n, RulePtr a, RulePtr b, RulePtr c), (state, n, a, b, c)) \
     /* prosody */ \
     X(duration_phase, (RuleState* state), (state)) \
     X(pitch_foreign_word_test, (RuleState* state), (state)) \

@@ -1,0 +1,243 @@
+// Structure and time-base helpers of the timing and target rules.
+#include "tts/program/phone_context.h"
+
+#include <cstring>
+
+#include "phone_literals.h"
+#include "tts/program/rule_data.h"
+#include "tts/runtime/structure_edit.h"
+#include "tts/runtime/token_structure.h"
+#include "tts/runtime/window_edit.h"
+#include "tts/runtime/window_pointer.h"
+
+using namespace tts::runtime;
+
+namespace tts::program::timing {
+
+void place(RuleState* s, int k, SyncMark* m)
+{
+    rtUndoFirst(s, pvar(s, k));
+    pointerValue(s, k) = m;
+}
+
+void setShortValue(RuleState* s, int k, std::int32_t v) { rtStoreConst(s, svar(s, k), static_cast<std::int16_t>(v)); }
+
+void setLongValue(RuleState* s, int k, std::int32_t v)
+{
+    rtUndoFirst(s, lvar(s, k));
+    longValue(s, k) = v;
+}
+
+std::int32_t voiceField(RuleState* s, int k, std::uint32_t f)
+{
+    TypedValue* v = tvar(s, k);
+    if (v->type != kKlatt) return 0;
+    const StreamRecord& rec = ruleStreamTable[kKlatt];
+    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(v)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+void setVoiceField(RuleState* s, int k, std::uint32_t f, std::int16_t value)
+{
+    TypedValue* v = tvar(s, k);
+    if (v->type != kKlatt) return;
+    rtUndoFirst(s, v);
+    ruleStreamTable[kKlatt].fieldCopy[f](rtTypedValueData(v), &value);
+}
+
+bool languageIs(RuleState* s, int constant) { return shortValue(s, sv::language) == shortValue(s, constant); }
+
+TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markForward(m, st);
+    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
+}
+
+TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markBackward(m, st);
+    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
+}
+
+SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return m;
+    SyncMark* last = rtLastMarkForward(s, m, st);
+    return last ? last : m;
+}
+
+SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
+{
+    for (SyncMark* p = prevMarkInCluster(m, st); p; p = prevMarkInCluster(m, st)) m = p;
+    return m;
+}
+
+SyncMark* nextMarkInCluster(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markForward(m, st);
+    return node && nodeIsMark(node) ? asMark(node) : nullptr;
+}
+
+SyncMark* prevMarkInCluster(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !markPasses(m, st)) return nullptr;
+    void* node = markBackward(m, st);
+    return node && nodeIsMark(node) ? asMark(node) : nullptr;
+}
+
+TokenNode* nextToken(RuleState* s, SyncMark* m, std::uint32_t st) { return tokenAfter(overMarks(s, m, st), st); }
+TokenNode* prevToken(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
+
+bool inClusterForward(SyncMark* m, SyncMark* target)
+{
+    for (SyncMark* x = m; x; x = nextMarkInCluster(x, kPhone))
+        if (x == target) return true;
+    return false;
+}
+
+bool inClusterBackward(SyncMark* m, SyncMark* target)
+{
+    for (SyncMark* x = m; x; x = prevMarkInCluster(x, kPhone))
+        if (x == target) return true;
+    return false;
+}
+
+bool streamInClusterForward(SyncMark* m, std::uint32_t st)
+{
+    for (SyncMark* x = m; x; x = nextMarkInCluster(x, kPhone))
+        if (markPasses(x, st)) return true;
+    return false;
+}
+
+bool streamInClusterBackward(SyncMark* m, std::uint32_t st)
+{
+    for (SyncMark* x = m; x; x = prevMarkInCluster(x, kPhone))
+        if (markPasses(x, st)) return true;
+    return false;
+}
+
+bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
+{
+    if (!a || !b) return a == b;
+    if (a == b) return true;
+    if (!markPasses(a, st) || !markPasses(b, st)) return false;
+    return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
+}
+
+std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    union {
+        std::uint8_t b;
+        std::int16_t h;
+        std::int32_t l;
+    } u{};
+    switch (rec.fields[f].type) {
+    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
+    case kTypeLong: u.l = v; break;
+    default: u.h = static_cast<std::int16_t>(v); break;
+    }
+    rec.fieldCopy[f](rtTokenData(t), &u);
+}
+
+TokenNode* phoneNext(RuleState* s, TokenNode* t) { return t ? phoneAfter(s, tokenNextMark(t)) : nullptr; }
+TokenNode* phonePrev(TokenNode* t) { return t ? phoneBefore(tokenPrevMark(t)) : nullptr; }
+bool isPause(TokenNode* t) { return isEnPhone(t, 23); }
+
+bool isNamed(TokenNode* t, const char* name)
+{
+    if (!t) return false;
+    const std::int32_t code = phoneName(t);
+    return code > 0 && code < 256 && kPhoneValueNames[code] && std::strcmp(kPhoneValueNames[code], name) == 0;
+}
+
+std::uint8_t enPhoneCode(int n) { return literalPhoneCode(kEnPhoneLiterals, n); }
+std::uint8_t zhPhoneCode(int n) { return literalPhoneCode(kZhPhoneLiterals, n); }
+
+bool isEnPhone(TokenNode* t, int n)
+{
+    const std::uint8_t code = enPhoneCode(n);
+    return t && code != 0 && phoneName(t) == code;
+}
+
+bool isZhPhone(TokenNode* t, int n)
+{
+    const std::uint8_t code = zhPhoneCode(n);
+    return t && code != 0 && phoneName(t) == code;
+}
+
+bool isZhPair(TokenNode* a, TokenNode* b, int n)
+{
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    if (!a || !b || !literalPairCodes(n, &first, &second)) return false;
+    return phoneName(a) == first && phoneName(b) == second;
+}
+
+namespace {
+
+WindowPointer resolvedAt(SyncMark* m) { return WindowPointer{m, kMs, 0, kPointerResolved}; }
+
+void setWindow(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    TypedValue left{kTypePointer, 0, {}};
+    TypedValue right{kTypePointer, 0, {}};
+    left.value.pointer = a;
+    right.value.pointer = b;
+    rtSetWindow(s, &left, &right);
+}
+
+}  // namespace
+
+std::int32_t msSum(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (!a || !b || a == b) return 0;
+    const WindowPointer pa = resolvedAt(a);
+    const WindowPointer pb = resolvedAt(b);
+    const std::int32_t d = rtStreamDistanceOf(s, &pa, &pb, kMs);
+    return d == kNotComparable ? 0 : d;
+}
+
+std::int16_t msSum16(RuleState* s, SyncMark* a, SyncMark* b) { return static_cast<std::int16_t>(msSum(s, a, b)); }
+
+bool putMs(RuleState* s, SyncMark* a, SyncMark* b, std::int32_t v)
+{
+    if (!a || !b) return false;
+    setWindow(s, a, b);
+    TypedValue value{kTypeLong, 0, {}};
+    value.value.longValue = v;
+    return rtPutTokenInWindow(s, kMs, &value, 0) == kRuleSuccess;
+}
+
+bool stretchMs(RuleState* s, SyncMark* a, SyncMark* b, std::int32_t target)
+{
+    if (!a || !b) return false;
+    setWindow(s, a, b);
+    TypedValue value{kTypeLong, 0, {}};
+    value.value.longValue = target;
+    return rtStretchWindow(s, kMs, &value, 0) == kRuleSuccess;
+}
+
+SyncMark* msMarkAfter(RuleState* s, SyncMark* m, std::int32_t d)
+{
+    if (!m) return nullptr;
+    setWindow(s, m, m);
+    TypedValue offset{kTypeLong, 0, {}};
+    offset.value.longValue = d;
+    if (rtSetLeftAtValue(s, kMs, &offset) != kRuleSuccess) return nullptr;
+    static const std::uint8_t kNoValues[1] = {0};
+    if (rtWriteValueListInWindow(s, kMs, 0, kNoValues, 205) != kRuleSuccess) return nullptr;
+    return s->right.mark;
+}
+
+}  // namespace tts::program::timing

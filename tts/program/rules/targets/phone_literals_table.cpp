@@ -1,0 +1,152 @@
+// Phone literals of the timing and target rules. Each literal is bound to the phone of the inventory
+// (phones.txt) whose features fit every rule that tests it: the English vowel literals by the formant targets
+// their rules give (standard General American vowel formants, as in the classic Peterson-Barney and
+// Hillenbrand measurements: en_phone_01 270/2190/2800 is /i/, en_phone_05 750/1650/2410 is /ae/, en_phone_13
+// 700/1050 is /a/ ...), the consonant literals by the order of the English segment-duration rules (stops p t k
+// b d g and the flap, then the fricatives, nasals, affricates, glides and liquids) checked against the
+// transition rules that name them; the Mandarin literals by their formant targets and the syllables their
+// contexts spell (zh_phone_02 270/2400/2900 is /i/, zh_phone_33 + zh_phone_18 .. are the nasal and stop
+// initials). A literal left "" has no phone of its own in the inventory (the Mandarin diphthongs and the
+// positional vowel variants, which the inventory does not separate) and matches nothing.
+#include <cstring>
+#include <iterator>
+
+#include "phone_literals.h"
+#include "tts/program/rule_data.h"
+
+namespace tts::program::timing {
+
+namespace {
+
+const char* const kEnNames[] = {
+    "",
+    "i",  // 01 /i/
+    "I",  // 02 /ɪ/
+    "e",  // 03 /eɪ/
+    "E",  // 04 /ɛ/
+    "@",  // 05 /æ/
+    "A",  // 06 /ʌ/
+    "X",  // 07 /ɨ/, reduced
+    "x",  // 08 /ə/, reduced
+    "Y",  // 09 /aɪ/, low central start
+    "u",  // 10 /u/
+    "U",  // 11 /ʊ/
+    "o",  // 12 /oʊ/
+    "a",  // 13 /ɑ/
+    "R",  // 14 /ɝ/
+    "y",  // 15 /j/
+    "w",  // 16 /w/
+    "l",  // 17 /l/
+    "r",  // 18 /ɹ/
+    "n",  // 19 /n/ (F2 1600)
+    "m",  // 20 /m/ (F2 1200)
+    "d",  // 21
+    "t",  // 22
+    "#",  // 23 the pause
+    "p",  // 24
+    "k",  // 25
+    "b",  // 26
+    "g",  // 27
+    "F",  // 28 the flap
+    "f",  // 29
+    "T",  // 30 /θ/
+    "D",  // 31 /ð/
+    "z",  // 32
+    "s",  // 33
+    "S",  // 34 /ʃ/
+    "h",  // 35
+    "v",  // 36
+    "C",  // 37 /tʃ/
+    "J",  // 38 /dʒ/
+    "Z",  // 39 /ʒ/
+    "c",  // 40 /ɔ/
+};
+static_assert(std::size(kEnNames) == 41);
+
+const char* const kZhNames[] = {
+    "",
+    "_v",  // 01 /y/ (385/2100/2400: the low F3 of lip rounding)
+    "_i",  // 02 /i/
+    "",  // 03 /i/ before the velar nasal
+    "_E",  // 04 /ɛ/
+    "_a",  // 05 /a/
+    "",  // 06 fronted /a/
+    "_u",  // 07 /u/
+    "_o",  // 08 /o/
+    "_e",  // 09 /ɤ/
+    "",  // 10 /ə/ before a nasal
+    "",  // 11 /uo/
+    "_I",  // 12 apical vowel
+    "",  // 13 positional /i/
+    "",  // 14 /ai/
+    "",  // 15 /ei/
+    "",  // 16 /ao/
+    "",  // 17 /ou/
+    "_p",  // 18
+    "_b",  // 19
+    "_t",  // 20
+    "_d",  // 21
+    "_k",  // 22
+    "_g",  // 23
+    "_f",  // 24
+    "",  // 25
+    "",  // 26
+    "_s",  // 27
+    "_h",  // 28 /x/
+    "",  // 29
+    "_x",  // 30 /ɕ/
+    "",  // 31
+    "_S",  // 32 /ʂ/
+    "_m",  // 33
+    "_n",  // 34
+    "_G",  // 35 /ŋ/
+    "_l",  // 36
+    "_Y",  // 37 /ɥ/
+    "_y",  // 38 /j/
+    "_w",  // 39 /w/
+    "_q",  // 40
+    "",  // 41
+    "_C",  // 42
+    "_r",  // 43
+    "",  // 44
+};
+static_assert(std::size(kZhNames) == 45);
+
+std::uint8_t codeOfName(const char* name)
+{
+    if (!name || !*name) return 0;
+    for (int code = 1; code < 256; ++code)
+        if (kPhoneValueNames[code] && std::strcmp(kPhoneValueNames[code], name) == 0)
+            return static_cast<std::uint8_t>(code);
+    return 0;
+}
+
+}  // namespace
+
+const PhoneLiteralSet kEnPhoneLiterals{kEnNames, static_cast<int>(std::size(kEnNames)) - 1};
+const PhoneLiteralSet kZhPhoneLiterals{kZhNames, static_cast<int>(std::size(kZhNames)) - 1};
+
+std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n)
+{
+    // The codes are looked up once; the rules ask for them for every phone.
+    struct Codes {
+        std::uint8_t en[std::size(kEnNames)];
+        std::uint8_t zh[std::size(kZhNames)];
+    };
+    static const Codes codes = [] {
+        Codes c{};
+        for (std::size_t k = 0; k < std::size(kEnNames); ++k) c.en[k] = codeOfName(kEnNames[k]);
+        for (std::size_t k = 0; k < std::size(kZhNames); ++k) c.zh[k] = codeOfName(kZhNames[k]);
+        return c;
+    }();
+    if (n < 1 || n > set.count) return 0;
+    if (set.names == kEnNames) return codes.en[n];
+    if (set.names == kZhNames) return codes.zh[n];
+    return codeOfName(set.names[n]);
+}
+
+// No two-phone literal is bound yet: the inventory keeps the Mandarin affricates and diphthongs whole, so the
+// stop-plus-fricative and vowel-plus-glide sequences the pairs spell do not occur.
+bool literalPairCodes(int, std::uint8_t*, std::uint8_t*) { return false; }
+
+}  // namespace tts::program::timing

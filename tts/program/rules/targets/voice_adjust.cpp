@@ -1,0 +1,77 @@
+// Voice adjustment of formant, bandwidth and nasal values on their way to the tracks: head-size scaling,
+// the raise of a vocal tract of type 1, and the limits at the 8000 Hz sample rate.
+#include <algorithm>
+
+#include "targets_rules.h"
+
+namespace tts::program::timing {
+
+namespace {
+
+using std::int32_t;
+
+int32_t formant_value_scale(RuleState* s, int channel, int32_t v)
+{
+    const int32_t head = voice(s, field::klatt::hed_size);
+    const bool tractA = S(s, tsv::tract_setting) == tract_setting_a;
+    if (channel < 6) return static_cast<std::int16_t>(S(s, tsv::formant_scale) * v / 100);
+    if (channel == ch_b5) return head <= 40 && tractA ? static_cast<std::int16_t>(v * 8) : v;
+    if (channel == ch_b4 && voice(s, field::klatt::vocal_tract) != 0) {
+        if (head <= 40) v = static_cast<std::int16_t>(v * 16 / 10);
+        if (v > 3000) v = 3000;
+    }
+    return v;
+}
+
+int32_t formant_voice_scale(RuleState* s, int channel, int32_t v)
+{
+    auto scaled = [v](int32_t percent) { return static_cast<std::int16_t>(v * percent / 100); };
+    switch (channel) {
+    case ch_f1: return v <= 350 ? scaled(107) : v <= 500 ? scaled(110) : v <= 650 ? scaled(118) : scaled(125);
+    case ch_f2: return v <= 1100 ? scaled(107) : v <= 1300 ? scaled(115) : v <= 1700 ? scaled(117) : scaled(121);
+    case ch_f3: return scaled(119);
+    case ch_f4:
+        if (S(s, formantStart(4)) < 1 && S(s, formantEnd(4)) < 1) return 0;
+        return v <= 3000 ? scaled(120) : v <= 3650 ? scaled(115) : 4200;
+    case ch_f5:
+        if (S(s, formantStart(5)) < 1 && S(s, formantEnd(5)) < 1) return 0;
+        return v <= 2700 ? scaled(120) : v <= 3999 ? scaled(115) : 4600;
+    default: return 0;
+    }
+}
+
+int32_t track_value_scale(RuleState* s, int channel, int32_t v)
+{
+    const int32_t head = voice(s, field::klatt::hed_size);
+    switch (channel) {
+    case ch_f3: return v > 3600 ? 3600 : v;
+    case ch_f4: return v > 3900 ? 3900 : v;
+    case ch_b4:
+        v = static_cast<std::int16_t>(v * 15 / 10);
+        if (voice(s, field::klatt::vocal_tract) == 1) v = 1000;
+        return v > 3000 ? 3000 : v;
+    case ch_b3:
+        if (S(s, tsv::tract_setting) != tract_setting_b) return v;
+        if (head < 30) return std::min<int32_t>(static_cast<std::int16_t>(v * 8), 3000);
+        if (head <= 40) return std::min<int32_t>(static_cast<std::int16_t>(v * 4), 1000);
+        return std::min<int32_t>(static_cast<std::int16_t>(v * 2), 500);
+    default: return v;
+    }
+}
+
+}  // namespace
+
+std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value)
+{
+    int32_t v = static_cast<std::int16_t>(value);
+    if (voice(s, field::klatt::hed_size) != 50 && (channel < 6 || channel == ch_b4 || channel == ch_b5))
+        v = formant_value_scale(s, channel, v);
+    if (S(s, tsv::tract_setting) == tract_setting_b && channel >= ch_f1 && channel <= ch_f5)
+        v = formant_voice_scale(s, channel, v);
+    if (voice(s, field::klatt::sr) == 8000 &&
+        (channel == ch_f3 || channel == ch_f4 || channel == ch_b3 || channel == ch_b4))
+        v = track_value_scale(s, channel, v);
+    return static_cast<std::int16_t>(v);
+}
+
+}  // namespace tts::program::timing

@@ -191,6 +191,11 @@ int accent_values_by_language_18(RuleState* state);
     X(phonetic_symbols_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(phoneme_output_mandarin, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(phoneme_output_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(text_char_driver, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(mandarin_digit_string, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(english_dialect_gate, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(phonetic_input_phones, (RuleState* state, RulePtr a, RulePtr b, RulePtr mode), (state, a, b, mode)) \
+    X(userdict_letters_lookup, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     /* word class and phrase */ \
     X(phrase_common_step, (RuleState* state), (state)) \
     X(word_loop, (RuleState* state), (state)) \

@@ -10,7 +10,7 @@
 
 #include "ce/codepage.h"
 #include "osu/osu_thread.h"
-#include "services/phrase_word_info.h"
+#include "recognizer/esr_vmgr.h"
 #include "speech/memory_mapped.h"
 
 namespace {
@@ -251,10 +251,10 @@ void CDialogManager::CommandAccepted(CAppSpeechServices*, std::uint32_t vocabSet
         return;
     }
     // The recogniser leaves the vocabulary id of most words at 0: they belong to the accepted vocabulary.
-    auto* infos = speech::wordInfos(phrase->wordInfos);
-    const std::size_t capacity = phrase->wordInfoSize / sizeof(speech::WordInfo);
+    _ESRWordInfo* infos = phrase->wordInfos;
+    const std::size_t capacity = phrase->wordInfoSize / sizeof(_ESRWordInfo);
     for (std::int32_t i = 0; i < phrase->wordCount && static_cast<std::size_t>(i) < capacity; ++i) {
-        if (infos[i].vocabId == 0) infos[i].vocabId = vocabId;
+        if (infos[i].ulValue == 0) infos[i].ulValue = vocabId;
     }
     auto* request = new (std::nothrow)
         CServiceRequest(kRequestPhraseAccepted, kRequestHandedOver, phrase, static_cast<std::int32_t>(blockSize));

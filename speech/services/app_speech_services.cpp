@@ -473,6 +473,7 @@ std::int32_t CAppSpeechServices::InitESRInitData(const void* collection, std::ui
 std::int32_t CAppSpeechServices::InitRecoService()
 {
     std::int32_t rc = 0;
+    std::uint32_t imageSize = 0;
     if (SPEECH_ESR(recoInitialize, m_engine) != 0) return kAssStart;
     if (SPEECH_ESR(recoRegisterErrorCB, m_engine, &SpeechCallbackAdapters::recoError, this) != 0 ||
         SPEECH_ESR(recoRegisterStateChangeCB, m_engine, &SpeechCallbackAdapters::recoState, this) != 0) {
@@ -481,14 +482,13 @@ std::int32_t CAppSpeechServices::InitRecoService()
     if (rc == 0) {
         LoadAudioAdjustmentData();
         if (!m_vocabsData) return 0;
-        std::uint32_t blockSize = 0;
-        if (SPEECH_ESR(getBlockByID, m_vocabsData, m_vocabsDataSize, m_vocabsBaseId, &blockSize, &m_vocabSetImage) !=
+        if (SPEECH_ESR(getBlockByID, m_vocabsData, m_vocabsDataSize, m_vocabsBaseId, &imageSize, &m_vocabSetImage) !=
             0) {
             m_vocabSetImage = nullptr;
             rc = kAssMissingBlock;
         }
     }
-    if (rc == 0 && SPEECH_ESR(vmgrRegisterVocabSet, m_vocabSetImage, &m_vocabSet) != 0) rc = kAssRegister;
+    if (rc == 0 && SPEECH_ESR(vmgrRegisterVocabSet, m_vocabSetImage, imageSize, &m_vocabSet) != 0) rc = kAssRegister;
     std::uint32_t count = 0;
     if (rc == 0 && SPEECH_ESR(vmgrQueryListIds, m_vocabSet, nullptr, &count) != 0) rc = kAssListIds;
     if (rc == 0 && count > 0) {

@@ -2,8 +2,19 @@
 #include "services/engine_calls.h"
 
 #include "recognizer/esr_reco.h"
+#include "recognizer/esr_vmgr.h"
 
 namespace speech {
+
+namespace {
+
+SynthesisBinder& synthesisBinder()
+{
+    static SynthesisBinder binder = nullptr;
+    return binder;
+}
+
+}  // namespace
 
 EngineCalls defaultEngineCalls()
 {
@@ -36,8 +47,17 @@ EngineCalls defaultEngineCalls()
     calls.recoUnregisterVocab = esrRecoUnregisterVocab;
     calls.recoEnableVocab = esrRecoEnableVocab;
     calls.recoDisableVocab = esrRecoDisableVocab;
+    calls.vmgrRegisterVocabSet = esrVmgrRegisterVocabSetOfSize;
+    calls.vmgrUnregisterVocabSet = esrVmgrUnregisterVocabSet;
+    calls.vmgrQueryListIds = esrVmgrQueryListIds;
+    calls.vmgrQueryPhraseText = esrVmgrQueryPhraseText;
+    calls.vmgrQueryPhraseInfo = esrVmgrQueryPhraseInfo;
+    calls.vmgrAddBaseformToList = esrVmgrAddBaseformToList;
+    calls.vmgrRemoveBaseformFromList = esrVmgrRemoveBaseformFromList;
+    calls.vmgrCommitBaseformChanges = esrVmgrCommitBaseformChanges;
     calls.loadCollection = eduLoadCollection;
     calls.getBlockByID = eduGetBlockByID;
+    if (synthesisBinder()) synthesisBinder()(calls);
     return calls;
 }
 
@@ -45,6 +65,12 @@ EngineCalls& engineCalls()
 {
     static EngineCalls calls = defaultEngineCalls();
     return calls;
+}
+
+void setSynthesisBinder(SynthesisBinder binder)
+{
+    synthesisBinder() = binder;
+    if (binder) binder(engineCalls());
 }
 
 }  // namespace speech

@@ -1,10 +1,11 @@
 // The recogniser, data-collection and synthesis calls the speech services make, through one table.
 //
-// Calls the recogniser offers are bound to it (engine, attributes, adjustment data, recognition service);
-// the vocabulary-manager and baseform families and the public synthesis interface are not bound yet, so
-// their entries stay null and each wrapper answers a null entry with ESR_RC_NOT_SUPPORTED (74) or, for the
-// synthesis calls, with the interface's failure value. Tests replace single entries to make one call fail
-// or to observe it.
+// Bound to the recogniser (engine, attributes, adjustment data, recognition service, vocabulary manager).
+// The synthesis host's public interface is bound by the speech_vsx object library, which a program links
+// together with the rule program it speaks with; without it the synthesis entries stay null. The baseform
+// (word-training) service is not in the recogniser yet: its entries stay null, and start-up goes on without
+// it. A null recogniser entry answers ESR_RC_NOT_SUPPORTED (74), a null synthesis entry the interface's
+// failure value. Tests replace single entries to make one call fail or to observe it.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +13,13 @@
 #include "recognizer/edu.h"
 #include "recognizer/esr.h"
 #include "recognizer/esr_reco.h"
-
-struct _ESRWordInfo;
+#include "recognizer/esr_vmgr.h"
 
 namespace speech {
 
 using EsrStateChangeCallback = ESRStateChangeCallback;
 using EsrRecoCallback = ESRRecoCallback;
 using EsrAcbfResultCallback = void (*)(std::uint32_t engine, const void* baseform, std::uint32_t length, void* user);
-
-// The word description given with a baseform added to an external list.
-struct EsrListWord {
-    const void* text;
-    std::int32_t stringType;
-    std::uint32_t value;
-};
 
 struct EngineCalls {
     // Engine.
@@ -60,14 +53,15 @@ struct EngineCalls {
     uint32_t (*recoEnableVocab)(uint32_t, uint32_t, uint32_t);
     uint32_t (*recoDisableVocab)(uint32_t, uint32_t, uint32_t);
     // Vocabulary manager.
-    uint32_t (*vmgrRegisterVocabSet)(const void*, uint32_t*);
+    // Image and its size in bytes (nothing outside it is read).
+    uint32_t (*vmgrRegisterVocabSet)(const void*, uint32_t, uint32_t*);
     uint32_t (*vmgrUnregisterVocabSet)(uint32_t, const void**);
     uint32_t (*vmgrQueryListIds)(uint32_t, uint32_t*, uint32_t*);
     // Text buffer (null: size query), in/out length in bytes, out string type.
     uint32_t (*vmgrQueryPhraseText)(uint32_t, uint32_t, _ESRRecoResult*, void*, uint32_t*, int32_t*);
-    // Word-info buffer (null: size query), in/out bytes, out word count, out string type.
-    uint32_t (*vmgrQueryPhraseInfo)(uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo*, uint32_t*, int32_t*, int32_t*);
-    uint32_t (*vmgrAddBaseformToList)(uint32_t, uint32_t, const EsrListWord*, const void*, uint32_t);
+    // Word-info buffer (null: size query), in/out word count, in/out bytes, out string type.
+    uint32_t (*vmgrQueryPhraseInfo)(uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo*, uint32_t*, uint32_t*, int32_t*);
+    uint32_t (*vmgrAddBaseformToList)(uint32_t, uint32_t, const _ESRWordDesc*, const void*, uint32_t);
     uint32_t (*vmgrRemoveBaseformFromList)(uint32_t, uint32_t, const void*, uint32_t);
     uint32_t (*vmgrCommitBaseformChanges)();
     // Baseform service.
@@ -103,6 +97,10 @@ struct EngineCalls {
 EngineCalls& engineCalls();
 // The table as the tree binds it.
 EngineCalls defaultEngineCalls();
+// Installs the binder of the synthesis entries: applied to the table in use at once and to every default
+// table made from now on.
+using SynthesisBinder = void (*)(EngineCalls&);
+void setSynthesisBinder(SynthesisBinder binder);
 
 // Call an entry, answering a missing one with `missing`.
 template<typename R, typename F, typename... A> R callOr(R missing, F* fn, A... args)

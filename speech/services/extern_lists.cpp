@@ -237,7 +237,7 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
         release();
         return kAssNoData;
     }
-    const speech::EsrListWord word{engineName, type, listId};
+    const _ESRWordDesc word{engineName, type, listId};
     if (SPEECH_ESR(vmgrAddBaseformToList, m_vocabSet, listId, &word, data, dataSize) != 0 ||
         (commit && SPEECH_ESR0(vmgrCommitBaseformChanges) != 0)) {
         release();

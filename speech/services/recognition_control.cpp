@@ -288,19 +288,20 @@ std::int32_t CAppSpeechServices::GetRecoPhraseInfo(std::uint32_t vocabSet, std::
                                                    _ESRWordInfo* words, std::uint32_t* wordsSize,
                                                    std::int32_t* wordCount, std::int32_t* stringType)
 {
+    const bool fill = text && words;
     std::uint32_t textBytes = textSize ? *textSize : 0;
     std::uint32_t infoBytes = wordsSize ? *wordsSize : 0;
-    std::int32_t count = 0;
+    // Filling: the array holds the count a size query gave, the texts and baseforms follow it.
+    std::uint32_t count = fill && wordCount && *wordCount > 0 ? static_cast<std::uint32_t>(*wordCount) : 0;
     std::int32_t type = 0;
-    const bool fill = text && words;
     if (SPEECH_ESR(vmgrQueryPhraseText, vocabSet, vocabId, result, fill ? text : nullptr, &textBytes, &type) != 0 ||
-        SPEECH_ESR(vmgrQueryPhraseInfo, vocabSet, vocabId, result, fill ? words : nullptr, &infoBytes, &count, &type) !=
+        SPEECH_ESR(vmgrQueryPhraseInfo, vocabSet, vocabId, result, fill ? words : nullptr, &count, &infoBytes, &type) !=
             0) {
         return kAssPhraseQuery;
     }
     if (textSize) *textSize = textBytes;
     if (wordsSize) *wordsSize = infoBytes;
-    if (wordCount) *wordCount = count;
+    if (wordCount) *wordCount = static_cast<std::int32_t>(count);
     if (stringType) *stringType = type;
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "ce/codepage.h"
 #include "grammar/kx.h"
-#include "services/phrase_word_info.h"
+#include "recognizer/esr_vmgr.h"
 #include "services/services_internal.h"
 #include "services/translation_grammar.h"
 #include "speech/app_speech_services.h"
@@ -108,9 +108,8 @@ std::int32_t CAppSpeechServices::GetTranslation(std::uint32_t vocabId, const _ES
     std::vector<std::string> copies(n);
     std::vector<const char*> texts(n + 1, nullptr);
     std::vector<const char*> externs(n + 1, nullptr);
-    const speech::WordInfo* infos = speech::wordInfos(words);
     for (std::size_t i = 0; i < n; ++i) {
-        const void* wordText = infos[i].text;
+        const void* wordText = words[i].pText;
         if (stringType == kEStringUtf16) {
             const auto* wide = static_cast<const char16_t*>(wordText);
             copies[i] = speech::narrow(wide ? wide : u"", speech::length16(wide ? wide : u"") * 4 + 1);
@@ -119,9 +118,9 @@ std::int32_t CAppSpeechServices::GetTranslation(std::uint32_t vocabId, const _ES
             texts[i] = wordText ? static_cast<const char*>(wordText) : "";
         }
         const CTranslationGrammar* tag = found;
-        if (infos[i].vocabId != vocabId) {
+        if (words[i].ulValue != vocabId) {
             for (CTranslationGrammar* node = m_grammars; node; node = node->next) {
-                if (node->Serves(infos[i].vocabId)) {
+                if (node->Serves(words[i].ulValue)) {
                     tag = node;
                     break;
                 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "ce/codepage.h"
 #include "services/engine_calls.h"
 #include "services/services_internal.h"
 #include "speech/app_speech_services.h"
@@ -27,6 +29,8 @@ constexpr std::int32_t kParamBufCount = 13;
 constexpr std::int32_t kParamBufSize = 14;
 constexpr std::int32_t kParamPreRollCount = 15;
 constexpr std::int32_t kParamPreRollSize = 16;
+constexpr std::int32_t kParamLanguage = 9;
+constexpr std::int32_t kTextFormUtf16 = 8;  // bits 8-15 of the language code
 
 void setParams(void* instance, const _TTSAttrs* attrs)
 {
@@ -62,6 +66,32 @@ void deleteInstance(void* instance)
 }
 
 bool vsx(bool (*fn)(void*), void* instance) { return fn && fn(instance); }
+
+// Adds a terminated text of the locale's engine string type. An instance whose language code takes UTF-16
+// text (text form 8, as vsxNew makes every instance) would read 8-bit text two bytes at a time, past its
+// end; it is given a UTF-16 copy, and an 8-bit instance an 8-bit copy of UTF-16 text.
+bool addText(void* instance, const void* text, bool textIsUtf16)
+{
+    const speech::EngineCalls& c = speech::engineCalls();
+    if (!c.vsxAddText) return false;
+    const std::int32_t code = speech::callOr<std::int32_t>(-1, c.vsxGetParam, instance, kParamLanguage);
+    const bool takesUtf16 = code >= 0 && ((code >> 8) & 0xFF) == kTextFormUtf16;
+    if (!text || textIsUtf16 == takesUtf16) return c.vsxAddText(instance, text);
+    if (takesUtf16) {
+        const auto* narrow = static_cast<const char*>(text);
+        const int units = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
+        if (units <= 0) return false;
+        std::vector<char16_t> wide(static_cast<std::size_t>(units) + 1, u'\0');
+        MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), units);
+        return c.vsxAddText(instance, wide.data());
+    }
+    const auto* wide = static_cast<const char16_t*>(text);
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    std::vector<char> narrow(static_cast<std::size_t>(bytes) + 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), bytes, nullptr, nullptr);
+    return c.vsxAddText(instance, narrow.data());
+}
 
 void ttsEntry(void* services)
 {
@@ -129,7 +159,8 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
         }
         bool running = false;
         if (m_ttsCommand == kSpeak) {
-            if (c.vsxAddText && c.vsxAddText(m_threadInstance, m_ttsText) && vsx(c.vsxSynthesize, m_threadInstance)) {
+            if (addText(m_threadInstance, m_ttsText, GetEStringType() == kEStringUtf16) &&
+                vsx(c.vsxSynthesize, m_threadInstance)) {
                 SetSpeakingState(kSpeechSpeaking, 0);
                 running = true;
             }
@@ -187,7 +218,7 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
     if (m_speakingState != kSpeechNotSpeaking || m_ttsPending) return kAssBusySpeaking;
     const speech::EngineCalls& c = speech::engineCalls();
     if (wait) {
-        if (!c.vsxAddText || !c.vsxAddText(m_speakingInstance, text)) return kAssAddText;
+        if (!addText(m_speakingInstance, text, GetEStringType() == kEStringUtf16)) return kAssAddText;
         if (!vsx(c.vsxSynthesize, m_speakingInstance)) return kAssSynthesize;
         SetSpeakingState(kSpeechSpeaking, 0);
         vsx(c.vsxSynchronize, m_speakingInstance);
@@ -198,7 +229,8 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
     // is about to read, before the thread has reported speaking.
     std::int32_t idle = 0;
     if (!m_ttsPending.compare_exchange_strong(idle, 1)) return kAssBusySpeaking;
-    void* copy = std::malloc(size ? size : 1);
+    // Two zero bytes past the copy: a text given without its terminator still ends.
+    void* copy = std::calloc(static_cast<std::size_t>(size) + 2, 1);
     if (!copy) {
         m_ttsPending = 0;
         return kAssNoMemory;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "services/engine_calls.h"
-#include "services/phrase_word_info.h"
+#include "recognizer/esr_vmgr.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -36,15 +36,15 @@ struct FakePhrase {
         *size = sizeof kText;
         return 0;
     }
-    static uint32_t info(uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo* buffer, uint32_t* size, int32_t* count,
+    static uint32_t info(uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo* buffer, uint32_t* count, uint32_t* size,
                          int32_t* type)
     {
         if (fail()) return ESR_RC_BAD_RESULT;
         *type = 0;
         *count = 2;
-        *size = 2 * sizeof(speech::WordInfo);
+        *size = 2 * sizeof(_ESRWordInfo);
         if (buffer) {
-            auto* words = speech::wordInfos(buffer);
+            _ESRWordInfo* words = buffer;
             words[0] = {"call", 1, 0, nullptr, 0, 0};
             words[1] = {"smith", 2, 0, nullptr, 0, 1000};
         }

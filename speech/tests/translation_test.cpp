@@ -7,7 +7,7 @@
 
 #include "ce_testing/temp_env.h"
 #include "grammar/kx.h"
-#include "services/phrase_word_info.h"
+#include "recognizer/esr_vmgr.h"
 #include "speech/app_speech_services.h"
 
 namespace {
@@ -35,11 +35,11 @@ protected:
     std::int32_t translate(std::uint32_t vocab, std::vector<std::pair<const char*, std::uint32_t>> words,
                            std::u16string* text)
     {
-        std::vector<speech::WordInfo> infos;
+        std::vector<_ESRWordInfo> infos;
         for (auto& [word, id] : words) infos.push_back({word, 1, 0, nullptr, 0, id});
         char16_t* out = nullptr;
-        std::int32_t rc = services.GetTranslation(vocab, reinterpret_cast<const _ESRWordInfo*>(infos.data()),
-                                                  static_cast<std::int32_t>(infos.size()), kEStringSingleByte, &out);
+        std::int32_t rc = services.GetTranslation(vocab, infos.data(), static_cast<std::int32_t>(infos.size()),
+                                                  kEStringSingleByte, &out);
         *text = out ? out : u"(none)";
         CAppSpeechServices::FreeMemory(out);
         return rc;

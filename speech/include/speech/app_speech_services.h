@@ -10,22 +10,19 @@
 #include "ce/types.h"
 #include "osu/osu_thread.h"
 #include "recognizer/esr.h"
+#include "recognizer/esr_vmgr.h"
 #include "speech/speech_attrs.h"
 #include "speech/speech_event.h"
 #include "speech/speech_states.h"
 
-struct _ESRWordInfo;
-struct _ESRRecoResult;
 class CTranslationGrammar;
 class CAudioPlayer;
 class CAudioRecorder;
 
-// String type of engine strings.
-enum EStringType : std::int32_t {
-    kEStringSingleByte = 0,
-    kEStringUtf16 = 1,
-    kEStringMultiByte = 2,
-};
+// String type of engine strings: the recogniser's EStringType.
+inline constexpr std::int32_t kEStringSingleByte = ESR_STRING_SINGLE_BYTE;
+inline constexpr std::int32_t kEStringUtf16 = ESR_STRING_UTF16;
+inline constexpr std::int32_t kEStringMultiByte = ESR_STRING_MULTIBYTE;
 
 // One word of an external list, in a doubly linked chain.
 struct _ExtListItem {

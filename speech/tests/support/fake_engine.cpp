@@ -71,7 +71,7 @@ EngineCalls fakeCalls()
     c.recoUnregisterVocab = [](uint32_t, uint32_t, uint32_t, void**) { return step("recoUnregisterVocab"); };
     c.recoEnableVocab = [](uint32_t, uint32_t, uint32_t) { return step("recoEnableVocab"); };
     c.recoDisableVocab = [](uint32_t, uint32_t, uint32_t) { return step("recoDisableVocab"); };
-    c.vmgrRegisterVocabSet = [](const void*, uint32_t* set) {
+    c.vmgrRegisterVocabSet = [](const void*, uint32_t, uint32_t* set) {
         *set = 1;
         return step("vmgrRegisterVocabSet");
     };
@@ -86,10 +86,10 @@ EngineCalls fakeCalls()
     c.vmgrQueryPhraseText = [](uint32_t, uint32_t, _ESRRecoResult*, void*, uint32_t*, int32_t*) {
         return step("vmgrQueryPhraseText");
     };
-    c.vmgrQueryPhraseInfo = [](uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo*, uint32_t*, int32_t*, int32_t*) {
+    c.vmgrQueryPhraseInfo = [](uint32_t, uint32_t, _ESRRecoResult*, _ESRWordInfo*, uint32_t*, uint32_t*, int32_t*) {
         return step("vmgrQueryPhraseInfo");
     };
-    c.vmgrAddBaseformToList = [](uint32_t, uint32_t, const EsrListWord*, const void*, uint32_t) {
+    c.vmgrAddBaseformToList = [](uint32_t, uint32_t, const _ESRWordDesc*, const void*, uint32_t) {
         return step("vmgrAddBaseformToList");
     };
     c.vmgrRemoveBaseformFromList = [](uint32_t, uint32_t, const void*, uint32_t) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "services/phrase_word_info.h"
+#include "recognizer/esr_vmgr.h"
 #include "services/services_internal.h"
 
 namespace speech::test {
@@ -82,8 +82,7 @@ std::int32_t RecordingServices::GetTranslation(std::uint32_t vocabId, const _ESR
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const speech::WordInfo* infos = speech::wordInfos(words);
-        for (std::int32_t i = 0; i < count; ++i) wordVocabs.push_back(infos[i].vocabId);
+        for (std::int32_t i = 0; i < count; ++i) wordVocabs.push_back(words[i].ulValue);
     }
     log("translate " + std::to_string(vocabId) + " words " + std::to_string(count));
     *text = annotation.empty() ? nullptr : speech::duplicate16(annotation.c_str());

@@ -270,6 +270,41 @@ TEST_F(VsxTest, AfterStopEveryValueIsSentAgain)
     EXPECT_FALSE(vsxStop(nullptr));
 }
 
+// A refused global stays unsent so that the next send tries it again; a refused voice value too (it used to be
+// recorded as sent, so the engine kept the old value for good), and the values after it in the order stay unsent.
+TEST_F(VsxTest, RefusedSendsStayUnsent)
+{
+    create();
+    std::int32_t p[kPublicParams];
+    std::memcpy(p, h->params.words(), sizeof p);
+    h->firstSend = false;
+    p[2] = 9;  // outside the second level's range of global 0
+    p[10] = 0;
+    EXPECT_EQ(sendChangedParameters(h, p, false), 0);
+    EXPECT_EQ(h->sentParams[2], 0);
+    EXPECT_EQ(h->sentParams[10], 1);  // after the refused one: not reached
+    p[2] = 2;
+    EXPECT_EQ(sendChangedParameters(h, p, false), 1);
+    EXPECT_EQ(h->sentParams[2], 2);
+    EXPECT_EQ(h->sentParams[10], 0);
+
+    VoiceSettings v = h->voice;
+    v.values[kVoiceG] = 2;  // g takes 0 or 1
+    v.values[kVoiceH] = h->sentVoice.values[kVoiceH] + 5;
+    const std::int32_t sentG = h->sentVoice.values[kVoiceG];
+    const std::int32_t sentH = h->sentVoice.values[kVoiceH];
+    EXPECT_EQ(activeVoice(h, v, false), 0);
+    EXPECT_EQ(h->sentVoice.values[kVoiceG], sentG);
+    EXPECT_EQ(h->sentVoice.values[kVoiceH], sentH);
+    std::uint32_t last = 0;
+    vsxGetStatus(h, nullptr, &last);
+    EXPECT_EQ(last, kVsxStatusArgument);
+    v.values[kVoiceG] = 1;
+    EXPECT_EQ(activeVoice(h, v, false), 1);
+    EXPECT_EQ(h->sentVoice.values[kVoiceG], 1);
+    EXPECT_EQ(h->sentVoice.values[kVoiceH], sentH + 5);
+}
+
 // With a text component, as the configured language has, the annotations reach the engine as written.
 TEST_F(VsxTest, AnnotationsAreRewrittenInBothUnitModes)
 {

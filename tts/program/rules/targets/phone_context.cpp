@@ -7,7 +7,6 @@
 #include "tts/program/rule_data.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
-#include "tts/runtime/window_edit.h"
 #include "tts/runtime/window_pointer.h"
 
 using namespace tts::runtime;
@@ -230,14 +229,23 @@ bool stretchMs(RuleState* s, SyncMark* a, SyncMark* b, std::int32_t target)
 
 SyncMark* msMarkAfter(RuleState* s, SyncMark* m, std::int32_t d)
 {
-    if (!m) return nullptr;
-    setWindow(s, m, m);
-    TypedValue offset{kTypeLong, 0, {}};
-    offset.value.longValue = d;
-    if (rtSetLeftAtValue(s, kMs, &offset) != kRuleSuccess) return nullptr;
-    static const std::uint8_t kNoValues[1] = {0};
-    if (rtWriteValueListInWindow(s, kMs, 0, kNoValues, 205) != kRuleSuccess) return nullptr;
-    return s->right.mark;
+    if (!m || d < 0) return nullptr;
+    SyncMark* x = markPasses(m, kMs) ? m : static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, m, kMs));
+    std::int32_t left = d - msSum(s, m, x);
+    while (x && left > 0) {
+        void* node = markForward(x, kMs);
+        if (!node) return nullptr;
+        if (nodeIsMark(node)) {
+            x = asMark(node);
+            continue;
+        }
+        const std::int32_t v = tokenField(kMs, asToken(node), field::name);
+        // The token that spans the time is split in two: the part before the mark and the remainder.
+        if (v > left) return rtSplitAtValue(s, kMs, x, left);
+        left -= v;
+        x = tokenNextMark(asToken(node));
+    }
+    return left == 0 ? x : nullptr;
 }
 
 }  // namespace tts::program::timing

@@ -35,12 +35,15 @@ void acoustic_formant_count(RuleState* s)
 {
     const int32_t tract = voice(s, kf::vocal_tract);
     const int32_t head = voice(s, kf::hed_size);
-    if (tract == 0) setShortValue(s, tsv::voice_class, head <= 30 ? 4 : 5);
-    if (tract == 1) setShortValue(s, tsv::voice_class, head <= 40 ? 4 : 5);
-    if (voice(s, kf::sr) == 8000) {
-        const int32_t c = S(s, tsv::voice_class);
-        setShortValue(s, tsv::voice_class, c > 2 ? c - 1 : 3);
-    }
+    if (tract == 0) setShortValue(s, tsv::voice_class_base, head <= 30 ? 4 : 5);
+    if (tract == 1) setShortValue(s, tsv::voice_class_base, head <= 40 ? 4 : 5);
+    // Another vocal tract keeps its count. The 8000 Hz step starts from that count on every call, not
+    // from the last result, so the count does not change from word to word.
+    const int32_t base = S(s, tsv::voice_class_base);
+    if (voice(s, kf::sr) == 8000)
+        setShortValue(s, tsv::voice_class, base > 2 ? base - 1 : 3);
+    else
+        setShortValue(s, tsv::voice_class, base);
 }
 
 void acoustic_value_setup(RuleState* s)

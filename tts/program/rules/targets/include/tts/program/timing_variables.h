@@ -1,6 +1,6 @@
 // The program variables of the prosody (timing) and acoustic target rules, by the names those rules use.
 // Those the frame already fixes are aliases of its numbered variables; the others are numbers that no other
-// rule module uses (pointers 3, 4, 9-13, shorts 348-424, long 22).
+// rule module uses (pointers 3, 4, 9-13, shorts 348-425, long 22).
 #pragma once
 
 #include "tts/program/program_state.h"
@@ -141,6 +141,8 @@ enum : int {
     // Track events refused because they lay before their channel's last time (lost, as the tracks refuse
     // them; counted so that the loss can be seen).
     dropped_track_events = 424,
+    // The cascade count before the 8000 Hz step: voice_class is derived from it on every call.
+    voice_class_base = 425,
 };
 }  // namespace tsv
 

@@ -30,3 +30,16 @@ void hostTraceFragment(const char* fragment, long number)
 }
 
 }  // namespace tts::host
+
+void vsxTrace(const char* format, ...)
+{
+    // The interface trace is finer than the error trace, so it needs a higher level.
+    constexpr int kInterfaceTraceLevel = 5;
+    if (ralTraceLevel(RAL_TRACE_TTS) < kInterfaceTraceLevel) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    ralTrace(RAL_TRACE_TTS, "%s\n", line);
+}

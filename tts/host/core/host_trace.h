@@ -1,4 +1,5 @@
-// Error trace of the text-to-speech host: lines on trace channel 8 when its level is 4 or more.
+// Trace of the text-to-speech host on channel 8: error lines when its level is 4 or more, the interface trace
+// of the public and second-level calls when it is 5 or more.
 #pragma once
 
 namespace tts::host {
@@ -10,3 +11,6 @@ void hostTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void hostTraceFragment(const char* fragment, long number);
 
 }  // namespace tts::host
+
+// The interface trace: the entry and return texts of the vsx calls (level 5 or more).
+void vsxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

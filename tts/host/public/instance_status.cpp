@@ -1,25 +1,5 @@
-// The public layer's interface trace and its status word: the bits recorded for second-level results.
-#include <cstdarg>
-#include <cstdio>
-
+// The public layer's status word: the bits recorded for second-level results.
 #include "public/tts_instance.h"
-#include "ral/ral_trace.h"
-
-namespace {
-// The interface trace is finer than the host's error trace (level 4), so it needs a higher level.
-constexpr int kInterfaceTraceLevel = 5;
-}  // namespace
-
-void vsxTrace(const char* format, ...)
-{
-    if (ralTraceLevel(RAL_TRACE_TTS) < kInterfaceTraceLevel) return;
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    ralTrace(RAL_TRACE_TTS, "%s\n", line);
-}
 
 void recordStatus(TtsInstanceData* instance, std::uint32_t bit)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/host_trace.h"
 #include "tts/host/language_manager.h"
 #include "tts/host/public_params.h"
 #include "tts/host/second_level.h"
@@ -51,9 +52,6 @@ struct TtsInstanceData {
     LanguageManager* languageManager = nullptr;
     FilterManager* filterManager = nullptr;
 };
-
-// The interface trace: every entry and return text of the public calls (written on the host's trace channel).
-void vsxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Records a status bit in the status word and as the last error.
 void recordStatus(TtsInstanceData* instance, std::uint32_t bit);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "core/host_trace.h"
 #include "tts/host/inline_annotation.h"
 
 namespace {
@@ -27,6 +28,20 @@ private:
     SynthThread* worker_;
     std::int32_t codeSet_;
 };
+
+// The return text of a traced call: RETURN ERROR for a negative result.
+std::int32_t traced(const char* name, std::int32_t result)
+{
+    vsxTrace(result < 0 ? "RETURN ERROR %s: retval=%d" : "RETURN %s: retval=%d", name, result);
+    return result;
+}
+
+void* ptr(const void* p) { return const_cast<void*>(p); }
+
+std::int32_t setSecondLevelParam(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter,
+                                 std::int32_t value);
+std::int32_t addTextToWorker(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
+                             std::int32_t fAnnotationsInText, std::int32_t synthMode);
 
 std::int32_t sendAnnotation(SynthThread* worker, int number, std::int32_t value)
 {
@@ -56,37 +71,51 @@ SynthInstance::~SynthInstance() { worker_.reset(); }
 
 std::int32_t vsxNew2(VSXHandle* phVSX, LanguageDialectCode code)
 {
-    if (!phVSX) return kSecondLevelNullArgument;
+    vsxTrace("vsxNew2: phVSX=%p, code=0x%x", ptr(phVSX), static_cast<unsigned>(code));
+    if (!phVSX) return traced("vsxNew2", kSecondLevelNullArgument);
     *phVSX = nullptr;
     auto* instance = new (std::nothrow) SynthInstance(code, gFactory.load());
-    if (!instance) return kSecondLevelNoMemory;
-    const std::int32_t status = instance->status();
-    if (status != 0) {
+    std::int32_t status = instance ? instance->status() : kSecondLevelNoMemory;
+    if (instance && status != 0) {
         delete instance;
-        return status;
+    } else if (instance) {
+        *phVSX = instance;
     }
-    *phVSX = instance;
-    return 0;
+    vsxTrace(status < 0 ? "RETURN ERROR vsxNew2: retval=%d, *phVSX=%p" : "RETURN vsxNew2: retval=%d, *phVSX=%p", status,
+             ptr(*phVSX));
+    return status;
 }
 
 std::int32_t vsxDelete2(VSXHandle hVSX)
 {
-    if (!hVSX) return kSecondLevelNullArgument;
+    vsxTrace("vsxDelete2: hVSX=%p", ptr(hVSX));
+    if (!hVSX) return traced("vsxDelete2", kSecondLevelNullArgument);
     delete hVSX;
-    return 0;
+    return traced("vsxDelete2", 0);
 }
 
 std::int32_t vsxGetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter,
                           std::int32_t* piParameterValue)
 {
-    if (!hVSX || !piParameterValue) return kSecondLevelNullArgument;
-    const std::int32_t r = checkParamRead(parameterType, parameter);
-    if (r != 0) return r;
+    vsxTrace("vsxGetParam2: hVSX=%p, parameterType=%d, parameter=%d, piParameterValue=%p", ptr(hVSX), parameterType,
+             parameter, ptr(piParameterValue));
+    std::int32_t r = !hVSX || !piParameterValue ? kSecondLevelNullArgument : checkParamRead(parameterType, parameter);
+    if (r != 0) return traced("vsxGetParam2", r);
     *piParameterValue = hVSX->params().get(parameter);
-    return 0;
+    vsxTrace("RETURN vsxGetParam2: retval=%d, *piParameterValue=%d", r, *piParameterValue);
+    return r;
 }
 
 std::int32_t vsxSetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter, std::int32_t value)
+{
+    vsxTrace("vsxSetParam2: hVSX=%p, parameterType=%d, parameter=%d, value=%d", ptr(hVSX), parameterType, parameter,
+             value);
+    return traced("vsxSetParam2", setSecondLevelParam(hVSX, parameterType, parameter, value));
+}
+
+namespace {
+
+std::int32_t setSecondLevelParam(VSXHandle hVSX, std::int32_t parameterType, std::int32_t parameter, std::int32_t value)
 {
     if (!hVSX) return kSecondLevelNullArgument;
     const std::int32_t r = checkParamSet(parameterType, parameter, value);
@@ -110,8 +139,8 @@ std::int32_t vsxSetParam2(VSXHandle hVSX, std::int32_t parameterType, std::int32
     }
 }
 
-std::int32_t vsxAddText2(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
-                         std::int32_t fAnnotationsInText, std::int32_t synthMode)
+std::int32_t addTextToWorker(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
+                             std::int32_t fAnnotationsInText, std::int32_t synthMode)
 {
     if (!hVSX || !strTextPhrase) return kSecondLevelNullArgument;
     if (synthMode != 0) return kSecondLevelBadSynthMode;
@@ -124,32 +153,74 @@ std::int32_t vsxAddText2(VSXHandle hVSX, const char* strTextPhrase, std::int32_t
     return hVSX->worker()->addText(strTextPhrase, static_cast<std::int32_t>(size), codeSet);
 }
 
+}  // namespace
+
+std::int32_t vsxAddText2(VSXHandle hVSX, const char* strTextPhrase, std::int32_t iTextSize, std::int32_t codeSet,
+                         std::int32_t fAnnotationsInText, std::int32_t synthMode)
+{
+    vsxTrace("vsxAddText2: hVSX=%p, strTextPhrase=%p, iTextSize=%d, codeSet=%d, fAnnotationsInText=%d,  synthMode=%d",
+             ptr(hVSX), ptr(strTextPhrase), iTextSize, codeSet, fAnnotationsInText, synthMode);
+    return traced("vsxAddText2",
+                  addTextToWorker(hVSX, strTextPhrase, iTextSize, codeSet, fAnnotationsInText, synthMode));
+}
+
 std::int32_t vsxInsertIndex2(VSXHandle hVSX, std::uint32_t iIndexValue)
 {
-    return hVSX ? hVSX->worker()->queueIndex(iIndexValue) : kSecondLevelNullArgument;
+    vsxTrace("vsxInsertIndex2: hVSX=%p, iIndexValue=%u", ptr(hVSX), iIndexValue);
+    return traced("vsxInsertIndex2", hVSX ? hVSX->worker()->queueIndex(iIndexValue) : kSecondLevelNullArgument);
 }
-std::int32_t vsxSynthesize2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->synthesize() : kSecondLevelNullArgument; }
-std::int32_t vsxSynchronize2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->synchronize() : kSecondLevelNullArgument; }
-std::int32_t vsxStop2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->stop() : kSecondLevelNullArgument; }
+std::int32_t vsxSynthesize2(VSXHandle hVSX)
+{
+    vsxTrace("vsxSynthesize2: hVSX=%p", ptr(hVSX));
+    return traced("vsxSynthesize2", hVSX ? hVSX->worker()->synthesize() : kSecondLevelNullArgument);
+}
+std::int32_t vsxSynchronize2(VSXHandle hVSX)
+{
+    vsxTrace("vsxSynchronize2: hVSX=%p", ptr(hVSX));
+    return traced("vsxSynchronize2", hVSX ? hVSX->worker()->synchronize() : kSecondLevelNullArgument);
+}
+std::int32_t vsxStop2(VSXHandle hVSX)
+{
+    vsxTrace("vsxStop2: hVSX=%p", ptr(hVSX));
+    return traced("vsxStop2", hVSX ? hVSX->worker()->stop() : kSecondLevelNullArgument);
+}
 std::int32_t vsxPause2(VSXHandle hVSX, std::int32_t fPausedState)
 {
-    return hVSX ? hVSX->worker()->pause(fPausedState != 0) : kSecondLevelNullArgument;
+    vsxTrace("vsxPause2: hVSX=%p, fPausedState=%d", ptr(hVSX), fPausedState);
+    return traced("vsxPause2", hVSX ? hVSX->worker()->pause(fPausedState != 0) : kSecondLevelNullArgument);
 }
-std::int32_t vsxPoll2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->poll() : kSecondLevelNullArgument; }
-std::int32_t vsxBlock2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->block() : kSecondLevelNullArgument; }
-std::int32_t vsxUnBlock2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->unblock() : kSecondLevelNullArgument; }
+std::int32_t vsxPoll2(VSXHandle hVSX)
+{
+    vsxTrace("vsxPoll2: hVSX=%p", ptr(hVSX));
+    return traced("vsxPoll2", hVSX ? hVSX->worker()->poll() : kSecondLevelNullArgument);
+}
+std::int32_t vsxBlock2(VSXHandle hVSX)
+{
+    vsxTrace("vsxBlock2: hVSX=%p", ptr(hVSX));
+    return traced("vsxBlock2", hVSX ? hVSX->worker()->block() : kSecondLevelNullArgument);
+}
+std::int32_t vsxUnBlock2(VSXHandle hVSX)
+{
+    vsxTrace("vsxUnblock2: hVSX=%p", ptr(hVSX));
+    return traced("vsxUnblock2", hVSX ? hVSX->worker()->unblock() : kSecondLevelNullArgument);
+}
 
 std::int32_t vsxRegisterCallback2(VSXHandle hVSX, NotificationCallback hCallback, std::uintptr_t pInstanceData,
                                   std::uint32_t iMessage, void* hWindow)
 {
-    if (!hVSX) return kSecondLevelNullArgument;
-    return hVSX->worker()->registerCallback(hVSX, hCallback, pInstanceData, iMessage, hWindow);
+    vsxTrace("vsxRegisterCallback2: hVSX=%p, hCallback=%p, pInstanceData=%d, iMessage=%d, hWindow=%p", ptr(hVSX),
+             reinterpret_cast<void*>(hCallback), static_cast<int>(pInstanceData), static_cast<int>(iMessage), hWindow);
+    if (!hVSX) return traced("vsxRegisterCallback2", kSecondLevelNullArgument);
+    return traced("vsxRegisterCallback2",
+                  hVSX->worker()->registerCallback(hVSX, hCallback, pInstanceData, iMessage, hWindow));
 }
 
 std::int32_t vsxRegisterSampleBuffer2(VSXHandle hVSX, std::int16_t* pBuffer, std::uint32_t iBufferSize,
                                       std::int32_t sampleFormat[3])
 {
-    if (!hVSX) return kSecondLevelNullArgument;
+    vsxTrace("vsxRegisterSampleBuffer2: hVSX=%p, pBuffer=%p, iBufferSize=%u, sampleFormat=%p", ptr(hVSX), ptr(pBuffer),
+             iBufferSize, ptr(sampleFormat));
+    if (!hVSX) return traced("vsxRegisterSampleBuffer2", kSecondLevelNullArgument);
     std::int32_t code = sampleFormat ? sampleFormat[0] : 0;
     std::uint32_t rate = sampleFormat ? static_cast<std::uint32_t>(sampleFormat[1]) : 0;
     std::uint32_t bits = sampleFormat ? static_cast<std::uint32_t>(sampleFormat[2]) : 0;
@@ -159,23 +230,28 @@ std::int32_t vsxRegisterSampleBuffer2(VSXHandle hVSX, std::int16_t* pBuffer, std
         sampleFormat[1] = static_cast<std::int32_t>(rate);
         sampleFormat[2] = static_cast<std::int32_t>(bits);
     }
-    return r;
+    return traced("vsxRegisterSampleBuffer2", r);
 }
 
 std::int32_t vsxRegisterPhonemeBuffer2(VSXHandle hVSX, void* pBuffer, std::uint32_t iBufferSize, std::int32_t codeSet)
 {
-    if (!hVSX) return kSecondLevelNullArgument;
-    if (codeSet != 7) return kSecondLevelBadPhonemeCodeSet;
-    return hVSX->worker()->registerPhonemeBuffer(pBuffer, iBufferSize);
+    vsxTrace("vsxRegisterPhonemeBuffer2: hVSX=%p, pBuffer=%p, iBufferSize=%u, codeSet=%d", ptr(hVSX), pBuffer,
+             iBufferSize, codeSet);
+    std::int32_t r = kSecondLevelNullArgument;
+    if (hVSX)
+        r = codeSet != 7 ? kSecondLevelBadPhonemeCodeSet : hVSX->worker()->registerPhonemeBuffer(pBuffer, iBufferSize);
+    return traced("vsxRegisterPhonemeBuffer2", r);
 }
 
 std::int32_t vsxNewAudioFormat2(VSXHandle hVSX, AudioFormat* pAudioFormat)
 {
-    return hVSX ? hVSX->worker()->newAudioFormat(pAudioFormat) : kSecondLevelNullArgument;
+    vsxTrace("vsxNewAudioFormat2: hVSX=%p, pAudioFormat=%p", ptr(hVSX), ptr(pAudioFormat));
+    return traced("vsxNewAudioFormat2", hVSX ? hVSX->worker()->newAudioFormat(pAudioFormat) : kSecondLevelNullArgument);
 }
 std::int32_t vsxDeleteAudioFormat2(VSXHandle hVSX)
 {
-    return hVSX ? hVSX->worker()->deleteAudioFormat() : kSecondLevelNullArgument;
+    vsxTrace("vsxDeleteAudioFormat2: hVSX=%p", ptr(hVSX));
+    return traced("vsxDeleteAudioFormat2", hVSX ? hVSX->worker()->deleteAudioFormat() : kSecondLevelNullArgument);
 }
 LanguageManager* getLanguageManager2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->languageManager() : nullptr; }
 FilterManager* getFilterManager2(VSXHandle hVSX) { return hVSX ? hVSX->worker()->filterManager() : nullptr; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ral/ral_trace.h"
 #include "support/recording_engine.h"
 
 namespace {
@@ -114,6 +115,38 @@ TEST_F(SecondLevelTest, BufferRegistrationRules)
     EXPECT_EQ(format[0], 2);
     EXPECT_EQ(format[1], 11025);
     EXPECT_EQ(format[2], 16);
+}
+
+int keepLine(std::int32_t, const void* line, std::uintptr_t user)
+{
+    const std::string text(static_cast<const char*>(line));
+    reinterpret_cast<std::vector<std::string>*>(user)->push_back(text.substr(text.find(' ') + 1));  // no time stamp
+    return 0;
+}
+
+TEST_F(SecondLevelTest, CallsTraceTheirEntryAndResult)
+{
+    std::vector<std::string> lines;
+    ralTraceSinkSet(&keepLine, reinterpret_cast<std::uintptr_t>(&lines));
+    ralTraceLevelSet(RAL_TRACE_TTS, 5);
+    std::int32_t value = 0;
+    vsxGetParam2(h, 0, 2, &value);
+    vsxAddText2(nullptr, nullptr, 3, 0, 1, 0);
+    vsxUnBlock2(nullptr);
+    vsxStop2(nullptr);
+    ralTraceLevelSet(RAL_TRACE_TTS, 0);
+    ralTraceSinkSet(nullptr, 0);
+    char entry[128];
+    std::snprintf(entry, sizeof entry, "vsxGetParam2: hVSX=%p, parameterType=0, parameter=2, piParameterValue=%p ",
+                  static_cast<void*>(h), static_cast<void*>(&value));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            entry, "RETURN vsxGetParam2: retval=0, *piParameterValue=395265 ",
+            "vsxAddText2: hVSX=(nil), strTextPhrase=(nil), iTextSize=3, codeSet=0, fAnnotationsInText=1,  "
+            "synthMode=0 ",
+            "RETURN ERROR vsxAddText2: retval=-3 ", "vsxUnblock2: hVSX=(nil) ", "RETURN ERROR vsxUnblock2: retval=-3 ",
+            "vsxStop2: hVSX=(nil) ", "RETURN ERROR vsxStop2: retval=-3 "}));
 }
 
 TEST(SecondLevel, CreationRefusalsAndNullHandles)

@@ -354,6 +354,26 @@ TEST_F(VsxTest, GuardedCallsFailInsideANotification)
     EXPECT_TRUE(vsxAddText(h, "outside"));
 }
 
+// A holding call made from inside a callback (where the flag is already up) leaves the flag up for the rest of
+// the outer call; it used to clear it, and guarded calls after it in the same callback went through.
+TEST_F(VsxTest, AHoldingCallInsideACallbackKeepsTheGuard)
+{
+    create();
+    h->reentered = true;  // as inside vsxSynchronize
+    EXPECT_FALSE(vsxSpeaking(h));
+    EXPECT_TRUE(vsxSynchronize(h));
+    EXPECT_TRUE(vsxStop(h));
+    EXPECT_TRUE(h->reentered);
+    EXPECT_FALSE(vsxAddText(h, "still guarded"));
+    EXPECT_EQ(vsxSetParam(h, 2, 1), -1);
+    EXPECT_FALSE(vsxSynthesize(h));
+    EXPECT_FALSE(vsxSetOutputDevice(h, 0));
+    EXPECT_FALSE(vsxPause(h, 1));
+    EXPECT_NE(status() & kVsxStatusReentered, 0u);
+    h->reentered = false;
+    EXPECT_TRUE(vsxAddText(h, "free again"));
+}
+
 TEST_F(VsxTest, AnAbortingCallbackStopsTheInstance)
 {
     create();

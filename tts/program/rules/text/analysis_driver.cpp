@@ -3,6 +3,7 @@
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
+#include "input_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 // More steps than any sentence can need: the loop stops there should bad data keep a step from advancing.
 constexpr int kStepBudget = 4096;
+// Times the input at one position may be rewritten before the rewriting alternatives are passed over.
+constexpr int kRestartsAtOnePosition = 4;
 
 bool wordTokenBefore(SyncMark* y) { return tokenBefore(y, kWord) != nullptr; }
 
@@ -24,22 +27,30 @@ SyncMark* afterToken(RuleState* s, SyncMark* x)
     return t ? tokenNextMark(t) : nullptr;
 }
 
-// A new inp mark directly before y, in the pointer variable `into`.
-void newMarkBefore(RuleState* s, TypedValue* y, TypedValue* into)
-{
-    const LiteralEntry& list = kLiteralPool[lit::new_mark_list];
-    rtSetRightPointer(s, y);
-    if (rtPutListAtRight(s, kInp, list.bytes, list.data, 0) != kRuleSuccess) rtAbort(s);
-    rtStoreLeftPointer(s, into);
-}
+// What the step's alternatives did: nothing took the input, one took X..Y, or one rewrote the input at X so
+// that the step starts again there.
+enum class StepOutcome { none, taken, again };
 
-// One step's alternatives, in order; true with y set when one took the input at x. The alternatives whose
-// rules are not built yet are left out of the list.
-bool stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y)
+// One step's alternatives, in order. `rewrites` is false once the input at X was rewritten a few times, so
+// that the rewriting alternatives cannot keep the step at X for ever.
+StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool rewrites)
 {
-    if (separator_step(s, x, y) == kRuleSuccess) return true;
-    if (text_annotations(s, x, y) == kRuleSuccess) return true;
-    return false;
+    using Alternative = int (*)(RuleState*, RulePtr, RulePtr);
+    static constexpr Alternative kBefore[] = {separator_step, text_annotations, text_char_rules_c};
+    static constexpr Alternative kAfter[] = {
+        text_char_rules_a, text_char_rules_b,    text_set_char_type,     text_letters_driver, text_char_driver,
+        text_char_rules_d, text_word_annot_rule, text_phone_insert_rule, text_literal_step,   text_span_replace_rule,
+    };
+    for (Alternative alt : kBefore)
+        if (alt(s, x, y) == kRuleSuccess) return StepOutcome::taken;
+    if (rewrites && text_name_type_test(s, x) == kRuleSuccess) return StepOutcome::again;
+    if (text_type_rule(s, x, y) == kRuleSuccess) return StepOutcome::taken;
+    if (text_phonetic_input(s, x, y) == kRuleSuccess) return StepOutcome::taken;
+    if (rewrites && text_userdict_words(s, x) == kRuleSuccess) return StepOutcome::again;
+    for (Alternative alt : kAfter)
+        if (alt(s, x, y) == kRuleSuccess) return StepOutcome::taken;
+    text_symbols_dispatch(s, x, y);
+    return StepOutcome::taken;
 }
 
 }  // namespace
@@ -231,6 +242,7 @@ int text_analysis(RuleState* state)
         setShort(s, dsv::analysis_reached_end, 0);
         x.value.pointer = forwardOverMarks(s, a, kInp);
         z.value.pointer = forwardOverMarks(s, b, kInp);
+        int restartsHere = 0;
         for (int steps = 0; steps < kStepBudget; ++steps) {
             if (x.value.pointer == z.value.pointer) return int{kRuleSuccess};
             if (!tokenAfter(x.value.pointer, kInp)) {
@@ -245,10 +257,15 @@ int text_analysis(RuleState* state)
             separator_merge(s, &x);
             rtCommitLabel(s, 8);
             y.value.pointer = nullptr;
-            if (!stepAlternatives(s, &x, &y) || !y.value.pointer ||
-                coincide(s, y.value.pointer, x.value.pointer, kInp)) {
-                // No alternative took the input here (the catch-all rules are not built yet): the step takes
-                // the one token at X, so that the analysis always moves on.
+            const StepOutcome outcome = stepAlternatives(s, &x, &y, restartsHere < kRestartsAtOnePosition);
+            if (outcome == StepOutcome::again) {
+                ++restartsHere;
+                continue;
+            }
+            restartsHere = 0;
+            if (!y.value.pointer || coincide(s, y.value.pointer, x.value.pointer, kInp)) {
+                // An alternative that consumed nothing: the step takes the one token at X, so that the
+                // analysis always moves on.
                 y.value.pointer = afterToken(s, x.value.pointer);
                 if (!y.value.pointer) return int{kRuleSuccess};
             }
@@ -283,6 +300,3 @@ int text_analysis(RuleState* state)
         return int{kRuleSuccess};
     });
 }
-
-// The language scan of the sentence is not built yet: it fails, and the language stays as it was.
-int sentence_language_test(RuleState*, RulePtr) { return kRuleFailed; }

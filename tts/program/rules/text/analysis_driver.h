@@ -48,7 +48,7 @@ int text_word_pass_final(RuleState* state, RulePtr y);
 int word_segment_pass(RuleState* state, RulePtr y);
 int link_mark_all_streams(RuleState* state, RulePtr a, RulePtr b);
 int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y);
-// Not built yet (the language scan of the sentence): fails.
+// Sets language and dialect for the step at X: Mandarin, or English when the text there is English.
 int sentence_language_test(RuleState* state, RulePtr x);
 // Segments the step X..Y into words (English letter runs, Mandarin runs of syllables with tone digits) and
 // puts a word token (the template) and a klatt token (the voice) over each.
@@ -56,3 +56,7 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y);
 int segment_tokens_insert(RuleState* state, RulePtr a, RulePtr b);
 int word_template_advance(RuleState* state);
 int word_template_reset(RuleState* state, RulePtr y);
+// Succeeds when P, past closing marks, is a chunk boundary and no replacement is held elsewhere.
+int text_pointer_order_test(RuleState* state, RulePtr p);
+// English: clears the template's stress for a letter run inside a number read as digits.
+int stress_annotation_check(RuleState* state, RulePtr x, RulePtr a, RulePtr b);

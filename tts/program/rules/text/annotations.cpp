@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
 #include "annotations.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -23,31 +24,18 @@ constexpr std::int32_t kPausePieceMax = 32767;
 constexpr std::uint8_t kPausePhone = 96;  // "#"
 constexpr std::uint8_t kMannerAP = 9;
 constexpr std::uint8_t kMannerVC = 10;
-constexpr std::uint8_t kCharTypeAlpha = 1;
-constexpr std::uint8_t kCharTypeDigit = 2;
-constexpr std::uint8_t kCharTypePunct = 3;
+constexpr int kCharTypeAlpha = kCharLetter;
+constexpr int kCharTypeDigit = kCharDigit;
+constexpr int kCharTypePunct = kCharPunct;
 // Codes of the word fields the stress digit sets.
 constexpr std::int32_t kDStepDown = 1;
 constexpr std::int32_t kAccLhs = 4;
 constexpr std::int32_t kAnnotNone = 0, kAnnotStr = 1, kAnnotAcc = 2, kAnnotStrAcc = 3;
+constexpr std::int32_t kNegativeStress = -1;
+// Codes of acc_valu: "h", "l", "lsh", "lhs", "hsl", "hls".
+constexpr std::int32_t kAccH = 1, kAccL = 2, kAccLsh = 3, kAccHls = 6;
 
 // ---- Matching over the inp tokens after a position
-
-TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(forwardOverMarks(s, m, kInp), kInp); }
-int charType(TokenNode* t) { return tokenField(kInp, t, field::inp::character_type); }
-
-// The position after pool literal k when its tokens follow m; none otherwise.
-SyncMark* matchLit(RuleState* s, SyncMark* m, int k)
-{
-    const LiteralEntry& e = kLiteralPool[k];
-    if (!m || !e.filled || e.kind != kLiteralCodes) return nullptr;
-    for (std::uint16_t i = 0; i < e.length; ++i) {
-        TokenNode* t = inpAfter(s, m);
-        if (!t || tokenField(kInp, t, field::name) != e.data[i]) return nullptr;
-        m = tokenNextMark(t);
-    }
-    return m;
-}
 
 // The run of digit tokens after m: its end (m when there is none), its decimal value (saturated at the
 // 32-bit maximum) and its length.
@@ -461,14 +449,22 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
 // downstepped, and from 4 (outside languages 3 and 7) it also takes the accent "lhs".
 bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
 {
+    // A digit with a further token after it, or the empty pair Z2 ("`00", the negative stress that the
+    // phoneme output writes); the separator must follow.
     TokenNode* t = inpAfter(s, b);
-    if (!t || charType(t) != kCharTypeDigit) return false;
-    SyncMark* after = tokenNextMark(t);
-    if (coincide(s, after, at(s, tpv::input_end), kInp)) return false;
-    TokenNode* next = inpAfter(s, after);
-    if (!next || !matchesLiteral(kInp, next, lit::separator_literal)) return false;
-    const char* name = kInpValueNames[tokenField(kInp, t, field::name)];
-    const int d = name ? name[0] - '0' : 0;
+    SyncMark* after = nullptr;
+    int d = 0;
+    if (t && charType(t) == kCharTypeDigit && !coincide(s, tokenNextMark(t), at(s, tpv::input_end), kInp) &&
+        matchesLiteral(kInp, inpAfter(s, tokenNextMark(t)), lit::separator_literal)) {
+        after = tokenNextMark(t);
+        const char* name = kInpValueNames[tokenField(kInp, t, field::name)];
+        d = name ? name[0] - '0' : 0;
+    } else if (SyncMark* z = matchLit(s, b, lit::Z2); z && litAt(s, z, lit::separator_literal)) {
+        after = z;
+        d = kNegativeStress;
+    } else {
+        return false;
+    }
     e->value.pointer = after;
     TypedValue* word = tvar(s, tv::word_template);
     const StreamRecord& rec = ruleStreamTable[kWord];
@@ -500,6 +496,98 @@ bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
         set(field::word::annot, kAnnotStr);
     else if (annot == kAnnotAcc)
         set(field::word::annot, kAnnotStrAcc);
+    return true;
+}
+
+// Sets field f of the word template.
+void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v)
+{
+    TypedValue* word = tvar(s, tv::word_template);
+    const StreamRecord& rec = ruleStreamTable[kWord];
+    if (rec.fields[f].type == kTypeCode8) {
+        const auto c = static_cast<std::uint8_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(word), &c);
+    } else {
+        const auto h = static_cast<std::int16_t>(v);
+        rec.fieldCopy[f](rtTypedValueData(word), &h);
+    }
+}
+std::int32_t templateField(RuleState* s, std::uint32_t f)
+{
+    TypedValue* word = tvar(s, tv::word_template);
+    const StreamRecord& rec = ruleStreamTable[kWord];
+    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+// The accent of the next word: a code, one letter, then the separator. Each of six letter pairs gives an
+// accent value and downstep, the last downstep alone.
+bool accent(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+{
+    SyncMark* x = matchLit(s, b, lit::accent_code_1);
+    if (!x) x = matchLit(s, b, lit::accent_code_2);
+    if (!x) return false;
+    TokenNode* letter = inpAfter(s, x);
+    SyncMark* end = letter ? tokenNextMark(letter) : nullptr;
+    if (!letter || charType(letter) != kCharTypeAlpha || !coincide(s, end, e->value.pointer, kInp) ||
+        !litAt(s, end, lit::separator_literal))
+        return sharedStep(s, a, e);
+    static constexpr struct {
+        std::int32_t acc;
+        bool down;
+    } kAccents[] = {{kAccL, false}, {kAccH, false}, {kAccLsh, true}, {kAccLhs, true}, {kAccHls, true}, {-1, true}};
+    int pair = -1;
+    for (int k = 0; k < 6 && pair < 0; ++k)
+        if (inLitSet(letter, lit::accent_letters_1 + k)) pair = k;
+    if (pair < 0) return sharedStep(s, a, e);
+    if (kAccents[pair].acc >= 0) setTemplateField(s, field::word::acc_valu, kAccents[pair].acc);
+    if (kAccents[pair].down) setTemplateField(s, field::word::d_step, kDStepDown);
+    const std::int32_t annot = templateField(s, field::word::annot);
+    if (annot == kAnnotNone)
+        setTemplateField(s, field::word::annot, kAnnotAcc);
+    else if (annot == kAnnotStr)
+        setTemplateField(s, field::word::annot, kAnnotStrAcc);
+    return true;
+}
+
+// Repeated marks after the opener set the break level: K6 (English, before punctuation), K5, and the
+// Mandarin break marks "`#" and "`##." that the romanizer writes at a paragraph's end.
+bool repeatMarks(RuleState* s, SyncMark* b, TypedValue* e)
+{
+    auto punctWithMore = [s](SyncMark* m) {
+        TokenNode* t = inpAfter(s, m);
+        return t && charType(t) == kCharTypePunct && inpAfter(s, tokenNextMark(t));
+    };
+    int run = 0;
+    SyncMark* x = b;
+    while (run < 3) {
+        SyncMark* next = matchLit(s, x, lit::K6);
+        if (!next) break;
+        x = next;
+        ++run;
+    }
+    if (run > 0) {
+        e->value.pointer = x;
+        if (isEnglish(s) && punctWithMore(x)) setShort(s, asv::break_level, run == 1 ? 1 : run == 2 ? 3 : 2);
+        return true;
+    }
+    if (SyncMark* k5 = matchLit(s, b, lit::K5)) {
+        e->value.pointer = k5;
+        if (punctWithMore(k5)) setShort(s, asv::break_level, 4);
+        return true;
+    }
+    if (!isMandarin(s)) return false;
+    SyncMark* mark = matchLit(s, b, lit::break_mark);
+    if (!mark) return false;
+    if (SyncMark* end = matchLit(s, mark, lit::break_mark_end)) {
+        e->value.pointer = end;
+        setShort(s, asv::break_level, 51);
+        setShort(s, dsv::word_pass_state, 13);
+    } else {
+        e->value.pointer = mark;
+        setShort(s, asv::break_level, 50);
+        setShort(s, dsv::word_pass_state, 1);
+    }
     return true;
 }
 
@@ -538,8 +626,9 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
             const int name = tokenField(kInp, t, field::name);
             if ((name == 57 || name == 60) && inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};  // "[" or "`"
         }
+        if (escaped_opener_rule(s, a, e) == kRuleSuccess) return int{kRuleSuccess};
         if (isMandarin(s) && wordCharCount(s, b, e)) return int{kRuleSuccess};
-        if (stressDigit(s, b, e)) return int{kRuleSuccess};
+        if (stressDigit(s, b, e) || repeatMarks(s, b, e)) return int{kRuleSuccess};
         // E: the end of the run of letters and digits after B.
         SyncMark* end = b;
         for (TokenNode* t = inpAfter(s, end); t && (charType(t) == kCharTypeAlpha || charType(t) == kCharTypeDigit);
@@ -547,11 +636,15 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
             end = tokenNextMark(t);
         e->value.pointer = end;
         TypedValue aLocal = *a;
+        TypedValue bLocal{kTypePointer, 0, {}};
+        bLocal.value.pointer = b;
         if (end == b) {
             text_table_check(s, a, e);
         } else if (!(indexMark(s, b, e) || flagParam(s, &aLocal, b, e, lit::ann_code_pp, 13) ||
                      pause(s, &aLocal, b, e) || voiceParams(s, &aLocal, b, e) || engineCodes(s, &aLocal, b, e) ||
-                     tCodes(s, &aLocal, b, e) || flagParam(s, &aLocal, b, e, lit::ann_code_da, 3))) {
+                     tCodes(s, &aLocal, b, e) || accent(s, &aLocal, b, e) ||
+                     flagParam(s, &aLocal, b, e, lit::ann_code_da, 3) ||
+                     input_letter_triple(s, &aLocal, &bLocal, e) == kRuleSuccess)) {
             annotation_shared_step_at(s, a, e);
         }
         if (annotation_end_test(s, e) != kRuleSuccess) {

@@ -40,5 +40,4 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e);
 int annotation_shared_step_at(RuleState* state, RulePtr a, RulePtr e);
 // Succeeds when a separator, a punctuation character or input_end follows E.
 int annotation_end_test(RuleState* state, RulePtr e);
-// The keyed-table checks of a span of text (not built yet: fails).
-int text_table_check(RuleState* state, RulePtr a, RulePtr e);
+#include "input_rules.h"

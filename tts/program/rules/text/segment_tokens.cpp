@@ -4,6 +4,7 @@
 
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
+#include "input_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
 
@@ -14,12 +15,12 @@ using namespace tts::runtime;
 namespace {
 
 constexpr int kWordDefaults = 12;  // tvar12, the default word the template restarts from
-constexpr std::uint8_t kCharTypeAlpha = 1;
-constexpr std::uint8_t kCharTypeDigit = 2;
+constexpr int kCharTypeAlpha = kCharLetter;
+constexpr int kCharTypeDigit = kCharDigit;
+// The symbol_context value of a number read as digits, and the codes of the word's annotation kinds.
+constexpr std::int16_t kSymbolContextDigits = 8;
+constexpr std::int32_t kAnnotStr = 1, kAnnotStrAcc = 3;
 constexpr std::uint32_t kDownstream[] = {kPhone, kMorph, kWord, kKlatt, kSyllable, kF0, kMs};
-
-TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(forwardOverMarks(s, m, kInp), kInp); }
-int charType(TokenNode* t) { return t ? tokenField(kInp, t, field::inp::character_type) : -1; }
 
 // The end of the longest run of "letters, then one digit", repeated, from m; none when there is none.
 SyncMark* syllableRun(RuleState* s, SyncMark* m, SyncMark* limit)
@@ -73,7 +74,7 @@ void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::in
     }
 }
 
-bool english(RuleState* s) { return getShort(s, tsv::language) == getShort(s, sv::language_english); }
+bool english(RuleState* s) { return isEnglish(s); }
 
 }  // namespace
 
@@ -111,15 +112,50 @@ int segment_tokens_insert(RuleState* state, RulePtr a, RulePtr b)
     });
 }
 
-int word_template_reset(RuleState* state, RulePtr)
+int text_pointer_order_test(RuleState* state, RulePtr p)
 {
-    return runRule(state, [](RuleState* s) {
+    return runRule(state, [p](RuleState* s) {
+        SyncMark* held = at(s, dpv::held_position);
+        SyncMark* m = p ? p->value.pointer : nullptr;
+        if (held != at(s, tpv::null_position) && held != m) return int{kRuleFailed};
+        Locals<1> l(s);
+        l[0]->value.pointer = m;
+        closing_marks_skip(s, l[0]);
+        SyncMark* reached = l[0]->value.pointer;
+        // A char_count boundary at the position reached, whichever of its coincident marks carries it.
+        for (SyncMark* k = backOverMarks(reached, kInp); k; k = asMark(markForward(k, kInp))) {
+            if (markPasses(k, kCharCount)) return int{kRuleSuccess};
+            void* next = markForward(k, kInp);
+            if (!next || !nodeIsMark(next)) break;
+        }
+        return int{kRuleFailed};
+    });
+}
+
+int word_template_reset(RuleState* state, RulePtr y)
+{
+    return runRule(state, [y](RuleState* s) {
         if (!english(s)) return int{kRuleSuccess};
         setVarField(s, tv::word_template, kWord, field::word::category,
                     varField(s, kWordDefaults, kWord, field::word::category));
         setVarField(s, tv::word_template, kWord, field::word::subcat,
                     varField(s, kWordDefaults, kWord, field::word::subcat));
-        // The template keeps its forgn mark until the closing-mark test of the word rules is built.
+        if (text_pointer_order_test(s, y) == kRuleSuccess)
+            setVarField(s, tv::word_template, kWord, field::word::forgn,
+                        varField(s, kWordDefaults, kWord, field::word::forgn));
+        return int{kRuleSuccess};
+    });
+}
+
+int stress_annotation_check(RuleState* state, RulePtr, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        const std::int32_t annot = varField(s, tv::word_template, kWord, field::word::annot);
+        if (annot == kAnnotStr || annot == kAnnotStrAcc) return int{kRuleFailed};
+        SyncMark* am = a->value.pointer;
+        if (getShort(s, dsv::symbol_context) == kSymbolContextDigits && !coincide(s, am, b->value.pointer, kInp) &&
+            !matchLit(s, am, lit::M14))
+            setVarField(s, tv::word_template, kWord, field::word::stress_level, 0);
         return int{kRuleSuccess};
     });
 }
@@ -152,6 +188,7 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
                     mandarin ? syllableRun(s, l1.value.pointer, limit) : letterRun(s, l1.value.pointer, limit);
                 if (end) {
                     l2.value.pointer = end;
+                    if (!mandarin) stress_annotation_check(s, x, &l1, &l2);
                     segment_tokens_insert(s, &l1, &l2);
                     l1.value.pointer = forwardOverMarks(s, end, kInp);
                     continue;

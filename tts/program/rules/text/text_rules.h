@@ -8,6 +8,7 @@
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/runtime.h"
+#include "tts/runtime/token_structure.h"
 
 namespace tts::program::text {
 
@@ -120,8 +121,78 @@ enum : int {
     ann_code_sr = 43,
     ann_code_lst = 44,
     ann_code_words = 45,
+    K1 = 120,
+    K2 = 121,
+    K5 = 122,
+    K6 = 123,
+    K7 = 124,
+    K9 = 125,
+    K12 = 126,
+    K18 = 127,
+    K20 = 128,
+    K21 = 129,
+    M5 = 130,
+    M6 = 131,
+    M15 = 132,
+    M16 = 133,
+    M17 = 134,
+    M19 = 135,
+    M20 = 136,
+    M21 = 137,
+    M23 = 138,
+    M24 = 139,
+    M25 = 140,
+    M26 = 141,
+    M27 = 142,
+    M28 = 143,
+    M29 = 144,
+    M30 = 145,
+    M32 = 146,
+    M33 = 147,
+    M34 = 148,
+    M48 = 149,
+    M36 = 150,
+    M46 = 151,
+    M47 = 152,
+    M39 = 153,
+    M41 = 154,
+    M42 = 155,
+    M43 = 156,
+    M44 = 157,
+    M45 = 158,
+    M22 = 159,
+    phonetic_marker = 160,
+    Z2 = 161,
+    break_mark = 162,
+    M49 = 163,
+    accent_code_1 = 164,
+    accent_code_2 = 165,
+    break_mark_end = 171,
+    cleanup_set_1 = 172,  // .. cleanup_set_11 = 182, then cleanup_set_13, cleanup_set_14
+    cleanup_set_13 = 183,
+    cleanup_set_14 = 184,
+    W1 = 185,
+    W2 = 186,
+    W3 = 187,
+    W4 = 188,
+    W5 = 189,
+    W6 = 190,
+    W7 = 191,
+    W8 = 192,
+    W9 = 193,
+    W10 = 194,
+    accent_letters_1 = 195,  // .. accent_letters_6 = 200
+    e_word_1 = 201,  // .. e_word_3 = 203
+    M37 = 204,
+    M38 = 205,
+    M14 = 206,
 };
 }  // namespace lit
+
+// Codes of the inp fields the text rules test.
+constexpr int kCharUndefined = 0, kCharLetter = 1, kCharDigit = 2, kCharPunct = 3;
+constexpr int kLetterUndefined = 0, kLetterVowel = 1, kLetterConsonant = 2, kLetterGlide = 3;
+constexpr int kCaseUndefined = 0, kCaseLower = 1, kCaseUpper = 2;
 
 // ---- Structure helpers (no rule frame of their own)
 
@@ -151,6 +222,70 @@ void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t
 bool matchesLiteral(std::uint32_t st, TokenNode* t, int k);
 // True when an inp token follows input_begin (sync marks between allowed).
 bool inpTokenAfterBegin(RuleState* s);
+bool isEnglish(RuleState* s);
+
+// ---- inp tokens around a position (sync marks skipped); none at the stream's end or start.
+TokenNode* inpAfter(RuleState* s, SyncMark* m);
+inline TokenNode* inpBefore(SyncMark* m) { return tokenBeforeOverMarks(m, kInp); }
+// The position after the token at m, or before the token before m; none when there is no token.
+SyncMark* afterInp(RuleState* s, SyncMark* m);
+SyncMark* beforeInp(SyncMark* m);
+// Fields of an inp token; -1 for none.
+int charType(TokenNode* t);
+int letterType(TokenNode* t);
+int letCase(TokenNode* t);
+int nameCode(TokenNode* t);
+inline bool isLetter(TokenNode* t) { return charType(t) == kCharLetter; }
+inline bool isDigit(TokenNode* t) { return charType(t) == kCharDigit; }
+inline bool isPunct(TokenNode* t) { return charType(t) == kCharPunct; }
+bool atInputEnd(RuleState* s, SyncMark* m);
+// True when the inp token after m is the one-token literal k / the separator.
+bool litAt(RuleState* s, SyncMark* m, int k);
+inline bool separatorAt(RuleState* s, SyncMark* m) { return litAt(s, m, lit::separator_literal); }
+// True when the inp token before m is the one-token literal k.
+bool litBefore(SyncMark* m, int k);
+// The position after pool literal k when its tokens follow m; none otherwise (also for an unfilled entry).
+SyncMark* matchLit(RuleState* s, SyncMark* m, int k);
+// The position before pool literal k when its tokens (in text order) end at m; none otherwise.
+SyncMark* matchLitBack(SyncMark* m, int k);
+// True when the token's name is one of the codes of pool literal k (a set written as one literal).
+bool inLitSet(TokenNode* t, int k);
+// m moved forward over the longest run of tokens that `take` accepts.
+template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
+{
+    for (TokenNode* t = inpAfter(s, m); t && take(t); t = inpAfter(s, m)) m = tts::runtime::tokenNextMark(t);
+    return m;
+}
+// True when the letters from a to b, as one string, are in word list k.
+bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
+
+// Local pointer variables of a rule body, declared as roots of its frame so edits keep them valid.
+template<int N> struct Locals {
+    TypedValue v[N];
+    explicit Locals(RuleState* s)
+    {
+        for (auto& x : v) {
+            x = TypedValue{kTypePointer, 0, {}};
+            rtDeclareLocal(s, &x);
+        }
+    }
+    TypedValue* operator[](int i) { return &v[i]; }
+};
+
+// ---- Edits of the inp stream (each aborts the rule when the window cannot be prepared)
+// Replaces the tokens between a and b by pool literal k (an insertion when a and b coincide).
+void writeLit(RuleState* s, TypedValue* a, TypedValue* b, int k);
+// Puts coded list k directly before p (a new mark, then the list's tokens); p stays after them.
+void putListBefore(RuleState* s, TypedValue* p, int k);
+// Puts coded list k directly after p (a new mark after p, then the list's tokens).
+void putListAfter(RuleState* s, TypedValue* p, int k);
+// A new inp mark directly after / before p, stored in `into`.
+void newMarkAfter(RuleState* s, TypedValue* p, TypedValue* into);
+void newMarkBefore(RuleState* s, TypedValue* p, TypedValue* into);
+// Sets enumerated field f of every inp token between a and b to code.
+void setInpField(RuleState* s, TypedValue* a, TypedValue* b, std::uint32_t f, int code);
+// Deletes the inp tokens between a and b.
+void deleteInp(RuleState* s, TypedValue* a, TypedValue* b);
 
 }  // namespace tts::program::text
 

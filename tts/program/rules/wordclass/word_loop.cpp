@@ -145,9 +145,8 @@ int word_loop(RuleState* state)
     });
 }
 
-// Not built yet: the phrase break, phrase insertion and accent rules, and the char_count insertion of the
-// shared input tests. Each fails, so the loop's statements that run them have no effect.
+// Not built yet: the phrase break, phrase insertion and accent rules. Each fails, so the loop's statements
+// that run them have no effect.
 int phrase_break_rules(RuleState*) { return kRuleFailed; }
 int phrase_insert_rules(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }
 int accent_rules(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }
-int text_insert_char_count(RuleState*, RulePtr) { return kRuleFailed; }

@@ -39,4 +39,5 @@ int word_loop_stretch(RuleState* state, RulePtr chunkStart);
 int phrase_break_rules(RuleState* state);
 int phrase_insert_rules(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd);
 int accent_rules(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd);
+// The char_count split of the text rules: the char_count token at P cut in two there.
 int text_insert_char_count(RuleState* state, RulePtr position);

@@ -1,0 +1,368 @@
+// Language variants of the input-text rules: the per-step language decision, the letter clean-up of letter
+// words, the spell-or-read decision for capitals, the number context, the English end forms and the words
+// a joiner binds to a letter word.
+#include <cstring>
+#include <initializer_list>
+
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+constexpr int kSpelledWords = 386, kReadWords = 387, kWordsBeforeNumbers = 388, kWordsThatReadNumbers = 391;
+constexpr int kForgnYes = 1, kForgnNo = 0;
+
+SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+void store(RuleState* s, RulePtr p, SyncMark* m)
+{
+    if (!p) return;
+    rtUndoFirst(s, p);
+    p->value.pointer = m;
+}
+bool boundaryAt(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_char_test(s, &p) == kRuleSuccess;
+}
+void becomeEnglish(RuleState* s)
+{
+    copyShort(s, tsv::language, sv::language_english);
+    copyShort(s, sv::dialect, sv::dialect_english);
+}
+std::int32_t templateForgn(RuleState* s)
+{
+    TypedValue* w = tvar(s, tv::word_template);
+    ValueSlot slot{ruleStreamTable[kWord].fieldAddress[field::word::forgn](rtTypedValueData(w)),
+                   ruleStreamTable[kWord].fields[field::word::forgn].type, 0};
+    return rtSlotInteger(&slot);
+}
+void setTemplateForgn(RuleState* s, std::int32_t v)
+{
+    TypedValue* w = tvar(s, tv::word_template);
+    const auto code = static_cast<std::uint8_t>(v);
+    ruleStreamTable[kWord].fieldCopy[field::word::forgn](rtTypedValueData(w), &code);
+}
+bool isToneDigit(TokenNode* t)
+{
+    for (int k : {lit::M31, lit::M32, lit::M33, lit::M34, lit::M35})
+        if (matchesLiteral(kInp, t, k)) return true;
+    return false;
+}
+
+// The end of a run of romanized syllables from m (letters with a vowel, closed by a tone digit); none.
+SyncMark* syllables(RuleState* s, SyncMark* m)
+{
+    SyncMark* end = nullptr;
+    for (int n = 0; n < 256; ++n) {
+        bool vowel = false;
+        SyncMark* x = skipRun(s, m, [&vowel](TokenNode* t) {
+            if (!isLetter(t)) return false;
+            vowel = vowel || letterType(t) == kLetterVowel;
+            return true;
+        });
+        if (x == m || !vowel || !isToneDigit(inpAfter(s, x))) return end;
+        m = end = afterInp(s, x);
+    }
+    return end;
+}
+
+// ---- The letter clean-up: accented letters rewritten into the letters the later rules read.
+struct Cleanup {
+    int source;  // a pool literal holding the set
+    int mandarin, english;  // the targets; -1: none (no rewrite)
+    bool englishOnly, followRule;
+};
+const Cleanup kCleanup[] = {
+    {lit::cleanup_set_1, lit::K12, lit::K12, false, false},
+    {lit::cleanup_set_1 + 1, lit::W3, lit::W3, false, false},
+    {lit::cleanup_set_1 + 2, lit::K20, lit::W4, false, false},
+    {lit::cleanup_set_1 + 3, lit::M30, lit::M30, false, false},
+    {lit::cleanup_set_1 + 4, lit::M29, lit::M29, false, false},
+    {lit::cleanup_set_1 + 5, lit::W5, lit::W5, false, false},
+    {lit::cleanup_set_1 + 6, lit::K18, lit::K18, false, false},
+    {lit::cleanup_set_1 + 7, lit::W6, lit::W6, false, false},
+    {lit::cleanup_set_1 + 8, lit::W7, lit::W7, false, false},
+    {lit::cleanup_set_1 + 9, lit::K20, lit::K20, false, false},
+    {lit::cleanup_set_1 + 10, lit::K20, lit::W8, false, false},
+    {lit::W1, -1, -1, true, true},
+    {lit::cleanup_set_13, lit::W1, lit::W1, false, true},
+    {lit::cleanup_set_14, lit::W1, -1, false, false},
+};
+
+int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
+{
+    Locals<2> l(s);
+    l[0]->value.pointer = forwardOverMarks(s, markOf(a), kInp);
+    for (int n = 0; n < 4096 && l[0]->value.pointer && !coincide(s, l[0]->value.pointer, markOf(b), kInp); ++n) {
+        TokenNode* t = inpAfter(s, l[0]->value.pointer);
+        if (!t) break;
+        l[1]->value.pointer = tokenNextMark(t);
+        for (const Cleanup& c : kCleanup) {
+            if (c.englishOnly && !english) continue;
+            if (!inLitSet(t, c.source)) continue;
+            const int target = english ? c.english : c.mandarin;
+            if (target >= 0 && kLiteralPool[target].filled) writeLit(s, l[0], l[1], target);
+            if (english && c.followRule) consonant_before_vowel_rule(s, l[0], l[1]);
+            break;
+        }
+        l[0]->value.pointer = forwardOverMarks(s, l[1]->value.pointer, kInp);
+    }
+    return kRuleSuccess;
+}
+
+// ---- Spell or read: the consonant clusters an English word may begin and end with.
+// Two-letter onsets English spelling allows; three-letter onsets likewise.
+const char* const kOnsets2[] = {"bl", "br", "ch", "cl", "cr", "dr", "fl", "fr", "gh", "gl", "gn", "gr",
+                                "kl", "kn", "kr", "ph", "pl", "pr", "ps", "qu", "rh", "sc", "sh", "sk",
+                                "sl", "sm", "sn", "sp", "st", "sv", "th", "tr", "ts", "vl", "zh"};
+const char* const kOnsets3[] = {"chr", "phl", "phr", "sch", "scl", "scr", "shr", "spl", "spr", "squ", "str", "thr"};
+// Two- and three-letter codas.
+const char* const kCodas2[] = {"bb", "bs", "ck", "ct", "dd", "ds", "ff", "ft", "gs", "ld", "lf",  "lk",  "ll", "lm",
+                               "lp", "ls", "lt", "mb", "mp", "ms", "nc", "nd", "ng", "nk", "ns",  "nt",  "pt", "rb",
+                               "rc", "rd", "rf", "rg", "rk", "rl", "rm", "rn", "rp", "rs", "rt",  "sh",  "sk", "sm",
+                               "sp", "ss", "st", "th", "ts", "tt", "zz", "ch", "gh", "ph", "nch", "rch", "tch"};
+const char* const kCodas3[] = {"cks", "cts", "fts", "lds", "lks", "lls", "lms", "lts", "mps", "nch",
+                               "nds", "ngs", "nks", "nth", "nts", "rch", "rds", "rks", "rld", "rms",
+                               "rns", "rst", "rth", "rts", "sts", "tch", "ght", "sch"};
+
+// The names of the tokens from a to b as text (a fixed buffer: rule bodies hold nothing to destroy).
+struct Letters {
+    char text[64];
+    std::size_t size;
+};
+Letters letters(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    Letters out{{}, 0};
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp) && out.size + 1 < sizeof out.text;) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t) break;
+        const char* name = kInpValueNames[nameCode(t)];
+        out.text[out.size++] = name && name[1] == 0 ? name[0] : '?';
+        m = tokenNextMark(t);
+    }
+    out.text[out.size] = 0;
+    return out;
+}
+template<std::size_t N> bool listed(const char* const (&list)[N], const Letters& w)
+{
+    for (const char* x : list)
+        if (std::strcmp(w.text, x) == 0) return true;
+    return false;
+}
+bool consonant(TokenNode* t) { return letterType(t) == kLetterConsonant; }
+
+bool onsetAccepted(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (!consonant(inpAfter(s, a))) return true;
+    SyncMark* l = skipRun(s, a, consonant);
+    if (coincide(s, l, b, kInp)) return false;  // no vowel after the run
+    const Letters run = letters(s, a, l);
+    if (run.size == 1) return true;
+    if (run.size == 2) return listed(kOnsets2, run);
+    if (run.size == 3) return listed(kOnsets3, run);
+    return false;
+}
+
+bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (!consonant(inpBefore(b))) return true;
+    SyncMark* l = b;
+    while (consonant(inpBefore(l)) && !coincide(s, l, a, kInp)) l = beforeInp(l);
+    if (coincide(s, l, a, kInp)) return false;
+    const Letters run = letters(s, l, b);
+    if (run.size == 1) return true;
+    if (run.size == 2) return listed(kCodas2, run);
+    if (run.size == 3) return listed(kCodas3, run);
+    return false;
+}
+
+}  // namespace
+
+int sentence_language_test(RuleState* state, RulePtr x)
+{
+    return runRule(state, [x](RuleState* s) {
+        copyShort(s, tsv::language, tsv::language_mandarin);
+        copyShort(s, sv::dialect, sv::dialect_mandarin);
+        SyncMark* m = markOf(x);
+        if (templateForgn(s) == kForgnYes) {
+            becomeEnglish(s);
+            return int{kRuleSuccess};
+        }
+        if (SyncMark* end = syllables(s, m); end && boundaryAt(s, end)) return int{kRuleSuccess};
+        SyncMark* at = litAt(s, m, lit::K3) ? afterInp(s, m) : m;
+        TokenNode* t = inpAfter(s, at);
+        if (isLetter(t) && nameCode(t) != inp::apostrophe) {
+            TokenNode* word = markPasses(forwardOverMarks(s, m, kWord), kWord)
+                ? tokenAfter(forwardOverMarks(s, m, kWord), kWord)
+                : nullptr;
+            if (word && tokenField(kWord, word, field::word::forgn) == kForgnNo) return int{kRuleSuccess};
+            setTemplateForgn(s, kForgnYes);
+            becomeEnglish(s);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int text_mandarin_a(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) { return letterCleanup(s, a, b, false); });
+}
+
+int text_english_a(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) { return letterCleanup(s, a, b, true); });
+}
+
+int consonant_before_vowel_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        if (!litBefore(markOf(x), lit::W2)) return int{kRuleSuccess};
+        TokenNode* next = inpAfter(s, markOf(y));
+        if (letterType(next) == kLetterVowel || nameCode(next) == 30)  // "y"
+            setInpField(s, x, y, field::inp::letter_type, kLetterConsonant);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_mandarin_b(RuleState* state, RulePtr, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return 0; });
+}
+
+int text_english_b(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        SyncMark* bm = markOf(b);
+        if (spanInWordList(s, am, bm, kReadWords)) return int{kRuleFailed};
+        if (spanInWordList(s, am, bm, kSpelledWords)) return int{kRuleSuccess};
+        const Letters w = letters(s, am, bm);
+        bool allConsonants = true, allVowels = true;
+        for (SyncMark* m = am; m && !coincide(s, m, bm, kInp);) {
+            TokenNode* t = inpAfter(s, m);
+            if (!t) break;
+            allConsonants = allConsonants && letterType(t) == kLetterConsonant;
+            allVowels = allVowels && letterType(t) == kLetterVowel;
+            m = tokenNextMark(t);
+        }
+        if (allConsonants || allVowels) return int{kRuleSuccess};
+        if (w.size >= 7) return int{kRuleFailed};
+        if (!onsetAccepted(s, am, bm) || !codaAccepted(s, am, bm)) return int{kRuleSuccess};
+        return int{kRuleFailed};
+    });
+}
+
+int text_mandarin_c(RuleState* state, RulePtr, RulePtr, RulePtr, RulePtr)
+{
+    return runRule(state, [](RuleState* s) {
+        setShort(s, dsv::char_context, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_english_c(RuleState* state, RulePtr p, RulePtr, RulePtr, RulePtr w)
+{
+    return runRule(state, [p, w](RuleState* s) {
+        Locals<4> l(s);
+        if (text_scan_to_pointer(s, l[0], l[1], p) == kRuleSuccess &&
+            spanInWordList(s, l[0]->value.pointer, l[1]->value.pointer, kWordsThatReadNumbers)) {
+            setShort(s, dsv::char_context, 1);
+            return int{kRuleSuccess};
+        }
+        if (text_letter_word_span(s, w, l[2], l[3]) == kRuleSuccess &&
+            spanInWordList(s, l[2]->value.pointer, l[3]->value.pointer, kWordsBeforeNumbers))
+            setShort(s, dsv::char_context, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_english_f(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePtr p4)
+{
+    return runRule(state, [=](RuleState* s) {
+        SyncMark* end = markOf(p2);
+        TokenNode* last = inpBefore(end);
+        if (!matchesLiteral(kInp, last, lit::K20) && !matchesLiteral(kInp, last, lit::K21)) return int{kRuleFailed};
+        SyncMark* before = tokenPrevMark(last);
+        if (coincide(s, before, markOf(p1), kInp)) return int{kRuleFailed};
+        TokenNode* k11 = inpBefore(before);
+        if (!matchesLiteral(kInp, k11, lit::K11) || coincide(s, tokenPrevMark(k11), markOf(p1), kInp))
+            return int{kRuleFailed};
+        store(s, p2, tokenPrevMark(k11));
+        store(s, p3, tokenPrevMark(k11));
+        store(s, p4, end);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_english_g(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* m = matchLit(s, markOf(a), lit::K11);
+        SyncMark* e = m ? matchLit(s, m, lit::K20) : nullptr;
+        if (!e && m) e = matchLit(s, m, lit::K21);
+        if (!e || !boundaryAt(s, e)) return int{kRuleFailed};
+        store(s, b, e);
+        return int{kRuleSuccess};
+    });
+}
+
+int english_letter_word_rule(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* l = markOf(b);
+        SyncMark* l8 = matchLit(s, l, lit::K1);
+        if (!l8) return int{kRuleFailed};
+        // The longest run of letters after the joiner that ends at a boundary.
+        SyncMark* end = nullptr;
+        for (SyncMark* m = l8; TokenNode* t = inpAfter(s, m);) {
+            if (!isLetter(t)) break;
+            m = tokenNextMark(t);
+            if (boundaryAt(s, m)) end = m;
+        }
+        if (!end) return int{kRuleFailed};
+        SyncMark* am = markOf(a);
+        TokenNode* first = inpAfter(s, am);
+        Locals<3> p(s);
+        p[0]->value.pointer = l;
+        p[1]->value.pointer = l8;
+        p[2]->value.pointer = end;
+        const bool single = coincide(s, afterInp(s, am), l, kInp);
+        if (single && nameCode(first) == 1 && letCase(first) == kCaseLower) {  // the article "a"
+            if (litBefore(am, lit::K1)) return int{kRuleFailed};
+            bool consonantsOnly = true;
+            for (SyncMark* m = l8; m && !coincide(s, m, end, kInp); m = afterInp(s, m)) {
+                TokenNode* t = inpAfter(s, m);
+                consonantsOnly =
+                    consonantsOnly && (letterType(t) == kLetterConsonant || nameCode(t) == inp::apostrophe);
+            }
+            if (consonantsOnly) return int{kRuleFailed};
+            setInpField(s, p[0], p[1], field::inp::character_type, kCharLetter);
+            text_letcase_rule(s, p[1], p[2]);
+            store(s, b, end);
+            return int{kRuleSuccess};
+        }
+        auto joins = [&](int word, std::initializer_list<int> followers) {
+            SyncMark* w = matchLit(s, am, word);
+            if (!w || !coincide(s, w, l, kInp)) return false;
+            for (int k : followers)
+                if (matchLit(s, l8, k)) return true;
+            return false;
+        };
+        if (joins(lit::W9, {}) || joins(lit::M29, {lit::e_word_1, lit::e_word_1 + 1, lit::e_word_1 + 2}) ||
+            joins(lit::W10, {})) {
+            text_letcase_rule(s, p[1], p[2]);
+            delete_inp_span(s, p[0], p[1]);
+            store(s, b, p[2]->value.pointer);
+            return int{kRuleSuccess};
+        }
+        return int{kRuleFailed};
+    });
+}

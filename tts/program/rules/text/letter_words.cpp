@@ -1,0 +1,343 @@
+// Letter words: a run of letters at the step position is delimited, its case marked, spelled when it has no
+// vowel or is an upper-case acronym, looked up in the abbreviation tables and the letter-word dictionary,
+// and handed to the language variants; the apostrophe where it is no part of a word.
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+constexpr int kWordList3 = 3, kWordList4 = 4;
+constexpr int kLetterNameSubcat = 61;  // the subcat code of a word read letter by letter ("letname")
+
+SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+void store(RuleState* s, RulePtr p, SyncMark* m)
+{
+    if (!p) return;
+    rtUndoFirst(s, p);
+    p->value.pointer = m;
+}
+bool boundaryAt(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_char_test(s, &p) == kRuleSuccess;
+}
+bool isToneDigit(TokenNode* t)
+{
+    for (int k : {lit::M31, lit::M32, lit::M33, lit::M34, lit::M35})
+        if (matchesLiteral(kInp, t, k)) return true;
+    return false;
+}
+// Every token from a to b passes `test`; false for an empty span.
+template<typename Test> bool allTokens(RuleState* s, SyncMark* a, SyncMark* b, Test test)
+{
+    int n = 0;
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp); ++n) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t || !test(t)) return false;
+        m = tokenNextMark(t);
+    }
+    return n > 0;
+}
+int tokenCount(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    int n = 0;
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp) && n < 4096; ++n) m = afterInp(s, m);
+    return n;
+}
+int runTableCheckMode(RuleState* s, RulePtr a, RulePtr b, std::int16_t mode)
+{
+    setShort(s, asv::text_mode, mode);
+    text_table_check(s, a, b);
+    setShort(s, asv::text_mode, 0);
+    return kRuleSuccess;
+}
+
+}  // namespace
+
+int table_check_mode2(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) { return runTableCheckMode(s, a, b, 2); });
+}
+
+int table_check_mode1(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) { return runTableCheckMode(s, a, b, 1); });
+}
+
+int text_letcase_rule(RuleState* state, RulePtr a, RulePtr b)
+{
+    // The names fold case already (an upper-case letter reads as its lower-case name), so the case table
+    // has no pairs to rewrite: what stays is marking the upper-case letters.
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* end = markOf(b) ? markOf(b) : at(s, tpv::input_end);
+        for (SyncMark* m = markOf(a); m && !coincide(s, m, end, kInp);) {
+            TokenNode* t = inpAfter(s, m);
+            if (!t) break;
+            if (isLetter(t) && letCase(t) == kCaseUpper) setTokenField(kInp, t, field::inp::letcase, kCaseUpper);
+            m = tokenNextMark(t);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int text_set_letcase(RuleState* state, RulePtr p, RulePtr flag)
+{
+    return runRule(state, [p, flag](RuleState* s) {
+        if (flag && flag->half == 1)
+            if (TokenNode* t = inpAfter(s, markOf(p))) setTokenField(kInp, t, field::inp::letcase, kCaseUpper);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_set_char_fields(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        for (SyncMark* m = markOf(a); m && !coincide(s, m, markOf(b), kInp);) {
+            TokenNode* t = inpAfter(s, m);
+            if (!t) break;
+            for (std::uint32_t f : {field::inp::character_type, field::inp::letter_type, field::inp::letcase})
+                setTokenField(kInp, t, f, 0);
+            m = tokenNextMark(t);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int span_end_adjust(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3)
+{
+    return runRule(state, [=](RuleState* s) {
+        if (markOf(p2) && markOf(p2) != at(s, tpv::null_position) && coincide(s, markOf(p1), markOf(p3), kInp))
+            store(s, p1, markOf(p2));
+        return int{kRuleSuccess};
+    });
+}
+
+int letter_name_subcat(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        if (!isEnglish(s)) return int{kRuleSuccess};
+        TypedValue* w = tvar(s, tv::word_template);
+        const auto code = static_cast<std::uint8_t>(kLetterNameSubcat);
+        ruleStreamTable[kWord].fieldCopy[field::word::subcat](rtTypedValueData(w), &code);
+        return int{kRuleSuccess};
+    });
+}
+
+int enclosed_ending_rule(RuleState* state, RulePtr p)
+{
+    return runRule(state, [p](RuleState* s) {
+        if (!isEnglish(s)) return int{kRuleFailed};
+        SyncMark* m = markOf(p);
+        SyncMark* inner = matchLit(s, m, lit::K9);
+        if (!inner) return int{kRuleFailed};
+        SyncMark* close = matchLit(s, inner, lit::K20);
+        if (!close) {
+            SyncMark* e = matchLit(s, inner, lit::M29);
+            close = e ? matchLit(s, e, lit::M30) : nullptr;
+            if (!close && e) close = matchLit(s, e, lit::K20);
+        }
+        SyncMark* end = close ? matchLit(s, close, lit::K10) : nullptr;
+        if (!end || !boundaryAt(s, end)) return int{kRuleFailed};
+        Locals<4> l(s);
+        l[0]->value.pointer = m;
+        l[1]->value.pointer = inner;
+        l[2]->value.pointer = close;
+        l[3]->value.pointer = end;
+        deleteInp(s, l[2], l[3]);  // the closing mark first, so the opening one's positions stay
+        deleteInp(s, l[0], l[1]);
+        SyncMark* after = l[3]->value.pointer;
+        if (SyncMark* k11 = matchLit(s, after, lit::K11)) after = k11;
+        store(s, p, after);
+        return int{kRuleSuccess};
+    });
+}
+
+int k11_class_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        if (!boundaryAt(s, markOf(y))) return int{kRuleFailed};
+        SyncMark* end = markOf(y);
+        for (int n = 0; n < 4096; ++n) {
+            TokenNode* t = inpBefore(end);
+            if (!t || !matchesLiteral(kInp, t, lit::K11) || coincide(s, tokenPrevMark(t), markOf(x), kInp)) break;
+            if (isEnglish(s)) {
+                if (litBefore(tokenPrevMark(t), lit::K20) || litBefore(tokenPrevMark(t), lit::K21)) break;
+                if (spanInWordList(s, markOf(x), end, kWordList4)) break;
+            }
+            setTokenField(kInp, t, field::inp::character_type, kCharUndefined);
+            end = tokenPrevMark(t);
+        }
+        store(s, y, end);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_set_char_type(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        TokenNode* k11 = inpAfter(s, xm);
+        if (!matchesLiteral(kInp, k11, lit::K11)) return int{kRuleFailed};
+        SyncMark* after = tokenNextMark(k11);
+        store(s, y, after);
+        const bool alone = (litBefore(xm, lit::separator_literal) || coincide(s, xm, at(s, tpv::phase_start), kInp)) &&
+            (separatorAt(s, after) || atInputEnd(s, after));
+        if (alone) {
+            text_table_check(s, x, y);
+            return int{kRuleSuccess};
+        }
+        if (isEnglish(s)) {
+            SyncMark* b = skipRun(s, after, [](TokenNode* t) { return isLetter(t); });
+            if (b != after && boundaryAt(s, b)) {
+                if (spanInWordList(s, xm, b, kWordList3)) {
+                    Locals<2> l(s);
+                    l[0]->value.pointer = after;
+                    l[1]->value.pointer = b;
+                    text_letcase_rule(s, l[0], l[1]);
+                    setShort(s, dsv::segment_kind, 1);
+                    store(s, y, b);
+                    return int{kRuleSuccess};
+                }
+                if (TokenNode* last = inpBefore(b); matchesLiteral(kInp, last, lit::K11))
+                    setTokenField(kInp, last, field::inp::character_type, kCharUndefined);
+            }
+        }
+        setTokenField(kInp, k11, field::inp::character_type, kCharUndefined);
+        return int{kRuleSuccess};
+    });
+}
+
+int single_letter_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        if (tokenCount(s, markOf(x), markOf(y)) != 1) return int{kRuleFailed};
+        text_table_check(s, x, y);
+        TypedValue none{kTypePointer, 0, {}};
+        none.value.pointer = at(s, tpv::null_position);
+        if (text_trailing_mark(s, x, y, &none) == kRuleSuccess) return int{kRuleSuccess};
+        if (isEnglish(s) && litAt(s, markOf(y), lit::K4) && prev_word_list5_test(s, x) == kRuleSuccess)
+            store(s, y, afterInp(s, markOf(y)));
+        return int{kRuleSuccess};
+    });
+}
+
+int upper_case_word_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        SyncMark* letters = markOf(y);
+        if (isEnglish(s)) {
+            TokenNode* last = inpBefore(letters);
+            if (last && nameCode(last) == 25 && letCase(last) == kCaseLower) letters = tokenPrevMark(last);  // "s"
+        }
+        auto upper = [](TokenNode* t) { return isLetter(t) && letCase(t) == kCaseUpper; };
+        if (tokenCount(s, xm, letters) < 2 || !allTokens(s, xm, letters, upper)) return int{kRuleFailed};
+        Locals<1> l(s);
+        l[0]->value.pointer = letters;
+        if (input_text_by_language_2(s, x, l[0]) != kRuleSuccess) return int{kRuleFailed};
+        table_check_mode2(s, x, l[0]);
+        letter_name_subcat(s);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_letters_tables(RuleState* state, RulePtr x, RulePtr y, RulePtr z)
+{
+    return runRule(state, [x, y, z](RuleState* s) {
+        if (isEnglish(s) && getShort(s, dsv::english_first_sentence) == 1) return int{kRuleFailed};
+        if (getShort(s, asv::da_flag) == 0) return int{kRuleFailed};
+        SyncMark* xm = markOf(x);
+        setShort(s, dsv::letters_count, static_cast<std::int16_t>(tokenCount(s, xm, markOf(y))));
+        // The abbreviation shape: runs of letters, each after the first behind a single K3, and an optional
+        // final K3.
+        auto letters = [](TokenNode* t) { return isLetter(t); };
+        SyncMark* e = skipRun(s, xm, letters);
+        SyncMark* beforeFinal = nullptr;
+        for (int n = 0; n < 256; ++n) {
+            SyncMark* dot = matchLit(s, e, lit::K3);
+            if (!dot) break;
+            SyncMark* run = skipRun(s, dot, letters);
+            if (run == dot) {
+                beforeFinal = e;
+                e = dot;
+                break;
+            }
+            e = run;
+        }
+        Locals<3> l(s);
+        l[0]->value.pointer = e;  // E
+        l[1]->value.pointer = beforeFinal ? beforeFinal : e;  // the new Y
+        if (isEnglish(s)) {
+            Locals<2> w(s);
+            if (input_text_english_1(s, x, l[1], w[0], w[1]) == kRuleSuccess && isEnglish(s))
+                text_letcase_rule(s, l[1], z);
+        }
+        if (!boundaryAt(s, l[0]->value.pointer)) return int{kRuleFailed};
+        if (userdict_letters_lookup(s, x, l[1]) != kRuleSuccess) {
+            setShort(s, dsv::letters_state, 0);
+            if (!coincide(s, l[1]->value.pointer, l[0]->value.pointer, kInp)) {
+                if (userdict_letters_lookup(s, x, l[0]) == kRuleSuccess) {
+                    l[1]->value.pointer = l[0]->value.pointer;
+                } else {
+                    if (getShort(s, dsv::letters_state) == 1) l[1]->value.pointer = beforeInp(l[0]->value.pointer);
+                    if (word_lists_by_language_3(s, x, l[1]) != kRuleSuccess) return int{kRuleFailed};
+                }
+            } else if (word_lists_by_language_3(s, x, l[1]) != kRuleSuccess) {
+                return int{kRuleFailed};
+            }
+        }
+        text_trailing_mark(s, x, l[1], z);
+        store(s, y, l[1]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_letters_driver(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        if (!isLetter(inpAfter(s, xm))) return int{kRuleFailed};
+        const bool english = isEnglish(s);
+        Locals<3> l(s);  // Y, W, Z
+        l[0]->value.pointer = english ? skipRun(s, xm, [](TokenNode* t) { return isLetter(t); })
+                                      : skipRun(s, xm, [](TokenNode* t) { return isLetter(t) || isToneDigit(t); });
+        setShort(s, dsv::segment_kind, 1);
+        enclosed_ending_rule(s, l[0]);
+        k11_class_rule(s, x, l[0]);
+        if (!boundaryAt(s, l[0]->value.pointer)) {
+            table_check_mode2(s, x, l[0]);
+        } else if (text_letters_tables(s, x, l[0], l[2]) != kRuleSuccess) {
+            if (getShort(s, dsv::letters_state) == 1) {
+                TypedValue n{kTypeShort, getShort(s, dsv::letters_count), {}};
+                input_advance(s, x, l[0], &n);
+            }
+            text_letcase_rule(s, x, l[0]);
+            if (english) {
+                Locals<1> unused(s);
+                input_text_english_1(s, x, l[0], l[1], unused[0]);
+            }
+            bool taken = upper_case_word_rule(s, x, l[0]) == kRuleSuccess;
+            if (!taken && english) taken = english_letter_word_rule(s, x, l[0]) == kRuleSuccess;
+            if (!taken) taken = single_letter_rule(s, x, l[0]) == kRuleSuccess;
+            if (!taken) {
+                const bool vowel = !allTokens(s, xm, l[0]->value.pointer, [english](TokenNode* t) {
+                    const int type = letterType(t);
+                    return type != kLetterVowel && !(english && type == kLetterGlide);
+                });
+                if (!vowel) table_check_mode2(s, x, l[0]);
+            }
+            input_text_by_language_1(s, x, l[0]);
+        }
+        if (english) span_end_adjust(s, l[0], l[1], l[2]);
+        store(s, y, l[0]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}

@@ -1,0 +1,553 @@
+// Punctuation, marks and symbols: sentence punctuation with its break codes and phrase breaks, brackets,
+// dots, joiners and dashes, quotes with their pauses, marks left in the text, and the catch-all that sends
+// currency amounts to the currency rules and finishes any other token alone.
+#include <initializer_list>
+
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+constexpr int kWordList0 = 0;
+constexpr std::int16_t kMandarinQuotePause = 100;
+constexpr std::int16_t kGroupPause = 25;
+
+SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+void store(RuleState* s, RulePtr p, SyncMark* m)
+{
+    if (!p) return;
+    rtUndoFirst(s, p);
+    p->value.pointer = m;
+}
+bool boundaryAt(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_char_test(s, &p) == kRuleSuccess;
+}
+bool anyLitAt(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
+{
+    for (int k : ks)
+        if (litAt(s, m, k)) return true;
+    return false;
+}
+SyncMark* skipLit(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
+{
+    return skipRun(s, m, [ks](TokenNode* t) {
+        for (int k : ks)
+            if (matchesLiteral(kInp, t, k)) return true;
+        return false;
+    });
+}
+// The word mark at or before m.
+SyncMark* wordMarkBefore(RuleState* s, SyncMark* m)
+{
+    return m ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kWord)) : nullptr;
+}
+// A phrase boundary already stands at the word mark at or before m.
+bool phraseBoundaryBefore(RuleState* s, SyncMark* m)
+{
+    SyncMark* w = wordMarkBefore(s, m);
+    return w && markPasses(w, kIntonPhr);
+}
+bool enclosed(RuleState* s, RulePtr a, RulePtr b) { return text_literal_choice(s, a, b) == kRuleSuccess; }
+bool sentenceEnd(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_literal_table(s, &p) == kRuleSuccess;
+}
+void finish(RuleState* s, RulePtr x, RulePtr y) { text_table_check(s, x, y); }
+bool blankTok(TokenNode* t) { return t && nameCode(t) == inp::blank; }
+
+void closingMarksSkip(RuleState* s, RulePtr y) { closing_marks_skip(s, y); }
+void closingLiteralsSkip(RuleState* s, RulePtr y) { closing_literals_skip(s, y); }
+
+// Makes the word mark at or before x a boundary of inton_phr: a phrase break.
+void phraseBreakAt(RuleState* s, SyncMark* x)
+{
+    SyncMark* w = wordMarkBefore(s, x);
+    if (!w || markPasses(w, kIntonPhr)) return;
+    TypedValue left{kTypePointer, 0, {}};
+    left.value.pointer = w;
+    rtSetLeftPointer(s, &left);
+    rtAddStreamAtLeft(s, kIntonPhr);
+}
+
+}  // namespace
+
+int text_char_rules_a(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        TokenNode* mark = inpAfter(s, xm);
+        if (!isPunct(mark)) return int{kRuleFailed};
+        store(s, y, tokenNextMark(mark));
+        setShort(s, dsv::segment_kind, 10);
+        const bool english = isEnglish(s);
+        if (english && litAt(s, xm, lit::K3) && isDigit(inpAfter(s, markOf(y))) &&
+            input_text_english_6(s, x, y) == kRuleSuccess) {
+            word_break_insert(s, y);
+            return int{kRuleSuccess};
+        }
+        if (phraseBoundaryBefore(s, xm) || enclosed(s, x, y) || !boundaryAt(s, markOf(y)) ||
+            (english && litBefore(xm, lit::separator_literal))) {
+            store(s, y, skipRun(s, markOf(y), [](TokenNode* t) { return isPunct(t); }));
+            finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        std::int16_t code = getShort(s, dsv::word_pass_state);
+        if (matchesLiteral(kInp, mark, lit::K3)) {
+            code = 13;
+        } else if (matchesLiteral(kInp, mark, lit::K4)) {
+            if (isMandarin(s) && mandarin_digit_string(s, x, y) == kRuleSuccess) return int{kRuleSuccess};
+            if (SyncMark* after = matchLit(s, markOf(y), lit::M36)) {
+                store(s, y, after);
+                word_boundary_mark(s, y);
+                setShort(s, asv::break_level, 1);
+                setShort(s, dsv::word_pass_state, 1);
+                return int{kRuleSuccess};
+            }
+            code = 13;
+        } else if (matchesLiteral(kInp, mark, lit::M9)) {
+            code = 14;
+            SyncMark* run = skipLit(s, markOf(y), {lit::M9, lit::M7});
+            if (run != markOf(y)) {
+                store(s, y, run);
+                code = 15;
+            }
+            if (!sentenceEnd(s, xm)) code = 3;
+        } else if (matchesLiteral(kInp, mark, lit::M7)) {
+            code = 16;
+            SyncMark* run = skipLit(s, markOf(y), {lit::M7});
+            if (run != markOf(y)) {
+                store(s, y, run);
+                code = 17;
+                SyncMark* questions = skipLit(s, run, {lit::M9});
+                if (questions != run) {
+                    store(s, y, questions);
+                    code = 15;
+                }
+            }
+            if (!sentenceEnd(s, xm)) code = code == 15 ? 3 : 4;
+        } else if (matchesLiteral(kInp, mark, lit::M8)) {
+            code = 12;
+        } else if (matchesLiteral(kInp, mark, lit::K2)) {
+            code = 1;
+        }
+        setShort(s, dsv::word_pass_state, code);
+        closingMarksSkip(s, y);
+        if (boundaryAt(s, markOf(y))) {
+            if (code == 1 && !atInputEnd(s, markOf(y)) && getShort(s, asv::break_level) == 0) {
+                setShort(s, dsv::word_pass_state, 0);
+                phraseBreakAt(s, xm);
+            }
+            return int{kRuleSuccess};
+        }
+        finish(s, x, y);
+        setShort(s, dsv::word_pass_state, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_char_rules_b(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        const bool mandarin = isMandarin(s);
+        const bool english = isEnglish(s);
+        if (litAt(s, xm, lit::K9)) {
+            store(s, y, skipLit(s, xm, {lit::K9}));
+            if (english && english_dialect_gate(s, x, y) == kRuleSuccess) {
+                setShort(s, dsv::segment_kind, 3);
+                return int{kRuleSuccess};
+            }
+            if (SyncMark* pair = matchLit(s, xm, lit::M46); pair && markPasses(xm, kWord)) {
+                store(s, y, pair);
+                return int{kRuleSuccess};
+            }
+            SyncMark* ym = markOf(y);
+            const bool m47 = matchLit(s, ym, lit::M47) != nullptr;
+            const bool endOrPunct = atInputEnd(s, ym) || isPunct(inpAfter(s, ym));
+            if (mandarin && endOrPunct && !m47) {
+                finish(s, x, y);
+                return int{kRuleSuccess};
+            }
+            if (english && (endOrPunct || separatorAt(s, ym)) && !m47) {
+                finish(s, x, y);
+                return int{kRuleSuccess};
+            }
+            if (enclosed(s, x, y)) {
+                SyncMark* after = nullptr;
+                if (SyncMark* m1 = matchLit(s, ym, lit::M1))
+                    after = m1;
+                else if (SyncMark* k11 = matchLit(s, ym, lit::K11))
+                    after = k11;
+                if (!after || boundaryAt(s, after)) {
+                    finish(s, x, y);
+                    return int{kRuleSuccess};
+                }
+            }
+            if (phraseBoundaryBefore(s, xm)) return int{kRuleSuccess};
+            word_boundary_mark(s, y);
+            if (mandarin) setShort(s, dsv::word_pass_state, 2);
+            return int{kRuleSuccess};
+        }
+        if (!litAt(s, xm, lit::K10)) return int{kRuleFailed};
+        store(s, y, afterInp(s, xm));
+        if (enclosed(s, x, y)) {
+            TokenNode* before = inpBefore(xm);
+            const bool quoteBefore = matchesLiteral(kInp, before, lit::M1) || matchesLiteral(kInp, before, lit::K11);
+            bool exception = false;
+            if (quoteBefore) {
+                TypedValue p{kTypePointer, 0, {}};
+                p.value.pointer = tokenPrevMark(before);
+                exception = word_start_test(s, &p) != kRuleSuccess;
+            }
+            if (!exception) {
+                finish(s, x, y);
+                return int{kRuleSuccess};
+            }
+        }
+        if (!boundaryAt(s, markOf(y))) {
+            finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        closingLiteralsSkip(s, y);
+        const bool atStart = coincide(s, xm, at(s, tpv::phase_start), kInp);
+        if ((mandarin && atStart) || (english && (atStart || litBefore(xm, lit::separator_literal)))) {
+            finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        SyncMark* ym = markOf(y);
+        if (isPunct(inpAfter(s, ym)) || atInputEnd(s, ym) || sentenceEnd(s, ym)) return int{kRuleSuccess};
+        setShort(s, dsv::word_pass_state, static_cast<std::int16_t>(english ? 1 : 2));
+        return int{kRuleSuccess};
+    });
+}
+
+int text_char_rules_c(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        if (getShort(s, asv::text_mode) == 2) return int{kRuleFailed};
+        SyncMark* xm = markOf(x);
+        SyncMark* end = nullptr;
+        if (SyncMark* dots = matchLit(s, xm, lit::M23)) {
+            SyncMark* run = skipLit(s, dots, {lit::K3});
+            if (run != dots) end = run;
+        }
+        if (!end) {
+            SyncMark* run = skipLit(s, xm, {lit::M24});
+            if (run != xm) end = run;
+        }
+        if (!end) return int{kRuleFailed};
+        store(s, y, end);
+        setShort(s, dsv::segment_kind, 12);
+        if (phraseBoundaryBefore(s, xm)) {
+            closingMarksSkip(s, y);
+            return int{kRuleSuccess};
+        }
+        closingLiteralsSkip(s, y);
+        TokenNode* next = inpAfter(s, markOf(y));
+        if (isPunct(next)) {
+            if (matchesLiteral(kInp, next, lit::K2)) {
+                setShort(s, asv::break_level, 1);
+                Locals<2> l(s);
+                l[0]->value.pointer = markOf(y);
+                text_char_rules_a(s, l[0], l[1]);
+                if (l[1]->value.pointer) store(s, y, l[1]->value.pointer);
+            }
+            return int{kRuleSuccess};
+        }
+        word_boundary_mark(s, y);
+        setShort(s, asv::break_level, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+namespace {
+void wordEndAfterMarks(RuleState* s, RulePtr x, RulePtr y)
+{
+    if (isPunct(inpAfter(s, markOf(y))) || phraseBoundaryBefore(s, markOf(x))) return;
+    setShort(s, dsv::segment_kind, 13);
+    closingLiteralsSkip(s, y);
+    word_boundary_mark(s, y);
+}
+
+void singleMark(RuleState* s, RulePtr x, RulePtr y)
+{
+    SyncMark* xm = markOf(x);
+    SyncMark* ym = markOf(y);
+    if (isDigit(inpAfter(s, ym))) {
+        if (!markPasses(xm, kWord)) {
+            setShort(s, dsv::symbol_context, 6);
+            finish(s, x, y);
+        }
+        return;
+    }
+    SyncMark* afterSeparators = skipLit(s, ym, {lit::separator_literal});
+    if (afterSeparators != ym && isDigit(inpAfter(s, afterSeparators))) {
+        finish(s, x, y);
+        return;
+    }
+    SyncMark* w = wordMarkBefore(s, xm);
+    if (w && coincide(s, w, at(s, tpv::phase_start), kInp)) return;
+    if (litBefore(xm, lit::separator_literal) && (separatorAt(s, ym) || atInputEnd(s, ym))) {
+        setShort(s, dsv::segment_kind, 13);
+        setShort(s, dsv::word_pass_state, 1);
+        return;
+    }
+    TokenNode* before = inpBefore(xm);
+    if ((isLetter(before) || isDigit(before) || nameCode(before) == inp::period) &&
+        isLetter(inpAfter(s, afterSeparators)))
+        return;
+    finish(s, x, y);
+}
+}  // namespace
+
+int text_char_rules_d(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        bool emDash = false;
+        int count = 0;
+        SyncMark* end = skipRun(s, xm, [&](TokenNode* t) {
+            const bool dash = matchesLiteral(kInp, t, lit::M25);
+            if (!(dash || matchesLiteral(kInp, t, lit::K1) || matchesLiteral(kInp, t, lit::M26) ||
+                  matchesLiteral(kInp, t, lit::M15)))
+                return false;
+            emDash = emDash || dash;
+            ++count;
+            return true;
+        });
+        if (count == 0) return int{kRuleFailed};
+        store(s, y, end);
+        if (emDash || count > 1)
+            wordEndAfterMarks(s, x, y);
+        else
+            singleMark(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_word_annot_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        if (!litAt(s, xm, lit::K5)) return int{kRuleFailed};
+        store(s, y, afterInp(s, xm));
+        SyncMark* ym = markOf(y);
+        SyncMark* b = skipRun(s, ym, [](TokenNode* t) { return isLetter(t); });
+        if (b != ym && boundaryAt(s, b)) {
+            if (isEnglish(s) && spanInWordList(s, ym, b, kWordList0)) {
+                writeLit(s, x, y, lit::M37);
+            } else {
+                finish(s, x, y);
+                putListAfter(s, y, lit::M38);
+            }
+        } else {
+            finish(s, x, y);
+        }
+        setShort(s, dsv::segment_kind, 4);
+        if (markPasses(xm, kWord)) {
+            if (TokenNode* w = tokenBefore(xm, kWord)) {
+                Locals<2> l(s);
+                l[0]->value.pointer = tokenPrevMark(w);
+                l[1]->value.pointer = xm;
+                TypedValue one{kTypeShort, 1, {}};
+                word_annot_test(s, l[0], &one);
+                word_annot_test_2(s, l[0], l[1]);
+            }
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int text_phone_insert_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        SyncMark* after = afterInp(s, xm);
+        if (!after) return int{kRuleFailed};
+        auto alone = [&] {
+            store(s, y, after);
+            return int{kRuleSuccess};
+        };
+        auto finished = [&] {
+            store(s, y, after);
+            finish(s, x, y);
+            return int{kRuleSuccess};
+        };
+        if (isMandarin(s)) {
+            if (litAt(s, xm, lit::M5))
+                return isPunct(inpAfter(s, after)) || atInputEnd(s, after) ? finished() : alone();
+            if (litAt(s, xm, lit::M3))
+                return coincide(s, xm, at(s, tpv::phase_start), kInp) || !boundaryAt(s, after) ? finished() : alone();
+            if (litAt(s, xm, lit::M1)) {
+                store(s, y, after);
+                TypedValue pause{kTypeShort, kMandarinQuotePause, {}};
+                text_insert_phone(s, y, &pause);
+                return int{kRuleSuccess};
+            }
+            return int{kRuleFailed};
+        }
+        TokenNode* next = inpAfter(s, after);
+        TokenNode* before = inpBefore(xm);
+        if (litAt(s, xm, lit::M5)) return next && !blankTok(next) ? alone() : finished();
+        if (litAt(s, xm, lit::M6) || litAt(s, xm, lit::M4)) return finished();
+        if (litAt(s, xm, lit::M3)) return before && !blankTok(before) ? alone() : finished();
+        if (litAt(s, xm, lit::M1))
+            return (before && !blankTok(before)) || (next && !blankTok(next)) ? alone() : finished();
+        return int{kRuleFailed};
+    });
+}
+
+int text_literal_step(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        if (!anyLitAt(s, markOf(x), {lit::M44, lit::M45})) return int{kRuleFailed};
+        store(s, y, afterInp(s, markOf(x)));
+        finish(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_span_replace_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        SyncMark* after = afterInp(s, xm);
+        if (!after) return int{kRuleFailed};
+        store(s, y, after);
+        const bool mandarin = isMandarin(s);
+        TokenNode* next = inpAfter(s, after);
+        TokenNode* before = inpBefore(xm);
+        if (litAt(s, xm, lit::phonetic_marker)) {
+            if (isLetter(next)) {
+                SyncMark* m2 = tokenNextMark(next);
+                if (litAt(s, m2, lit::M2) && isLetter(inpAfter(s, afterInp(s, m2)))) {
+                    Locals<2> l(s);
+                    l[0]->value.pointer = m2;
+                    l[1]->value.pointer = afterInp(s, m2);
+                    delete_inp_span(s, l[0], l[1]);
+                    return int{kRuleSuccess};
+                }
+            }
+            if (!mandarin && next && !blankTok(next)) return int{kRuleSuccess};
+            if (!mandarin) finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        if (litAt(s, xm, lit::M2) || litAt(s, xm, lit::M17)) {
+            if (!mandarin && before && !blankTok(before)) return int{kRuleSuccess};
+            if (!mandarin) finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        if (litAt(s, xm, lit::M16)) {
+            if (next && !blankTok(next)) return int{kRuleSuccess};
+            if (!mandarin) finish(s, x, y);
+            return int{kRuleSuccess};
+        }
+        if (!litAt(s, xm, lit::M39)) return int{kRuleFailed};
+        if (mandarin && litAt(s, after, lit::M39)) {
+            store(s, y, afterInp(s, after));
+            if (!phraseBoundaryBefore(s, xm)) {
+                TypedValue pause{kTypeShort, kGroupPause, {}};
+                text_insert_phone(s, x, &pause);
+            }
+            return int{kRuleSuccess};
+        }
+        // A closing M20 further on, with at least one token between: the last such M20 is deleted.
+        SyncMark* last = nullptr;
+        for (SyncMark* m = afterInp(s, after); m && !atInputEnd(s, beforeInp(m) ? beforeInp(m) : m);) {
+            if (litBefore(m, lit::M20)) last = beforeInp(m);
+            SyncMark* n = afterInp(s, m);
+            if (!n) break;
+            m = n;
+        }
+        if (last) {
+            Locals<2> l(s);
+            l[0]->value.pointer = last;
+            l[1]->value.pointer = afterInp(s, last);
+            delete_inp_span(s, l[0], l[1]);
+            return int{kRuleSuccess};
+        }
+        finish(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_symbols_dispatch(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* xm = markOf(x);
+        if (SyncMark* after = matchLit(s, xm, lit::M41)) {
+            store(s, y, after);
+            return int{kRuleSuccess};
+        }
+        struct Currency {
+            int mark;
+            std::int16_t code;
+        } currencies[] = {{lit::M22, 1}, {lit::M42, 7}, {lit::M43, 4}};
+        for (const Currency& c : currencies) {
+            SyncMark* after = matchLit(s, xm, c.mark);
+            if (!after) continue;
+            store(s, y, after);
+            Locals<1> start(s);
+            start[0]->value.pointer = after;
+            TypedValue code{kTypeShort, c.code, {}}, second{kTypeShort, 0, {}};
+            if (input_text_by_language_5(s, start[0], y, &code, &second) != kRuleSuccess) {
+                store(s, y, after);
+                finish(s, x, y);
+            }
+            return int{kRuleSuccess};
+        }
+        SyncMark* after = afterInp(s, xm);
+        if (!after) return int{kRuleSuccess};
+        store(s, y, after);
+        finish(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_trailing_mark(RuleState* state, RulePtr a, RulePtr b, RulePtr k)
+{
+    return runRule(state, [a, b, k](RuleState* s) {
+        SyncMark* bm = markOf(b);
+        SyncMark* d = matchLit(s, bm, lit::K3);
+        if (!d) return int{kRuleFailed};
+        if (matchLit(s, d, lit::M23)) return int{kRuleSuccess};
+        if (getShort(s, dsv::table19_state) == 2) {
+            SyncMark* from = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, markOf(a), kCharCount));
+            SyncMark* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, bm, kCharCount));
+            if (from != to) return int{kRuleSuccess};
+        }
+        if (sentenceEnd(s, bm)) return int{kRuleSuccess};
+        if (!isEnglish(s)) {
+            store(s, b, d);
+            return int{kRuleSuccess};
+        }
+        Locals<3> l(s);
+        l[0]->value.pointer = bm;
+        l[1]->value.pointer = d;
+        SyncMark* km = markOf(k);
+        if (km && km != at(s, tpv::null_position)) {
+            deleteInp(s, l[0], l[1]);
+            store(s, b, km);
+            return int{kRuleSuccess};
+        }
+        if (input_text_english_2(s, l[1], l[2]) == kRuleSuccess && l[2]->value.pointer) {
+            deleteInp(s, l[0], l[1]);
+            store(s, b, l[2]->value.pointer);
+        } else {
+            store(s, b, d);
+        }
+        return int{kRuleSuccess};
+    });
+}

@@ -1,0 +1,184 @@
+// User-dictionary words, the phonetic-input opener and its fallback, and spans read under a text mode: the
+// alternatives of text_analysis that take whole spans before the character rules see them.
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+void store(RuleState* s, RulePtr p, SyncMark* m)
+{
+    if (!p) return;
+    rtUndoFirst(s, p);
+    p->value.pointer = m;
+}
+bool boundaryAt(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_char_test(s, &p) == kRuleSuccess;
+}
+
+// The first position from m at which a separator follows or the input ends; with `stopAtPunct` also one at
+// which punctuation follows.
+SyncMark* spanEnd(RuleState* s, SyncMark* m, bool stopAtPunct)
+{
+    for (int n = 0; n < 4096; ++n) {
+        if (atInputEnd(s, m) || separatorAt(s, m)) return m;
+        TokenNode* t = inpAfter(s, m);
+        if (!t || (stopAtPunct && isPunct(t))) return m;
+        m = tokenNextMark(t);
+    }
+    return m;
+}
+
+}  // namespace
+
+int text_read_to_separator(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        store(s, y, spanEnd(s, markOf(x), false));
+        text_table_check(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int span_to_break(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* end = spanEnd(s, markOf(x), false);
+        if (TokenNode* t = inpBefore(end); isPunct(t) && !coincide(s, tokenPrevMark(t), markOf(x), kInp))
+            end = tokenPrevMark(t);
+        store(s, y, end);
+        table_check_mode2(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int phonetic_fallback(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        setShort(s, asv::text_mode, 2);
+        text_read_to_separator(s, x, y);
+        setShort(s, asv::text_mode, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+int escaped_opener_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        TokenNode* t = inpAfter(s, markOf(x));
+        if (!matchesLiteral(kInp, t, lit::phonetic_opener) ||
+            tokenField(kInp, t, field::inp::afterslash) != kAfterslashYes)
+            return int{kRuleFailed};
+        span_to_break(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_phonetic_input(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        SyncMark* b = matchLit(s, markOf(x), lit::phonetic_opener);
+        if (!b) return int{kRuleFailed};
+        store(s, y, b);
+        if (escaped_opener_rule(s, x, y) == kRuleSuccess) return int{kRuleSuccess};
+        if (SyncMark* twice = matchLit(s, b, lit::phonetic_opener)) {
+            store(s, y, twice);
+            return int{kRuleSuccess};
+        }
+        if (SyncMark* marker = matchLit(s, b, lit::phonetic_marker)) {
+            Locals<1> e(s);
+            e[0]->value.pointer = marker;
+            TypedValue mode{kTypeShort, 0, {}};
+            if (phonetic_input_phones(s, x, e[0], &mode) == kRuleSuccess) {
+                store(s, y, e[0]->value.pointer);
+                setShort(s, dsv::segment_kind, 1);
+                return int{kRuleSuccess};
+            }
+        }
+        phonetic_fallback(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_type_rule(RuleState* state, RulePtr x, RulePtr y)
+{
+    return runRule(state, [x, y](RuleState* s) {
+        const std::int16_t mode = getShort(s, asv::text_mode);
+        if (mode == 0) return int{kRuleFailed};
+        if (mode == 2) {
+            text_read_to_separator(s, x, y);
+            return int{kRuleSuccess};
+        }
+        SyncMark* end = spanEnd(s, markOf(x), true);
+        if (coincide(s, end, markOf(x), kInp)) return int{kRuleFailed};
+        store(s, y, end);
+        text_table_check(s, x, y);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_userdict_words(RuleState* state, RulePtr x)
+{
+    return runRule(state, [x](RuleState* s) {
+        if (at(s, dpv::held_position) != at(s, tpv::null_position)) return int{kRuleFailed};
+        SyncMark* xm = markOf(x);
+        TokenNode* first = inpAfter(s, xm);
+        if (!first || nameCode(first) == inp::blank) return int{kRuleFailed};
+        // The word: the run of non-blanks, less the punctuation that ends it.
+        SyncMark* e = skipRun(s, xm, [](TokenNode* t) { return nameCode(t) != inp::blank; });
+        while (isPunct(inpBefore(e)) && !coincide(s, e, xm, kInp)) e = beforeInp(e);
+        if (coincide(s, e, xm, kInp)) return int{kRuleFailed};
+        Locals<1> p(s);
+        p[0]->value.pointer = e;
+        const bool mandarin = isMandarin(s);
+        for (int n = 0; n < 512; ++n) {
+            SyncMark* pm = p[0]->value.pointer;
+            if (coincide(s, pm, xm, kInp)) return int{kRuleFailed};
+            if (isPunct(inpBefore(pm))) {
+                p[0]->value.pointer = beforeInp(pm);
+                continue;
+            }
+            if (boundaryAt(s, pm)) {
+                SyncMark* q = pm;
+                for (;;) {
+                    TokenNode* t = inpBefore(q);
+                    bool closing = false;
+                    for (int k : {lit::K10, lit::M2, lit::M1, lit::K11, lit::M3})
+                        closing = closing || matchesLiteral(kInp, t, k);
+                    closing = closing || (mandarin && matchesLiteral(kInp, t, lit::M4));
+                    if (!closing) break;
+                    q = tokenPrevMark(t);
+                }
+                if (coincide(s, q, xm, kInp)) return int{kRuleFailed};
+                Locals<1> key(s);
+                key[0]->value.pointer = q;
+                rtSetWindow(s, x, key[0]);
+                if (rtDictReplace(s, svar(s, sv::dict_volume_a)) == 0 ||
+                    word_lists_by_language_1(s, x, key[0]) == kRuleSuccess) {
+                    place(s, dpv::held_position, key[0]->value.pointer);
+                    return int{kRuleSuccess};
+                }
+            }
+            p[0]->value.pointer = beforeInp(p[0]->value.pointer);
+            if (!p[0]->value.pointer) return int{kRuleFailed};
+        }
+        return int{kRuleFailed};
+    });
+}
+
+// The English rewrite led by a full stop (".com", ".NET") needs its replacement literals, which the name
+// rules of the lexicon module fill: until then it takes nothing.
+int text_name_type_test(RuleState* state, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return 94; });
+}

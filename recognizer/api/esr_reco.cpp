@@ -70,11 +70,29 @@ void deleteRecoSemaphores(_ESRRecoService* reco)
 
 }  // namespace
 
-// Changes the state and, when asked, tells the state-change callbacks (newest first). Entering idle is
-// done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
-uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
+_ESRRecoService* esrRecoAcquire(_ESREngine* engine)
 {
     _ESRRecoService* reco = engine->pReco;
+    if (reco != nullptr) reco->refs.fetch_add(1);
+    return reco;
+}
+
+void esrRecoRelease(_ESRRecoService* reco)
+{
+    if (reco == nullptr || reco->refs.fetch_sub(1) != 1) return;
+    deleteRecoSemaphores(reco);
+    delete reco;
+}
+
+uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
+{
+    return esrRecoSetStateOf(engine->pReco, newState, notify);
+}
+
+// Changes the state and, when asked, tells the state-change callbacks (newest first). Entering idle is
+// done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
+uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify)
+{
     if (reco == nullptr) return ESR_RC_NOT_INITIALISED;
     const int32_t oldState = reco->state.load();
     if (oldState == newState) return ESR_RC_OK;
@@ -113,7 +131,7 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
     if (rc == ESR_RC_OK) {
         esrLockEngine(engine);
         bool listeners = false;
-        bool portUser = false;
+        bool attached = false;
         const int32_t hService = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
         if (hService <= 0) {
             traceFailure("%s Internal Error: eseInstallRecognitionService() Err=%d.\n", hService);
@@ -135,39 +153,15 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
             }
         }
         if (rc == ESR_RC_OK) {
-            portUser = true;
-            if (engine->portUsers++ == 0) {
-                const int32_t port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
-                if (port <= 0) {
-                    traceFailure("%s Internal Error: eseRequestInputAudio() Err=%d.\n", port);
-                    rc = port == -61                                ? ESR_RC_BAD_HANDLE
-                        : port == -10 || port == -71 || port == -78 ? ESR_RC_NO_MEMORY
-                                                                    : ESR_RC_INTERNAL;
-                } else {
-                    engine->hAudioPort = port;
-                }
-            }
-        }
-        bool connected = false;
-        if (rc == ESR_RC_OK) {
-            const int32_t c = serviceConnectAudio(engine->hAudioPort, hService);
-            if (c != 0) {
-                traceFailure("%s Internal Error: serviceConnectAudio() Err=%d.\n", c);
-                rc = ESR_RC_INTERNAL;
-            } else {
-                connected = true;
-            }
+            rc = esrAttachService(engine, hService);
+            attached = rc == ESR_RC_OK;
         }
         if (rc == ESR_RC_OK) rc = esrRecoPushAttrs(reco, &engine->attrs);
         if (rc == ESR_RC_OK) {
             engine->pReco = reco;
         } else {
             // Undo in reverse order: the engine keeps no recognition service.
-            if (connected) serviceDisconnectAudio(engine->hAudioPort, hService);
-            if (portUser && --engine->portUsers == 0 && engine->hAudioPort > 0) {
-                eseReleaseAudio(engine->hAudioPort);
-                engine->hAudioPort = 0;
-            }
+            if (attached) esrDetachService(engine, hService, true, false);
             if (listeners) {
                 serviceUnregisterErrorListener(hService, ESERecoErrorListener);
                 recognitionUnregisterResultListener(hService, ESERecoResultListener);
@@ -213,24 +207,8 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
         SemTest(reco->stateSem, kEsrWaitForever);
         esrLockEngine(engine);
         const int32_t hService = reco->hService;
-        const bool lastUser = --engine->portUsers == 0;
+        rc = esrDetachService(engine, hService, true, true);
         int32_t c = 0;
-        if (lastUser && (c = audioInMicOff(engine->hAudioPort)) != 0) {
-            traceFailure("%s Internal Error: audioInMicOff() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        }
-        if (lastUser) esrWakeEngine(engine);
-        if ((c = serviceDisconnectAudio(engine->hAudioPort, hService)) != 0) {
-            traceFailure("%s Internal Error: serviceDisconnectAudio() Err=%d.\n", c);
-            if (rc == ESR_RC_OK) rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
-        }
-        if (lastUser) {
-            if ((c = eseReleaseAudio(engine->hAudioPort)) != 0) {
-                traceFailure("%s Internal Error: eseReleaseAudio() Err=%d.\n", c);
-                if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
-            }
-            engine->hAudioPort = 0;
-        }
         serviceUnregisterErrorListener(hService, ESERecoErrorListener);
         recognitionUnregisterResultListener(hService, ESERecoResultListener);
         serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
@@ -241,8 +219,8 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
         engine->pReco = nullptr;
         esrUnlockEngine(engine);
         SemSig(reco->stateSem);
-        deleteRecoSemaphores(reco);
-        delete reco;
+        // A pass of the engine task that still holds the record frees it when it ends.
+        esrRecoRelease(reco);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
     return rc;
@@ -624,15 +602,16 @@ uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState)
 }
 
 // Runs on the engine task without the engine lock, at every idle and step pass: ends a requested
-// utterance, and turns the service's completion into the state it leads to.
+// utterance, and turns the service's completion into the state it leads to. The record is held for the
+// whole pass, so a removal meanwhile cannot free it.
 void esrRecoOnIdle(_ESREngine* engine)
 {
     esrLockEngine(engine);
-    _ESRRecoService* reco = engine->pReco;
-    if (reco == nullptr) {
-        esrUnlockEngine(engine);
-        return;
-    }
+    _ESRRecoService* reco = esrRecoAcquire(engine);
+    esrUnlockEngine(engine);
+    if (reco == nullptr) return;
+    esrTaskPassHook();
+    esrLockEngine(engine);
     const uint32_t mode = engine->attrs.ListeningMode;
     const int32_t request = reco->endRequest.load();
     if (request != 0) {
@@ -644,34 +623,32 @@ void esrRecoOnIdle(_ESREngine* engine)
         reco->completed.store(0);
         esrUnlockEngine(engine);
         const bool holdSuspended = reco->suspended.load() != 0 && mode != 2;
-        esrRecoSetState(engine, holdSuspended ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
+        esrRecoSetStateOf(reco, holdSuspended ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
         esrWakeEngine(engine);
-        return;
-    }
-    if (reco->completed.exchange(0) != 0 && reco->suspended.load() == 0) {
+    } else if (reco->completed.exchange(0) != 0 && reco->suspended.load() == 0) {
         int32_t pending = 0;
         const int32_t c = serviceQuery(reco->hService, kCodePending, &pending);
         esrUnlockEngine(engine);
         if (c != 0) {
             traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
         } else {
-            esrRecoSetState(engine, pending > 0 ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
+            esrRecoSetStateOf(reco, pending > 0 ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
         }
-        return;
+    } else {
+        esrUnlockEngine(engine);
     }
-    esrUnlockEngine(engine);
+    esrRecoRelease(reco);
 }
 
 void esrRecoOnStep(_ESREngine* engine) { esrRecoOnIdle(engine); }
 
 // Calls the service's error callbacks newest first until one returns 0, then sets the state the error
 // leaves. Runs on the engine task, holding the engine lock on entry and exit.
-uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code)
+uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_t code)
 {
-    _ESRRecoService* reco = engine->pReco;
     const uint32_t mode = engine->attrs.ListeningMode;
     esrUnlockEngine(engine);
-    if (code == 109) esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+    if (code == 109) esrRecoSetStateOf(reco, ESR_RECO_SUSPENDED, true);
     uint32_t rc = ESR_RC_OK;
     if (SemTest(reco->errorListSem, kListWait) != 0) {
         rc = ESR_RC_LOCK_TIMEOUT;
@@ -685,7 +662,7 @@ uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code)
         const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
             : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
                                                          : ESR_RECO_NOT_INITIALISED;
-        esrRecoSetState(engine, next, true);
+        esrRecoSetStateOf(reco, next, true);
     } else if (code < 100 || code > 102) {
         reco->endRequest.store(1);
     }
@@ -709,6 +686,7 @@ int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode)
     _ESRRecoService* reco = nullptr;
     _ESREngine* engine = engineOfService(hService, &reco);
     if (engine == nullptr) return 0;
+    reco = esrRecoAcquire(engine);
     if (code >= 100 && code <= 102) {
         // An audio-input fault: the utterance starts again (modes 0 and 1) or ends (mode 2).
         int32_t serviceState = kEseServiceIdle;
@@ -728,11 +706,12 @@ int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode)
                 servicePause(hService);
             }
             esrUnlockEngine(engine);
-            esrRecoSetState(engine, paused ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
+            esrRecoSetStateOf(reco, paused ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
             esrRetakeEngineLock(engine);
         }
     }
-    esrRecoDispatchError(engine, code);
+    esrRecoDispatchError(engine, reco, code);
+    esrRecoRelease(reco);
     return 0;
 }
 
@@ -742,10 +721,11 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
     _ESRRecoService* reco = nullptr;
     _ESREngine* engine = engineOfService(hService, &reco);
     if (engine == nullptr) return;
+    reco = esrRecoAcquire(engine);
     const uint32_t mode = engine->attrs.ListeningMode;
     const uint32_t resultCount = reco->resultCount;
     esrUnlockEngine(engine);
-    esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+    esrRecoSetStateOf(reco, ESR_RECO_SUSPENDED, true);
 
     _ESRRecoResultEntry entry{static_cast<uint32_t>(kind),
                               static_cast<uint32_t>(hSet),
@@ -778,10 +758,11 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
         if (mode == 2) reco->endRequest.store(2);
     }
     if (mode != 2 && reco->suspended.load() == 0) {
-        esrRecoSetState(engine, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
-                        true);
+        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
+                          true);
     }
     esrRetakeEngineLock(engine);
+    esrRecoRelease(reco);
 }
 
 void ESERecoCompletionListener(int32_t hService)

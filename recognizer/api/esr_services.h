@@ -19,8 +19,11 @@ struct _ESRVocabEntry {
     _ESRVocabEntry* pNext;
 };
 
-// The recognition service of an engine; exists while the service is installed.
+// The recognition service of an engine; exists while the service is installed and while the engine task
+// still works with it. `refs` counts the installation (1, dropped at removal) and each pass of the engine
+// task that took the record under the engine lock; whoever drops it to 0 frees the record.
 struct _ESRRecoService {
+    std::atomic<int32_t> refs{1};
     _ESRVocabEntry* pVocabs = nullptr;
     int32_t hService = 0;
     std::atomic<int32_t> state{0};  // ESRRecoStates
@@ -38,8 +41,9 @@ struct _ESRRecoService {
     std::atomic<int32_t> completed{0};
 };
 
-// The baseform service of an engine; exists while the service is installed.
+// The baseform service of an engine, kept alive like the recognition service's record.
 struct _ESRAcbfService {
+    std::atomic<int32_t> refs{1};
     int32_t hService = 0;
     std::atomic<int32_t> state{0};
     uint32_t listenWord = 0;  // cleared when listening starts
@@ -50,9 +54,33 @@ struct _ESRAcbfService {
     RalWord stateListSem = 0;
     RalWord resultListSem = 0;
     RalWord stateSem = 0;
-    int32_t listeningRequested = 0;
+    std::atomic<int32_t> listeningRequested{0};
     std::atomic<int32_t> completed{0};
 };
+
+// The engine's service record for a pass of the engine task, or null; the caller holds the engine lock and
+// releases what it got, without the lock, when the pass ends.
+_ESRRecoService* esrRecoAcquire(_ESREngine* engine);
+void esrRecoRelease(_ESRRecoService* reco);
+_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine);
+void esrAcbfRelease(_ESRAcbfService* acbf);
+
+// Connects a service just installed to the engine's audio-input port, making the port for the first user;
+// on failure nothing is left connected or counted. The caller holds the engine lock.
+uint32_t esrAttachService(_ESREngine* engine, int32_t hService);
+// Undoes it: the microphone off when `micOff` and this is the last user, the connection (when
+// `connected`), the port with its last user. Returns the first failure, each traced.
+uint32_t esrDetachService(_ESREngine* engine, int32_t hService, bool connected, bool micOff);
+
+// The baseform record (form 0, the model letter in lower case) of the baseform decoder's pronunciations:
+// 0, or 110 when one is longer than 500 phones.
+struct EseBaseformResult;
+uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record);
+
+// A test seam: called on the engine task at the start of each service pass, after the engine lock was
+// released.
+void esrSetTaskPassHook(void (*hook)());
+void esrTaskPassHook();
 
 // Writes each word of the stored mask into the service (lengths converted to frames). A word the service
 // refuses gives 48 (service not idle) or 67 and is reported in *pRefused; the stored attributes are not
@@ -63,13 +91,18 @@ uint32_t esrAcbfPushAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored, uint32_t* pR
 uint32_t esrRecoPullAttrs(_ESRRecoService* reco, _ESRAttrs* stored);
 uint32_t esrAcbfPullAttrs(_ESRAcbfService* acbf, _ESRAttrs* stored);
 
-// Recognition-service work of the engine task's idle and step passes (run without the engine lock).
+// Recognition- and baseform-service work of the engine task's idle and step passes (run without the
+// engine lock).
 void esrRecoOnIdle(_ESREngine* engine);
 void esrRecoOnStep(_ESREngine* engine);
-// Sets the recognition service's state, telling the state-change callbacks when `notify` is set.
+void esrAcbfOnIdle(_ESREngine* engine);
+void esrAcbfOnStep(_ESREngine* engine);
+// Sets the recognition service's state, telling the state-change callbacks when `notify` is set; the
+// first form works on the engine's current record.
 uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify);
+uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify);
 // Calls the recognition service's error callbacks (engine lock held on entry and exit).
-uint32_t esrRecoDispatchError(_ESREngine* engine, uint32_t code);
+uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_t code);
 
 // Joins word texts (without terminators) in a string type (0 single-byte, 1 UTF-16, 2 multibyte) into
 // the buffer, or with a null buffer only measures; *length in bytes with the terminator; 3 too small.

@@ -166,6 +166,7 @@ void ESEIdleListener(int32_t hInstance)
     if (esrTaskAbandoned(engine)) return;
     esrUnlockEngine(engine);
     esrRecoOnIdle(engine);
+    esrAcbfOnIdle(engine);
     if (!esrStartHandshake(engine)) SemTest(engine->wakeSem, kEsrWaitForever);
     esrRetakeEngineLock(engine);
 }
@@ -178,6 +179,7 @@ void ESEStepListener(int32_t hInstance)
     esrStartHandshake(engine);
     esrUnlockEngine(engine);
     esrRecoOnStep(engine);
+    esrAcbfOnStep(engine);
     esrRetakeEngineLock(engine);
 }
 

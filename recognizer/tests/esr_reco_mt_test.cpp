@@ -117,32 +117,7 @@ protected:
         ASSERT_EQ(esrStartEngineTask(handle, &info, 1024), ESR_RC_OK);
         taskStarted = true;
     }
-    // Feeds the samples from another thread in 2200-byte blocks; true when all were taken.
-    bool feed(const std::vector<int16_t>& samples)
-    {
-        bool done = false;
-        std::thread feeder([&] {
-            size_t at = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (at < samples.size() && std::chrono::steady_clock::now() < deadline) {
-                const size_t n = std::min<size_t>(1100, samples.size() - at);
-                uint32_t used = 0;
-                const uint32_t rc = esrEnqueuePCM(handle, samples.data() + at, static_cast<uint32_t>(n * 2), &used);
-                if (rc != ESR_RC_OK && rc != ESR_RC_PCM_NOT_TAKEN) break;
-                at += used / 2;
-                if (used == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            done = at == samples.size();
-        });
-        feeder.join();
-        return done;
-    }
-    std::vector<int16_t> toneThenSilence(int index)
-    {
-        std::vector<int16_t> samples = tonemodel::tonePcm(tonemodel::tones()[static_cast<size_t>(index)]);
-        samples.insert(samples.end(), tonemodel::kSampleRate, 0);
-        return samples;
-    }
+    bool feed(const std::vector<int16_t>& samples) { return feedPcm(handle, samples); }
 
     Log log;
     bool taskStarted = false;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/esr_engine.h"
@@ -20,6 +23,36 @@
 #include "tone_model.h"
 
 namespace reco_test {
+
+// Feeds the samples from another thread in 2200-byte blocks, as a host's audio thread does, retrying
+// while the queue is full; true when all were taken.
+inline bool feedPcm(uint32_t handle, const std::vector<int16_t>& samples)
+{
+    bool done = false;
+    std::thread feeder([&] {
+        size_t at = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (at < samples.size() && std::chrono::steady_clock::now() < deadline) {
+            const size_t n = std::min<size_t>(1100, samples.size() - at);
+            uint32_t used = 0;
+            const uint32_t rc = esrEnqueuePCM(handle, samples.data() + at, static_cast<uint32_t>(n * 2), &used);
+            if (rc != ESR_RC_OK && rc != ESR_RC_PCM_NOT_TAKEN) break;
+            at += used / 2;
+            if (used == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = at == samples.size();
+    });
+    feeder.join();
+    return done;
+}
+
+// A tone of the model followed by a second of silence.
+inline std::vector<int16_t> toneThenSilence(size_t index)
+{
+    std::vector<int16_t> samples = tonemodel::tonePcm(tonemodel::tones()[index]);
+    samples.insert(samples.end(), tonemodel::kSampleRate, 0);
+    return samples;
+}
 
 class RecoEngine : public ::testing::Test {
 protected:

@@ -1,0 +1,492 @@
+// The baseform service interface: installation and removal, listening, callbacks, and the delivery of
+// the baseform decoder's pronunciations as baseform records.
+//
+//   0 not installed --esrAcbfInitialize--> 1 idle --esrAcbfStartListening--> 2 listening
+//   2 --result or error--> 3 --delivered--> 2 (listening requested) or 0
+//   2 --esrAcbfStopListening, then completion with no work pending (idle pass)--> 1
+//   any --esrAcbfUninitialize--> 0
+#include "recognizer/esr_acbf.h"
+
+#include <cctype>
+#include <new>
+#include <vector>
+
+#include "api/esr_engine.h"
+#include "api/esr_sem.h"
+#include "api/esr_services.h"
+#include "api/esr_trace.h"
+#include "ce/byte_order.h"
+#include "decoder/baseform_decoder.h"
+#include "engine/ese.h"
+#include "engine/ese_codes.h"
+#include "engine/service.h"
+#include "recognizer/esr_vmgr.h"
+
+namespace {
+
+constexpr int32_t kListWait = 100;
+constexpr int32_t kCodeServiceState = 6;
+constexpr int32_t kCodePending = 28;
+// Init-data bits of the resources the baseform service needs: DSP, SD_, LBL, ABS, MN_, PQ_, CQ_, RQ_, TR_.
+constexpr uint32_t kAcbfResources = 0x3F7u;
+
+int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode);
+void ESEAcbfResultListener(int32_t hService, const void* result);
+void ESEAcbfCompletionListener(int32_t hService);
+
+void traceFailure(const char* format, int32_t code)
+{
+    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
+}
+
+uint32_t acbfOf(uint32_t hEngine, _ESREngine** engine, _ESRAcbfService** acbf)
+{
+    *engine = esrEngineFromHandle(hEngine);
+    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
+    *acbf = (*engine)->pAcbf;
+    return *acbf == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+}
+
+// The engine whose baseform service has this handle (engine lock held).
+_ESREngine* engineOfService(int32_t hService)
+{
+    _ESREngine* engine = esrEngineFromInstance(hService);
+    if (engine == nullptr || engine->pAcbf == nullptr || engine->pAcbf->hService != hService) return nullptr;
+    return engine;
+}
+
+void deleteAcbfSemaphores(_ESRAcbfService* acbf)
+{
+    for (RalWord* sem : {&acbf->errorListSem, &acbf->stateListSem, &acbf->resultListSem, &acbf->stateSem}) {
+        if (*sem != 0) SemDelete(*sem);
+        *sem = 0;
+    }
+}
+
+void unregisterListeners(int32_t hService)
+{
+    serviceUnregisterErrorListener(hService, ESEAcbfErrorListener);
+    baseformUnregisterResultListener(hService, ESEAcbfResultListener);
+    serviceUnregisterCompletionListener(hService, ESEAcbfCompletionListener);
+}
+
+// Changes the state and, when asked, tells the state-change callbacks newest first; idle is entered
+// holding the state semaphore.
+void esrAcbfSetState(_ESRAcbfService* acbf, int32_t newState, bool notify)
+{
+    const int32_t oldState = acbf->state.load();
+    if (oldState == newState) return;
+    const bool idle = newState == ESR_ACBF_IDLE;
+    if (idle) SemTest(acbf->stateSem, kEsrWaitForever);
+    acbf->state.store(newState);
+    if (idle) SemSig(acbf->stateSem);
+    if (notify && SemTest(acbf->stateListSem, kListWait) == 0) {
+        for (_ESRCallbackNode* node = acbf->pStateCallbacks; node != nullptr; node = node->pNext) {
+            reinterpret_cast<ESRStateChangeCallback>(node->pfnCallback)(0, oldState, newState, node->pUserData);
+        }
+        SemSig(acbf->stateListSem);
+    }
+}
+
+// The state after a delivery: listening again while listening was requested.
+void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
+{
+    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALISED, true);
+}
+
+// Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
+// Runs on the engine task without the engine lock.
+void esrAcbfDispatchError(_ESRAcbfService* acbf, uint32_t code)
+{
+    if (code == 109) esrAcbfSetState(acbf, ESR_ACBF_SUSPENDED, true);
+    if (SemTest(acbf->errorListSem, kListWait) == 0) {
+        for (_ESRCallbackNode* node = acbf->pErrorCallbacks; node != nullptr; node = node->pNext) {
+            if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
+        }
+        SemSig(acbf->errorListSem);
+    }
+    esrAcbfAfterDelivery(acbf);
+}
+
+// Starts the utterance again after an audio-input fault (engine lock held).
+void esrAcbfRestartService(int32_t hService)
+{
+    int32_t serviceState = kEseServiceIdle;
+    int32_t c = serviceQuery(hService, kCodeServiceState, &serviceState);
+    if (c != 0) traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+    if ((c = serviceCancel(hService)) != 0) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+    if (serviceState == kEseServiceOn && (c = serviceOn(hService)) != 0) {
+        traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+    }
+}
+
+}  // namespace
+
+_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine)
+{
+    _ESRAcbfService* acbf = engine->pAcbf;
+    if (acbf != nullptr) acbf->refs.fetch_add(1);
+    return acbf;
+}
+
+void esrAcbfRelease(_ESRAcbfService* acbf)
+{
+    if (acbf == nullptr || acbf->refs.fetch_sub(1) != 1) return;
+    deleteAcbfSemaphores(acbf);
+    delete acbf;
+}
+
+// A baseform record of the decoder's pronunciations: 0, or 110 for one longer than 500 phones.
+uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record)
+{
+    std::vector<uint32_t> lengths;
+    uint32_t total = 0;
+    for (int32_t i = 0; i < result.count; ++i) {
+        uint32_t n = 0;
+        while (result.baseforms[i][n] != 0xFFFF) {
+            if (++n > ESR_ACBF_MAX_PHONES) return ESR_RC_PRONUNCIATION_TOO_LONG;
+        }
+        lengths.push_back(n + 1);
+        total += n + 1;
+    }
+    const auto count = static_cast<uint32_t>(lengths.size());
+    record->assign(12 + 4 * count + 2 * total, 0);
+    uint8_t* out = record->data();
+    ce::writeLe16(out, ESR_BASEFORM_MAGIC);
+    out[2] = static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(modelLetter)));
+    out[3] = 0;
+    ce::writeLe32(out + 4, count);
+    ce::writeLe32(out + 8, (total + 2 * count) * 2);
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        ce::writeLe32(out + 12 + 4 * i, offset);
+        for (uint32_t k = 0; k < lengths[i]; ++k) {
+            ce::writeLe16(out + 12 + 4 * count + offset + 2 * k, result.baseforms[i][k]);
+        }
+        offset += 2 * lengths[i];
+    }
+    return ESR_RC_OK;
+}
+
+uint32_t esrAcbfInitialize(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfInitialize");
+    _ESREngine* engine = esrEngineFromHandle(hEngine);
+    uint32_t rc = ESR_RC_OK;
+    _ESRAcbfService* acbf = nullptr;
+    if (engine == nullptr) {
+        rc = ESR_RC_BAD_HANDLE;
+    } else if (engine->pAcbf != nullptr) {
+        rc = ESR_RC_ALREADY_INITIALISED;
+    } else if ((acbf = new (std::nothrow) _ESRAcbfService()) == nullptr) {
+        rc = ESR_RC_NO_MEMORY;
+    } else if (SemCreate(&acbf->errorListSem, 1) != 0 || SemCreate(&acbf->stateListSem, 1) != 0 ||
+               SemCreate(&acbf->resultListSem, 1) != 0 || SemCreate(&acbf->stateSem, 1) != 0) {
+        rc = ESR_RC_INTERNAL;
+    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kAcbfResources) != kAcbfResources) {
+        rc = ESR_RC_INIT_DATA_INVALID;
+    }
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        bool listeners = false;
+        bool attached = false;
+        const int32_t hService = eseInstallacousticBaseformService(engine->hInstance, engine->configRecord);
+        if (hService <= 0) {
+            traceFailure("%s Internal Error: eseInstallacousticBaseformService() Err=%d.\n", hService);
+            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
+                : hService == -10                                    ? ESR_RC_NO_MEMORY
+                                                                     : ESR_RC_INTERNAL;
+        } else {
+            acbf->hService = hService;
+            const int32_t a = serviceRegisterErrorListener(hService, ESEAcbfErrorListener);
+            const int32_t b = a == 0 ? baseformRegisterResultListener(hService, ESEAcbfResultListener) : a;
+            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESEAcbfCompletionListener) : b;
+            listeners = true;
+            if (c != 0) {
+                traceFailure("%s Internal Error: esrAcbfInstallListeners() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            }
+        }
+        if (rc == ESR_RC_OK) {
+            rc = esrAttachService(engine, hService);
+            attached = rc == ESR_RC_OK;
+        }
+        if (rc == ESR_RC_OK) rc = esrAcbfPushAttrs(acbf, &engine->attrs);
+        if (rc == ESR_RC_OK) {
+            engine->pAcbf = acbf;
+        } else {
+            if (attached) esrDetachService(engine, hService, true, false);
+            if (listeners) unregisterListeners(hService);
+            if (hService > 0) eseUninstallService(hService);
+        }
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        esrAcbfSetState(acbf, ESR_ACBF_IDLE, true);
+    } else if (acbf != nullptr) {
+        deleteAcbfSemaphores(acbf);
+        delete acbf;
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrAcbfInitialize", rc);
+    return rc;
+}
+
+uint32_t esrAcbfUninitialize(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfUninitialize");
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc == ESR_RC_OK) {
+        SemTest(acbf->stateSem, kEsrWaitForever);
+        const int32_t state = acbf->state.load();
+        if (state == ESR_ACBF_LISTENING || state == ESR_ACBF_SUSPENDED) {
+            rc = ESR_RC_SERVICE_STATE;
+        } else if (acbf->pErrorCallbacks != nullptr) {
+            rc = ESR_RC_ERROR_CBS_REGISTERED;
+        } else if (acbf->pStateCallbacks != nullptr) {
+            rc = ESR_RC_STATE_CBS_REGISTERED;
+        } else if (acbf->pResultCallbacks != nullptr) {
+            rc = ESR_RC_BASEFORM_CBS_REGISTERED;
+        }
+        SemSig(acbf->stateSem);
+    }
+    if (rc == ESR_RC_OK) {
+        acbf->listeningRequested.store(0);
+        esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true);
+        SemTest(acbf->stateSem, kEsrWaitForever);
+        esrLockEngine(engine);
+        const int32_t hService = acbf->hService;
+        rc = esrDetachService(engine, hService, true, true);
+        unregisterListeners(hService);
+        const int32_t c = eseUninstallService(hService);
+        if (c != 0) {
+            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
+            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
+        }
+        engine->pAcbf = nullptr;
+        esrUnlockEngine(engine);
+        SemSig(acbf->stateSem);
+        esrAcbfRelease(acbf);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrAcbfUninitialize", rc);
+    return rc;
+}
+
+uint32_t esrAcbfStartListening(uint32_t hEngine, uint32_t audioFlag)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfStartListening");
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        int32_t c = audioInMicOn(engine->hAudioPort);
+        if (c != 0) {
+            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
+            rc = ESR_RC_INTERNAL;
+        } else if ((c = serviceOn(acbf->hService)) != 0) {
+            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
+        } else {
+            acbf->listenWord = 0;
+            acbf->listeningRequested.store(1);
+        }
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true);
+        if (audioFlag == 0) {
+            esrDispatchAudio(hEngine, ESR_AUDIO_START);
+        } else {
+            engine->audioStarts.fetch_add(1);
+        }
+        esrWakeEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrAcbfStartListening", rc);
+    return rc;
+}
+
+uint32_t esrAcbfStopListening(uint32_t hEngine)
+{
+    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfStopListening");
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc == ESR_RC_OK) {
+        const int32_t state = acbf->state.load();
+        if (state != ESR_ACBF_LISTENING && state != ESR_ACBF_SUSPENDED) rc = ESR_RC_SERVICE_STATE;
+    }
+    if (rc == ESR_RC_OK) {
+        esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
+        esrLockEngine(engine);
+        const int32_t c = serviceOff(acbf->hService);
+        if (c != 0) {
+            traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
+            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
+        }
+        esrWakeEngine(engine);
+        esrUnlockEngine(engine);
+    }
+    esrTraceExit(RAL_TRACE_ESR, "esrAcbfStopListening", rc);
+    return rc;
+}
+
+namespace {
+
+// The callback lists: `list` picks the head and semaphore of the service record.
+template<class List> uint32_t acbfListAdd(uint32_t hEngine, List list, void* callback, void* userData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc == ESR_RC_OK && callback == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc != ESR_RC_OK) return rc;
+    auto [head, sem] = list(acbf);
+    return esrCbListAdd(engine, head, sem, callback, userData);
+}
+
+template<class List> uint32_t acbfListRemove(uint32_t hEngine, List list, void* callback, void** userData)
+{
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    const uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc != ESR_RC_OK) return rc;
+    auto [head, sem] = list(acbf);
+    return esrCbListRemove(engine, head, sem, callback, userData);
+}
+
+struct ListRef {
+    _ESRCallbackNode** head;
+    RalWord sem;
+};
+ListRef errorList(_ESRAcbfService* a) { return {&a->pErrorCallbacks, a->errorListSem}; }
+ListRef stateList(_ESRAcbfService* a) { return {&a->pStateCallbacks, a->stateListSem}; }
+ListRef resultList(_ESRAcbfService* a) { return {&a->pResultCallbacks, a->resultListSem}; }
+
+}  // namespace
+
+uint32_t esrAcbfRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
+{
+    return acbfListAdd(hEngine, errorList, reinterpret_cast<void*>(pfnCB), pUserData);
+}
+uint32_t esrAcbfUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
+{
+    return acbfListRemove(hEngine, errorList, reinterpret_cast<void*>(pfnCB), ppUserData);
+}
+uint32_t esrAcbfRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
+{
+    return acbfListAdd(hEngine, stateList, reinterpret_cast<void*>(pfnCB), pUserData);
+}
+uint32_t esrAcbfUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
+{
+    return acbfListRemove(hEngine, stateList, reinterpret_cast<void*>(pfnCB), ppUserData);
+}
+uint32_t esrAcbfRegisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB, void* pUserData)
+{
+    return acbfListAdd(hEngine, resultList, reinterpret_cast<void*>(pfnCB), pUserData);
+}
+uint32_t esrAcbfUnregisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB, void** ppUserData)
+{
+    return acbfListRemove(hEngine, resultList, reinterpret_cast<void*>(pfnCB), ppUserData);
+}
+
+uint32_t esrAcbfQueryState(uint32_t hEngine, int32_t* pState)
+{
+    _ESREngine* engine = nullptr;
+    _ESRAcbfService* acbf = nullptr;
+    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
+    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) *pState = acbf->state.load();
+    return rc;
+}
+
+// Engine task, without the engine lock: a completed service goes to listening while work is pending,
+// else to idle.
+void esrAcbfOnIdle(_ESREngine* engine)
+{
+    esrLockEngine(engine);
+    _ESRAcbfService* acbf = esrAcbfAcquire(engine);
+    esrUnlockEngine(engine);
+    if (acbf == nullptr) return;
+    esrTaskPassHook();
+    if (acbf->completed.exchange(0) != 0) {
+        int32_t pending = 0;
+        esrLockEngine(engine);
+        const int32_t c = serviceQuery(acbf->hService, kCodePending, &pending);
+        esrUnlockEngine(engine);
+        if (c != 0) {
+            traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+        } else {
+            esrAcbfSetState(acbf, pending > 0 ? ESR_ACBF_LISTENING : ESR_ACBF_IDLE, true);
+        }
+    }
+    esrAcbfRelease(acbf);
+}
+
+void esrAcbfOnStep(_ESREngine* engine) { esrAcbfOnIdle(engine); }
+
+namespace {
+
+int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
+{
+    const uint32_t code = esrMapEngineError(engineCode);
+    if (code == ESR_RC_INTERNAL) {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESEAcbfErrorListener Called hService=%d Err=%d, IntErr=%d\n", kEsrError,
+                  static_cast<int>(hService), static_cast<int>(code), static_cast<int>(engineCode));
+    } else {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESEAcbfErrorListener Called hService=%d Err=%d\n", kEsrError,
+                  static_cast<int>(hService), static_cast<int>(code));
+    }
+    if (engineCode == -116 || engineCode == -117) return 0;
+    _ESREngine* engine = engineOfService(hService);
+    if (engine == nullptr) return 0;
+    _ESRAcbfService* acbf = esrAcbfAcquire(engine);
+    if (code >= 100 && code <= 102) esrAcbfRestartService(hService);
+    esrUnlockEngine(engine);
+    esrAcbfDispatchError(acbf, code);
+    esrRetakeEngineLock(engine);
+    esrAcbfRelease(acbf);
+    return 0;
+}
+
+void ESEAcbfResultListener(int32_t hService, const void* result)
+{
+    _ESREngine* engine = engineOfService(hService);
+    if (engine == nullptr || result == nullptr) return;
+    _ESRAcbfService* acbf = esrAcbfAcquire(engine);
+    const char* model = esrState().modelName;
+    const char letter = model != nullptr ? model[0] : '\0';
+    esrUnlockEngine(engine);
+    esrAcbfSetState(acbf, ESR_ACBF_SUSPENDED, true);
+    std::vector<uint8_t> record;
+    uint32_t rc = ESR_RC_OK;
+    try {
+        rc = esrAcbfBuildRecord(*static_cast<const EseBaseformResult*>(result), letter, &record);
+    } catch (const std::bad_alloc&) {
+        rc = ESR_RC_NO_MEMORY;
+    }
+    if (rc != ESR_RC_OK) {
+        esrAcbfDispatchError(acbf, rc);
+    } else {
+        if (SemTest(acbf->resultListSem, kListWait) == 0) {
+            if (_ESRCallbackNode* newest = acbf->pResultCallbacks) {
+                reinterpret_cast<ESRAcbfResultCallback>(newest->pfnCallback)(
+                    0, record.data(), static_cast<uint32_t>(record.size()), newest->pUserData);
+            }
+            SemSig(acbf->resultListSem);
+        }
+        esrAcbfAfterDelivery(acbf);
+    }
+    esrRetakeEngineLock(engine);
+    esrAcbfRelease(acbf);
+}
+
+void ESEAcbfCompletionListener(int32_t hService)
+{
+    _ESREngine* engine = engineOfService(hService);
+    if (engine != nullptr) engine->pAcbf->completed.store(1);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ce/utf.h"
+#include "ce/wav_file.h"
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
 #include "tts/runtime/romanizer_factory.h"
@@ -63,39 +64,20 @@ int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintpt
     return 0;
 }
 
-void putLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 // Wraps the raw samples of `pcm` into a mono 16-bit WAV file at `wav`.
 bool writeWav(const std::string& pcm, const std::string& wav, std::uint32_t rate)
 {
     std::FILE* in = std::fopen(pcm.c_str(), "rb");
     if (!in) return false;
-    std::vector<unsigned char> data;
+    const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
+    ce::wave::WavWriter writer;
+    bool ok = writer.open(wav, format);
     unsigned char buf[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.insert(data.end(), buf, buf + n);
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = writer.append(buf, n);
+    ok = ok && !std::ferror(in);
     std::fclose(in);
-    std::vector<unsigned char> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    putLe(out, static_cast<std::uint32_t>(36 + data.size()), 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);  // PCM
-    putLe(out, 1, 2);  // mono
-    putLe(out, rate, 4);
-    putLe(out, rate * 2, 4);
-    putLe(out, 2, 2);
-    putLe(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    putLe(out, static_cast<std::uint32_t>(data.size()), 4);
-    out.insert(out.end(), data.begin(), data.end());
-    std::FILE* f = std::fopen(wav.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return writer.close() && ok;
 }
 
 }  // namespace

@@ -524,6 +524,15 @@ std::int32_t CAppSpeechServices::UninitRecoService()
         m_lists = nullptr;
         m_listCount = 0;
     }
+    std::vector<std::uint32_t> installed;
+    {
+        std::lock_guard<std::mutex> lock(m_vocabLock);
+        installed.swap(m_installedVocabs);
+    }
+    for (std::uint32_t vocabId : installed) {
+        SPEECH_ESR(recoDisableVocab, m_engine, m_vocabSet, vocabId);
+        SPEECH_ESR(recoUnregisterVocab, m_engine, m_vocabSet, vocabId, nullptr);
+    }
     std::int32_t setRc = 0;
     if (m_vocabSetImage) {
         if (SPEECH_ESR(vmgrUnregisterVocabSet, m_vocabSet, nullptr) != 0) setRc = kAssUnregister;

@@ -224,6 +224,8 @@ std::int32_t CAppSpeechServices::EnableVocab(std::uint32_t vocabId)
                 SPEECH_ESR(recoUnregisterVocab, m_engine, m_vocabSet, vocabId, nullptr);
                 rc = kAssVocabEnable;
             } else {
+                std::lock_guard<std::mutex> lock(m_vocabLock);
+                m_installedVocabs.push_back(vocabId);
                 rc = 0;
             }
         }
@@ -244,6 +246,9 @@ std::int32_t CAppSpeechServices::DisableVocab(std::uint32_t vocabId)
             rc = kAssVocabDisable;
         } else if (SPEECH_ESR(recoUnregisterVocab, m_engine, m_vocabSet, vocabId, nullptr) != 0) {
             rc = kAssVocabUninstall;
+        } else {
+            std::lock_guard<std::mutex> lock(m_vocabLock);
+            std::erase(m_installedVocabs, vocabId);
         }
         if (SPEECH_ESR(recoQueryState, m_engine, &state) == 0 && state == 3) SPEECH_ESR(recoResume, m_engine);
         if (rc != 0) return rc;

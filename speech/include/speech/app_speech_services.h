@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "ce/types.h"
 #include "osu/osu_thread.h"
@@ -336,6 +337,10 @@ protected:
     _ESRInitializationData m_initData{};
     const void* m_vocabSetImage = nullptr;
     std::uint32_t m_vocabSet = 0;
+    // Vocabularies EnableVocab installed in the recognition service and DisableVocab has not removed; shut-down
+    // removes them, since the recogniser keeps the set and the service while one is installed.
+    std::vector<std::uint32_t> m_installedVocabs;
+    std::mutex m_vocabLock;
     std::uint32_t m_engineError = 0;
     std::int32_t m_adjustSaveCounter = 0;
     char16_t* m_recoTextPattern = nullptr;

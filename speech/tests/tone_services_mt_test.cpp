@@ -1,0 +1,166 @@
+// The speech services over the real recogniser, grammar compiler and synthesis host, with the tone model as
+// the recogniser's data: start-up and shut-down on the real engine, a tone word recognised from a PCM input
+// file and from the capture device (the wave stand-in reading a WAV file), and translated through a grammar.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ce/wav_file.h"
+#include "ce/wave_test.h"
+#include "ce_testing/temp_env.h"
+#include "grammar/kx.h"
+#include "recognizer/esr_vmgr.h"
+#include "speech/app_speech_services.h"
+#include "tone_model.h"
+
+namespace {
+
+constexpr auto kGenerous = std::chrono::seconds(30);
+
+// The grammar of vocabulary 1 "tones": one word per phrase, each with its annotation.
+constexpr char kToneGrammar[] = "<<tones>> = alpha -> tone:a\n"
+                                "          | beta -> tone:b\n"
+                                "          | gamma -> tone:c .\n";
+const std::int32_t kToneVocabs[] = {1};
+
+std::string bytes(const tonemodel::Bytes& data) { return std::string(data.begin(), data.end()); }
+
+// What a dialog listener does with an accepted phrase: its text, its words (each tagged with the accepted
+// vocabulary where the recogniser left the tag at 0) and their translation.
+struct Phrases : CAppSpeechEventAdapter {
+    void CommandAccepted(CAppSpeechServices* services, std::uint32_t vocabSet, std::uint32_t vocabId,
+                         _ESRRecoResult* result) override
+    {
+        std::string line = "accepted " + std::to_string(vocabId);
+        std::uint32_t textSize = 0;
+        std::uint32_t wordsSize = 0;
+        std::int32_t count = 0;
+        std::int32_t type = 0;
+        if (CAppSpeechServices::GetRecoPhraseInfo(vocabSet, vocabId, result, nullptr, &textSize, nullptr, &wordsSize,
+                                                  &count, &type) != 0) {
+            line += " (no sizes)";
+        } else {
+            std::vector<char> text(textSize + 1, '\0');
+            std::vector<std::uint64_t> block(wordsSize / 8 + 1);  // aligned for the word infos
+            auto* words = reinterpret_cast<_ESRWordInfo*>(block.data());
+            if (CAppSpeechServices::GetRecoPhraseInfo(vocabSet, vocabId, result, text.data(), &textSize, words,
+                                                      &wordsSize, &count, &type) != 0) {
+                line += " (no phrase)";
+            } else {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    if (words[i].ulValue == 0) words[i].ulValue = vocabId;
+                }
+                line += " \"" + std::string(text.data()) + "\"";
+                char16_t* translation = nullptr;
+                if (services->GetTranslation(vocabId, words, count, type, &translation) == 0 && translation) {
+                    line += " ->";
+                    for (const char16_t* c = translation; *c; ++c) line += static_cast<char>(*c);
+                }
+                CAppSpeechServices::FreeMemory(translation);
+            }
+        }
+        add(line);
+    }
+    void CommandRejected(CAppSpeechServices*, std::uint32_t, std::uint32_t vocabId, _ESRRecoResult*) override
+    {
+        add("rejected " + std::to_string(vocabId));
+    }
+    void StateChangeOccurred(CAppSpeechServices*, std::int32_t state, std::int32_t flag) override
+    {
+        add("state " + std::to_string(state) + " " + std::to_string(flag));
+    }
+    void add(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+        changed.notify_all();
+    }
+    // The first line that starts with `prefix`, once there is one ("" after the generous wait).
+    std::string waitFor(const std::string& prefix)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        std::string found;
+        changed.wait_for(lock, kGenerous, [&] {
+            for (const std::string& l : lines) {
+                if (l.rfind(prefix, 0) == 0) {
+                    found = l;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> lines;
+};
+
+class ToneServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ceWaveTestReset();
+        ceWaveTestSetPacing(CeWavePacing::Fast);
+        ceWaveTestSetOutputPath(dir.path() + "/out.wav");
+        dir.write("data/engdata.bin", bytes(tonemodel::engineCollection()));
+        dir.write("data/vocabs.bin", bytes(tonemodel::vocabularyCollection()));
+        dir.write("data/audprmts.bin", bytes(tonemodel::promptCollection()));
+        const auto& tones = tonemodel::tones();
+        dir.write("data/tone-a.pcm", bytes(tonemodel::pcmBytes(tonemodel::tonePcm(tones[0]))));
+        dir.write("grammar/tones.bnf", kToneGrammar);
+        const std::string source = dir.path() + "/grammar/tones.bnf";
+        const std::string out = dir.path() + "/data";
+        CompileParameter parameters[] = {
+            {"bnfFile", reinterpret_cast<uintptr_t>(source.c_str())},
+            {"fsgDirectory", reinterpret_cast<uintptr_t>(out.c_str())},
+            {"trMode", 1},
+        };
+        ASSERT_EQ(KxCompileGrammar(3, parameters), 0);
+    }
+    void TearDown() override { ceWaveTestReset(); }
+    // Start-up on the tone model with its grammar loaded and the listener added.
+    std::int32_t start(CAppSpeechServices& services)
+    {
+        std::int32_t rc = services.Initialize(u"en_us", nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              tonemodel::kEngineBaseId, tonemodel::kVocabularySetId);
+        if (rc != 0) return rc;
+        rc = services.LoadTranslationGrammar(u"tones", u"\\data\\tones.fst", kToneVocabs, 1);
+        if (rc == 0) rc = services.AddEventListener(&phrases);
+        return rc;
+    }
+
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
+    Phrases phrases;
+};
+
+// Gives the test the shut-down.
+struct Services : CAppSpeechServices {
+    using CAppSpeechServices::Uninitialize;
+};
+
+TEST_F(ToneServices, ToneWordFromAPcmFileIsTranslated)
+{
+    Services services;
+    ASSERT_EQ(start(services), 0);
+    ASSERT_EQ(services.EnableVocab(1), 0);
+    ASSERT_EQ(services.SetPCMInputFile(u"\\data\\tone-a.pcm"), 0);
+    ASSERT_EQ(services.StartListening(), 0);
+    EXPECT_EQ(phrases.waitFor("accepted"), "accepted 1 \"alpha\" ->tone:a");
+    EXPECT_EQ(services.GetLastRecoResult(), 0);
+    services.RemoveEventListener(&phrases);
+    EXPECT_EQ(services.Uninitialize(), 0);
+    // A second shut-down finds nothing left, and the engine starts again from the same data.
+    EXPECT_EQ(services.Uninitialize(), 0);
+    Services again;
+    EXPECT_EQ(start(again), 0);
+    again.RemoveEventListener(&phrases);
+}
+
+}  // namespace

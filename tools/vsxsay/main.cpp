@@ -11,6 +11,7 @@
 
 #include "ce/utf.h"
 #include "ce/wav_file.h"
+#include "eal/eal.h"
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
 #include "tts/runtime/romanizer_factory.h"
@@ -130,6 +131,21 @@ int main(int argc, char** argv)
     }
     if (words.empty()) return usage("no text given");
 
+    // The device driver plays through the audio layer, which must be open for as long as the instance lives.
+    struct AudioLayer {
+        bool open = false;
+        ~AudioLayer()
+        {
+            if (open) ealClose();
+        }
+    } audio;
+    if (out.empty()) {
+        if (ealOpen() != EALRC_SUCCESS) {
+            std::fprintf(stderr, "vsxsay: the audio layer could not be opened\n");
+            return 1;
+        }
+        audio.open = true;
+    }
     installRomanizerComponents();
     VSXHandle h = nullptr;
     const std::int32_t created = vsxNew2(&h, static_cast<LanguageDialectCode>(code));

@@ -17,10 +17,10 @@ struct Result {
     std::string out;
 };
 
-Result run(const std::string& args)
+Result run(const std::string& args, const std::string& environment = "")
 {
     Result r{-1, ""};
-    const std::string cmd = std::string(VSXSAY_BIN) + " " + args + " 2>&1";
+    const std::string cmd = environment + std::string(VSXSAY_BIN) + " " + args + " 2>&1";
     if (std::FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p)) r.out += buf;
@@ -43,10 +43,11 @@ TEST(VsxsayTool, BadOptionsExitWithTwoAndAMessage)
         const char* args;
         const char* message;
     };
-    for (const Case& c : {Case{"--rate 22050 hi", "bad rate"}, Case{"--code 0x70001 hi", "no engine for language"},
-                          Case{"--voice 9 hi", "bad voice"}, Case{"--out x.mp3 hi", ".wav or .pcm"},
-                          Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option"},
-                          Case{"", "no text"}, Case{"--rate", "needs a value"}}) {
+    for (const Case& c :
+         {Case{"--rate 22050 hi", "bad rate"}, Case{"--code 0x70001 hi", "no engine for language"},
+          Case{"--voice 9 hi", "bad voice"}, Case{"--out x.mp3 hi", ".wav or .pcm"},
+          Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option"}, Case{"", "no text"},
+          Case{"--rate", "needs a value"}, Case{"--device 2 hi", "could not be set up"}}) {
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
@@ -69,6 +70,23 @@ TEST(VsxsayTool, SpeaksToAWavFileThroughTheLinkedProgram)
     EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
     EXPECT_EQ(bytes.size() % 2, 0u);
     std::remove(wav.c_str());
+    rmdir(dir);
+}
+
+// The device driver plays through the audio layer, which the tool opens (it did not, so no device output could be
+// set up); the wave stand-in writes what device 0 plays to CE_WAVE_OUT.
+TEST(VsxsayTool, PlaysOnTheAudioDevice)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string played = std::string(dir) + "/played.wav";
+    const Result r = run("--device 0 hello", "CE_WAVE_OUT=" + played + " ");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(played, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    std::remove(played.c_str());
     rmdir(dir);
 }
 

@@ -43,9 +43,10 @@ struct DictTable {
     const char* getValue(const unsigned char* record) const;
 };
 
-// Hand-authored contents of the views that have records: 4, the words before which numbers are read digit
-// by digit (with the conditions of two-digit numbers); 6 and 7, the one- and two-character words a pause
-// follows. The other views are absent (no records).
+// Hand-authored contents of the views: 3, the ABAC pairs; 4, the words before which numbers are read digit
+// by digit (with the conditions of two-digit numbers); 5, binding strengths; 6 and 7, the one- and
+// two-character words a pause follows; 8-10, polyphone readings by context; 11-13, binding and class by
+// context; 14, whole readings of segments. Views 0-2 are absent (no records).
 DictTable makeView(int number);
 constexpr int kViewCount = 15;
 

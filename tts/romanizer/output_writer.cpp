@@ -186,6 +186,9 @@ int Romanizer::prepareProperties()
             bool prevNumeral = p != nullptr && p->type == rz::kPropChiWord && rz::isInClassGroup(4, p->classCode);
             if (rz::isInClassGroup(4, r->classCode) && prevNumeral) {
                 r->specialForm = 2;
+            } else if ((processChiSpec712(r) == 0 && processChiSpec70(r) != 0) ||
+                       (r->specialForm == 8 && markQuestionTone(r) != 0)) {
+                // bound or classed by its context
             } else {
                 markSurname(r);
                 if (r->specialForm == 0 && r->charCount == 1 && rz::isInClassGroup(18, r->classCode) && p != nullptr &&
@@ -401,16 +404,27 @@ void Romanizer::ChiWordToPinyin(PropertyRecord* r)
         output_ += r->pinyin;
         return;
     }
+    if (n > 1 && processSegmentTable(r->text, r->wordBytes)) return;
     if (n == 1 && processChiSpecA(r)) return;
+    if (n < 4 && processChiSpec6(r, n)) return;
+    if (r->pinyin != nullptr) {
+        output_ += r->pinyin;
+        return;
+    }
     const char* p = r->text;
     for (int i = 0; i < n && p && *p; ++i) {
+        const int bytes = r->charLengths ? r->charLengths[i] : rz::mbCharLength(p);
         if (!processChiSpec7(r, i + 1) && !(n >= 2 && i == n - 1 && processChiSpec8(p)) &&
             !(n == 1 && r->specialForm == 0 && processClassSpec(r))) {
             char syllable[8] = {0};
             dict_->getPinyinFromKey(p, syllable);
-            output_ += syllable;
+            if (syllable[0] != 0) {
+                output_ += syllable;
+            } else {
+                processSegmentTable(p, bytes);
+            }
         }
-        p += r->charLengths ? r->charLengths[i] : rz::mbCharLength(p);
+        p += bytes;
     }
     processErhua(r);
 }

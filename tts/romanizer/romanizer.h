@@ -192,6 +192,17 @@ public:
     int processClassSpec(PropertyRecord* word);
     int processErhua(PropertyRecord* word);
 
+    // ---- special forms of the dictionary views
+    int processChiSpec6(PropertyRecord* word, int n);
+    int applyReading(PropertyRecord* word, const char* result, int n);
+    int processChiSpec712(PropertyRecord* word);
+    int processChiSpec70(PropertyRecord* word);
+    int processChiSpec4(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
+    int processChiSpec21(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
+    // The reading of the segment of `bytes` bytes at text from view 14 appended; 0 when it has none.
+    int processSegmentTable(const char* text, int bytes);
+    int markQuestionTone(PropertyRecord* word);
+
     // ---- conditions of the special-form tables ----
     static int typeOfClassCode(std::uint8_t code);
     int matchWordAt(PropertyRecord* word, const char* literal, int length, char digit);

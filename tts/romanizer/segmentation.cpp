@@ -131,9 +131,11 @@ int Romanizer::getChiWordProperty(const char* source, int sourceLength, int buff
 int Romanizer::wordSegmentation(const char* text, int n, PropertyRecord* r, const std::uint8_t* lengths)
 {
     romTraceLine("Romanizer::wordSegmentation...");
-    if (processChiSpec12(text, r, lengths) || processChiSpecABA(text, r, lengths) || processChiSpec10(text, r, lengths))
+    if (processChiSpec12(text, r, lengths) || processChiSpec21(text, r, lengths) ||
+        processChiSpecABA(text, r, lengths) || processChiSpec10(text, r, lengths))
         return r->charCount;
     findFirstWord(text, n, r, lengths);
+    if (r->charCount == 2 || r->charCount == 3) processChiSpec4(text, r, lengths);
     return r->charCount;
 }
 

@@ -26,17 +26,18 @@ WORD_TABLE_RECORD = {2: 11, 3: 13, 4: 17, 5: 21, 6: 25, 7: 29, 8: 33}
 
 # Hand-authored word classes of closed classes (class codes of the romanizer's class table).
 CLASSES = {
-    "S": "零〇一二三四五六七八九十百千萬億兩幾廿卅",                                  # numerals (group 4)
+    "S": "零〇一二三四五六七八九十百千萬億兩幾廿卅半",                                  # numerals (group 4)
     "o": "個本張條件隻位次名輛台臺部支枝片塊杯碗種雙對頁層句封間座棵朵顆把匹頭所篇首場份套項架艘株粒號日",  # measure words
     "u": "的之",                  # structural particle
     "v": "了著過",                # aspect particles
     "8": "嗎呢吧啊呀啦哦喔嘛哇",  # sentence-final particles
     "D": "和與跟及或但而並且",    # conjunctions (group 3)
     "t": "我你他她它您誰",        # pronouns
-    "n": "在從向對把被給為於比到往由",  # prepositions
-    "E": "不沒很都也就才又還再最太更",  # adverbs (group 2)
-    "y": "看想試走聽說問談等找玩吃喝坐寫讀學練笑洗跑唱跳是來去做",  # verbs (group 23)
-    "A": "好高大小快慢紅白乾淨清楚輕鬆熱冷短遠近早晚甜香",  # adjectives (group 1)
+    "n": "在從向對把被給為於比到往由自",  # prepositions
+    "E": "不沒很都也就才又還再最太更全",  # adverbs (group 2)
+    "y": "看想試走聽說問談等找玩吃喝坐寫讀學練笑洗跑唱跳是來去做有無",  # verbs (group 23)
+    "4": "會能要",                # modal verbs (group 23)
+    "A": "好高大小快慢紅白乾淨清楚輕鬆熱冷短遠近早晚甜香多",  # adjectives (group 1)
 }
 WORD_CLASSES = {
     "D": ["因為", "所以", "但是", "如果", "雖然", "然後", "還是", "或者", "而且", "不過", "可是", "只是", "因此",
@@ -46,6 +47,7 @@ WORD_CLASSES = {
     "c": ["先生", "小姐", "太太", "女士", "老師", "經理", "博士", "教授", "醫生", "主任", "同學", "總統", "董事長"],
     "E": ["已經", "非常", "一定", "可能", "馬上", "立刻", "常常", "一直", "也許", "比較", "特別"],
     "S": ["一百", "一千", "一萬", "十萬", "百萬", "千萬", "一億"],
+    "4": ["可以", "應該", "能夠", "必須"],
 }
 DEFAULT_WORD_CLASS = "V"  # common noun
 
@@ -62,11 +64,15 @@ SUPPLEMENT = {
     "謝謝": "xie4 xie0", "再見": "zai4 jian4", "時間": "shi2 jian1", "工作": "gong1 zuo4", "會議": "hui4 yi4",
     "郵件": "you2 jian4", "地址": "di4 zhi3", "號碼": "hao4 ma3", "星期": "xing1 qi1", "學校": "xue2 xiao4",
     "什麼": "shen2 me0", "怎麼": "zen3 me0", "這麼": "zhe4 me0", "那麼": "na4 me0", "多麼": "duo1 me0",
-    "天氣": "tian1 qi4", "波音": "bo1 yin1", "視窗": "shi4 chuang1", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
+    "這兒": "zhe4 er0", "那兒": "na4 er0", "哪兒": "na3 er0", "天氣": "tian1 qi4", "波音": "bo1 yin1", "視窗": "shi4 chuang1", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
 }
 
 # Particles whose most weighted reading in the data is not their most frequent use in running text.
 READING_OVERRIDES = {"著": "zhe0", "得": "de0"}
+
+# Characters of measurement units, read with two syllables: the data gives them one, so they get no
+# reading in the index and are read through the segment view (呎 ying1chi3).
+UNIT_CHARACTERS = "浬粴呎吋粁粨籵粍"
 
 # The two code page 950 hanzi the data has no reading for, read by hand.
 EXTRA_READINGS = {"\ufa0c": "wu4", "\ufa0d": "hu4"}  # 0xC94A and 0xDDFC, compatibility ideographs
@@ -192,6 +198,8 @@ def main():
     readings.update(READING_OVERRIDES)
     for ch, r in EXTRA_READINGS.items():
         readings.setdefault(ch, r)
+    for ch in UNIT_CHARACTERS:
+        readings.pop(ch, None)
     char_class = {}
     for cls, chars in CLASSES.items():
         for ch in chars:

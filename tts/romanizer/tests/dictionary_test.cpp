@@ -61,8 +61,9 @@ TEST(CHDict, ViewsMadeOnceAndFreedWithTheLastUser)
         ASSERT_NE(CHDict::view(4), nullptr);
         EXPECT_EQ(CHDict::view(4)->count, 3);
         EXPECT_EQ(CHDict::view(7)->count, 23);
-        EXPECT_EQ(CHDict::view(14)->count, 0);
+        EXPECT_EQ(CHDict::view(14)->count, 8);
         EXPECT_EQ(CHDict::view(14)->keyLength, 13);
+        EXPECT_EQ(CHDict::view(2)->count, 0);  // absent
         a.reset();
         EXPECT_NE(CHDict::view(4), nullptr);
     }
@@ -92,11 +93,17 @@ TEST(CHDict, IndexAndWords)
     EXPECT_EQ(dict.getWordGcat(yinhang.c_str(), 2, &pattern), 'V');
     EXPECT_EQ(pattern, 51);
     EXPECT_NE(dict.wordLookup(2, yinhang.c_str(), 2), nullptr);
-    // Every code page 950 hanzi has a reading.
+    // Every code page 950 hanzi has a reading: in the index, or (units of measurement read with two
+    // syllables) in the segment view.
     const tts::romanizer::CHDictData& d = tts::romanizer::chDictData();
+    const tts::romanizer::DictTable* segments = CHDict::view(14);
+    ASSERT_NE(segments, nullptr);
     for (std::uint32_t i = 0; i < d.indexCount; ++i) {
         const unsigned char* e = d.index[i].bytes;
-        ASSERT_TRUE(e[3] != 0 || e[5] != 0) << std::hex << (e[0] << 8 | e[1]);
+        char key[13] = {static_cast<char>(e[0]), static_cast<char>(e[1])};
+        const bool segment = tts::romanizer::searchTable(key, segments->recordBytes.data(), 13, segments->count,
+                                                         segments->recordLength) != nullptr;
+        ASSERT_TRUE(e[3] != 0 || e[5] != 0 || segment) << std::hex << (e[0] << 8 | e[1]);
         if (i > 0) {
             ASSERT_LT(std::string(reinterpret_cast<const char*>(d.index[i - 1].bytes), 2),
                       std::string(reinterpret_cast<const char*>(e), 2));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,41 @@ struct Client {
         }
         if (c->addTextInside) c->addTextResult = vsxAddText(h, "inside");
         return c->answer;
+    }
+};
+
+// The second-level calls the public layer makes, read from the interface trace: each entry line up to its
+// first comma ("vsxSetParam2: ..., parameter=14, value=0" keeps the parameter and value).
+class SecondLevelCalls {
+public:
+    SecondLevelCalls()
+    {
+        ralTraceSinkSet(&SecondLevelCalls::sink, reinterpret_cast<std::uintptr_t>(this));
+        ralTraceLevelSet(RAL_TRACE_TTS, 5);
+    }
+    ~SecondLevelCalls()
+    {
+        ralTraceLevelSet(RAL_TRACE_TTS, 0);
+        ralTraceSinkSet(nullptr, 0);
+    }
+    std::vector<std::string> calls;
+
+private:
+    std::mutex lock_;
+    static int sink(std::int32_t, const void* line, std::uintptr_t user)
+    {
+        std::string text(static_cast<const char*>(line));
+        text = text.substr(text.find(' ') + 1);  // no time stamp
+        if (text.rfind("vsx", 0) != 0 || text.find("2:") == std::string::npos) return 0;
+        std::string call = text.substr(0, text.find(':'));
+        if (call == "vsxSetParam2") {
+            const std::size_t at = text.find("parameterType=");
+            call += " " + text.substr(at, text.size() - at - 1);
+        }
+        auto* self = reinterpret_cast<SecondLevelCalls*>(user);
+        std::lock_guard<std::mutex> g(self->lock_);  // the worker's error lines come through here too
+        self->calls.push_back(call);
+        return 0;
     }
 };
 
@@ -241,6 +277,55 @@ TEST_F(VsxTest, QueueModeHandsTheElementsOnAtSynthesize)
     speak();
     EXPECT_EQ(between("text:delta", "text:epsilon"), Log{});
     EXPECT_EQ(h->queueHead, nullptr);
+}
+
+TEST_F(VsxTest, TheQueueGoesOnBetweenOneBlockAndUnblock)
+{
+    create();
+    ASSERT_TRUE(vsxAddText(h, "first"));  // the initial globals go with this one
+    ASSERT_EQ(vsxSetParam(h, 0, 1), 0);
+    ASSERT_TRUE(vsxAddText(h, "one"));
+    ASSERT_EQ(vsxSetParam(h, 10, 0), 1);
+    ASSERT_TRUE(vsxAddText(h, "two"));
+    ASSERT_TRUE(vsxAddText(h, "three"));
+    std::vector<std::string> calls;
+    {
+        SecondLevelCalls trace;
+        ASSERT_TRUE(vsxSynthesize(h));
+        calls = trace.calls;
+    }
+    ASSERT_TRUE(vsxSynchronize(h));
+    EXPECT_EQ(
+        calls,
+        (std::vector<std::string>{"vsxBlock2", "vsxAddText2", "vsxSetParam2 parameterType=0, parameter=1, value=0",
+                                  "vsxAddText2", "vsxAddText2", "vsxUnblock2", "vsxSynthesize2"}));
+}
+
+TEST_F(VsxTest, ALanguageNumberChangeSendsTheValueMarkSwitchAgain)
+{
+    create();
+    h->firstSend = false;
+    std::int32_t p[kPublicParams];
+    std::memcpy(p, h->sentParams, sizeof p);
+    {
+        SecondLevelCalls trace;
+        EXPECT_EQ(sendChangedParameters(h, p, false), 1);
+        EXPECT_EQ(trace.calls, std::vector<std::string>{});  // nothing changed
+        p[12] = 1;
+        EXPECT_EQ(sendChangedParameters(h, p, false), 1);
+        EXPECT_EQ(trace.calls, (std::vector<std::string>{"vsxSetParam2 parameterType=0, parameter=14, value=1"}));
+        trace.calls.clear();
+        p[9] = 0x60101;  // another text form of the same language: the switch stays as sent
+        EXPECT_EQ(sendChangedParameters(h, p, false), 1);
+        EXPECT_EQ(trace.calls, (std::vector<std::string>{"vsxSetParam2 parameterType=0, parameter=2, value=393473"}));
+        trace.calls.clear();
+        p[9] = 0x70001;
+        EXPECT_EQ(sendChangedParameters(h, p, false), 1);
+        EXPECT_EQ(trace.calls,
+                  (std::vector<std::string>{"vsxSetParam2 parameterType=0, parameter=2, value=458753",
+                                            "vsxSetParam2 parameterType=0, parameter=14, value=1"}));
+    }
+    EXPECT_TRUE(vsxSynchronize(h));
 }
 
 TEST_F(VsxTest, AfterStopEveryValueIsSentAgain)

@@ -81,7 +81,7 @@ TEST_F(TrackWriting, AvWriterObeysBreathinessAndTargetTime)
     setVoice(0, 50, 100, 100);
     lv(tlv::target_time) = 0;
     track_target_step(state, 60, 70, 80);
-    EXPECT_EQ(track(ch_av), "");
+    EXPECT_EQ(track(ch_av), "40@10 40@30 50@35");
 }
 
 TEST_F(TrackWriting, AfWriterAtThePhoneEnd)

@@ -8,6 +8,7 @@
 #include "tts/program/rule_data.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/structure_edit.h"
+#include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/token_structure.h"
 #include "tts/runtime/track_set.h"
 #include "tts/runtime/window_edit.h"
@@ -112,11 +113,23 @@ void TargetBench::setVoice(int vocalTract, int headSize, int gain, int breathi, 
 
 std::string TargetBench::track(int channel)
 {
+    // Read without taking: the ring from its read side to its write side (track_set.h's event coding).
+    SynthOutputRuntimeFields* f = synthOutputRuntimeFields(state);
+    if (!f || !f->tracks || channel >= f->tracks->count) return "<no track>";
+    const TrackChannel& c = f->tracks->channels[channel];
     std::ostringstream out;
-    std::uint32_t time = 0;
-    std::int16_t value = 0;
+    std::uint32_t time = c.lastRead;
     const char* sep = "";
-    while (trackSetNextEvent(state, channel, &time, &value) == 1) {
+    for (std::uint16_t i = c.ring.read; c.ring.entries && i != c.ring.write; i = (i + 1) % c.ring.capacity) {
+        const std::uint32_t e = c.ring.entries[i];
+        const auto value = static_cast<std::int16_t>(e >> 16);
+        if (static_cast<std::uint16_t>(e) == kTrackEscape) {
+            i = (i + 1) % c.ring.capacity;
+            const std::uint32_t full = c.ring.entries[i];
+            time = (full & 0xFFFFu) * 65536u + (full >> 16);
+        } else {
+            time += static_cast<std::uint16_t>(e);
+        }
         out << sep << value << "@" << time;
         sep = " ";
     }

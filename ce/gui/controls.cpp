@@ -190,15 +190,9 @@ LRESULT controlBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case BM_GETCHECK: return c->check;
     case BM_SETCHECK: c->check = static_cast<UINT>(wParam); return 0;
-    case CB_ADDSTRING: {
-        // A combo box keeps its entries sorted, so the caller learns each one's position.
-        std::u16string text(reinterpret_cast<const char16_t*>(lParam));
-        auto at = std::upper_bound(c->entries.begin(), c->entries.end(), text);
-        auto pos = at - c->entries.begin();
-        if (c->selection >= pos) ++c->selection;
-        c->entries.insert(at, text);
-        return pos;
-    }
+    case CB_ADDSTRING:
+        c->entries.emplace_back(reinterpret_cast<const char16_t*>(lParam));
+        return static_cast<LRESULT>(c->entries.size() - 1);
     case CB_GETCOUNT: return static_cast<LRESULT>(c->entries.size());
     case CB_SETCURSEL:
         if (static_cast<std::intptr_t>(wParam) >= static_cast<std::intptr_t>(c->entries.size())) {

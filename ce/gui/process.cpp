@@ -36,7 +36,9 @@ BOOL CreateProcessW(LPCWSTR application, LPCWSTR commandLine, void*, void*, BOOL
     if (!viewer || !*viewer) return TRUE;
     // The command line is the help file's device path, its anchor appended: the viewer gets a file URL.
     std::size_t hash = line.find(u'#');
-    std::string url = "file://" + ce::hostPath(line.substr(0, hash));
+    std::u16string page = line.substr(0, hash);
+    if (page.find(u'\\') == std::u16string::npos) page = u"\\Windows\\" + page;  // a bare name is in \Windows
+    std::string url = "file://" + ce::hostPath(page);
     if (hash != std::u16string::npos) url += ce::utf16ToUtf8(line.substr(hash));
     char* argv[] = {const_cast<char*>(viewer), url.data(), nullptr};
     pid_t pid = 0;

@@ -1,0 +1,594 @@
+// The script driver: the application on a GUI thread, script commands from the calling thread, and the
+// observers that print what the application heard, replied and which speech states it passed.
+//
+// Threads: the GUI thread runs WinMain and a hidden driver window whose procedure runs work handed to it
+// (SendMessageW) and acknowledges sync tokens (PostMessageW, so a token is seen only after every message
+// posted before it). The dialog's service thread prints "heard:" and "reply:"; the speech states come from
+// a dialog listener on the same thread. Everything the threads share is under `g_seen.lock`.
+#include "app/script_driver.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/shell.h"
+#include "ce/codepage.h"
+#include "ce/gui_test.h"
+#include "ce/utf.h"
+#include "ce/wave_test.h"
+#include "osu/osu_gui.h"
+#include "recognizer/esr_vmgr.h"
+#include "speech/memory_mapped.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr UINT kRun = WM_USER + 0x300;
+constexpr UINT kSync = WM_USER + 0x301;
+constexpr const char16_t* kDriverClass = u"QuintaraScriptDriver";
+
+struct Seen {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::FILE* out = stdout;
+    std::uint64_t activity = 0;  // lines printed by any thread
+    std::vector<std::string> replies;  // since the previous command
+    std::vector<int> states;  // since the previous command
+    bool awaitingSpeech = false;  // a text was handed over and its speaking has not been reported yet
+    int speakingState = 7;
+    std::uint64_t syncSeen = 0;
+    bool guiEnded = false;
+    int guiExit = 0;
+    HWND helper = nullptr;
+};
+
+Seen g_seen;
+
+void emit(const std::string& line)
+{
+    std::lock_guard<std::mutex> lk(g_seen.lock);
+    std::fputs(line.c_str(), g_seen.out);
+    std::fputc('\n', g_seen.out);
+    std::fflush(g_seen.out);
+    ++g_seen.activity;
+    g_seen.changed.notify_all();
+}
+
+std::string engineText(const void* text, std::int32_t stringType)
+{
+    if (!text) return "";
+    if (stringType == kEStringUtf16) return ce::utf16ToUtf8(static_cast<const char16_t*>(text));
+    const char* narrow = static_cast<const char*>(text);
+    int units = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
+    if (units <= 0) return narrow;
+    std::u16string wide(static_cast<std::size_t>(units), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, wide.data(), units);
+    wide.resize(static_cast<std::size_t>(units - 1));
+    return ce::utf16ToUtf8(wide);
+}
+
+// The memory-mapped speech services, printing each text as it is handed over to be spoken.
+class DriverServices : public CMemoryMappedASS {
+public:
+    std::int32_t StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait) override
+    {
+        std::string shown = engineText(text, GetEStringType());
+        {
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            g_seen.replies.push_back(shown);
+            g_seen.awaitingSpeech = text != nullptr;
+        }
+        emit("reply: " + shown);
+        std::int32_t rc = CMemoryMappedASS::StartSpeaking(text, size, wait);
+        if (rc != 0 || wait) {
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            g_seen.awaitingSpeech = false;
+            g_seen.changed.notify_all();
+        }
+        if (rc != 0) emit("speech: not spoken (" + std::to_string(rc) + ")");
+        return rc;
+    }
+};
+
+class DriverDialog : public CPIMDialogManager {
+public:
+    std::int32_t ProcessAcceptedPhrase(_DLGPHRASEACCEPTEDDATA* phrase) override
+    {
+        if (phrase) emit("heard: " + engineText(phrase->text, phrase->stringType));
+        return CPIMDialogManager::ProcessAcceptedPhrase(phrase);
+    }
+
+protected:
+    CAppSpeechServices* CreateSpeechServices() override { return new DriverServices; }
+};
+
+class DriverListener : public CDialogEventAdapter {
+public:
+    void SpeechStateChangeOccurred(CDialogManager*, std::int32_t state, std::int32_t) override
+    {
+        {
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            g_seen.states.push_back(state);
+            if (state == 7 || state == 8) {
+                g_seen.speakingState = state;
+                g_seen.awaitingSpeech = false;
+            }
+        }
+        emit("state: " + std::to_string(state));
+    }
+};
+
+DriverListener g_listener;
+
+CPIMDialogManager* makeDialog()
+{
+    auto* dm = new DriverDialog;
+    dm->AddEventListener(&g_listener);
+    return dm;
+}
+
+LRESULT driverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kRun) {
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 0;
+    }
+    if (message == kSync) {
+        std::lock_guard<std::mutex> lk(g_seen.lock);
+        if (wParam > g_seen.syncSeen) g_seen.syncSeen = wParam;
+        g_seen.changed.notify_all();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class Driver {
+public:
+    explicit Driver(const ScriptOptions& options) : options_(options) {}
+    ~Driver()
+    {
+        if (gui_.joinable()) {
+            if (HWND main = mainWindow()) PostMessageW(main, WM_COMMAND, 40002, 0);
+            gui_.join();
+        }
+    }
+
+    // 0 ok, 1 failed, 2 malformed.
+    int command(const std::vector<std::string>& words)
+    {
+        const std::string& verb = words[0];
+        {
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            if (verb != "expect") {
+                lastReplies_ = std::move(g_seen.replies);
+                g_seen.replies.clear();
+                g_seen.states.clear();
+            }
+        }
+        if (verb == "start") return start(words);
+        if (!started_ && verb != "quit" && verb != "answer" && verb != "record") {
+            std::fprintf(stderr, "assistant: the application has not been started\n");
+            return 1;
+        }
+        if (verb == "button") {
+            if (words.size() != 2 || (words[1] != "down" && words[1] != "up")) return 2;
+            if (!ceGuiSetKey(hotKey_, words[1] == "down")) {
+                emit("button: no hot key is registered");
+                return 1;
+            }
+            return settle();
+        }
+        if (verb == "pcm") {
+            if (words.size() != 2) return 2;
+            ceWaveTestSetInputPath(words[1]);
+            PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
+            waitState(12, 5000);
+            waitState(11, options_.waitMs);
+            ceWaveTestSetInputPath("");
+            return settle();
+        }
+        if (verb == "say") return say(words);
+        if (verb == "record") {
+            if (words.size() != 2) return 2;
+            ceGuiSetRecorderAudio(words[1]);
+            return 0;
+        }
+        if (verb == "menu") {
+            UINT id = 0;
+            if (words.size() != 2 || !number(words[1], &id)) return 2;
+            HWND bar = ceGuiMenuBar(mainWindow());
+            if (bar && ceGuiMenuItemState(bar, id) == 0) {
+                emit("menu: " + words[1] + " is gray");
+                return 0;
+            }
+            PostMessageW(mainWindow(), WM_COMMAND, id, 0);
+            return settle();
+        }
+        if (verb == "dialog") {
+            UINT id = 0, control = 0;
+            if (words.size() < 4 || !number(words[1], &id) || !number(words[2], &control)) return 2;
+            std::string value = words[3];
+            for (std::size_t i = 4; i < words.size(); ++i) value += " " + words[i];
+            bool done = false;
+            onGui([&] {
+                HWND dialog = ceGuiFindDialog(id);
+                HWND c = dialog ? ceGuiControl(dialog, static_cast<int>(control)) : nullptr;
+                done = c && ceGuiSetControl(c, ce::utf8ToUtf16(value));
+            });
+            if (!done) {
+                emit("dialog: no control " + words[2] + " in an open dialog " + words[1] + " takes " + value);
+                return 1;
+            }
+            return settle();
+        }
+        if (verb == "answer") {
+            if (words.size() != 2) return 2;
+            const std::string& a = words[1];
+            if (a != "yes" && a != "no" && a != "ok" && a != "cancel") return 2;
+            ceGuiQueueAnswer(a);
+            return started_ ? settle() : 0;
+        }
+        if (verb == "wait") return wait(words);
+        if (verb == "dump") {
+            if (words.size() != 2 || (words[1] != "tree" && words[1] != "window")) return 2;
+            std::string text;
+            bool tree = words[1] == "tree";
+            onGui([&] { text = ceGuiDump(tree ? g_shell.tree : g_shell.mainWindow); });
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            std::fputs(text.c_str(), g_seen.out);
+            std::fflush(g_seen.out);
+            return 0;
+        }
+        if (verb == "expect") {
+            if (words.size() < 2) return 2;
+            std::string wanted = words[1];
+            for (std::size_t i = 2; i < words.size(); ++i) wanted += " " + words[i];
+            for (const std::string& r : lastReplies_)
+                if (r.find(wanted) != std::string::npos) return 0;
+            std::fprintf(stderr, "assistant: expected a reply containing \"%s\"\n", wanted.c_str());
+            return 1;
+        }
+        if (verb == "quit") return quit();
+        return 2;
+    }
+
+    int quit()
+    {
+        if (!gui_.joinable()) return 0;
+        if (HWND main = mainWindow()) PostMessageW(main, WM_COMMAND, 40002, 0);
+        gui_.join();
+        return 0;
+    }
+
+private:
+    static bool number(const std::string& text, UINT* out)
+    {
+        if (text.empty() || text.size() > 9) return false;
+        UINT v = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + static_cast<UINT>(c - '0');
+        }
+        *out = v;
+        return true;
+    }
+
+    static HWND mainWindow() { return FindWindowW(kOsuMainWindowClass, nullptr); }
+
+    // Runs `work` on the GUI thread and returns when it has run (or the GUI thread has ended).
+    void onGui(std::function<void()> work)
+    {
+        HWND helper;
+        {
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            helper = g_seen.helper;
+        }
+        if (helper) SendMessageW(helper, kRun, 0, reinterpret_cast<LPARAM>(&work));
+    }
+
+    bool guiEnded()
+    {
+        std::lock_guard<std::mutex> lk(g_seen.lock);
+        return g_seen.guiEnded;
+    }
+
+    int start(const std::vector<std::string>& words)
+    {
+        if (started_) return 2;
+        std::string line;
+        bool hasData = false;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            if (i > 1) line += " ";
+            line += words[i];
+            if (words[i].size() >= 2 && words[i][0] == '-' && (words[i][1] == 'D' || words[i][1] == 'd'))
+                hasData = true;
+        }
+        std::u16string commandLine = ce::utf8ToUtf16(line);
+        if (!hasData) commandLine += (commandLine.empty() ? u"-D" : u" -D") + options_.dataDevicePath;
+        // The device's date and time texts follow the application's language, unless CE_LOCALE says otherwise.
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (words[i].size() > 2 && words[i][0] == '-' && (words[i][1] == 'L' || words[i][1] == 'l'))
+                setenv("CE_LOCALE", words[i].substr(2).c_str(), 0);
+        g_shell.makeDialogManager = makeDialog;
+        std::mutex readyLock;
+        std::condition_variable ready;
+        gui_ = std::thread([commandLine] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = driverProc;
+            wc.lpszClassName = kDriverClass;
+            RegisterClassW(&wc);
+            HWND helper = CreateWindowExW(0, kDriverClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+            {
+                std::lock_guard<std::mutex> lk(g_seen.lock);
+                g_seen.helper = helper;
+            }
+            std::u16string copy = commandLine;
+            int rc = WinMain(nullptr, nullptr, copy.data(), SW_SHOWNORMAL);
+            DestroyWindow(helper);
+            std::lock_guard<std::mutex> lk(g_seen.lock);
+            g_seen.helper = nullptr;
+            g_seen.guiEnded = true;
+            g_seen.guiExit = rc;
+            g_seen.changed.notify_all();
+        });
+        started_ = true;
+        // Start-up ends when the main window's thread reaches its message loop (or ends).
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lk(g_seen.lock);
+                if (g_seen.guiEnded) break;
+                if (!g_seen.helper) {
+                    g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
+                    continue;
+                }
+            }
+            bool up = false;
+            onGui([&] { up = g_shell.mainWindow != nullptr; });
+            break;
+            (void)up;
+        }
+        if (guiEnded()) {
+            emit("start: the application did not start");
+            gui_.join();
+            started_ = false;
+            return 1;
+        }
+        onGui([&] {
+            dialog_ = g_shell.dialog;
+            hotKey_ = g_shell.hotKey;
+        });
+        if (!dialog_) emit("start: running without speech");
+        return settle();
+    }
+
+    int say(const std::vector<std::string>& words)
+    {
+        UINT vocab = 0;
+        if (words.size() < 3 || !number(words[1], &vocab)) return 2;
+        if (!dialog_) {
+            emit("say: no speech services");
+            return 1;
+        }
+        const std::int32_t stringType =
+            dialog_->GetSpeechServices() ? dialog_->GetSpeechServices()->GetEStringType() : kEStringUtf16;
+        struct Word {
+            std::string text;
+            UINT list = 0;
+        };
+        std::vector<Word> phrase;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            Word w;
+            std::string text = words[i];
+            std::size_t at = text.rfind('@');
+            if (at != std::string::npos && at > 0) {
+                std::string list = text.substr(at + 1);
+                text.resize(at);
+                if (list == "contactname") {
+                    w.list = 1000;
+                } else if (list == "programname") {
+                    w.list = 1001;
+                } else if (!number(list, &w.list)) {
+                    return 2;
+                }
+                for (char& c : text)
+                    if (c == '_') c = ' ';
+            }
+            w.text = text;
+            phrase.push_back(w);
+        }
+        // One block: the header, the word records, then the texts, as the dialog manager makes it.
+        std::vector<std::string> encoded;
+        std::size_t textBytes = 0;
+        std::string joined;
+        for (const Word& w : phrase) {
+            std::string bytes;
+            if (stringType == kEStringUtf16) {
+                std::u16string wide = ce::utf8ToUtf16(w.text);
+                bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+                bytes.append(2, '\0');
+            } else {
+                std::u16string wide = ce::utf8ToUtf16(w.text);
+                int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+                bytes.assign(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+                if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, bytes.data(), n, nullptr, nullptr);
+            }
+            textBytes += bytes.size();
+            encoded.push_back(bytes);
+            joined += (joined.empty() ? "" : " ") + w.text;
+        }
+        std::string phraseText;
+        {
+            std::u16string wide = ce::utf8ToUtf16(joined);
+            if (stringType == kEStringUtf16) {
+                phraseText.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+                phraseText.append(2, '\0');
+            } else {
+                int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+                phraseText.assign(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+                if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, phraseText.data(), n, nullptr, nullptr);
+            }
+        }
+        const std::size_t infoBytes = phrase.size() * sizeof(_ESRWordInfo);
+        const std::size_t size = sizeof(_DLGPHRASEACCEPTEDDATA) + infoBytes + phraseText.size() + textBytes;
+        auto* block = static_cast<unsigned char*>(std::calloc(1, size));
+        if (!block) return 1;
+        auto* header = reinterpret_cast<_DLGPHRASEACCEPTEDDATA*>(block);
+        auto* infos = reinterpret_cast<_ESRWordInfo*>(block + sizeof(_DLGPHRASEACCEPTEDDATA));
+        unsigned char* texts = block + sizeof(_DLGPHRASEACCEPTEDDATA) + infoBytes;
+        header->vocabId = vocab;
+        header->text = texts;
+        header->textSize = static_cast<std::uint32_t>(phraseText.size());
+        header->wordInfos = infos;
+        header->wordCount = static_cast<std::int32_t>(phrase.size());
+        header->wordInfoSize = static_cast<std::uint32_t>(infoBytes);
+        header->stringType = stringType;
+        std::memcpy(texts, phraseText.data(), phraseText.size());
+        unsigned char* at = texts + phraseText.size();
+        for (std::size_t i = 0; i < phrase.size(); ++i) {
+            std::memcpy(at, encoded[i].data(), encoded[i].size());
+            infos[i].pText = at;
+            infos[i].lKind = phrase[i].list ? ESR_WORD_LIST : ESR_WORD_PLAIN;
+            infos[i].ulValue = phrase[i].list ? phrase[i].list : vocab;
+            at += encoded[i].size();
+        }
+        auto* request =
+            new CServiceRequest(kRequestPhraseAccepted, kRequestHandedOver, block, static_cast<std::int32_t>(size));
+        if (dialog_->RequestService(request) != 0) {
+            std::free(block);
+            request->SetData(nullptr);
+            delete request;
+            emit("say: the dialog refused the phrase");
+            return 1;
+        }
+        return settle();
+    }
+
+    bool waitState(int state, unsigned ms)
+    {
+        std::unique_lock<std::mutex> lk(g_seen.lock);
+        return g_seen.changed.wait_for(lk, std::chrono::milliseconds(ms), [&] {
+            return g_seen.guiEnded ||
+                std::find(g_seen.states.begin(), g_seen.states.end(), state) != g_seen.states.end();
+        });
+    }
+
+    int wait(const std::vector<std::string>& words)
+    {
+        if (words.size() < 2) return 2;
+        UINT ms = options_.waitMs, state = 0;
+        bool ok;
+        if (words[1] == "speech-end") {
+            if (words.size() > 3 || (words.size() == 3 && !number(words[2], &ms))) return 2;
+            std::unique_lock<std::mutex> lk(g_seen.lock);
+            ok = g_seen.changed.wait_for(lk, std::chrono::milliseconds(ms), [] {
+                return g_seen.guiEnded || (!g_seen.awaitingSpeech && g_seen.speakingState != 8);
+            });
+        } else if (words[1] == "state") {
+            if (words.size() < 3 || words.size() > 4 || !number(words[2], &state) ||
+                (words.size() == 4 && !number(words[3], &ms)))
+                return 2;
+            ok = waitState(static_cast<int>(state), ms);
+        } else {
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "assistant: %s not reached within %u ms\n", words[1].c_str(), ms);
+            return 1;
+        }
+        return settle();
+    }
+
+    // Waits until the GUI thread, the dialog's queue and speech are all quiet through one whole round.
+    int settle()
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(options_.waitMs);
+        std::uint64_t before = ~std::uint64_t{0};
+        for (;;) {
+            std::uint64_t activity;
+            {
+                std::lock_guard<std::mutex> lk(g_seen.lock);
+                if (g_seen.guiEnded) return 0;
+                activity = g_seen.activity;
+            }
+            if (activity == before) return 0;
+            before = activity;
+            HWND helper;
+            std::uint64_t token;
+            {
+                std::lock_guard<std::mutex> lk(g_seen.lock);
+                helper = g_seen.helper;
+                token = ++syncSent_;
+            }
+            if (helper) PostMessageW(helper, kSync, static_cast<WPARAM>(token), 0);
+            {
+                std::unique_lock<std::mutex> lk(g_seen.lock);
+                if (!g_seen.changed.wait_until(lk, deadline,
+                                               [&] { return g_seen.guiEnded || g_seen.syncSeen >= token; }))
+                    return timedOut();
+            }
+            if (dialog_) {
+                std::intptr_t words[2] = {1000, 0};
+                CServiceRequest probe(kRequestQueryExternListCount, kRequestWaits, words, sizeof words);
+                dialog_->RequestService(&probe);
+            }
+            std::unique_lock<std::mutex> lk(g_seen.lock);
+            if (!g_seen.changed.wait_until(lk, deadline, [] {
+                    return g_seen.guiEnded || (!g_seen.awaitingSpeech && g_seen.speakingState != 8);
+                }))
+                return timedOut();
+        }
+    }
+
+    int timedOut()
+    {
+        std::fprintf(stderr, "assistant: the application did not become idle within %u ms\n", options_.waitMs);
+        return 1;
+    }
+
+    ScriptOptions options_;
+    std::thread gui_;
+    bool started_ = false;
+    CPIMDialogManager* dialog_ = nullptr;
+    UINT hotKey_ = 0;
+    std::uint64_t syncSent_ = 0;
+    std::vector<std::string> lastReplies_;
+};
+
+}  // namespace
+
+int runScript(std::istream& script, const ScriptOptions& options)
+{
+    {
+        std::lock_guard<std::mutex> lk(g_seen.lock);
+        g_seen.out = options.out;
+    }
+    ceGuiOnMessageBox([](const CeGuiMessageBox& box) {
+        emit("message: " + ce::utf16ToUtf8(box.caption) + ": " + ce::utf16ToUtf8(box.text));
+    });
+    Driver driver(options);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty() || words[0][0] == '#') continue;
+        int rc = driver.command(words);
+        if (rc == 2) {
+            std::fprintf(stderr, "assistant: line %d: not a command: %s\n", lineNumber, line.c_str());
+            return 2;
+        }
+        if (rc != 0) return 1;
+        if (words[0] == "quit") return 0;
+    }
+    return driver.quit();
+}

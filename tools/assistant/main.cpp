@@ -1,0 +1,115 @@
+// assistant: runs the voice assistant over a data folder, driven line by line by a script.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/script_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: assistant [--data DIR] [--audio DIR] [--script FILE]\n"
+    "  Runs the voice assistant over the data folder DIR (default: the build's or the installed sample data),\n"
+    "  reading script commands from FILE or standard input, one a line:\n"
+    "    start ARGS...            start the program with this command line (-L locale, -A model id; the data\n"
+    "                             folder is added as -D)\n"
+    "    button down|up           press or release the assistant's button\n"
+    "    pcm FILE                 listen to a PCM or WAV file through the recogniser\n"
+    "    say ID WORD[@LIST]...    a phrase of vocabulary ID as recognised; WORD@LIST is a word of an external\n"
+    "                             list (contactname, programname or the list id; '_' stands for a blank)\n"
+    "    record FILE              the audio the voice recorder records next\n"
+    "    menu ID                  a menu command\n"
+    "    dialog ID CONTROL VALUE  set a control of the open dialog ID (0/1, an entry, a tab, click)\n"
+    "    answer yes|no|ok|cancel  the answer to the next message box or the voice recorder\n"
+    "    wait speech-end|state N [MS]\n"
+    "    dump tree|window         print the phrase tree or the main window\n"
+    "    expect TEXT              fail unless a reply since the previous command contains TEXT\n"
+    "    quit\n"
+    "  Prints \"heard: WORDS\", \"reply: TEXT\", \"state: N\" and \"message: CAPTION: TEXT\" lines; spoken\n"
+    "  audio goes to WAV files in the folder printed as \"audio: DIR\" (--audio, default a new temporary one).\n"
+    "  CE_CLOCK (for example 2002-03-13T09:00:00) fixes the date and time.\n"
+    "Exit status: 0 the script ran to its end, 1 an expect or wait failed or the program did not start,\n"
+    "  2 bad usage or a malformed script line.\n";
+
+int usage(const std::string& message)
+{
+    std::cerr << "assistant: " << message << "\n" << kUsage;
+    return 2;
+}
+
+// The sample data folder beside the program: the build's "assistant" folder, or the installed one.
+std::string defaultData(const char* argv0)
+{
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0);
+    for (const fs::path& candidate : {exe.parent_path().parent_path() / "assistant",
+                                      exe.parent_path().parent_path() / "share" / "quintara" / "assistant"})
+        if (fs::is_directory(candidate)) return candidate.string();
+    return "";
+}
+
+void setDefault(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string data, audio, scriptFile;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if ((a == "--data" || a == "--audio" || a == "--script") && i + 1 < argc) {
+            (a == "--data" ? data : a == "--audio" ? audio : scriptFile) = argv[++i];
+            continue;
+        }
+        return usage(a.rfind("--", 0) == 0 ? "unknown or incomplete option " + a : "unexpected argument " + a);
+    }
+    if (data.empty()) data = defaultData(argv[0]);
+    std::error_code ec;
+    if (data.empty() || !fs::is_directory(data, ec)) return usage("no data folder " + data);
+    data = fs::canonical(data, ec).string();
+    std::ifstream file;
+    if (!scriptFile.empty()) {
+        file.open(scriptFile);
+        if (!file) return usage("cannot read the script " + scriptFile);
+    }
+    // The device root: the data folder as "\Data", and the help pages in "\Windows".
+    std::string tmp = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string rootTemplate = tmp + "/assistant-root-XXXXXX";
+    if (!mkdtemp(rootTemplate.data())) return usage("cannot make a folder in " + tmp);
+    fs::path root = rootTemplate;
+    fs::create_symlink(data, root / "Data", ec);
+    fs::create_directories(root / "Windows", ec);
+    for (const auto& entry : fs::directory_iterator(data, ec))
+        if (entry.path().extension() == ".htm")
+            fs::create_symlink(entry.path(), root / "Windows" / entry.path().filename(), ec);
+    if (audio.empty()) {
+        std::string audioTemplate = tmp + "/assistant-audio-XXXXXX";
+        if (!mkdtemp(audioTemplate.data())) return usage("cannot make a folder in " + tmp);
+        audio = audioTemplate;
+    }
+    fs::create_directories(audio, ec);
+    setenv("CE_ROOT", root.c_str(), 1);
+    setDefault("CE_DATA", data);
+    setDefault("CE_REGISTRY", data + "/registry.txt");
+    setenv("CE_WAVE_OUT", audio.c_str(), 1);
+    setDefault("CE_WAVE_PACE", "fast");
+    std::printf("audio: %s\n", audio.c_str());
+    std::fflush(stdout);
+    ScriptOptions options;
+    int rc = runScript(scriptFile.empty() ? std::cin : file, options);
+    fs::remove_all(root, ec);
+    return rc;
+}

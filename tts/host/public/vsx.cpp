@@ -209,6 +209,9 @@ bool vsxAddText(vsxHandle d, const void* text)
     if (!text) return true;
     const std::int32_t code = d->params.words()[kPublicLanguage];
     const char* input = static_cast<const char*>(text);
+    // An empty text needs no conversion (and no text component).
+    const bool wide = codeTextForm(static_cast<LanguageDialectCode>(code)) == 8;
+    if (wide ? *static_cast<const char16_t*>(text) == 0 : *input == 0) return true;
     if (textFormConverted(code)) {
         char* converted = nullptr;
         if (!d->languageManager ||
@@ -221,7 +224,7 @@ bool vsxAddText(vsxHandle d, const void* text)
         // Forms 9 and 10 are not converted: their text goes on as it was given.
         if (converted) {
             input = converted;
-        } else if (codeTextForm(static_cast<LanguageDialectCode>(code)) == 8) {
+        } else if (wide) {
             return true;
         }
     }

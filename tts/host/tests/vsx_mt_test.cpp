@@ -588,9 +588,9 @@ TEST_F(VsxTest, Utf16TextGoesThroughTheTextComponent)
     engine = RecordingEngine::last.load();
     const int before = PassthroughComponent::conversions.load();
     ASSERT_TRUE(vsxAddText(h, u"wide text"));
-    ASSERT_TRUE(vsxAddText(h, u""));
+    ASSERT_TRUE(vsxAddText(h, u""));  // empty: accepted without a conversion
     speak();
-    EXPECT_EQ(PassthroughComponent::conversions.load(), before + 2);
+    EXPECT_EQ(PassthroughComponent::conversions.load(), before + 1);
     const Log all = log();
     const bool converted = std::any_of(all.begin(), all.end(),
                                        [](const std::string& s) { return s.find("wide text") != std::string::npos; });
@@ -665,6 +665,25 @@ protected:
         setSecondLevelEngineFactory(nullptr);
     }
 };
+
+TEST_F(VsxRuntimeTest, CreationAndParametersOverTheRuntime)
+{
+    EXPECT_EQ(vsxNewEx(0x60800), nullptr);
+    h = vsxNew();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(vsxGetParam(h, 9), 0x60801);
+    EXPECT_EQ(vsxSetParam(h, 9, 0x60800), -1);
+    EXPECT_EQ(vsxSetParam(h, 14, 219), -1);
+    EXPECT_EQ(vsxSetParam(h, 14, 4400), 0);
+    EXPECT_EQ(vsxGetParam(h, 14), 4400);
+    EXPECT_EQ(vsxSetParam(h, 3, 1), 0);
+    EXPECT_EQ(vsxGetParam(h, 3), 1);
+    EXPECT_EQ(vsxGetParam(h, 11), -1);
+    EXPECT_TRUE(vsxAddText(h, u""));  // empty: no conversion is needed
+    EXPECT_TRUE(vsxSynthesize(h));
+    EXPECT_TRUE(vsxSynchronize(h));
+    EXPECT_EQ(status(), 0u);
+}
 
 TEST_F(VsxRuntimeTest, SpeaksThroughTheRuntimeAndStopsInTheMiddle)
 {

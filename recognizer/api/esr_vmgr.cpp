@@ -665,3 +665,24 @@ uint32_t esrVmgrQueryListIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCou
     esrTraceExit(RAL_TRACE_ESR, "esrVmgrQueryListIds", rc);
     return rc;
 }
+
+uint32_t esrVmgrQueryVocabIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCount)
+{
+    if (piCount == nullptr) return ESR_RC_BAD_ARGUMENT;
+    EsrSetAccess set(hVocabSet);
+    if (set.Code() != ESR_RC_OK) return set.Code();
+    std::vector<uint32_t> ids;
+    try {
+        for (const ImpEntry& e : impTable()) {
+            if (e.setHandle == static_cast<int32_t>(hVocabSet)) ids.push_back(static_cast<uint32_t>(e.vocabId));
+        }
+    } catch (const std::bad_alloc&) {
+        return ESR_RC_NO_MEMORY;
+    }
+    if (pIds != nullptr) {
+        if (*piCount < ids.size()) return ESR_RC_BUFFER_TOO_SMALL;
+        std::copy(ids.begin(), ids.end(), pIds);
+    }
+    *piCount = static_cast<uint32_t>(ids.size());
+    return ESR_RC_OK;
+}

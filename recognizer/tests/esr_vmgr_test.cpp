@@ -142,6 +142,17 @@ TEST_F(EsrVmgrTest, ListIdsWithCountQueryAndTooSmallArray)
     ASSERT_EQ(esrVmgrQueryListIds(static_cast<uint32_t>(set), ids, &count), ESR_RC_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(esrVmgrQueryListIds(4242, nullptr, &count), ESR_RC_UNKNOWN_SET);
+
+    // The vocabularies of a set, in directory order.
+    ASSERT_EQ(esrVmgrQueryVocabIds(static_cast<uint32_t>(set), nullptr, &count), ESR_RC_OK);
+    EXPECT_EQ(count, 2u);
+    count = 1;
+    EXPECT_EQ(esrVmgrQueryVocabIds(static_cast<uint32_t>(set), ids, &count), ESR_RC_BUFFER_TOO_SMALL);
+    count = 2;
+    ASSERT_EQ(esrVmgrQueryVocabIds(static_cast<uint32_t>(set), ids, &count), ESR_RC_OK);
+    EXPECT_EQ(ids[0], 1u);
+    EXPECT_EQ(ids[1], 2u);
+    EXPECT_EQ(esrVmgrQueryVocabIds(4242, nullptr, &count), ESR_RC_UNKNOWN_SET);
 }
 
 TEST_F(EsrVmgrTest, AddRefusalsChangeNothing)

@@ -83,3 +83,6 @@ uint32_t esrVmgrRemoveBaseformFromList(uint32_t hVocabSet, uint32_t listId, cons
 uint32_t esrVmgrCommitBaseformChanges();
 // The ids of a set's external lists. A null array asks for the count in *piCount; a smaller *piCount gives 3.
 uint32_t esrVmgrQueryListIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCount);
+// The ids of a registered set's vocabularies in the order of its directory. A null array asks for the count
+// in *piCount; a smaller *piCount gives 3; 18 unknown set.
+uint32_t esrVmgrQueryVocabIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCount);

@@ -1,0 +1,380 @@
+// esrrun: runs the recogniser on a PCM or WAV file over a data folder, as the application drives it, and
+// prints its state changes and result; with --train it prints the baseform the baseform service finds.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "ce/byte_order.h"
+#include "ce/utf.h"
+#include "ce/wav_file.h"
+#include "recognizer/edu.h"
+#include "recognizer/esr.h"
+#include "recognizer/esr_acbf.h"
+#include "recognizer/esr_reco.h"
+#include "recognizer/esr_vmgr.h"
+
+namespace {
+
+constexpr uint32_t kEngineBaseId = 1000;  // the eleven init-data blocks
+constexpr uint32_t kVocabSetId = 1000;
+constexpr uint32_t kRate = 11025;
+constexpr size_t kBlockBytes = 2200;
+constexpr auto kResultWait = std::chrono::seconds(5);
+
+const char* const kUsage =
+    "usage: esrrun --data DIR [--vocab ID]... [--mode 0|1|2] [--threshold R] [--train] PCMFILE\n"
+    "\n"
+    "Loads engdata.bin, vocabs.bin (set block 1000) and audprmts.bin from DIR, registers and enables the\n"
+    "vocabularies named (all of the set when none is), feeds PCMFILE (16-bit little-endian mono PCM at\n"
+    "11025 Hz, or a WAV file, converted) in 2200-byte blocks from a second thread, then one second of\n"
+    "silence, waits up to five seconds for a result and stops listening. One line per event:\n"
+    "  state N                  a state change of the service\n"
+    "  accepted WORD...         the result, or: rejected WORD...\n"
+    "  annotation N             per word with an integer annotation (list words: the value given)\n"
+    "  text TEXT                the result text\n"
+    "  error N                  an error the service reported\n"
+    "Options:\n"
+    "  --mode M        listening mode 0, 1 or 2 (default: the engine's, 0)\n"
+    "  --threshold R   rejection threshold 0 to 10 (0: no rejection)\n"
+    "  --train         run the baseform service instead and print \"baseform N PHONE...\": the number of\n"
+    "                  pronunciations, then each one's phone indexes (pronunciations separated by \"|\")\n"
+    "Exit status: 0 a result (accepted or rejected, or a baseform) was delivered, 1 none, 2 bad usage or\n"
+    "bad input (the message gives the esr or edu code).\n";
+
+std::mutex g_out;
+void say(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(g_out);
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const std::string& message, int status = 2)
+{
+    std::fprintf(stderr, "esrrun: %s\n", message.c_str());
+    std::exit(status);
+}
+
+// What the callbacks report to the main thread.
+struct Session {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool delivered = false;
+    int32_t state = 0;
+    std::atomic<bool> audioWanted{false};
+    std::atomic<bool> audioStopped{false};
+    int32_t stringType = 0;
+};
+Session g_session;
+
+void note(const std::function<void()>& f)
+{
+    std::lock_guard<std::mutex> hold(g_session.mutex);
+    f();
+    g_session.changed.notify_all();
+}
+
+std::string textOf(const void* text, int32_t stringType)
+{
+    if (text == nullptr) return "";
+    if (stringType == ESR_STRING_UTF16) return ce::utf16ToUtf8(static_cast<const char16_t*>(text));
+    return static_cast<const char*>(text);
+}
+
+void onAudio(uint32_t, uint32_t event, void*)
+{
+    if (event == ESR_AUDIO_START) {
+        g_session.audioWanted = true;
+    } else {
+        g_session.audioStopped = true;
+    }
+}
+void onState(uint32_t, int32_t, int32_t newState, void*)
+{
+    say("state " + std::to_string(newState));
+    note([&] { g_session.state = newState; });
+}
+uint32_t onError(uint32_t, uint32_t code, void*)
+{
+    say("error " + std::to_string(code));
+    return 0;
+}
+
+void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoResult* result, void*)
+{
+    uint32_t elements = 0, bytes = 0;
+    int32_t type = 0;
+    std::string words = flag == ESR_RECO_ACCEPTED ? "accepted" : "rejected";
+    std::vector<std::string> annotations;
+    uint32_t rc = esrVmgrQueryPhraseInfo(hSet, vocabId, result, nullptr, &elements, &bytes, &type);
+    std::vector<uint64_t> storage(bytes / 8 + 1);
+    auto* info = reinterpret_cast<_ESRWordInfo*>(storage.data());
+    if (rc == ESR_RC_OK) rc = esrVmgrQueryPhraseInfo(hSet, vocabId, result, info, &elements, &bytes, &type);
+    if (rc != ESR_RC_OK) {
+        say("error " + std::to_string(rc));
+    } else {
+        for (uint32_t i = 0; i < elements; ++i) {
+            words += " " + textOf(info[i].pText, type);
+            if (info[i].lKind == ESR_WORD_ANNOTATED) annotations.push_back(std::to_string(info[i].lAnnotation));
+            if (info[i].lKind == ESR_WORD_LIST) annotations.push_back(std::to_string(info[i].ulValue));
+        }
+    }
+    say(words);
+    for (const std::string& a : annotations) say("annotation " + a);
+    uint32_t length = 0;
+    rc = esrVmgrQueryPhraseText(hSet, vocabId, result, nullptr, &length, &type);
+    std::vector<uint8_t> text(length + 2, 0);
+    if (rc == ESR_RC_OK) rc = esrVmgrQueryPhraseText(hSet, vocabId, result, text.data(), &length, &type);
+    say(rc == ESR_RC_OK ? "text " + textOf(text.data(), type) : "error " + std::to_string(rc));
+    note([] { g_session.delivered = true; });
+}
+
+void onBaseform(uint32_t, const void* record, uint32_t size, void*)
+{
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    std::string line;
+    if (size >= 12) {
+        const uint32_t n = ce::readLe32(bytes + 4);
+        line = "baseform " + std::to_string(n);
+        const uint32_t table = 12 + 4 * n;
+        for (uint32_t i = 0; i < n && table <= size; ++i) {
+            if (i > 0) line += " |";
+            for (uint32_t at = table + ce::readLe32(bytes + 12 + 4 * i); at + 2 <= size; at += 2) {
+                const uint16_t phone = ce::readLe16(bytes + at);
+                if (phone == 0xFFFF) break;
+                line += " " + std::to_string(phone);
+            }
+        }
+    }
+    say(line);
+    note([] { g_session.delivered = true; });
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> hold(g_session.mutex);
+    return g_session.changed.wait_for(hold, limit, done);
+}
+
+// The file's samples as 16-bit mono at 11025 Hz. Exits with 2 on a file that is not such PCM.
+std::vector<uint8_t> readSamples(const std::string& path)
+{
+    std::vector<uint8_t> image;
+    if (!ce::wave::readWholeFile(path, image)) fail("cannot read " + path);
+    if (!ce::wave::wavLooksLikeWav(image)) {
+        if (image.size() % 2 != 0) fail(path + ": an odd number of bytes is no 16-bit PCM");
+        return image;
+    }
+    // The RIFF length counts the whole file: fewer bytes mean the file was cut short.
+    const uint64_t riff = image.size() >= 8 ? uint64_t{ce::readLe32(image.data() + 4)} + 8 : 0;
+    if (riff > image.size()) {
+        fail(path + ": truncated WAV file (" + std::to_string(image.size()) + " of " + std::to_string(riff) +
+             " bytes)");
+    }
+    ce::wave::WavData wav;
+    std::string error;
+    if (!ce::wave::wavParse(image, wav, error)) fail(path + ": " + error);
+    const WAVEFORMATEX want = ce::wave::pcmFormat(1, kRate, 16);
+    if (wav.format.nChannels == 1 && wav.format.nSamplesPerSec == kRate && wav.format.wBitsPerSample == 16) {
+        return wav.samples;
+    }
+    return ce::wave::convertPcm(wav.samples, wav.format, want);
+}
+
+std::vector<uint8_t> loadCollection(const std::string& dir, const char* name)
+{
+    const std::string path = dir + "/" + name;
+    uint32_t size = 0;
+    uint32_t rc = eduLoadCollection(path.c_str(), nullptr, &size);
+    std::vector<uint8_t> data(size);
+    if (rc == EDU_RC_OK) rc = eduLoadCollection(path.c_str(), data.data(), &size);
+    if (rc != EDU_RC_OK) fail("cannot load " + path + " (edu " + std::to_string(rc) + ")");
+    data.resize(size);
+    return data;
+}
+
+uint32_t parseNumber(const std::string& option, const char* text, uint32_t low, uint32_t high)
+{
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || text[0] == '-' || value < low || value > high) {
+        fail("bad value for " + option + ": " + text + " (" + std::to_string(low) + " to " + std::to_string(high) +
+             ")");
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void check(uint32_t rc, const char* call)
+{
+    if (rc != ESR_RC_OK) fail(std::string(call) + " failed (esr " + std::to_string(rc) + ")");
+}
+
+// Feeds the samples, then a second of silence, while the recogniser wants audio.
+void feed(uint32_t engine, std::vector<uint8_t> samples)
+{
+    samples.insert(samples.end(), 2 * kRate, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    size_t at = 0;
+    while (at < samples.size() && !g_session.audioStopped && std::chrono::steady_clock::now() < deadline) {
+        const size_t n = std::min(kBlockBytes, samples.size() - at);
+        uint32_t used = 0;
+        const uint32_t rc = esrEnqueuePCM(engine, samples.data() + at, static_cast<uint32_t>(n), &used);
+        if (rc != ESR_RC_OK && rc != ESR_RC_PCM_NOT_TAKEN) {
+            say("error " + std::to_string(rc));
+            break;
+        }
+        at += used;
+        if (used < n) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir;
+    std::string file;
+    std::vector<uint32_t> vocabs;
+    int32_t mode = -1;
+    int32_t threshold = -1;
+    bool train = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> const char* {
+            if (i + 1 >= argc) fail(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--data") {
+            dir = value();
+        } else if (arg == "--vocab") {
+            vocabs.push_back(parseNumber(arg, value(), 0, 0x7FFFFFFF));
+        } else if (arg == "--mode") {
+            mode = static_cast<int32_t>(parseNumber(arg, value(), 0, 2));
+        } else if (arg == "--threshold") {
+            threshold = static_cast<int32_t>(parseNumber(arg, value(), 0, 10));
+        } else if (arg == "--train") {
+            train = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fail("unknown option " + arg + "\n" + kUsage);
+        } else if (!file.empty()) {
+            fail("more than one PCM file");
+        } else {
+            file = arg;
+        }
+    }
+    if (dir.empty()) fail("no data folder (--data DIR)");
+    if (file.empty()) fail("no PCM file");
+
+    const std::vector<uint8_t> samples = readSamples(file);
+    std::vector<uint8_t> engineData = loadCollection(dir, "engdata.bin");
+    std::vector<uint8_t> vocabData = loadCollection(dir, "vocabs.bin");
+    loadCollection(dir, "audprmts.bin");  // the prompts: checked as the application loads them
+
+    // Init data from the eleven blocks; only the last (pitch) may be missing.
+    _ESRInitializationData init{};
+    init.ulMask = 0x7FF;
+    for (uint32_t i = 0; i < 11; ++i) {
+        uint32_t size = 0;
+        const void* block = nullptr;
+        const uint32_t rc = eduGetBlockByID(engineData.data(), static_cast<uint32_t>(engineData.size()),
+                                            kEngineBaseId + i, &size, &block);
+        if (rc == EDU_RC_OK) {
+            init.pResource[i] = block;
+        } else if (i == 10) {
+            init.ulMask &= ~(1u << 10);
+        } else {
+            fail("engdata.bin has no block " + std::to_string(kEngineBaseId + i) + " (edu " + std::to_string(rc) + ")");
+        }
+    }
+    uint32_t setSize = 0;
+    const void* setImage = nullptr;
+    const uint32_t edu =
+        eduGetBlockByID(vocabData.data(), static_cast<uint32_t>(vocabData.size()), kVocabSetId, &setSize, &setImage);
+    if (edu != EDU_RC_OK) fail("vocabs.bin has no block 1000 (edu " + std::to_string(edu) + ")");
+
+    const _ESRPCMAttrs pcm{kRate, 16, 1};
+    uint32_t engine = 0;
+    check(esrCreate(&engine, &init, &pcm, nullptr), "esrCreate");
+    check(esrRegisterErrorCB(engine, onError, nullptr), "esrRegisterErrorCB");
+    check(esrRegisterAudioCB(engine, onAudio, nullptr), "esrRegisterAudioCB");
+    _ESRAttrs attrs{};
+    if (mode >= 0) {
+        attrs.ulValid |= ESR_ATTR_LISTENING_MODE;
+        attrs.ListeningMode = static_cast<uint32_t>(mode);
+    }
+    if (threshold >= 0) {
+        attrs.ulValid |= ESR_ATTR_REJECTION;
+        attrs.RejThreshold = static_cast<uint32_t>(threshold);
+    }
+    if (attrs.ulValid != 0) check(esrSetAttrs(engine, &attrs), "esrSetAttrs");
+    OSTaskInfo task{};
+    check(esrStartEngineTask(engine, &task, 1024), "esrStartEngineTask");
+    uint32_t set = 0;
+    check(esrVmgrRegisterVocabSetOfSize(setImage, setSize, &set), "esrVmgrRegisterVocabSet");
+
+    bool delivered = false;
+    if (train) {
+        check(esrAcbfInitialize(engine), "esrAcbfInitialize");
+        check(esrAcbfRegisterErrorCB(engine, onError, nullptr), "esrAcbfRegisterErrorCB");
+        check(esrAcbfRegisterStateChangeCB(engine, onState, nullptr), "esrAcbfRegisterStateChangeCB");
+        check(esrAcbfRegisterResultCB(engine, onBaseform, nullptr), "esrAcbfRegisterResultCB");
+        check(esrAcbfStartListening(engine, 0), "esrAcbfStartListening");
+        std::thread feeder(feed, engine, samples);
+        feeder.join();
+        check(esrAcbfStopListening(engine), "esrAcbfStopListening");
+        delivered = waitFor([] { return g_session.delivered; }, kResultWait);
+        waitFor([] { return g_session.state == ESR_ACBF_IDLE; }, kResultWait);
+        esrAcbfUnregisterResultCB(engine, onBaseform, nullptr);
+        esrAcbfUnregisterStateChangeCB(engine, onState, nullptr);
+        esrAcbfUnregisterErrorCB(engine, onError, nullptr);
+        check(esrAcbfUninitialize(engine), "esrAcbfUninitialize");
+    } else {
+        check(esrRecoInitialize(engine), "esrRecoInitialize");
+        check(esrRecoRegisterErrorCB(engine, onError, nullptr), "esrRecoRegisterErrorCB");
+        check(esrRecoRegisterStateChangeCB(engine, onState, nullptr), "esrRecoRegisterStateChangeCB");
+        if (vocabs.empty()) {
+            uint32_t count = 0;
+            check(esrVmgrQueryVocabIds(set, nullptr, &count), "esrVmgrQueryVocabIds");
+            vocabs.resize(count);
+            check(esrVmgrQueryVocabIds(set, vocabs.data(), &count), "esrVmgrQueryVocabIds");
+        }
+        for (uint32_t id : vocabs) {
+            const uint32_t rc = esrRecoRegisterVocab(engine, set, id, onResult, nullptr);
+            if (rc != ESR_RC_OK)
+                fail("vocabulary " + std::to_string(id) + ": esrRecoRegisterVocab failed (esr " + std::to_string(rc) +
+                     ")");
+            check(esrRecoEnableVocab(engine, set, id), "esrRecoEnableVocab");
+        }
+        check(esrRecoStartListening(engine, 0), "esrRecoStartListening");
+        std::thread feeder(feed, engine, samples);
+        feeder.join();
+        delivered = waitFor([] { return g_session.delivered; }, kResultWait);
+        // In mode 0 the utterance ends with the audio: its result comes after the stop.
+        check(esrRecoStopListening(engine), "esrRecoStopListening");
+        waitFor([] { return g_session.state == ESR_RECO_IDLE; }, kResultWait);
+        delivered = waitFor([] { return g_session.delivered; }, std::chrono::milliseconds(0));
+        for (uint32_t id : vocabs) esrRecoUnregisterVocab(engine, set, id, nullptr);
+        esrRecoUnregisterStateChangeCB(engine, onState, nullptr);
+        esrRecoUnregisterErrorCB(engine, onError, nullptr);
+        check(esrRecoUninitialize(engine), "esrRecoUninitialize");
+    }
+    check(esrVmgrUnregisterVocabSet(set, nullptr), "esrVmgrUnregisterVocabSet");
+    check(esrStopEngineTask(engine), "esrStopEngineTask");
+    esrUnregisterAudioCB(engine, onAudio, nullptr);
+    esrUnregisterErrorCB(engine, onError, nullptr);
+    check(esrDestroy(engine, nullptr), "esrDestroy");
+    return delivered ? 0 : 1;
+}

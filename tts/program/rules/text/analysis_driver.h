@@ -11,7 +11,8 @@ namespace dsv {
 enum : int {
     // The break code the alternatives leave for the word loop (0 to 17). The frame's svar313, which its
     // word pass also calls word_pass_state, is the word-class pass counter (0, 1, 2): a variable of its own.
-    word_pass_state = 140,
+    // (svar140 holds the constant 10.)
+    word_pass_state = 601,
     word_pass_now = 130,
     utterance_ready = 131,
     analysis_reached_end = 603,

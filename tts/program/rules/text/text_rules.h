@@ -30,7 +30,8 @@ enum : int {
 };
 }  // namespace tpv
 
-// Short variables of the reading rules.
+// Short variables of the reading rules. Numbers the frame stores constants in (svar113 .. svar143 among
+// them) are not used for variables.
 namespace tsv {
 enum : int {
     text_pending = 92,  // cleared by utterance_boundary and reset_defaults
@@ -41,9 +42,9 @@ enum : int {
     chunk_char_limit = 109,
     end_marker_run = 111,
     char_held = 112,
-    chars_read = 113,
-    chunk_limit_reached = 114,
-    blank_chunk = 115,
+    chars_read = 597,
+    chunk_limit_reached = 598,
+    blank_chunk = 599,
     language = sv::language,
     language_mandarin = sv::language_mandarin,
 };

@@ -23,7 +23,7 @@ enum : int {
 }  // namespace wpv
 
 namespace wsv {
-enum : int { utterance_ready = 131, word_pass_state = 140 };  // the break code of the text rules
+enum : int { utterance_ready = 131, word_pass_state = 601 };  // the break code of the text rules
 }
 
 constexpr std::int16_t kWordClassLimit = 11;

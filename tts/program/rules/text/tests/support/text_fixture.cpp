@@ -88,4 +88,47 @@ int TextTest::fieldAt(int k, std::uint32_t f)
     }
 }
 
+void TextTest::readAll(const std::string& text)
+{
+    feed(text);
+    while (read_input_chunk(state) == kRuleSuccess) {}
+}
+
+SyncMark* TextTest::before(int k)
+{
+    SyncMark* m = forwardOverMarks(state, pointerValue(state, tpv::input_begin), kInp);
+    for (int i = 0; i < k && m; ++i) {
+        TokenNode* t = tokenAfter(m, kInp);
+        if (!t) return m;
+        m = forwardOverMarks(state, tokenNextMark(t), kInp);
+    }
+    return m;
+}
+
+TypedValue* TextTest::ptr(SyncMark* m)
+{
+    TypedValue* v = &args[nextArg++ % 8];
+    *v = TypedValue{kTypePointer, 0, {}};
+    v->value.pointer = m;
+    return v;
+}
+
+void TextTest::setLanguage(bool mandarin)
+{
+    sv(tsv::language) = mandarin ? sv(tsv::language_mandarin) : sv(sv::language_english);
+}
+
+std::string TextTest::wordNames()
+{
+    std::string out;
+    SyncMark* end = pointerValue(state, tpv::input_end);
+    for (SyncMark* m = pointerValue(state, tpv::input_begin); m && m != end;) {
+        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kWord), kWord);
+        if (!t) break;
+        out += (out.empty() ? "" : " ") + std::to_string(tokenField(kWord, t, field::name));
+        m = tokenNextMark(t);
+    }
+    return out.empty() ? "-" : out;
+}
+
 }  // namespace texttest

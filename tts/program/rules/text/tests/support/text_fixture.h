@@ -26,6 +26,18 @@ protected:
     // Field f of the k-th inp token after input_begin.
     int fieldAt(int k, std::uint32_t f);
     std::int16_t& sv(int k) { return tts::program::shortValue(state, k); }
+    // Reads the whole text into inp (every chunk).
+    void readAll(const std::string& text);
+    // The position before the k-th inp token after input_begin (k = the token count: input_end's place).
+    SyncMark* before(int k);
+    // A pointer argument holding m.
+    TypedValue* ptr(SyncMark* m);
+    void setLanguage(bool mandarin);
+    // The names of the word tokens (their fields left out), "-" when there are none.
+    std::string wordNames();
+
+    TypedValue args[8]{};
+    int nextArg = 0;
 
     RuleState* state = nullptr;
 };

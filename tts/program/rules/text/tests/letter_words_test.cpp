@@ -1,0 +1,170 @@
+// Letter words and the language decision: what is spelled and what is read, acronyms with a plural "s",
+// apostrophes before a boundary, the per-step language and the letter clean-up.
+#include <gtest/gtest.h>
+
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "support/text_fixture.h"
+#include "tts/program/text/stream_dump.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+class LetterWords : public texttest::TextTest {
+protected:
+    int templateField(std::uint32_t f)
+    {
+        TypedValue* w = tvar(state, tv::word_template);
+        ValueSlot slot{ruleStreamTable[kWord].fieldAddress[f](rtTypedValueData(w)),
+                       ruleStreamTable[kWord].fields[f].type, 0};
+        return rtSlotInteger(&slot);
+    }
+};
+
+TEST_F(LetterWords, SpelledOrReadByLettersAndCase)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool mandarin;
+        bool spelled;  // the table check finished the word (segment kind 2) instead of leaving it (1)
+        int endsAt;
+    } cases[] = {
+        {"a word with vowels is read", "bad x^", false, false, 3},
+        {"consonants only are spelled", "bcd x^", false, true, 3},
+        {"an acronym is spelled", "FBI x^", false, true, 3},
+        {"an acronym with a plural s is spelled without the s, which stays in the span", "FBIs x^", false, true, 4},
+        {"an acronym that reads as a word", "NASA x^", false, false, 4},
+        {"an acronym whose consonants form no onset", "NSAO x^", false, true, 4},
+        {"an acronym of seven letters with vowels is read", "ABCDEFA x^", false, false, 7},
+        {"an upper-case word in Mandarin is always spelled", "NASA x^", true, true, 4},
+        {"glides without a vowel are spelled in Mandarin", "wy x^", true, true, 2},
+        {"glides without a vowel are read in English", "wy x^", false, false, 2},
+        {"a word running into a digit is spelled and broken off", "ab5 x^", false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(c.mandarin);
+        readAll(c.text);
+        TypedValue* y = ptr(nullptr);
+        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), y), kRuleSuccess);
+        EXPECT_EQ(sv(dsv::segment_kind), c.spelled ? 2 : 1);
+        EXPECT_TRUE(coincide(state, y->value.pointer, before(c.endsAt), kInp));
+    }
+}
+
+TEST_F(LetterWords, SpelledAcronymsAreLetterNamesInEnglish)
+{
+    setLanguage(false);
+    readAll("FBI x^");
+    ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+    EXPECT_EQ(templateField(field::word::subcat), 61);
+    // A single capital is not an acronym: the single-letter rule finishes it.
+    restart();
+    setLanguage(false);
+    readAll("A x^");
+    ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+    EXPECT_EQ(templateField(field::word::subcat), 0);
+    EXPECT_EQ(sv(dsv::segment_kind), 2);
+}
+
+TEST_F(LetterWords, ApostrophesBeforeABoundaryLeaveTheWord)
+{
+    setLanguage(true);
+    readAll("ab'' x^");
+    TypedValue* y = ptr(nullptr);
+    ASSERT_EQ(text_letters_driver(state, ptr(before(0)), y), kRuleSuccess);
+    EXPECT_TRUE(coincide(state, y->value.pointer, before(2), kInp));
+    EXPECT_EQ(fieldAt(2, field::inp::character_type), kCharUndefined);
+    EXPECT_EQ(fieldAt(3, field::inp::character_type), kCharUndefined);
+    // In English an apostrophe inside a word is a letter of it.
+    restart();
+    setLanguage(false);
+    readAll("don't x^");
+    y = ptr(nullptr);
+    ASSERT_EQ(text_letters_driver(state, ptr(before(0)), y), kRuleSuccess);
+    EXPECT_TRUE(coincide(state, y->value.pointer, before(5), kInp));
+}
+
+TEST_F(LetterWords, LetterCleanUpRewritesAccentedLetters)
+{
+    // English: é becomes e, æ the two letters a e (the word grows), ç stays the letter c.
+    setLanguage(false);
+    readAll("caf\xE9 \xE6on fa\xE7"
+            "ade^");
+    TypedValue* b = ptr(before(15));
+    ASSERT_EQ(text_english_a(state, ptr(before(0)), b), kRuleSuccess);
+    EXPECT_EQ(inpText(), "cafe aeon facade");
+    EXPECT_TRUE(coincide(state, b->value.pointer, pointerValue(state, tpv::input_end), kInp));
+    // Mandarin reads ç as s.
+    restart();
+    setLanguage(true);
+    readAll("fa\xE7"
+            "ade^");
+    ASSERT_EQ(text_mandarin_a(state, ptr(before(0)), ptr(before(6))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "fasade");
+}
+
+TEST_F(LetterWords, QuAfterAVowelTurnsTheUIntoAConsonant)
+{
+    setLanguage(false);
+    readAll("qua qut^");
+    ASSERT_EQ(text_english_a(state, ptr(before(0)), ptr(before(7))), kRuleSuccess);
+    EXPECT_EQ(fieldAt(1, field::inp::letter_type), kLetterConsonant);  // before a vowel
+    EXPECT_EQ(fieldAt(5, field::inp::letter_type), kLetterVowel);  // before a consonant
+}
+
+TEST_F(LetterWords, LanguageOfEachStep)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int at;
+        bool foreignTemplate;
+        bool english;
+    } cases[] = {
+        {"romanized syllables stay Mandarin", "ni3hao3 x^", 0, false, false},
+        {"letters make the step English", "hello^", 0, false, true},
+        {"a full stop before letters", ".net^", 0, false, true},
+        {"a foreign template makes any step English", "ni3^", 0, true, true},
+        {"a digit stays Mandarin", "123^", 0, false, false},
+        {"an apostrophe stays Mandarin", "'s^", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        readAll(c.text);
+        if (c.foreignTemplate) {
+            const std::uint8_t yes = 1;
+            ruleStreamTable[kWord].fieldCopy[field::word::forgn](rtTypedValueData(tvar(state, tv::word_template)),
+                                                                 &yes);
+        }
+        ASSERT_EQ(sentence_language_test(state, ptr(before(c.at))), kRuleSuccess);
+        EXPECT_EQ(sv(tsv::language) == sv(sv::language_english), c.english);
+        EXPECT_EQ(sv(sv::dialect), c.english ? sv(sv::dialect_english) : sv(sv::dialect_mandarin));
+        if (c.english) {
+            EXPECT_EQ(templateField(field::word::forgn), 1);
+        }
+    }
+}
+
+TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)
+{
+    // English words after romanized Mandarin: each step decides its language, and every letter word and
+    // every run of syllables gets its word token.
+    feed("ni3hao3 hello world.^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    EXPECT_EQ(wordNames(), "1 2 3");
+    const std::string dump = dumpStreams(state);
+    EXPECT_NE(dump.find(" | 2{forgn=yes"), std::string::npos) << dump;  // the English words are foreign
+}
+
+}  // namespace

@@ -770,15 +770,12 @@ const std::pair<int, const char*> kVerbKinds[] = {
 // light, the last two weaker (digits given from the last syllable backward, 1 the strongest).
 constexpr std::int16_t kRepeatFormPattern = 1023;
 
-// The code of a value name of a word field, or -1.
-std::int32_t wordValueCode(const char* field, const char* name)
+// The code of a value name of a word field (by the stream table's names), or -1.
+std::int32_t wordValueCode(std::uint32_t f, const char* name)
 {
-    for (std::uint32_t i = 0; i < kFieldValueNameCount; ++i) {
-        const FieldValueNames& f = kFieldValueNames[i];
-        if (std::strcmp(f.stream, "word") != 0 || std::strcmp(f.field, field) != 0) continue;
-        for (std::uint16_t k = 0; k < f.count; ++k)
-            if (f.names[k] && std::strcmp(f.names[k], name) == 0) return k;
-    }
+    const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
+    for (std::uint16_t k = 0; d.valueNames && k < d.valueCount; ++k)
+        if (d.valueNames[k] && std::strcmp(d.valueNames[k], name) == 0) return k;
     return -1;
 }
 
@@ -795,9 +792,9 @@ void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v)
     }
 }
 
-void setTemplateValue(RuleState* s, std::uint32_t f, const char* field, const char* name)
+void setTemplateValue(RuleState* s, std::uint32_t f, const char* name)
 {
-    const std::int32_t code = wordValueCode(field, name);
+    const std::int32_t code = wordValueCode(f, name);
     if (code >= 0) setTemplateField(s, f, code);
 }
 
@@ -828,13 +825,13 @@ int input_letter_classes(RuleState* state, RulePtr p, RulePtr q)
         if (letters[0]) {
             for (const TagFamily& f : kTagFamilies) {
                 if (!isLiteral(letters[0], f.literal)) continue;
-                if (f.literal == kTagForeign) setTemplateValue(s, field::word::forgn, "forgn", "yes");
-                if (f.category) setTemplateValue(s, field::word::category, "category", f.category);
+                if (f.literal == kTagForeign) setTemplateValue(s, field::word::forgn, "yes");
+                if (f.category) setTemplateValue(s, field::word::category, f.category);
                 break;
             }
             if (isLiteral(letters[0], kTagVerb)) {
                 for (const auto& [literal, subcat] : kVerbKinds)
-                    if (isLiteral(letters[1], literal)) setTemplateValue(s, field::word::subcat, "subcat", subcat);
+                    if (isLiteral(letters[1], literal)) setTemplateValue(s, field::word::subcat, subcat);
             }
         }
         // The tone-pattern digits.

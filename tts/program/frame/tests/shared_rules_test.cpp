@@ -326,15 +326,12 @@ TEST_F(SharedRules, TonePatternDigitsExchangeOneAndThree)
     EXPECT_EQ(dump(kInp), names("1133"));
 }
 
-// The name of a value code of a word field.
-std::string wordValueName(const char* field, std::int32_t code)
+// The name of a value code of a word field ("-" for a code without a name).
+std::string wordValueName(std::uint32_t f, std::int32_t code)
 {
-    for (std::uint32_t i = 0; i < kFieldValueNameCount; ++i) {
-        const FieldValueNames& f = kFieldValueNames[i];
-        if (std::string(f.stream) == "word" && std::string(f.field) == field)
-            return code >= 0 && code < f.count ? (f.names[code] ? f.names[code] : "-") : "?";
-    }
-    return "?";
+    const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
+    if (!d.valueNames || code < 0 || code >= d.valueCount) return "?";
+    return d.valueNames[code] ? d.valueNames[code] : "-";
 }
 
 TEST_F(SharedRules, WordAnnotationTagsFillTheWordTemplate)
@@ -391,9 +388,9 @@ TEST_F(SharedRules, WordAnnotationTagsFillTheWordTemplate)
             ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
             return rtSlotInteger(&slot);
         };
-        EXPECT_EQ(wordValueName("category", valueOf(field::word::category)), c.category);
-        EXPECT_EQ(wordValueName("subcat", valueOf(field::word::subcat)), c.subcat);
-        EXPECT_EQ(wordValueName("forgn", valueOf(field::word::forgn)), c.forgn);
+        EXPECT_EQ(wordValueName(field::word::category, valueOf(field::word::category)), c.category);
+        EXPECT_EQ(wordValueName(field::word::subcat, valueOf(field::word::subcat)), c.subcat);
+        EXPECT_EQ(wordValueName(field::word::forgn, valueOf(field::word::forgn)), c.forgn);
         EXPECT_EQ(valueOf(field::word::str_patten), c.pattern);
         TearDown();
         SetUp();

@@ -1,6 +1,6 @@
 // The program variables of the prosody (timing) and acoustic target rules, by the names those rules use.
 // Those the frame already fixes are aliases of its numbered variables; the others are numbers that no other
-// rule module uses (pointers 3, 4, 9-13, shorts 348-425, long 22).
+// rule module uses (pointers 3, 4, 9-13, 16, 17, shorts 348-425, long 22).
 #pragma once
 
 #include "tts/program/program_state.h"
@@ -39,6 +39,10 @@ enum : int {
     target_phone_end = 11,
     phone_ms_start = 12,
     lead_slot_start = 13,
+    // The pause rules' positions around a pause phone they delete (variables, so that the structure edit
+    // keeps them valid).
+    pause_from = 16,
+    pause_to = 17,
 };
 }  // namespace tpv
 

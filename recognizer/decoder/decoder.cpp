@@ -236,6 +236,7 @@ int32_t CEseDecoder::InstallAt(int32_t index)
         partner->installed = 1;
         partner->enabled = 0;
     }
+    if (timed_) BuildPredecessors(index);
     return kEseOk;
 }
 
@@ -255,6 +256,7 @@ int32_t CEseDecoder::UninstallAt(int32_t index)
         v->newScores.clear();
     }
     if (s.store >= 0) stores_[static_cast<size_t>(s.store)].Clear();
+    FreePredecessors(index);
     return kEseOk;
 }
 
@@ -358,6 +360,14 @@ int32_t CEseDecoder::SetTimedHistory(int32_t on)
 {
     if (Searching()) return -110;
     timed_ = on != 0 ? 1 : 0;
+    for (size_t i = 0; i < vocabs_.size(); ++i) {
+        if (!vocabs_[i].vocab.base || !vocabs_[i].installed) continue;
+        if (timed_) {
+            BuildPredecessors(static_cast<int32_t>(i));
+        } else {
+            FreePredecessors(static_cast<int32_t>(i));
+        }
+    }
     return kEseOk;
 }
 
@@ -540,6 +550,128 @@ int32_t CEseDecoder::AddWordEnd(int32_t history, int32_t slotIndex, int32_t node
     }
 }
 
+int32_t CEseDecoder::ResolveArc(int32_t index, const EseVocabArc& arc, int32_t* slot, int32_t* node,
+                                int32_t* offset) const
+{
+    const Slot& s = vocabs_[static_cast<size_t>(index)];
+    *slot = index;
+    *node = arc.target;
+    *offset = arc.offset;
+    if (arc.target < -1) {
+        const size_t k = static_cast<size_t>(-2 - arc.target);
+        const EseExternalDescriptor* external = s.vocab.external;
+        const int32_t partner = s.vocab.partner;
+        if (external == nullptr || k >= external->entryNodes.size() || partner < 0 ||
+            partner >= static_cast<int32_t>(vocabs_.size()) || !vocabs_[static_cast<size_t>(partner)].installed) {
+            return kErrExternal;
+        }
+        *slot = partner;
+        *node = external->entryNodes[k];
+        if (s.vocab.base) *offset = 0;
+    } else if (arc.target < 0) {
+        return 0;
+    }
+    const Slot& target = vocabs_[static_cast<size_t>(*slot)];
+    return *node >= 0 && *node < static_cast<int32_t>(target.vocab.nodes.size()) ? 1 : 0;
+}
+
+void CEseDecoder::FreePredecessors(int32_t index)
+{
+    for (const int32_t i : {index, vocabs_[static_cast<size_t>(index)].vocab.partner}) {
+        if (i < 0 || i >= static_cast<int32_t>(vocabs_.size())) continue;
+        Slot& v = vocabs_[static_cast<size_t>(i)];
+        v.predIds.clear();
+        v.predCount.clear();
+        v.predOffset.clear();
+    }
+}
+
+void CEseDecoder::BuildPredecessors(int32_t index)
+{
+    FreePredecessors(index);
+    std::vector<int32_t> members{index};
+    const int32_t partner = vocabs_[static_cast<size_t>(index)].vocab.partner;
+    if (partner >= 0 && partner < static_cast<int32_t>(vocabs_.size())) members.push_back(partner);
+    // The arcs into every node of the members, as (slot, node) sources.
+    struct Source {
+        int32_t slot, node;
+    };
+    std::vector<std::vector<std::vector<Source>>> into(vocabs_.size());
+    try {
+        for (const int32_t m : members) {
+            into[static_cast<size_t>(m)].resize(vocabs_[static_cast<size_t>(m)].vocab.nodes.size());
+        }
+        for (const int32_t m : members) {
+            const EseCompiledVocab& v = vocabs_[static_cast<size_t>(m)].vocab;
+            for (size_t n = 0; n < v.nodes.size(); ++n) {
+                const int32_t r = v.nodes[n].range;
+                if (r < 0 || r >= static_cast<int32_t>(v.ranges.size())) continue;
+                const EseArcRange& range = v.ranges[static_cast<size_t>(r)];
+                for (int32_t a = 0; a < range.count; ++a) {
+                    const size_t arcIndex = static_cast<size_t>(range.first + a);
+                    if (arcIndex >= v.arcs.size()) break;
+                    int32_t slot = m, node = 0, offset = 0;
+                    const int32_t resolved = ResolveArc(m, v.arcs[arcIndex], &slot, &node, &offset);
+                    if (resolved < 0) {
+                        BroadcastError(resolved);
+                        FreePredecessors(index);
+                        return;
+                    }
+                    if (resolved == 0 || into[static_cast<size_t>(slot)].empty()) continue;
+                    into[static_cast<size_t>(slot)][static_cast<size_t>(node)].push_back({m, static_cast<int32_t>(n)});
+                }
+            }
+        }
+        const auto idOf = [&](const Source& src) {
+            return src.node + (vocabs_[static_cast<size_t>(src.slot)].vocab.base ? 0 : kListWordBase);
+        };
+        const auto wordEnd = [&](const Source& src) {
+            return IsWordEnd(vocabs_[static_cast<size_t>(src.slot)], src.node);
+        };
+        for (const int32_t m : members) {
+            Slot& v = vocabs_[static_cast<size_t>(m)];
+            const size_t nodes = v.vocab.nodes.size();
+            v.predCount.assign(nodes, -1);
+            v.predOffset.assign(nodes, 0);
+            for (size_t n = 0; n < nodes; ++n) {
+                if (!IsWordEnd(v, static_cast<int32_t>(n))) continue;
+                std::vector<int32_t> ids;
+                const auto add = [&](const Source& src) {
+                    const int32_t id = idOf(src);
+                    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+                };
+                for (const Source& src : into[static_cast<size_t>(m)][n]) {
+                    if (wordEnd(src)) {
+                        add(src);
+                        continue;
+                    }
+                    for (const Source& before : into[static_cast<size_t>(src.slot)][static_cast<size_t>(src.node)]) {
+                        if (wordEnd(before)) add(before);
+                    }
+                }
+                v.predOffset[n] = static_cast<int32_t>(v.predIds.size());
+                v.predCount[n] = static_cast<int32_t>(ids.size());
+                v.predIds.insert(v.predIds.end(), ids.begin(), ids.end());
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        FreePredecessors(index);
+        BroadcastError(kEseErrNoMemory);
+    }
+}
+
+int32_t CEseDecoder::GetPredecessors(int32_t index, int32_t node, std::vector<int32_t>* ids) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(vocabs_.size())) return -1;
+    const Slot& v = vocabs_[static_cast<size_t>(index)];
+    if (node < 0 || static_cast<size_t>(node) >= v.predCount.size() || v.predCount[static_cast<size_t>(node)] < 0) {
+        return -1;
+    }
+    const auto first = v.predIds.begin() + v.predOffset[static_cast<size_t>(node)];
+    if (ids != nullptr) ids->assign(first, first + v.predCount[static_cast<size_t>(node)]);
+    return v.predCount[static_cast<size_t>(node)];
+}
+
 bool CEseDecoder::PassOn(int32_t slotIndex, int32_t node, uint32_t score, int32_t history)
 {
     Slot& s = vocabs_[static_cast<size_t>(slotIndex)];
@@ -550,25 +682,15 @@ bool CEseDecoder::PassOn(int32_t slotIndex, int32_t node, uint32_t score, int32_
         const size_t arcIndex = static_cast<size_t>(range.first + a);
         if (arcIndex >= s.vocab.arcs.size()) break;
         const EseVocabArc& arc = s.vocab.arcs[arcIndex];
-        Slot* target = &s;
-        int32_t targetNode = arc.target;
-        int32_t offset = arc.offset;
-        if (arc.target < -1) {
-            const size_t k = static_cast<size_t>(-2 - arc.target);
-            const EseExternalDescriptor* external = s.vocab.external;
-            const int32_t partner = s.vocab.partner;
-            if (external == nullptr || k >= external->entryNodes.size() || partner < 0 ||
-                partner >= static_cast<int32_t>(vocabs_.size()) || !vocabs_[static_cast<size_t>(partner)].installed) {
-                BroadcastError(kErrExternal);
-                return false;
-            }
-            target = &vocabs_[static_cast<size_t>(partner)];
-            targetNode = external->entryNodes[k];
-            if (s.vocab.base) offset = 0;
-            target->enabled = 1;
-        } else if (arc.target < 0) {
-            continue;
+        int32_t targetSlot = slotIndex, targetNode = 0, offset = 0;
+        const int32_t resolved = ResolveArc(slotIndex, arc, &targetSlot, &targetNode, &offset);
+        if (resolved < 0) {
+            BroadcastError(resolved);
+            return false;
         }
+        if (resolved == 0) continue;
+        Slot* target = &vocabs_[static_cast<size_t>(targetSlot)];
+        if (targetSlot != slotIndex) target->enabled = 1;
         if (targetNode < 0 || targetNode >= static_cast<int32_t>(target->vocab.nodes.size())) continue;
         const size_t at = static_cast<size_t>(target->vocab.nodes[static_cast<size_t>(targetNode)].first + offset);
         if (at >= target->newScores.size()) continue;

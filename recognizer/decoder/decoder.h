@@ -78,6 +78,11 @@ public:
     uint32_t CurrentBest() const { return currentBest_; }
     // Nodes searched in the last frame, over all vocabularies.
     int32_t ActiveNodes() const;
+    // Timed histories: the ids of the word-end nodes that reach word-end node `node` of slot `index` by one
+    // arc, or by one arc through a node that is no word end, each once (a node of a copy vocabulary as
+    // 20000 + its index). The count, or -1 when the slot has no tables (timed histories off, not installed)
+    // or the node is no word end.
+    int32_t GetPredecessors(int32_t index, int32_t node, std::vector<int32_t>* ids) const;
 
 private:
     struct Pair {
@@ -102,6 +107,8 @@ private:
         uint8_t enabled = 0;
         int32_t firstNull = 0;
         int32_t store = -1;  // index of the history store (the base's, shared with its copy)
+        // Timed histories only: per node the number and first index of its predecessors' ids.
+        std::vector<int32_t> predIds, predCount, predOffset;
     };
 
     void ComputeFlags(Slot& s);
@@ -110,6 +117,13 @@ private:
     void FillerStep(bool first);
     bool Viterbi(Slot& s, int32_t node, uint32_t* minimum);
     int32_t ExitState(const Slot& s, int32_t node) const;
+    // Where an arc of slot `index` leads: 1 with the target slot, node and state offset; 0 for an arc that
+    // leads nowhere; kErrExternal for an external reference that cannot be resolved.
+    int32_t ResolveArc(int32_t index, const EseVocabArc& arc, int32_t* slot, int32_t* node, int32_t* offset) const;
+    // Builds (or frees) the predecessor tables of a base vocabulary and its copy; an unresolved external
+    // reference is reported to the served services and leaves the tables empty.
+    void BuildPredecessors(int32_t index);
+    void FreePredecessors(int32_t index);
     // Passes a score from a node through its arcs; false when the frame must be abandoned.
     bool PassOn(int32_t slotIndex, int32_t node, uint32_t score, int32_t history);
     int32_t AddWordEnd(int32_t history, int32_t slotIndex, int32_t node, int32_t* id);

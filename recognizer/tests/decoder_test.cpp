@@ -263,3 +263,93 @@ TEST_F(DecoderTest, ReinstallKeepsTheInstalledAndEnabledState)
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(decoder.ReinstallVocab(4, network({5})), -1);
 }
+
+namespace {
+
+// Appends a node of one state of label 0 with arcs to `targets`; a word end when `word` is set.
+void addNode(EseCompiledVocab& v, const std::vector<int16_t>& targets, bool word)
+{
+    const auto first = static_cast<int32_t>(v.states.size());
+    v.states.push_back({0, 0, 0});
+    v.nodes.push_back({first, first, first + 1, static_cast<int32_t>(v.ranges.size())});
+    v.ranges.push_back({static_cast<int32_t>(targets.size()), static_cast<int32_t>(v.arcs.size())});
+    for (int16_t t : targets) v.arcs.push_back({t, 0, 0});
+    if (v.base) {
+        v.nodeBytes.push_back(word ? kEseNodeByteWordEnd : 0);
+    } else {
+        v.annotations.push_back(word ? 1 : -1);
+    }
+}
+
+}  // namespace
+
+TEST_F(DecoderTest, TimedHistoriesListTheWordEndsBeforeEachWordEnd)
+{
+    decoderItem = decoderRecord(500000, 0);
+    ASSERT_EQ(decoder.ConfigurePart(11, model.data(), static_cast<uint32_t>(model.size())), 0);
+    ASSERT_EQ(decoder.Configure(decoderItem.data(), static_cast<uint32_t>(decoderItem.size())), 0);
+    // Base: 0 -> 2 (word); 2 -> 3 (no word) -> 4 (word); 2 -> 4; 4 -> 5 -> 6 (no words) -> 7 (word); 2 -> 7;
+    // 2 -> slot 0 (the copy's node 2); every word -> 1.
+    EseExternalDescriptor external;
+    external.listId = 9;
+    external.entryNodes = {2, 4};  // slot 0 leads into the copy's node 2, slot 1 back to the base's node 4
+    EseCompiledVocab base;
+    base.setHandle = 7;
+    base.vocabId = 3;
+    base.partner = 1;
+    base.external = &external;
+    addNode(base, {2}, false);
+    addNode(base, {}, false);
+    addNode(base, {3, 4, 7, -2, 1}, true);
+    addNode(base, {4}, false);
+    addNode(base, {5, 1}, true);
+    addNode(base, {6}, false);
+    addNode(base, {7}, false);
+    addNode(base, {1}, true);
+    // Copy: sentinels, then one list word leading back through slot 1.
+    EseCompiledVocab copy;
+    copy.setHandle = 7;
+    copy.vocabId = 9;
+    copy.base = 0;
+    copy.partner = 0;
+    copy.external = &external;
+    addNode(copy, {}, false);
+    addNode(copy, {}, false);
+    addNode(copy, {-3}, true);
+    ASSERT_EQ(decoder.AddVocabSlot(base), 0);
+    ASSERT_EQ(decoder.AddVocabSlot(copy), 1);
+    ASSERT_EQ(decoder.InstallVocab(7, 3), 0);
+    EXPECT_EQ(decoder.GetPredecessors(0, 4, nullptr), -1);  // timed histories are off
+
+    ASSERT_EQ(decoder.SetTimedHistory(1), 0);
+    struct Case {
+        int32_t slot, node;
+        std::vector<int32_t> ids;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {0, 2, {}, 0},  // only the start leads here
+        {0, 4, {2, 20002}, 2},  // through node 3 and directly (once), and from the list word
+        {0, 7, {2}, 1},  // node 4 is two non-word nodes away
+        {1, 2, {2}, 1},  // the list word follows base word 2
+        {0, 3, {}, -1},  // no word end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        std::vector<int32_t> ids;
+        EXPECT_EQ(decoder.GetPredecessors(c.slot, c.node, &ids), c.count);
+        if (c.count >= 0) {
+            EXPECT_EQ(ids, c.ids);
+        }
+    }
+    ASSERT_EQ(decoder.SetTimedHistory(0), 0);
+    EXPECT_EQ(decoder.GetPredecessors(0, 4, nullptr), -1);
+    ASSERT_EQ(decoder.SetTimedHistory(1), 0);
+    EXPECT_EQ(decoder.GetPredecessors(0, 4, nullptr), 2);
+    ASSERT_EQ(decoder.UninstallVocab(7, 3), 0);
+    EXPECT_EQ(decoder.GetPredecessors(0, 4, nullptr), -1);
+    // An external reference beyond the descriptor cannot be resolved: no tables.
+    external.entryNodes = {2};
+    ASSERT_EQ(decoder.InstallVocab(7, 3), 0);
+    EXPECT_EQ(decoder.GetPredecessors(0, 4, nullptr), -1);
+}

@@ -90,8 +90,8 @@ int pronounce(RuleState* state, RulePtr start, RulePtr end)
         static const std::uint8_t kWordStream[1] = {kWord};
         rtSetStreamSet(s, 1, kWordStream);
         TypedValue a = pointerValueOf(markOf(start)), b = pointerValueOf(markOf(end));
-        rtDeclareLocal(s, &a);
-        rtDeclareLocal(s, &b);
+        declareLocal(s, &a);
+        declareLocal(s, &b);
         // Every module runs; none of their results stops the later ones.
         pronounce_prelude(s);
         lexicon_pronounce(s, &a, &b);

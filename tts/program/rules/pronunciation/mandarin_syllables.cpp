@@ -246,8 +246,8 @@ int mandarin_syllables(RuleState* state)
                 // The English rules count the foreign word's syllables; the phrase count is kept apart from the
                 // variables they use.
                 TypedValue a = pointerValueOf(m), b = pointerValueOf(x), n = shortValueOf(0);
-                rtDeclareLocal(s, &a);
-                rtDeclareLocal(s, &b);
+                declareLocal(s, &a);
+                declareLocal(s, &b);
                 switchLanguage(s, true);
                 letter_pattern_check(s, &a, &b, &n);
                 switchLanguage(s, false);

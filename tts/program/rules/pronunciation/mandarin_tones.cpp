@@ -121,8 +121,8 @@ int mandarin_word_tones(RuleState* state, RulePtr start, RulePtr end)
         rtStoreConst(s, lvar(s, lv::stress_pattern), 0);
         longValue(s, lv::stress_pattern) = pattern;
         TypedValue from = pointerValueOf(a), to = pointerValueOf(b);
-        rtDeclareLocal(s, &from);
-        rtDeclareLocal(s, &to);
+        declareLocal(s, &from);
+        declareLocal(s, &to);
         syllable_phone_scan(s, &from, &to);
 
         // The word's stress level: the first row that holds.

@@ -25,8 +25,8 @@ int mandarin_pronounce(RuleState* state, RulePtr start, RulePtr end)
 {
     return runRule(state, [=](RuleState* s) {
         TypedValue a = pointerValueOf(markOf(start)), b = pointerValueOf(markOf(end));
-        rtDeclareLocal(s, &a);
-        rtDeclareLocal(s, &b);
+        declareLocal(s, &a);
+        declareLocal(s, &b);
         if (foreignWordAt(a.value.pointer)) {
             switchLanguage(s, true);
             pronounce(s, &a, &b);
@@ -66,8 +66,8 @@ int mandarin_foreign_stress(RuleState* state, RulePtr start, RulePtr end)
     return runRule(state, [=](RuleState* s) {
         if (!foreignWordAt(markOf(start))) return int{kRuleSuccess};
         TypedValue a = pointerValueOf(markOf(start)), b = pointerValueOf(markOf(end));
-        rtDeclareLocal(s, &a);
-        rtDeclareLocal(s, &b);
+        declareLocal(s, &a);
+        declareLocal(s, &b);
         switchLanguage(s, true);
         english_word_stress(s, &a, &b);
         switchLanguage(s, false);

@@ -42,8 +42,8 @@ bool voicingRule1(RuleState* s, SyncMark*& p, SyncMark* q)
     TokenNode* previousPhone = prevToken(p, kPhone);
     if (previousMorph && fieldOf(kMorph, previousMorph, 1) == valueCode("morph", "type", "s")) {
         TypedValue a = pointerValueOf(p), b = pointerValueOf(q);
-        rtDeclareLocal(s, &a);
-        rtDeclareLocal(s, &b);
+        declareLocal(s, &a);
+        declareLocal(s, &b);
         delete_morph_span(s, &a, &b);
         delete_phone_span(s, &a, &b);
         p = q;
@@ -94,8 +94,8 @@ void voicingRule4(RuleState* s, SyncMark* q)
     TokenNode* last = prevToken(q, kPhone);
     if (!last) return;
     TypedValue a = pointerValueOf(before(last)), b = pointerValueOf(after(last));
-    rtDeclareLocal(s, &a);
-    rtDeclareLocal(s, &b);
+    declareLocal(s, &a);
+    declareLocal(s, &b);
     delete_phone_span(s, &a, &b);
 }
 

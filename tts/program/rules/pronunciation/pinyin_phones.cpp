@@ -114,8 +114,8 @@ void ruleE(Letter& c)  // i2 e
             if (!syllableEnd(end)) end = syllableEnd(r) ? r : nullptr;
             if (end && c.write(11, end)) {
                 TypedValue a = pointerValueOf(c.p), b = pointerValueOf(end);
-                rtDeclareLocal(c.s, &a);
-                rtDeclareLocal(c.s, &b);
+                declareLocal(c.s, &a);
+                declareLocal(c.s, &b);
                 delete_syllable_span(c.s, &a, &b);
                 c.q = end;
                 return;

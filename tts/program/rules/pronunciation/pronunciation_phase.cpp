@@ -55,8 +55,8 @@ int pronounce_stress(RuleState* state, RulePtr start, RulePtr end)
 {
     const int r = runRule(state, [=](RuleState* s) {
         TypedValue a = pointerValueOf(markOf(start)), b = pointerValueOf(markOf(end));
-        rtDeclareLocal(s, &a);
-        rtDeclareLocal(s, &b);
+        declareLocal(s, &a);
+        declareLocal(s, &b);
         foreign_word_by_language(s, &a, &b);
         phone_after_fold(s, &a, &b);
         phone_stress_assign(s, &a, &b);
@@ -107,8 +107,8 @@ int phone_after_fold(RuleState* state, RulePtr start, RulePtr end)
                     break;
                 }
             TypedValue pv = pointerValueOf(p), qv = pointerValueOf(q);
-            rtDeclareLocal(s, &pv);
-            rtDeclareLocal(s, &qv);
+            declareLocal(s, &pv);
+            declareLocal(s, &qv);
             if (vowelFollows) {
                 if (boundaryAt(q, kPhone, kMorph) && markPasses(q, kMorph)) {
                     rtSetWindow(s, &qv, &pv);  // left q, right p: p's mark linked before q's in the morph stream
@@ -170,8 +170,8 @@ int letter_pattern_check(RuleState* state, RulePtr start, RulePtr end, RulePtr c
                     if (samePoint(m, w2, kInp)) m = w2;
                 }
                 TypedValue a = pointerValueOf(w1), b = pointerValueOf(w2);
-                rtDeclareLocal(s, &a);
-                rtDeclareLocal(s, &b);
+                declareLocal(s, &a);
+                declareLocal(s, &b);
                 if (!first) {
                     letter_rules_english(s, &n, &a, &b);
                 } else {

@@ -164,6 +164,13 @@ inline TypedValue pointerValueOf(SyncMark* m)
 }
 inline TypedValue shortValueOf(std::int16_t x) { return TypedValue{kTypeShort, x, {}}; }
 inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+// Declares a pointer local of the running procedure (a root the runtime keeps up to date), keeping its value.
+inline void declareLocal(RuleState* s, TypedValue* v)
+{
+    SyncMark* m = v->value.pointer;
+    rtDeclareLocal(s, v);
+    v->value.pointer = m;
+}
 inline std::int16_t getShortVar(RuleState* s, int k) { return shortValue(s, k); }
 // A plain store (no undo record).
 inline void setShortVar(RuleState* s, int k, std::int16_t v) { shortValue(s, k) = v; }

@@ -44,6 +44,43 @@ void duration_dispatch_pair(RuleState* s)
     timing_by_language_3(s);
 }
 
+// A nucleus the language's nucleus finder did not place inside the syllable (a syllable without a vowel, as
+// Mandarin "m" and "ng" or an English vowelless word): the first sonorant of the syllable is its nucleus,
+// and with none the nucleus is empty at the syllable's end. The onset and coda passes then stay inside the
+// syllable and nothing of another syllable is timed as this one's vowel.
+void syllable_nucleus_fallback(RuleState* s)
+{
+    SyncMark* start = overMarks(s, at(s, tpv::syllable_start), kPhone);
+    SyncMark* end = at(s, tpv::syllable_end);
+    // A position lies in the syllable when the phone stream reaches it from the syllable's start before
+    // passing the syllable's end.
+    const auto inside = [&](SyncMark* m) {
+        if (!m) return false;
+        SyncMark* x = at(s, tpv::syllable_start);
+        while (x && markPasses(x, kPhone)) {
+            if (x == m) return true;
+            if (x == end) return false;
+            void* node = markForward(x, kPhone);
+            if (!node) return false;
+            x = nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node));
+        }
+        return false;
+    };
+    if (inside(at(s, tpv::nucleus_start)) && inside(at(s, tpv::nucleus_end))) return;
+    for (SyncMark* x = start; x && !inClusterForward(x, end);) {
+        TokenNode* t = tokenAfter(x, kPhone);
+        if (!t) break;
+        if (fieldIs(t, field::phone::sonority, pc::son)) {
+            place(s, tpv::nucleus_start, x);
+            place(s, tpv::nucleus_end, tokenNextMark(t));
+            return;
+        }
+        x = overMarks(s, tokenNextMark(t), kPhone);
+    }
+    place(s, tpv::nucleus_start, end);
+    place(s, tpv::nucleus_end, end);
+}
+
 }  // namespace
 
 bool duration_lengthen_english(RuleState* s, int32_t& d)
@@ -126,13 +163,19 @@ bool duration_scale_finish(RuleState* s)
     const int32_t before = msSum16(s, vss, ns);
     const int32_t after = msSum16(s, ne, vse);
     timing_mandarin(s);
-    if (TokenNode* vowel = phoneAfter(s, ns)) place(s, tpv::phone_end, tokenNextMark(vowel));
+    // An empty nucleus (no vowel) has no vowel of its own to take the time: the span keeps its tokens.
+    const bool emptyNucleus = coincide(s, ns, ne, kPhone);
+    if (TokenNode* vowel = emptyNucleus ? nullptr : phoneAfter(s, ns)) place(s, tpv::phone_end, tokenNextMark(vowel));
     SyncMark* vowelEnd = at(s, tpv::phone_end);
     const int32_t span = msSum16(s, vss, vse);
     int32_t nucleus = L(s, tlv::nucleus_duration);
     duration_lengthen_english(s, nucleus);
     nucleus = S(s, tsv::stretch_factor) * nucleus / 100;
     setLongValue(s, tlv::nucleus_duration, nucleus);
+    if (emptyNucleus) {
+        duration_ms_minimums(s, vss, vse);
+        return true;
+    }
     bool shrunk = false;
     if (span > nucleus && span > 0) {
         // The consonantal and transition tokens alone exceed the target: the span is shrunk to about the
@@ -188,6 +231,7 @@ int duration_phase(RuleState* state)
         transition_phase(s);
         duration_phone_adjust(s);
         timing_by_language_1(s);
+        syllable_nucleus_fallback(s);
         duration_stress_rules(s);
         duration_dispatch_pair(s);
         syllable_time_bounds(s);

@@ -5,6 +5,7 @@
 #include "prosody_rules.h"
 #include "transition_context.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/runtime/rule_state.h"
 #include "tts/runtime/window_edit.h"
 #include "tts/runtime/window_pointer.h"
 
@@ -124,6 +125,9 @@ void transition_phase(RuleState* s)
         const bool lastOfLimit = inClusterForward(pe, limit);
         if (SyncMark* slot = nextMarkInCluster(pe, kPhone)) {
             place(s, tpv::transition_end, slot);
+        } else if (pe == s->structure->end) {
+            // Nothing can follow the structure's end mark: the phone has no slot.
+            break;
         } else {
             TypedValue left{kTypePointer, 0, {}};
             left.value.pointer = pe;

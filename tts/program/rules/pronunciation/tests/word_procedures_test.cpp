@@ -1,0 +1,145 @@
+// The pronunciation phase's word procedures: a foreign word inside Mandarin text pronounced in English and
+// the language after it, the phrase's syllable count around it, the foreign word read as Mandarin, the
+// folding of the marker phone, and the syllable counter of a stretch of words.
+#include <gtest/gtest.h>
+
+#include "pronunciation_rules.h"
+#include "support/pron_fixture.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::runtime;
+
+namespace pron_test {
+namespace {
+
+class WordProcedures : public PronTest {
+protected:
+    std::int16_t phraseSyllables() { return pron::fieldOf(kIntonPhr, pron::tokenAfter(begin(), kIntonPhr), 7); }
+    void syllabify(SyncMark* from, SyncMark* to)
+    {
+        pointerValue(state, pv::word_end) = from;
+        pointerValue(state, pv::pron_window_end) = to;
+        ASSERT_EQ(mandarin_syllables(state), kRuleSuccess);
+    }
+    // An English word as the lexicon would leave it: a root morph over its letters and its phones.
+    void englishWord(const Span& w, const char* phones)
+    {
+        setWordField(w, "forgn", "yes");
+        putToken(kMorph, w.first, w.second, code("morph", "name", "root"));
+        writePhones(w.first, w.second, phones);
+    }
+};
+
+TEST_F(WordProcedures, ForeignWordIsPronouncedInEnglishAndTheLanguageSwitchesBack)
+{
+    auto words = sentence("ni3 bus hao3");
+    englishWord(words[1], "b A s");
+    // Two stretches: the phrase's count must survive the English rules run between them.
+    pointerValue(state, pv::mandarin_window_start) = begin();
+    syllabify(begin(), words[1].second);
+    ASSERT_EQ(
+        pronounce_words(state, pointer(pv::pron_window_start, begin()), pointer(pv::pron_window_end, words[1].second)),
+        kRuleSuccess);
+    EXPECT_EQ(language(), 6);
+    EXPECT_EQ(pointerValue(state, pv::pron_window_start), words[1].second);
+    // The English syllable: one vowel, stress 1, and so tone 1 for the Mandarin prosody.
+    EXPECT_EQ(syllables(words[1].first, words[1].second), "1/1/0");
+    EXPECT_EQ(phones(words[1].first, words[1].second), "b A s");
+    syllabify(words[1].second, end());
+    EXPECT_EQ(phraseSyllables(), 3);
+    pronounce_words(state, pointer(pv::pron_window_start, words[1].second), pointer(95, end()));
+    ASSERT_EQ(pronounce_stress(state, pointer(pv::stress_window_start, begin()), pointer(97, end())), kRuleSuccess);
+    EXPECT_EQ(language(), 6);
+    EXPECT_EQ(shortValue(state, sv::dialect), shortValue(state, sv::dialect_mandarin));
+    for (TokenNode* p : tokens(kPhone, words[1].first, words[1].second))
+        EXPECT_EQ(pron::fieldOf(kPhone, p, field::phone::stress), 1);
+    EXPECT_EQ(syllables(), "3/1/312 1/1/0 3/1/321");
+}
+
+TEST_F(WordProcedures, ForeignWordWithoutPhonesIsCountedByItsLetters)
+{
+    auto words = sentence("hao3 table");
+    setWordField(words[1], "forgn", "yes");
+    pronounceAll();
+    EXPECT_EQ(phraseSyllables(), 3);  // hao, ta, ble
+    EXPECT_EQ(syllables(words[1].first, words[1].second), "");  // no Mandarin syllables for it
+    EXPECT_EQ(language(), 6);
+}
+
+TEST_F(WordProcedures, TableWordIsReadAsMandarin)
+{
+    auto words = sentence("internet");
+    setWordField(words[0], "forgn", "yes");
+    pronounceAll();
+    EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, begin(), end())[0], field::word::forgn), 0);
+    EXPECT_EQ(phones(), "_y _i _n _t _e _w _a _G");
+    EXPECT_EQ(syllables(), "1/2/55 4/3/50 3/1/321");
+}
+
+TEST_F(WordProcedures, MarkerPhoneFoldsIntoTheVowelAfterIt)
+{
+    setLanguage(true);
+    struct Case {
+        const char* name;
+        const char* phones;
+        std::vector<int> syllableEnds;  // phone counts of the syllables
+        const char* after;  // phones left, with "+h" on those that got after h
+    } const cases[] = {
+        {"before a vowel", "h E l o", {2, 2}, "E+h l o"},
+        {"ends its syllable", "x h l o", {2, 2}, "x l o"},
+        {"consonant between", "h l E", {3}, "l E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setLanguage(true);
+        auto words = sentence("abcd");
+        writePhones(words[0].first, words[0].second, c.phones);
+        auto ps = tokens(kPhone, begin(), end());
+        SyncMark* a = begin();
+        std::size_t k = 0;
+        for (int n : c.syllableEnds) {
+            k += static_cast<std::size_t>(n);
+            SyncMark* b = k < ps.size() ? pron::before(ps[k]) : end();
+            putToken(kSyllable, a, b, 0);
+            a = b;
+        }
+        ASSERT_EQ(pronounce_stress(state, pointer(96, begin()), pointer(97, end())), kRuleSuccess);
+        std::string out;
+        for (TokenNode* p : tokens(kPhone, begin(), end())) {
+            if (!out.empty()) out += ' ';
+            out += kPhoneValueNames[pron::nameOf(kPhone, p)];
+            if (pron::fieldOf(kPhone, p, field::phone::after) == 1) out += "+h";
+        }
+        EXPECT_EQ(out, c.after);
+    }
+}
+
+TEST_F(WordProcedures, SyllableCounterOfAStretch)
+{
+    struct Case {
+        const char* text;
+        int count;
+    } const cases[] = {
+        {"table", 2},  {"cake", 1},   {"buses", 2}, {"boxes", 1},
+        {"wanted", 2}, {"played", 1}, {"idea", 2},  {"the cat sat", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        sentence(c.text);
+        TypedValue n = pron::shortValueOf(7);
+        setLanguage(false);
+        ASSERT_EQ(letter_pattern_check(state, pointer(3, begin()), pointer(4, end()), &n), kRuleSuccess);
+        EXPECT_EQ(n.half, 7);  // untouched under Mandarin
+        setLanguage(true);
+        ASSERT_EQ(letter_pattern_check(state, pointer(3, begin()), pointer(4, end()), &n), kRuleSuccess);
+        EXPECT_EQ(n.half, c.count);
+    }
+}
+
+}  // namespace
+}  // namespace pron_test

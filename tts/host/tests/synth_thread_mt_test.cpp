@@ -234,6 +234,28 @@ TEST(SynthThreadCreation, RefusedEngineRegistrationOrStartAnnotationFailsTheLang
     EXPECT_EQ(w.selectLanguage(0x70001), -14);
 }
 
+// The current output used to be released before the new one was made, so a refused format left the instance
+// with no output at all.
+TEST_F(SynthThreadTest, ARefusedFormatKeepsTheOutput)
+{
+    host_test::TempDir dir;
+    const std::string path = dir.file("kept.pcm");
+    AudioFormat format = kDefaultAudioFormat;
+    format.deviceName = path.c_str();
+    ASSERT_EQ(worker->newAudioFormat(&format), 0);
+    AudioStreamThread* stream = worker->streamThread();
+    ASSERT_NE(stream, nullptr);
+    const std::string refused = dir.file("refused.xyz");  // no driver for the extension
+    AudioFormat other = kDefaultAudioFormat;
+    other.deviceName = refused.c_str();
+    EXPECT_EQ(worker->newAudioFormat(&other), -4);
+    EXPECT_EQ(worker->streamThread(), stream);
+    speak("ab", 2);
+    ASSERT_EQ(worker->synthesize(), 0);
+    EXPECT_EQ(worker->synchronize(), 4);
+    EXPECT_EQ(host_test::readBytes(path).size(), 3u * 2);  // two samples and the drain sample
+}
+
 TEST_F(SynthThreadTest, PcmFileHoldsTheSamplesAndTheDrainSample)
 {
     host_test::TempDir dir;

@@ -19,6 +19,7 @@
 #include "support/passthrough_component.h"
 #include "support/recording_engine.h"
 #include "support/temp_dir.h"
+#include "tts/host/audio_stream_thread.h"
 #include "tts/host/inline_annotation.h"
 
 namespace vsx_test {
@@ -209,9 +210,14 @@ TEST_F(VsxTest, DeviceNumbersAndAFailedSwitchKeepsTheDevice)
     create();
     EXPECT_TRUE(vsxSetOutputDevice(h, -5));
     EXPECT_STREQ(h->deviceName, "0");
+    AudioStreamThread* stream = h->hVSX->worker()->streamThread();
+    ASSERT_NE(stream, nullptr);
     EXPECT_FALSE(vsxSetOutputDevice(h, 3));  // the device driver offers device 0 only
     EXPECT_STREQ(h->deviceName, "0");
+    EXPECT_EQ(h->hVSX->worker()->streamThread(), stream);  // and device 0 is still the output
     EXPECT_NE(status() & kVsxStatusAudio, 0u);
+    EXPECT_EQ(vsxSetParam(h, 5, 0), -1);  // no 8000 Hz output on this device: the 11025 Hz one stays
+    EXPECT_EQ(h->hVSX->worker()->streamThread(), stream);
     EXPECT_FALSE(vsxSetOutputDevice(nullptr, 0));
     EXPECT_TRUE(vsxPause(h, 1));
     EXPECT_TRUE(vsxPause(h, 0));

@@ -470,10 +470,12 @@ std::int32_t SynthThread::newAudioFormat(AudioFormat* format)
             }
         }
     }
-    releaseFormatEntry();
+    // The new entry is made before the current one is released, so that a refused format (a device or rate the
+    // driver does not offer) leaves the instance with the output it had.
     AudioFormatEntry* entry = nullptr;
     const int r = registry->create(&wanted, &entry);
     if (r != 0) return r;
+    releaseFormatEntry();
     MutexGuard g(lock_);
     if (engine_) {
         unregisterCountCallback(engine_);

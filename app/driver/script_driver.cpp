@@ -96,7 +96,19 @@ public:
         if (rc != 0) emit("speech: not spoken (" + std::to_string(rc) + ")");
         return rc;
     }
+    // Nothing handed over waits for the TTS thread and nothing is being spoken.
+    bool SpeechIdle() const { return m_ttsPending == 0 && GetSpeakingState() != kSpeechSpeaking; }
 };
+
+DriverServices* g_services = nullptr;  // set on start-up, before the first command
+
+// Speech has ended: no text waits to be spoken and none is being spoken. With the lock held.
+bool speechEndedLocked()
+{
+    if (g_seen.guiEnded) return true;
+    if (g_seen.speakingState == kSpeechSpeaking) return false;
+    return !g_seen.awaitingSpeech || (g_services && g_services->SpeechIdle());
+}
 
 class DriverDialog : public CPIMDialogManager {
 public:
@@ -106,8 +118,20 @@ public:
         return CPIMDialogManager::ProcessAcceptedPhrase(phrase);
     }
 
+    std::int32_t ProcessCommand(std::uint32_t vocabId, const char16_t* annotation) override
+    {
+        if (std::getenv("ASSISTANT_TRACE"))
+            emit("command: " + std::to_string(vocabId) + " " + ce::utf16ToUtf8(annotation ? annotation : u""));
+        return CPIMDialogManager::ProcessCommand(vocabId, annotation);
+    }
+
 protected:
-    CAppSpeechServices* CreateSpeechServices() override { return new DriverServices; }
+    CAppSpeechServices* CreateSpeechServices() override
+    {
+        auto* services = new (std::nothrow) DriverServices;
+        g_services = services;
+        return services;
+    }
 };
 
 class DriverListener : public CDialogEventAdapter {
@@ -168,7 +192,6 @@ public:
         {
             std::lock_guard<std::mutex> lk(g_seen.lock);
             if (verb != "expect") {
-                lastReplies_ = std::move(g_seen.replies);
                 g_seen.replies.clear();
                 g_seen.states.clear();
             }
@@ -251,8 +274,11 @@ public:
             if (words.size() < 2) return 2;
             std::string wanted = words[1];
             for (std::size_t i = 2; i < words.size(); ++i) wanted += " " + words[i];
-            for (const std::string& r : lastReplies_)
-                if (r.find(wanted) != std::string::npos) return 0;
+            {
+                std::lock_guard<std::mutex> lk(g_seen.lock);
+                for (const std::string& r : g_seen.replies)
+                    if (r.find(wanted) != std::string::npos) return 0;
+            }
             std::fprintf(stderr, "assistant: expected a reply containing \"%s\"\n", wanted.c_str());
             return 1;
         }
@@ -488,9 +514,7 @@ private:
         if (words[1] == "speech-end") {
             if (words.size() > 3 || (words.size() == 3 && !number(words[2], &ms))) return 2;
             std::unique_lock<std::mutex> lk(g_seen.lock);
-            ok = g_seen.changed.wait_for(lk, std::chrono::milliseconds(ms), [] {
-                return g_seen.guiEnded || (!g_seen.awaitingSpeech && g_seen.speakingState != 8);
-            });
+            ok = waitPolling(lk, Clock::now() + std::chrono::milliseconds(ms), speechEndedLocked);
         } else if (words[1] == "state") {
             if (words.size() < 3 || words.size() > 4 || !number(words[2], &state) ||
                 (words.size() == 4 && !number(words[3], &ms)))
@@ -518,8 +542,14 @@ private:
                 if (g_seen.guiEnded) return 0;
                 activity = g_seen.activity;
             }
-            if (activity == before) return 0;
+            if (activity == before && !ceGuiRecorderRecording()) return 0;
             before = activity;
+            // A recording in progress ends by itself (the scripted audio) or by the button.
+            while (ceGuiRecorderRecording()) {
+                if (Clock::now() >= deadline) return timedOut();
+                std::unique_lock<std::mutex> lk(g_seen.lock);
+                g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
+            }
             HWND helper;
             std::uint64_t token;
             {
@@ -540,11 +570,19 @@ private:
                 dialog_->RequestService(&probe);
             }
             std::unique_lock<std::mutex> lk(g_seen.lock);
-            if (!g_seen.changed.wait_until(lk, deadline, [] {
-                    return g_seen.guiEnded || (!g_seen.awaitingSpeech && g_seen.speakingState != 8);
-                }))
-                return timedOut();
+            if (!waitPolling(lk, deadline, speechEndedLocked)) return timedOut();
         }
+    }
+
+    // Waits for the condition, looking again every 20 ms too: the TTS thread's idle state is not announced.
+    template<typename Condition>
+    static bool waitPolling(std::unique_lock<std::mutex>& lk, Clock::time_point deadline, Condition done)
+    {
+        while (!done()) {
+            if (Clock::now() >= deadline) return false;
+            g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     int timedOut()
@@ -559,7 +597,6 @@ private:
     CPIMDialogManager* dialog_ = nullptr;
     UINT hotKey_ = 0;
     std::uint64_t syncSent_ = 0;
-    std::vector<std::string> lastReplies_;
 };
 
 }  // namespace

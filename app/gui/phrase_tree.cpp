@@ -34,10 +34,8 @@ bool listWordTrained(std::int32_t listId, const char16_t* name)
     } block{listId, reinterpret_cast<std::intptr_t>(name), {}};
     CServiceRequest request(kRequestQueryExternListItem, kRequestWaits, &block, sizeof block);
     std::int32_t rc = g_shell.dialog->RequestService(&request);
-    bool same = rc == 0 && block.item.name && std::u16string_view(block.item.name) == std::u16string_view(name);
-    CAppSpeechServices::FreeMemory(block.item.name);
-    CAppSpeechServices::FreeMemory(block.item.data);
-    return same;
+    // The reply names the list's own item (not a copy to free).
+    return rc == 0 && block.item.name && std::u16string_view(block.item.name) == std::u16string_view(name);
 }
 
 HTREEITEM addCategory(HWND tree, HTREEITEM parent, UINT labelId, const UINT* children, int count, std::int32_t category,

@@ -13,6 +13,24 @@ namespace {
 
 bool is(const char16_t* a, const char16_t* b) { return a && std::u16string_view(a) == b; }
 
+std::u16string folded(const char16_t* text)
+{
+    std::u16string out;
+    for (; text && *text; ++text) out += (*text >= u'A' && *text <= u'Z') ? static_cast<char16_t>(*text + 32) : *text;
+    return out;
+}
+
+// Whether a program name names this assistant: it contains "quintara" or is its main window's title.
+bool namesAssistant(const char16_t* name)
+{
+    if (!name || !*name) return false;
+    std::u16string n = folded(name);
+    if (n.find(u"quintara") != std::u16string::npos) return true;
+    HWND main = FindWindowW(kOsuMainWindowClass, nullptr);
+    char16_t title[128] = {};
+    return main && GetWindowTextW(main, title, 128) > 0 && folded(title) == n;
+}
+
 bool isJapanese(const char16_t* locale)
 {
     std::u16string_view l(locale);
@@ -67,9 +85,11 @@ std::int32_t CPIMDialogManager::ProcessGlobalCommand(CCommandInfo* command)
         }
         CDialogState* state = FindProgramState(buffer);
         if (is(verb, u"close")) {
-            if (command->m_name &&
-                std::u16string_view(command->m_name).find(u"Quintara") != std::u16string_view::npos) {
-                OsuGuiCloseKaln();
+            // The assistant is not closed by voice: a misheard command would end it with nobody to start
+            // it again. A name that is or contains the assistant's own ("Quintara", any case) or its main
+            // window's title closes nothing.
+            if (namesAssistant(command->m_name) || namesAssistant(buffer)) {
+                Speak(6);
             } else {
                 OsuGuiCloseApplication(buffer);
                 Speak(199);

@@ -184,11 +184,43 @@ TEST_F(PimDialog, GotoNamesTheStateAndGreetsTheMailProgram)
     ASSERT_EQ(d.replies.size(), 1u);
     EXPECT_EQ(d.replies[0].id, 199);
     EXPECT_EQ(d.ProcessCommand(5, u"command:goto name:Address book"), 300);
-    d.replies.clear();
-    EXPECT_EQ(d.ProcessCommand(5, u"command:close name:Quintara"), 0);
-    EXPECT_TRUE(d.replies.empty());
     EXPECT_EQ(d.ProcessCommand(5, u"command:frobnicate"), 0);
     EXPECT_EQ(d.replies.back().id, 6);
+}
+
+LRESULT plainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(PimDialog, CloseByVoiceNeverClosesTheAssistant)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = plainWindowProc;
+    wc.lpszClassName = u"QuintaraGuiAppMainClass";
+    RegisterClassW(&wc);
+    HWND main = CreateWindowExW(0, u"QuintaraGuiAppMainClass", u"My Assistant", 0, 0, 0, 240, 320, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    ceTestLogMessages(true);
+    Dialog d;
+    // The assistant's own name in any case, inside a longer name, or its window's title: nothing is closed.
+    for (const char16_t* command : {u"command:close name:Quintara", u"command:close name:QUINTARA assistant",
+                                    u"command:close name:my assistant"}) {
+        d.replies.clear();
+        EXPECT_EQ(d.ProcessCommand(5, command), 0);
+        ASSERT_EQ(d.replies.size(), 1u);
+        EXPECT_EQ(d.replies[0].id, 6);
+    }
+    for (const CeTestMessage& m : ceTestMessageLog()) EXPECT_NE(m.message, WM_CLOSE);
+    EXPECT_TRUE(IsWindow(main));
+    // Another program's name is closed as before.
+    d.replies.clear();
+    EXPECT_EQ(d.ProcessCommand(5, u"command:close name:Calculator"), 0);
+    EXPECT_EQ(d.replies.back().id, 199);
+    ceTestLogMessages(false);
+    DestroyWindow(main);
+    UnregisterClassW(u"QuintaraGuiAppMainClass", nullptr);
 }
 
 TEST_F(PimDialog, AnsweredConfirmationRunsThePendingMailCommandOnce)

@@ -119,6 +119,7 @@ struct GuiState {
     std::string recorderAudio;
     HWND recorder = nullptr;
     bool recorderWaits = false;
+    bool recorderRecording = false;
 };
 
 GuiState& gs();

@@ -68,6 +68,14 @@ void setWaits(bool waits)
 {
     std::lock_guard<std::recursive_mutex> lk(gs().lock);
     gs().recorderWaits = waits;
+    gs().recorderRecording = false;
+}
+
+void setRecording()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    gs().recorderWaits = false;
+    gs().recorderRecording = true;
 }
 
 // Applies a queued answer when one is there.
@@ -142,7 +150,7 @@ void startRecording(RecorderState& s, const std::u16string& file)
     }
     waveInStart(r->device);
     s.recording = std::move(r);
-    setWaits(false);
+    setRecording();
     notify(s.window, VRN_RECORD_START);
 }
 
@@ -252,6 +260,7 @@ HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
         std::lock_guard<std::recursive_mutex> lk(gs().lock);
         gs().recorder = nullptr;
         gs().recorderWaits = false;
+        gs().recorderRecording = false;
     }
     {
         std::lock_guard<std::mutex> lk(recorderLock());
@@ -271,6 +280,12 @@ bool ceGuiRecorderWaits()
 {
     std::lock_guard<std::recursive_mutex> lk(gs().lock);
     return gs().recorder && gs().recorderWaits;
+}
+
+bool ceGuiRecorderRecording()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    return gs().recorder && gs().recorderRecording;
 }
 
 void ceGuiSetRecorderAudio(const std::string& path)

@@ -29,6 +29,8 @@ void ceGuiSetRecorderAudio(const std::string& path);
 // The open voice recorder, null when none is open; whether it waits for its OK or cancel.
 HWND ceGuiRecorder();
 bool ceGuiRecorderWaits();
+// Whether the open voice recorder is recording now.
+bool ceGuiRecorderRecording();
 
 // Every message box shown, program started, and what was last drawn into each window.
 struct CeGuiMessageBox {

@@ -25,7 +25,8 @@ const char kUsage[] =
     "  --out    write the speech to a WAV or raw 16-bit PCM file instead of playing it\n"
     "  --device audio output device number (default 0)\n"
     "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
-    "  --voice  voice preset 1..8 of the language\n";
+    "  --voice  voice preset 1..8 of the language\n"
+    "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed, 2 bad usage.\n";
 
 int usage(const std::string& message)
 {

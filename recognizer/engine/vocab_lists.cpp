@@ -29,7 +29,6 @@ constexpr int32_t kErrPhoneIndex = -108;
 constexpr int32_t kErrDuplicate = -114;
 constexpr int32_t kMaxPhones = 500;
 constexpr uint32_t kModelItemId = 11;
-constexpr uint32_t kModelItemBytes = 112;  // the fixed words up to the second per-model table offset
 
 }  // namespace
 
@@ -109,32 +108,10 @@ int32_t CEseVocabManager::InitializeAddBaseform(const uint8_t* record)
         !eseFindConfigItem(record, kEseKindRecognition, kModelItemId, &item)) {
         return kErrNoModelItem;
     }
-    const uint8_t* d = item.data;
-    if (d == nullptr || item.size < kModelItemBytes) return kErrNoModelItem;
+    if (item.data == nullptr) return kErrNoModelItem;
     EseModelDescription model;
-    try {
-        model.phones = static_cast<int32_t>(ce::readLe32(d + 4));
-        const auto units = static_cast<int32_t>(ce::readLe32(d + 8));
-        if (model.phones <= 0 || model.phones > 256) return kErrNoModelItem;  // phones are stored as bytes
-        if (units >= model.phones && units % model.phones == 0 && units / model.phones <= 8)
-            model.statesPerPhone = units / model.phones;
-        // Phone names: a table of 16-bit offsets into a block of NUL-ended names, both inside the item.
-        const uint32_t text = ce::readLe32(d + 64), offsets = ce::readLe32(d + 80);
-        if (text != 0 && offsets != 0) {
-            if (text >= item.size || offsets > item.size || (item.size - offsets) / 2 < uint32_t(model.phones))
-                return kErrNoModelItem;
-            for (int32_t p = 0; p < model.phones; ++p) {
-                const uint32_t at = text + ce::readLe16(d + offsets + 2 * p);
-                if (at >= item.size) return kErrNoModelItem;
-                const void* end = std::memchr(d + at, 0, item.size - at);
-                if (end == nullptr) return kErrNoModelItem;
-                model.phoneNames.emplace_back(reinterpret_cast<const char*>(d + at),
-                                              static_cast<const uint8_t*>(end) - (d + at));
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return kEseErrNoMemory;
-    }
+    const int32_t rc = eseReadModelDescription(item.data, item.size, &model);
+    if (rc != kEseOk) return rc == kErrNullArgument ? kErrNoModelItem : rc;
     model_ = std::move(model);
     prepared_ = true;
     return kEseOk;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoder/compiled_vocab.h"
+#include "engine/model_description.h"
 
 class CEseDecoder;
 class CEseService;
@@ -54,13 +55,6 @@ struct EseExternalList {
 struct EseSetLists {
     int32_t setHandle;
     std::vector<EseExternalList> lists;
-};
-
-// What the list compilation needs of the model item (configuration item 11).
-struct EseModelDescription {
-    int32_t phones = 0;  // phone indexes must be smaller
-    int32_t statesPerPhone = 1;
-    std::vector<std::string> phoneNames;  // empty when the item has no phone-name tables
 };
 
 // Set body (after the image's text header; little-endian 32-bit words):

@@ -33,6 +33,9 @@ void TargetBench::SetUp()
     ASSERT_EQ(program_init(state), kRuleSuccess);
     ASSERT_EQ(trackSetChannelCount(state), 28);
     setVoice(0, 50);
+    // The timing prelude's stretch factors of the voice in force (100: unchanged).
+    sv(tsv::stretch_factor) = 100;
+    sv(tsv::next_stretch_factor) = 100;
 }
 
 std::vector<SyncMark*> TargetBench::lay(const std::vector<Piece>& pieces)

@@ -78,6 +78,10 @@ int text_span_replace_rule(RuleState* state, RulePtr x, RulePtr y);
 int text_symbols_dispatch(RuleState* state, RulePtr x, RulePtr y);
 int text_trailing_mark(RuleState* state, RulePtr a, RulePtr b, RulePtr k);
 
+// ---- Phonetic input (phonetic_input_phones and the by-language symbol rules are in the shared header)
+int phonetic_symbol_span(RuleState* state, RulePtr x, RulePtr y, RulePtr z);
+int phonetic_input_undo(RuleState* state, RulePtr a, RulePtr e);
+
 // ---- Language variants
 int english_letter_word_rule(RuleState* state, RulePtr a, RulePtr b);
 int consonant_before_vowel_rule(RuleState* state, RulePtr x, RulePtr y);

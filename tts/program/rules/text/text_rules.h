@@ -187,6 +187,19 @@ enum : int {
     M37 = 204,
     M38 = 205,
     M14 = 206,
+    phonetic_symbols = 207,
+    phonetic_phones = 208,
+    phonetic_morph = 209,
+    ue_letters = 210,
+    uu_pair = 211,
+    ue_pair = 212,
+    e_hat = 213,
+    neutral_tone = 214,
+    out_pair_C = 215,  // .. out_pair_O = 219
+    out_lue = 220,
+    out_nue = 221,
+    out_uue = 222,
+    out_letters = 223,
 };
 }  // namespace lit
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis_driver.h"
 #include "annotations.h"
 #include "support/text_fixture.h"
 #include "tts/program/text/stream_dump.h"
@@ -213,6 +214,11 @@ TEST_F(Annotations, StressDigitSetsTheNextWordsStress)
         {"`0 ab^", 0, 0, 0, 1},  // stress, annotation "str"
         {"`3 ab^", 3, 1, 0, 1},  // downstepped from 3
         {"`5 ab^", 5, 1, 4, 3},  // from 4: accent "lhs", annotation "str_acc"
+        {"`00 ab^", -1, 0, 0, 1},  // the empty pair: the negative stress the phoneme output writes
+        {"`al ab^", 1, 0, 2, 2},  // accent "l", annotation "acc"
+        {"`ar ab^", 1, 1, 3, 2},  // accent "lsh" with downstep
+        {"`ad ab^", 1, 1, 0, 2},  // downstep alone
+        {"`ax ab^", 1, 0, 0, 0},  // no accent letter: read as text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -232,6 +238,41 @@ TEST_F(Annotations, StressDigitNeedsTheSeparatorAfterIt)
     english();
     annotate("`3^");  // the digit ends the input: read as text, the template keeps its stress
     EXPECT_EQ(tokenVarField(tv::word_template, kWord, field::word::d_step), 0);
+}
+
+TEST_F(Annotations, RepeatedMarksSetTheBreakLevel)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool mandarin;
+        int breakLevel, wordPassState;
+    } cases[] = {
+        {"Mandarin paragraph end", "`##. ab^", true, 51, 13},
+        {"Mandarin break mark", "`# ab^", true, 50, 1},
+        {"the break mark is no annotation in English", "`# ab^", false, 0, 0},
+        {"two percent marks before punctuation", "`%%, ab^", false, 3, 0},
+        {"three percent marks before punctuation", "`%%%, ab^", false, 2, 0},
+        {"a percent mark not before punctuation", "`% ab^", false, 0, 0},
+        {"a slash before punctuation", "`/, ab^", false, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        hook();
+        sv(tsv::language) = c.mandarin ? sv(tsv::language_mandarin) : sv(sv::language_english);
+        annotate(c.text, kRuleSuccess, true);
+        EXPECT_EQ(sv(asv::break_level), c.breakLevel);
+        EXPECT_EQ(sv(dsv::word_pass_state), c.wordPassState);
+    }
+}
+
+TEST_F(Annotations, AnEscapedOpenerIsText)
+{
+    english();
+    SyncMark* end = annotate("\\`v9 ab^", kRuleSuccess, true);
+    EXPECT_EQ(reports, Reports{});  // no preset reported
+    EXPECT_TRUE(coincide(state, end, before(3), kInp));  // the span up to the separator
 }
 
 }  // namespace

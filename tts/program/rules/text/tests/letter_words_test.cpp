@@ -168,3 +168,51 @@ TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)
 }
 
 }  // namespace
+
+namespace {
+
+class UserDictionary : public texttest::TextTest {
+protected:
+    void TearDown() override
+    {
+        if (dict) dictDelete(dict);
+        dict = nullptr;
+        TextTest::TearDown();
+    }
+    EngineDictionary* dict = nullptr;
+};
+
+TEST_F(UserDictionary, AnEntryReplacesTheWordBeforeItsPunctuationOnce)
+{
+    dict = dictCreate(state);
+    ASSERT_NE(dict, nullptr);
+    ASSERT_EQ(dictUpdate(dict, 0, "nyc", "new york nyc"), 0);
+    dictSetCurrent(state, dict);
+    setLanguage(false);
+    readAll("go nyc, now^");
+    ASSERT_EQ(text_userdict_words(state, ptr(before(3))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "go new york nyc, now");
+    EXPECT_TRUE(coincide(state, pointerValue(state, dpv::held_position), before(15), kInp));
+    // The replacement holds the key again: while the replacement is held it is not looked up again.
+    EXPECT_EQ(text_userdict_words(state, ptr(before(3))), kRuleFailed);
+    EXPECT_EQ(text_userdict_words(state, ptr(before(12))), kRuleFailed);
+    EXPECT_EQ(inpText(), "go new york nyc, now");
+}
+
+TEST_F(UserDictionary, APrefixUpToABoundaryIsReplaced)
+{
+    dict = dictCreate(state);
+    ASSERT_NE(dict, nullptr);
+    ASSERT_EQ(dictUpdate(dict, 0, "nyc", "new york"), 0);
+    dictSetCurrent(state, dict);
+    setLanguage(false);
+    readAll("nyc-based^");
+    ASSERT_EQ(text_userdict_words(state, ptr(before(0))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "new york-based");
+    // Without a dictionary nothing is replaced.
+    dictSetCurrent(state, nullptr);
+    pointerValue(state, dpv::held_position) = pointerValue(state, tpv::null_position);
+    EXPECT_EQ(text_userdict_words(state, ptr(before(0))), kRuleFailed);
+}
+
+}  // namespace

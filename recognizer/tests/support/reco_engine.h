@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -77,8 +78,9 @@ protected:
     {
         std::string header = std::string("32 FSG ") + model + " 1.4 x S";
         header.resize(32, ' ');
-        std::vector<uint8_t> out(header.begin(), header.end());
-        out.insert(out.end(), body.begin(), body.end());
+        std::vector<uint8_t> out(header.size() + body.size());
+        std::copy(header.begin(), header.end(), out.begin());
+        std::copy(body.begin(), body.end(), out.begin() + static_cast<std::ptrdiff_t>(header.size()));
         return out;
     }
     void TearDown() override

@@ -141,5 +141,39 @@ TEST_F(WordProcedures, SyllableCounterOfAStretch)
     }
 }
 
+TEST_F(WordProcedures, StretchBoundsAndPhoneticWords)
+{
+    auto words = sentence("`[ab ba1 `[cd");
+    // An empty stretch pronounces nothing and still moves the start to its end.
+    TypedValue* from = pointer(pv::pron_window_start, words[1].first);
+    ASSERT_EQ(pronounce_words(state, from, pointer(pv::pron_window_end, words[1].first)), kRuleSuccess);
+    EXPECT_EQ(phones(), "");
+    // Words given in phonetic symbols keep their phones (none here); the word between them gets its own.
+    pointerValue(state, pv::mandarin_window_start) = begin();
+    syllabify(begin(), end());
+    ASSERT_EQ(pronounce_words(state, pointer(pv::pron_window_start, begin()), pointer(pv::pron_window_end, end())),
+              kRuleSuccess);
+    EXPECT_EQ(phones(), "_b _a");
+    EXPECT_EQ(shortValue(state, pron::psv::phonetic_word), 0);
+    // Under neither language no word procedure runs.
+    TearDown();
+    SetUp();
+    sentence("ba1");
+    shortValue(state, sv::language) = 3;
+    shortValue(state, pron::psv::phonetic_word) = 1;
+    pronounce_words(state, pointer(pv::pron_window_start, begin()), pointer(pv::pron_window_end, end()));
+    EXPECT_EQ(phones(), "");
+    EXPECT_EQ(shortValue(state, pron::psv::phonetic_word), 0);
+}
+
+TEST_F(WordProcedures, ForeignWordNeverGoesThroughPinyin)
+{
+    auto words = sentence("ba1");
+    setWordField(words[0], "forgn", "yes");
+    pronounceAll();
+    EXPECT_EQ(phones(), "");  // the English modules that would give it phones are not built
+    EXPECT_EQ(language(), 6);
+}
+
 }  // namespace
 }  // namespace pron_test

@@ -184,6 +184,7 @@ std::int32_t CAudioRecorder::Start(void* copyBuffer, std::uint32_t capacity)
 
 std::int32_t CAudioRecorder::Stop(std::uint32_t* bytesCopied)
 {
+    m_stopping = 1;  // no buffer waits for the recogniser any more, none is queued again
     std::int32_t rc = command(ealDevStop, EAL_STATE_OPEN, -14);
     if (rc == 0 && m_state != EAL_STATE_OPEN) rc = -20;
     if (rc == 0 && bytesCopied) *bytesCopied = m_copied;
@@ -210,8 +211,8 @@ void CAudioRecorder::OnBufferDone(EALDevHandle device, EALBufInfo* buffer)
             std::memcpy(static_cast<unsigned char*>(m_copyBuffer) + copied, buffer->data, take);
             m_copied = copied + take;
         }
-        std::uint32_t used = 0;
-        SPEECH_ESR(enqueuePCM, m_engine, buffer->data, n, &used);
+        // A device that delivers faster than the recogniser reads loses nothing while the recogniser reads.
+        speech::enqueueAll(m_engine, buffer->data, n, m_stopping);
     }
     if (!m_stopping) {
         buffer->state = EAL_BUF_NOT_QUEUED;

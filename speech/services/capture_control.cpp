@@ -234,8 +234,7 @@ std::int32_t CAppSpeechServices::PcmSupplyThread()
                 std::memcpy(static_cast<unsigned char*>(m_supplyBuffer) + m_supplyCopied, block, n);
                 m_supplyCopied += n;
             }
-            std::uint32_t used = 0;
-            SPEECH_ESR(enqueuePCM, m_engine, block, length, &used);
+            speech::enqueueAll(m_engine, block, length, m_supplyStop);
             OsuSleep(kSupplyPaceMs);
         }
         while (!m_supplyStop) OsuSleep(10);

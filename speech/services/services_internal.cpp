@@ -1,11 +1,14 @@
-// String helpers of the speech services.
+// String helpers of the speech services, and the hand-over of samples to the recogniser.
 #include "services/services_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "ce/codepage.h"
 #include "ce/files.h"
+#include "osu/osu_thread.h"
+#include "services/engine_calls.h"
 
 namespace speech {
 
@@ -71,6 +74,27 @@ std::u16string formatNumbered(const char16_t* pattern, std::int32_t number)
         }
     }
     return out;
+}
+
+std::uint32_t enqueueAll(std::uint32_t engine, const void* data, std::uint32_t bytes,
+                         const std::atomic<std::int32_t>& stop)
+{
+    constexpr int kIdlePauses = 200;
+    const auto* samples = static_cast<const unsigned char*>(data);
+    std::uint32_t taken = 0;
+    for (int idle = 0; taken < bytes && idle < kIdlePauses && !stop;) {
+        std::uint32_t used = 0;
+        const std::uint32_t rc = SPEECH_ESR(enqueuePCM, engine, samples + taken, bytes - taken, &used);
+        taken += std::min(used, bytes - taken);
+        if (rc != ESR_RC_PCM_NOT_TAKEN) break;
+        if (used == 0) {
+            ++idle;
+            OsuSleep(10);
+        } else {
+            idle = 0;
+        }
+    }
+    return taken;
 }
 
 }  // namespace speech

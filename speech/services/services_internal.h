@@ -1,6 +1,7 @@
 // Helpers shared by the speech services' sources.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +24,10 @@ std::string narrow(const char16_t* text, std::size_t maxBytes);
 std::string hostPath(const char16_t* path);
 // "%i" in the pattern replaced by the number.
 std::u16string formatNumbered(const char16_t* pattern, std::int32_t number);
+// Hands samples to the recogniser. While its queue is full (ESR_RC_PCM_NOT_TAKEN) the rest is offered again,
+// pausing 10 ms whenever nothing was taken; it is dropped after 200 such pauses in a row, on any other
+// answer, or once `stop` is set. Returns the bytes taken.
+std::uint32_t enqueueAll(std::uint32_t engine, const void* data, std::uint32_t bytes,
+                         const std::atomic<std::int32_t>& stop);
 
 }  // namespace speech

@@ -125,9 +125,14 @@ protected:
     }
     void TearDown() override { ceWaveTestReset(); }
     // Start-up on the tone model with its grammar loaded and the listener added.
-    std::int32_t start(CAppSpeechServices& services)
+    // Listening mode 0: the utterance ends when listening is stopped (the PCM input file does so at its end);
+    // mode 2: the recogniser ends it by itself and stops the audio.
+    std::int32_t start(CAppSpeechServices& services, std::uint32_t mode = 0)
     {
-        std::int32_t rc = services.Initialize(u"en_us", nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr,
+        _ESRAttrs attrs{};
+        attrs.ulValid = ESR_ATTR_LISTENING_MODE;
+        attrs.ListeningMode = mode;
+        std::int32_t rc = services.Initialize(u"en_us", nullptr, u"\\data", &attrs, nullptr, nullptr, nullptr, nullptr,
                                               tonemodel::kEngineBaseId, tonemodel::kVocabularySetId);
         if (rc != 0) return rc;
         rc = services.LoadTranslationGrammar(u"tones", u"\\data\\tones.fst", kToneVocabs, 1);
@@ -161,6 +166,35 @@ TEST_F(ToneServices, ToneWordFromAPcmFileIsTranslated)
     Services again;
     EXPECT_EQ(start(again), 0);
     again.RemoveEventListener(&phrases);
+}
+
+// The capture path: no PCM input file, so the recorder captures from the wave-in stand-in, which reads tone b
+// and low noise from a WAV file as fast as it is taken; in mode 2 the recogniser asks for the audio, ends the
+// utterance by itself and stops the audio. The recogniser's queue fills up now and then: nothing may be lost.
+TEST_F(ToneServices, ToneWordCapturedFromTheDeviceIsTranslated)
+{
+    const std::string wav = dir.path() + "/tone-b.wav";
+    {
+        ce::wave::WavWriter writer;
+        ASSERT_TRUE(writer.open(wav, ce::wave::pcmFormat(1, tonemodel::kSampleRate, 16)));
+        const tonemodel::Bytes pcm = tonemodel::pcmBytes(tonemodel::tonePcm(tonemodel::tones()[1]));
+        ASSERT_TRUE(writer.append(pcm.data(), pcm.size()));
+        const tonemodel::Bytes quiet = tonemodel::pcmBytes(tonemodel::silencePcm());
+        ASSERT_TRUE(writer.append(quiet.data(), quiet.size()));
+        ASSERT_TRUE(writer.close());
+    }
+    ceWaveTestSetInputPath(wav);
+    Services services;
+    ASSERT_EQ(start(services, 2), 0);
+    ASSERT_EQ(services.EnableVocab(1), 0);
+    ASSERT_EQ(services.StartListening(), 0);
+    EXPECT_EQ(phrases.waitFor("accepted"), "accepted 1 \"beta\" ->tone:b");
+    // The capture device was opened and stopped again by the recogniser's audio events.
+    EXPECT_GT(ceWaveTestStreamBytes(false, 0), 0u);
+    EXPECT_EQ(phrases.waitFor("state " + std::to_string(kSpeechCaptureStopped)),
+              "state " + std::to_string(kSpeechCaptureStopped) + " 0");
+    services.RemoveEventListener(&phrases);
+    EXPECT_EQ(services.Uninitialize(), 0);
 }
 
 }  // namespace

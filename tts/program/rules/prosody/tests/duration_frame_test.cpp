@@ -7,6 +7,7 @@
 #include "prosody_rules.h"
 #include "support/phone_bench.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/runtime/native_functions.h"
 #include "tts/runtime/structure_edit.h"
 
 using namespace tts::program;
@@ -76,6 +77,21 @@ TEST_F(DurationFrame, StretchLengtheningAndThePauseExemption)
     sv(tsv::word_stress_level) = 2;
     ASSERT_TRUE(duration_ms_insert(state, 40, begin(), marks[1], ms_kind_segment));
     EXPECT_EQ(msSum(state, begin(), marks[1]), 60);
+}
+
+TEST_F(DurationFrame, NativeStretchIsUnchangedAtTheMiddleRate)
+{
+    // The "vs" annotation's value 50 reads the stretch table at 50 + (50 - 50) / 2: 100 percent; slower
+    // settings stretch, faster ones shorten.
+    const auto stretchOf = [](int vs) {
+        TypedValue in{kTypeShort, static_cast<std::int16_t>(50 + (vs - 50) / 2), {}};
+        TypedValue out{kTypeLong, 0, {}};
+        rtNatTable151(nullptr, &in, &out);
+        return out.value.longValue;
+    };
+    EXPECT_EQ(stretchOf(50), 100);
+    EXPECT_GT(stretchOf(0), 100);
+    EXPECT_LT(stretchOf(100), 100);
 }
 
 TEST_F(DurationFrame, WordFinalSlotBeforeAVowelDefersItsStretch)

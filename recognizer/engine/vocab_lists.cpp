@@ -346,10 +346,30 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         const int32_t nodes = w + 2 + x + e;
         if (nodes > 32767) return kEseErrNoMemory;  // arc targets are 16-bit
         const int32_t spp = model_.statesPerPhone;
+        // With state trees in the model, a word's states are its phones' models in context (the boundary
+        // phone on the left unless the model leaves contexts empty), each with its model's two values;
+        // without them, `spp` states per phone carry the phone itself.
+        const bool trees = model_.trees != 0 && model_.treeIndex != 0 && model_.stateLists != 0 && model_.roots != 0 &&
+            model_.questions != 0;
+        std::vector<uint16_t> phones;
+        std::vector<int32_t> models;
         for (const EseBaseform& b : list.chain) {
             const auto first = static_cast<int32_t>(v.states.size());
-            for (uint8_t phone : b.phones) {
-                for (int32_t k = 0; k < spp; ++k) v.states.push_back({phone, 0, 0});
+            if (trees) {
+                phones.assign(b.phones.begin(), b.phones.end());
+                const uint16_t left = model_.boundaryPhone;
+                const int32_t rc =
+                    eseConvertPhones(model_, &left, 1, phones.data(), static_cast<int32_t>(phones.size()), &models);
+                if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
+                for (const int32_t model : models) {
+                    int32_t self = 0, forward = 0;
+                    if (!eseModelValues(model_, model, &self, &forward)) return kErrNoModelItem;
+                    v.states.push_back({model, self, forward});
+                }
+            } else {
+                for (uint8_t phone : b.phones) {
+                    for (int32_t k = 0; k < spp; ++k) v.states.push_back({phone, 0, 0});
+                }
             }
             v.nodes.push_back({first, first, static_cast<int32_t>(v.states.size()), -1});
         }

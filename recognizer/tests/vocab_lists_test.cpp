@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/vocab_manager.h"
+#include "support/model_item.h"
 #include "tone_model.h"
 
 namespace {
@@ -17,6 +18,8 @@ void put(std::vector<uint8_t>& out, std::initializer_list<int32_t> words)
         for (int s = 0; s < 32; s += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> s));
     }
 }
+
+std::vector<uint8_t> recordOf(const std::vector<uint8_t>& item);
 
 // An inline configuration record whose recognition section holds a model item of five phones named
 // "sil" "a" "b" "c" "d", three states each.
@@ -35,6 +38,12 @@ std::vector<uint8_t> modelRecord()
         item.push_back(0);
     }
     item.resize((item.size() + 3) & ~size_t{3});
+    return recordOf(item);
+}
+
+// A configuration record whose recognition section holds this model item.
+std::vector<uint8_t> recordOf(const std::vector<uint8_t>& item)
+{
     std::vector<uint8_t> section;
     put(section, {11, static_cast<int32_t>(12 + item.size()), 3});
     section.insert(section.end(), item.begin(), item.end());
@@ -296,4 +305,32 @@ TEST_F(VocabListsTest, ListsSurviveTheUnregistrationOfAnEarlierSet)
     ASSERT_GE(other, 0);
     EXPECT_TRUE(m.FindList(other, kList)->chain.empty());
     EXPECT_EQ(m.FindList(set, kList)->chain.size(), 1u);
+}
+
+TEST_F(VocabListsTest, WithStateTreesListWordsTakeTheirModelsInContext)
+{
+    // The hand-built model of three phones: phone 1 is model 20 after the boundary, phone 2 model 30 then 40
+    // before another phone; each model carries its two per-model values as the state's costs.
+    const reco_test::Item item = reco_test::modelItem();
+    record = recordOf(item.bytes);
+    const int32_t set = Register(false);
+    ASSERT_EQ(Add(set, {1}), 0);
+    ASSERT_EQ(Add(set, {2, 1}), 1);
+    EXPECT_EQ(Add(set, {3}), -108);  // the model has three phones
+    ASSERT_EQ(m.Commit(), 0);
+    const EseVocabEntry& e = m.Entry(m.FindEntry(set, kList));
+    ASSERT_EQ(e.vocab.nodes.size(), 6u);
+    std::vector<int32_t> labels, self, forward;
+    for (const EseVocabState& st : e.vocab.states) {
+        labels.push_back(st.label);
+        self.push_back(st.selfCost);
+        forward.push_back(st.forwardCost);
+    }
+    EXPECT_EQ(labels, (std::vector<int32_t>{20, 20, 30, 40, 20, 20}));
+    EXPECT_EQ(self, (std::vector<int32_t>{200, 200, 300, 400, 200, 200}));
+    EXPECT_EQ(forward, (std::vector<int32_t>{21, 21, 31, 41, 21, 21}));
+    EXPECT_EQ(e.vocab.nodes[2].first, 0);
+    EXPECT_EQ(e.vocab.nodes[2].end, 2);
+    EXPECT_EQ(e.vocab.nodes[3].end, 6);
+    EXPECT_EQ(m.UnregisterSet(set), 0);
 }

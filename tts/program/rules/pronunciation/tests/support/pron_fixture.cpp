@@ -92,7 +92,10 @@ void PronTest::pronounceAll()
     pointerValue(state, pv::text_start) = begin();
     if (shortValue(state, sv::language) == shortValue(state, sv::language_mandarin)) mandarin_syllables(state);
     pronounce_words(state, pointerTo(pv::pron_window_start, begin()), pointerTo(pv::pron_window_end, end()));
-    pronounce_stress(state, pointerTo(pv::stress_window_start, begin()), pointerTo(pv::stress_window_end, end()));
+    // Stress one word at a time, as the phase's word loop hands out its stretches.
+    for (TokenNode* w : tokens(kWord, begin(), end()))
+        pronounce_stress(state, pointerTo(pv::stress_window_start, pron::before(w)),
+                         pointerTo(pv::stress_window_end, pron::after(w)));
 }
 
 std::vector<TokenNode*> PronTest::tokens(std::uint32_t st, SyncMark* a, SyncMark* b)

@@ -1,16 +1,33 @@
 // Binds the synthesis host's public interface into the speech services' engine-call table when the program
-// starts. Linked as an object file, so that a program that links it is bound without calling anything.
+// starts. Linked as an object file, so that a program that links it is bound without calling anything. The
+// host's UTF-16 language codes (vsxNew makes 0x60801) read their text through the romanizer, whose text
+// components are installed before the first instance is made.
+#include <mutex>
+
 #include "services/engine_calls.h"
 #include "tts/host/vsx.h"
+#include "tts/runtime/romanizer_factory.h"
 
 namespace {
 
 vsxHandle instance(void* handle) { return static_cast<vsxHandle>(handle); }
 
+void installComponents()
+{
+    static std::once_flag once;
+    std::call_once(once, installRomanizerComponents);
+}
+
 void bindVsx(speech::EngineCalls& calls)
 {
-    calls.vsxNew = []() -> void* { return vsxNew(); };
-    calls.vsxNewEx = [](uint32_t code) -> void* { return vsxNewEx(code); };
+    calls.vsxNew = []() -> void* {
+        installComponents();
+        return vsxNew();
+    };
+    calls.vsxNewEx = [](uint32_t code) -> void* {
+        installComponents();
+        return vsxNewEx(code);
+    };
     calls.vsxDelete = [](void* h) { vsxDelete(instance(h)); };
     calls.vsxSetParam = [](void* h, int32_t param, int32_t value) { return vsxSetParam(instance(h), param, value); };
     calls.vsxGetParam = [](void* h, int32_t param) { return vsxGetParam(instance(h), param); };

@@ -1,8 +1,10 @@
 // The speech services over the real recogniser, grammar compiler and synthesis host, with the tone model as
 // the recogniser's data: start-up and shut-down on the real engine, a tone word recognised from a PCM input
-// file and from the capture device (the wave stand-in reading a WAV file), and translated through a grammar.
+// file and from the capture device (the wave stand-in reading a WAV file), and translated through a grammar;
+// replies spoken through the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -95,6 +97,20 @@ struct Phrases : CAppSpeechEventAdapter {
             return false;
         });
         return found;
+    }
+    template<typename Done> bool waitUntil(Done done)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kGenerous, done);
+    }
+    int countLocked(const std::string& line) const
+    {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int count(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return countLocked(line);
     }
     std::mutex mutex;
     std::condition_variable changed;
@@ -193,6 +209,32 @@ TEST_F(ToneServices, ToneWordCapturedFromTheDeviceIsTranslated)
     EXPECT_GT(ceWaveTestStreamBytes(false, 0), 0u);
     EXPECT_EQ(phrases.waitFor("state " + std::to_string(kSpeechCaptureStopped)),
               "state " + std::to_string(kSpeechCaptureStopped) + " 0");
+    services.RemoveEventListener(&phrases);
+    EXPECT_EQ(services.Uninitialize(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Replies through the synthesis host with the runtime's own small rule program: the 8-bit text of en_us is
+// given to the host's UTF-16 instances (vsxNew makes 0x60801) as UTF-16 and read through the romanizer; what
+// the program says is played into the wave stand-in's output file.
+TEST_F(ToneServices, RepliesAreSpokenThroughTheHost)
+{
+    Services services;
+    ASSERT_EQ(start(services), 0);
+    const char text[] = "a pat";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 1), 0);
+    EXPECT_EQ(services.GetSpeakingState(), kSpeechNotSpeaking);
+    EXPECT_EQ(phrases.count("state 8 0"), 1);
+    EXPECT_EQ(phrases.count("state 7 0"), 1);
+    EXPECT_FALSE(ceWaveTestOutputFile(0).empty());
+    EXPECT_FALSE(ceWaveTestPlayed(0).empty());
+    // Without waiting, on the TTS thread's own instance.
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    EXPECT_TRUE(phrases.waitUntil([&] { return phrases.countLocked("state 7 0") == 2; }));
+    EXPECT_EQ(phrases.count("state 8 0"), 2);
     services.RemoveEventListener(&phrases);
     EXPECT_EQ(services.Uninitialize(), 0);
 }

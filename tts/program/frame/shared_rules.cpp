@@ -475,7 +475,8 @@ int word_annot_test(RuleState* state, RulePtr p, RulePtr v)
         TokenNode* w = tokenAfter(overMarks(s, markOf(p), kWord), kWord);
         if (w) {
             const std::int32_t annot = fieldOf(kWord, w, field::word::annot);
-            if (annot == kAnnotStr || annot == kAnnotStrAcc) setField(s, kWord, w, field::word::stress_level, v->half);
+            // A stress annotation fixes the word's level: the rules leave it alone.
+            if (annot != kAnnotStr && annot != kAnnotStrAcc) setField(s, kWord, w, field::word::stress_level, v->half);
         }
         return int{kRuleSuccess};
     });

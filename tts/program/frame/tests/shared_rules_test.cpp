@@ -128,9 +128,7 @@ TEST_F(SharedRules, WordPairsAndAnnotations)
     EXPECT_EQ(n.half, 3);
     EXPECT_EQ(word_pair_rule(state, p(60, w[2]), p(61, w[1]), &n), kRuleSuccess);
     EXPECT_EQ(n.half, 0);  // the second word before the first
-    // Stress-annotate the words, then set a stress level through the annotation.
-    EXPECT_EQ(word_annot_test_2(state, p(60, w[0]), p(61, w[3])), kRuleSuccess);
-    EXPECT_EQ(rtTokenData(wordAfter(w[1]))[13], 1);  // annot str
+    // A stress level set through word_stress_value on a word without a stress annotation.
     TypedValue v = shortCell(2);
     EXPECT_EQ(word_stress_value(state, p(60, w[1]), &v), kRuleFailed);  // level 0 is not above 2
     const std::int16_t five = 5;
@@ -140,6 +138,13 @@ TEST_F(SharedRules, WordPairsAndAnnotations)
     std::memcpy(&level, rtTokenData(wordAfter(w[1])) + 9, 2);
     EXPECT_EQ(level, 2);
     EXPECT_EQ(word_stress_value(state, p(60, w[1]), &v), kRuleFailed);  // not above 2 any more
+    // Stress-annotated words keep their level.
+    EXPECT_EQ(word_annot_test_2(state, p(60, w[0]), p(61, w[3])), kRuleSuccess);
+    EXPECT_EQ(rtTokenData(wordAfter(w[1]))[13], 1);  // annot str
+    TypedValue zero = shortCell(0);
+    EXPECT_EQ(word_annot_test(state, p(60, w[1]), &zero), kRuleSuccess);
+    std::memcpy(&level, rtTokenData(wordAfter(w[1])) + 9, 2);
+    EXPECT_EQ(level, 2);
 }
 
 TEST_F(SharedRules, IntonationWindowStopsAtThePhraseStart)

@@ -426,3 +426,54 @@ TEST(SpeechServices, MissingVocabularySetImageUndoesTheEngine)
 }
 
 }  // namespace
+
+namespace {
+
+// The text given to an instance is in the form its language code reads: 8-bit text widened for a UTF-16
+// code (text form 8), UTF-16 text narrowed for an 8-bit one; a text whose form matches goes unchanged.
+TEST(SpeechServices, TextReachesTheInstanceInTheFormItReads)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    static std::int32_t code = 0;
+    static std::u16string added;
+    struct Case {
+        const char16_t* locale;
+        std::int32_t code;
+        std::u16string text;  // the caller's text: 8-bit (one unit per byte) for en_us, UTF-16 otherwise
+        std::u16string expected;
+    } cases[] = {
+        {u"en_us", 0x60801, u"a pat", u"a pat"},
+        {u"en_us", 0x60001, u"a pat", u"a pat"},
+        {u"zh_tw", 0x60801, u"\u4e00\u4e8c", u"\u4e00\u4e8c"},
+        {u"zh_tw", 0x60001, u"ab", u"ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code));
+        FakeEngine engine;
+        code = c.code;
+        added.clear();
+        speech::engineCalls().vsxGetParam = [](void*, int32_t param) -> int32_t { return param == 9 ? code : 2200; };
+        speech::engineCalls().vsxAddText = [](void*, const void* text) {
+            if ((code >> 8 & 0xFF) == 8) {
+                added = static_cast<const char16_t*>(text);
+            } else {
+                for (const char* p = static_cast<const char*>(text); *p; ++p) added += static_cast<char16_t>(*p);
+            }
+            return true;
+        };
+        Services services;
+        ASSERT_EQ(services.start(c.locale), 0);
+        std::string narrow(c.text.begin(), c.text.end());
+        const void* text = c.text.c_str();
+        std::uint32_t size = static_cast<std::uint32_t>((c.text.size() + 1) * 2);
+        if (services.GetEStringType() == kEStringSingleByte) {
+            text = narrow.c_str();
+            size = static_cast<std::uint32_t>(narrow.size() + 1);
+        }
+        ASSERT_EQ(services.StartSpeaking(text, size, 1), 0);
+        EXPECT_EQ(added, c.expected);
+    }
+}
+
+}  // namespace

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <string>
 
+#include "ce/utf.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/text/analysis_steps.h"
 #include "tts/program/text/stream_dump.h"
 #include "tts/romanizer/romanizer_component.h"
 #include "tts/runtime/runtime.h"
@@ -18,6 +20,8 @@ const char kUsage[] =
     "usage: rulecheck [--phase PHASE] TEXT|-\n"
     "Runs the rule program on a UTF-8 text (\"-\" reads standard input), sent through the romanizer as the\n"
     "system sends every text, and prints every stream's tokens after the phase, then the host callbacks.\n"
+    "The analysis runs sentence by sentence until the first utterance is complete or the text ends; it also\n"
+    "prints each step that set a segment kind or a break code, and the text with its phrase boundaries.\n"
     "Phases, in the order they run: reading, analysis, wordclass, pronunciation, timing, targets.\n"
     "Built so far: reading and analysis (the default: the last phase that exists).\n";
 
@@ -30,43 +34,12 @@ int usageError(const std::string& message)
     return 2;
 }
 
-std::u16string utf8ToUtf16(const std::string& s, bool* ok)
-{
-    std::u16string out;
-    *ok = true;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::uint32_t v = 0;
-        int n = 0;
-        if (b < 0x80)
-            v = b;
-        else if ((b & 0xE0) == 0xC0)
-            v = b & 0x1F, n = 1;
-        else if ((b & 0xF0) == 0xE0)
-            v = b & 0x0F, n = 2;
-        else {
-            *ok = false;  // not UTF-8, or beyond the basic plane
-            return out;
-        }
-        for (int k = 1; k <= n; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-                *ok = false;
-                return out;
-            }
-            v = v << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        out += static_cast<char16_t>(v);
-        i += n + 1;
-    }
-    return out;
-}
-
 // The romanizer's output for the text: its pieces, blank-separated, as the host hands them to the engine.
 bool romanize(const std::string& utf8, std::string* out)
 {
-    bool ok = false;
-    const std::u16string u = utf8ToUtf16(utf8, &ok);
-    if (!ok) {
+    const std::u16string u = ce::utf8ToUtf16(utf8);
+    // Malformed bytes come back as the replacement character: the text was not UTF-8.
+    if (u.find(u'\uFFFD') != std::u16string::npos && utf8.find("\xEF\xBF\xBD") == std::string::npos) {
         std::fprintf(stderr, "rulecheck: the text is not UTF-8\n");
         return false;
     }
@@ -111,6 +84,25 @@ int onParam(std::int32_t a, std::int32_t b, void* log)
 {
     *static_cast<std::string*>(log) += "host: parameter " + std::to_string(a) + " = " + std::to_string(b) + "\n";
     return 0;
+}
+
+// The steps of the analysis that left a segment kind or a break code.
+void onStep(void* log, RuleState* state, SyncMark* x, SyncMark* y)
+{
+    using namespace tts::program;
+    const int kind = shortValue(state, tts::program::text::kSegmentKind);
+    const int code = shortValue(state, tts::program::text::kBreakCode);
+    if (kind == 0 && code == 0) return;
+    *static_cast<std::string*>(log) += "step: \"" + tts::program::text::inpText(state, x, y) + "\" segment " +
+        std::to_string(kind) + " break " + std::to_string(code) + "\n";
+}
+
+bool analysedToTheEnd(RuleState* state)
+{
+    using namespace tts::program;
+    SyncMark* a = pointerValue(state, pv::analysis_start);
+    SyncMark* e = pointerValue(state, pv::utterance_end);
+    return a == e || (a && e && tts::program::text::inpText(state, a, e).empty());
 }
 
 }  // namespace
@@ -170,15 +162,28 @@ int main(int argc, char** argv)
 
     // An utterance's first round: the first chunk, the sentence read ahead, then its analysis.
     using namespace tts::program;
+    constexpr int kUtteranceReady = 131;
     pointerValue(state, pv::analysis_start) = pointerValue(state, pv::utterance_start);
     pointerValue(state, pv::analysis_end) = pointerValue(state, pv::utterance_start);
+    std::string steps;
     if (read_input_chunk(state) == kRuleSuccess) {
         read_sentence(state);
-        // The analysis of the sentence read: analysis_start up to sentence_end.
-        if (phase >= 1) text_analysis(state);
+        if (phase >= 1) {
+            // Sentence by sentence, as the utterance loop runs them, until the utterance is complete.
+            tts::program::text::setTextStepObserver(onStep, &steps);
+            for (int sentence = 0; sentence < 256; ++sentence) {
+                text_analysis(state);
+                if (shortValue(state, kUtteranceReady) != 0) break;
+                const bool ended = shortValue(state, sv::end_of_input) == 1;
+                if (read_sentence(state) != kRuleSuccess || (ended && analysedToTheEnd(state))) break;
+            }
+            tts::program::text::setTextStepObserver(nullptr, nullptr);
+        }
     }
 
+    std::fputs(steps.c_str(), stdout);
     std::fputs(tts::program::text::dumpStreams(state).c_str(), stdout);
+    if (phase >= 1) std::printf("phrases: %s\n", tts::program::text::dumpPhrases(state).c_str());
     std::fputs(hostLog.c_str(), stdout);
     synthOutputRelease(state);
     ruleStateFree(state);

@@ -71,6 +71,25 @@ TEST(RulecheckTool, AnalysisTakesTheWordAnnotationsUnitCounts)
     EXPECT_NE(line(r.out, "char_count:").find("{orig=3}"), std::string::npos) << r.out;
 }
 
+TEST(RulecheckTool, AnalysisShowsWordsBreakCodesAndPhraseBoundaries)
+{
+    const Result r = run("'Hello, world; how are you?'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    // Each letter word is a segment of kind 1 and gets its word token; the comma inside the sentence makes a
+    // phrase boundary and leaves no break code; the semicolon ends the utterance with code 12.
+    EXPECT_NE(r.out.find("step: \"hello\" segment 1 break 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("step: \",\" segment 10 break 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("step: \";\" segment 10 break 12"), std::string::npos) << r.out;
+    EXPECT_NE(line(r.out, "word:").find("forgn=yes"), std::string::npos) << r.out;  // English words
+    EXPECT_NE(line(r.out, "phrases:").find("hello |,"), std::string::npos) << r.out;
+    // Mandarin: every romanized syllable run is a word, the full stop a sentence end (code 13).
+    const Result m = run("'你好，世界。'");
+    ASSERT_EQ(m.status, 0) << m.out;
+    EXPECT_NE(m.out.find("step: \"ni3\" segment 1 break 0"), std::string::npos) << m.out;
+    EXPECT_NE(m.out.find("step: \".\" segment 10 break 13"), std::string::npos) << m.out;
+    EXPECT_EQ(line(m.out, "word:").find("forgn=yes"), std::string::npos) << m.out;
+}
+
 TEST(RulecheckTool, UsageAndUnbuiltPhases)
 {
     struct Case {

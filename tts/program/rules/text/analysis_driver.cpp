@@ -13,6 +13,9 @@ using namespace tts::runtime;
 
 namespace {
 
+thread_local TextStepObserver stepObserver = nullptr;
+thread_local void* stepObserverData = nullptr;
+
 // More steps than any sentence can need: the loop stops there should bad data keep a step from advancing.
 constexpr int kStepBudget = 4096;
 // Times the input at one position may be rewritten before the rewriting alternatives are passed over.
@@ -54,6 +57,12 @@ StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool re
 }
 
 }  // namespace
+
+void tts::program::text::setTextStepObserver(TextStepObserver observer, void* data)
+{
+    stepObserver = observer;
+    stepObserverData = data;
+}
 
 int link_mark_all_streams(RuleState* state, RulePtr a, RulePtr b)
 {
@@ -269,6 +278,7 @@ int text_analysis(RuleState* state)
                 y.value.pointer = afterToken(s, x.value.pointer);
                 if (!y.value.pointer) return int{kRuleSuccess};
             }
+            if (stepObserver) stepObserver(stepObserverData, s, x.value.pointer, y.value.pointer);
             rtCommitLabel(s, 27);
             held_position_release(s, &x, &y);
             rtCommitLabel(s, 28);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tts/program/rule_procedures.h"
+#include "tts/program/text/analysis_steps.h"
 
 namespace tts::program::text {
 
@@ -12,11 +13,11 @@ enum : int {
     // The break code the alternatives leave for the word loop (0 to 17). The frame's svar313, which its
     // word pass also calls word_pass_state, is the word-class pass counter (0, 1, 2): a variable of its own.
     // (svar140 holds the constant 10.)
-    word_pass_state = 601,
+    word_pass_state = kBreakCode,
     word_pass_now = 130,
     utterance_ready = 131,
     analysis_reached_end = 603,
-    segment_kind = 604,
+    segment_kind = kSegmentKind,
     previous_segment_kind = 605,
     no_word_tokens = 606,
     symbol_state = 607,

@@ -51,4 +51,58 @@ std::string dumpStreams(RuleState* state)
     return out;
 }
 
+namespace {
+std::string nameText(TokenNode* t)
+{
+    const char* name = kInpValueNames[tokenField(kInp, t, 0)];
+    if (!name || !name[0]) return "?";
+    return std::string(name) == "\\x20" ? std::string(" ") : std::string(name);
+}
+}  // namespace
+
+std::string inpText(RuleState* state, SyncMark* a, SyncMark* b)
+{
+    std::string out;
+    for (SyncMark* m = a; m && !coincide(state, m, b, kInp) && out.size() < 4096;) {
+        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
+        if (!t) break;
+        out += nameText(t);
+        m = tokenNextMark(t);
+    }
+    return out;
+}
+
+std::string dumpPhrases(RuleState* state)
+{
+    std::string out;
+    if (!state || !state->structure) return out;
+    SyncMark* m = state->structure->begin;
+    TokenNode* t = nullptr;
+    // The first token, then each token with the run of marks after it.
+    for (void* n = markForward(m, kInp); n && !t; n = markForward(m, kInp)) {
+        if (!nodeIsMark(n))
+            t = asToken(n);
+        else
+            m = asMark(n);
+    }
+    while (t && out.size() < 8192) {
+        out += nameText(t);
+        bool boundary = false;
+        TokenNode* next = nullptr;
+        for (SyncMark* k = tokenNextMark(t); k;) {
+            boundary = boundary || markPasses(k, kIntonPhr);
+            void* n = markForward(k, kInp);
+            if (!n) break;
+            if (!nodeIsMark(n)) {
+                next = asToken(n);
+                break;
+            }
+            k = asMark(n);
+        }
+        if (boundary && next) out += " |";
+        t = next;
+    }
+    return out;
+}
+
 }  // namespace tts::program::text

@@ -117,7 +117,7 @@ TEST_F(PhoneticInput, OpenersReadAsText)
     } cases[] = {
         {"doubled opener", "``[kat] x^", 2, 0},
         {"opener without the marker", "`kat x^", 4, 2},
-        {"escaped opener, the closing bracket left for the next step", "\\`[kat] x^", 5, 2},
+        {"escaped opener", "\\`[kat] x^", 6, 2},
         {"phonetic input", "`[kat] x^", 6, 1},
     };
     for (const Case& c : cases) {

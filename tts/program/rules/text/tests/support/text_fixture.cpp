@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "tts/program/text/stream_dump.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -53,15 +54,7 @@ std::string TextTest::inpText(SyncMark* a, SyncMark* b)
 {
     if (!a) a = pointerValue(state, tpv::input_begin);
     if (!b) b = pointerValue(state, tpv::input_end);
-    std::string out;
-    for (SyncMark* m = a; m && !coincide(state, m, b, kInp);) {
-        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
-        if (!t) break;
-        const char* name = kInpValueNames[tokenField(kInp, t, field::name)];
-        out += name && name[0] ? (std::string(name) == "\\x20" ? std::string(" ") : std::string(name)) : "?";
-        m = tokenNextMark(t);
-    }
-    return out;
+    return tts::program::text::inpText(state, a, b);
 }
 
 std::string TextTest::charCounts()

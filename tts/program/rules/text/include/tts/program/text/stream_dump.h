@@ -13,4 +13,11 @@ namespace tts::program::text {
 // "|" stands for a run of sync marks between tokens. A stream without tokens shows "-".
 std::string dumpStreams(RuleState* state);
 
+// The inp text (separators as blanks) with " | " where an intonation phrase boundary stands between two inp
+// tokens: "ab, | cd.".
+std::string dumpPhrases(RuleState* state);
+
+// The names of the inp tokens from a to b as text.
+std::string inpText(RuleState* state, SyncMark* a, SyncMark* b);
+
 }  // namespace tts::program::text

@@ -315,10 +315,77 @@ int32_t CEseVocabManager::RemoveBaseform(int32_t setHandle, int32_t listId, int3
     return kEseOk;
 }
 
+namespace {
+
+// Cost of the arcs that lead from an entry slot into a list word whose states come from state trees.
+constexpr int32_t kTreeEntryCost = 10000;
+
+// The left context an entry slot's item gives a list word: its byte 1, its byte 0 when byte 1 is the
+// word-boundary phone, the replacement phone when both are.
+uint16_t itemContext(const EseModelDescription& model, uint32_t item)
+{
+    const auto byte0 = static_cast<uint16_t>(item & 0xFF), byte1 = static_cast<uint16_t>((item >> 8) & 0xFF);
+    if (byte1 != model.wordBoundaryPhone) return byte1;
+    return byte0 != model.wordBoundaryPhone ? byte0 : model.replacementPhone;
+}
+
+// The states of a list word from the model's state trees: the boundary phone and the word converted in
+// the boundary's context; of a word of six or more models, the first six are its entry states, followed by
+// one triple per distinct entry context (the word's first phone converted after the slot's item) and then
+// the remaining models from `*tail` on. `offsets` receives per entry slot the state offset of its triple (0
+// for a short word, entered at its first state). Each state carries its model's two per-model values.
+int32_t treeWordStates(const EseModelDescription& model, const std::vector<uint8_t>& bytes,
+                       const std::vector<uint32_t>& entryItems, std::vector<EseVocabState>* states, int32_t* tail,
+                       std::vector<int32_t>* offsets)
+{
+    constexpr int32_t kEntryStates = 6;
+    std::vector<uint16_t> phones(bytes.begin(), bytes.end());
+    std::vector<uint16_t> withBoundary{model.boundaryPhone};
+    withBoundary.insert(withBoundary.end(), phones.begin(), phones.end());
+    const uint16_t boundary = model.boundaryPhone;
+    std::vector<int32_t> models;
+    int32_t rc = eseConvertPhones(model, &boundary, model.contextFlag != 0 ? 0 : 1, withBoundary.data(),
+                                  static_cast<int32_t>(withBoundary.size()), &models);
+    if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
+    std::vector<int32_t> layout;
+    offsets->assign(entryItems.size(), 0);
+    if (models.size() < static_cast<size_t>(kEntryStates)) {
+        layout = models;
+        *tail = 0;
+    } else {
+        layout.assign(models.begin(), models.begin() + kEntryStates);
+        std::vector<int32_t> context;
+        for (size_t j = 0; j < entryItems.size(); ++j) {
+            const uint16_t left = itemContext(model, entryItems[j]);
+            rc = eseConvertPhones(model, &left, 1, phones.data(), static_cast<int32_t>(phones.size()), &context);
+            if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
+            if (context.size() < 3) continue;
+            size_t at = kEntryStates;
+            while (at < layout.size() && !std::equal(context.begin(), context.begin() + 3, layout.begin() + at)) {
+                at += 3;
+            }
+            if (at == layout.size()) layout.insert(layout.end(), context.begin(), context.begin() + 3);
+            (*offsets)[j] = static_cast<int32_t>(at);
+        }
+        *tail = static_cast<int32_t>(layout.size());
+        layout.insert(layout.end(), models.begin() + kEntryStates, models.end());
+    }
+    for (const int32_t m : layout) {
+        int32_t self = 0, forward = 0;
+        if (!eseModelValues(model, m, &self, &forward)) return kErrNoModelItem;
+        states->push_back({m, self, forward});
+    }
+    return kEseOk;
+}
+
+}  // namespace
+
 // The list's words as a network the recognition decoder searches next to the base vocabulary: sentinel
-// nodes 0 and 1, one node per word (its phones' states), then one null node per exit slot and one per
-// entry slot. Entry-slot nodes lead to every word; words lead to every exit-slot node; an exit-slot node
-// leads back into the base network at the node its slot names.
+// nodes 0 and 1, one node per word (its phones' states; with state trees, entry states, context triples and
+// the rest, see treeWordStates), then one null node per exit slot and one per entry slot. Entry-slot nodes
+// lead to every word (with state trees also into its triple of the slot's context, both arcs at cost
+// 10000); words lead to every exit-slot node; an exit-slot node leads back into the base network at the
+// node its slot names.
 int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVocabEntry& base,
                                             const EseExternalList& list)
 {
@@ -346,32 +413,32 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         const int32_t nodes = w + 2 + x + e;
         if (nodes > 32767) return kEseErrNoMemory;  // arc targets are 16-bit
         const int32_t spp = model_.statesPerPhone;
-        // With state trees in the model, a word's states are its phones' models in context (the boundary
-        // phone on the left unless the model leaves contexts empty), each with its model's two values;
-        // without them, `spp` states per phone carry the phone itself.
         const bool trees = model_.trees != 0 && model_.treeIndex != 0 && model_.stateLists != 0 && model_.roots != 0 &&
             model_.questions != 0;
-        std::vector<uint16_t> phones;
-        std::vector<int32_t> models;
+        std::vector<uint32_t> entryItems;
+        for (const int32_t k : entrySlots) entryItems.push_back(base.items[static_cast<size_t>(k)]);
+        // Per entry slot and word: the state offsets at which the slot enters the word, and the arcs' cost.
+        std::vector<std::vector<int32_t>> entryOffsets(static_cast<size_t>(e));
+        int32_t entryCost = 0;
         for (const EseBaseform& b : list.chain) {
             const auto first = static_cast<int32_t>(v.states.size());
+            int32_t tail = first;
             if (trees) {
-                phones.assign(b.phones.begin(), b.phones.end());
-                const uint16_t left = model_.boundaryPhone;
-                const int32_t rc =
-                    eseConvertPhones(model_, &left, 1, phones.data(), static_cast<int32_t>(phones.size()), &models);
-                if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
-                for (const int32_t model : models) {
-                    int32_t self = 0, forward = 0;
-                    if (!eseModelValues(model_, model, &self, &forward)) return kErrNoModelItem;
-                    v.states.push_back({model, self, forward});
-                }
+                std::vector<EseVocabState> wordStates;
+                std::vector<int32_t> offsets;
+                const int32_t rc = treeWordStates(model_, b.phones, entryItems, &wordStates, &tail, &offsets);
+                if (rc != kEseOk) return rc;
+                for (size_t j = 0; j < offsets.size(); ++j) entryOffsets[j].push_back(offsets[j]);
+                v.states.insert(v.states.end(), wordStates.begin(), wordStates.end());
+                tail += first;
+                entryCost = kTreeEntryCost;
             } else {
                 for (uint8_t phone : b.phones) {
                     for (int32_t k = 0; k < spp; ++k) v.states.push_back({phone, 0, 0});
                 }
+                for (std::vector<int32_t>& o : entryOffsets) o.push_back(0);
             }
-            v.nodes.push_back({first, first, static_cast<int32_t>(v.states.size()), -1});
+            v.nodes.push_back({first, tail, static_cast<int32_t>(v.states.size()), -1});
         }
         // Null nodes own the score slots after the states, in node order.
         const auto states = static_cast<int32_t>(v.states.size());
@@ -389,7 +456,12 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         std::vector<EseVocabArc> arcs;
         for (int32_t j = 0; j < e; ++j) {
             arcs.clear();
-            for (int32_t word = 0; word < w; ++word) arcs.push_back({static_cast<int16_t>(word + 2), 0, 0});
+            for (int32_t word = 0; word < w; ++word) {
+                const int32_t offset = entryOffsets[static_cast<size_t>(j)][static_cast<size_t>(word)];
+                arcs.push_back({static_cast<int16_t>(word + 2), 0, entryCost});
+                if (offset != 0)
+                    arcs.push_back({static_cast<int16_t>(word + 2), static_cast<int16_t>(offset), entryCost});
+            }
             addRange(w + 2 + x + j, arcs);
         }
         for (int32_t word = 0; word < w; ++word) {

@@ -309,28 +309,47 @@ TEST_F(VocabListsTest, ListsSurviveTheUnregistrationOfAnEarlierSet)
 
 TEST_F(VocabListsTest, WithStateTreesListWordsTakeTheirModelsInContext)
 {
-    // The hand-built model of three phones: phone 1 is model 20 after the boundary, phone 2 model 30 then 40
-    // before another phone; each model carries its two per-model values as the state's costs.
+    // The hand-built model of three phones (0 the boundary, model 10); every word is converted after the
+    // boundary phone. A word of six or more models gets six entry states, then one triple per entry context,
+    // then the rest; each state carries its model's two per-model values.
     const reco_test::Item item = reco_test::modelItem();
     record = recordOf(item.bytes);
     const int32_t set = Register(false);
     ASSERT_EQ(Add(set, {1}), 0);
     ASSERT_EQ(Add(set, {2, 1}), 1);
+    ASSERT_EQ(Add(set, {1, 2, 1, 2}), 2);
     EXPECT_EQ(Add(set, {3}), -108);  // the model has three phones
     ASSERT_EQ(m.Commit(), 0);
     const EseVocabEntry& e = m.Entry(m.FindEntry(set, kList));
-    ASSERT_EQ(e.vocab.nodes.size(), 6u);
+    // Sentinels, three words, one exit slot, one entry slot.
+    ASSERT_EQ(e.vocab.nodes.size(), 7u);
     std::vector<int32_t> labels, self, forward;
     for (const EseVocabState& st : e.vocab.states) {
         labels.push_back(st.label);
         self.push_back(st.selfCost);
         forward.push_back(st.forwardCost);
     }
-    EXPECT_EQ(labels, (std::vector<int32_t>{20, 20, 30, 40, 20, 20}));
-    EXPECT_EQ(self, (std::vector<int32_t>{200, 200, 300, 400, 200, 200}));
-    EXPECT_EQ(forward, (std::vector<int32_t>{21, 21, 31, 41, 21, 21}));
-    EXPECT_EQ(e.vocab.nodes[2].first, 0);
-    EXPECT_EQ(e.vocab.nodes[2].end, 2);
-    EXPECT_EQ(e.vocab.nodes[3].end, 6);
+    // The entry slot's item is the silence phone: the first phone after it is model 20, the triple
+    // {20, 20, 30} after the six entry states of the long word.
+    EXPECT_EQ(labels,
+              (std::vector<int32_t>{10, 20, 20, 10, 30, 40, 20, 20, 10, 20, 20, 30, 40, 21, 20, 20, 30, 21, 30, 41}));
+    EXPECT_EQ(self[1], 200);
+    EXPECT_EQ(forward[4], 31);
+    const EseVocabNode& shortWord = e.vocab.nodes[3];
+    EXPECT_EQ(shortWord.first, 3);
+    EXPECT_EQ(shortWord.tail, 3);
+    EXPECT_EQ(shortWord.end, 8);
+    const EseVocabNode& longWord = e.vocab.nodes[4];
+    EXPECT_EQ(longWord.first, 8);
+    EXPECT_EQ(longWord.tail, 8 + 9);
+    EXPECT_EQ(longWord.end, 20);
+    // The entry slot enters every word at its first state and the long word also at its triple.
+    const EseArcRange& range = e.vocab.ranges[static_cast<size_t>(e.vocab.nodes[6].range)];
+    std::vector<std::vector<int32_t>> arcs;
+    for (int32_t a = 0; a < range.count; ++a) {
+        const EseVocabArc& arc = e.vocab.arcs[static_cast<size_t>(range.first + a)];
+        arcs.push_back({arc.target, arc.offset, arc.cost});
+    }
+    EXPECT_EQ(arcs, (std::vector<std::vector<int32_t>>{{2, 0, 10000}, {3, 0, 10000}, {4, 0, 10000}, {4, 6, 10000}}));
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }

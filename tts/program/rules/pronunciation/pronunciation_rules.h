@@ -48,12 +48,12 @@ enum : int {
     // 1 while the word being handled is foreign (also the timing rules' per-word flag).
     foreign_word = sv::word_foreign,
     // Vowels of the English word (morphophonemic_boundary), read by the syllable and stress rules.
-    vowel_count = 604,
+    vowel_count = 440,
     // Running syllable count of the current Mandarin intonation phrase. Kept apart from vowel_count, which
     // the English rules reset for a foreign word inside the phrase.
-    phrase_syllable_count = 605,
+    phrase_syllable_count = 441,
     prefix_count = 310,  // set by the lexicon rules; cleared per word by pronounce_prelude_step
-    mandarin_rewrite_seen = 606,  // set by the Mandarin digit rewrite of the text rules
+    mandarin_rewrite_seen = 442,  // set by the Mandarin digit rewrite of the text rules
 };
 }  // namespace psv
 

@@ -18,18 +18,6 @@ namespace {
 
 using std::int32_t;
 
-// A coded list of its item-type byte alone: putting it only makes a new empty position.
-constexpr std::uint8_t kEmptyList[1] = {199};
-
-void setWindow(RuleState* s, SyncMark* a, SyncMark* b)
-{
-    TypedValue left{kTypePointer, 0, {}};
-    TypedValue right{kTypePointer, 0, {}};
-    left.value.pointer = a;
-    right.value.pointer = b;
-    rtSetWindow(s, &left, &right);
-}
-
 void syllable_time_bounds(RuleState* s)
 {
     const int32_t start = L(s, tlv::time_origin_ms) + msSum(s, at(s, tpv::time_origin), at(s, tpv::syllable_start));
@@ -135,7 +123,7 @@ bool duration_set_phone(RuleState* s)
     SyncMark* pe = at(s, tpv::phone_end);
     if (!ps || !pe) return false;
     setWindow(s, ps, pe);
-    rtPutListAtRight(s, kMs, sizeof kEmptyList, kEmptyList, 0);
+    rtPutListAtRight(s, kMs, sizeof kEmptyCodedList, kEmptyCodedList, 0);
     place(s, tpv::phone_ms_start, s->left.mark);
     if (!duration_ms_insert(s, S(s, tsv::phone_duration), at(s, tpv::phone_ms_start), pe, ms_kind_phone)) return false;
     // The phone's duration field: its last part, for the target rules.

@@ -20,8 +20,6 @@ namespace {
 using C = SlotContext;
 namespace pf = field::phone;
 
-constexpr std::uint8_t kEmptyList[1] = {199};
-
 void setTransition(const C& c, std::int32_t value)
 {
     if (c.P) setTokenField(kPhone, c.P, pf::transition, value);
@@ -129,10 +127,8 @@ void transition_phase(RuleState* s)
             // Nothing can follow the structure's end mark: the phone has no slot.
             break;
         } else {
-            TypedValue left{kTypePointer, 0, {}};
-            left.value.pointer = pe;
-            rtSetWindow(s, &left, &left);
-            rtPutListAtLeft(s, kPhone, sizeof kEmptyList, kEmptyList, 0);
+            setWindow(s, pe, pe);
+            rtPutListAtLeft(s, kPhone, sizeof kEmptyCodedList, kEmptyCodedList, 0);
             place(s, tpv::transition_end, s->right.mark);
             if (pe == at(s, tpv::syllable_end)) rtLinkRightAfterLeft(s, kSyllable);
         }

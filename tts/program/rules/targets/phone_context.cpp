@@ -183,9 +183,7 @@ bool isZhPair(TokenNode* a, TokenNode* b, int n)
     return phoneName(a) == first && phoneName(b) == second;
 }
 
-namespace {
-
-WindowPointer resolvedAt(SyncMark* m) { return WindowPointer{m, kMs, 0, kPointerResolved}; }
+const std::uint8_t kEmptyCodedList[1] = {199};
 
 void setWindow(RuleState* s, SyncMark* a, SyncMark* b)
 {
@@ -195,6 +193,10 @@ void setWindow(RuleState* s, SyncMark* a, SyncMark* b)
     right.value.pointer = b;
     rtSetWindow(s, &left, &right);
 }
+
+namespace {
+
+WindowPointer resolvedAt(SyncMark* m) { return WindowPointer{m, kMs, 0, kPointerResolved}; }
 
 }  // namespace
 

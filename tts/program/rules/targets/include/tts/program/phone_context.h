@@ -85,6 +85,12 @@ bool isZhPair(TokenNode* a, TokenNode* b, int n);
 std::uint8_t enPhoneCode(int n);
 std::uint8_t zhPhoneCode(int n);
 
+// ---- Window
+// The window's pointers on marks a and b.
+void setWindow(RuleState* s, SyncMark* a, SyncMark* b);
+// A coded list of its item-type byte alone: putting it only makes a new empty position.
+extern const std::uint8_t kEmptyCodedList[1];
+
 // ---- Time base
 // The sum of the Ms values from a to b (negative when b lies before a; 0 when the two cannot be compared).
 std::int32_t msSum(RuleState* s, SyncMark* a, SyncMark* b);

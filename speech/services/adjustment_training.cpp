@@ -105,11 +105,8 @@ std::int32_t CAppSpeechServices::SaveAudioAdjustmentData()
     return rc;
 }
 
-// A recogniser without the baseform service leaves its entries unbound: start-up goes on without word
-// training, whose calls then fail as the engine refuses them.
 std::int32_t CAppSpeechServices::InitAcbfService()
 {
-    if (!speech::engineCalls().acbfInitialize) return 0;
     if (SPEECH_ESR(acbfInitialize, m_engine) != 0) return kAssAcbfStart;
     if (SPEECH_ESR(acbfRegisterErrorCB, m_engine, &AcbfAdapters::error, this) != 0 ||
         SPEECH_ESR(acbfRegisterStateChangeCB, m_engine, &AcbfAdapters::state, this) != 0 ||
@@ -122,7 +119,6 @@ std::int32_t CAppSpeechServices::InitAcbfService()
 
 std::int32_t CAppSpeechServices::UninitAcbfService()
 {
-    if (!speech::engineCalls().acbfInitialize) return 0;
     bool failed = false;
     failed |= SPEECH_ESR(acbfUnregisterStateChangeCB, m_engine, &AcbfAdapters::state, nullptr) != 0;
     failed |= SPEECH_ESR(acbfUnregisterErrorCB, m_engine, &AcbfAdapters::error, nullptr) != 0;

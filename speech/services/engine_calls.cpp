@@ -1,6 +1,7 @@
 // The table of engine calls as the tree binds it today.
 #include "services/engine_calls.h"
 
+#include "recognizer/esr_acbf.h"
 #include "recognizer/esr_reco.h"
 #include "recognizer/esr_vmgr.h"
 
@@ -55,6 +56,16 @@ EngineCalls defaultEngineCalls()
     calls.vmgrAddBaseformToList = esrVmgrAddBaseformToList;
     calls.vmgrRemoveBaseformFromList = esrVmgrRemoveBaseformFromList;
     calls.vmgrCommitBaseformChanges = esrVmgrCommitBaseformChanges;
+    calls.acbfInitialize = esrAcbfInitialize;
+    calls.acbfUninitialize = esrAcbfUninitialize;
+    calls.acbfRegisterErrorCB = esrAcbfRegisterErrorCB;
+    calls.acbfUnregisterErrorCB = esrAcbfUnregisterErrorCB;
+    calls.acbfRegisterStateChangeCB = esrAcbfRegisterStateChangeCB;
+    calls.acbfUnregisterStateChangeCB = esrAcbfUnregisterStateChangeCB;
+    calls.acbfRegisterResultCB = esrAcbfRegisterResultCB;
+    calls.acbfUnregisterResultCB = esrAcbfUnregisterResultCB;
+    calls.acbfStartListening = esrAcbfStartListening;
+    calls.acbfStopListening = esrAcbfStopListening;
     calls.loadCollection = eduLoadCollection;
     calls.getBlockByID = eduGetBlockByID;
     if (synthesisBinder()) synthesisBinder()(calls);

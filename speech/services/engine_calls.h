@@ -1,17 +1,17 @@
 // The recogniser, data-collection and synthesis calls the speech services make, through one table.
 //
-// Bound to the recogniser (engine, attributes, adjustment data, recognition service, vocabulary manager).
-// The synthesis host's public interface is bound by the speech_vsx object library, which a program links
-// together with the rule program it speaks with; without it the synthesis entries stay null. The baseform
-// (word-training) service is not in the recogniser yet: its entries stay null, and start-up goes on without
-// it. A null recogniser entry answers ESR_RC_NOT_SUPPORTED (74), a null synthesis entry the interface's
-// failure value. Tests replace single entries to make one call fail or to observe it.
+// Bound to the recogniser (engine, attributes, adjustment data, recognition and baseform services, vocabulary
+// manager). The synthesis host's public interface is bound by the speech_vsx object library, which a program
+// links together with the rule program it speaks with; without it the synthesis entries stay null. A null
+// recogniser entry answers ESR_RC_NOT_SUPPORTED (74), a null synthesis entry the interface's failure value.
+// Tests replace single entries to make one call fail or to observe it.
 #pragma once
 
 #include <cstdint>
 
 #include "recognizer/edu.h"
 #include "recognizer/esr.h"
+#include "recognizer/esr_acbf.h"
 #include "recognizer/esr_reco.h"
 #include "recognizer/esr_vmgr.h"
 
@@ -19,7 +19,7 @@ namespace speech {
 
 using EsrStateChangeCallback = ESRStateChangeCallback;
 using EsrRecoCallback = ESRRecoCallback;
-using EsrAcbfResultCallback = void (*)(std::uint32_t engine, const void* baseform, std::uint32_t length, void* user);
+using EsrAcbfResultCallback = ESRAcbfResultCallback;
 
 struct EngineCalls {
     // Engine.

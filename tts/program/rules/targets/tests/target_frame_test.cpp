@@ -275,9 +275,19 @@ TEST_F(TargetFrame, UtteranceEndingWithoutAPauseIsClosed)
 
 TEST_F(TargetFrame, FailingBackEndDoesNotStopTheSyllable)
 {
+    // A span that ends before it starts is refused by the back end: the step fails.
+    TypedValue p{kTypePointer, 0, {}};
+    TypedValue t1{kTypeLong, 0, {}};
+    TypedValue t2{kTypeLong, 0, {}};
+    TypedValue t3{kTypeLong, 0, {}};
+    t1.value.longValue = 100;
+    t2.value.longValue = 50;
+    t3.value.longValue = 10000;
+    EXPECT_EQ(acoustic_step_rule(state, svar(state, tsv::step_counter), &p, &p, &t1, &t2, &t3), kRuleFailed);
+    // In a syllable whose first phone has such a span, the next phone is still written and stepped.
     layWord();
-    // A span the back end refuses: the first phone ends before it starts.
-    lv(tlv::time_origin_ms) = 1000;
+    setTokenField(kMs, tokenAfter(begin(), kMs), field::name, -20);
+    track_append(state, ch_f0, 1200, 0, 400);
     acoustic_targets(state);
     EXPECT_EQ(g_calls.size(), 2u);
 }

@@ -199,6 +199,7 @@ int accent_values_by_language_18(RuleState* state);
     /* word class and phrase */ \
     X(phrase_common_step, (RuleState* state), (state)) \
     X(word_loop, (RuleState* state), (state)) \
+    X(word_loop_start, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_list_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(wordclass_morph_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(wordctx_mandarin_a, (RuleState* state, RulePtr a), (state, a)) \

@@ -138,7 +138,14 @@ TEST_F(TargetFrame, PhonesOfASyllableGetTheirRulesAndReachTheSynthesiser)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->last->constants.sampleRate, 11025);
     EXPECT_EQ(block->last->constants.nfc, sv(tsv::voice_class));
+    // The level offsets go to the constant words 11, 9, 10 and 8 in that order.
+    EXPECT_EQ(block->last->constants.G0, sv(tsv::level_offset_1 + 3));
+    EXPECT_EQ(block->last->constants.GH, sv(tsv::level_offset_1 + 1));
+    EXPECT_EQ(block->last->constants.GF, sv(tsv::level_offset_1 + 2));
+    EXPECT_EQ(block->last->constants.GV, sv(tsv::level_offset_1));
+    EXPECT_EQ(block->last->defaults[KlattParam::df1], sv(tsv::df1_value));
     EXPECT_EQ(block->last->defaults[KlattParam::btz], sv(tsv::btz_value));
+    EXPECT_EQ(block->last->defaults[KlattParam::b4f], sv(tsv::b4f_value));
     EXPECT_EQ(block->last->defaults[KlattParam::b3f], sv(tsv::b3f_value));
     EXPECT_EQ(block->last->defaults[KlattParam::b5f], sv(tsv::b5f_value));
     EXPECT_EQ(block->settings->synthesizing, 1);

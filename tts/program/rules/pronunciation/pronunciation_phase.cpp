@@ -161,7 +161,7 @@ int letter_pattern_check(RuleState* state, RulePtr start, RulePtr end, RulePtr c
                 for (SyncMark* m = w1; m;) {
                     if (markPasses(m, kPhone)) {
                         if (!first && tokenAfter(m, kPhone)) first = m;
-                        if (first) last = m;
+                        if (first && tokenBefore(m, kPhone)) last = m;  // the end of a phone
                     }
                     if (m == w2) break;
                     TokenNode* letter = nextToken(m, kInp);
@@ -172,6 +172,7 @@ int letter_pattern_check(RuleState* state, RulePtr start, RulePtr end, RulePtr c
                 TypedValue a = pointerValueOf(w1), b = pointerValueOf(w2);
                 declareLocal(s, &a);
                 declareLocal(s, &b);
+                if (first && !last) last = w2;
                 if (!first) {
                     letter_rules_english(s, &n, &a, &b);
                 } else {

@@ -199,5 +199,22 @@ TEST_F(WordProcedures, EnglishWordRunsItsModulesInOrderAndStressesInEnglish)
     resetModuleDoubles();
 }
 
+TEST_F(WordProcedures, SyllableCounterMixesPhonesAndLetters)
+{
+    setLanguage(true);
+    auto words = sentence("table");
+    auto letters = tokens(kInp, words[0].first, words[0].second);
+    // Phones for "ta" only: one vowel phone, then the letters "ble" count one more.
+    writePhones(words[0].first, pron::after(letters[1]), "t e");
+    TypedValue n = pron::shortValueOf(0);
+    ASSERT_EQ(letter_pattern_check(state, pointer(3, begin()), pointer(4, end()), &n), kRuleSuccess);
+    EXPECT_EQ(n.half, 2);
+    // With its syllables the word is counted by them.
+    putToken(kSyllable, words[0].first, words[0].second, 1);
+    n.half = 0;
+    letter_pattern_check(state, pointer(3, begin()), pointer(4, end()), &n);
+    EXPECT_EQ(n.half, 1);
+}
+
 }  // namespace
 }  // namespace pron_test

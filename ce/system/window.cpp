@@ -351,8 +351,9 @@ BOOL DestroyWindow(HWND window)
         for (auto& [h, c] : s.windows)
             if (c.parent == window) children.push_back(reinterpret_cast<HWND>(h));
     }
-    for (HWND c : children) DestroyWindow(c);
+    // The window hears WM_DESTROY while its children still exist (it may read them), then they go.
     proc(window, WM_DESTROY, 0, 0);
+    for (HWND c : children) DestroyWindow(c);
     std::lock_guard<std::mutex> lk(s.lock);
     ce::sys::dropWindowLocked(window);
     return TRUE;

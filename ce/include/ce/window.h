@@ -115,7 +115,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Sends WM_CREATE (a result of -1 refuses the window). WS_VISIBLE makes the window the foreground window.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
-// Only the owner thread may destroy a window; sends WM_DESTROY, destroys the children first.
+// Only the owner thread may destroy a window; sends it WM_DESTROY, then destroys its children (the platform's
+// order: a window can still read its children while it handles WM_DESTROY).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // Null `className` or `title` matches any.

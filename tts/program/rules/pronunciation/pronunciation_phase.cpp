@@ -180,7 +180,7 @@ int letter_pattern_check(RuleState* state, RulePtr start, RulePtr end, RulePtr c
                         b.value.pointer = first;
                         letter_rules_english(s, &n, &a, &b);
                     }
-                    for (SyncMark* m = first; m && m != last;) {
+                    for (SyncMark* m = first; m && !samePoint(m, last, kPhone);) {
                         TokenNode* t = tokenAfter(overMarks(m, kPhone), kPhone);
                         if (!t) break;
                         if (fieldOf(kPhone, t, field::phone::class_) == kClassVowel) ++n.half;

@@ -120,9 +120,8 @@ int phone_after_fold(RuleState* state, RulePtr start, RulePtr end)
                     (fieldOf(kPhone, nextPhone, field::phone::class_) == kClassVowel ||
                      fieldOf(kPhone, nextPhone, field::phone::manner_of_artic) == kMannerGlide))
                     setEnumField(s, kPhone, field::phone::after, before(nextPhone), after(nextPhone), kAfterH);
-                delete_phone_span_2(s, &pv, &qv);
-                // p now holds the phone that followed the marker.
-                p = overMarks(p, kPhone);
+                // p now holds the phone that followed the marker (past it when the marker stayed).
+                p = delete_phone_span_2(s, &pv, &qv) == kRuleSuccess ? overMarks(p, kPhone) : overMarks(q, kPhone);
             } else {
                 delete_phone_span(s, &pv, &qv);
                 p = overMarks(q, kPhone);

@@ -299,6 +299,38 @@ TEST_F(TargetFrame, FailingBackEndDoesNotStopTheSyllable)
     EXPECT_EQ(g_calls.size(), 2u);
 }
 
+int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)
+{
+    static_cast<std::vector<std::pair<std::uint32_t, std::uint32_t>>*>(data)->push_back({name, time});
+    return 0;
+}
+
+TEST_F(TargetFrame, ZeroDurationPhoneReportsItsMarkButSynthesisesNothing)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
+    synthOutputSetPhonemeCallback(state, onPhoneme, &marks);
+    state->host->phonemeMarkSwitch = 1;
+    lay({{"_m", 0}, {"", 0}, {"_a", 150}, {"", 30}, {"", -1}, {"#", 100}, {"", 1}});
+    linkStream(kSyllable, {4});
+    setPointer(tpv::syllable_start, begin());
+    setPointer(tpv::syllable_end, this->marks[4]);
+    setPointer(tpv::nucleus_start, this->marks[2]);
+    setPointer(tpv::nucleus_end, this->marks[3]);
+    setPointer(tpv::vowel_span_start, this->marks[2]);
+    setPointer(tpv::vowel_span_end, this->marks[4]);
+    setPointer(tpv::time_origin, begin());
+    setPointer(tpv::text_end, end());
+    sv(tsv::syllable_number) = 1;
+    lv(tlv::syllable_end_time) = 180;
+    track_append(state, ch_f0, 1200, 0, 400);
+    acoustic_targets(state);
+    ASSERT_GE(marks.size(), 2u);
+    EXPECT_EQ(marks[0].second, 0u);
+    // Only the vowel's piece was synthesised, with one length announcement.
+    EXPECT_EQ(out.lengths.size(), 1u);
+    EXPECT_EQ(out.samples, std::uint64_t(synthOutputSamplesAt(150, 5, 11025)));
+}
+
 TEST_F(TargetFrame, AspirationBeforeAWordInitialPhone)
 {
     lay({{"#", 40}, {"", 10}, {"_p", 60}, {"", 20}, {"_a", 150}});

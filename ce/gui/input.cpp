@@ -10,6 +10,7 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
 {
     if (!IsWindow(window) || virtualKey == 0 || virtualKey > 255) return FALSE;
     std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    std::erase_if(gs().hotKeys, [](const HotKey& h) { return !IsWindow(h.window); });  // of windows gone since
     for (HotKey& h : gs().hotKeys) {
         if (h.key == virtualKey && (h.window != window || h.id != id)) {
             SetLastError(1409);  // the key is taken by another hot key
@@ -44,6 +45,7 @@ bool ceGuiSetKey(UINT virtualKey, bool down)
     {
         std::lock_guard<std::recursive_mutex> lk(gs().lock);
         gs().keyDown[virtualKey] = down;
+        std::erase_if(gs().hotKeys, [](const HotKey& h) { return !IsWindow(h.window); });
         bool any = false;
         for (HotKey& h : gs().hotKeys)
             if (h.key == virtualKey) {

@@ -173,7 +173,7 @@ int word_segment_pass(RuleState* state, RulePtr y)
         }
         setShort(s, dsv::word_pass_state, 13);
         rtSetWindow(s, &q, y);
-        word_loop(s);
+        if (word_loop(s) != kRuleSuccess) word_loop_start(s, &q, y);
         return int{kRuleSuccess};
     });
 }

@@ -12,6 +12,8 @@ using namespace tts::runtime;
 
 namespace {
 
+constexpr int kWordsReadAfterADot = 1;
+
 SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
 void store(RuleState* s, RulePtr p, SyncMark* m)
 {
@@ -176,9 +178,54 @@ int text_userdict_words(RuleState* state, RulePtr x)
     });
 }
 
-// The English rewrite led by a full stop (".com", ".NET") needs its replacement literals, which the name
-// rules of the lexicon module fill: until then it takes nothing.
-int text_name_type_test(RuleState* state, RulePtr)
+int text_name_type_test(RuleState* state, RulePtr x)
 {
-    return runRule(state, [](RuleState*) { return 94; });
+    return runRule(state, [x](RuleState* s) {
+        if (getShort(s, asv::text_mode) != 0) return int{kRuleFailed};
+        SyncMark* xm = markOf(x);
+        bool wordStart = litBefore(xm, lit::M10);
+        for (SyncMark* k = backOverMarks(xm, kInp); k && !wordStart;) {
+            wordStart = markPasses(k, kWord);
+            void* next = markForward(k, kInp);
+            if (!next || !nodeIsMark(next)) break;
+            k = asMark(next);
+        }
+        if (!wordStart) return int{kRuleFailed};
+        SyncMark* b = matchLit(s, xm, lit::K3);
+        if (!b) return int{kRuleFailed};
+        // Three letters, or two, then a boundary; or M10.
+        auto letterAt = [s](SyncMark* m) {
+            TokenNode* t = inpAfter(s, m);
+            return isLetter(t) && nameCode(t) != inp::apostrophe ? tokenNextMark(t) : nullptr;
+        };
+        SyncMark *d = nullptr, *k = nullptr, *e = nullptr;
+        SyncMark* l1 = letterAt(b);
+        SyncMark* l2 = l1 ? letterAt(l1) : nullptr;
+        SyncMark* l3 = l2 ? letterAt(l2) : nullptr;
+        if (l3 && boundaryAt(s, l3)) {
+            d = l1;
+            k = l3;
+        } else if (l2 && boundaryAt(s, l2)) {
+            k = l2;
+        } else if (SyncMark* m10 = matchLit(s, b, lit::M10)) {
+            e = k = m10;
+        } else {
+            return int{kRuleFailed};
+        }
+        if (!isEnglish(s)) return int{kRuleFailed};
+        Locals<4> l(s);  // B, K, D, E
+        l[0]->value.pointer = b;
+        l[1]->value.pointer = k;
+        l[2]->value.pointer = d;
+        l[3]->value.pointer = e;
+        writeLit(s, x, l[0], lit::M12);
+        if (e) {
+            writeLit(s, l[0], l[1], lit::M11);
+        } else if (!spanInWordList(s, l[0]->value.pointer, l[1]->value.pointer, kWordsReadAfterADot)) {
+            table_check_mode2(s, l[0], l[1]);
+            if (d && kLiteralPool[lit::M13].filled) putListBefore(s, l[2], lit::M13);
+        }
+        place(s, dpv::held_position, l[1]->value.pointer);
+        return int{kRuleSuccess};
+    });
 }

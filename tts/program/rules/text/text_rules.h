@@ -200,6 +200,10 @@ enum : int {
     out_nue = 221,
     out_uue = 222,
     out_letters = 223,
+    M12 = 225,
+    M10 = 226,
+    M11 = 228,
+    M13 = 229,
 };
 }  // namespace lit
 

@@ -216,3 +216,51 @@ TEST_F(UserDictionary, APrefixUpToABoundaryIsReplaced)
 }
 
 }  // namespace
+
+namespace {
+
+class NameType : public texttest::TextTest {};
+
+TEST_F(NameType, AFullStopBeforeANameBecomesAnUnstressedDot)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool rewritten;
+        const char* result;
+    } cases[] = {
+        {"a listed name is read", ".com x^", true, "`00 dot com x"},
+        {"two letters", ".tv x^", true, "`00 dot tv x"},
+        {"an unlisted name is spelled", ".doc x^", true, "`00 dot doc x"},
+        {"four letters are not rewritten", ".html x^", false, ".html x"},
+        {"in a text mode nothing is rewritten", ".com x^", false, ".com x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        if (std::string(c.name).find("text mode") != std::string::npos) sv(asv::text_mode) = 1;
+        EXPECT_EQ(text_name_type_test(state, ptr(before(0))) == kRuleSuccess, c.rewritten);
+        EXPECT_EQ(inpText(), c.result);
+        if (c.rewritten) {
+            EXPECT_NE(pointerValue(state, dpv::held_position), pointerValue(state, tpv::null_position));
+        }
+    }
+}
+
+TEST_F(UserDictionary, AnEntryThatHoldsItsOwnKeyCannotKeepTheStepInPlace)
+{
+    dict = dictCreate(state);
+    ASSERT_NE(dict, nullptr);
+    ASSERT_EQ(dictUpdate(dict, 0, "ab", "ab"), 0);
+    dictSetCurrent(state, dict);
+    feed("ab cd^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    EXPECT_EQ(inpText(), "ab cd");
+    EXPECT_EQ(wordNames(), "1 2");
+}
+
+}  // namespace

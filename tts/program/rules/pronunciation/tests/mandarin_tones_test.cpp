@@ -148,5 +148,22 @@ TEST_F(MandarinTones, NeutralToneAfterASyllableWithoutContourStillGetsOne)
     EXPECT_EQ(syllables(words[1].first, words[1].second), "0/0/53");
 }
 
+TEST_F(MandarinTones, RewrittenNumberAndListedWordOfCategoryNum)
+{
+    for (int rewritten : {0, 1}) {
+        SCOPED_TRACE(rewritten);
+        TearDown();
+        SetUp();
+        auto words = sentence("san1shi2 xiao3jie0");
+        setWordField(words[1], "category", "Num");
+        shortValue(state, pron::psv::mandarin_rewrite_seen) = static_cast<std::int16_t>(rewritten);
+        pronounceAll();
+        // The syllable that ends a rewritten number's text loses its stress; a Num word keeps the tone
+        // rules' contours instead of the listed pair.
+        EXPECT_EQ(syllables(words[0].first, words[0].second), rewritten ? "1/3/55 2/0/14" : "1/3/55 2/1/14");
+        EXPECT_EQ(syllables(words[1].first, words[1].second), "3/1/312 0/0/31");
+    }
+}
+
 }  // namespace
 }  // namespace pron_test

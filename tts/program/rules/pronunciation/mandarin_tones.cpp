@@ -152,7 +152,7 @@ int mandarin_word_tones(RuleState* state, RulePtr start, RulePtr end)
         if (write) setShortField(s, kWord, field::word::stress_level, a, b, level);
 
         // Syllables before the listed following word, and those of a rewritten number.
-        if (literalAfter(b, kInp, lit::next_word_5)) {
+        if (nextWord && literalAfter(overMarks(before(nextWord), kInp), kInp, lit::next_word_5)) {
             for (int k = 0; k < n; ++k)
                 if (syllableEndsWith(after(syls[k]), lit::syllable_final_5))
                     setShortField(s, kSyllable, 0, before(syls[k]), after(syls[k]), 3);

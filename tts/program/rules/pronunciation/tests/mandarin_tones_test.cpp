@@ -165,5 +165,17 @@ TEST_F(MandarinTones, RewrittenNumberAndListedWordOfCategoryNum)
     }
 }
 
+TEST_F(MandarinTones, SyllableBeforeTheListedFollowingWord)
+{
+    auto words = sentence("dang1 shi2hou4");
+    pronounceAll();
+    EXPECT_EQ(syllables(words[0].first, words[0].second), "1/3/55");
+    TearDown();
+    SetUp();
+    words = sentence("dang1 ren2");
+    pronounceAll();
+    EXPECT_EQ(syllables(words[0].first, words[0].second), "1/1/55");
+}
+
 }  // namespace
 }  // namespace pron_test

@@ -107,6 +107,13 @@ TEST_F(PhoneticInput, MandarinGroupsAreCleanedUpForTheMandarinRules)
     }
 }
 
+TEST_F(PhoneticInput, AMandarinGroupWithoutItsClosingBracketIsLeftAsItWas)
+{
+    setLanguage(true);
+    EXPECT_EQ(phones("`[+dian3 x^"), kRuleFailed);
+    EXPECT_EQ(inpText(), "`[+dian3 x");
+}
+
 TEST_F(PhoneticInput, OpenersReadAsText)
 {
     struct Case {

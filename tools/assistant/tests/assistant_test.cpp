@@ -1,0 +1,107 @@
+// The assistant program as a user runs it: usage and exit codes, the sample session over a copy of the
+// sample data folder, and a failing expect.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ce_testing/temp_env.h"
+
+namespace assistant_tool_test {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status;
+    std::string out;
+};
+
+Run run(const std::string& arguments)
+{
+    std::string command = std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
+    Run r{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Assistant : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy(ASSISTANT_DATA, data, fs::copy_options::recursive); }
+    // The script file with the samples' paths made absolute.
+    std::string script(std::string text)
+    {
+        for (std::size_t at; (at = text.find("samples/")) != std::string::npos;)
+            text.replace(at, 8, std::string(SAMPLES_DIR) + "/");
+        std::string path = dir.path() + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string options() { return "--data " + data + " --audio " + dir.path() + "/audio"; }
+
+    ce::test::TempDir dir;
+    std::string data = dir.path() + "/data";
+    ce::test::ScopedEnv clock{"CE_CLOCK", "2002-03-13T09:00:00"};
+};
+
+TEST_F(Assistant, UsageAndBadUsage)
+{
+    Run help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: assistant"), std::string::npos);
+    EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+    EXPECT_EQ(run("--frobnicate").status, 2);
+    EXPECT_EQ(run("--data").status, 2);
+    EXPECT_EQ(run("--data " + dir.path() + "/missing").status, 2);
+    Run malformed = run(options() + " --script " + script("start -Len_us\nfly to the moon\n"));
+    EXPECT_EQ(malformed.status, 2);
+    EXPECT_NE(malformed.out.find("line 2"), std::string::npos);
+}
+
+TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
+{
+    Run r =
+        run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_session.txt")));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("heard: what is the mobile number of Ann Lee"), std::string::npos);
+    EXPECT_NE(r.out.find("reply: Your reply was sent."), std::string::npos);
+    // One message in the Outbox, with the recording attached.
+    std::vector<fs::path> sent;
+    for (const auto& e : fs::directory_iterator(data + "/Mail/IMAP4/Outbox/new")) sent.push_back(e.path());
+    ASSERT_EQ(sent.size(), 1u);
+    std::string message = readFile(sent[0]);
+    EXPECT_NE(message.find("audreply.wav"), std::string::npos);
+    EXPECT_NE(message.find("Content-Transfer-Encoding: base64"), std::string::npos);
+}
+
+TEST_F(Assistant, FailingExpectEndsWithOne)
+{
+    Run r = run(options() + " --script " +
+                script("start -Len_us\ndialog 127 1 click\nsay 5 what time is it\nexpect It is 9:00\n"
+                       "expect It is midnight\nsay 5 what time is it\n"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("reply: It is 9:00 AM."), std::string::npos);
+    EXPECT_NE(r.out.find("expected a reply containing \"It is midnight\""), std::string::npos);
+    // The command after the failing expect did not run.
+    EXPECT_EQ(r.out.find("heard: what time is it"), r.out.rfind("heard: what time is it"));
+}
+
+}  // namespace assistant_tool_test

@@ -18,6 +18,8 @@ bool zhAny(TokenNode* t, std::initializer_list<int> literals)
 std::int16_t s16(std::int32_t v) { return static_cast<std::int16_t>(v); }
 
 // The first part of the vowel rule by the height of P; `x` keeps its value where an entry says unchanged.
+// A height block whose literals P is none of passes on to the next block, so that a diphthong, which has a
+// height of its own, reaches the diphthong entries.
 std::int32_t vowelFirstPart(const C& c, std::int32_t x)
 {
     TokenNode* P = c.P;
@@ -51,7 +53,7 @@ std::int32_t vowelFirstPart(const C& c, std::int32_t x)
             return x;
         }
         if (C::zh(P, 13) && C::zh(N, 39)) return 60;
-        return x;
+        if (zhAny(P, {2, 3, 7, 12, 1, 13})) return x;
     }
     if (C::place(P, pc::mid)) {
         if (C::zh(P, 9)) {
@@ -74,8 +76,8 @@ std::int32_t vowelFirstPart(const C& c, std::int32_t x)
             if (C::zh(N, 39)) return 50;
             if (C::zh(N, 28)) return 80;
             if (C::zh(N, 34)) return 60;
+            return x;
         }
-        return x;
     }
     if (C::place(P, pc::low)) {
         if (C::zh(P, 5)) {
@@ -87,7 +89,7 @@ std::int32_t vowelFirstPart(const C& c, std::int32_t x)
             return x;
         }
         if (C::zh(P, 6) && C::zh(N, 24)) return 10;
-        return x;
+        if (C::zh(P, 6)) return x;
     }
     if (C::is(P, field::phone::diphthong, pc::diph)) {
         if (C::zh(P, 16)) {

@@ -6,8 +6,8 @@
 // b d g and the flap, then the fricatives, nasals, affricates, glides and liquids) checked against the
 // transition rules that name them; the Mandarin literals by their formant targets and the syllables their
 // contexts spell (zh_phone_02 270/2400/2900 is /i/, zh_phone_33 + zh_phone_18 .. are the nasal and stop
-// initials). A literal left "" has no phone of its own in the inventory (the Mandarin diphthongs and the
-// positional vowel variants, which the inventory does not separate) and matches nothing.
+// initials). A literal left "" has no phone of its own in the inventory (positional vowel variants the
+// inventory does not separate, and consonants it keeps whole) and matches nothing.
 #include <cstring>
 #include <iterator>
 
@@ -74,14 +74,14 @@ const char* const kZhNames[] = {
     "_u",  // 07 /u/
     "_o",  // 08 /o/
     "_e",  // 09 /ɤ/
-    "",  // 10 /ə/ before a nasal
+    "_@",  // 10 /ə/ (540/1550, before the nasal codas)
     "",  // 11 /uo/
     "_I",  // 12 apical vowel
     "",  // 13 positional /i/
-    "",  // 14 /ai/
-    "",  // 15 /ei/
-    "",  // 16 /ao/
-    "",  // 17 /ou/
+    "_ai",  // 14 /ai/ (F1 950 to 450, F2 1350 to 1900)
+    "_ei",  // 15 /ei/ (F2 1700 to 2150)
+    "_ou",  // 16 /ou/ (F1 560 to 450, F2 1000 to 900)
+    "_au",  // 17 /au/ (F1 800 to 700, F2 1000 to 950)
     "_p",  // 18
     "_b",  // 19
     "_t",  // 20

@@ -115,6 +115,10 @@ TEST_F(SlotTable, MandarinSlots)
              55,
              [this] { sv(tsv::single_syllable_phrase) = 1; }},
             {"affricate: no class rule", {{"_q", 50}, {"", 0}, {"_a", 50}}, 30},
+            {"diphthong ai before a plain stop that ends a syllable: 10, halved",
+             {{"_ai", 50}, {"", 0}, {"_d", 50}},
+             5},
+            {"diphthong ei before l: halved", {{"_ei", 50}, {"", 0}, {"_l", 50}}, 12},
         },
         false);
 }

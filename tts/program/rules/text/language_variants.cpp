@@ -19,19 +19,6 @@ namespace {
 constexpr int kSpelledWords = 386, kReadWords = 387, kWordsBeforeNumbers = 388, kWordsThatReadNumbers = 391;
 constexpr int kForgnYes = 1, kForgnNo = 0;
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
-}
 void becomeEnglish(RuleState* s)
 {
     copyShort(s, tsv::language, sv::language_english);
@@ -49,12 +36,6 @@ void setTemplateForgn(RuleState* s, std::int32_t v)
     TypedValue* w = tvar(s, tv::word_template);
     const auto code = static_cast<std::uint8_t>(v);
     ruleStreamTable[kWord].fieldCopy[field::word::forgn](rtTypedValueData(w), &code);
-}
-bool isToneDigit(TokenNode* t)
-{
-    for (int k : {lit::M31, lit::M32, lit::M33, lit::M34, lit::M35})
-        if (matchesLiteral(kInp, t, k)) return true;
-    return false;
 }
 
 // The end of a run of romanized syllables from m (letters with a vowel, closed by a tone digit); none.

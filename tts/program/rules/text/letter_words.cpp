@@ -16,25 +16,6 @@ namespace {
 constexpr int kWordList3 = 3, kWordList4 = 4;
 constexpr int kLetterNameSubcat = 61;  // the subcat code of a word read letter by letter ("letname")
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
-}
-bool isToneDigit(TokenNode* t)
-{
-    for (int k : {lit::M31, lit::M32, lit::M33, lit::M34, lit::M35})
-        if (matchesLiteral(kInp, t, k)) return true;
-    return false;
-}
 // Every token from a to b passes `test`; false for an empty span.
 template<typename Test> bool allTokens(RuleState* s, SyncMark* a, SyncMark* b, Test test)
 {

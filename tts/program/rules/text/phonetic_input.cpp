@@ -23,19 +23,6 @@ constexpr std::uint8_t kPhonesAssignedPhonetic = 1;  // the morph's phones came 
 constexpr std::uint8_t kForgnYes = 1;
 constexpr std::uint32_t kMorphPhonesAssigned = 2;  // the morph field after name and type
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
-}
 int digitValue(TokenNode* t)
 {
     const char* name = kInpValueNames[nameCode(t)];

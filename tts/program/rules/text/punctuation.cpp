@@ -19,25 +19,6 @@ constexpr int kWordList0 = 0;
 constexpr std::int16_t kMandarinQuotePause = 100;
 constexpr std::int16_t kGroupPause = 25;
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
-}
-bool anyLitAt(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
-{
-    for (int k : ks)
-        if (litAt(s, m, k)) return true;
-    return false;
-}
 SyncMark* skipLit(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
 {
     return skipRun(s, m, [ks](TokenNode* t) {
@@ -465,11 +446,10 @@ int text_span_replace_rule(RuleState* state, RulePtr x, RulePtr y)
         }
         // A closing M20 further on, with at least one token between: the last such M20 is deleted.
         SyncMark* last = nullptr;
-        for (SyncMark* m = afterInp(s, after); m && !atInputEnd(s, beforeInp(m) ? beforeInp(m) : m);) {
-            if (litBefore(m, lit::M20)) last = beforeInp(m);
-            SyncMark* n = afterInp(s, m);
-            if (!n) break;
-            m = n;
+        SyncMark* m = afterInp(s, after);
+        for (int n = 0; m && n < 4096 && !atInputEnd(s, m); ++n) {
+            if (litAt(s, m, lit::M20)) last = m;
+            m = afterInp(s, m);
         }
         if (last) {
             Locals<2> l(s);

@@ -20,22 +20,9 @@ namespace {
 constexpr int kWordList2 = 2, kWordList5 = 5;
 constexpr std::uint8_t kPausePhone = 96;  // "#"
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
 void storeShortArg(RuleState* s, RulePtr v, std::int32_t x)
 {
     if (v) rtStoreConst(s, v, static_cast<std::int16_t>(x));
-}
-bool anyLit(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
-{
-    for (int k : ks)
-        if (litAt(s, m, k)) return true;
-    return false;
 }
 bool anyLitBefore(SyncMark* m, std::initializer_list<int> ks)
 {
@@ -46,13 +33,6 @@ bool anyLitBefore(SyncMark* m, std::initializer_list<int> ks)
 SyncMark* nearestMark(RuleState* s, SyncMark* m, std::uint32_t st, bool backward)
 {
     return m ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, backward ? 1 : 0, 1, m, st)) : nullptr;
-}
-
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
 }
 
 // The closing literals (M4 only in Mandarin), and with `punct` every punctuation character too.
@@ -203,13 +183,14 @@ int text_char_test(RuleState* state, RulePtr p)
         SyncMark* m = markOf(p);
         if (isEnglish(s) && litAt(s, m, lit::K11)) {
             SyncMark* after = afterInp(s, m);
-            if (anyLit(s, after, {lit::K20, lit::K21})) m = afterInp(s, after);
+            if (anyLitAt(s, after, {lit::K20, lit::K21})) m = afterInp(s, after);
         }
         for (int depth = 0; depth < 64; ++depth) {
             if (separatorAt(s, m) || atInputEnd(s, m) || isPunct(inpAfter(s, m))) return int{kRuleSuccess};
-            if (anyLit(s, m,
-                       {lit::K10, lit::K9, lit::M2, lit::M17, lit::K5, lit::M18, lit::M19, lit::K7, lit::M20, lit::M21,
-                        lit::K1, lit::M15, lit::M26, lit::M25, lit::M1, lit::M3, lit::M27, lit::M28, lit::M24}) &&
+            if (anyLitAt(s, m,
+                         {lit::K10, lit::K9, lit::M2, lit::M17, lit::K5, lit::M18, lit::M19, lit::K7, lit::M20,
+                          lit::M21, lit::K1, lit::M15, lit::M26, lit::M25, lit::M1, lit::M3, lit::M27, lit::M28,
+                          lit::M24}) &&
                 (!litAt(s, m, lit::K9) || litAt(s, afterInp(s, m), lit::K10)))
                 return int{kRuleSuccess};
             if (isMandarin(s) && litAt(s, m, lit::M4)) return int{kRuleSuccess};

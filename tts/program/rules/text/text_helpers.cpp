@@ -2,6 +2,7 @@
 // one-token literal matches.
 #include <cstring>
 
+#include "input_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
 
@@ -88,6 +89,13 @@ bool inpTokenAfterBegin(RuleState* s)
     return !coincide(s, begin, end, kInp);
 }
 
+bool boundaryAt(RuleState* s, SyncMark* m)
+{
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = m;
+    return text_char_test(s, &p) == kRuleSuccess;
+}
+
 bool isEnglish(RuleState* s) { return shortValue(s, tsv::language) == shortValue(s, sv::language_english); }
 
 TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(forwardOverMarks(s, m, kInp), kInp); }
@@ -112,6 +120,20 @@ int nameCode(TokenNode* t) { return t ? tokenField(kInp, t, field::name) : -1; }
 bool atInputEnd(RuleState* s, SyncMark* m) { return m && coincide(s, m, at(s, tpv::input_end), kInp); }
 
 bool litAt(RuleState* s, SyncMark* m, int k) { return matchesLiteral(kInp, inpAfter(s, m), k); }
+bool anyLitAt(RuleState* s, SyncMark* m, std::initializer_list<int> ks)
+{
+    for (int k : ks)
+        if (litAt(s, m, k)) return true;
+    return false;
+}
+
+bool isToneDigit(TokenNode* t)
+{
+    for (int k : {lit::M31, lit::M32, lit::M33, lit::M34, lit::M35})
+        if (matchesLiteral(kInp, t, k)) return true;
+    return false;
+}
+
 bool litBefore(SyncMark* m, int k) { return matchesLiteral(kInp, inpBefore(m), k); }
 
 SyncMark* matchLit(RuleState* s, SyncMark* m, int k)

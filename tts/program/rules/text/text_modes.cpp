@@ -14,20 +14,6 @@ namespace {
 
 constexpr int kWordsReadAfterADot = 1;
 
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-void store(RuleState* s, RulePtr p, SyncMark* m)
-{
-    if (!p) return;
-    rtUndoFirst(s, p);
-    p->value.pointer = m;
-}
-bool boundaryAt(RuleState* s, SyncMark* m)
-{
-    TypedValue p{kTypePointer, 0, {}};
-    p.value.pointer = m;
-    return text_char_test(s, &p) == kRuleSuccess;
-}
-
 // The first position from m at which a separator follows or the input ends; with `stopAtPunct` also one at
 // which punctuation follows.
 SyncMark* spanEnd(RuleState* s, SyncMark* m, bool stopAtPunct)

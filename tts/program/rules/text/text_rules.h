@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
@@ -260,6 +261,10 @@ bool atInputEnd(RuleState* s, SyncMark* m);
 // True when the inp token after m is the one-token literal k / the separator.
 bool litAt(RuleState* s, SyncMark* m, int k);
 inline bool separatorAt(RuleState* s, SyncMark* m) { return litAt(s, m, lit::separator_literal); }
+// True when the inp token after m is one of the one-token literals ks.
+bool anyLitAt(RuleState* s, SyncMark* m, std::initializer_list<int> ks);
+// True when the token is a tone digit (M31 to M35: 1, 2, 3, 4 and 0 for the neutral tone).
+bool isToneDigit(TokenNode* t);
 // True when the inp token before m is the one-token literal k.
 bool litBefore(SyncMark* m, int k);
 // The position after pool literal k when its tokens follow m; none otherwise (also for an unfilled entry).
@@ -276,6 +281,17 @@ template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
 }
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
+
+// The position a pointer argument holds (none for no argument), and storing one into it, undoably.
+inline SyncMark* markOf(TypedValue* p) { return p ? p->value.pointer : nullptr; }
+inline void store(RuleState* s, TypedValue* p, SyncMark* m)
+{
+    if (!p) return;
+    rtUndoFirst(s, p);
+    p->value.pointer = m;
+}
+// text_char_test at m: the input there begins with a word boundary.
+bool boundaryAt(RuleState* s, SyncMark* m);
 
 // Local pointer variables of a rule body, declared as roots of its frame so edits keep them valid.
 template<int N> struct Locals {

@@ -32,9 +32,9 @@ void duration_dispatch_pair(RuleState* s)
     timing_by_language_3(s);
 }
 
-// A nucleus the language's nucleus finder did not place inside the syllable (a syllable without a vowel, as
-// Mandarin "m" and "ng" or an English vowelless word): the first sonorant of the syllable is its nucleus,
-// and with none the nucleus is empty at the syllable's end. The onset and coda passes then stay inside the
+// A nucleus the language's nucleus finder did not place inside the syllable: the syllable's first vowel;
+// without a vowel (Mandarin "m" and "ng", an English vowelless word) its first sonorant, and with none an
+// empty nucleus at the syllable's end. The onset and coda passes then stay inside the
 // syllable and nothing of another syllable is timed as this one's vowel.
 void syllable_nucleus_fallback(RuleState* s)
 {
@@ -55,15 +55,21 @@ void syllable_nucleus_fallback(RuleState* s)
         return false;
     };
     if (inside(at(s, tpv::nucleus_start)) && inside(at(s, tpv::nucleus_end))) return;
-    for (SyncMark* x = start; x && !inClusterForward(x, end);) {
-        TokenNode* t = tokenAfter(x, kPhone);
-        if (!t) break;
-        if (fieldIs(t, field::phone::sonority, pc::son)) {
-            place(s, tpv::nucleus_start, x);
-            place(s, tpv::nucleus_end, tokenNextMark(t));
-            return;
+    // The first vowel, else the first sonorant.
+    for (const bool vowelWanted : {true, false}) {
+        for (SyncMark* x = start; x && !inClusterForward(x, end);) {
+            TokenNode* t = tokenAfter(x, kPhone);
+            if (!t) break;
+            const bool fits =
+                vowelWanted ? fieldIs(t, field::phone::class_, pc::vow) : fieldIs(t, field::phone::sonority, pc::son);
+            if (fits) {
+                place(s, tpv::nucleus_start, x);
+                place(s, tpv::nucleus_end, tokenNextMark(t));
+                return;
+            }
+            if (inClusterForward(tokenNextMark(t), end)) break;
+            x = overMarks(s, tokenNextMark(t), kPhone);
         }
-        x = overMarks(s, tokenNextMark(t), kPhone);
     }
     place(s, tpv::nucleus_start, end);
     place(s, tpv::nucleus_end, end);

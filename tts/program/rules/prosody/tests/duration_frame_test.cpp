@@ -188,6 +188,32 @@ TEST_F(DurationFrame, SyllabicNasalIsItsOwnNucleusAndStaysInItsSyllable)
     EXPECT_EQ(lv(tlv::syllable_end_time), lv(tlv::syllable_start_time) + 80);
 }
 
+TEST_F(DurationFrame, NucleusFallbackPrefersTheVowelThenEmpty)
+{
+    // "ma": the vowel, not the nasal before it.
+    lay({{"_m", -1}, {"_a", -1}, {"", -1}, {"_t", -1}});
+    linkStream(kSyllable, {3});
+    setPointer(tpv::syllable_start, begin());
+    setPointer(tpv::syllable_end, marks[3]);
+    setPointer(tpv::nucleus_start, nullptr);
+    setPointer(tpv::nucleus_end, nullptr);
+    duration_phase(state);
+    // The position right before the vowel: after the slot the transition phase made behind the nasal.
+    EXPECT_EQ(at(state, tpv::nucleus_start), overMarks(state, marks[1], kPhone));
+    EXPECT_EQ(phoneName(tokenAfter(at(state, tpv::nucleus_start), kPhone)), phoneCode("_a"));
+    EXPECT_EQ(at(state, tpv::nucleus_end), marks[2]);
+    // Obstruents only: an empty nucleus at the syllable's end.
+    lay({{"_s", -1}, {"_t", -1}, {"_a", -1}});
+    linkStream(kSyllable, {2});
+    setPointer(tpv::syllable_start, begin());
+    setPointer(tpv::syllable_end, marks[2]);
+    setPointer(tpv::nucleus_start, nullptr);
+    setPointer(tpv::nucleus_end, nullptr);
+    duration_phase(state);
+    EXPECT_EQ(at(state, tpv::nucleus_start), marks[2]);
+    EXPECT_EQ(at(state, tpv::nucleus_end), marks[2]);
+}
+
 TEST_F(DurationFrame, ForeignSyllableIsTimedInEnglishAndMandarinAfter)
 {
     lay({{"_m", 80}, {"_a", 120}});

@@ -416,10 +416,11 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
 {
     SyncMark* x = matchLit(s, b, lit::ann_code_words);
     if (!x) return false;
-    for (TokenNode* t = inpAfter(s, x); t && (charType(t) == kCharTypeAlpha || charType(t) == kCharTypeDigit);
-         t = inpAfter(s, x)) {
-        if (charType(t) == kCharTypeDigit && !isMandarin(s)) break;
-        x = tokenNextMark(t);
+    // The class tag and tone pattern go into the word template (the frame's letter-class rule).
+    if (isMandarin(s)) {
+        Locals<2> l(s);
+        l[0]->value.pointer = x;
+        if (input_letter_classes(s, l[0], l[1]) == kRuleSuccess && l[1]->value.pointer) x = l[1]->value.pointer;
     }
     if (SyncMark* y = matchLit(s, x, lit::K3)) x = y;
     std::int64_t n = 0;

@@ -577,6 +577,36 @@ TEST_F(Shell, SavedTrainingPcmNameIsSanitisedAndBounded)
     EXPECT_EQ(dir.read("Program Files/quintara/kelvane/___Bob.pcm"), std::string(samples, 4));
 }
 
+TEST_F(Shell, HelpStartsTheViewerAtItsAnchorAndTheWelcomeStoresItsChoice)
+{
+    writeOptions("\"ShowSplash\"=\"1\"\n");
+    start();
+    ceGuiClearLogs();
+    PostMessageW(g_shell.mainWindow, WM_HELP, 0, 0);
+    settle();
+    ASSERT_EQ(ceGuiProcesses().size(), 1u);
+    EXPECT_EQ(ceGuiProcesses()[0].application, u"peghelp.exe");
+    EXPECT_EQ(ceGuiProcesses()[0].commandLine, u"kelvaneen_us.htm#Main_Contents");
+    // A help file name of 259 characters leaves no room for the anchor.
+    std::u16string longName(259, u'h');
+    std::copy(longName.begin(), longName.end(), g_shell.helpFile);
+    g_shell.helpFile[259] = 0;
+    EXPECT_TRUE(ShowHelp(u"#options"));
+    EXPECT_EQ(ceGuiProcesses().back().commandLine, longName);
+    // The welcome screen: "do not show at start" checked and OK stores ShowSplash 0.
+    ShowWelcome(g_shell.resources, g_shell.mainWindow);
+    HWND welcome = ceGuiFindDialog(127);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(welcome, 1014), BST_UNCHECKED);
+    ASSERT_TRUE(ceGuiSetControl(GetDlgItem(welcome, 1014), u"1"));
+    ASSERT_TRUE(ceGuiSetControl(GetDlgItem(welcome, IDOK), u"click"));
+    settle();
+    EXPECT_EQ(g_shell.welcome, nullptr);
+    AppSettings stored{};
+    LoadAppSettings(&stored);
+    EXPECT_EQ(stored.ShowSplash, 0);
+}
+
 class Recorder : public Shell {
 protected:
     // Opens the recorder on the answer file as the mail reply does, records the scripted audio and answers.

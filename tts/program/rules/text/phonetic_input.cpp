@@ -15,7 +15,7 @@ using namespace tts::runtime;
 
 namespace {
 
-constexpr int kEnglishStressMax = 2, kMandarinToneMax = 4;
+constexpr int kEnglishStressMax = 2;
 constexpr int kSymbolCount = 45, kPlainPhones = 43;
 constexpr int kDialectOnlySymbols[] = {4, 12};  // the flap and the r-coloured vowel
 constexpr std::uint8_t kClassVowel = 1, kSonorant = 0;

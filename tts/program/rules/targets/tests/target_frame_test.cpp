@@ -180,6 +180,16 @@ TEST_F(TargetFrame, TrackEventsOfASyllable)
     EXPECT_EQ(sv(tsv::dropped_track_events), 0);
 }
 
+TEST_F(TargetFrame, PhoneLinkIsTheNextMarkOfTheCluster)
+{
+    lay({{"#", 100}, {"", 1}, {"#", 50}});
+    setPointer(tpv::text_end, end());
+    EXPECT_EQ(targets_phone_link(state, marks[1], nullptr), marks[2]);
+    EXPECT_EQ(targets_phone_link(state, end(), nullptr), end());
+    // No mark after it in its cluster: the position itself, not a value left from an earlier phone.
+    EXPECT_EQ(targets_phone_link(state, marks[2], marks[1]), marks[2]);
+}
+
 TEST_F(TargetFrame, SilentFinalFrame)
 {
     setVoice(0, 50, 100, 0, 8000);

@@ -109,22 +109,19 @@ TEST_F(Punctuation, MandarinQuotesAndGroupMarksInsertPauses)
     readAll("ni3\"hao3^");
     ASSERT_EQ(text_phone_insert_rule(state, ptr(before(3)), ptr(nullptr)), kRuleSuccess);
     EXPECT_NE(dumpStreams(state).find("phone: #{duration=100}"), std::string::npos) << dumpStreams(state);
-    // Two guillemets: a group pause of 25, none where a phrase boundary stands already.
+    // The doubled "<" the romanizer writes for an opening book-title mark: a group pause of 25.
     restart();
     setLanguage(true);
-    readAll("ni3\xAB\xABhao3^");
+    readAll("ni3<<hao3^");
     ASSERT_EQ(input_klatt_segment(state, ptr(before(0)), ptr(before(3))), kRuleSuccess);
     ASSERT_EQ(text_span_replace_rule(state, ptr(before(3)), ptr(nullptr)), kRuleSuccess);
     EXPECT_NE(dumpStreams(state).find("phone: #{duration=25}"), std::string::npos) << dumpStreams(state);
-    // In English an opening guillemet with a closing one further on: the closing one is deleted.
+    // In English an opening "<" with a closing ">" further on: the closing one is deleted.
     restart();
     setLanguage(false);
-    readAll("\xAB"
-            "ab\xBB cd^");
+    readAll("<ab> cd^");
     ASSERT_EQ(text_span_replace_rule(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
-    EXPECT_EQ(inpText(),
-              "\xAB"
-              "ab cd");
+    EXPECT_EQ(inpText(), "<ab cd");
 }
 
 TEST_F(Punctuation, EnglishQuotesLeftInTheTextOrFinished)

@@ -24,16 +24,12 @@ void messageBox(UINT id, UINT type, const char16_t* insert = nullptr)
     MessageBoxW(g_shell.mainWindow, shown.c_str(), g_shell.title, type);
 }
 
+// A yes/no question of the resource library: IDYES or IDNO.
 int ask(UINT id)
 {
-    return MessageBoxW(
-        g_shell.mainWindow,
-        [&] {
-            static char16_t text[256];
-            LoadResString(id, text, 256);
-            return text;
-        }(),
-        g_shell.title, MB_YESNO | MB_ICONEXCLAMATION);
+    char16_t text[256];
+    LoadResString(id, text, 256);
+    return MessageBoxW(g_shell.mainWindow, text, g_shell.title, MB_YESNO | MB_ICONEXCLAMATION);
 }
 
 void enable(int command, bool on)

@@ -99,20 +99,24 @@ int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
     return kRuleSuccess;
 }
 
-// ---- Spell or read: the consonant clusters an English word may begin and end with.
-// Two-letter onsets English spelling allows; three-letter onsets likewise.
-const char* const kOnsets2[] = {"bl", "br", "ch", "cl", "cr", "dr", "fl", "fr", "gh", "gl", "gn", "gr",
-                                "kl", "kn", "kr", "ph", "pl", "pr", "ps", "qu", "rh", "sc", "sh", "sk",
-                                "sl", "sm", "sn", "sp", "st", "sv", "th", "tr", "ts", "vl", "zh"};
-const char* const kOnsets3[] = {"chr", "phl", "phr", "sch", "scl", "scr", "shr", "spl", "spr", "squ", "str", "thr"};
-// Two- and three-letter codas.
-const char* const kCodas2[] = {"bb", "bs", "ck", "ct", "dd", "ds", "ff", "ft", "gs", "ld", "lf",  "lk",  "ll", "lm",
-                               "lp", "ls", "lt", "mb", "mp", "ms", "nc", "nd", "ng", "nk", "ns",  "nt",  "pt", "rb",
-                               "rc", "rd", "rf", "rg", "rk", "rl", "rm", "rn", "rp", "rs", "rt",  "sh",  "sk", "sm",
-                               "sp", "ss", "st", "th", "ts", "tt", "zz", "ch", "gh", "ph", "nch", "rch", "tch"};
-const char* const kCodas3[] = {"cks", "cts", "fts", "lds", "lks", "lls", "lms", "lts", "mps", "nch",
-                               "nds", "ngs", "nks", "nth", "nts", "rch", "rds", "rks", "rld", "rms",
-                               "rns", "rst", "rth", "rts", "sts", "tch", "ght", "sch"};
+// ---- Spell or read: the consonant clusters an English word may begin and end with, as pool literals of
+// consecutive pairs or triples of letters.
+bool clusterListed(RuleState* s, SyncMark* a, SyncMark* b, int k, int size)
+{
+    const LiteralEntry& e = kLiteralPool[k];
+    if (!e.filled) return false;
+    for (int at = 0; at + size <= e.length; at += size) {
+        SyncMark* m = a;
+        bool same = true;
+        for (int i = 0; i < size && same; ++i) {
+            TokenNode* t = inpAfter(s, m);
+            same = t && nameCode(t) == e.data[at + i];
+            m = t ? tokenNextMark(t) : nullptr;
+        }
+        if (same && coincide(s, m, b, kInp)) return true;
+    }
+    return false;
+}
 
 // The names of the tokens from a to b as text (a fixed buffer: rule bodies hold nothing to destroy).
 struct Letters {
@@ -132,12 +136,6 @@ Letters letters(RuleState* s, SyncMark* a, SyncMark* b)
     out.text[out.size] = 0;
     return out;
 }
-template<std::size_t N> bool listed(const char* const (&list)[N], const Letters& w)
-{
-    for (const char* x : list)
-        if (std::strcmp(w.text, x) == 0) return true;
-    return false;
-}
 bool consonant(TokenNode* t) { return letterType(t) == kLetterConsonant; }
 
 bool onsetAccepted(RuleState* s, SyncMark* a, SyncMark* b)
@@ -147,8 +145,8 @@ bool onsetAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     if (coincide(s, l, b, kInp)) return false;  // no vowel after the run
     const Letters run = letters(s, a, l);
     if (run.size == 1) return true;
-    if (run.size == 2) return listed(kOnsets2, run);
-    if (run.size == 3) return listed(kOnsets3, run);
+    if (run.size == 2) return clusterListed(s, a, l, lit::onset_pairs, 2);
+    if (run.size == 3) return clusterListed(s, a, l, lit::onset_triples, 3);
     return false;
 }
 
@@ -160,8 +158,8 @@ bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     if (coincide(s, l, a, kInp)) return false;
     const Letters run = letters(s, l, b);
     if (run.size == 1) return true;
-    if (run.size == 2) return listed(kCodas2, run);
-    if (run.size == 3) return listed(kCodas3, run);
+    if (run.size == 2) return clusterListed(s, l, b, lit::coda_pairs, 2);
+    if (run.size == 3) return clusterListed(s, l, b, lit::coda_triples, 3);
     return false;
 }
 

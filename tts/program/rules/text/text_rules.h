@@ -205,6 +205,10 @@ enum : int {
     M10 = 226,
     M11 = 228,
     M13 = 229,
+    onset_pairs = 230,
+    onset_triples = 231,
+    coda_pairs = 232,
+    coda_triples = 233,
 };
 }  // namespace lit
 

@@ -210,6 +210,10 @@ int accent_values_by_language_18(RuleState* state);
     X(wordctx_english_c, (RuleState* state), (state)) \
     X(wordctx_mandarin_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordctx_english_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* the English word-context module over a phrase (phrase start, phrase end) */ \
+    X(wordctx_english, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* a short phrase after a question or exclamation (phrase start, phrase end, in value) */ \
+    X(wordctx_english_h, (RuleState* state, RulePtr a, RulePtr b, RulePtr v), (state, a, b, v)) \
     X(wordctx_mandarin_e, (RuleState* state, RulePtr a, RulePtr b, RulePtr c), (state, a, b, c)) \
     X(wordctx_english_e, (RuleState* state, RulePtr a), (state, a)) \
     X(wordctx_english_f, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
@@ -217,6 +221,31 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_english_morphs, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(lexicon_table_2, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(lexicon_pronounce, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* lexicon decomposition (on morph_start .. morph_end) and the root stress groups, run by the lexicon */ \
+    X(plural_suffix_rule, (RuleState* state), (state)) \
+    X(lexicon_origin_driver, (RuleState* state), (state)) \
+    X(lexicon_ending_split, (RuleState* state), (state)) \
+    X(compound_split_tail, (RuleState* state), (state)) \
+    X(compound_split_head, (RuleState* state), (state)) \
+    X(lexicon_morph_type_rules, (RuleState* state), (state)) \
+    X(lexicon_suffix_rule, (RuleState* state), (state)) \
+    X(lexicon_prefix_split, (RuleState* state), (state)) \
+    X(root_stress_special, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(ending_stress_1, (RuleState* state), (state)) \
+    X(ending_stress_2, (RuleState* state), (state)) \
+    X(ending_stress_3, (RuleState* state), (state)) \
+    X(ending_stress_4, (RuleState* state), (state)) \
+    X(ending_stress_5, (RuleState* state), (state)) \
+    X(ending_stress_6, (RuleState* state), (state)) \
+    X(ending_stress_7, (RuleState* state), (state)) \
+    X(ending_stress_8, (RuleState* state), (state)) \
+    X(default_stress, (RuleState* state), (state)) \
+    X(final_stress_adjust, (RuleState* state, RulePtr a), (state, a)) \
+    /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
+    X(wordclass_pron_cond_a, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_pron_cond_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_pron_cond_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_contraction_be, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr x), (state, a, b, c, x)) \
     /* pronunciation (a, b: the marks before and after a stretch of words; an in-out a receives b) */ \
     X(mandarin_syllables, (RuleState* state), (state)) \
     X(pronounce_words, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \

@@ -466,12 +466,27 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         }
         for (int32_t word = 0; word < w; ++word) {
             arcs.clear();
-            for (int32_t j = 0; j < x; ++j) arcs.push_back({static_cast<int16_t>(w + 2 + j), 0, 0});
+            for (int32_t j = 0; j < x; ++j) {
+                // A later arc equal to an earlier one in target and state offset adds nothing.
+                const EseVocabArc arc{static_cast<int16_t>(w + 2 + j), 0, 0};
+                const bool seen = std::any_of(arcs.begin(), arcs.end(), [&](const EseVocabArc& a) {
+                    return a.target == arc.target && a.offset == arc.offset;
+                });
+                if (!seen) arcs.push_back(arc);
+            }
             addRange(word + 2, arcs);
         }
         for (int32_t j = 0; j < x; ++j) {
-            // Exit slot j is slot e + j of the descriptor: the path goes on in the base network.
-            addRange(w + 2 + j, {{static_cast<int16_t>(-(e + j + 2)), 0, 0}});
+            // Exit slot j is slot e + j of the descriptor: the path goes on in the base network. With state
+            // trees, a slot that leads to the base's final node enters it past six entry states or at its
+            // start, both at the entry cost.
+            const auto target = static_cast<int16_t>(-(e + j + 2));
+            const auto k = static_cast<size_t>(exitSlots[static_cast<size_t>(j)]);
+            if (trees && base.slots[k][3] == 1) {
+                addRange(w + 2 + j, {{target, 6, kTreeEntryCost}, {target, 0, kTreeEntryCost}});
+            } else {
+                addRange(w + 2 + j, {{target, 0, 0}});
+            }
         }
         v.annotations.assign(static_cast<size_t>(nodes), -1);
         for (int32_t word = 0; word < w; ++word)

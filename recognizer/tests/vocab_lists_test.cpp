@@ -351,5 +351,13 @@ TEST_F(VocabListsTest, WithStateTreesListWordsTakeTheirModelsInContext)
         arcs.push_back({arc.target, arc.offset, arc.cost});
     }
     EXPECT_EQ(arcs, (std::vector<std::vector<int32_t>>{{2, 0, 10000}, {3, 0, 10000}, {4, 0, 10000}, {4, 6, 10000}}));
+    // Words lead to the exit slot, which leads to the base's final node past its entry states or at its start.
+    const EseArcRange& exit = e.vocab.ranges[static_cast<size_t>(e.vocab.nodes[5].range)];
+    ASSERT_EQ(exit.count, 2);
+    EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first)].target, -3);
+    EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first)].offset, 6);
+    EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first) + 1].offset, 0);
+    EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first) + 1].cost, 10000);
+    EXPECT_EQ(e.vocab.external->entryNodes, (std::vector<int32_t>{6, 1}));
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }

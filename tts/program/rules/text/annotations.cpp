@@ -88,13 +88,10 @@ bool flagTo(RuleState* s, SyncMark* m, SyncMark* e, int* flag)
 // ---- Settings
 
 // The name of the word template: 1 until the utterance's first word is made.
-std::int32_t wordTemplateName(RuleState* s)
-{
-    TypedValue* w = tvar(s, tv::word_template);
-    const StreamRecord& rec = ruleStreamTable[kWord];
-    ValueSlot slot{rec.fieldAddress[0](rtTypedValueData(w)), rec.fields[0].type, 0};
-    return rtSlotInteger(&slot);
-}
+std::int32_t wordTemplateName(RuleState* s) { return varField(s, tv::word_template, kWord, field::name); }
+// Fields of the word template.
+void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v) { setVarField(s, tv::word_template, kWord, f, v); }
+std::int32_t templateField(RuleState* s, std::uint32_t f) { return varField(s, tv::word_template, kWord, f); }
 
 void reportParam(RuleState* s, std::int16_t number, std::int32_t value)
 {
@@ -103,25 +100,8 @@ void reportParam(RuleState* s, std::int16_t number, std::int32_t value)
     rtHostParamCallback(s, &a, &b);
 }
 
-void setVoiceField(RuleState* s, std::uint32_t f, std::int32_t v)
-{
-    TypedValue* voice = tvar(s, tv::voice_token);
-    const StreamRecord& rec = ruleStreamTable[kKlatt];
-    if (rec.fields[f].type == kTypeLong) {
-        rec.fieldCopy[f](rtTypedValueData(voice), &v);
-    } else {
-        const auto h = static_cast<std::int16_t>(v);
-        rec.fieldCopy[f](rtTypedValueData(voice), &h);
-    }
-}
-
-std::int32_t voiceField(RuleState* s, std::uint32_t f)
-{
-    TypedValue* voice = tvar(s, tv::voice_token);
-    const StreamRecord& rec = ruleStreamTable[kKlatt];
-    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(voice)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
+void setVoiceField(RuleState* s, std::uint32_t f, std::int32_t v) { setVarField(s, tv::voice_token, kKlatt, f, v); }
+std::int32_t voiceField(RuleState* s, std::uint32_t f) { return varField(s, tv::voice_token, kKlatt, f); }
 
 std::int32_t natTable(RuleState* s, int (*table)(RuleState*, TypedValue*, TypedValue*), std::int32_t v)
 {
@@ -467,21 +447,8 @@ bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
         return false;
     }
     e->value.pointer = after;
-    TypedValue* word = tvar(s, tv::word_template);
-    const StreamRecord& rec = ruleStreamTable[kWord];
-    auto set = [&](std::uint32_t f, std::int32_t v) {
-        if (rec.fields[f].type == kTypeCode8) {
-            const auto c = static_cast<std::uint8_t>(v);
-            rec.fieldCopy[f](rtTypedValueData(word), &c);
-        } else {
-            const auto h = static_cast<std::int16_t>(v);
-            rec.fieldCopy[f](rtTypedValueData(word), &h);
-        }
-    };
-    auto get = [&](std::uint32_t f) {
-        ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
-        return rtSlotInteger(&slot);
-    };
+    auto set = [s](std::uint32_t f, std::int32_t v) { setTemplateField(s, f, v); };
+    auto get = [s](std::uint32_t f) { return templateField(s, f); };
     set(field::word::stress_level, d);
     if (d > 2) {
         set(field::word::d_step, kDStepDown);
@@ -498,27 +465,6 @@ bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
     else if (annot == kAnnotAcc)
         set(field::word::annot, kAnnotStrAcc);
     return true;
-}
-
-// Sets field f of the word template.
-void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v)
-{
-    TypedValue* word = tvar(s, tv::word_template);
-    const StreamRecord& rec = ruleStreamTable[kWord];
-    if (rec.fields[f].type == kTypeCode8) {
-        const auto c = static_cast<std::uint8_t>(v);
-        rec.fieldCopy[f](rtTypedValueData(word), &c);
-    } else {
-        const auto h = static_cast<std::int16_t>(v);
-        rec.fieldCopy[f](rtTypedValueData(word), &h);
-    }
-}
-std::int32_t templateField(RuleState* s, std::uint32_t f)
-{
-    TypedValue* word = tvar(s, tv::word_template);
-    const StreamRecord& rec = ruleStreamTable[kWord];
-    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(word)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
 }
 
 // The accent of the next word: a code, one letter, then the separator. Each of six letter pairs gives an

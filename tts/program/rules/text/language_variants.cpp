@@ -24,19 +24,8 @@ void becomeEnglish(RuleState* s)
     copyShort(s, tsv::language, sv::language_english);
     copyShort(s, sv::dialect, sv::dialect_english);
 }
-std::int32_t templateForgn(RuleState* s)
-{
-    TypedValue* w = tvar(s, tv::word_template);
-    ValueSlot slot{ruleStreamTable[kWord].fieldAddress[field::word::forgn](rtTypedValueData(w)),
-                   ruleStreamTable[kWord].fields[field::word::forgn].type, 0};
-    return rtSlotInteger(&slot);
-}
-void setTemplateForgn(RuleState* s, std::int32_t v)
-{
-    TypedValue* w = tvar(s, tv::word_template);
-    const auto code = static_cast<std::uint8_t>(v);
-    ruleStreamTable[kWord].fieldCopy[field::word::forgn](rtTypedValueData(w), &code);
-}
+std::int32_t templateForgn(RuleState* s) { return varField(s, tv::word_template, kWord, field::word::forgn); }
+void setTemplateForgn(RuleState* s, std::int32_t v) { setVarField(s, tv::word_template, kWord, field::word::forgn, v); }
 
 // The end of a run of romanized syllables from m (letters with a vowel, closed by a tone digit); none.
 SyncMark* syllables(RuleState* s, SyncMark* m)

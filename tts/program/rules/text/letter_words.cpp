@@ -105,9 +105,7 @@ int letter_name_subcat(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         if (!isEnglish(s)) return int{kRuleSuccess};
-        TypedValue* w = tvar(s, tv::word_template);
-        const auto code = static_cast<std::uint8_t>(kLetterNameSubcat);
-        ruleStreamTable[kWord].fieldCopy[field::word::subcat](rtTypedValueData(w), &code);
+        setVarField(s, tv::word_template, kWord, field::word::subcat, kLetterNameSubcat);
         return int{kRuleSuccess};
     });
 }

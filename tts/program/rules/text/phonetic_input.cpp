@@ -237,8 +237,7 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
         if (TokenNode* m = tokenAfter(forwardOverMarks(s, l[0]->value.pointer, kMorph), kMorph))
             setTokenField(kMorph, m, kMorphPhonesAssigned, kPhonesAssignedPhonetic);
         setShort(s, sv::words_pronounced, 1);
-        TypedValue* w = tvar(s, tv::word_template);
-        ruleStreamTable[kWord].fieldCopy[field::word::forgn](rtTypedValueData(w), &kForgnYes);
+        setVarField(s, tv::word_template, kWord, field::word::forgn, kForgnYes);
         return int{kRuleSuccess};
     });
 }

@@ -55,25 +55,6 @@ void copyTokenVar(RuleState* s, int to, int from, std::uint32_t st)
     std::memcpy(rtTypedValueData(tvar(s, to)), rtTypedValueData(tvar(s, from)), kTokenLength[st]);
 }
 
-std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(tvar(s, k))), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
-
-void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::int32_t v)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    if (rec.fields[f].type == kTypeCode8) {
-        const auto b = static_cast<std::uint8_t>(v);
-        rec.fieldCopy[f](rtTypedValueData(tvar(s, k)), &b);
-    } else {
-        const auto h = static_cast<std::int16_t>(v);
-        rec.fieldCopy[f](rtTypedValueData(tvar(s, k)), &h);
-    }
-}
-
 bool english(RuleState* s) { return isEnglish(s); }
 
 }  // namespace

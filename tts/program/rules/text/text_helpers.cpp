@@ -51,14 +51,15 @@ bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
     return forwardOverMarks(s, backOverMarks(a, st), st) == forwardOverMarks(s, backOverMarks(b, st), st);
 }
 
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f)
+namespace {
+// Field f of the token data of stream st: read, and written with the width the field has.
+std::int32_t readField(std::uint32_t st, void* data, std::uint32_t f)
 {
     const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
+    ValueSlot slot{rec.fieldAddress[f](data), rec.fields[f].type, 0};
     return rtSlotInteger(&slot);
 }
-
-void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
+void writeField(std::uint32_t st, void* data, std::uint32_t f, std::int32_t v)
 {
     const StreamRecord& rec = ruleStreamTable[st];
     union {
@@ -71,7 +72,22 @@ void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t
     case kTypeLong: u.l = v; break;
     default: u.h = static_cast<std::int16_t>(v); break;
     }
-    rec.fieldCopy[f](rtTokenData(t), &u);
+    rec.fieldCopy[f](data, &u);
+}
+}  // namespace
+
+std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return readField(st, rtTokenData(t), f); }
+void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
+{
+    writeField(st, rtTokenData(t), f, v);
+}
+std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
+{
+    return readField(st, rtTypedValueData(tvar(s, k)), f);
+}
+void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::int32_t v)
+{
+    writeField(st, rtTypedValueData(tvar(s, k)), f, v);
 }
 
 bool matchesLiteral(std::uint32_t st, TokenNode* t, int k)

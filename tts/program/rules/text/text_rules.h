@@ -241,6 +241,9 @@ bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st);
 // Value of field f of a token of stream st.
 std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
+// Field f of token variable k (a token of stream st), and setting it.
+std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f);
+void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::int32_t v);
 // True when the token of st matches the one-token pool literal k.
 bool matchesLiteral(std::uint32_t st, TokenNode* t, int k);
 // True when an inp token follows input_begin (sync marks between allowed).

@@ -36,14 +36,13 @@ std::vector<std::string> names(size_t count)
 // A form-1 record of a phone text.
 std::vector<uint8_t> textRecord(const std::string& text, char letter = 't')
 {
-    std::vector<uint8_t> out(12);
+    std::vector<uint8_t> out(12 + text.size() + 1, 0);
     ce::writeLe16(out.data(), 0x4642);
     out[2] = static_cast<uint8_t>(letter);
     out[3] = 1;
     ce::writeLe32(out.data() + 4, 1);
     ce::writeLe32(out.data() + 8, static_cast<uint32_t>(text.size() + 1));
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
+    std::copy(text.begin(), text.end(), out.begin() + 12);
     return out;
 }
 

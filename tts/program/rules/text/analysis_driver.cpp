@@ -188,8 +188,7 @@ int text_word_pass(RuleState* state, RulePtr y)
         if (getShort(s, dsv::word_pass_state) >= kWordClassLimit) return int{kRuleFailed};
         if (getShort(s, dsv::analysis_reached_end) == 1 && getShort(s, tsv::end_of_input) == 1) return int{kRuleFailed};
         if (!y || !y->value.pointer || !markPasses(y->value.pointer, kCharCount)) return int{kRuleFailed};
-        TypedValue pending{kTypeShort, 0, {}};
-        rtDeclareLocal(s, &pending);
+        TypedValue pending{kTypeShort, 0, {}};  // a short: no root of the frame (roots are positions)
         sentence_pending_count(s, &pending);
         if (pending.half < getShort(s, tsv::word_pass_threshold)) return int{kRuleFailed};
         word_segment_pass(s, y);

@@ -289,8 +289,7 @@ int read_input_chunk(RuleState* state)
 int read_sentence(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        TypedValue count{kTypeShort, 0, {}};
-        rtDeclareLocal(s, &count);
+        TypedValue count{kTypeShort, 0, {}};  // a short: no root of the frame (roots are positions)
         sentence_pending_count(s, &count);
         if (sentence_limit_check(s, &count) == kRuleSuccess) return int{kRuleSuccess};
         for (;;) {
@@ -389,8 +388,7 @@ int sentence_pending_count(RuleState* state, RulePtr count)
 {
     return runRule(state, [count](RuleState* s) {
         count_start_advance(s);
-        TypedValue since{kTypeShort, 0, {}};
-        rtDeclareLocal(s, &since);
+        TypedValue since{kTypeShort, 0, {}};  // a short: no root of the frame (roots are positions)
         chars_since_position(s, pvar(s, tpv::count_start), &since);
         if (count) rtStoreConst(s, count, static_cast<std::int16_t>(getShort(s, tsv::carried_chars) + since.half));
         return int{kRuleSuccess};

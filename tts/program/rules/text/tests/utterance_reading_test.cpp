@@ -178,4 +178,19 @@ TEST_F(UtteranceReading, TextWithoutBreaksIsCutNearTheSentenceLimit)
     EXPECT_EQ(pointerValue(state, tpv::sentence_break), pointerValue(state, tpv::sentence_end));
 }
 
+TEST_F(UtteranceReading, PendingCountIsTheCharactersReadSinceTheCountStart)
+{
+    feed("abcd efgh ijkl^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    TypedValue count{kTypeShort, -1, {}};
+    ASSERT_EQ(sentence_pending_count(state, &count), kRuleSuccess);
+    EXPECT_EQ(count.half, sv(tsv::chars_read));  // nothing analysed yet: everything read is pending
+    EXPECT_GT(count.half, 0);
+    // Characters counted before the count start are carried.
+    sv(tsv::carried_chars) = 5;
+    ASSERT_EQ(sentence_pending_count(state, &count), kRuleSuccess);
+    EXPECT_EQ(count.half, sv(tsv::chars_read) + 5);
+}
+
 }  // namespace

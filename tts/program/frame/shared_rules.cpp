@@ -507,7 +507,10 @@ int word_annot_test_2(RuleState* state, RulePtr a, RulePtr b)
 int word_pair_rule(RuleState* state, RulePtr a, RulePtr b, RulePtr n)
 {
     return runRule(state, [=](RuleState* s) {
-        TokenNode* last = tokenBefore(markOf(b), kWord);
+        // The word before b over the marks between (the separator's empty span when b starts a word).
+        SyncMark* bm = markOf(b);
+        if (SyncMark* back = bm && markPasses(bm, kWord) ? rtLastMarkBackward(bm, kWord) : nullptr) bm = back;
+        TokenNode* last = tokenBefore(bm, kWord);
         TokenNode* first = tokenAfter(overMarks(s, markOf(a), kWord), kWord);
         std::int32_t count = 0;
         if (last && first) count = fieldOf(kWord, last, field::name) - fieldOf(kWord, first, field::name) + 1;

@@ -144,9 +144,3 @@ int word_loop(RuleState* state)
         return int{kRuleSuccess};
     });
 }
-
-// Not built yet: the phrase break, phrase insertion and accent rules. Each fails, so the loop's statements
-// that run them have no effect.
-int phrase_break_rules(RuleState*) { return kRuleFailed; }
-int phrase_insert_rules(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }
-int accent_rules(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }

@@ -75,7 +75,7 @@ TEST_F(WordLoop, FinalWordPassAtTheTextEndClosesTheUtterance)
     TypedValue end{kTypePointer, 0, {}};
     end.value.pointer = pointerValue(state, pv::utterance_end);
     ASSERT_EQ(text_word_pass_final(state, &end), kRuleSuccess);
-    EXPECT_EQ(sv(wsv::word_pass_state), 13);
+    EXPECT_EQ(sv(wsv::word_pass_state), 0);  // consumed by the phrase inserted at the end
     EXPECT_EQ(sv(wsv::utterance_ready), 1);
     EXPECT_EQ(sv(tts::program::text::dsv::no_word_tokens), 0);
 }

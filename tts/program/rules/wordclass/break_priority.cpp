@@ -1,0 +1,243 @@
+// Break priorities: every word of an open phrase asked for the strength of a phrase break before it (1 the
+// strongest, 0 none), first by the language's first-chance predicate, then, in a long enough phrase, by its
+// second-chance predicates; and the Mandarin predicates over word classes and syllable counts.
+#include <cstdlib>
+#include <initializer_list>
+
+#include "../../frame/rule_authoring.h"
+#include "input_rules.h"
+#include "phrase_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+// The words of the phrase around w: the predicates never step over a phrase boundary, so the words of the
+// open phrase and their order are all they look at.
+struct Context {
+    RuleState* s;
+    WordRun words;
+    int i;  // w's index
+
+    TokenNode* at(int k) const { return k >= 0 && k < words.n ? words.w[k] : nullptr; }
+    bool cat(int k, std::initializer_list<const char*> names) const
+    {
+        TokenNode* w = at(k);
+        for (const char* n : names)
+            if (category(w, n)) return true;
+        return false;
+    }
+    bool sub(int k, std::initializer_list<const char*> names) const
+    {
+        TokenNode* w = at(k);
+        for (const char* n : names)
+            if (subcat(w, n)) return true;
+        return false;
+    }
+    int sylls(int k) const
+    {
+        TokenNode* w = at(k);
+        if (!w) return 0;
+        Locals<2> l(s);
+        l[0]->value.pointer = tokenPrevMark(w);
+        l[1]->value.pointer = tokenNextMark(w);
+        TypedValue n{kTypeShort, 0, {}};
+        word_syllable_count(s, l[0], l[1], &n);
+        return n.half;
+    }
+};
+
+// The words of the open phrase that holds the word from a to b, and w's index there (-1 when not found).
+bool contextOf(RuleState* s, RulePtr a, Context* c)
+{
+    c->s = s;
+    TokenNode* w = wordAfter(s, markOf(a));
+    if (!w) return false;
+    SyncMark* start = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, tokenPrevMark(w), kIntonPhr));
+    SyncMark* end = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, tokenNextMark(w), kIntonPhr));
+    if (markPasses(tokenPrevMark(w), kIntonPhr)) start = tokenPrevMark(w);
+    wordsBetween(s, start, end, &c->words);
+    for (c->i = 0; c->i < c->words.n; ++c->i)
+        if (c->words.w[c->i] == w) return true;
+    return false;
+}
+
+// A run of words k, k-1, ... (backward, shortest first) each of the classes `runOf` accepts, before which
+// `head` accepts a word; the index of that head word, or -1.
+template<typename Run, typename Head> int runBack(int k, Run runOf, Head head)
+{
+    for (int j = k; j >= 0; --j) {
+        if (head(j)) return j;
+        if (!runOf(j)) return -1;
+    }
+    return -1;
+}
+
+std::int16_t prioIndep(const Context& c) { return c.sub(c.i - 1, {"indep"}) && !c.sub(c.i, {"de"}) ? 1 : 0; }
+
+std::int16_t prioVerb(const Context& c)
+{
+    const int i = c.i;
+    const bool wFunction = c.cat(i, {"conj", "prep", "adv", "aux", "verb"});
+    if (c.cat(i - 3, {"verb", "nv"}) && (c.cat(i - 2, {"phrase", "noun"}) || c.sub(i - 2, {"nobjc"})) &&
+        c.sub(i - 1, {"de"}) && c.cat(i, {"verb", "aux", "conj", "prep", "adv"}) && !c.sub(i + 1, {"be"}))
+        return 6;
+    if (c.sub(i - 2, {"de"}) && c.cat(i - 1, {"nv"}) && wFunction) return 6;
+    if (c.sub(i - 2, {"de"}) && c.cat(i - 1, {"noun", "phrase"}) && c.cat(i, {"adj"}) && c.cat(i + 1, {"verb"}))
+        return 5;
+    if (c.cat(i - 2, {"verb", "nv"}) && c.sub(i - 1, {"de"}) && wFunction) return 6;
+    return 0;
+}
+
+std::int16_t prioTense(const Context& c)
+{
+    const int i = c.i;
+    if (c.cat(i - 2, {"verb", "nv"}) && c.sylls(i - 2) > 1 && c.cat(i - 1, {"tense"}) && c.at(i) && !c.cat(i, {"verb"}))
+        return 7;
+    return 0;
+}
+
+std::int16_t prioPhrase(const Context& c)
+{
+    const int i = c.i;
+    if ((c.cat(i - 1, {"phrase"}) || c.sub(i - 1, {"nobjc", "vobjc"})) && !c.cat(i, {"par", "inj", "tense"}) &&
+        !c.sub(i, {"dee", "de", "objc"}) && c.sylls(i) > 3)
+        return 5;
+    return 0;
+}
+
+std::int16_t prioBe(const Context& c)
+{
+    const int i = c.i;
+    if (!c.at(i - 1) || c.cat(i - 1, {"prep", "adv", "aux", "conj", "pro"})) return 0;
+    for (int j = i; j < c.words.n; ++j) {
+        if (c.sub(j, {"be"})) return c.at(j + 1) && !c.sub(j + 1, {"de"}) ? 5 : 0;
+        if (!c.cat(j, {"prep", "adv", "aux", "conj"})) return 0;
+    }
+    return 0;
+}
+
+std::int16_t prioNounDe(const Context& c)
+{
+    const int i = c.i;
+    auto deHead = [&](int j) { return c.sub(j, {"de", "aobjc"}); };
+    auto nominal = [&](int j) { return c.cat(j, {"noun", "adj", "Num", "quant"}); };
+    auto wide = [&](int j) { return c.cat(j, {"noun", "adj", "conj", "par", "Num", "quant", "nv"}); };
+    const bool verbNotBeforeNoun = c.cat(i, {"verb"}) && !c.cat(i + 1, {"noun", "pro"});
+    if (c.sub(i - 2, {"de"}) && c.cat(i - 1, {"noun"})) {
+        if (c.cat(i, {"pro", "aux", "adv"})) return 5;
+        if (verbNotBeforeNoun) return 5;
+    }
+    if (c.cat(i - 1, {"noun"}) && c.cat(i, {"nv"}) && c.cat(i + 1, {"prep"}) && runBack(i - 2, nominal, deHead) >= 0)
+        return 5;
+    if (c.cat(i, {"aux"}) || c.sub(i, {"be"})) {
+        if (runBack(i - 1, nominal, deHead) >= 0) return 5;
+        if (c.cat(i - 1, {"verb", "nv"}) && runBack(i - 2, nominal, deHead) >= 0) return 5;
+    }
+    if (c.cat(i - 1, {"noun", "par", "phrase"}) && runBack(i - 2, wide, deHead) >= 0) {
+        if ((c.cat(i, {"adv", "aux"}) || c.sub(i, {"be"})) && !c.cat(i + 1, {"adj"})) return 5;
+        if (verbNotBeforeNoun) return 5;
+    }
+    return 0;
+}
+
+std::int16_t prioConj(const Context& c)
+{
+    return c.cat(c.i - 1, {"phrase", "noun"}) && c.cat(c.i, {"conj", "prep"}) ? 7 : 0;
+}
+
+std::int16_t prioAux(const Context& c)
+{
+    const int i = c.i;
+    if (!c.cat(i - 1, {"phrase", "noun"}) || c.sylls(i - 1) <= 2) return 0;
+    if (c.cat(i, {"aux"}) || (c.cat(i, {"adv"}) && c.cat(i + 1, {"aux"}))) return 7;
+    return 0;
+}
+
+void storeShort(RuleState* s, RulePtr v, std::int16_t x)
+{
+    if (v) rtStoreConst(s, v, x);
+}
+
+}  // namespace
+
+// The first-chance Mandarin predicate: a break after an independent word.
+int wordctx_mandarin_b(RuleState* state, RulePtr a, RulePtr, RulePtr v)
+{
+    return runRule(state, [a, v](RuleState* s) {
+        Context c;
+        if (!contextOf(s, a, &c)) return int{kRuleFailed};
+        const std::int16_t p = prioIndep(c);
+        if (p == 0) return int{kRuleFailed};
+        storeShort(s, v, p);
+        return int{kRuleSuccess};
+    });
+}
+
+// The second-chance Mandarin predicates, in order; the first that matches gives the priority.
+int wordctx_mandarin_c(RuleState* state, RulePtr a, RulePtr b, RulePtr v)
+{
+    return runRule(state, [a, b, v](RuleState* s) {
+        word_syllable_count(s, a, b, nullptr);
+        Context c;
+        if (!contextOf(s, a, &c)) return int{kRuleSuccess};
+        for (auto rule : {prioVerb, prioTense, prioPhrase, prioBe, prioNounDe, prioConj, prioAux}) {
+            if (const std::int16_t p = rule(c)) {
+                storeShort(s, v, p);
+                break;
+            }
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int phrase_break_priority(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, RulePtr highest)
+{
+    return runRule(state, [phraseStart, phraseEnd, highest](RuleState* s) {
+        WordRun words;
+        wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
+        if (words.n <= 1) return int{kRuleFailed};
+        TypedValue count{kTypeShort, 0, {}};
+        word_pair_rule(s, phraseStart, phraseEnd, &count);
+        std::int16_t top = 0;
+        for (int i = 0; i < words.n; ++i) {
+            TokenNode* w = words.w[i];
+            Locals<2> l(s);
+            l[0]->value.pointer = tokenPrevMark(w);
+            l[1]->value.pointer = tokenNextMark(w);
+            TypedValue v{kTypeShort, 0, {}};
+            rtDeclareLocal(s, &v);
+            // No break after the skip mark (a separator may stand between).
+            TokenNode* prev = inpBefore(l[0]->value.pointer);
+            if (prev && separatorAt(s, tokenPrevMark(prev))) prev = inpBefore(tokenPrevMark(prev));
+            if (inpIsLiteral(prev, plit::break_skip)) continue;
+            // Words inside the reading of one unit of the text never get a break before them.
+            if (text_pointer_window_test(s, l[0]) == kRuleSuccess) continue;
+            if (phrase_by_language_2(s, l[0], l[1], &v) != kRuleSuccess) {
+                if (getShort(s, psv::break_min_phrase) > count.half) continue;
+                TypedValue tail{kTypeShort, 0, {}};
+                if (word_pair_rule(s, l[0], phraseEnd, &tail) == kRuleSuccess &&
+                    getShort(s, psv::break_min_tail) > tail.half)
+                    continue;
+                phrase_by_language_3(s, l[0], l[1], &v);
+            }
+            if (v.half == 0) continue;
+            // The priority goes on every word of the window the predicate left (it may have widened it).
+            WordRun window;
+            wordsBetween(s, l[0]->value.pointer, l[1]->value.pointer, &window);
+            if (window.n == 0) window.w[window.n++] = w;
+            for (int k = 0; k < window.n; ++k) setTokenField(kWord, window.w[k], field::word::brk_priority, v.half);
+            const std::int16_t magnitude = static_cast<std::int16_t>(std::abs(v.half));
+            if (magnitude > top) top = magnitude;
+            for (int k = i + 1; k < words.n; ++k)
+                if (words.w[k] == window.w[window.n - 1]) i = k;
+        }
+        if (top == 0) return int{kRuleFailed};
+        storeShort(s, highest, top);
+        return int{kRuleSuccess};
+    });
+}

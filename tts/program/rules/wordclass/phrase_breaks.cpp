@@ -1,0 +1,205 @@
+// Phrase break rules: the open phrases of the current stretch taken one by one; each may be divided by the
+// break selection, and every open phrase but the last (which waits for the break found in the text) is
+// closed with a phrase token and its pause.
+#include "../../frame/rule_authoring.h"
+#include "phrase_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+// Word lists of fixed expressions of one, two and three words, and of one-word tags.
+constexpr int kFixedPhraseLists[3] = {400, 401, 402};
+constexpr int kFixedTagList = 403;
+
+bool hasWords(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    WordRun words;
+    wordsBetween(s, a, b, &words);
+    return words.n > 0;
+}
+
+}  // namespace
+
+int phrase_break_mark(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        if (getShort(s, psv::pp_flag) == 0) return int{kRuleSuccess};
+        SyncMark* end = at(s, wpv::stretch_end);
+        SyncMark* m = at(s, wpv::stretch_start);
+        while (m && m != end && markPasses(m, kIntonPhr)) {
+            void* node = markForward(m, kIntonPhr);
+            if (!node) break;
+            SyncMark* next = nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node));
+            if (next == end) break;
+            Locals<1> l(s);
+            l[0]->value.pointer = next;
+            phrase_by_language_1(s, l[0]);
+            // A removed boundary: go on from the next inton_phr mark after it.
+            m = markPasses(next, kIntonPhr) ? next
+                                            : static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, next, kIntonPhr));
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+int phrase_break_context(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        if (getShort(s, psv::phrase_count) == 0) return int{kRuleFailed};
+        if (mandarin(s)) return propagate(wordctx_mandarin_f(s, phraseStart, phraseEnd));
+        if (markOf(phraseStart) == at(s, wpv::stretch_start)) {
+            TypedValue zero{kTypeShort, 0, {}};
+            return propagate(phrase_type_test(s, phraseStart, phraseEnd, &zero));
+        }
+        return propagate(wordctx_english_g(s, phraseStart, phraseEnd));
+    });
+}
+
+int phrase_close_at(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        SyncMark* q = forwardOverMarks(s, markOf(phraseEnd), kWord);
+        if (q && !markPasses(q, kIntonPhr)) rtLinkMarkIntoStream(s, q, kIntonPhr);
+        // The pause window: the nearest anchor token before q, within the phrase.
+        Locals<2> pause(s);
+        pause[0]->value.pointer = pause[1]->value.pointer = markOf(phraseEnd);
+        for (SyncMark* m = q; m && !coincide(s, m, markOf(phraseStart), kInp);) {
+            TokenNode* t = inpBefore(m);
+            if (!t) break;
+            if (inpIsLiteral(t, plit::anchor_literal)) {
+                pause[0]->value.pointer = tokenPrevMark(t);
+                pause[1]->value.pointer = tokenNextMark(t);
+                break;
+            }
+            m = tokenPrevMark(t);
+        }
+        phrase_tone_code_apply(s, phraseStart);
+        return propagate(phrase_insert(s, phraseStart, phraseEnd, pause[0], pause[1]));
+    });
+}
+
+int closing_break_rule(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        if (!english(s) || closing_context_test(s, phraseEnd) != kRuleSuccess) return int{kRuleFailed};
+        setShort(s, psv::next_tone_code, 1);
+        copyShort(s, psv::break_pause, psv::pause_clause);
+        phrase_close_at(s, phraseStart, phraseEnd);
+        return int{kRuleSuccess};
+    });
+}
+
+int phrase_break_rules(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        phrase_break_mark(s);
+        SyncMark* end = at(s, wpv::stretch_end);
+        SyncMark* m = at(s, wpv::stretch_start);
+        while (m && m != end && markPasses(m, kIntonPhr)) {
+            void* node = markForward(m, kIntonPhr);
+            if (!node) break;
+            if (!nodeIsMark(node)) {
+                m = tokenNextMark(asToken(node));
+                continue;
+            }
+            SyncMark* e = asMark(node);
+            if (!hasWords(s, m, e)) {
+                m = e;
+                continue;
+            }
+            Locals<2> l(s);
+            l[0]->value.pointer = m;
+            l[1]->value.pointer = e;
+            const bool last = e == end;
+            if (phrase_break_context(s, l[0], l[1]) == kRuleSuccess) {
+                if (last) break;
+                phrase_close_at(s, l[0], l[1]);
+            } else {
+                phrase_break_select(s, l[0], l[1]);
+                if (last) break;
+                if (closing_break_rule(s, l[0], l[1]) != kRuleSuccess &&
+                    phrase_by_language_4(s, l[0], l[1]) != kRuleSuccess)
+                    phrase_close_at(s, l[0], l[1]);
+            }
+            m = e;
+        }
+        phrase_template_reset(s, 0);
+        return int{kRuleSuccess};
+    });
+}
+
+// A short phrase after a question or an exclamation (V 14, 26 or 16; 0: from the phrase before) that the
+// English test accepts is spoken without a nuclear accent of its own.
+int phrase_type_test(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, RulePtr value)
+{
+    return runRule(state, [phraseStart, phraseEnd, value](RuleState* s) {
+        if (getShort(s, psv::tone_code) != 0) return int{kRuleFailed};
+        TypedValue v{kTypeShort, value ? value->half : std::int16_t{0}, {}};
+        if (v.half == 0) {
+            TokenNode* before = tokenBeforeOverMarks(markOf(phraseStart), kIntonPhr);
+            if (!before) return int{kRuleFailed};
+            const std::int32_t type = tokenField(kIntonPhr, before, field::inton_phr::type);
+            auto is = [type](const char* name) { return type == valueCode(kIntonPhr, field::inton_phr::type, name); };
+            if (is("?"))
+                v.half = 14;
+            else if (is("wh?") || is("alt?"))
+                v.half = 26;
+            else if (is("!"))
+                v.half = 16;
+            else
+                return int{kRuleFailed};
+        }
+        if (english(s) && wordctx_english_h(s, phraseStart, phraseEnd, &v) != kRuleSuccess) return int{kRuleFailed};
+        pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
+        setShort(s, psv::tone_code, v.half == 14 ? 4 : 1);
+        return int{kRuleSuccess};
+    });
+}
+
+// English fixed forms: a fixed expression of one to three words, a tag, or a short phrase after a question.
+int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        WordRun words;
+        wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
+        if (words.n >= 1 && words.n <= 3) {
+            SyncMark* a = tokenPrevMark(words.w[0]);
+            SyncMark* b = tokenNextMark(words.w[words.n - 1]);
+            if (spanInWordList(s, a, b, kFixedPhraseLists[words.n - 1])) {
+                setShort(s, psv::tone_code, 2);
+                pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
+                return int{kRuleSuccess};
+            }
+        }
+        if (markOf(phraseEnd) != at(s, wpv::stretch_end) && words.n == 1 &&
+            spanInWordList(s, tokenPrevMark(words.w[0]), tokenNextMark(words.w[0]), kFixedTagList)) {
+            setShort(s, psv::tone_code, 3);
+            pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
+            return int{kRuleSuccess};
+        }
+        TypedValue one{kTypeShort, 1, {}};
+        return propagate(phrase_type_test(s, phraseStart, phraseEnd, &one));
+    });
+}
+
+// The Mandarin counterparts of the English boundary review, fixed forms and phrase-final tones: Mandarin
+// keeps the boundaries the text rules made and sends every phrase through the break selection.
+int wordctx_mandarin_a(RuleState*, RulePtr) { return kRuleFailed; }
+int wordctx_mandarin_f(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }
+int wordctx_mandarin_d(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }
+
+int wordctx_coord_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
+{
+    return runRule(state, [wordStart, wordEnd](RuleState* s) {
+        constexpr int kCoordinators = 412;
+        if (subcat(wordAfter(s, markOf(wordStart)), "coord") ||
+            spanInWordList(s, markOf(wordStart), markOf(wordEnd), kCoordinators))
+            return int{kRuleSuccess};
+        return int{kRuleFailed};
+    });
+}

@@ -1,0 +1,95 @@
+// Helpers the phrase rules share: value codes by name, the phrase template's fields and the words of a
+// stretch of the word stream.
+#include <cstring>
+
+#include "phrase_rules.h"
+#include "tts/program/rule_data.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::runtime;
+
+namespace tts::program::wordclass {
+
+std::int32_t valueCode(std::uint32_t st, std::uint32_t f, const char* name)
+{
+    const FieldDescriptor& d = ruleStreamTable[st].fields[f];
+    for (std::uint16_t k = 0; d.valueNames && k < d.valueCount; ++k)
+        if (d.valueNames[k] && std::strcmp(d.valueNames[k], name) == 0) return k;
+    return -1;
+}
+
+namespace {
+std::uint8_t* templateData(RuleState* s) { return rtTypedValueData(tvar(s, ptv::phrase_template)); }
+}  // namespace
+
+std::int32_t templateField(RuleState* s, std::uint32_t f)
+{
+    const StreamRecord& rec = ruleStreamTable[kIntonPhr];
+    ValueSlot slot{rec.fieldAddress[f](templateData(s)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+void setTemplateField(RuleState* s, std::uint32_t f, std::int32_t v)
+{
+    const StreamRecord& rec = ruleStreamTable[kIntonPhr];
+    rtUndoFirst(s, tvar(s, ptv::phrase_template));
+    if (rec.fields[f].type == kTypeCode8) {
+        const auto b = static_cast<std::uint8_t>(v);
+        rec.fieldCopy[f](templateData(s), &b);
+    } else {
+        const auto h = static_cast<std::int16_t>(v);
+        rec.fieldCopy[f](templateData(s), &h);
+    }
+}
+
+void setTemplateValue(RuleState* s, std::uint32_t f, const char* name)
+{
+    const std::int32_t code = valueCode(kIntonPhr, f, name);
+    if (code >= 0) setTemplateField(s, f, code);
+}
+
+bool templateIs(RuleState* s, std::uint32_t f, const char* name)
+{
+    return templateField(s, f) == valueCode(kIntonPhr, f, name);
+}
+
+bool wordIs(TokenNode* w, std::uint32_t f, const char* name)
+{
+    return w && text::tokenField(kWord, w, f) == valueCode(kWord, f, name);
+}
+
+TokenNode* wordAfter(RuleState* s, SyncMark* m) { return text::tokenAfter(text::forwardOverMarks(s, m, kWord), kWord); }
+
+TokenNode* wordBefore(SyncMark* m) { return text::tokenBeforeOverMarks(m, kWord); }
+
+void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
+{
+    out->n = 0;
+    if (!a || !b || !markPasses(a, kWord)) return;
+    SyncMark* m = a;
+    for (;;) {
+        if (text::coincide(s, m, b, kWord)) return;
+        void* node = markForward(m, kWord);
+        if (!node) return;
+        if (nodeIsMark(node)) {
+            m = asMark(node);
+            continue;
+        }
+        TokenNode* t = asToken(node);
+        if (out->n < kMaxWords) out->w[out->n++] = t;
+        m = tokenNextMark(t);
+    }
+}
+
+TokenNode* phraseAt(RuleState* s, SyncMark* m)
+{
+    return text::tokenAfter(text::forwardOverMarks(s, m, kIntonPhr), kIntonPhr);
+}
+
+bool inpIsLiteral(TokenNode* t, int k)
+{
+    const LiteralEntry& e = kLiteralPool[k];
+    return t && e.filled && e.length == 1 && text::tokenField(kInp, t, field::name) == e.data[0];
+}
+
+}  // namespace tts::program::wordclass

@@ -1,0 +1,122 @@
+// Phrase insertion through the word loop: the break code the text rules left gives the phrase its type,
+// tones, window size, break index and pause; annotations and tone codes change the template.
+#include <gtest/gtest.h>
+
+#include "support/phrase_fixture.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace {
+
+class PhraseInsertion : public phrasetest::PhraseTest {};
+
+TEST_F(PhraseInsertion, BreakCodeGivesTypeTonesAndPause)
+{
+    struct Case {
+        const char* name;
+        bool mandarin;
+        std::int16_t code, ready, breakLevel, toneCode;
+        const char* whWord;  // the category of the first word, when set
+        const char* phrases;
+        const char* pauses;
+    } cases[] = {
+        {"comma", false, 1, 0, 0, 0, nullptr, "[1 , - - - 1 0: 0 1]", "300"},
+        {"yes-no question, long form", false, 15, 0, 0, 0, nullptr, "[1 ?? L h hb 2 7: 0 1]", "500"},
+        {"yes-no question", false, 14, 0, 0, 0, nullptr, "[1 ? L h hb 2 0: 0 1]", "500"},
+        {"wh-question", false, 14, 0, 0, 0, "wh", "[1 wh? - - - 2 0: 0 1]", "500"},
+        {"exclamation", false, 16, 0, 0, 0, nullptr, "[1 ! LHS - - 2 8: 0 1]", "500"},
+        {"strong exclamation", false, 17, 0, 0, 0, nullptr, "[1 !! LHS - - 2 10: 0 1]", "500"},
+        {"semicolon", false, 12, 0, 0, 0, nullptr, "[1 ; - - - 1 0: 0 1]", "250"},
+        {"sentence end", false, 13, 1, 0, 0, nullptr, "[1 - - - - 2 0: 0 1]", "500"},
+        {"annotated long break", false, 0, 0, 4, 0, nullptr, "[1 - - - - 3 0: 0 1]", "750"},
+        {"annotated level 3, English", false, 0, 0, 3, 0, nullptr, "[1 - L l hb 1 0: 0 1]", "300"},
+        {"annotated level 3, Mandarin: nothing", true, 0, 0, 3, 0, nullptr, "[1 - - - - 1 0: 0 1]", "300"},
+        {"Mandarin digit group", true, 2, 0, 0, 0, nullptr, "[1 , - - - 1 0: 0 1]", "25"},
+        {"Mandarin dun", true, 0, 0, 50, 0, nullptr, "[1 dun - - - 1 0: 0 1]", "100"},
+        {"tone code 4, short phrase", false, 0, 0, 0, 4, nullptr, "[1 - none h hb 1 0: 0 1]", "300"},
+        {"tone code 3, English", false, 0, 0, 0, 3, nullptr, "[1 - none - hb 1 0: 0 1]", "300"},
+        {"tone code 3, Mandarin", true, 0, 0, 0, 3, nullptr, "[1 - - - - 1 0: 0 1]", "300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(c.mandarin ? "ni3 hao3^" : "one two^", c.mandarin);
+        sv(wsv::word_pass_state) = c.code;
+        sv(psv::break_level) = c.breakLevel;
+        sv(psv::tone_code) = c.toneCode;
+        if (c.whWord) setWord(0, field::word::category, c.whWord);
+        // A code below the sentence level leaves the utterance open; "ready" stands for a closed one.
+        if (c.ready) sv(wsv::word_pass_state) = 13;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases(), c.phrases);
+        EXPECT_EQ(pauses(), c.pauses);
+        EXPECT_EQ(sv(wsv::word_pass_state), 0);
+        EXPECT_EQ(sv(psv::break_pause), 300);
+        EXPECT_EQ(sv(psv::tone_code), 0);
+        EXPECT_EQ(sv(psv::phrase_count), 1);
+    }
+}
+
+TEST_F(PhraseInsertion, LongQuestionWithSixWordsKeepsItsPhraseTone)
+{
+    words("one two three four five six^");
+    sv(psv::tone_code) = 4;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 - none - - 1 0: 0 1 2 3 4 5]");
+}
+
+TEST_F(PhraseInsertion, AnnotatedPauseIsNotDoubled)
+{
+    for (bool annotated : {true, false}) {
+        SCOPED_TRACE(annotated);
+        restart();
+        words("one two^");
+        // A pause phone between the words: from a pause annotation (manner AP) or from an earlier rule.
+        TokenVariable<kMaxTokenLength> phone{};
+        phone.head.type = kPhone;
+        rtMakeToken(state, phone.tv(), 96);
+        const auto manner =
+            static_cast<std::uint8_t>(code(kPhone, field::phone::manner_of_artic, annotated ? "AP" : "VC"));
+        const std::int16_t ms = 40;
+        ruleStreamTable[kPhone].fieldCopy[field::phone::manner_of_artic](rtTypedValueData(phone.tv()), &manner);
+        ruleStreamTable[kPhone].fieldCopy[field::phone::duration](rtTypedValueData(phone.tv()), &ms);
+        rtSetWindow(state, endOf(0), startOf(1));
+        ASSERT_EQ(rtPutTokenInWindow(state, kPhone, phone.tv(), 0), kRuleSuccess);
+        sv(psv::break_pause) = 100;
+        ASSERT_EQ(phrase_pause_insert(state, endOf(0), startOf(1)), kRuleSuccess);
+        EXPECT_EQ(pauses(), annotated ? "40" : "100");  // the earlier pause is replaced
+        EXPECT_EQ(sv(psv::break_pause), 300);
+        // pause_phone_duration changes only a pause no annotation made.
+        EXPECT_EQ(pause_phone_duration(state, startOf(1), 250), annotated ? kRuleFailed : kRuleSuccess);
+        EXPECT_EQ(pauses(), annotated ? "40" : "250");
+    }
+}
+
+TEST_F(PhraseInsertion, PhrasesAreNumberedInTheUtterance)
+{
+    words("ni3 hao3 zai4 jian4^", true);
+    // A boundary the text rules made before the third word: two open phrases in the stretch.
+    boundaryBefore(2);
+    sv(wsv::word_pass_state) = 13;
+    ASSERT_EQ(runWordLoop(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0 1][2 - - - - 2 0: 2 3]");
+    EXPECT_EQ(pauses(), "300 500");
+    EXPECT_EQ(sv(psv::phrase_count), 2);
+}
+
+TEST_F(PhraseInsertion, NoOpenPhraseStillConsumesTheBreak)
+{
+    words("one two^");
+    sv(wsv::word_pass_state) = 1;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    // Again over the same stretch: its phrase is closed, nothing new is inserted, the break is consumed.
+    sv(wsv::word_pass_state) = 15;
+    TypedValue chunk{kTypePointer, 0, {}};
+    chunk.value.pointer = pointerValue(state, pv::utterance_end);
+    EXPECT_EQ(phrase_insert_rules(state, &chunk, &chunk), kRuleFailed);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0 1]");
+    EXPECT_EQ(sv(wsv::word_pass_state), 0);
+}
+
+}  // namespace

@@ -181,6 +181,33 @@ TEST_F(Annotations, IndexMarksAreCountedIntoTheirCharCounts)
     EXPECT_NE(dumpStreams(state).find("char_count: 3{usr_indx=1}"), std::string::npos) << dumpStreams(state);
 }
 
+int onIndex(void* data)
+{
+    ++*static_cast<int*>(data);
+    return 0;
+}
+
+TEST_F(Annotations, IndexMarksAreReportedOnceEach)
+{
+    // Two marks in a sentence analysed by the driver: the progress report passes each once, and a second
+    // report over the same text reports none again.
+    int marks = 0;
+    state->host->indexCallback = onIndex;
+    state->host->indexData = &marks;
+    english();
+    feed("ab `ui cd `ui ef.^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    while (read_sentence(state) == kRuleSuccess && sv(tsv::end_of_input) == 0) {}
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    EXPECT_EQ(sv(asv::index_mark_count), 2);
+    TypedValue end{kTypePointer, 0, {}};
+    end.value.pointer = pointerValue(state, tpv::input_end);
+    ASSERT_EQ(progress_report(state, &end), kRuleSuccess);
+    EXPECT_EQ(marks, 2);
+    ASSERT_EQ(progress_report(state, &end), kRuleSuccess);
+    EXPECT_EQ(marks, 2);
+}
+
 TEST_F(Annotations, WordAnnotationsCarryTheirUnitCount)
 {
     // Mandarin: class letters and tone pattern, the full stop, the unit count, the closing "_".

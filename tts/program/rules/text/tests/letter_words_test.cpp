@@ -264,3 +264,36 @@ TEST_F(UserDictionary, AnEntryThatHoldsItsOwnKeyCannotKeepTheStepInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+class TextModes : public texttest::TextTest {};
+
+TEST_F(TextModes, SpansUnderATextMode)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool taken;
+        int endsAt;
+    } cases[] = {
+        {"no text mode: nothing taken", 0, false, 0},
+        {"mode 2 runs to the separator across punctuation", 2, true, 5},
+        {"mode 1 stops before punctuation", 1, true, 2},
+        {"mode 3 stops before punctuation", 3, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll("ab,cd ef^");
+        sv(asv::text_mode) = static_cast<std::int16_t>(c.mode);
+        TypedValue* y = ptr(nullptr);
+        EXPECT_EQ(text_type_rule(state, ptr(before(0)), y) == kRuleSuccess, c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(coincide(state, y->value.pointer, before(c.endsAt), kInp));
+        }
+    }
+}
+
+}  // namespace

@@ -158,12 +158,13 @@ int phrase_accent_value_set(RuleState* state, RulePtr phraseStart, RulePtr phras
             setTokenField(kWord, w, wf::acc_valu, 0);  // no accent value
         }
         if (!accentAnnotated(nucleus)) {
-            // The nuclear tone's accent; the stream default tone (no name) is H.
-            static const char* const kAccents[][2] = {{"-", "h"},     {"H", "h"},     {"L", "l"},    {"LSH", "lsh"},
+            // The nuclear tone's accent; the stream's default tone (code 0, no name) is H.
+            static const char* const kAccents[][2] = {{"H", "h"},     {"L", "l"},     {"LSH", "lsh"},
                                                       {"LHS", "lhs"}, {"HSL", "hsl"}, {"HLS", "hls"}};
-            for (const auto& [tone, accent] : kAccents)
-                if (nucToneIs(phrase, tone))
-                    setTokenField(kWord, nucleus, wf::acc_valu, valueCode(kWord, wf::acc_valu, accent));
+            const char* accent = tokenField(kIntonPhr, phrase, field::inton_phr::nuc_tone) == 0 ? "h" : nullptr;
+            for (const auto& [tone, value] : kAccents)
+                if (nucToneIs(phrase, tone)) accent = value;
+            if (accent) setTokenField(kWord, nucleus, wf::acc_valu, valueCode(kWord, wf::acc_valu, accent));
         }
         return int{kRuleSuccess};
     });

@@ -13,6 +13,16 @@ using namespace tts::runtime;
 
 namespace phrasetest {
 
+namespace {
+std::string valueName(std::uint32_t st, std::uint32_t f, TokenNode* t)
+{
+    const FieldDescriptor& d = ruleStreamTable[st].fields[f];
+    const std::int32_t c = text::tokenField(st, t, f);
+    if (c == 0 && d.valueNames && !d.valueNames[0]) return "-";  // the stream default, with no name
+    return d.valueNames && c >= 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : std::to_string(c);
+}
+}  // namespace
+
 void PhraseTest::words(const std::string& text, bool mandarin)
 {
     setLanguage(mandarin);
@@ -40,6 +50,7 @@ std::vector<TokenNode*> PhraseTest::wordTokens()
 
 std::int32_t PhraseTest::code(std::uint32_t st, std::uint32_t f, const char* name)
 {
+    if (std::string(name) == "-") return 0;  // the default code, which has no name
     const std::int32_t c = valueCode(st, f, name);
     EXPECT_GE(c, 0) << name;
     return c;
@@ -74,16 +85,6 @@ int PhraseTest::closePhrases()
     phrase_break_rules(state);
     return phrase_insert_rules(state, &chunk, &chunk);
 }
-
-namespace {
-std::string valueName(std::uint32_t st, std::uint32_t f, TokenNode* t)
-{
-    const FieldDescriptor& d = ruleStreamTable[st].fields[f];
-    const std::int32_t c = text::tokenField(st, t, f);
-    if (c == 0 && d.valueNames && !d.valueNames[0]) return "-";  // the stream default, with no name
-    return d.valueNames && c >= 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : std::to_string(c);
-}
-}  // namespace
 
 std::string PhraseTest::phrases()
 {
@@ -128,6 +129,50 @@ std::string PhraseTest::pauses()
             out += (out.empty() ? "" : " ") + std::to_string(text::tokenField(kPhone, p, field::phone::duration));
         m = tokenNextMark(p);
     }
+    return out;
+}
+
+TokenNode* PhraseTest::phraseToken(int k)
+{
+    int seen = 0;
+    for (SyncMark* m = state->structure->begin; m && m != state->structure->end;) {
+        void* node = markForward(m, kIntonPhr);
+        if (!node) break;
+        if (nodeIsMark(node)) {
+            m = asMark(node);
+            continue;
+        }
+        if (seen++ == k) return asToken(node);
+        m = tokenNextMark(asToken(node));
+    }
+    ADD_FAILURE() << "no phrase " << k;
+    return nullptr;
+}
+
+TypedValue* PhraseTest::phraseStart(int k)
+{
+    TypedValue* p = &args[nextArg++ % 8];
+    *p = TypedValue{kTypePointer, 0, {}};
+    TokenNode* t = phraseToken(k);
+    p->value.pointer = t ? tokenPrevMark(t) : nullptr;
+    return p;
+}
+
+TypedValue* PhraseTest::phraseEnd(int k)
+{
+    TypedValue* p = &args[nextArg++ % 8];
+    *p = TypedValue{kTypePointer, 0, {}};
+    TokenNode* t = phraseToken(k);
+    p->value.pointer = t ? tokenNextMark(t) : nullptr;
+    return p;
+}
+
+std::string PhraseTest::stresses()
+{
+    std::string out;
+    for (TokenNode* w : wordTokens())
+        out += (out.empty() ? "" : " ") + std::to_string(text::tokenField(kWord, w, field::word::stress_level)) + "/" +
+            valueName(kWord, field::word::acc_valu, w);
     return out;
 }
 

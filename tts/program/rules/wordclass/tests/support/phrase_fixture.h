@@ -34,6 +34,12 @@ protected:
     // Pointer arguments at the start of word k / after word k (k = -1: the stretch's end).
     TypedValue* startOf(int k);
     TypedValue* endOf(int k);
+    // The bounds of the k-th phrase token (the marks before and after it), as pointer arguments.
+    TypedValue* phraseStart(int k);
+    TypedValue* phraseEnd(int k);
+    TokenNode* phraseToken(int k);
+    // Each word's "stress_level/acc_valu", blank-separated.
+    std::string stresses();
     // The code of value name of stream st's field f.
     static std::int32_t code(std::uint32_t st, std::uint32_t f, const char* name);
 };

@@ -132,6 +132,17 @@ std::string PhraseTest::pauses()
     return out;
 }
 
+void PhraseTest::openPhrase(TypedValue** start, TypedValue** end)
+{
+    TypedValue chunk{kTypePointer, 0, {}};
+    chunk.value.pointer = pointerValue(state, pv::utterance_end);
+    EXPECT_EQ(word_loop_stretch(state, &chunk), kRuleSuccess);
+    *start = &args[nextArg++ % 8];
+    *end = &args[nextArg++ % 8];
+    **start = *pvar(state, wpv::stretch_start);
+    **end = *pvar(state, wpv::stretch_end);
+}
+
 TokenNode* PhraseTest::phraseToken(int k)
 {
     int seen = 0;

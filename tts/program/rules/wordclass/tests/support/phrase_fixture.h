@@ -34,6 +34,8 @@ protected:
     // Pointer arguments at the start of word k / after word k (k = -1: the stretch's end).
     TypedValue* startOf(int k);
     TypedValue* endOf(int k);
+    // word_loop_stretch over the whole text: the stretch is one open phrase; its bounds as arguments.
+    void openPhrase(TypedValue** start, TypedValue** end);
     // The bounds of the k-th phrase token (the marks before and after it), as pointer arguments.
     TypedValue* phraseStart(int k);
     TypedValue* phraseEnd(int k);

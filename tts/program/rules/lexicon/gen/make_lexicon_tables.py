@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Writes the lexicon's keyed tables from the CMU pronouncing dictionary as Debian's festlex-cmu ships it.
+
+Run by hand when the word lists below change (the outputs are checked in):
+    python3 make_lexicon_tables.py [/usr/share/festival/dicts/cmu/cmudict-0.4.out]
+Writes ../../../data/tables/{04,05,11..18,22,27}_*.txt (keys and alternatives) and ../lexicon_tables_table.cpp
+(each alternative's phones and stress pattern). Only the dictionary's entries are read; the letter-to-sound
+rules that package also ships are not used.
+
+Changes made to the dictionary's pronunciations: its phones are mapped onto the program's phone inventory
+(phones.txt); an unstressed "ah" is the schwa; t and d between a vowel (or r) and an unstressed vowel are the
+flap (General American); where the dictionary marks several syllables with stress 1 (it keeps no secondary
+stress), the last is primary and the others secondary, except that a final stressed syllable after an earlier
+one is secondary.
+"""
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLES = os.path.join(HERE, "..", "..", "..", "data", "tables")
+OUT_CPP = os.path.join(HERE, "..", "lexicon_tables_table.cpp")
+DICT = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/festival/dicts/cmu/cmudict-0.4.out"
+
+PHONES = {"iy": 1, "ih": 2, "ey": 3, "eh": 4, "ae": 6, "aa": 7, "ao": 8, "ow": 9, "uh": 10, "uw": 11, "ah": 12,
+          "er": 13, "ax": 14, "aw": 16, "ay": 17, "oy": 18, "p": 19, "t": 20, "k": 21, "b": 22, "d": 23, "g": 24,
+          "f": 25, "th": 26, "s": 27, "sh": 28, "v": 29, "dh": 30, "z": 31, "zh": 32, "hh": 33, "ch": 34, "jh": 35,
+          "m": 36, "n": 37, "ng": 38, "l": 39, "r": 40, "w": 41, "y": 42}
+NAMES = {1: "i", 2: "I", 3: "e", 4: "E", 5: "F", 6: "@", 7: "a", 8: "c", 9: "o", 10: "U", 11: "u", 12: "A", 13: "R",
+         14: "x", 16: "W", 17: "Y", 18: "O", 19: "p", 20: "t", 21: "k", 22: "b", 23: "d", 24: "g", 25: "f", 26: "T",
+         27: "s", 28: "S", 29: "v", 30: "D", 31: "z", 32: "Z", 33: "h", 34: "C", 35: "J", 36: "m", 37: "n", 38: "G",
+         39: "l", 40: "r", 41: "w", 42: "y"}
+VOWELS = {"iy", "ih", "ey", "eh", "ae", "aa", "ao", "ow", "uh", "uw", "ah", "er", "ax", "aw", "ay", "oy"}
+FLAP = 5
+
+# ---- Word lists (our own choice of common English words that spelling rules get wrong)
+WHOLE_WORDS = """one once two who whom whose women woman people busy business colonel choir island answer any many
+says said sugar sure friend laugh bury build built buy guy guide debt doubt often listen castle whistle ocean
+heart heard learn early earth wolf word world work worry won wonder ton tongue young touch cough rough tough
+enough through though thought although bought brought caught daughter eye height weight eight foreign tomb womb
+comb climb lamb thumb knee knife know knew known knight knock gnome sword yacht iron wednesday february library
+does done gone lose move prove above love glove dove none some come become blood flood door floor poor son
+month mother brother other nothing cover money honey oven front police machine magazine hour honest heir
+salmon calm palm half calf talk walk could would should shoulder soldier""".split()
+DIALECT_WORDS = """either neither tomato route schedule vase leisure herb data privacy vitamin garage process
+progress missile mobile fragile hostile tissue clerk lieutenant aluminum advertisement been again against zebra
+caramel pecan almond aunt controversy laboratory adult ballet debris""".split()
+# Roots by table: 13 one syllable, 14 two syllables, 15 three or more, 16 silent letters, 17 "ough" and "augh",
+# 18 vowel digraphs, 11 French loans, 12 Greek and Latin spellings.
+ROOTS = {
+    13: """head bread dead deaf death breath sweat threat great break steak bear wear pear swear give live have
+pint mind kind find bind blind wild child mild sign reign worm worse worth shoe sew broad view juice fruit suit
+cruise guard guess guest guilt league plague vague tongue ghost scene weird eye sieve shove dove ski quay ache
+realm tomb wool hearth shall nerve says mauve gross""".split(),
+    14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
+water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
+rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard minute justice cushion
+bosom women moustache eager beauty thorough borough""".split(),
+    15: """comfortable vegetable chocolate different family interesting probably temperature camera opera
+jeopardy vehicle handkerchief catastrophe recipe epitome hyperbole banana potato tomorrow tobacco
+mosquito volcano piano spaghetti umbrella""".split(),
+    16: """wreck wrap write wrong wrist wrestle knowledge gnaw design muscle subtle soften fasten hasten
+island aisle debt plumb crumb numb limb psalm salmon folk yolk chalk""".split(),
+    17: """dough plough bough tough trough ought sought fought nought naught taught slaughter laughter draught""".split(),
+    18: """ceiling receive deceive perceive conceive seize weird friend field piece niece chief grief thief
+siege yield shield""".split(),
+    11: """bouquet genre chauffeur beige suite croissant buffet chalet gourmet regime entree depot cliche
+fiance""".split(),
+    12: """chaos character chemist chorus scheme stomach echo psychology phone photo physics phrase science
+scissors pneumonia""".split(),
+}
+ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
+# Table 4: words whose reading follows their use, noun or adjective reading first, verb reading second.
+HETERONYMS = """record present object permit conduct contract convert desert project produce progress protest
+rebel refuse subject suspect content contest export import increase decrease insult perfect combat compound
+conflict digest extract incline insert invalid address alternate associate estimate graduate moderate separate
+lead live wind wound tear bow close use excuse house abuse polish deliberate duplicate""".split()
+# Table 5: words with a stressed and a weak form; the weak form when the word's stress level is below 0.
+WEAK_FORMS = {"just": ("jh ah s t", "jh ax s t"), "some": ("s ah m", "s ax m"), "than": ("dh ae n", "dh ax n"),
+              "us": ("ah s", "ax s"), "them": ("dh eh m", "dh ax m"), "there": ("dh eh r", "dh er"),
+              "from": ("f r ah m", "f r ax m"), "was": ("w ah z", "w ax z"), "were": ("w er", "w er"),
+              "can": ("k ae n", "k ax n"), "had": ("hh ae d", "hh ax d"), "has": ("hh ae z", "hh ax z"),
+              "does": ("d ah z", "d ax z"), "must": ("m ah s t", "m ax s t"), "shall": ("sh ae l", "sh ax l"),
+              "could": ("k uh d", "k ax d"), "would": ("w uh d", "w ax d"), "should": ("sh uh d", "sh ax d"),
+              "been": ("b ih n", "b ih n"), "your": ("y ao r", "y er"), "her": ("hh er", "er"),
+              "him": ("hh ih m", "ih m"), "his": ("hh ih z", "ih z"), "our": ("aw r", "aa r"),
+              "am": ("ae m", "ax m"), "are": ("aa r", "er"), "at": ("ae t", "ax t"), "for": ("f ao r", "f er"),
+              "of": ("ah v", "ax v"), "to": ("t uw", "t ax"), "and": ("ae n d", "ax n"), "but": ("b ah t", "b ax t"),
+              "as": ("ae z", "ax z"), "or": ("ao r", "er"), "that": ("dh ae t", "dh ax t"), "an": ("ae n", "ax n"),
+              "into": ("ih n t uw", "ih n t ax"), "onto": ("aa n t uw", "aa n t ax"), "upon": ("ax p aa n", "ax p ax n"),
+              "will": ("w ih l", "ax l"), "do": ("d uw", "d ax"), "you": ("y uw", "y ax")}
+
+
+def read_dict(path):
+    entries = {}
+    pat = re.compile(r'\("([^"]+)" (\S+) \((.*)\)\)\s*$')
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            m = pat.match(line)
+            if not m:
+                continue
+            sylls = [(s.split(), int(d)) for s, d in re.findall(r"\(\(([^()]*)\) (\d)\)", m.group(3))]
+            entries.setdefault(m.group(1), []).append((m.group(2), sylls))
+    return entries
+
+
+def stress_digits(sylls):
+    digits = [1 if d else 0 for _, d in sylls]
+    stressed = [i for i, d in enumerate(digits) if d]
+    if len(stressed) > 1:
+        primary = stressed[-1]
+        if primary == len(digits) - 1:
+            primary = stressed[-2]
+        digits = [0 if not d else (1 if i == primary else 2) for i, d in enumerate(digits)]
+    return digits
+
+
+def phones_of(sylls):
+    out = []
+    for k, (ph, d) in enumerate(sylls):
+        for j, p in enumerate(ph):
+            code = PHONES[p]
+            if p == "ah" and d == 0:
+                code = PHONES["ax"]
+            # The flap: t or d opening an unstressed syllable after a vowel or r.
+            if p in ("t", "d") and j == 0 and d == 0 and k > 0 and len(ph) > 1 and ph[1] in VOWELS:
+                prev = sylls[k - 1][0][-1]
+                if prev in VOWELS or prev == "r":
+                    code = FLAP
+            out.append(code)
+    return out
+
+
+def pattern_of(sylls):
+    if len(sylls) < 2:
+        return 0
+    return int("".join(str(d) for d in stress_digits(sylls)))
+
+
+def pick(entries, word, pos=None):
+    forms = entries.get(word)
+    if not forms:
+        return None
+    if pos:
+        for p, s in forms:
+            if p.startswith(pos):
+                return s
+        return None
+    for wanted in ("nil", "n"):
+        for p, s in forms:
+            if p == wanted:
+                return s
+    return forms[0][1]
+
+
+def write_table(number, name, comment, rows):
+    path = os.path.join(TABLES, "%02d_%s.txt" % (number, name))
+    with open(path, "w") as f:
+        f.write("# Table %d: %s\n" % (number, comment))
+        f.write("# Written by tts/program/rules/lexicon/gen/make_lexicon_tables.py from the CMU pronouncing "
+                "dictionary (festlex-cmu).\n")
+        for key, alt, role in rows:
+            f.write("%-16s -  -  %3d  %s\n" % (key, alt, role))
+
+
+def cpp_phones(codes):
+    return "{" + ", ".join(str(c) for c in codes) + "}"
+
+
+def names(codes):
+    return " ".join(NAMES[c] for c in codes)
+
+
+def main():
+    entries = read_dict(DICT)
+    cpp = []
+    plain = {22: WHOLE_WORDS, 27: DIALECT_WORDS}
+    plain.update(ROOTS)
+    sizes = {22: 113, 27: 37, 13: 264, 14: 176, 15: 289, 16: 140, 17: 115, 18: 105, 11: 287, 12: 265}
+    titles = {22: ("whole_words", "whole words whose spelling misleads (lexicon_table_22)"),
+              27: ("dialect_words", "words read in their General American form (lexicon_table_27, English dialect)"),
+              13: ("roots_1", "one-syllable roots (lexicon_table_13)"),
+              14: ("roots_2", "two-syllable roots (lexicon_table_14)"),
+              15: ("roots_3", "roots of three or more syllables (lexicon_table_15)"),
+              16: ("silent_letters", "roots with silent letters (lexicon_table_16)"),
+              17: ("ough_roots", "roots with ough and augh (lexicon_table_17)"),
+              18: ("vowel_digraphs", "roots with ei and ie (lexicon_table_18)"),
+              11: ("french_loans", "French loans (lexicon_table_11)"),
+              12: ("greek_latin", "Greek and Latin spellings (lexicon_table_12)")}
+    seen_whole = set()
+    plain_ids = []
+    for number in (22, 27, 13, 14, 15, 16, 17, 18, 11, 12):
+        words = []
+        for w in plain[number]:
+            if w in words or (number == 22 and w in DIALECT_WORDS):
+                continue
+            if pick(entries, w) is None:
+                print("no dictionary entry for %r: left out" % w, file=sys.stderr)
+                continue
+            words.append(w)
+        words = sorted(words)[: sizes[number]]
+        rows, alts = [], []
+        for i, w in enumerate(words, 1):
+            s = pick(entries, w)
+            codes, pat = phones_of(s), pattern_of(s)
+            rows.append((w, i, names(codes) + ("  stress %d" % pat if pat else "")))
+            orth = 1 if ORTHOGRAPHY_3.get(number) == w else 0
+            alts.append("    {kP%d_%d, %d, %d, %s},  // %s" % (number, i, len(codes), pat, "true" if orth else "false", w))
+            cpp.append("constexpr std::uint8_t kP%d_%d[] = %s;" % (number, i, cpp_phones(codes)))
+        write_table(number, titles[number][0], titles[number][1], rows)
+        cpp.append("constexpr TableAlternative kTable%d[] = {\n%s\n};" % (number, "\n".join(alts)))
+        plain_ids.append(number)
+    # Table 4: heteronyms.
+    rows, alts = [], []
+    for w in sorted(set(HETERONYMS))[:56]:
+        a = pick(entries, w, "n") or pick(entries, w, "j")
+        b = pick(entries, w, "v")
+        if a is None or b is None or phones_of(a) == phones_of(b) and pattern_of(a) == pattern_of(b):
+            print("no two readings for %r: left out" % w, file=sys.stderr)
+            continue
+        i = len(rows) + 1
+        ca, cb = phones_of(a), phones_of(b)
+        rows.append((w, i, "noun/adjective %s | verb %s" % (names(ca), names(cb))))
+        cpp.append("constexpr std::uint8_t kP4_%da[] = %s, kP4_%db[] = %s;" % (i, cpp_phones(ca), i, cpp_phones(cb)))
+        alts.append("    {{kP4_%da, %d, %d}, {kP4_%db, %d, %d}},  // %s" %
+                    (i, len(ca), pattern_of(a), i, len(cb), pattern_of(b), w))
+    write_table(4, "heteronyms", "words read by their use: the noun or adjective reading, or the verb reading "
+                "(lexicon_table_4)", rows)
+    cpp.append("constexpr TwoReadings kTable4[] = {\n%s\n};" % "\n".join(alts))
+    # Table 5: strong and weak forms.
+    rows, alts = [], []
+    for w in sorted(WEAK_FORMS)[:62]:
+        strong, weak = ([x for x in f.split()] for f in WEAK_FORMS[w])
+        i = len(rows) + 1
+        ca = [PHONES[p] for p in strong]
+        cb = [PHONES[p] for p in weak]
+        rows.append((w, i, "stressed %s | weak %s" % (names(ca), names(cb))))
+        cpp.append("constexpr std::uint8_t kP5_%da[] = %s, kP5_%db[] = %s;" % (i, cpp_phones(ca), i, cpp_phones(cb)))
+        alts.append("    {{kP5_%da, %d, 0}, {kP5_%db, %d, 0}},  // %s" % (i, len(ca), i, len(cb), w))
+    write_table(5, "weak_forms", "words with a stressed and a weak form (lexicon_table_5)", rows)
+    cpp.append("constexpr TwoReadings kTable5[] = {\n%s\n};" % "\n".join(alts))
+    with open(OUT_CPP, "w") as f:
+        f.write("// Phones and stress patterns of the lexicon's keyed-table alternatives, generated by\n"
+                "// tts/program/rules/lexicon/gen/make_lexicon_tables.py from the CMU pronouncing dictionary "
+                "(festlex-cmu);\n// not edited by hand. Phone codes are those of phones.txt.\n")
+        f.write('#include "lexicon_rules.h"\n\nnamespace tts::program::lex {\nnamespace {\n\n')
+        f.write("\n".join(cpp))
+        f.write("\n\nconstexpr PlainTable kPlainTables[] = {\n")
+        for n in plain_ids:
+            f.write("    {%d, kTable%d, static_cast<int>(std::size(kTable%d))},\n" % (n, n, n))
+        f.write("};\n\n}  // namespace\n\n")
+        f.write("const PlainTable* plainTable(int number)\n{\n    for (const PlainTable& t : kPlainTables)\n"
+                "        if (t.number == number) return &t;\n    return nullptr;\n}\n\n")
+        f.write("const TwoReadings* contextReadings(int number, int* count)\n{\n"
+                "    if (number == 4) {\n        *count = static_cast<int>(std::size(kTable4));\n"
+                "        return kTable4;\n    }\n    if (number == 5) {\n"
+                "        *count = static_cast<int>(std::size(kTable5));\n        return kTable5;\n    }\n"
+                "    *count = 0;\n    return nullptr;\n}\n\n}  // namespace tts::program::lex\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,84 @@
+// Helpers of the lexicon rules: the letters of a span, letter literals matched next to a mark, morph tokens
+// put over a span and their phonesAssigned, phone writes and keyed-table lookups.
+#include "lexicon_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::runtime;
+
+namespace tts::program::lex {
+
+std::string spanLetters(SyncMark* a, SyncMark* b)
+{
+    std::string key;
+    if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return key;
+    pron::Walk walk{a, kInp};
+    SyncMark* limit = pron::overMarksBack(b, kInp);
+    while (key.size() < 254 && !pron::samePoint(walk.at, limit, kInp)) {
+        TokenNode* t = walk.step();
+        if (!t) break;
+        key.push_back(static_cast<char>(pron::nameOf(kInp, t)));
+    }
+    return key;
+}
+
+bool lettersAt(SyncMark* m, const Letters& l, bool backward, SyncMark** end)
+{
+    if (!m || l.length == 0) return false;
+    pron::Walk walk{m, kInp, !backward};
+    for (std::uint8_t j = 0; j < l.length; ++j) {
+        TokenNode* t = walk.step();
+        if (!t || pron::nameOf(kInp, t) != l.codes[j]) return false;
+    }
+    if (end) *end = walk.at;
+    return true;
+}
+
+TokenNode* morphAfter(SyncMark* m) { return pron::tokenAfter(pron::overMarks(m, kMorph), kMorph); }
+TokenNode* morphBefore(SyncMark* m) { return pron::tokenBefore(pron::overMarksBack(m, kMorph), kMorph); }
+std::int32_t morphField(TokenNode* t, std::uint32_t f) { return t ? pron::fieldOf(kMorph, t, f) : -1; }
+
+int putMorph(RuleState* s, SyncMark* a, SyncMark* b, std::uint8_t name, std::uint8_t assigned)
+{
+    if (!a || !b) return kRuleFailed;
+    TokenVariable<kMaxTokenLength> token{};
+    token.head.type = kMorph;
+    rtMakeToken(s, token.tv(), name);
+    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+    rtSetWindow(s, &x, &y);
+    if (rtPutTokenInWindow(s, kMorph, token.tv(), 0) != 0) return kRuleFailed;
+    if (TokenNode* t = pron::tokenAfter(pron::overMarks(a, kMorph), kMorph))
+        pron::setField(kMorph, t, morph::field::phonesAssigned, assigned);
+    return kRuleSuccess;
+}
+
+void setAssigned(SyncMark* a, SyncMark* b, std::uint8_t v)
+{
+    if (!a || !b || !markPasses(a, kMorph)) return;
+    SyncMark* m = pron::overMarks(a, kMorph);
+    SyncMark* limit = pron::overMarks(b, kMorph);
+    while (m && m != limit) {
+        TokenNode* t = pron::tokenAfter(m, kMorph);
+        if (!t) break;
+        pron::setField(kMorph, t, morph::field::phonesAssigned, v);
+        m = pron::overMarks(pron::after(t), kMorph);
+    }
+}
+
+int writePhones(RuleState* s, SyncMark* a, SyncMark* b, const std::uint8_t* codes, std::uint32_t n)
+{
+    if (!a || !b) return kRuleFailed;
+    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+    rtSetWindow(s, &x, &y);
+    return rtWriteInWindow(s, kPhone, n, codes, 0) == 0 ? kRuleSuccess : kRuleFailed;
+}
+
+int lookupTable(RuleState* s, int table, SyncMark* a, SyncMark* b)
+{
+    if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return -1;
+    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+    rtSetWindow(s, &x, &y);
+    if (rtLookupWindow(s, static_cast<std::uint32_t>(table), nullptr, nullptr) != 0) return -1;
+    return s->control->lookupResult;
+}
+
+}  // namespace tts::program::lex

@@ -210,7 +210,6 @@ int phrase_break_priority(RuleState* state, RulePtr phraseStart, RulePtr phraseE
             l[0]->value.pointer = tokenPrevMark(w);
             l[1]->value.pointer = tokenNextMark(w);
             TypedValue v{kTypeShort, 0, {}};
-            rtDeclareLocal(s, &v);
             // No break after the skip mark (a separator may stand between).
             TokenNode* prev = inpBefore(l[0]->value.pointer);
             if (prev && separatorAt(s, tokenPrevMark(prev))) prev = inpBefore(tokenPrevMark(prev));

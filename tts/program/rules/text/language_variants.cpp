@@ -324,8 +324,11 @@ int english_letter_word_rule(RuleState* state, RulePtr a, RulePtr b)
                 if (matchLit(s, l8, k)) return true;
             return false;
         };
-        if (joins(lit::W9, {}) || joins(lit::M29, {lit::e_word_1, lit::e_word_1 + 1, lit::e_word_1 + 2}) ||
-            joins(lit::W10, {})) {
+        if (joins(lit::W9, {lit::co_word_1, lit::co_word_1 + 1, lit::co_word_1 + 2, lit::co_word_1 + 3}) ||
+            joins(lit::M29, {lit::e_word_1, lit::e_word_1 + 1, lit::e_word_1 + 2}) ||
+            joins(lit::W10,
+                  {lit::re_word_1, lit::re_word_1 + 1, lit::re_word_1 + 2, lit::re_word_1 + 3, lit::re_word_1 + 4,
+                   lit::re_word_1 + 5})) {
             text_letcase_rule(s, p[1], p[2]);
             delete_inp_span(s, p[0], p[1]);
             store(s, b, p[2]->value.pointer);

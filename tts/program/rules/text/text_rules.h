@@ -209,6 +209,8 @@ enum : int {
     onset_triples = 231,
     coda_pairs = 232,
     coda_triples = 233,
+    co_word_1 = 234,  // .. co_word_4 = 237
+    re_word_1 = 238,  // .. re_word_6 = 243
 };
 }  // namespace lit
 

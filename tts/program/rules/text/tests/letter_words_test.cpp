@@ -297,3 +297,40 @@ TEST_F(TextModes, SpansUnderATextMode)
 }
 
 }  // namespace
+
+namespace {
+
+class JoinedWords : public texttest::TextTest {};
+
+TEST_F(JoinedWords, AJoinerBindsListedWordsToALetterWord)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int wordEnd;  // the letter word before the joiner
+        bool joined;
+        const char* result;
+        int endsAt;
+    } cases[] = {
+        {"e-mail", "e-mail x^", 1, true, "email x", 5},
+        {"co-worker", "co-worker x^", 2, true, "coworker x", 8},
+        {"re-enter", "re-enter x^", 2, true, "reenter x", 7},
+        {"an unlisted word", "re-do x^", 2, false, "re-do x", 0},
+        {"the article before a word with a vowel", "a-ok x^", 1, true, "a-ok x", 4},
+        {"the article before consonants only", "a-bcd x^", 1, false, "a-bcd x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        TypedValue* b = ptr(before(c.wordEnd));
+        EXPECT_EQ(english_letter_word_rule(state, ptr(before(0)), b) == kRuleSuccess, c.joined);
+        EXPECT_EQ(inpText(), c.result);
+        if (c.joined) {
+            EXPECT_TRUE(coincide(state, b->value.pointer, before(c.endsAt), kInp));
+        }
+    }
+}
+
+}  // namespace

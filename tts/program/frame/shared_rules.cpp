@@ -770,6 +770,24 @@ const TagFamily kTagFamilies[] = {
 const std::pair<int, const char*> kVerbKinds[] = {
     {kTagSubAct, "act"}, {kTagSubBe, "be"}, {kTagSubModal, "modal"}, {kTagSubVobjc, "vobjc"}};
 
+// Whole tags whose kind letter refines the family's category or gives a subcat the phrase rules test:
+// numerals, nominalised verbs, object compounds of adjectives, nouns and idioms, the structural, aspect and
+// complement particles, modal auxiliaries, and interjections, which stand as independent words.
+constexpr int kTagKindB = 464, kTagKindC = 465, kTagKindI = 467, kTagKindV = 468;
+struct TagKind {
+    int family;
+    int kind;  // -1: any kind of the family
+    const char* category;  // null: as the family gives it
+    const char* subcat;  // null: none set here
+};
+const TagKind kTagKinds[] = {
+    {kTagNumeral, -1, "Num", nullptr},           {kTagNoun, kTagKindV, "nv", nullptr},
+    {kTagAdj, kTagSubVobjc, nullptr, "aobjc"},   {kTagNoun, kTagSubVobjc, nullptr, "nobjc"},
+    {kTagPhrase, kTagSubVobjc, nullptr, "objc"}, {kTagParticle, kTagSubAct, nullptr, "de"},
+    {kTagParticle, kTagKindB, "tense", nullptr}, {kTagParticle, kTagKindC, nullptr, "dee"},
+    {kTagVerb, kTagSubModal, "aux", nullptr},    {kTagFinal, kTagKindI, "inj", "indep"},
+};
+
 // The stress pattern of a reduplicated four-syllable form (AABB): the first syllable strongest, the second
 // light, the last two weaker (digits given from the last syllable backward, 1 the strongest).
 constexpr std::int16_t kRepeatFormPattern = 1023;
@@ -836,6 +854,11 @@ int input_letter_classes(RuleState* state, RulePtr p, RulePtr q)
             if (isLiteral(letters[0], kTagVerb)) {
                 for (const auto& [literal, subcat] : kVerbKinds)
                     if (isLiteral(letters[1], literal)) setTemplateValue(s, field::word::subcat, subcat);
+            }
+            for (const TagKind& k : kTagKinds) {
+                if (!isLiteral(letters[0], k.family) || (k.kind >= 0 && !isLiteral(letters[1], k.kind))) continue;
+                if (k.category) setTemplateValue(s, field::word::category, k.category);
+                if (k.subcat) setTemplateValue(s, field::word::subcat, k.subcat);
             }
         }
         // The tone-pattern digits.

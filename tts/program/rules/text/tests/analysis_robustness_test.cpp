@@ -51,4 +51,18 @@ TEST_F(AnalysisRobustness, RandomTextsAreAnalysedToTheirEnd)
     }
 }
 
+TEST_F(AnalysisRobustness, TheFramesConstantCellsKeepTheirValues)
+{
+    // The reading and break-code variables live apart from the cells the frame stores constants in.
+    const std::int16_t before[] = {sv(113), sv(114), sv(115), sv(140)};
+    ASSERT_EQ(before[0], 0);
+    ASSERT_EQ(before[3], 10);
+    feed("Hello, world! How are you? Fine.^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    const std::int16_t after[] = {sv(113), sv(114), sv(115), sv(140)};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
 }  // namespace

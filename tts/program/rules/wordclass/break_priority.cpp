@@ -16,56 +16,6 @@ using namespace tts::runtime;
 
 namespace {
 
-// The words of the phrase around w: the predicates never step over a phrase boundary, so the words of the
-// open phrase and their order are all they look at.
-struct Context {
-    RuleState* s;
-    WordRun words;
-    int i;  // w's index
-
-    TokenNode* at(int k) const { return k >= 0 && k < words.n ? words.w[k] : nullptr; }
-    bool cat(int k, std::initializer_list<const char*> names) const
-    {
-        TokenNode* w = at(k);
-        for (const char* n : names)
-            if (category(w, n)) return true;
-        return false;
-    }
-    bool sub(int k, std::initializer_list<const char*> names) const
-    {
-        TokenNode* w = at(k);
-        for (const char* n : names)
-            if (subcat(w, n)) return true;
-        return false;
-    }
-    int sylls(int k) const
-    {
-        TokenNode* w = at(k);
-        if (!w) return 0;
-        Locals<2> l(s);
-        l[0]->value.pointer = tokenPrevMark(w);
-        l[1]->value.pointer = tokenNextMark(w);
-        TypedValue n{kTypeShort, 0, {}};
-        word_syllable_count(s, l[0], l[1], &n);
-        return n.half;
-    }
-};
-
-// The words of the open phrase that holds the word from a to b, and w's index there (-1 when not found).
-bool contextOf(RuleState* s, RulePtr a, Context* c)
-{
-    c->s = s;
-    TokenNode* w = wordAfter(s, markOf(a));
-    if (!w) return false;
-    SyncMark* start = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, tokenPrevMark(w), kIntonPhr));
-    SyncMark* end = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, tokenNextMark(w), kIntonPhr));
-    if (markPasses(tokenPrevMark(w), kIntonPhr)) start = tokenPrevMark(w);
-    wordsBetween(s, start, end, &c->words);
-    for (c->i = 0; c->i < c->words.n; ++c->i)
-        if (c->words.w[c->i] == w) return true;
-    return false;
-}
-
 // A run of words k, k-1, ... (backward, shortest first) each of the classes `runOf` accepts, before which
 // `head` accepts a word; the index of that head word, or -1.
 template<typename Run, typename Head> int runBack(int k, Run runOf, Head head)
@@ -77,9 +27,9 @@ template<typename Run, typename Head> int runBack(int k, Run runOf, Head head)
     return -1;
 }
 
-std::int16_t prioIndep(const Context& c) { return c.sub(c.i - 1, {"indep"}) && !c.sub(c.i, {"de"}) ? 1 : 0; }
+std::int16_t prioIndep(const WordContext& c) { return c.sub(c.i - 1, {"indep"}) && !c.sub(c.i, {"de"}) ? 1 : 0; }
 
-std::int16_t prioVerb(const Context& c)
+std::int16_t prioVerb(const WordContext& c)
 {
     const int i = c.i;
     const bool wFunction = c.cat(i, {"conj", "prep", "adv", "aux", "verb"});
@@ -93,7 +43,7 @@ std::int16_t prioVerb(const Context& c)
     return 0;
 }
 
-std::int16_t prioTense(const Context& c)
+std::int16_t prioTense(const WordContext& c)
 {
     const int i = c.i;
     if (c.cat(i - 2, {"verb", "nv"}) && c.sylls(i - 2) > 1 && c.cat(i - 1, {"tense"}) && c.at(i) && !c.cat(i, {"verb"}))
@@ -101,7 +51,7 @@ std::int16_t prioTense(const Context& c)
     return 0;
 }
 
-std::int16_t prioPhrase(const Context& c)
+std::int16_t prioPhrase(const WordContext& c)
 {
     const int i = c.i;
     if ((c.cat(i - 1, {"phrase"}) || c.sub(i - 1, {"nobjc", "vobjc"})) && !c.cat(i, {"par", "inj", "tense"}) &&
@@ -110,7 +60,7 @@ std::int16_t prioPhrase(const Context& c)
     return 0;
 }
 
-std::int16_t prioBe(const Context& c)
+std::int16_t prioBe(const WordContext& c)
 {
     const int i = c.i;
     if (!c.at(i - 1) || c.cat(i - 1, {"prep", "adv", "aux", "conj", "pro"})) return 0;
@@ -121,7 +71,7 @@ std::int16_t prioBe(const Context& c)
     return 0;
 }
 
-std::int16_t prioNounDe(const Context& c)
+std::int16_t prioNounDe(const WordContext& c)
 {
     const int i = c.i;
     auto deHead = [&](int j) { return c.sub(j, {"de", "aobjc"}); };
@@ -145,12 +95,12 @@ std::int16_t prioNounDe(const Context& c)
     return 0;
 }
 
-std::int16_t prioConj(const Context& c)
+std::int16_t prioConj(const WordContext& c)
 {
     return c.cat(c.i - 1, {"phrase", "noun"}) && c.cat(c.i, {"conj", "prep"}) ? 7 : 0;
 }
 
-std::int16_t prioAux(const Context& c)
+std::int16_t prioAux(const WordContext& c)
 {
     const int i = c.i;
     if (!c.cat(i - 1, {"phrase", "noun"}) || c.sylls(i - 1) <= 2) return 0;
@@ -169,8 +119,8 @@ void storeShort(RuleState* s, RulePtr v, std::int16_t x)
 int wordctx_mandarin_b(RuleState* state, RulePtr a, RulePtr, RulePtr v)
 {
     return runRule(state, [a, v](RuleState* s) {
-        Context c;
-        if (!contextOf(s, a, &c)) return int{kRuleFailed};
+        WordContext c;
+        if (!contextOf(s, markOf(a), &c)) return int{kRuleFailed};
         const std::int16_t p = prioIndep(c);
         if (p == 0) return int{kRuleFailed};
         storeShort(s, v, p);
@@ -183,8 +133,8 @@ int wordctx_mandarin_c(RuleState* state, RulePtr a, RulePtr b, RulePtr v)
 {
     return runRule(state, [a, b, v](RuleState* s) {
         word_syllable_count(s, a, b, nullptr);
-        Context c;
-        if (!contextOf(s, a, &c)) return int{kRuleSuccess};
+        WordContext c;
+        if (!contextOf(s, markOf(a), &c)) return int{kRuleSuccess};
         for (auto rule : {prioVerb, prioTense, prioPhrase, prioBe, prioNounDe, prioConj, prioAux}) {
             if (const std::int16_t p = rule(c)) {
                 storeShort(s, v, p);

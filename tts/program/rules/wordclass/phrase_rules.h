@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "text_rules.h"
 #include "tts/program/program_state.h"
@@ -84,7 +85,27 @@ TokenNode* wordAfter(RuleState* s, SyncMark* m);
 TokenNode* wordBefore(SyncMark* m);
 // The inton_phr token of the phrase that starts at m, or none (an open phrase).
 TokenNode* phraseAt(RuleState* s, SyncMark* m);
-// The value of an inp token's name, or -1.
+// The words of the open phrase around a word w, for predicates that never step over a phrase boundary:
+// the words of the phrase and w's index among them.
+struct WordContext {
+    RuleState* s = nullptr;
+    WordRun words;
+    int i = -1;
+
+    TokenNode* at(int k) const { return k >= 0 && k < words.n ? words.w[k] : nullptr; }
+    bool cat(int k, std::initializer_list<const char*> names) const;
+    bool sub(int k, std::initializer_list<const char*> names) const;
+    bool is(int k, std::uint32_t f, std::initializer_list<const char*> names) const;
+    // The word's syllables (word_syllable_count on it).
+    int sylls(int k) const;
+    // The bounds of word k.
+    SyncMark* start(int k) const;
+    SyncMark* end(int k) const;
+};
+// The context of the word after position a; false when there is none.
+bool contextOf(RuleState* s, SyncMark* a, WordContext* c);
+
+// True when the inp token is the one-token literal k.
 bool inpIsLiteral(TokenNode* t, int k);
 
 inline bool english(RuleState* s) { return text::isEnglish(s); }

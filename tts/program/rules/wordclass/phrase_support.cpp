@@ -86,6 +86,51 @@ TokenNode* phraseAt(RuleState* s, SyncMark* m)
     return text::tokenAfter(text::forwardOverMarks(s, m, kIntonPhr), kIntonPhr);
 }
 
+bool WordContext::is(int k, std::uint32_t f, std::initializer_list<const char*> names) const
+{
+    TokenNode* w = at(k);
+    for (const char* n : names)
+        if (wordIs(w, f, n)) return true;
+    return false;
+}
+bool WordContext::cat(int k, std::initializer_list<const char*> names) const
+{
+    return is(k, field::word::category, names);
+}
+bool WordContext::sub(int k, std::initializer_list<const char*> names) const
+{
+    return is(k, field::word::subcat, names);
+}
+SyncMark* WordContext::start(int k) const { return at(k) ? tokenPrevMark(at(k)) : nullptr; }
+SyncMark* WordContext::end(int k) const { return at(k) ? tokenNextMark(at(k)) : nullptr; }
+
+int WordContext::sylls(int k) const
+{
+    TokenNode* w = at(k);
+    if (!w) return 0;
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}}, n{kTypeShort, 0, {}};
+    a.value.pointer = tokenPrevMark(w);
+    b.value.pointer = tokenNextMark(w);
+    word_syllable_count(s, &a, &b, &n);
+    return n.half;
+}
+
+bool contextOf(RuleState* s, SyncMark* a, WordContext* c)
+{
+    c->s = s;
+    c->i = -1;
+    TokenNode* w = wordAfter(s, a);
+    if (!w) return false;
+    SyncMark* from = tokenPrevMark(w);
+    if (!markPasses(from, kIntonPhr)) from = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, from, kIntonPhr));
+    auto* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, tokenNextMark(w), kIntonPhr));
+    if (markPasses(tokenNextMark(w), kIntonPhr)) to = tokenNextMark(w);
+    wordsBetween(s, from, to, &c->words);
+    for (int k = 0; k < c->words.n; ++k)
+        if (c->words.w[k] == w) c->i = k;
+    return c->i >= 0;
+}
+
 bool inpIsLiteral(TokenNode* t, int k)
 {
     const LiteralEntry& e = kLiteralPool[k];

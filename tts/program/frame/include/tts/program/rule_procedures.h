@@ -221,6 +221,10 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_english_morphs, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(lexicon_table_2, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(lexicon_pronounce, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* span tests and the keyed-table lookup of a morph that the letter-to-sound rules run (span start, end) */ \
+    X(lexicon_letter_match, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(lexicon_letter_test, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(lexicon_table_runner, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     /* lexicon decomposition (on morph_start .. morph_end) and the root stress groups, run by the lexicon */ \
     X(plural_suffix_rule, (RuleState* state), (state)) \
     X(lexicon_origin_driver, (RuleState* state), (state)) \
@@ -255,6 +259,14 @@ int accent_values_by_language_18(RuleState* state);
     X(mandarin_foreign_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(english_word_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(letter_to_sound, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* the vowel letter rules of letter_to_sound (on letter_start .. letter_end); the onset test of the morph \
+       at morph_start */ \
+    X(lts_vowel_1, (RuleState* state), (state)) \
+    X(lts_vowel_2, (RuleState* state), (state)) \
+    X(lts_vowel_3, (RuleState* state), (state)) \
+    X(lts_vowel_4, (RuleState* state), (state)) \
+    X(lts_vowel_5, (RuleState* state), (state)) \
+    X(morph_onset_test, (RuleState* state), (state)) \
     X(syllable_rules, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(stress_syllables, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(morphophonemic_voicing, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \

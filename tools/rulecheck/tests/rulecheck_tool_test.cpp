@@ -45,7 +45,9 @@ TEST(RulecheckTool, EnglishSentenceIsReadIntoInpWithCharacterCounts)
     EXPECT_NE(inp.find("n{letcase=upper} | e | x | t"), std::string::npos) << inp;
     EXPECT_EQ(inp.find("o | n | e"), std::string::npos) << inp;  // "one." is not read yet
     EXPECT_NE(line(r.out, "char_count:"), "char_count: -");
-    EXPECT_EQ(line(r.out, "phone:"), "phone: -");
+    // Reading alone puts no phone; the analysis's word loop puts the pause of the sentence's phrase.
+    const Result reading = run("--phase reading 'Hi there. Next one.'");
+    EXPECT_EQ(line(reading.out, "phone:"), "phone: -");
 }
 
 TEST(RulecheckTool, MandarinSentenceIsReadAsPinyin)

@@ -23,13 +23,6 @@ constexpr std::int16_t kQuestionWh = 26, kQuestionAlt = 27;
 
 void setType(RuleState* s, const char* name) { setTemplateValue(s, ip::type, name); }
 
-// True when the input tokens of the word from a to b are exactly pool literal k.
-bool wordTextIs(RuleState* s, SyncMark* a, SyncMark* b, int k)
-{
-    SyncMark* end = matchLit(s, a, k);
-    return end && coincide(s, end, b, kInp);
-}
-
 // The position after literal k from m when a word boundary (a blank or a word mark) follows it.
 SyncMark* litAtWordBoundary(RuleState* s, SyncMark* m, int k)
 {
@@ -243,9 +236,7 @@ int wordctx_english_f(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
         WordRun words;
         wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
         for (int i = 0; i < words.n; ++i)
-            if (category(words.w[i], "conj") &&
-                wordTextIs(s, tokenPrevMark(words.w[i]), tokenNextMark(words.w[i]), plit::alt_or))
-                return int{kRuleSuccess};
+            if (category(words.w[i], "conj") && wordTextIs(s, words.w[i], plit::alt_or)) return int{kRuleSuccess};
         return int{kRuleFailed};
     });
 }

@@ -56,6 +56,10 @@ enum : int {
     wh_what_about = 461,  // a wh-question opening whose first word need not be a wh-word
     alt_or = 462,  // the conjunction of an alternative question ("or")
     break_skip = 463,  // a mark no break follows: the hyphen inside a compound
+    coord_and = 469,  // the coordinators whose phrase-final use gives a strong break: "and", "or", "n" + "or"
+    coord_or = 470,
+    coord_n = 471,
+    neg_but = 472,  // "but", before a negation or a noun phrase
 };
 }  // namespace plit
 
@@ -105,6 +109,9 @@ struct WordContext {
 // The context of the word after position a; false when there is none.
 bool contextOf(RuleState* s, SyncMark* a, WordContext* c);
 
+// True when the input tokens of word w are exactly pool literal k / begin with it.
+bool wordTextIs(RuleState* s, TokenNode* w, int k);
+bool wordBeginsWith(RuleState* s, TokenNode* w, int k);
 // True when the inp token is the one-token literal k.
 bool inpIsLiteral(TokenNode* t, int k);
 
@@ -152,3 +159,5 @@ int wordctx_coord_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd);
 int wordctx_mandarin_f(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd);
 int phrase_type_test(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, RulePtr value);
 int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd);
+int wordctx_category_test(RuleState* state, RulePtr wordStart);
+int name_or_np_test(RuleState* state, RulePtr wordStart, RulePtr endPosition);

@@ -131,6 +131,14 @@ bool contextOf(RuleState* s, SyncMark* a, WordContext* c)
     return c->i >= 0;
 }
 
+bool wordTextIs(RuleState* s, TokenNode* w, int k)
+{
+    SyncMark* end = w ? text::matchLit(s, tokenPrevMark(w), k) : nullptr;
+    return end && text::coincide(s, end, tokenNextMark(w), kInp);
+}
+
+bool wordBeginsWith(RuleState* s, TokenNode* w, int k) { return w && text::matchLit(s, tokenPrevMark(w), k); }
+
 bool inpIsLiteral(TokenNode* t, int k)
 {
     const LiteralEntry& e = kLiteralPool[k];

@@ -1,0 +1,89 @@
+// English break priorities: the first-chance coordinator predicate and the second-chance predicates, over
+// words whose classes are set as the English word-class rules would leave them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/phrase_fixture.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace {
+
+class EnglishPriority : public phrasetest::PhraseTest {};
+
+TEST_F(EnglishPriority, PredicatesByWordClass)
+{
+    struct Word {
+        const char* category;
+        const char* subcat;  // "-" for none
+    };
+    const Word x{"undef", "-"}, noun{"noun", "-"}, verb{"verb", "-"}, coord{"conj", "coord"}, wh{"wh", "-"};
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Word> words;
+        int boundary;  // a phrase boundary before this word (0: none); the phrase examined ends there
+        const char* priorities;
+    } cases[] = {
+        {"a coordinator last in its phrase", "we and them", {x, coord, x}, 2, "0 1 0"},
+        {"a coordinator before a wh-word that ends the phrase", "we and who them", {x, coord, wh, x}, 3, "0 1 3 0"},
+        {"a coordinator before a wh-word and more words", "we and who is", {x, coord, wh, x}, 0, "0 0 3 0"},
+        {"so followed by that: the window widens over both",
+         "we so that it is",
+         {x, {"adv", "so"}, {"comp", "that"}, x, x},
+         0,
+         "0 2 2 0 0"},
+        {"a wh-word after an ing-form", "we seeing what it", {x, {"verb", "ing"}, wh, x}, 0, "0 0 4 0"},
+        {"a wh-word after a verb", "we saw what it", {x, verb, wh, x}, 0, "0 0 0 0"},
+        {"a wh-word first in its phrase", "what we saw", {wh, x, verb}, 0, "3 0 0"},
+        {"of before a wh-word", "all of which we", {x, {"prep", "of"}, wh, x}, 0, "0 4 0 0"},
+        {"a coordinator between a noun and a verb",
+         "dogs and run far away now",
+         {noun, coord, verb, x, x, x},
+         0,
+         "0 2 0 0 0 0"},
+        {"a coordinator between two verbs",
+         "sing and dance far away now",
+         {verb, coord, verb, x, x, x},
+         0,
+         "0 0 0 0 0 0"},
+        {"a subject after an object pronoun, before a wh-word",
+         "tell him we what to do",
+         {verb, {"pro", "obj"}, {"pro", "subj"}, wh, x, x},
+         0,
+         "0 0 0 3 0 0"},
+        {"an auxiliary after a verb", "go seems will be done now", {x, verb, {"aux", "-"}, x, x, x}, 0, "0 0 2 0 0 0"},
+        {"than before an auxiliary",
+         "more than was ever said",
+         {x, {"conj", "than"}, {"aux", "-"}, x, x},
+         0,
+         "0 3 0 0 0"},
+        {"than before a wh-word", "more than what we said", {x, {"conj", "than"}, wh, x, x}, 0, "0 2 3 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(std::string(c.text) + "^");
+        ASSERT_EQ(wordTokens().size(), c.words.size());
+        for (std::size_t k = 0; k < c.words.size(); ++k) {
+            setWord(static_cast<int>(k), field::word::category, c.words[k].category);
+            setWord(static_cast<int>(k), field::word::subcat, c.words[k].subcat);
+        }
+        TypedValue *start = nullptr, *end = nullptr;
+        openPhrase(&start, &end);
+        if (c.boundary) {
+            boundaryBefore(c.boundary);
+            end = startOf(c.boundary);
+        }
+        TypedValue highest{kTypeShort, 0, {}};
+        phrase_break_priority(state, start, end, &highest);
+        std::string got;
+        for (std::size_t k = 0; k < c.words.size(); ++k)
+            got += (k ? " " : "") + std::to_string(wordField(static_cast<int>(k), field::word::brk_priority));
+        EXPECT_EQ(got, c.priorities);
+    }
+}
+
+}  // namespace

@@ -165,8 +165,12 @@ std::int32_t CAppSpeechServices::StopRecordingBaseform(std::uint32_t* recorded, 
         OsuEventWait(reply, speech::kReplyWaitMs);
     }
     dropReply(m_acbfReplyEvent, reply);
+    // The caller's buffer is not written to by a later capture.
+    const std::uint32_t recordedBytes = m_recordSize;
+    m_recordBuffer = nullptr;
+    m_recordSize = 0;
     if (rc != 0) return rc;
-    if (recorded) *recorded = m_recordSize;
+    if (recorded) *recorded = recordedBytes;
     if (baseformSize) *baseformSize = m_baseformSize;
     if (baseform) {
         *baseform = m_baseform;

@@ -84,6 +84,7 @@ CAppSpeechServices::~CAppSpeechServices()
     }
     std::free(m_baseform);
     std::free(m_pcmInputFile);
+    std::free(m_supplyFile);
     for (char16_t* pattern : {m_pcmPattern, m_recoTextPattern, m_ttsPattern, m_sprPattern}) std::free(pattern);
     speech::releaseGrammars(m_grammars);
 }

@@ -128,7 +128,13 @@ std::int32_t CAppSpeechServices::UninitAudio()
 std::int32_t CAppSpeechServices::StartRecording(void* buffer, std::uint32_t capacity)
 {
     if (m_pcmInputFile) {
+        // A thread told to stop (mode 0 does not wait for it) is let finish first, so that the next
+        // utterance right after the last one is not refused.
+        if (m_supplyThread && m_supplyStop) stopSupplyThread();
         if (m_supplyThread) return kAssNoDevice;
+        std::free(m_supplyFile);
+        m_supplyFile = m_pcmInputFile;
+        m_pcmInputFile = nullptr;
         m_supplyStop = 0;
         m_supplyBuffer = buffer;
         m_supplySize = capacity;
@@ -199,7 +205,7 @@ std::int32_t CAppSpeechServices::PcmSupplyThread()
     std::FILE* file = nullptr;
     if (!blocks) {
         rc = kAssNoMemory;
-    } else if (!(file = std::fopen(speech::hostPath(m_pcmInputFile).c_str(), "rb"))) {
+    } else if (!m_supplyFile || !(file = std::fopen(speech::hostPath(m_supplyFile).c_str(), "rb"))) {
         rc = kAssReadFile;
     }
     if (rc == 0) {
@@ -241,8 +247,8 @@ std::int32_t CAppSpeechServices::PcmSupplyThread()
     }
     std::free(blocks);
     if (file) std::fclose(file);
-    std::free(m_pcmInputFile);
-    m_pcmInputFile = nullptr;
+    std::free(m_supplyFile);
+    m_supplyFile = nullptr;
     m_supplyStop = 0;
     m_supplyThread = 0;
     return rc;

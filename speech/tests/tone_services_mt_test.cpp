@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ce/wav_file.h"
@@ -17,6 +19,7 @@
 #include "ce_testing/temp_env.h"
 #include "grammar/kx.h"
 #include "recognizer/esr_vmgr.h"
+#include "services/engine_calls.h"
 #include "speech/app_speech_services.h"
 #include "tone_model.h"
 
@@ -129,6 +132,7 @@ protected:
         dir.write("data/audprmts.bin", bytes(tonemodel::promptCollection()));
         const auto& tones = tonemodel::tones();
         dir.write("data/tone-a.pcm", bytes(tonemodel::pcmBytes(tonemodel::tonePcm(tones[0]))));
+        dir.write("data/tone-c.pcm", bytes(tonemodel::pcmBytes(tonemodel::tonePcm(tones[2]))));
         dir.write("grammar/tones.bnf", kToneGrammar);
         const std::string source = dir.path() + "/grammar/tones.bnf";
         const std::string out = dir.path() + "/data";
@@ -143,13 +147,14 @@ protected:
     // Start-up on the tone model with its grammar loaded and the listener added.
     // Listening mode 0: the utterance ends when listening is stopped (the PCM input file does so at its end);
     // mode 2: the recogniser ends it by itself and stops the audio.
-    std::int32_t start(CAppSpeechServices& services, std::uint32_t mode = 0)
+    std::int32_t start(CAppSpeechServices& services, std::uint32_t mode = 0,
+                       std::uint32_t vocabSet = tonemodel::kVocabularySetId)
     {
         _ESRAttrs attrs{};
         attrs.ulValid = ESR_ATTR_LISTENING_MODE;
         attrs.ListeningMode = mode;
         std::int32_t rc = services.Initialize(u"en_us", nullptr, u"\\data", &attrs, nullptr, nullptr, nullptr, nullptr,
-                                              tonemodel::kEngineBaseId, tonemodel::kVocabularySetId);
+                                              tonemodel::kEngineBaseId, vocabSet);
         if (rc != 0) return rc;
         rc = services.LoadTranslationGrammar(u"tones", u"\\data\\tones.fst", kToneVocabs, 1);
         if (rc == 0) rc = services.AddEventListener(&phrases);
@@ -235,6 +240,54 @@ TEST_F(ToneServices, RepliesAreSpokenThroughTheHost)
     ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
     EXPECT_TRUE(phrases.waitUntil([&] { return phrases.countLocked("state 7 0") == 2; }));
     EXPECT_EQ(phrases.count("state 8 0"), 2);
+    services.RemoveEventListener(&phrases);
+    EXPECT_EQ(services.Uninitialize(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Word training: the baseform service listens to tone a from a PCM input file, the word ends when the
+// training is stopped after the whole file has been handed to the recogniser, the trained baseform becomes the
+// word "carol" of external list 7, and tone a is then recognised as that word of vocabulary 3 "names". The
+// recognition right after the training shows that its capture is neither refused while the training's supply
+// thread is still ending nor robbed of its input file by that thread.
+TEST_F(ToneServices, TrainedWordIsRecognisedFromItsList)
+{
+    // The real call, counting what the recogniser took.
+    static std::atomic<std::uint64_t> taken{0};
+    taken = 0;
+    speech::engineCalls().enqueuePCM = [](uint32_t engine, const void* pcm, uint32_t bytes, uint32_t* used) {
+        const uint32_t rc = esrEnqueuePCM(engine, pcm, bytes, used);
+        taken += *used;
+        return rc;
+    };
+    const std::uint64_t fileBytes = tonemodel::pcmBytes(tonemodel::tonePcm(tonemodel::tones()[0])).size();
+    Services services;
+    ASSERT_EQ(start(services, 0, tonemodel::kExternalListSetId), 0);
+    ASSERT_EQ(services.SetPCMInputFile(u"\\data\\tone-a.pcm"), 0);
+    std::vector<unsigned char> audio(64000);
+    ASSERT_EQ(services.StartRecordingBaseform(audio.data(), static_cast<std::uint32_t>(audio.size())), 0);
+    EXPECT_EQ(phrases.waitFor("state " + std::to_string(kSpeechRecordingWord)), "state 6 0");
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (taken < fileBytes && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(taken, fileBytes);
+    std::uint32_t recorded = 0;
+    std::uint32_t size = 0;
+    void* baseform = nullptr;
+    ASSERT_EQ(services.StopRecordingBaseform(&recorded, &size, &baseform), 0);
+    ASSERT_NE(baseform, nullptr);
+    EXPECT_GT(recorded, 0u);
+    EXPECT_EQ(services.AddExternListItem(7, u"carol", 12, baseform, size, 1, 0, nullptr), 0);
+    CAppSpeechServices::FreeMemory(baseform);
+
+    ASSERT_EQ(services.EnableVocab(3), 0);
+    ASSERT_EQ(services.SetPCMInputFile(u"\\data\\tone-a.pcm"), 0);
+    ASSERT_EQ(services.StartListening(), 0);
+    EXPECT_EQ(phrases.waitFor("accepted"), "accepted 3 \"carol\"");
     services.RemoveEventListener(&phrases);
     EXPECT_EQ(services.Uninitialize(), 0);
 }

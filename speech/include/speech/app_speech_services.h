@@ -357,6 +357,9 @@ protected:
     _AudioAttrs m_audioAttrs{};
     // PCM input.
     char16_t* m_pcmInputFile = nullptr;
+    // The file the running supply thread reads: taken from m_pcmInputFile when the thread starts and freed
+    // by the thread, so that a name set meanwhile for the next utterance is neither freed nor read by it.
+    char16_t* m_supplyFile = nullptr;
     void* m_supplyBuffer = nullptr;
     std::uint32_t m_supplySize = 0;
     std::atomic<std::uint32_t> m_supplyCopied{0};

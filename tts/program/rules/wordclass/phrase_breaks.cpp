@@ -3,6 +3,7 @@
 // closed with a phrase token and its pause.
 #include "../../frame/rule_authoring.h"
 #include "phrase_rules.h"
+#include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -201,5 +202,142 @@ int wordctx_coord_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
             spanInWordList(s, markOf(wordStart), markOf(wordEnd), kCoordinators))
             return int{kRuleSuccess};
         return int{kRuleFailed};
+    });
+}
+
+namespace {
+
+bool capitalised(RuleState* s, TokenNode* w) { return w && letCase(inpAfter(s, tokenPrevMark(w))) == kCaseUpper; }
+
+// Takes the phrase boundary at m away (the open phrases on both sides become one).
+void dropBoundary(RuleState* s, SyncMark* m)
+{
+    if (m && markPasses(m, kIntonPhr)) rtRemoveStreamFromMark(s, kIntonPhr, m);
+}
+
+// The word after m, over word marks but not over a phrase boundary other than m itself.
+TokenNode* nextInPhrase(SyncMark* m, SyncMark** boundary)
+{
+    *boundary = nullptr;
+    for (SyncMark* x = m; x;) {
+        void* node = markForward(x, kWord);
+        if (!node) return nullptr;
+        if (!nodeIsMark(node)) return asToken(node);
+        x = asMark(node);
+        if (markPasses(x, kIntonPhr)) *boundary = x;
+    }
+    return nullptr;
+}
+
+// Capitalised word pairs of the lists of names that stay one phrase.
+bool capitalPairListTest(RuleState* s, TokenNode* w)
+{
+    constexpr int kNames = 410, kNamePairs = 411;
+    if (!capitalised(s, w)) return false;
+    if (spanInWordList(s, tokenPrevMark(w), tokenNextMark(w), kNames)) return true;
+    SyncMark* boundary = nullptr;
+    TokenNode* next = nextInPhrase(tokenNextMark(w), &boundary);
+    return next && spanInWordList(s, tokenPrevMark(w), tokenNextMark(next), kNamePairs);
+}
+
+}  // namespace
+
+// The English review of a boundary the text rules made at P: taken away between two words of subcat
+// "very", between adjectives before a noun, and inside capitalised names of the name lists.
+int wordctx_english_a(RuleState* state, RulePtr position)
+{
+    return runRule(state, [position](RuleState* s) {
+        SyncMark* p = markOf(position);
+        TokenNode* before = wordBefore(p);
+        SyncMark* boundary = nullptr;
+        TokenNode* after = wordAfter(s, p);
+        if (before) place(s, pv::prev_word_1_start, tokenPrevMark(before));
+        if (after) {
+            place(s, pv::next_word_1_start, tokenPrevMark(after));
+            place(s, pv::next_word_1_end, tokenNextMark(after));
+        }
+        if (!before || !after) return int{kRuleFailed};
+        // Literal forms: two words of subcat "very" side by side.
+        if (subcat(before, "very") && subcat(after, "very")) {
+            dropBoundary(s, p);
+            return int{kRuleSuccess};
+        }
+        // Adjectives before a noun.
+        if (category(before, "adj")) {
+            if (!category(after, "adj")) return int{kRuleSuccess};
+            SyncMark* drops[kMaxWords];
+            int n = 0;
+            TokenNode* w = after;
+            for (;;) {
+                TokenNode* next = nextInPhrase(tokenNextMark(w), &boundary);
+                if (!next) return int{kRuleSuccess};
+                if (boundary && category(next, "adj") && !coincide(s, boundary, at(s, wpv::stretch_end), kWord) &&
+                    n < kMaxWords) {
+                    drops[n++] = boundary;
+                    w = next;
+                    continue;
+                }
+                if (boundary || !(category(next, "noun") || category(next, "undef"))) return int{kRuleSuccess};
+                break;
+            }
+            dropBoundary(s, p);
+            for (int k = 0; k < n; ++k) dropBoundary(s, drops[k]);
+            return int{kRuleSuccess};
+        }
+        // Capitalised names.
+        if (!capitalPairListTest(s, after)) return int{kRuleFailed};
+        if (!capitalised(s, before)) return int{kRuleSuccess};
+        constexpr int kNames = 410;
+        if (spanInWordList(s, tokenPrevMark(before), p, kNames)) return int{kRuleSuccess};
+        dropBoundary(s, p);
+        return int{kRuleSuccess};
+    });
+}
+
+namespace {
+
+// The phrase-final forms whose phrase ends high: a lone conjunction (or one before a lone wh-word), a word
+// pair of lists 390 and 391 across the boundary, a subordinate opening at the stretch's start, and the
+// fixed continuations of lists 403, 404 and 405.
+bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
+{
+    WordRun words;
+    wordsBetween(s, start, end, &words);
+    if (words.n == 0) return false;
+    if (category(words.w[0], "conj") && (words.n == 1 || (words.n == 2 && category(words.w[1], "wh")))) return true;
+    constexpr int kBeforeBoundary = 390, kAfterBoundary = 391;
+    TokenNode* last = words.w[words.n - 1];
+    TokenNode* next = wordAfter(s, end);
+    if (next && spanInWordList(s, tokenPrevMark(last), tokenNextMark(last), kBeforeBoundary) &&
+        spanInWordList(s, tokenPrevMark(next), tokenNextMark(next), kAfterBoundary)) {
+        copyShort(s, psv::break_pause, psv::pause_clause);
+        return true;
+    }
+    int f = 0;
+    {
+        TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+        a.value.pointer = tokenPrevMark(words.w[0]);
+        b.value.pointer = tokenNextMark(words.w[0]);
+        if (words.n > 1 && wordctx_coord_test(s, &a, &b) == kRuleSuccess) f = 1;
+    }
+    TokenNode* first = words.w[f];
+    if (coincide(s, start, at(s, wpv::stretch_start), kWord) && subcat(first, "subord")) return true;
+    constexpr int kSingles = 403, kPairs = 404, kPrepTriples = 405;
+    const int rest = words.n - 1 - f;
+    if (rest == 0) return spanInWordList(s, tokenPrevMark(first), tokenNextMark(first), kSingles);
+    if (rest == 1) return spanInWordList(s, tokenPrevMark(first), tokenNextMark(words.w[f + 1]), kPairs);
+    if (rest == 2 && category(first, "prep"))
+        return spanInWordList(s, tokenPrevMark(first), tokenNextMark(words.w[f + 2]), kPrepTriples);
+    return false;
+}
+
+}  // namespace
+
+int wordctx_english_d(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        if (englishContinuation(s, markOf(phraseStart), markOf(phraseEnd)))
+            setTemplateValue(s, field::inton_phr::bound_tone, "hb");
+        return propagate(phrase_close_at(s, phraseStart, phraseEnd));
     });
 }

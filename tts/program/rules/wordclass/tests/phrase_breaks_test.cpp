@@ -1,0 +1,67 @@
+// Phrase break rules over a stretch with boundaries the text rules made: the English review joins
+// adjectives before a noun, fixed forms are closed without an accent of their own, and every inner open
+// phrase is closed with its pause.
+#include <gtest/gtest.h>
+
+#include "support/phrase_fixture.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace {
+
+class PhraseBreaks : public phrasetest::PhraseTest {};
+
+TEST_F(PhraseBreaks, AdjectivesBeforeANounStayOnePhrase)
+{
+    for (bool phrasing : {true, false}) {
+        SCOPED_TRACE(phrasing);
+        restart();
+        words("big red car^");
+        setWord(0, field::word::category, "adj");
+        setWord(1, field::word::category, "adj");
+        setWord(2, field::word::category, "noun");
+        boundaryBefore(1);  // "big, red car"
+        sv(psv::pp_flag) = phrasing ? 1 : 0;
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        // Without prosodic phrasing the boundaries stay; each inner phrase is still closed with its pause.
+        EXPECT_EQ(phrases(), phrasing ? "[1 , - - - 1 0: 0 1 2]" : "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2]");
+        EXPECT_EQ(pauses(), phrasing ? "300" : "300 300");
+    }
+}
+
+TEST_F(PhraseBreaks, AdjectiveBeforeAVerbKeepsTheBoundary)
+{
+    words("big red ran^");
+    setWord(0, field::word::category, "adj");
+    setWord(1, field::word::category, "adj");
+    setWord(2, field::word::category, "verb");
+    boundaryBefore(1);
+    sv(wsv::word_pass_state) = 1;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2]");
+}
+
+TEST_F(PhraseBreaks, FixedOneWordPhraseAfterTheFirstPhrase)
+{
+    words("come in please and sit^");
+    boundaryBefore(2);
+    boundaryBefore(3);
+    sv(wsv::word_pass_state) = 1;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0 1][2 , noneZero - - 1 0: 2][3 , - - - 1 0: 3 4]");
+    EXPECT_EQ(pauses(), "100 300 300");
+}
+
+TEST_F(PhraseBreaks, NoFixedFormInTheFirstPhrase)
+{
+    words("please come in^");
+    boundaryBefore(1);
+    sv(wsv::word_pass_state) = 1;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2]");
+    EXPECT_EQ(pauses(), "300 300");
+}
+
+}  // namespace

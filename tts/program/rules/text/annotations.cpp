@@ -161,7 +161,7 @@ void setParam(RuleState* s, int number, std::int32_t v)
 // Reads the annotation A..E as text: the table rules see it with text_mode at least its default.
 bool sharedStep(RuleState* s, TypedValue* a, TypedValue* e)
 {
-    annotation_shared_step_at(s, a, e);
+    annotation_shared_step(s, a, e);
     return true;
 }
 
@@ -540,7 +540,7 @@ bool repeatMarks(RuleState* s, SyncMark* b, TypedValue* e)
 
 }  // namespace
 
-int annotation_shared_step_at(RuleState* state, RulePtr a, RulePtr e)
+int annotation_shared_step(RuleState* state, RulePtr a, RulePtr e)
 {
     return runRule(state, [a, e](RuleState* s) {
         const std::int16_t mode = getShort(s, asv::text_mode);
@@ -592,7 +592,7 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
                      tCodes(s, &aLocal, b, e) || accent(s, &aLocal, b, e) ||
                      flagParam(s, &aLocal, b, e, lit::ann_code_da, 3) ||
                      input_letter_triple(s, &aLocal, &bLocal, e) == kRuleSuccess)) {
-            annotation_shared_step_at(s, a, e);
+            annotation_shared_step(s, a, e);
         }
         if (annotation_end_test(s, e) != kRuleSuccess) {
             const LiteralEntry& j3 = kLiteralPool[lit::J3];

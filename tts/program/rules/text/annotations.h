@@ -37,7 +37,7 @@ enum : int {
 // text_annotations (A, E): the annotation after A; E receives its end. Fails when no annotation opens at A.
 int text_annotations(RuleState* state, RulePtr a, RulePtr e);
 // Reads the annotation from A to E as text, with text_mode at least its default.
-int annotation_shared_step_at(RuleState* state, RulePtr a, RulePtr e);
+int annotation_shared_step(RuleState* state, RulePtr a, RulePtr e);
 // Succeeds when a separator, a punctuation character or input_end follows E.
 int annotation_end_test(RuleState* state, RulePtr e);
 #include "input_rules.h"

@@ -294,6 +294,16 @@ TEST_F(Annotations, RepeatedMarksSetTheBreakLevel)
     }
 }
 
+TEST_F(Annotations, AnAnnotationNoFormTakesIsReadAsText)
+{
+    english();
+    sv(dsv::segment_kind) = 0;
+    annotate("`zq9 ab^", kRuleSuccess, true);
+    EXPECT_EQ(reports, Reports{});
+    EXPECT_EQ(sv(dsv::segment_kind), 2);  // the table check read it
+    EXPECT_EQ(sv(asv::text_mode), 0);  // the text mode it was read under is restored
+}
+
 TEST_F(Annotations, AnEscapedOpenerIsText)
 {
     english();

@@ -58,20 +58,24 @@ bool codaReachesEnd(const SpanLetters& w, std::size_t i)
     return i == w.size() || (i + 1 == w.size() && w.is(i, letters::lit[1]));
 }
 
-// The length of the nucleus at i, the first alternative that fits; 0 when none does.
-std::size_t nucleusAt(const SpanLetters& w, std::size_t i)
+// Whether the nucleus alternative `k` (in trial order) fits at i, and its length.
+std::size_t nucleusAt(const SpanLetters& w, std::size_t i, int k)
 {
     using letters::lit;
-    if (w.vowel(i) && !w.is(i + 1, lit[8])) return 1;
-    if (w.is(i, lit[8])) return 1;
-    if (w.vowel(i) && w.is(i + 1, lit[8])) return 2;
-    if (w.is(i, lit[9])) return 2;
-    if ((w.is(i, lit[1]) || w.is(i, lit[10])) && w.is(i + 1, lit[11]) && !w.is(i + 2, lit[12])) return 2;
-    if (w.is(i, lit[13]) || w.is(i, lit[14])) return 2;
-    if (w.is(i, lit[1]) && w.is(i + 1, lit[1])) return 2;
-    if (w.is(i, lit[15]) && w.is(i + 1, lit[1])) return 2;
-    return 0;
+    switch (k) {
+    case 0: return w.vowel(i) ? 1 : 0;
+    case 1: return w.is(i, lit[8]) ? 1 : 0;
+    case 2: return w.vowel(i) && w.is(i + 1, lit[8]) ? 2 : 0;
+    case 3: return w.is(i, lit[9]) ? 2 : 0;
+    case 4: return (w.is(i, lit[1]) || w.is(i, lit[10])) && w.is(i + 1, lit[11]) && !w.is(i + 2, lit[12]) ? 2 : 0;
+    case 5: return w.is(i, lit[13]) ? 2 : 0;
+    case 6: return w.is(i, lit[14]) ? 2 : 0;
+    case 7: return w.is(i, lit[1]) && w.is(i + 1, lit[1]) ? 2 : 0;
+    case 8: return w.is(i, lit[15]) && w.is(i + 1, lit[1]) ? 2 : 0;
+    default: return 0;
+    }
 }
+constexpr int kNucleusAlternatives = 9;
 
 bool oneSyllable(const SpanLetters& w)
 {
@@ -95,10 +99,14 @@ bool oneSyllable(const SpanLetters& w)
         }
         if (run > 0 && j > 0 && !w.consonant(j - 1)) return false;
     }
-    // 4: consonants, a nucleus, consonants, an optional final e. A shorter onset leaves a consonant where
-    // the nucleus must begin, which no nucleus matches, so the longest onset decides.
-    const std::size_t n = nucleusAt(w, c);
-    return n > 0 && codaReachesEnd(w, c + n);
+    // 4: consonants, a nucleus, consonants, an optional final e; each nucleus alternative is tried in turn
+    // until the rest matches. A shorter onset leaves a consonant where the nucleus must begin, which no
+    // nucleus matches, so the longest onset decides.
+    for (int k = 0; k < kNucleusAlternatives; ++k) {
+        const std::size_t n = nucleusAt(w, c, k);
+        if (n > 0 && codaReachesEnd(w, c + n)) return true;
+    }
+    return false;
 }
 
 }  // namespace

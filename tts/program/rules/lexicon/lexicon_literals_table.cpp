@@ -1,5 +1,5 @@
 // The lexicon's letter literals, as inp name codes (a 1, e 2, i 3, o 4, u 5, b 11 .. z 31, "'" 73, "-" 63,
-// blank 72). Chosen from English spelling: the one-syllable shapes of roots (silent final e, vowel digraphs,
+// "." 65, blank 72). Chosen from English spelling: the one-syllable shapes of roots (silent final e, vowel digraphs,
 // y as a vowel), the inflection endings split off before a lookup, and the clitic and contraction forms with
 // the pronoun hosts that take their short forms. A literal matched backward is stored nearest letter first.
 #include "lexicon_rules.h"
@@ -13,7 +13,7 @@ constexpr std::uint8_t kE[] = {2}, kD[] = {13}, kIe[] = {3, 2}, kR[] = {24}, kSt
 constexpr std::uint8_t kGni[] = {15, 21, 3}, kTs[] = {26, 25}, kNi[] = {21, 3}, kApos[] = {73};
 constexpr std::uint8_t kSApos[] = {25, 73}, kS[] = {25}, kLl[] = {19, 19};
 constexpr std::uint8_t kYou[] = {30, 4, 5}, kHe[] = {16, 2}, kWe[] = {28, 2}, kThey[] = {26, 16, 2, 30},
-                       kHow[] = {16, 4, 28}, kWh[] = {28, 16}, kHyphen[] = {63}, kBlank[] = {72};
+                       kHow[] = {16, 4, 28}, kWh[] = {28, 16}, kDot[] = {65}, kBlank[] = {72};
 constexpr Letters L(const std::uint8_t* c, std::uint8_t n) { return Letters{c, n}; }
 }  // namespace
 
@@ -30,6 +30,6 @@ const Letters clitic_s = L(kSApos, 2), apostrophe = L(kApos, 1), plural_s = L(kS
 const Letters contraction_ll = L(kLl, 2), host_you = L(kYou, 3), host_he = L(kHe, 2), host_we = L(kWe, 2),
               host_they = L(kThey, 4), host_how = L(kHow, 3), host_wh = L(kWh, 2);
 const Letters contraction_v = L(kV, 1);
-const Letters userdict_join = L(kHyphen, 1), userdict_blank = L(kBlank, 1);
+const Letters userdict_join = L(kDot, 1), userdict_blank = L(kBlank, 1);
 
 }  // namespace tts::program::lex::letters

@@ -1,0 +1,486 @@
+// The lexicon rules on real words: the two passes through the lookup chain to phones and stress patterns,
+// the one-shot lookup permit, the one-syllable root test, clitics and contractions, the user dictionary's
+// morph path, heteronyms and weak forms in context, and the naming of monosyllables.
+#include <gtest/gtest.h>
+
+#include "lexicon_rules.h"
+#include "support/pron_fixture.h"
+#include "tts/runtime/engine_dictionary.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::lex;
+using namespace tts::runtime;
+
+namespace lexicon_test {
+namespace {
+
+using pron_test::Span;
+
+class Lexicon : public pron_test::PronTest {
+protected:
+    void SetUp() override
+    {
+        PronTest::SetUp();
+        ASSERT_EQ(init_defaults_5(state), kRuleSuccess);
+        setLanguage(true);
+    }
+    void TearDown() override
+    {
+        if (dict) dictDelete(dict);
+        dict = nullptr;
+        PronTest::TearDown();
+    }
+    void wordClassPass(const Span& w, SyncMark* morphEnd = nullptr)
+    {
+        shortValue(state, lsv::lexicon_pass) = 1;
+        shortValue(state, lsv::lookup_only) = 1;
+        pointerValue(state, lpv::word_start) = w.first;
+        pointerValue(state, lpv::morph_start) = w.first;
+        pointerValue(state, lpv::word_end) = w.second;
+        pointerValue(state, lpv::morph_end) = morphEnd ? morphEnd : w.second;
+        ASSERT_EQ(lexicon_morph_driver(state), kRuleSuccess);
+    }
+    void pronunciationPass(const Span& w)
+    {
+        shortValue(state, lsv::lexicon_pass) = 2;
+        shortValue(state, lsv::lookup_only) = 0;
+        longValue(state, kStressPattern) = 0;
+        ASSERT_EQ(pronounce_prelude_step(state), kRuleSuccess);
+        ASSERT_EQ(lexicon_pronounce(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    }
+    // "root:dict suffix/clitic:undef": each morph of the span with its type and phonesAssigned.
+    std::string morphs(const Span& w)
+    {
+        static const char* const kNames[] = {"-", "root", "prefix", "suffix"};
+        static const char* const kTypes[] = {"", "/clitic", "/ed", "/ing", "/s", "/final"};
+        static const char* const kAssigned[] = {"undef", "spr", "no", "dict", "worddict", "rootdict", "userdict"};
+        std::string out;
+        for (TokenNode* t : tokens(kMorph, w.first, w.second)) {
+            if (!out.empty()) out += ' ';
+            out += std::string(kNames[morphField(t, 0) & 3]) + kTypes[morphField(t, 1) % 6] + ":" +
+                kAssigned[morphField(t, 2) % 7];
+        }
+        return out;
+    }
+    void useDictionary(int volume, const char* key, const char* value)
+    {
+        if (!dict) {
+            dict = dictCreate(state);
+            ASSERT_NE(dict, nullptr);
+            dictSetCurrent(state, dict);
+            ASSERT_EQ(select_dictionary_stream(state, svar(state, sv::dict_volume_a), svar(state, sv::dict_volume_b),
+                                               svar(state, sv::dict_volume_c)),
+                      0);
+        }
+        ASSERT_EQ(dictUpdate(dict, volume, key, value), 0);
+    }
+    std::string letters(SyncMark* a, SyncMark* b)
+    {
+        std::string out;
+        for (TokenNode* t : tokens(kInp, a, b)) out += kInpValueNames[pron::nameOf(kInp, t) & 0xFF];
+        return out;
+    }
+    EngineDictionary* dict = nullptr;
+};
+
+// Real words through both passes: the word-class pass records the hit without phones, the pronunciation pass
+// writes the table's phones and stress pattern.
+TEST_F(Lexicon, RealWordsGetTheirTablePhonesAndStressPatterns)
+{
+    struct Case {
+        const char* word;
+        const char* afterFirstPass;
+        const char* phones;
+        std::int32_t pattern;
+    };
+    const Case cases[] = {
+        // whole-word table 22
+        {"busy", "root:worddict", "b I z i", 10},
+        {"colonel", "root:worddict", "k R n x l", 10},
+        {"said", "root:worddict", "s E d", 0},
+        // root tables
+        {"water", "root:rootdict", "w c F R", 10},  // the flap between a stressed and an unstressed vowel
+        {"head", "root:rootdict", "h E d", 0},
+        {"comfortable", "root:rootdict", "k A m f R F x b x l", 1000},
+        {"chaos", "root:rootdict", "k e a s", 10},
+        {"psychology", "root:rootdict", "s Y k a l x J i", 100},
+        // dialect table 27 (General American)
+        {"schedule", "root:rootdict", "s k E J U l", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        wordClassPass(w);
+        EXPECT_EQ(morphs(w), c.afterFirstPass);
+        EXPECT_EQ(phones(), "");
+        EXPECT_EQ(longValue(state, kStressPattern), 0);
+        pronunciationPass(w);
+        EXPECT_EQ(morphs(w), "root:dict");
+        EXPECT_EQ(phones(), c.phones);
+        EXPECT_EQ(longValue(state, kStressPattern), c.pattern);
+    }
+}
+
+TEST_F(Lexicon, WordsInNoTableAreLeftToLetterToSound)
+{
+    auto w = sentence("blick")[0];  // one syllable by its letters
+    wordClassPass(w);
+    EXPECT_EQ(morphs(w), "root:undef");
+    pronunciationPass(w);
+    EXPECT_EQ(morphs(w), "root:no");
+    EXPECT_EQ(phones(), "");
+    // A longer unknown word: decomposition finds nothing and leaves one root for the letter rules.
+    TearDown();
+    SetUp();
+    auto v = sentence("florbinate")[0];
+    wordClassPass(v);
+    pronunciationPass(v);
+    EXPECT_EQ(morphs(v), "root:no");
+}
+
+TEST_F(Lexicon, LookupOnlyReportsAHitAndWritesNothing)
+{
+    auto w = sentence("water")[0];
+    shortValue(state, lsv::lookup_only) = 1;
+    longValue(state, kStressPattern) = 7;
+    EXPECT_EQ(lexicon_table_14(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "");
+    EXPECT_EQ(longValue(state, kStressPattern), 7);
+    // A prefix or an extension of a key is not an entry.
+    auto v = sentence("waters")[0];
+    EXPECT_NE(lexicon_table_14(state, pointer(50, v.first), pointer(51, v.second)), kRuleSuccess);
+}
+
+TEST_F(Lexicon, ASecondLookupOfTheSameSpanDoesNotSearchAgain)
+{
+    auto w = sentence("head")[0];
+    shortValue(state, lsv::lexicon_pass) = 2;
+    shortValue(state, lsv::lookup_only) = 0;
+    ASSERT_EQ(pronounce_prelude_step(state), kRuleSuccess);
+    TypedValue* a = pointer(50, w.first);
+    TypedValue* b = pointer(51, w.second);
+    EXPECT_EQ(lexicon_dict_lookup(state, a, b), kRuleSuccess);
+    EXPECT_EQ(shortValue(state, lsv::dict_lookup_armed), 0);
+    writePhones(w.first, w.second, "p");
+    EXPECT_NE(lexicon_dict_lookup(state, a, b), kRuleSuccess);
+    EXPECT_EQ(phones(), "p");  // no table was consulted
+    shortValue(state, lsv::dict_lookup_armed) = 1;
+    EXPECT_EQ(lexicon_dict_lookup(state, a, b), kRuleSuccess);
+    EXPECT_EQ(phones(), "h E d");
+}
+
+TEST_F(Lexicon, DialectTableOnlyForTheEnglishDialect)
+{
+    auto w = sentence("either")[0];
+    shortValue(state, lsv::lookup_only) = 0;
+    shortValue(state, lsv::dict_lookup_armed) = 1;
+    shortValue(state, sv::dialect) = 1;
+    EXPECT_NE(lexicon_table_runner(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    shortValue(state, sv::dialect) = shortValue(state, sv::dialect_english);
+    EXPECT_EQ(lexicon_table_runner(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "i D R");
+}
+
+TEST_F(Lexicon, PronunciationPassKeepsFinishedWordsAndTrailingSuffixes)
+{
+    // A word the word-class pass finished is left alone.
+    auto w = sentence("head")[0];
+    putToken(kMorph, w.first, w.second, morph::root);
+    setAssigned(w.first, w.second, morph::pa::dict);
+    pronunciationPass(w);
+    EXPECT_EQ(phones(), "");
+    EXPECT_EQ(shortValue(state, lsv::suffix_count), 0);
+    // A worddict word whose whole-word lookup fails: the morphs before the suffix become no, the suffix keeps
+    // its value.
+    TearDown();
+    SetUp();
+    auto v = sentence("blickness")[0];
+    auto marks = buildText("");
+    (void)marks;
+    SyncMark* cut = tokens(kInp, v.first, v.second)[5] ? pron::before(tokens(kInp, v.first, v.second)[5]) : nullptr;
+    ASSERT_NE(cut, nullptr);
+    putToken(kMorph, v.first, cut, morph::root);
+    putToken(kMorph, cut, v.second, morph::suf);
+    setAssigned(v.first, cut, morph::pa::worddict);
+    setAssigned(cut, v.second, morph::pa::rootdict);
+    pronunciationPass(v);
+    EXPECT_EQ(morphs(v), "root:no suffix:rootdict");
+}
+
+TEST_F(Lexicon, OneSyllableLetterTest)
+{
+    struct Case {
+        const char* letters;
+        bool oneSyllable;
+    };
+    const Case cases[] = {
+        {"a", true},      {"cat", true},    {"make", true},   {"street", true}, {"boot", true},  {"out", true},
+        {"my", true},     {"day", true},    {"new", true},    {"beach", true},  {"", false},     {"tied", false},
+        {"dance", false}, {"mcbee", false}, {"water", false}, {"tower", false}, {"purse", true}, {"strengths", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        TearDown();
+        SetUp();
+        auto marks = buildText(c.letters);
+        SyncMark* e = std::string(c.letters).empty() ? begin() : end();
+        EXPECT_EQ(lexicon_letter_test(state, pointer(50, begin()), pointer(51, e)) == kRuleSuccess, c.oneSyllable);
+    }
+}
+
+TEST_F(Lexicon, MorphTestFindsWhereTheSuffixesBegin)
+{
+    auto w = sentence("runner'll've")[0];
+    auto inp = tokens(kInp, w.first, w.second);
+    SyncMark* m3 = pron::before(inp[3]);  // run|ner
+    SyncMark* m6 = pron::before(inp[6]);  // ner|'ll
+    SyncMark* m9 = pron::before(inp[9]);  // 'll|'ve
+    putToken(kMorph, w.first, m3, morph::root);
+    putToken(kMorph, m3, m6, morph::suf);
+    putToken(kMorph, m6, m9, morph::suf);
+    putToken(kMorph, m9, w.second, morph::suf);
+    for (TokenNode* t : tokens(kMorph, m6, w.second)) pron::setField(kMorph, t, morph::field::type, morph::clitic);
+    TypedValue* p = pointer(50, w.first);
+    ASSERT_EQ(lexicon_morph_test(state, p, pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(p->value.pointer, m3);
+    // Without any suffix the position is kept.
+    TearDown();
+    SetUp();
+    auto v = sentence("run")[0];
+    putToken(kMorph, v.first, v.second, morph::root);
+    TypedValue* q = pointer(50, v.first);
+    ASSERT_EQ(lexicon_morph_test(state, q, pointer(51, v.second)), kRuleSuccess);
+    EXPECT_EQ(q->value.pointer, v.first);
+}
+
+TEST_F(Lexicon, CliticsAndContractions)
+{
+    struct Case {
+        const char* word;
+        const char* host;  // the letters left before the moved end
+        const char* phones;  // of the split endings
+        const char* contrac;
+        const char* subcat;
+    };
+    const Case cases[] = {
+        {"john's", "john", "z", "-", "-"},
+        {"dogs'", "dogs", "z", "-", "-"},
+        {"we'll", "we", "l", "auxil", "modal"},  // a host of the list: the short form
+        {"dog'll", "dog", "x l", "auxil", "modal"},  // any other host: with a schwa
+        {"you're", "you", "R", "auxil", "be"},
+        {"they're", "they", "r", "auxil", "be"},
+        {"she'd", "she", "d", "auxil", "hav_modal"},
+        {"i've", "i", "v", "auxil", "hav"},
+        {"who'd", "who", "d", "auxil", "hav_modal"},
+        // Two contractions: the outer one's host is "i'd", not a host of the list; the inner one, handled in
+        // the second round, sets no word fields.
+        {"i'd've", "i", "d x v", "auxil", "hav"},
+        // A third is left in the host part.
+        {"it'll'd've", "it'll", "x d x v", "auxil", "hav"},
+        {"dog", "dog", "", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        TypedValue* a = pointer(50, w.first);
+        TypedValue* q = pointer(51, w.second);
+        TypedValue* z = pointer(52, w.second);
+        ASSERT_EQ(lexicon_english_morphs(state, a, q, a, z), kRuleSuccess);
+        EXPECT_EQ(letters(w.first, q->value.pointer), c.host);
+        EXPECT_EQ(phones(), c.phones);
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        auto codeOf = [](const char* f, const char* v) { return *v == '-' ? 0 : pron_test::code("word", f, v); };
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::contrac), codeOf("contrac", c.contrac));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::subcat), codeOf("subcat", c.subcat));
+        for (TokenNode* t : tokens(kMorph, q->value.pointer, w.second)) {
+            EXPECT_EQ(morphField(t, morph::field::name), morph::suf);
+            EXPECT_EQ(morphField(t, morph::field::type), morph::clitic);
+        }
+    }
+}
+
+TEST_F(Lexicon, UserDictionaryMorphValues)
+{
+    // A letter value: the word-class pass puts a root marked userdict, the pronunciation pass looks the new
+    // letters up.
+    useDictionary(1, "wimmin", "women");
+    auto w = sentence("wimmin")[0];
+    wordClassPass(w);
+    EXPECT_EQ(letters(w.first, w.second), "women");
+    EXPECT_EQ(morphs(w), "root:userdict");
+    pronunciationPass(w);
+    EXPECT_EQ(morphs(w), "root:dict");
+    EXPECT_EQ(phones(), "w I m x n");
+}
+
+TEST_F(Lexicon, UserDictionaryPhoneticValueBecomesPhones)
+{
+    useDictionary(1, "kat", "`[kat]");
+    auto w = sentence("kat")[0];
+    shortValue(state, lsv::lexicon_pass) = 2;
+    ASSERT_EQ(pronounce_prelude_step(state), kRuleSuccess);
+    EXPECT_EQ(userdict_morph_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "k a t");
+    EXPECT_EQ(shortValue(state, lsv::userdict_done), 1);
+    EXPECT_EQ(shortValue(state, lsv::lexicon_hit), 1);
+}
+
+TEST_F(Lexicon, UserDictionaryValuesThatAreNotAcceptedArePutBack)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        int volume;
+    };
+    const Case cases[] = {
+        {"brr", "grr", 1},  // only consonants
+        {"yw", "wy", 1},  // only y and w
+        {"abc", "a1c", 2},  // a digit in a text value
+        {"abc", "", 2},  // an empty text value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " -> " + c.value);
+        TearDown();
+        SetUp();
+        useDictionary(c.volume, c.key, c.value);
+        auto w = sentence(c.key)[0];
+        ASSERT_EQ(pronounce_prelude_step(state), kRuleSuccess);
+        if (c.volume == 1)
+            EXPECT_NE(userdict_morph_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        else
+            EXPECT_NE(userdict_text_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        EXPECT_EQ(letters(begin(), end()), c.key);
+        EXPECT_EQ(shortValue(state, lsv::userdict_undone), c.volume == 2 ? 1 : 0);
+    }
+    // Two accepted letter runs joined by a dot are accepted piece by piece.
+    TearDown();
+    SetUp();
+    useDictionary(2, "stl", "saint.louis");
+    auto w = sentence("stl")[0];
+    EXPECT_EQ(userdict_text_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(letters(begin(), end()), "saint.louis");
+    EXPECT_EQ(shortValue(state, lsv::userdict_undone), 0);
+}
+
+TEST_F(Lexicon, HeteronymsByTheirUse)
+{
+    struct Case {
+        const char* text;  // the last word is looked up
+        const char* before;  // the category of the word before it, or ""
+        const char* category;  // the category the word classes gave the word itself, or ""
+        const char* phones;
+        std::int32_t pattern;
+    };
+    const Case cases[] = {
+        {"the record", "det", "", "r E k R d", 10},
+        {"they record", "pro", "", "r x k c r d", 1},  // after a pronoun: the verb
+        {"to record", "", "", "r x k c r d", 1},
+        {"record", "", "verb", "r x k c r d", 1},
+        {"record", "", "noun", "r E k R d", 10},
+        {"a lead", "det", "", "l E d", 0},
+        {"we lead", "pro", "", "l i d", 0},
+        {"the present", "det", "", "p r E z x n t", 10},
+        {"we present", "pro", "", "p r i z E n t", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        const Span& w = words.back();
+        if (*c.before) setWordField(words[0], "category", c.before);
+        if (*c.category) setWordField(w, "category", c.category);
+        shortValue(state, lsv::lookup_only) = 0;
+        longValue(state, kStressPattern) = 0;
+        ASSERT_EQ(lexicon_table_4(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.first),
+                                  pointer(53, w.second)),
+                  kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+        EXPECT_EQ(longValue(state, kStressPattern), c.pattern);
+    }
+    // In the word-class pass the table only reports the hit.
+    TearDown();
+    SetUp();
+    auto w = sentence("record")[0];
+    shortValue(state, lsv::lookup_only) = 1;
+    EXPECT_EQ(lexicon_table_4(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.first),
+                              pointer(53, w.second)),
+              kRuleSuccess);
+    EXPECT_EQ(phones(), "");
+}
+
+TEST_F(Lexicon, WeakFormsByTheWordsStressLevel)
+{
+    struct Case {
+        std::int16_t level;
+        const char* phones;
+    };
+    const Case cases[] = {{-1, "f r x m"}, {0, "f r A m"}, {1, "f r A m"}};  // 0 is not below 0
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TearDown();
+        SetUp();
+        auto w = sentence("from")[0];
+        pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, c.level);
+        shortValue(state, lsv::lookup_only) = 0;
+        ASSERT_EQ(lexicon_table_5(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        EXPECT_EQ(phones(), c.phones);
+    }
+}
+
+TEST_F(Lexicon, MonosyllablesWithNegativeStressInsideAPhraseAndAtItsEnd)
+{
+    auto words = sentence("go to it");
+    for (const Span& w : words) {
+        pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, -1);
+        putToken(kSyllable, w.first, w.second, 1);
+    }
+    shortValue(state, lsv::vowel_count) = 1;
+    for (const Span& w : words) syllable_rules(state, pointer(50, w.first), pointer(51, w.second));
+    // Inside the phrase the syllables become 0; the last word, at the phrase's end, keeps 1.
+    EXPECT_EQ(syllables(words[0].first, words[0].second), "0/0/0");
+    EXPECT_EQ(syllables(words[1].first, words[1].second), "0/0/0");
+    EXPECT_EQ(syllables(words[2].first, words[2].second), "0/1/0");
+}
+
+TEST_F(Lexicon, StressPatternsAreSpelledOutOverTheRootsSyllables)
+{
+    struct Case {
+        const char* word;
+        const char* phones;
+        std::int32_t pattern;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"water", "w c F R", 10, "1 0"},
+        {"ballet", "b @ l e", 1, "0 1"},  // leading unstressed syllables keep their name
+        {"psychology", "s Y k a l x J i", 100, "0 1 0 0"},
+        {"potato", "p x t e t o", 12, "0 1 2"},  // a secondary stress on the last syllable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        wordClassPass(w);
+        pronunciationPass(w);
+        ASSERT_EQ(phones(), c.phones);
+        ASSERT_EQ(longValue(state, kStressPattern), c.pattern);
+        // One syllable per vowel phone, named 0, as the morphophonemic rules leave a word of several vowels.
+        morphophonemic_boundary(state, pointer(50, w.first), pointer(51, w.second));
+        ASSERT_EQ(syllable_rules(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        std::string names;
+        for (TokenNode* t : tokens(kSyllable, w.first, w.second))
+            names += (names.empty() ? "" : " ") + std::to_string(pron::nameOf(kSyllable, t));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(longValue(state, kStressPattern), 0);
+    }
+}
+
+}  // namespace
+}  // namespace lexicon_test

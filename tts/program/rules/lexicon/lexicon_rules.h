@@ -154,6 +154,17 @@ struct TwoReadings {
     Reading a, b;
 };
 const TwoReadings* contextReadings(int number, int* count);
+// The actions of table 2: the word class a function word gives its word ("-" for no value), the stress level
+// it starts with (-1 or -2), and its phones. Action k at index k - 1.
+struct FunctionWord {
+    const char* category;
+    const char* subcat;
+    const char* contrac;
+    const char* number;
+    std::int16_t stressLevel;
+    Reading reading;
+};
+const FunctionWord* functionWords(int* count);
 
 }  // namespace tts::program::lex
 
@@ -174,8 +185,10 @@ int userdict_morph_result(RuleState* state, RulePtr start, RulePtr end);
 int userdict_restore(RuleState* state, RulePtr start, RulePtr end, RulePtr volume);
 int userdict_spelling_test(RuleState* state, RulePtr start, RulePtr end);
 int userdict_text_lookup(RuleState* state, RulePtr start, RulePtr end);
-// The letter case rule of the text analysis (built with the text rules).
+// Rules of the text analysis (built with the text rules).
 int text_letcase_rule(RuleState* state, RulePtr start, RulePtr end);
+int text_literal_pair(RuleState* state, RulePtr start, RulePtr end);
+int text_literal_choice(RuleState* state, RulePtr start, RulePtr end);
 int english_clitic_ending(RuleState* state, RulePtr word, RulePtr end, RulePtr wordEnd);
 int english_contractions(RuleState* state, RulePtr word, RulePtr end, RulePtr wordEnd);
 int lexicon_table_9(RuleState* state, RulePtr start, RulePtr end, RulePtr word, RulePtr wordEnd);

@@ -91,6 +91,82 @@ WEAK_FORMS = {"just": ("jh ah s t", "jh ax s t"), "some": ("s ah m", "s ax m"), 
               "will": ("w ih l", "ax l"), "do": ("d uw", "d ax"), "you": ("y uw", "y ax")}
 
 
+# Table 2: function words and their contracted forms: (word, category, subcat, contrac, number, stress level
+# -1 or -2, phones, or None for the dictionary's). Class values are names of value_names.txt.
+FUNCTION_WORDS = [
+    ("a", "det", "indef", "-", "sg", -2, "ax"), ("an", "det", "indef", "-", "sg", -2, "ax n"),
+    ("the", "det", "def", "-", "-", -2, "dh ax"), ("this", "dem", "-", "-", "sg", -1, None),
+    ("that", "dem", "that", "-", "sg", -1, None), ("these", "dem", "-", "-", "pl", -1, None),
+    ("those", "dem", "-", "-", "pl", -1, None),
+    ("i", "pro", "subj", "-", "sg", -1, None), ("me", "pro", "obj", "-", "sg", -1, None),
+    ("my", "pro", "poss", "-", "sg", -1, None), ("mine", "pro", "nomposs", "-", "sg", -1, None),
+    ("you", "pro", "subj_obj", "-", "ambig", -1, None), ("your", "pro", "poss", "-", "ambig", -1, None),
+    ("yours", "pro", "nomposs", "-", "ambig", -1, None), ("he", "pro", "subj", "-", "sg", -1, None),
+    ("him", "pro", "obj", "-", "sg", -1, None), ("his", "pro", "poss", "-", "sg", -1, None),
+    ("she", "pro", "subj", "-", "sg", -1, None), ("her", "pro", "obj_poss", "-", "sg", -1, None),
+    ("hers", "pro", "nomposs", "-", "sg", -1, None), ("it", "pro", "subj_obj", "-", "sg", -1, None),
+    ("its", "pro", "poss", "-", "sg", -1, None), ("we", "pro", "subj", "-", "pl", -1, None),
+    ("us", "pro", "obj", "-", "pl", -1, None), ("our", "pro", "poss", "-", "pl", -1, None),
+    ("ours", "pro", "nomposs", "-", "pl", -1, None), ("they", "pro", "subj", "-", "pl", -1, None),
+    ("them", "pro", "obj", "-", "pl", -1, None), ("their", "pro", "poss", "-", "pl", -1, None),
+    ("theirs", "pro", "nomposs", "-", "pl", -1, None), ("myself", "pro", "refl", "-", "sg", -1, None),
+    ("yourself", "pro", "refl", "-", "sg", -1, None), ("himself", "pro", "refl", "-", "sg", -1, None),
+    ("herself", "pro", "refl", "-", "sg", -1, None), ("itself", "pro", "refl", "-", "sg", -1, None),
+    ("ourselves", "pro", "refl", "-", "pl", -1, None), ("themselves", "pro", "refl", "-", "pl", -1, None),
+    ("am", "aux", "be", "-", "sg", -1, None), ("is", "aux", "be", "-", "sg", -1, None),
+    ("are", "aux", "be", "-", "pl", -1, None), ("was", "aux", "be", "-", "sg", -1, None),
+    ("were", "aux", "be", "-", "pl", -1, None), ("be", "aux", "be", "-", "-", -1, None),
+    ("been", "aux", "be", "-", "-", -1, None), ("being", "aux", "be", "-", "-", -1, None),
+    ("have", "aux", "hav", "-", "pl", -1, None), ("has", "aux", "hav", "-", "sg", -1, None),
+    ("had", "aux", "hav", "-", "-", -1, None), ("do", "aux", "does", "-", "pl", -1, None),
+    ("does", "aux", "does", "-", "sg", -1, None), ("did", "aux", "does", "-", "-", -1, None),
+    ("will", "aux", "modal", "-", "-", -1, None), ("would", "aux", "modal", "-", "-", -1, None),
+    ("shall", "aux", "modal", "-", "-", -1, None), ("should", "aux", "modal", "-", "-", -1, None),
+    ("can", "aux", "modal", "-", "sg", -1, None), ("could", "aux", "modal", "-", "-", -1, None),
+    ("may", "aux", "modal", "-", "-", -1, None), ("might", "aux", "modal", "-", "-", -1, None),
+    ("must", "aux", "modal", "-", "sg", -1, None),
+    ("isn't", "aux", "be", "negat", "sg", -1, "ih z ax n t"), ("aren't", "aux", "be", "negat", "pl", -1, "aa r n t"),
+    ("wasn't", "aux", "be", "negat", "sg", -1, "w ah z ax n t"),
+    ("weren't", "aux", "be", "negat", "pl", -1, "w er n t"),
+    ("don't", "aux", "does", "negat", "pl", -1, "d ow n t"),
+    ("doesn't", "aux", "does", "negat", "sg", -1, "d ah z ax n t"),
+    ("didn't", "aux", "does", "negat", "-", -1, "d ih d ax n t"),
+    ("haven't", "aux", "hav", "negat", "pl", -1, "hh ae v ax n t"),
+    ("hasn't", "aux", "hav", "negat", "sg", -1, "hh ae z ax n t"),
+    ("hadn't", "aux", "hav", "negat", "-", -1, "hh ae d ax n t"),
+    ("can't", "aux", "modal", "negat", "-", -1, "k ae n t"), ("won't", "aux", "modal", "negat", "-", -1, "w ow n t"),
+    ("wouldn't", "aux", "modal", "negat", "-", -1, "w uh d ax n t"),
+    ("shouldn't", "aux", "modal", "negat", "-", -1, "sh uh d ax n t"),
+    ("couldn't", "aux", "modal", "negat", "-", -1, "k uh d ax n t"),
+    ("mustn't", "aux", "modal", "negat", "-", -1, "m ah s ax n t"),
+    ("of", "prep", "of", "-", "-", -2, "ax v"), ("to", "prep", "inf", "-", "-", -2, "t ax"),
+    ("in", "prep", "-", "-", "-", -1, None), ("on", "prep", "-", "-", "-", -1, None),
+    ("at", "prep", "-", "-", "-", -1, "ax t"), ("by", "prep", "-", "-", "-", -1, None),
+    ("for", "prep", "-", "-", "-", -1, "f er"), ("with", "prep", "-", "-", "-", -1, None),
+    ("from", "prep", "-", "-", "-", -1, "f r ax m"), ("into", "prep", "-", "-", "-", -1, None),
+    ("onto", "prep", "-", "-", "-", -1, None), ("about", "prep", "-", "-", "-", -1, None),
+    ("over", "prep", "-", "-", "-", -1, None), ("under", "prep", "-", "-", "-", -1, None),
+    ("through", "prep", "-", "-", "-", -1, None), ("between", "prep", "-", "-", "-", -1, None),
+    ("after", "prep", "-", "-", "-", -1, None), ("before", "prep", "-", "-", "-", -1, None),
+    ("without", "prep", "-", "-", "-", -1, None), ("within", "prep", "-", "-", "-", -1, None),
+    ("upon", "prep", "-", "-", "-", -1, None), ("among", "prep", "-", "-", "-", -1, None),
+    ("and", "conj", "coord", "-", "-", -2, "ax n d"), ("or", "conj", "coord", "-", "-", -1, None),
+    ("but", "conj", "coord", "-", "-", -1, None), ("nor", "conj", "coord", "-", "-", -1, None),
+    ("if", "conj", "subord", "-", "-", -1, None), ("because", "conj", "subord", "-", "-", -1, None),
+    ("than", "conj", "than", "-", "-", -1, "dh ax n"), ("as", "adv", "as", "-", "-", -1, "ax z"),
+    ("so", "adv", "so", "-", "-", -1, None), ("not", "not", "-", "-", "-", -1, None),
+    ("very", "adv", "very", "-", "-", -1, None), ("there", "there", "-", "-", "-", -1, None),
+    ("what", "wh", "-", "-", "-", -1, None), ("who", "wh", "-", "-", "-", -1, None),
+    ("whom", "wh", "-", "-", "-", -1, None), ("whose", "wh", "-", "-", "-", -1, None),
+    ("which", "wh", "-", "-", "-", -1, None), ("when", "wh", "-", "-", "-", -1, None),
+    ("where", "wh", "-", "-", "-", -1, None), ("why", "wh", "-", "-", "-", -1, None),
+    ("how", "wh", "-", "-", "-", -1, None), ("some", "quant", "quantif", "-", "-", -1, "s ax m"),
+    ("any", "quant", "quantif", "-", "-", -1, None), ("all", "quant", "quantif", "-", "pl", -1, None),
+    ("each", "quant", "quantif", "-", "sg", -1, None), ("every", "quant", "quantif", "-", "sg", -1, None),
+    ("no", "det", "-", "-", "-", -1, None),
+]
+
+
 def read_dict(path):
     entries = {}
     pat = re.compile(r'\("([^"]+)" (\S+) \((.*)\)\)\s*$')
@@ -239,6 +315,18 @@ def main():
         alts.append("    {{kP5_%da, %d, 0}, {kP5_%db, %d, 0}},  // %s" % (i, len(ca), i, len(cb), w))
     write_table(5, "weak_forms", "words with a stressed and a weak form (lexicon_table_5)", rows)
     cpp.append("constexpr TwoReadings kTable5[] = {\n%s\n};" % "\n".join(alts))
+    # Table 2: function words.
+    rows, alts = [], []
+    for w, cat, sub, con, num, level, ph in sorted(FUNCTION_WORDS)[:211]:
+        i = len(rows) + 1
+        codes = [PHONES[p] for p in ph.split()] if ph else phones_of(pick(entries, w))
+        rows.append((w, i, "%s %s %s %s %d: %s" % (cat, sub, con, num, level, names(codes))))
+        cpp.append("constexpr std::uint8_t kP2_%d[] = %s;" % (i, cpp_phones(codes)))
+        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}},  // %s' %
+                    (cat, sub, con, num, level, i, len(codes), w))
+    write_table(2, "function_words", "function words and their contracted forms, with their word class "
+                "(lexicon_table_2)", rows)
+    cpp.append("constexpr FunctionWord kTable2[] = {\n%s\n};" % "\n".join(alts))
     with open(OUT_CPP, "w") as f:
         f.write("// Phones and stress patterns of the lexicon's keyed-table alternatives, generated by\n"
                 "// tts/program/rules/lexicon/gen/make_lexicon_tables.py from the CMU pronouncing dictionary "
@@ -255,7 +343,10 @@ def main():
                 "    if (number == 4) {\n        *count = static_cast<int>(std::size(kTable4));\n"
                 "        return kTable4;\n    }\n    if (number == 5) {\n"
                 "        *count = static_cast<int>(std::size(kTable5));\n        return kTable5;\n    }\n"
-                "    *count = 0;\n    return nullptr;\n}\n\n}  // namespace tts::program::lex\n")
+                "    *count = 0;\n    return nullptr;\n}\n\n"
+                "const FunctionWord* functionWords(int* count)\n{\n"
+                "    *count = static_cast<int>(std::size(kTable2));\n    return kTable2;\n}\n\n"
+                "}  // namespace tts::program::lex\n")
 
 
 if __name__ == "__main__":

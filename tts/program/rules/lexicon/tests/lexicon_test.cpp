@@ -484,3 +484,70 @@ TEST_F(Lexicon, StressPatternsAreSpelledOutOverTheRootsSyllables)
 
 }  // namespace
 }  // namespace lexicon_test
+
+namespace lexicon_test {
+namespace {
+
+TEST_F(Lexicon, FunctionWordsGetTheirWordFieldsPhonesAndStress)
+{
+    struct Case {
+        const char* word;
+        const char* category;
+        const char* subcat;
+        const char* contrac;
+        const char* number;
+        std::int16_t level;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"the", "det", "def", "-", "-", -2, "D x"},
+        {"a", "det", "indef", "-", "sg", -2, "x"},
+        {"her", "pro", "obj_poss", "-", "sg", -1, "h R"},
+        {"could", "aux", "modal", "-", "-", -1, "k U d"},
+        {"don't", "aux", "does", "negat", "pl", -1, "d o n t"},
+        {"isn't", "aux", "be", "negat", "sg", -1, "I z x n t"},
+        {"of", "prep", "of", "-", "-", -2, "x v"},
+    };
+    auto codeOf = [](const char* f, const char* v) { return *v == '-' ? 0 : pron_test::code("word", f, v); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  kRuleSuccess);
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category), codeOf("category", c.category));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::subcat), codeOf("subcat", c.subcat));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::contrac), codeOf("contrac", c.contrac));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::number), codeOf("number", c.number));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::stress_level), c.level);
+        EXPECT_EQ(phones(), c.phones);
+        EXPECT_EQ(morphs(w), "root:dict");
+        // The pronunciation pass leaves a finished word alone.
+        pronunciationPass(w);
+        EXPECT_EQ(phones(), c.phones);
+    }
+}
+
+TEST_F(Lexicon, FunctionWordMarkedForStressKeepsItsLevel)
+{
+    auto words = sentence("her table");
+    const Span& w = words[0];
+    setWordField(w, "annot", "str");
+    pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, 1);
+    ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                              pointer(53, w.second)),
+              kRuleSuccess);
+    EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level), 1);
+    // A word that is no function word is not touched.
+    const Span& v = words[1];
+    EXPECT_NE(lexicon_table_2(state, pointer(50, v.first), pointer(51, v.second), pointer(52, v.second),
+                              pointer(53, v.second)),
+              kRuleSuccess);
+    EXPECT_EQ(phones(v.first, v.second), "");
+}
+
+}  // namespace
+}  // namespace lexicon_test

@@ -27,11 +27,11 @@ void setLongValue(RuleState* s, int k, std::int32_t v)
     longValue(s, k) = v;
 }
 
-std::int32_t voiceField(RuleState* s, int k, std::uint32_t f)
+std::int32_t cellField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
 {
     TypedValue* v = tvar(s, k);
-    if (v->type != kKlatt) return 0;
-    const StreamRecord& rec = ruleStreamTable[kKlatt];
+    if (static_cast<std::uint32_t>(v->type) != st) return 0;
+    const StreamRecord& rec = ruleStreamTable[st];
     ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(v)), rec.fields[f].type, 0};
     return rtSlotInteger(&slot);
 }

@@ -75,9 +75,9 @@ const char* const kZhNames[] = {
     "_o",  // 08 /o/
     "_e",  // 09 /ɤ/
     "_@",  // 10 /ə/ (540/1550, before the nasal codas)
-    "",  // 11 /uo/
+    "_U",  // 11 /ʊ/ of -ong (500/1200, before the velar nasal)
     "_I",  // 12 apical vowel
-    "",  // 13 positional /i/
+    "_R",  // 13 apical vowel after retroflexes (after zh_phone_28 r, F3 2600-2800)
     "_ai",  // 14 /ai/ (F1 950 to 450, F2 1350 to 1900)
     "_ei",  // 15 /ei/ (F2 1700 to 2150)
     "_ou",  // 16 /ou/ (F1 560 to 450, F2 1000 to 900)
@@ -90,10 +90,10 @@ const char* const kZhNames[] = {
     "_g",  // 23
     "_f",  // 24
     "",  // 25
-    "",  // 26
+    "_z",  // 26 closure of the plain alveolar affricate (frication A5F, voicing step mid-phone)
     "_s",  // 27
     "_h",  // 28 /x/
-    "",  // 29
+    "_Z",  // 29 closure of the plain retroflex affricate (F3 falling to 2300)
     "_x",  // 30 /ɕ/
     "",  // 31
     "_S",  // 32 /ʂ/
@@ -104,11 +104,11 @@ const char* const kZhNames[] = {
     "_Y",  // 37 /ɥ/
     "_y",  // 38 /j/
     "_w",  // 39 /w/
-    "_q",  // 40
-    "",  // 41
-    "_C",  // 42
-    "_r",  // 43
-    "",  // 44
+    "_c",  // 40 aspirated alveolar affricate (base F2 1700, no aspiration before zh_phone_27 s)
+    "_C",  // 41 aspirated retroflex affricate (F3 2300)
+    "_q",  // 42 aspirated palatal affricate before zh_phone_30 x (base F2 2100)
+    "_j",  // 43 plain palatal affricate (base F2 2100)
+    "_r",  // 44 voiced retroflex continuant (AV 30 with frication and bypass)
 };
 static_assert(std::size(kZhNames) == 45);
 

@@ -18,44 +18,7 @@ using namespace tts::program;
 using namespace tts::program::timing;
 using namespace targetstest;
 
-namespace {
-
-// What the doubles saw: one line per call, with the phone and the language.
-std::vector<std::string> g_calls;
-
-std::string callLine(RuleState* s, const char* rule)
-{
-    TokenNode* cur = currentPhone(s);
-    const std::int32_t name = cur ? phoneName(cur) : 0;
-    return std::string(rule) + " " + (name > 0 ? kPhoneValueNames[name] : "-") + " " +
-        std::to_string(shortOf(s, tsv::language));
-}
-
-}  // namespace
-
-// Mandarin language rules of later issues, as doubles: a vowel nucleus gets steady formants, an onset or
-// coda consonant a nasal-like target with voicing.
-int formant_frequencies_mandarin(RuleState* state)
-{
-    g_calls.push_back(callLine(state, "vowel"));
-    setShortValue(state, formantStart(1), 800);
-    setShortValue(state, formantStart(2), 1200);
-    setShortValue(state, formantStart(3), 2600);
-    setShortValue(state, tsv::av_step_a, 0);
-    formant_tracks_write(state);
-    return 0;
-}
-
-int segment_targets_mandarin(RuleState* state)
-{
-    g_calls.push_back(callLine(state, "consonant"));
-    setShortValue(state, formantStart(1), 300);
-    setShortValue(state, formantStart(2), 1200);
-    setShortValue(state, formantStart(3), 2400);
-    setShortValue(state, tsv::av_target, 50);
-    formant_tracks_write(state);
-    return 0;
-}
+namespace {}  // namespace
 
 namespace targets_test {
 
@@ -81,15 +44,9 @@ protected:
     void SetUp() override
     {
         TargetBench::SetUp();
-        g_calls.clear();
         synthOutputSetSampleCallback(state, onSamples, &out);
         synthOutputSetLengthCallback(state, onLength, &out);
         lv(tlv::step_length_hint) = 10000;
-    }
-    void TearDown() override
-    {
-        g_calls.clear();
-        TargetBench::TearDown();
     }
     // One syllable "m a" of a word, with its transition slots, then a pause to the end of the text. The word
     // ends at marks[4]; marks[5] is the mark after it in its cluster, where the word's pauses begin.
@@ -122,9 +79,9 @@ TEST_F(TargetFrame, PhonesOfASyllableGetTheirRulesAndReachTheSynthesiser)
     // The pitch rules' points: the back end synthesises only as far as every track reaches.
     track_append(state, ch_f0, 1200, 0, 400);
     ASSERT_EQ(acoustic_targets(state), kRuleSuccess);
-    // The onset gets the consonant rules, the phone at nucleus_start the vowel rules; the slot after the
-    // nucleus belongs to the coda part, which holds no phone here.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"consonant _m 6", "vowel _a 6"}));
+    // The onset gets the Mandarin segment rules (m: F1 300), the phone at nucleus_start the vowel rules (a:
+    // F1 800); the slot after the nucleus belongs to the coda part, which holds no phone here.
+    EXPECT_EQ(sv(562), 800);  // last_f1_target: the vowel's
     EXPECT_EQ(sv(tsv::syllable_part), part_coda);
     EXPECT_EQ(at(state, tpv::time_origin), marks[3]);
     EXPECT_EQ(lv(tlv::time_origin_ms), 230);
@@ -173,10 +130,12 @@ TEST_F(TargetFrame, TrackEventsOfASyllable)
     EXPECT_EQ(track(ch_f1), "300@0 300@60 800@80 800@230");
     EXPECT_EQ(track(ch_b1), "120@0 120@60 120@80 120@230");
     EXPECT_EQ(track(ch_fl), "0@0 0@260");
-    // The nasal zero of the phrase-internal nasal: one point in its middle.
-    EXPECT_EQ(track(ch_fnz), "200@30 200@80 200@230");
-    // Onset AV 50 over the nasal; the nucleus AV contour from the span's start (1 ms after it) to its end.
-    EXPECT_EQ(track(ch_av), "50@0 50@60 0@61 0@260");
+    // The nasal zero of the phrase-internal nasal (300 above its pole): one point in its middle.
+    EXPECT_EQ(track(ch_fnz), "500@30 200@80 200@230");
+    // Onset AV 49 over the nasal before a low vowel; the nucleus AV steps from the span's start (1 ms after
+    // it) to its end: 50 after a voiced onset, 2 lower at the end, lowered 3 for the unstressed word and
+    // raised 2 for the neutral tone (no syllable is held: tone 0).
+    EXPECT_EQ(track(ch_av), "49@0 49@60 49@61 47@260");
     EXPECT_EQ(sv(tsv::dropped_track_events), 0);
 }
 
@@ -209,8 +168,8 @@ TEST_F(TargetFrame, ForeignSyllableRunsEnglishAndEndsMandarin)
     layWord();
     sv(tsv::foreign_word) = 1;
     acoustic_targets(state);
-    // The English rules are pending: no double ran, yet the language is Mandarin again.
-    EXPECT_TRUE(g_calls.empty());
+    // The English rules are pending: no formant target is written, yet the language is Mandarin again.
+    EXPECT_EQ(track(ch_f1), "");
     EXPECT_EQ(sv(tsv::language), sv(tsv::language_mandarin));
     EXPECT_EQ(sv(tsv::dialect), sv(tsv::dialect_mandarin));
 }
@@ -220,7 +179,7 @@ TEST_F(TargetFrame, SyllableWithoutPhonesRunsNoStep)
     layWord();
     setPointer(tpv::syllable_end, begin());
     ASSERT_EQ(acoustic_targets(state), kRuleSuccess);
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(track(ch_f1), "");
     EXPECT_EQ(out.samples, 0u);
     EXPECT_EQ(track(ch_ftp), "250@0 250@260");
 }
@@ -306,7 +265,7 @@ TEST_F(TargetFrame, FailingBackEndDoesNotStopTheSyllable)
     setTokenField(kMs, tokenAfter(begin(), kMs), field::name, -20);
     track_append(state, ch_f0, 1200, 0, 400);
     acoustic_targets(state);
-    EXPECT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(sv(562), 800);  // last_f1_target: the vowel was reached
 }
 
 int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)

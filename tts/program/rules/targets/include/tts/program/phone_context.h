@@ -33,8 +33,10 @@ inline std::int16_t shortOf(RuleState* s, int k) { return shortValue(s, k); }
 void setShortValue(RuleState* s, int k, std::int32_t v);
 inline std::int32_t longOf(RuleState* s, int k) { return longValue(s, k); }
 void setLongValue(RuleState* s, int k, std::int32_t v);
+// Field f of the token of stream st held in token variable k (0 when it holds no token of st).
+std::int32_t cellField(RuleState* s, int k, std::uint32_t st, std::uint32_t f);
 // Field f of the klatt token held in token variable k (0 when it holds no klatt token).
-std::int32_t voiceField(RuleState* s, int k, std::uint32_t f);
+inline std::int32_t voiceField(RuleState* s, int k, std::uint32_t f) { return cellField(s, k, kKlatt, f); }
 void setVoiceField(RuleState* s, int k, std::uint32_t f, std::int16_t v);
 bool languageIs(RuleState* s, int constant);
 

@@ -23,10 +23,11 @@ const char kUsage[] =
     "The analysis runs sentence by sentence until the first utterance is complete or the text ends; it also\n"
     "prints each step that set a segment kind or a break code, and the text with its phrase boundaries.\n"
     "Phases, in the order they run: reading, analysis, wordclass, pronunciation, timing, targets.\n"
-    "Built so far: reading and analysis (the default: the last phase that exists).\n";
+    "Built so far: reading, analysis and wordclass (the default: the last phase that exists). The word loop\n"
+    "runs inside the analysis, so both print the phrases with their tones, break indices and pause phones.\n";
 
 const char* const kPhases[] = {"reading", "analysis", "wordclass", "pronunciation", "timing", "targets"};
-constexpr int kBuiltPhases = 2;
+constexpr int kBuiltPhases = 3;
 
 int usageError(const std::string& message)
 {
@@ -138,7 +139,8 @@ int main(int argc, char** argv)
     }
     if (!haveText) return usageError("no text given");
     if (phase >= kBuiltPhases) {
-        std::fprintf(stderr, "rulecheck: the %s phase is not built yet (built: reading, analysis)\n", kPhases[phase]);
+        std::fprintf(stderr, "rulecheck: the %s phase is not built yet (built: reading, analysis, wordclass)\n",
+                     kPhases[phase]);
         return 1;
     }
 
@@ -165,6 +167,10 @@ int main(int argc, char** argv)
     constexpr int kUtteranceReady = 131;
     pointerValue(state, pv::analysis_start) = pointerValue(state, pv::utterance_start);
     pointerValue(state, pv::analysis_end) = pointerValue(state, pv::utterance_start);
+    // As the utterance boundary leaves them: the word stretch starts at the utterance, the phrase counter and
+    // template start again.
+    pointerValue(state, pv::word_range_start) = pointerValue(state, pv::utterance_start);
+    phrase_common_step(state);
     std::string steps;
     if (read_input_chunk(state) == kRuleSuccess) {
         read_sentence(state);

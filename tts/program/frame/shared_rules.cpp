@@ -722,16 +722,20 @@ int word_pass(RuleState* state)
             if (!w) break;
             SyncMark* after = tokenNextMark(w);
             if (fieldOf(kWord, w, field::word::forgn) == kForeignYes) {
-                TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+                // q: the end of the word without the clitic and contraction endings that the English
+                // variant of the first dispatcher splits off; the word's own end b stays where it is.
+                TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}}, q{kTypePointer, 0, {}};
                 rtDeclareLocal(s, &a);
                 rtDeclareLocal(s, &b);
+                rtDeclareLocal(s, &q);
                 a.value.pointer = m;
                 b.value.pointer = after;
-                word_lists_english_1(s, &a, &b, &a, &b);
+                q.value.pointer = after;
+                word_lists_english_1(s, &a, &q, &a, &b);
                 if (fieldOf(kWord, w, field::word::category) == kCategoryUndef) {
-                    if (word_lists_english_2(s, &a, &b, &a, &b) != kRuleSuccess &&
-                        word_lists_english_3(s, &a, &b, &a, &b) != kRuleSuccess)
-                        word_lists_english_4(s, &a, &b, &a, &b);
+                    if (word_lists_english_2(s, &a, &q, &b, &b) != kRuleSuccess &&
+                        word_lists_english_3(s, &a, &a, &q, &b) != kRuleSuccess)
+                        word_lists_english_4(s, &a, &a, &q, &b);
                 }
                 setShort(s, sv::words_pronounced, 0);
                 after = b.value.pointer ? b.value.pointer : after;

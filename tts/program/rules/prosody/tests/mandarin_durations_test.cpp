@@ -311,4 +311,56 @@ TEST_F(ZhDuration, FixedLastNucleusPhone)
     EXPECT_EQ(sv(tsv::segment_duration), 45);
 }
 
+TEST_F(ZhDuration, NucleusScalingByWordContext)
+{
+    struct Case {
+        const char* name;
+        void (*rule)(RuleState*);
+        int prevCategory, category, subcat, nextCategory, nextSubcat;
+        int phraseSyllables, contour;
+        int after;  // nucleus_duration from 100
+    };
+    const Case cases[] = {
+        {"interjection alone in its phrase", nucleus_word_class_mandarin, 0, cat_inj, 0, 0, 0, 1, 13, 120},
+        {"interjection in a longer phrase", nucleus_word_class_mandarin, 0, cat_inj, 0, 0, 0, 3, 13, 80},
+        {"numeral before a measure word", nucleus_word_class_mandarin, 0, cat_num, 0, cat_quant, 0, 3, 13, 90},
+        {"nobjc before no de", nucleus_word_class_mandarin, 0, cat_noun, sub_nobjc, 0, 0, 3, 13, 105},
+        {"nobjc before de: tested as a noun", nucleus_word_class_mandarin, 0, cat_noun, sub_nobjc, 0, sub_de, 3, 13,
+         103},
+        {"verb", nucleus_word_class_mandarin, 0, cat_verb, 0, 0, 0, 3, 13, 103},
+        {"after a preposition", nucleus_word_class_mandarin, cat_prep, 0, 0, 0, 0, 3, 13, 103},
+        {"adverb opening an exclamation", nucleus_exclamation_adverb_mandarin, 0, cat_adv, 0, 0, 0, 3, 16, 120},
+        {"adverb in a statement", nucleus_exclamation_adverb_mandarin, 0, cat_adv, 0, 0, 0, 3, 13, 100},
+        {"question word", nucleus_interrogative_word_mandarin, 0, cat_wh, 0, 0, 0, 3, 14, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        laySyllable({"_t", "_a"}, 1, 55);
+        setPointer(tpv::nucleus_start, marks[o + 1]);
+        setPointer(tpv::nucleus_end, marks[o + 2]);
+        TokenNode* prev = tokenAfter(begin(), kWord);
+        TokenNode* word = tokenAfter(tokenNextMark(prev), kWord);
+        TokenNode* next = tokenAfter(tokenNextMark(word), kWord);
+        setTokenField(kWord, prev, field::word::category, c.prevCategory);
+        setTokenField(kWord, word, field::word::category, c.category);
+        setTokenField(kWord, word, field::word::subcat, c.subcat);
+        setTokenField(kWord, next, field::word::category, c.nextCategory);
+        setTokenField(kWord, next, field::word::subcat, c.nextSubcat);
+        sv(psv::phrase_syllable_total) = static_cast<std::int16_t>(c.phraseSyllables);
+        sv(psv::phrase_contour) = static_cast<std::int16_t>(c.contour);
+        sv(psv::exclamation_applied) = 0;
+        lv(tlv::nucleus_duration) = 100;
+        c.rule(state);
+        EXPECT_EQ(lv(tlv::nucleus_duration), c.after);
+    }
+    // Only the first syllable timed in an exclamation is looked at.
+    EXPECT_EQ(sv(psv::exclamation_applied), 0);
+    sv(psv::phrase_contour) = contour_exclamation;
+    nucleus_exclamation_adverb_mandarin(state);
+    EXPECT_EQ(sv(psv::exclamation_applied), 1);
+    lv(tlv::nucleus_duration) = 100;
+    nucleus_exclamation_adverb_mandarin(state);
+    EXPECT_EQ(lv(tlv::nucleus_duration), 100);
+}
+
 }  // namespace prosody_test

@@ -674,3 +674,30 @@ TEST_F(MandarinTargets, DriverCorrections)
 }
 
 }  // namespace targets_test
+
+namespace targets_test {
+
+// Every Mandarin phone of the inventory reaches a target rule: a vowel one of the seventeen vowel rules, a
+// consonant or glide one of the 27 segment rules; and no two literals of one driver name the same phone
+// (the later one could never be reached).
+TEST(MandarinPhoneLiterals, EveryMandarinPhoneHasATargetRule)
+{
+    int phones = 0;
+    for (int code = 1; code < 256; ++code) {
+        const char* name = kPhoneValueNames[code];
+        if (!name || name[0] != '_' || name[1] == '\0') continue;
+        ++phones;
+        SCOPED_TRACE(name);
+        const bool vowel = std::string(name) != "_y" && std::string(name) != "_w" && std::string(name) != "_Y" &&
+            std::string(name) != "_G" && std::strchr("aoeiuvEIR@U", name[1]) != nullptr;
+        int vowelRules = 0;
+        int segmentRules = 0;
+        for (int n = 1; n <= 44; ++n)
+            if (zhPhoneCode(n) == code) ++(n <= 17 ? vowelRules : segmentRules);
+        EXPECT_EQ(vowelRules, vowel ? 1 : 0);
+        EXPECT_EQ(segmentRules, vowel ? 0 : 1);
+    }
+    EXPECT_EQ(phones, 40);
+}
+
+}  // namespace targets_test

@@ -51,14 +51,7 @@ std::int32_t pitchDecay(RuleState* s, std::int32_t x, std::int32_t rate, std::in
     return out.half;
 }
 
-std::int32_t syllableField(RuleState* s, int k, std::uint32_t f)
-{
-    TypedValue* v = tvar(s, k);
-    if (v->type != kSyllable) return 0;
-    const StreamRecord& rec = ruleStreamTable[kSyllable];
-    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(v)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
+std::int32_t syllableField(RuleState* s, int k, std::uint32_t f) { return cellField(s, k, kSyllable, f); }
 
 bool decline_rate(RuleState* s, int32_t count, int32_t start, int32_t level, int32_t scale, std::int16_t& rate)
 {

@@ -155,8 +155,8 @@ TEST_F(ZhDuration, CodaAndUnlistedPhones)
     segment_durations_mandarin(state, pvar(state, tpv::nucleus_end), pvar(state, tpv::syllable_end));
     EXPECT_EQ(sv(tsv::segment_duration), 27);
     EXPECT_EQ(phoneMs(2), 27);
-    // A phone no literal names (the affricate "_z") keeps the duration the phone before it had.
-    laySyllable({"_z", "_a"}, 1, 55);
+    // A phone no Mandarin literal names (an English /k/) keeps the duration the phone before it had.
+    laySyllable({"k", "_a"}, 1, 55);
     sv(tsv::segment_duration) = 40;
     EXPECT_EQ(onsetDuration(), 40 * 21 / 20 * 22 / 20);
 }

@@ -194,7 +194,7 @@ int phrase_break_count(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd,
             SyncMark* q = asMark(node);
             WordRun part;
             wordsBetween(s, p, q, &part);
-            if (part.n > 0 && q != end) {
+            if (part.n > 0 && !coincide(s, q, end, kWord)) {
                 Locals<2> l(s);
                 l[0]->value.pointer = p;
                 l[1]->value.pointer = q;

@@ -316,3 +316,46 @@ int name_or_np_test(RuleState* state, RulePtr wordStart, RulePtr endPosition)
     while (stop < c.words.n && !coincide(state, c.start(stop), markOf(endPosition), kWord)) ++stop;
     return nameOrNp(c, c.i, stop) ? kRuleSuccess : kRuleFailed;
 }
+
+// A short phrase after a question (V 14, 26) or exclamation (V 16), or (V 1) one that ends the stretch: a
+// reporting clause, a name or noun phrase with a verb of saying after or before it.
+int wordctx_english_h(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, RulePtr value)
+{
+    return runRule(state, [phraseStart, phraseEnd, value](RuleState* s) {
+        const std::int16_t v = value ? value->half : std::int16_t{0};
+        if (v == 1 && !coincide(s, markOf(phraseEnd), at(s, wpv::stretch_end), kWord)) return int{kRuleFailed};
+        WordContext c;
+        if (!contextOf(s, markOf(phraseStart), &c)) return int{kRuleFailed};
+        constexpr int kSaying = 413, kSayingFirst = 414, kExclaiming = 415;
+        auto inList = [&](int k, bool first) {
+            TokenNode* w = c.at(k);
+            if (!w) return false;
+            SyncMark* a = tokenPrevMark(w);
+            SyncMark* b = tokenNextMark(w);
+            if (v == 16) return spanInWordList(s, a, b, kExclaiming);
+            return spanInWordList(s, a, b, kSaying) || (first && spanInWordList(s, a, b, kSayingFirst));
+        };
+        int last = c.words.n - 1;
+        if (c.cat(last, {"adv"})) --last;
+        if (c.cat(last, {"adv"})) --last;
+        // The verb last: a name or noun phrase before it (and its adverb).
+        if (c.cat(last, {"verb", "verb_adj"})) {
+            const int stop = c.cat(last - 1, {"adv"}) ? last - 1 : last;
+            if (!inList(last, false) || stop <= 0) return int{kRuleFailed};
+            TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+            a.value.pointer = c.start(0);
+            b.value.pointer = c.start(stop);
+            return propagate(name_or_np_test(s, &a, &b));
+        }
+        // The verb first (after an adverb): a name or noun phrase after it.
+        const int verb = c.cat(0, {"adv"}) ? 1 : 0;
+        if (c.cat(verb, {"verb", "verb_adj"})) {
+            if (!inList(verb, true) || verb + 1 > last) return int{kRuleFailed};
+            TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+            a.value.pointer = c.start(verb + 1);
+            b.value.pointer = c.end(last);
+            return propagate(name_or_np_test(s, &a, &b));
+        }
+        return int{kRuleFailed};
+    });
+}

@@ -53,7 +53,7 @@ int phrase_break_context(RuleState* state, RulePtr phraseStart, RulePtr phraseEn
     return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
         if (getShort(s, psv::phrase_count) == 0) return int{kRuleFailed};
         if (mandarin(s)) return propagate(wordctx_mandarin_f(s, phraseStart, phraseEnd));
-        if (markOf(phraseStart) == at(s, wpv::stretch_start)) {
+        if (coincide(s, markOf(phraseStart), at(s, wpv::stretch_start), kWord)) {
             TypedValue zero{kTypeShort, 0, {}};
             return propagate(phrase_type_test(s, phraseStart, phraseEnd, &zero));
         }
@@ -116,7 +116,7 @@ int phrase_break_rules(RuleState* state)
             Locals<2> l(s);
             l[0]->value.pointer = m;
             l[1]->value.pointer = e;
-            const bool last = e == end;
+            const bool last = coincide(s, e, end, kWord);
             if (phrase_break_context(s, l[0], l[1]) == kRuleSuccess) {
                 if (last) break;
                 phrase_close_at(s, l[0], l[1]);
@@ -177,7 +177,7 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
                 return int{kRuleSuccess};
             }
         }
-        if (markOf(phraseEnd) != at(s, wpv::stretch_end) && words.n == 1 &&
+        if (!coincide(s, markOf(phraseEnd), at(s, wpv::stretch_end), kWord) && words.n == 1 &&
             spanInWordList(s, tokenPrevMark(words.w[0]), tokenNextMark(words.w[0]), kFixedTagList)) {
             setShort(s, psv::tone_code, 3);
             pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));

@@ -252,7 +252,7 @@ int phrase_insert_context(RuleState* state, RulePtr phraseStart, RulePtr phraseE
                 kind = kQuestionWh;
             } else if (phrase_english_2(s, phraseStart, phraseEnd) == kRuleSuccess) {
                 kind = kQuestionAlt;
-            } else if (at(s, wpv::stretch_start) != markOf(phraseStart)) {
+            } else if (!coincide(s, at(s, wpv::stretch_start), markOf(phraseStart), kWord)) {
                 if (phrase_english_1(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
                     kind = kQuestionWh;
                 else if (phrase_english_2(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)

@@ -65,3 +65,41 @@ TEST_F(PhraseBreaks, NoFixedFormInTheFirstPhrase)
 }
 
 }  // namespace
+
+namespace {
+
+class ReportingClause : public phrasetest::PhraseTest {};
+
+// "Is it raining?" he asked: the phrase after the question, at the start of the next stretch, is a
+// reporting clause spoken without an accent of its own, low-high at its end, after a short pause.
+TEST_F(ReportingClause, AfterAQuestionAtTheStretchStart)
+{
+    struct Case {
+        const char* verb;
+        const char* phrases;
+        const char* pauses;
+    } cases[] = {
+        {"asked", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
+        {"left", "[1 ? L h hb 1 0: 0 1 2][2 , - - - 1 0: 3 4]", "300 300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        restart();
+        words(std::string("is it raining he ") + c.verb + "^");
+        setWord(3, field::word::category, "pro");
+        setWord(4, field::word::category, "verb");
+        // The first stretch: the question, closed by the break the text found at its end.
+        sv(wsv::word_pass_state) = 14;
+        ASSERT_EQ(word_loop_stretch(state, endOf(2)), kRuleSuccess);
+        ASSERT_EQ(phrase_break_rules(state), kRuleSuccess);
+        ASSERT_EQ(phrase_insert_rules(state, endOf(2), startOf(3)), kRuleSuccess);
+        // The next stretch starts with the reporting clause.
+        pointerValue(state, wpv::stretch_start) = startOf(3)->value.pointer;
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases(), c.phrases);
+        EXPECT_EQ(pauses(), c.pauses);
+    }
+}
+
+}  // namespace

@@ -50,12 +50,13 @@ public:
     }
     // Phones of 60 ms each with empty transition slots between them (marks 2k before phone k), syllables
     // ending after the given phones; phone k is the current one with its targets reset.
-    void layPhones(const std::vector<std::string>& phones, const std::vector<int>& syllableEnds, int k)
+    void layPhones(const std::vector<std::string>& phones, const std::vector<int>& syllableEnds, int k,
+                   const std::vector<int>& ms = {})
     {
         std::vector<Piece> pieces;
         for (std::size_t i = 0; i < phones.size(); ++i) {
             if (i) pieces.push_back({"", 0});
-            pieces.push_back({phones[i], 60});
+            pieces.push_back({phones[i], i < ms.size() ? ms[i] : 60});
         }
         lay(pieces);
         std::vector<int> ends;
@@ -673,9 +674,29 @@ TEST_F(MandarinTargets, DriverCorrections)
     EXPECT_EQ(sv(zsv::last_f3_target), -2);
 }
 
-}  // namespace targets_test
-
-namespace targets_test {
+// The voicing-step time of the voiced retroflex continuant by its duration and its neighbours.
+TEST_F(MandarinTargets, VoicingStepTimeByDurationAndNeighbours)
+{
+    struct TimeCase {
+        const char* name;
+        std::vector<std::string> phones;
+        std::vector<int> ms;
+        std::int32_t time;
+    };
+    const TimeCase cases[] = {
+        {"80 ms: the middle", {"_a", "_r", "_a"}, {60, 80, 60}, 60 + 40},
+        {"15 ms: the middle, truncated", {"_a", "_r", "_a"}, {60, 15, 60}, 60 + 7},
+        {"81 ms between sonorants: the next phone's statement runs last", {"_a", "_r", "_a"}, {60, 81, 60}, 141 - 40},
+        {"81 ms after a sonorant only", {"_a", "_r", "_s"}, {60, 81, 60}, 60 + 40},
+    };
+    for (const TimeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        layPhones(c.phones, {2}, 1, c.ms);
+        lv(tlv::target_time) = 0;
+        mandarin_segment_rule(state, 44);
+        EXPECT_EQ(lv(tlv::target_time), c.time);
+    }
+}
 
 // Every Mandarin phone of the inventory reaches a target rule: a vowel one of the seventeen vowel rules, a
 // consonant or glide one of the 27 segment rules; and no two literals of one driver name the same phone

@@ -11,6 +11,7 @@
 #include "support/phone_bench.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/program_frame.h"
+#include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -122,7 +123,6 @@ protected:
         linkStream(kSyllable, inner);
         linkStream(kWord, oneWord ? std::vector<int>{sylStart.back()} : inner);
         linkStream(kIntonPhr, {sylStart.back()});
-        linkStream(kInp, {});
         for (std::size_t i = 0; i < syls.size(); ++i) {
             TokenNode* t = tokenAfter(marks[sylStart[i]], kSyllable);
             setTokenField(kSyllable, t, field::name, syls[i].name);
@@ -192,6 +192,23 @@ protected:
             out.push_back({std::stoi(item.substr(0, at)), static_cast<unsigned>(std::stoul(item.substr(at + 1)))});
         }
         return out;
+    }
+
+    // The input text of syllable i, one inp token per character, between the syllable's marks (the inp
+    // stream must be empty there).
+    void syllableText(std::size_t i, const std::string& text)
+    {
+        SyncMark* a = marks[sylStart[i]];
+        SyncMark* b = marks[sylStart[i + 1]];
+        rtLinkMarkIntoStream(state, a, kInp);
+        rtLinkMarkIntoStream(state, b, kInp);
+        SyncMark* cur = a;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            std::int32_t code = kHostToInp[static_cast<unsigned char>(text[k])];
+            ValueSlot slot{&code, kTypeLong, 0};
+            ASSERT_EQ(rtPutToken(state, kInp, cur, b, &slot), 1);
+            if (k + 1 < text.size()) cur = rtNewMarkBetween(state, kInp, tts::runtime::markForward(cur, kInp), b);
+        }
     }
 
     std::vector<int> sylStart, vowelAt;
@@ -417,6 +434,28 @@ TEST_F(PitchBench, QuestionEndingReferences)
         const int span = pitchDecay(state, 840, sv(psv::range_decay_rate), 1);
         const int drop = c.tone == 3 ? 150 : 0;
         EXPECT_NEAR(p[2].value, levelOracle(ref * c.refPercent / 100, c.f0level / 10, span) - drop, 8);
+    }
+}
+
+TEST_F(PitchBench, QuestionParticleRaisesTheLastSyllable)
+{
+    // "ta1 ma0?" against "ta1 ta0?": the particle's syllable is referenced at the phrase reference decayed a
+    // third of the phrase, instead of 75 % of it.
+    for (const std::string last : {"ma0", "ta0"}) {
+        SCOPED_TRACE(last);
+        resetTracks();
+        lv(plv::last_f0_time) = 0;
+        setPointer(ppv::last_f0_mark, nullptr);
+        sv(psv::prev_syllable_ref) = 0;
+        layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55}, {{{"_t", 40}, {"_a", 200}}, 1, 0, 31, 0}}, false,
+                  contour_question);
+        syllableText(0, "ta1");
+        syllableText(1, last);
+        runPhrase();
+        const int ref = sv(psv::phrase_pitch_ref);
+        // A third of two syllables is 0: the particle takes the undecayed reference.
+        const int expected = last == "ma0" ? pitchDecay(state, ref, sv(psv::base_decay_rate), 0) : ref * 75 / 100;
+        EXPECT_EQ(sv(psv::prev_syllable_ref), expected);
     }
 }
 

@@ -120,3 +120,37 @@ TEST_F(PhraseInsertion, NoOpenPhraseStillConsumesTheBreak)
 }
 
 }  // namespace
+
+namespace {
+
+class ClosingContext : public phrasetest::PhraseTest {};
+
+// A question closed inside quotation marks before the words go on: the next phrase loses its nuclear tone
+// and the pause is short.
+TEST_F(ClosingContext, QuotedQuestionBeforeTheWordsGoOn)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // code page 1252
+        bool closing;
+    } cases[] = {
+        {"straight quotes", "\"is it?\" he said^", true},
+        {"curly quotes", "\x93is it?\x94 he said^", true},
+        {"no quotes", "is it? he said^", false},
+        {"a quote only after", "is it?\" he said^", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(c.text);
+        pointerValue(state, wpv::span_start) = startOf(0)->value.pointer;
+        EXPECT_EQ(closing_context_test(state, endOf(1)), c.closing ? kRuleSuccess : kRuleFailed);
+        // The driver for a question that closes there.
+        sv(wsv::word_pass_state) = 3;
+        ASSERT_EQ(phrase_insert_driver(state, startOf(0), endOf(1)), kRuleSuccess);
+        EXPECT_EQ(sv(psv::next_tone_code), c.closing ? 4 : 0);
+        EXPECT_EQ(sv(psv::break_pause), c.closing ? 100 : 300);
+    }
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_driver.h"
-#include "support/text_fixture.h"
+#include "support/phrase_fixture.h"
 #include "word_loop.h"
 
 using namespace tts::program;
@@ -11,31 +11,9 @@ using namespace tts::program::wordclass;
 
 namespace {
 
-class WordLoop : public texttest::TextTest {
+class WordLoop : public phrasetest::PhraseTest {
 protected:
-    // English words read and segmented; the chunk is the input's end.
-    void words(const std::string& text)
-    {
-        sv(tsv_language()) = sv(sv::language_english);
-        feed(text);
-        while (read_input_chunk(state) == kRuleSuccess) {}
-        TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}};
-        x.value.pointer = pointerValue(state, pv::utterance_start);
-        y.value.pointer = pointerValue(state, pv::utterance_end);
-        if (text != "^") {
-            ASSERT_EQ(input_klatt_segment(state, &x, &y), kRuleSuccess);
-        }
-        pointerValue(state, wpv::stretch_start) = pointerValue(state, pv::utterance_start);
-        pointerValue(state, wpv::span_start) = pointerValue(state, pv::utterance_start);
-    }
-    int run()
-    {
-        TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
-        a.value.pointer = b.value.pointer = pointerValue(state, pv::utterance_end);
-        rtSetWindow(state, &a, &b);
-        return word_loop(state);
-    }
-    static int tsv_language() { return sv::language; }
+    int run() { return runWordLoop(); }
 };
 
 TEST_F(WordLoop, SentenceLevelBreakClosesTheUtterance)

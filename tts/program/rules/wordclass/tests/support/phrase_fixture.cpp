@@ -31,7 +31,9 @@ void PhraseTest::words(const std::string& text, bool mandarin)
     TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}};
     x.value.pointer = pointerValue(state, pv::utterance_start);
     y.value.pointer = pointerValue(state, pv::utterance_end);
-    ASSERT_EQ(input_klatt_segment(state, &x, &y), kRuleSuccess);
+    if (text != "^") {
+        ASSERT_EQ(input_klatt_segment(state, &x, &y), kRuleSuccess);
+    }
     setLanguage(mandarin);  // the reading rules decide the language anew
     // As at an utterance boundary: the phrase counter and the template start again.
     ASSERT_EQ(phrase_common_step(state), kRuleSuccess);

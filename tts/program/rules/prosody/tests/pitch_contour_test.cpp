@@ -81,7 +81,12 @@ protected:
         setVoice(tract, 50);
         for (int k : {int{ttv::voice_setting}, int{ttv::voice_long_setting}, int{ttv::voice_setting_prev}}) {
             TypedValue* v = tvar(state, k);
-            if (k == ttv::voice_setting_prev) std::memcpy(v, tvar(state, ttv::voice_setting), sizeof(TypedValue) + 32);
+            if (k == ttv::voice_setting_prev) {
+                TypedValue* from = tvar(state, ttv::voice_setting);
+                v->type = from->type;
+                v->half = from->half;
+                std::memcpy(rtTypedValueData(v), rtTypedValueData(from), kTokenLength[kKlatt]);
+            }
             setKlatt(k, field::klatt::Midline, midline);
             setKlatt(k, field::klatt::Rangeval, rangeval);
             setKlatt(k, field::klatt::vocal_tract, tract);

@@ -309,6 +309,32 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_a1f + 4), 50);
              EXPECT_EQ(SV(tsv::aspiration_ah), 40);
          }},
+        {"t at 11025 Hz before w",
+         {"_t", "_w"},
+         {1},
+         0,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(5)), 4300);
+             EXPECT_EQ(SV(tsv::burst_a1f + 4), 50);
+             EXPECT_EQ(SV(tsv::aspiration_ah), 40);
+         }},
+        {"d at 8000 Hz",
+         {"_d", "_a"},
+         {1},
+         0,
+         [](MandarinTargets& t) { t.setVoice(0, 50, 100, 0, 8000); },
+         [](MandarinTargets& t) {
+             EXPECT_EQ(t.formants(5), "200/-1 1800/-1 2600/-1 3500/-1 3700/-1");
+             EXPECT_EQ(SV(tsv::burst_af), 51);
+             EXPECT_EQ(SV(tsv::burst_a1f + 4), 52);
+         }},
+        {"d at 11025 Hz before i",
+         {"_d", "_i"},
+         {1},
+         0,
+         {},
+         [](MandarinTargets& t) { EXPECT_EQ(t.formants(5), "200/-1 1850/1850 2600/-1 4000/-1 4300/-1"); }},
         {"t at 8000 Hz before w, vocal tract 1",
          {"_t", "_w"},
          {1},

@@ -87,13 +87,40 @@ Prio prioSoAs(const WordContext& c, SyncMark** windowEnd)
     return kFail;
 }
 
+// The two input tokens just before word k are pool literal lit.
+bool textBefore(const WordContext& c, int k, int lit) { return c.at(k) && matchLitBack(c.start(k), lit) != nullptr; }
+
+bool verbIng(const WordContext& c, int k) { return c.cat(k, {"noun", "verb"}) && c.sub(k, {"ing"}); }
+
+Prio prioInf(const WordContext& c)
+{
+    const int i = c.i;
+    if (!c.sub(i - 1, {"be"})) return kFail;
+    // "... is to go": the copula's last letter and the blank before the infinitive marker.
+    if (textBefore(c, i, plit::inf_before) && c.cat(i, {"prep"}) && c.sub(i, {"inf"})) return give(2);
+    return kFail;
+}
+
 Prio prioPrep(const WordContext& c)
 {
     const int i = c.i;
     if (!c.cat(i, {"prep"})) return kFail;
     if (c.cat(i - 1, {"not"}) || c.sub(i - 1, {"be"})) return give(kNoValue);
     if (c.cat(i + 1, {"prep"}) || c.cat(i - 1, {"prep"})) return give(kNoValue);
+    TokenNode* w = c.at(i);
+    auto clauseFollows = [&] { return verbIng(c, i + 1) || c.sub(i + 1, {"subj"}) || c.cat(i + 1, {"prep", "pro2"}); };
+    if (wordTextIs(c.s, w, plit::prep_before)) return give(clauseFollows() ? 2 : kNoValue);
+    if (wordTextIs(c.s, w, plit::prep_after)) {
+        if (clauseFollows()) return give(2);
+        if (c.cat(i + 1, {"wh"}) && !c.cat(i - 1, {"verb"})) return give(2);
+        return give(kNoValue);
+    }
     if (c.sub(i, {"of"})) return give(c.cat(i + 1, {"wh"}) ? 4 : kNoValue);
+    if (wordTextIs(c.s, w, plit::prep_to)) {
+        if (c.cat(i + 1, {"comp"})) return give(2);
+        if (verbIng(c, i + 1)) return give(3);
+        return give(kNoValue);
+    }
     if (c.sub(i, {"inf"})) return give(c.cat(i - 1, {"noun", "adv"}) ? 3 : kNoValue);
     return give(kNoValue);
 }
@@ -135,7 +162,11 @@ Prio prioNot(const WordContext& c)
         if (!c.sub(i + 1, {"inf"})) return give(3);
         if (c.cat(i - 1, {"adj", "noun", "noun_adj", "pro"}) && !c.sub(0, {"subord", "as"}) && !c.cat(0, {"wh"}))
             return give(3);
+        return give(kNoValue);
     }
+    TokenNode* next = c.at(i + 1);
+    for (int lit : {int{plit::not_only}, int{plit::not_even}, int{plit::not_just}})
+        if (wordTextIs(c.s, next, lit)) return give(2);
     return give(kNoValue);
 }
 
@@ -283,6 +314,7 @@ int wordctx_english_c(RuleState* state)
             if (p.value != kNoValue) setShort(s, sv::break_value, p.value);
             return int{kRuleSuccess};
         };
+        if (const Prio inf = prioInf(c); inf.ok) return answer(inf);
         SyncMark* windowEnd = nullptr;
         Prio p = prioSoAs(c, &windowEnd);
         for (auto rule : {prioPrep, prioWh, prioThat, prioNot}) {

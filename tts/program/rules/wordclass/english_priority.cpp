@@ -110,11 +110,6 @@ Prio prioPrep(const WordContext& c)
     TokenNode* w = c.at(i);
     auto clauseFollows = [&] { return verbIng(c, i + 1) || c.sub(i + 1, {"subj"}) || c.cat(i + 1, {"prep", "pro2"}); };
     if (wordTextIs(c.s, w, plit::prep_before)) return give(clauseFollows() ? 2 : kNoValue);
-    if (wordTextIs(c.s, w, plit::prep_after)) {
-        if (clauseFollows()) return give(2);
-        if (c.cat(i + 1, {"wh"}) && !c.cat(i - 1, {"verb"})) return give(2);
-        return give(kNoValue);
-    }
     if (c.sub(i, {"of"})) return give(c.cat(i + 1, {"wh"}) ? 4 : kNoValue);
     if (wordTextIs(c.s, w, plit::prep_to)) {
         if (c.cat(i + 1, {"comp"})) return give(2);
@@ -165,9 +160,7 @@ Prio prioNot(const WordContext& c)
         return give(kNoValue);
     }
     TokenNode* next = c.at(i + 1);
-    for (int lit : {int{plit::not_only}, int{plit::not_even}, int{plit::not_just}})
-        if (wordTextIs(c.s, next, lit)) return give(2);
-    return give(kNoValue);
+    return give(wordTextIs(c.s, next, plit::not_only) ? 2 : kNoValue);
 }
 
 // The second group, asked when at least three words follow w.

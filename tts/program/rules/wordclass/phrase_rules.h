@@ -60,13 +60,10 @@ enum : int {
     coord_or = 470,
     coord_n = 471,
     neg_but = 472,  // "but", before a negation or a noun phrase
-    inf_before = 473,  // "s" and a blank before an infinitive "to" after a copula ("is to", "was to")
-    not_only = 474,  // "only", "even", "just" after "not"
-    not_even = 475,
-    not_just = 476,
-    prep_to = 477,  // "to"
-    prep_before = 478,  // "before" and "after", before an ing-form, a subject or a clause
-    prep_after = 479,
+    inf_before = 454,  // "s" and a blank before an infinitive "to" after a copula ("is to", "was to")
+    not_only = 466,  // "only" after "not"
+    prep_to = 550,  // "to"
+    prep_before = 551,  // "before", before an ing-form, a subject or a clause
 };
 }  // namespace plit
 

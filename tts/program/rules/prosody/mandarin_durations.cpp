@@ -28,11 +28,6 @@ TokenNode* onsetLast(RuleState* s)
     return ns && !boundaryBefore(ns, kSyllable) ? phoneBefore(ns) : nullptr;
 }
 
-// The word the syllable belongs to, the one after it and the one before it.
-TokenNode* currentWord(RuleState* s) { return nextToken(s, at(s, tpv::word_start), kWord); }
-TokenNode* nextWord(RuleState* s, TokenNode* w) { return w ? nextToken(s, tokenNextMark(w), kWord) : nullptr; }
-TokenNode* prevWord(TokenNode* w) { return w ? prevToken(tokenPrevMark(w), kWord) : nullptr; }
-
 bool syllableEndsWord(RuleState* s) { return boundaryAfter(at(s, tpv::syllable_end), kWord); }
 
 // The syllable after syllable_end, when it lies in the same word.

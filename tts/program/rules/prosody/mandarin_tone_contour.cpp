@@ -52,16 +52,6 @@ struct Contour {
 
 int32_t syllable(RuleState* s, std::uint32_t f) { return syllableField(s, tv::current_mandarin_syllable, f); }
 
-bool samePoint(SyncMark* a, SyncMark* b)
-{
-    return a && b && (a == b || inClusterForward(a, b) || inClusterBackward(a, b));
-}
-
-bool boundaryAt(SyncMark* m, std::uint32_t st)
-{
-    return m && (markPasses(m, st) || streamInClusterForward(m, st) || streamInClusterBackward(m, st));
-}
-
 // m reaches target on stream st over sync marks only.
 bool reaches(SyncMark* m, std::uint32_t st, SyncMark* target)
 {
@@ -120,22 +110,18 @@ bool wordClassIn(TokenNode* w, std::initializer_list<int32_t> categories, std::i
     return false;
 }
 
-TokenNode* currentWord(RuleState* s) { return nextToken(s, at(s, tpv::word_start), kWord); }
-TokenNode* wordBefore(TokenNode* w) { return w ? prevToken(tokenPrevMark(w), kWord) : nullptr; }
-TokenNode* wordAfter(RuleState* s, TokenNode* w) { return w ? nextToken(s, tokenNextMark(w), kWord) : nullptr; }
-
 // The word-context test of the contour's first and last points: a word follows the current one, and the word
 // before it (or before a single de/dee word before it) is a verb-like word or a preposition.
 bool verbContext(RuleState* s)
 {
     TokenNode* w = currentWord(s);
-    if (!wordAfter(s, w)) return false;
-    TokenNode* before = wordBefore(w);
+    if (!nextWord(s, w)) return false;
+    TokenNode* before = prevWord(w);
     const auto governs = [](TokenNode* x) {
         return wordClassIn(x, {kCategoryNv, kCategoryPrep}, {kSubcatBe, kSubcatAct});
     };
     if (governs(before)) return true;
-    return wordClassIn(before, {}, {kSubcatDe, kSubcatDee}) && governs(wordBefore(before));
+    return wordClassIn(before, {}, {kSubcatDe, kSubcatDee}) && governs(prevWord(before));
 }
 
 // The previous syllable (backward on the syllable stream from syllable_start) has tone n.

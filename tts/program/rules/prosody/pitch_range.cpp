@@ -23,12 +23,6 @@ constexpr int32_t kSylValueB = 1;
 
 int32_t voice(RuleState* s, std::uint32_t f) { return voiceField(s, ttv::voice_setting, f); }
 
-// Whether stream st passes through a mark of the cluster at m (either side of it).
-bool boundaryAt(SyncMark* m, std::uint32_t st)
-{
-    return m && (streamInClusterForward(m, st) || streamInClusterBackward(m, st));
-}
-
 // The two voice cells hold the same klatt token.
 bool sameVoice(RuleState* s, int a, int b)
 {

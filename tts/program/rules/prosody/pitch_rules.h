@@ -9,6 +9,7 @@
 #include "tts/program/rule_procedures.h"
 #include "tts/program/timing_variables.h"
 #include "tts/runtime/rule_types.h"
+#include "tts/runtime/token_structure.h"
 
 namespace tts::program::timing {
 
@@ -83,6 +84,24 @@ enum : std::int16_t {
 
 // inton_phr.type of a Mandarin "dun" phrase (the enumeration pause).
 constexpr std::int32_t kPhraseTypeDun = 10;
+
+// A boundary of stream st among the positions coinciding at m (either side of it).
+inline bool boundaryAt(SyncMark* m, std::uint32_t st)
+{
+    return m && (markPasses(m, st) || streamInClusterForward(m, st) || streamInClusterBackward(m, st));
+}
+// The two positions coincide (the same sync mark, or marks with no phone between).
+inline bool samePoint(SyncMark* a, SyncMark* b)
+{
+    return a && b && (a == b || inClusterForward(a, b) || inClusterBackward(a, b));
+}
+// The word the current syllable belongs to, and the words after and before a word.
+inline TokenNode* currentWord(RuleState* s) { return nextToken(s, pointerValue(s, pv::word_start), kWord); }
+inline TokenNode* nextWord(RuleState* s, TokenNode* w)
+{
+    return w ? nextToken(s, tts::runtime::tokenNextMark(w), kWord) : nullptr;
+}
+inline TokenNode* prevWord(TokenNode* w) { return w ? prevToken(tts::runtime::tokenPrevMark(w), kWord) : nullptr; }
 
 // decay(x, rate, t): x scaled by e^(-rate*t/2048) through the runtime's native (x itself when rate is 0).
 std::int32_t pitchDecay(RuleState* s, std::int32_t x, std::int32_t rate, std::int32_t t);

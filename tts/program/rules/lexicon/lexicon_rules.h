@@ -1,13 +1,12 @@
 // Lexicon rules: the program variables they name, the value codes of the morph fields, the letter literals
-// of the decomposition, clitic and syllable tests, and the helpers the module's sources share (letters of a
-// span, morph tokens put over a span, keyed-table lookups, phone writes).
+// of the decomposition, clitic and syllable tests, and the helpers the module's sources share (letter
+// literals matched next to a mark, morph tokens put over a span, keyed-table lookups, phone writes).
 //
 // The rules walk the multi-stream structure through the pronunciation module's structure helpers; "the span
 // [a, b]" is everything between two sync marks.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "pronunciation_rules.h"
 #include "tts/program/program_state.h"
@@ -106,9 +105,6 @@ extern const Letters userdict_join, userdict_blank;  // literals 3 and 4 of the 
 
 // ---- Helpers (lexicon_support.cpp)
 
-// The inp name codes of the letters between a and b (at most 254), or an empty string when inp does not pass
-// both marks.
-std::string spanLetters(SyncMark* a, SyncMark* b);
 // True when the next inp letters from m (forward, or backward when `backward`) are the literal; `end`
 // receives the mark after the last one matched.
 bool lettersAt(SyncMark* m, const Letters& l, bool backward, SyncMark** end = nullptr);

@@ -1,4 +1,4 @@
-// Helpers of the lexicon rules: the letters of a span, letter literals matched next to a mark, morph tokens
+// Helpers of the lexicon rules: letter literals matched next to a mark, morph tokens
 // put over a span and their phonesAssigned, phone writes and keyed-table lookups.
 #include "lexicon_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -6,20 +6,6 @@
 using namespace tts::runtime;
 
 namespace tts::program::lex {
-
-std::string spanLetters(SyncMark* a, SyncMark* b)
-{
-    std::string key;
-    if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return key;
-    pron::Walk walk{a, kInp};
-    SyncMark* limit = pron::overMarksBack(b, kInp);
-    while (key.size() < 254 && !pron::samePoint(walk.at, limit, kInp)) {
-        TokenNode* t = walk.step();
-        if (!t) break;
-        key.push_back(static_cast<char>(pron::nameOf(kInp, t)));
-    }
-    return key;
-}
 
 bool lettersAt(SyncMark* m, const Letters& l, bool backward, SyncMark** end)
 {

@@ -330,7 +330,66 @@ TEST_F(PitchBench, TargetHeightsAboveTheFloor)
     EXPECT_EQ(track(ch_f0), "700@170 1260@274");
 }
 
+TEST_F(PitchBench, EnglishFrameFloorsItsBaseDecline)
+{
+    layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55}});
+    sv(psv::accent_phrase_length) = 300;  // 3 × 300 would exceed the floor of 600
+    voice_range_setup(state);
+    EXPECT_EQ(sv(psv::pitch_floor), 600);
+    EXPECT_EQ(sv(psv::base_decline_level), -1);
+    EXPECT_EQ(sv(psv::base_decline_scale), 600);
+    EXPECT_EQ(sv(psv::range_decline_level), 0);
+    EXPECT_EQ(sv(psv::range_decline_scale), 10);
+    // Base 660 towards 660 - 600 over the 300 syllables: 2048 × ln(11) / 300 per syllable.
+    EXPECT_NEAR(sv(psv::base_decay_rate), 2048 * std::log(11.0) / 300, 2);
+}
+
+TEST_F(PitchBench, ListedSyllableIsTheWordsLastOfTheName)
+{
+    // One word of three syllables named 1, 0, 1: the later named syllable; with none named, the word's start.
+    layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55, 1},
+               {{{"_t", 40}, {"_a", 200}}, 1, 1, 55, 0},
+               {{{"_t", 40}, {"_a", 200}}, 1, 1, 55, 1}},
+              true);
+    setPointer(tpv::word_syllables_start, begin());
+    setPointer(tpv::word_syllables_end, marks[sylStart.back()]);
+    ASSERT_EQ(pitch_phrase_syllables(state), kRuleSuccess);
+    EXPECT_EQ(at(state, ppv::listed_syllable_start), marks[sylStart[2]]);
+    for (TokenNode* t = tokenAfter(begin(), kSyllable); t; t = tokenAfter(tokenNextMark(t), kSyllable))
+        setTokenField(kSyllable, t, field::name, 0);
+    ASSERT_EQ(pitch_phrase_syllables(state), kRuleSuccess);
+    EXPECT_EQ(at(state, ppv::listed_syllable_start), begin());
+}
+
 // ---- The tone contour
+
+TEST_F(PitchBench, HighVoiceAndExclamationReferences)
+{
+    // A high voice with a wide range: the reference at 7/10.
+    setPitchVoice(4500, 100, 0);
+    layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55}, {{{"_t", 40}, {"_a", 200}}, 1, 4, 51}});
+    runPhrase();
+    const int ref = sv(psv::phrase_pitch_ref);
+    EXPECT_EQ(sv(psv::prev_syllable_ref), pitchDecay(state, ref, sv(psv::base_decay_rate), 1) * 7 / 10);
+    // An adverb in an exclamation: its level points 200 higher.
+    setPitchVoice(1200, 50, 0);
+    const auto run = [&](int contour) {
+        resetTracks();
+        lv(plv::last_f0_time) = 0;
+        setPointer(ppv::last_f0_mark, nullptr);
+        sv(psv::prev_syllable_ref) = 0;
+        layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 4, 51}}, false, contour);
+        setTokenField(kWord, tokenAfter(begin(), kWord), field::word::category, 2);  // adv
+        runPhrase();
+        return points();
+    };
+    const auto statement = run(contour_statement);
+    const auto exclamation = run(contour_exclamation);
+    ASSERT_EQ(statement.size(), 2u);
+    ASSERT_EQ(exclamation.size(), 2u);
+    EXPECT_EQ(exclamation[0].value, statement[0].value + 200);
+    EXPECT_EQ(exclamation[1].value, statement[1].value + 200);
+}
 
 TEST_F(PitchBench, ToneShapes)
 {

@@ -551,3 +551,63 @@ TEST_F(Lexicon, FunctionWordMarkedForStressKeepsItsLevel)
 
 }  // namespace
 }  // namespace lexicon_test
+
+namespace lexicon_test {
+namespace {
+
+// The word-class pass and the pronunciation phase over a short English sentence: function words from table 2,
+// a root from a root table, the letter-to-sound words left with no phones.
+TEST_F(Lexicon, SentenceThroughTheWordClassPassAndThePronunciationPhase)
+{
+    auto words = sentence("the water");
+    for (const Span& w : words) {
+        if (lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                            pointer(53, w.second)) == kRuleSuccess)
+            continue;
+        wordClassPass(w);
+    }
+    shortValue(state, lsv::lexicon_pass) = 2;
+    shortValue(state, lsv::lookup_only) = 0;
+    pronounceAll();
+    EXPECT_EQ(phones(), "D x w c F R");
+    EXPECT_EQ(morphs(words[1]), "root:dict");
+    // "the", an unstressed monosyllable inside the phrase, is named 0; the stress pattern 10 of "water" names
+    // its two syllables.
+    EXPECT_EQ(syllables(), "0/0/0 0/1/0 0/0/0");
+}
+
+TEST_F(Lexicon, CompoundRootsAndStressedSuffixesDemoteLaterRoots)
+{
+    // Two one-syllable roots: the first gets the primary name, the second the secondary.
+    auto w = sentence("bluebird")[0];
+    auto inp = tokens(kInp, w.first, w.second);
+    SyncMark* cut = pron::before(inp[4]);
+    putToken(kMorph, w.first, cut, morph::root);
+    putToken(kMorph, cut, w.second, morph::root);
+    writePhones(w.first, cut, "b l u");
+    writePhones(cut, w.second, "b R d");
+    putToken(kSyllable, w.first, cut, 0);
+    putToken(kSyllable, cut, w.second, 0);
+    shortValue(state, lsv::vowel_count) = 2;
+    ASSERT_EQ(syllable_rules(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(syllables(w.first, w.second), "0/1/0 0/2/0");
+    // With a stressed suffix (suffix_stress 1) every root syllable is secondary.
+    TearDown();
+    SetUp();
+    auto v = sentence("bluebird")[0];
+    inp = tokens(kInp, v.first, v.second);
+    cut = pron::before(inp[4]);
+    putToken(kMorph, v.first, cut, morph::root);
+    putToken(kMorph, cut, v.second, morph::root);
+    writePhones(v.first, cut, "b l u");
+    writePhones(cut, v.second, "b R d");
+    putToken(kSyllable, v.first, cut, 0);
+    putToken(kSyllable, cut, v.second, 0);
+    shortValue(state, lsv::vowel_count) = 2;
+    shortValue(state, lsv::suffix_stress) = 1;
+    ASSERT_EQ(syllable_rules(state, pointer(50, v.first), pointer(51, v.second)), kRuleSuccess);
+    EXPECT_EQ(syllables(v.first, v.second), "0/2/0 0/2/0");
+}
+
+}  // namespace
+}  // namespace lexicon_test

@@ -361,6 +361,38 @@ TEST_F(PitchBench, ListedSyllableIsTheWordsLastOfTheName)
     EXPECT_EQ(at(state, ppv::listed_syllable_start), begin());
 }
 
+TEST_F(PitchBench, TargetInThePreviousSyllableAndAtTimeZero)
+{
+    // "a" then "ta": an accent anchor on the first vowel, used at the second syllable, is timed in the
+    // previous vowel span and decayed one syllable less.
+    layPhrase({{{{"_a", 200}}, 0, 1, 55}, {{{"_t", 40}, {"_a", 200}}, 1, 1, 55}});
+    startPhrase();
+    setPointer(tpv::syllable_start, marks[1]);
+    setPointer(tpv::syllable_end, marks[3]);
+    setPointer(tpv::prev_vowel_span_start, begin());
+    setPointer(tpv::prev_vowel_span_end, marks[1]);
+    setPointer(tpv::vowel_span_start, marks[2]);
+    setPointer(tpv::vowel_span_end, marks[3]);
+    setPointer(ppv::accent_anchor, begin());
+    sv(psv::phrase_syllable_index) = 2;
+    lv(tlv::syllable_start_time) = 200;
+    // Position 0 of the previous span is its 3 %: 6 ms, decayed over 0 syllables: base + half the range.
+    pitch_target(state, begin(), 0, 50);
+    // A first point of an utterance at time 0 is taken.
+    setPointer(ppv::accent_anchor, nullptr);
+    sv(psv::phrase_syllable_index) = 1;
+    setPointer(tpv::syllable_start, begin());
+    setPointer(tpv::syllable_end, marks[1]);
+    lv(tlv::syllable_start_time) = 0;
+    EXPECT_EQ(track(ch_f0), "960@6");
+    resetTracks();
+    lv(plv::last_f0_time) = 0;
+    setPointer(tpv::vowel_span_start, begin());
+    setPointer(tpv::vowel_span_end, begin());
+    pitch_target(state, begin(), 50, 0);  // a span of 0 ms: the point at time 0
+    EXPECT_EQ(track(ch_f0), "660@0");
+}
+
 // ---- The tone contour
 
 TEST_F(PitchBench, HighVoiceAndExclamationReferences)

@@ -154,3 +154,35 @@ TEST_F(ClosingContext, QuotedQuestionBeforeTheWordsGoOn)
 }
 
 }  // namespace
+
+namespace {
+
+class WhQuestion : public phrasetest::PhraseTest {};
+
+// Up to two leading coordinators or prepositions are passed over before the wh-word.
+TEST_F(WhQuestion, LeadingCoordinatorsAndPrepositions)
+{
+    struct Case {
+        const char* text;
+        int wh;  // the word that is the wh-word
+        const char* prep;  // a word made a preposition, or none
+        const char* type;
+    } cases[] = {
+        {"so what is it^", 1, nullptr, "wh?"},        {"and so what is it^", 2, nullptr, "wh?"},
+        {"and so then what is it^", 3, nullptr, "?"}, {"to whom is it^", 1, "to", "wh?"},
+        {"what about them^", 99, nullptr, "wh?"},     {"is it^", 99, nullptr, "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        words(c.text);
+        if (c.wh < static_cast<int>(wordTokens().size())) setWord(c.wh, field::word::category, "wh");
+        if (c.prep) setWord(0, field::word::category, "prep");
+        sv(wsv::word_pass_state) = 3;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        const std::int32_t type = tts::program::text::tokenField(kIntonPhr, phraseToken(0), field::inton_phr::type);
+        EXPECT_EQ(type, code(kIntonPhr, field::inton_phr::type, c.type));
+    }
+}
+
+}  // namespace

@@ -309,7 +309,8 @@ TEST_F(Annotations, AnEscapedOpenerIsText)
     english();
     SyncMark* end = annotate("\\`v9 ab^", kRuleSuccess, true);
     EXPECT_EQ(reports, Reports{});  // no preset reported
-    EXPECT_TRUE(coincide(state, end, before(3), kInp));  // the span up to the separator
+    // The span up to the separator, its digit read as a word by the table check.
+    EXPECT_EQ(inpText(before(0), end), "`vnine");
 }
 
 }  // namespace

@@ -1,0 +1,341 @@
+// Mandarin number readers: a digit run cut into places, each digit read by keyed table 24 and the place
+// words (tens to hundred-millions) and zero gaps written or inserted; and the Mandarin symbol tree that reads
+// a number and its decimal part.
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "input_rules.h"
+#include "number_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace {
+
+bool digitIs(RuleState* s, SyncMark* m, int d) { return m && matchesLiteral(kInp, inpAfter(s, m), nlit::D0 + d); }
+
+// m moved past a K2 that stands there.
+SyncMark* overK2(RuleState* s, SyncMark* m) { return m && litAt(s, m, lit::K2) ? afterInp(s, m) : m; }
+
+// The position after `count` digits from m, a K2 between groups stepped over; none when they run out.
+SyncMark* digitsAfter(RuleState* s, SyncMark* m, int count)
+{
+    for (int i = 0; i < count && m; ++i) {
+        m = overK2(s, m);
+        if (!digitAt(s, m)) return nullptr;
+        m = afterInp(s, m);
+    }
+    return m;
+}
+
+// The position before the last `count` digits that end at b (a K2 among them stepped over); none when fewer
+// digits stand there.
+SyncMark* digitsBefore(SyncMark* b, int count)
+{
+    SyncMark* m = b;
+    for (int i = 0; i < count && m; ++i) {
+        TokenNode* t = inpBefore(m);
+        if (t && matchesLiteral(kInp, t, lit::K2)) {
+            m = tokenPrevMark(t);
+            t = inpBefore(m);
+        }
+        if (!isDigit(t)) return nullptr;
+        m = tokenPrevMark(t);
+    }
+    return m;
+}
+
+// The position after literal k at m, with an optional K2 tried first before it.
+SyncMark* litOverK2(RuleState* s, SyncMark* m, int k)
+{
+    if (!m) return nullptr;
+    if (litAt(s, m, lit::K2))
+        if (SyncMark* e = matchLit(s, afterInp(s, m), k)) return e;
+    return matchLit(s, m, k);
+}
+
+// True when n D0 digits follow m, a K2 allowed between them.
+bool zerosAt(RuleState* s, SyncMark* m, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) m = overK2(s, m);
+        if (!digitIs(s, m, 0)) return false;
+        m = afterInp(s, m);
+    }
+    return true;
+}
+
+// True when only sync marks lie between m and b.
+bool endsAt(RuleState* s, SyncMark* m, SyncMark* b) { return m && coincide(s, m, b, kInp); }
+
+}  // namespace
+
+int text_mandarin_cluster(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        text_char_pair_test(s, a, b);
+        const std::int16_t n = getShort(s, dsv::digit_count);
+        if (n == 1)
+            text_table_24(s, a, b);
+        else if (n == 2)
+            text_mandarin_e(s, a, b);
+        else if (n == 3)
+            mandarin_digits_3(s, a, b);
+        else if (n == 4)
+            mandarin_digits_1_4(s, a, b);
+        else if (n <= 8)
+            mandarin_digits_5_8(s, a, b);
+        else if (n <= 12)
+            mandarin_digits_9_12(s, a, b);
+        else
+            text_read_to_separator(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_mandarin_e(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        Locals<3> l(s);
+        TypedValue* start = l[0];
+        TypedValue* v1 = l[1];
+        TypedValue* v2 = l[2];
+        start->value.pointer = overK2(s, markOf(a));
+        SyncMark* am = start->value.pointer;
+        v1->value.pointer = afterInp(s, am);
+        v2->value.pointer = overK2(s, v1->value.pointer);
+        if (!v1->value.pointer) return int{kRuleSuccess};
+        const bool hundreds = getShort(s, nsv::hundreds_context) == 1;
+        const bool zeroSecond = digitIs(s, v2->value.pointer, 0);
+        if (matchLit(s, am, lit::Z2)) {
+            // an empty pair of places: nothing is read
+        } else if (digitIs(s, am, 0)) {
+            text_table_24(s, v2, b);
+        } else if (digitIs(s, am, 1) && zeroSecond) {
+            writeLit(s, start, b, hundreds ? nlit::ten_long : nlit::place_10);
+        } else if (zeroSecond) {
+            text_table_24(s, start, v1);
+            writeLit(s, v2, b, nlit::place_10);
+        } else if (digitIs(s, am, 1)) {
+            writeLit(s, start, v1, hundreds ? nlit::place_10_long : nlit::place_10);
+            text_table_24(s, v2, b);
+        } else {
+            text_table_24(s, start, v1);
+            putListBefore(s, v1, nlit::place_10_coded);
+            text_table_24(s, v2, b);
+        }
+        input_rewrite(s, start);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_digits_3(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        setShort(s, nsv::hundreds_context, 1);
+        SyncMark* am = markOf(a);
+        if (matchLit(s, am, nlit::Z3)) return int{kRuleSuccess};
+        Locals<2> l(s);
+        TypedValue* v1 = l[0];
+        TypedValue* v2 = l[1];
+        if (SyncMark* m = matchLit(s, am, lit::Z2)) {
+            v1->value.pointer = m;
+            putListBefore(s, v1, nlit::gap_list);
+            text_table_24(s, v1, b);
+            return int{kRuleSuccess};
+        }
+        v1->value.pointer = afterInp(s, am);
+        if (!v1->value.pointer) return int{kRuleSuccess};
+        if (digitIs(s, am, 0)) {
+            putListBefore(s, v1, nlit::gap_list);
+            text_mandarin_e(s, v1, b);
+            return int{kRuleSuccess};
+        }
+        text_table_24(s, a, v1);
+        putListBefore(s, v1, nlit::place_100);
+        SyncMark* m = v1->value.pointer;
+        if (zerosAt(s, m, 2)) return int{kRuleSuccess};
+        if (digitIs(s, m, 0)) {
+            v2->value.pointer = afterInp(s, m);
+            writeLit(s, v1, v2, nlit::zero_run);
+            text_table_24(s, v2, b);
+            return int{kRuleSuccess};
+        }
+        text_mandarin_e(s, v1, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        SyncMark* bm = markOf(b);
+        Locals<2> l(s);
+        TypedValue* v1 = l[0];
+        TypedValue* v2 = l[1];
+        if (digitIs(s, am, 0)) {
+            SyncMark* afterZero = afterInp(s, am);
+            if (matchLit(s, afterZero, nlit::Z3) || litOverK2(s, afterZero, nlit::Z3)) return int{kRuleSuccess};
+        }
+        if (SyncMark* m = matchLit(s, am, lit::Z2)) {
+            v1->value.pointer = m;
+            writeLit(s, a, v1, nlit::zero_run);
+            v1->value.pointer = overK2(s, v1->value.pointer);
+            text_mandarin_e(s, v1, b);
+            return int{kRuleSuccess};
+        }
+        if (digitIs(s, am, 0)) {
+            v1->value.pointer = overK2(s, afterInp(s, am));
+            mandarin_digits_3(s, v1, b);
+            return int{kRuleSuccess};
+        }
+        if (endsAt(s, afterInp(s, am), bm)) {
+            text_table_24(s, a, b);
+            return int{kRuleSuccess};
+        }
+        if (endsAt(s, tokensAfter(s, am, 2), bm)) {
+            text_mandarin_e(s, a, b);
+            return int{kRuleSuccess};
+        }
+        if (endsAt(s, digitsAfter(s, am, 3), bm)) {
+            mandarin_digits_3(s, a, b);
+            return int{kRuleSuccess};
+        }
+        v1->value.pointer = afterInp(s, am);
+        if (!v1->value.pointer) return int{kRuleSuccess};
+        text_table_24(s, a, v1);
+        putListBefore(s, v1, nlit::place_1000);
+        SyncMark* m = v1->value.pointer;
+        if (zerosAt(s, m, 3)) return int{kRuleSuccess};
+        if (digitIs(s, m, 0)) {
+            v2->value.pointer = afterInp(s, m);
+            writeLit(s, v1, v2, nlit::zero_run);
+            text_mandarin_e(s, v2, b);
+            return int{kRuleSuccess};
+        }
+        v1->value.pointer = overK2(s, v1->value.pointer);
+        mandarin_digits_3(s, v1, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_digits_5_8(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        Locals<2> l(s);
+        TypedValue* v1 = l[0];
+        TypedValue* v2 = l[1];
+        SyncMark* afterZ2 = matchLit(s, am, lit::Z2);
+        SyncMark* afterZ3 = matchLit(s, am, nlit::Z3);
+        SyncMark* z2z3 = afterZ2 ? litOverK2(s, afterZ2, nlit::Z3) : nullptr;
+        if (z2z3 && litOverK2(s, z2z3, nlit::Z3)) return int{kRuleSuccess};
+        if (z2z3) {
+            if (SyncMark* m = litOverK2(s, z2z3, lit::Z2)) {
+                v1->value.pointer = m;
+                text_table_24(s, v1, b);
+                return int{kRuleSuccess};
+            }
+        }
+        if (afterZ3) {
+            if (SyncMark* m = litOverK2(s, afterZ3, nlit::Z3)) {
+                v1->value.pointer = overK2(s, m);
+                text_mandarin_e(s, v1, b);
+                return int{kRuleSuccess};
+            }
+        }
+        if (z2z3) {
+            v1->value.pointer = overK2(s, z2z3);
+            mandarin_digits_3(s, v1, b);
+            return int{kRuleSuccess};
+        }
+        if (afterZ2) {
+            SyncMark* m = matchLit(s, afterZ2, lit::Z2);
+            if (!m && litAt(s, afterZ2, lit::K2)) m = matchLit(s, afterInp(s, afterZ2), lit::Z2);
+            if (m) {
+                v1->value.pointer = m;
+                mandarin_digits_1_4(s, v1, b);
+                return int{kRuleSuccess};
+            }
+        }
+        SyncMark* low = digitsBefore(markOf(b), 4);
+        if (!low) return int{kRuleSuccess};
+        v2->value.pointer = low;
+        mandarin_digits_1_4(s, a, v2);
+        putListBefore(s, v2, nlit::place_10000);
+        v2->value.pointer = overK2(s, v2->value.pointer);
+        mandarin_digits_1_4(s, v2, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_digits_9_12(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* low = digitsBefore(markOf(b), 8);
+        if (!low) return int{kRuleSuccess};
+        Locals<1> l(s);
+        TypedValue* v1 = l[0];
+        v1->value.pointer = low;
+        switch (getShort(s, dsv::digit_count)) {
+        case 9: text_table_24(s, a, v1); break;
+        case 10: text_mandarin_e(s, a, v1); break;
+        case 11: mandarin_digits_3(s, a, v1); break;
+        default: mandarin_digits_1_4(s, a, v1); break;
+        }
+        putListBefore(s, v1, nlit::place_1e8);
+        v1->value.pointer = overK2(s, v1->value.pointer);
+        mandarin_digits_5_8(s, v1, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_mandarin_driver(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        setShort(s, nsv::hundreds_context, 0);
+        if (mandarin_digit_string(s, a, b) != kRuleSuccess) {
+            using Form = int (*)(RuleState*, RulePtr, RulePtr);
+            for (Form f : {mandarin_field_triple, mandarin_digit_block, mandarin_clock_time, mandarin_ratio})
+                if (f(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
+            SyncMark* am = markOf(a);
+            if (digitIs(s, am, 0) && digitAt(s, afterInp(s, am))) {
+                store(s, b, digitRunEnd(s, am));
+                text_table_check(s, a, b);
+            } else {
+                text_mandarin_cluster(s, a, b);
+            }
+        }
+        mandarin_decimal_part(s, b, b);
+        if (mandarin_mark_after_number(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
+        mandarin_mark_letter_after_number(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b)
+{
+    return runRule(state, [p, b](RuleState* s) {
+        SyncMark* pm = markOf(p);
+        SyncMark* v1m = matchLit(s, pm, lit::K3);
+        if (!v1m || !digitAt(s, v1m)) return int{kRuleFailed};
+        Locals<3> l(s);
+        l[0]->value.pointer = pm;
+        l[1]->value.pointer = v1m;
+        l[2]->value.pointer = digitRunEnd(s, v1m);
+        writeLit(s, l[0], l[1], nlit::decimal_run);
+        setShort(s, nsv::decimal_part_read, 1);
+        text_table_check(s, l[1], l[2]);
+        setShort(s, dsv::segment_kind, 3);
+        store(s, b, l[2]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
+// In Mandarin no amount form is read through input_text_by_language_5.
+int text_mandarin_d(RuleState* state, RulePtr, RulePtr, RulePtr, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return int{kRuleFailed}; });
+}

@@ -1,0 +1,122 @@
+// Number reading of the text rules: the literals and variables of the symbol trees, and the procedures that
+// the number sources share.
+#pragma once
+
+#include "tts/program/program_state.h"
+#include "tts/program/rule_procedures.h"
+
+namespace tts::program::text {
+
+// The position n inp tokens after m (sync marks between them skipped); none when the tokens run out.
+SyncMark* tokensAfter(RuleState* s, SyncMark* m, int n);
+// True when the inp token after m is a digit.
+bool digitAt(RuleState* s, SyncMark* m);
+// The position after the longest run of digits from m (m itself when none follows).
+SyncMark* digitRunEnd(RuleState* s, SyncMark* m);
+
+// Pool entries of the number literals (inp stream); K2, K3 and Z2 are in lit.
+namespace nlit {
+enum : int {
+    // English number words.
+    tens_stem_2 = 473,  // .. tens_stem_9 = 480
+    tens_join = 481,
+    tens_end = 482,
+    tens_end_ordinal = 483,
+    teen_0 = 484,  // .. teen_9 = 493
+    teen_2_ordinal = 494,
+    ordinal_1 = 495,
+    ordinal_2 = 496,
+    ordinal_3 = 497,
+    ordinal_5 = 498,
+    ordinal_9 = 499,
+    zero_pair_word = 500,
+    hundred_run = 501,
+    scale_run_1 = 502,  // .. scale_run_5 = 506
+    N1 = 507,
+    N2 = 508,
+    N3 = 509,
+    N4 = 510,
+    // Both trees.
+    Z3 = 512,
+    decimal_mark_run = 513,
+    // Mandarin place words.
+    place_10 = 514,
+    place_10_coded = 515,
+    place_10_long = 516,
+    ten_long = 517,
+    place_100 = 518,
+    place_1000 = 519,
+    place_10000 = 520,
+    place_1e8 = 521,
+    zero_run = 522,
+    gap_list = 523,
+    decimal_run = 524,
+    // Digit readings of keyed tables 20 and 24.
+    en_digit_0 = 525,  // .. en_digit_9 = 534
+    zh_digit_0 = 535,  // .. zh_digit_9 = 544
+    J1 = 545,
+    N1B = 546,
+    N2B = 547,
+    N3B = 548,
+    N4B = 549,
+    D0 = 47,  // .. D9 = 56
+};
+}  // namespace nlit
+
+// Short variables of the number rules (digit_count, symbol_context, symbol_state, char_context and
+// single_digit_mark are the driver's, in dsv).
+namespace nsv {
+enum : int {
+    digit_count_copy = 583,
+    hundreds_context = 585,  // Mandarin: not cleared per step
+    // The frame's svar600, which init_defaults_3 clears at each Mandarin utterance boundary and the Mandarin
+    // tone rules read.
+    decimal_part_read = sv::mandarin_pitch,
+};
+}  // namespace nsv
+
+// Program constant the long-number fallback compares language with (no reading at all then).
+constexpr std::int16_t kLanguageNoNumbers = 9;
+
+}  // namespace tts::program::text
+
+// ---- Number core
+int text_english_cluster(RuleState* state, RulePtr a, RulePtr b);
+int text_char_pair_test(RuleState* state, RulePtr a, RulePtr b);
+int count_digits(RuleState* state, RulePtr a, RulePtr b);
+int text_english_dispatch_group(RuleState* state, RulePtr a, RulePtr b);
+int read_digit_groups(RuleState* state, RulePtr a, RulePtr b);
+int number_group_one(RuleState* state, RulePtr a, RulePtr b);
+int number_pair_rule(RuleState* state, RulePtr a, RulePtr b);
+int number_long_fallback(RuleState* state, RulePtr a, RulePtr b);
+int number_suffix_rule(RuleState* state, RulePtr a, RulePtr b, RulePtr e);
+int number_empty_rule_a(RuleState* state, RulePtr a, RulePtr b);
+int number_empty_rule_b(RuleState* state, RulePtr a);
+int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y);
+
+// ---- English number words and the English symbol tree
+int english_teens(RuleState* state, RulePtr a, RulePtr b);
+int english_zero_digit(RuleState* state, RulePtr a, RulePtr m, RulePtr e);
+int english_number_suffix(RuleState* state, RulePtr a, RulePtr b);
+
+// ---- Mandarin number readers and the Mandarin symbol tree
+int text_mandarin_cluster(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_digits_3(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_digits_5_8(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_digits_9_12(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b);
+
+// ---- Numeric forms not built yet: each fails, so the symbol trees go on to the plain number readers.
+int english_field_triple(RuleState* state, RulePtr a, RulePtr b);
+int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b);
+int english_clock_time(RuleState* state, RulePtr a, RulePtr b);
+int english_digit_groups_3_2_4(RuleState* state, RulePtr a, RulePtr b);
+int english_digit_pairs(RuleState* state, RulePtr a, RulePtr b);
+int english_fraction(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_field_triple(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_clock_time(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_mark_after_number(RuleState* state, RulePtr a, RulePtr b);
+int mandarin_mark_letter_after_number(RuleState* state, RulePtr a, RulePtr b);

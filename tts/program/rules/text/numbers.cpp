@@ -1,0 +1,249 @@
+// The input-character driver and the number-reading core: counting a number's digits, choosing a reader by
+// the count, reading a long number group by group, and the letters or digits that follow a number.
+#include "../../frame/rule_authoring.h"
+#include "analysis_driver.h"
+#include "input_rules.h"
+#include "number_rules.h"
+#include "text_rules.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace tts::program::text {
+
+SyncMark* tokensAfter(RuleState* s, SyncMark* m, int n)
+{
+    for (int i = 0; i < n && m; ++i) m = afterInp(s, m);
+    return m;
+}
+
+bool digitAt(RuleState* s, SyncMark* m) { return m && isDigit(inpAfter(s, m)); }
+
+SyncMark* digitRunEnd(RuleState* s, SyncMark* m)
+{
+    return skipRun(s, m, [](TokenNode* t) { return isDigit(t); });
+}
+
+}  // namespace tts::program::text
+
+namespace {
+
+// Upper bound on the digits one count walks; longer runs are ended there (no number has that many).
+constexpr int kMaxDigitsCounted = 4096;
+
+bool languageKnown(RuleState* s) { return isMandarin(s) || isEnglish(s); }
+
+// True when exactly three digits follow m (a fourth digit after them cancels it).
+bool threeDigitGroupAt(RuleState* s, SyncMark* m)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!digitAt(s, m)) return false;
+        m = afterInp(s, m);
+    }
+    return !digitAt(s, m);
+}
+
+}  // namespace
+
+int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        TokenNode* t = inpAfter(s, am);
+        if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};
+        setShort(s, dsv::segment_kind, 3);
+        input_text_by_language_3(s, a, b);
+        if (number_continuation_rule(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
+        if (number_suffix_rule(s, a, b, b) == kRuleSuccess) return int{kRuleSuccess};
+        word_break_insert(s, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_english_cluster(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        text_char_pair_test(s, a, b);
+        number_empty_rule_a(s, a, b);
+        text_english_dispatch_group(s, a, b);
+        number_empty_rule_b(s, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_char_pair_test(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        setShort(s, dsv::single_digit_mark, 0);
+        setShort(s, nsv::digit_count_copy, 0);
+        setShort(s, dsv::digit_count, 0);
+        if (languageKnown(s)) count_digits(s, a, b);
+        setShort(s, nsv::digit_count_copy, getShort(s, dsv::digit_count));
+        if (getShort(s, dsv::digit_count) == 1 && litBefore(markOf(b), lit::M31))
+            setShort(s, dsv::single_digit_mark, 1);
+        return int{kRuleSuccess};
+    });
+}
+
+int count_digits(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* m = markOf(a);
+        std::int16_t count = getShort(s, dsv::digit_count);
+        for (int n = 0; n < kMaxDigitsCounted && m; ++n) {
+            if (litAt(s, m, lit::K2) && threeDigitGroupAt(s, afterInp(s, m))) {
+                m = afterInp(s, m);
+                continue;
+            }
+            TokenNode* t = inpAfter(s, m);
+            if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) break;
+            if (count < INT16_MAX) ++count;
+            m = tokenNextMark(t);
+        }
+        setShort(s, dsv::digit_count, count);
+        store(s, b, m);
+        return int{kRuleSuccess};
+    });
+}
+
+int text_english_dispatch_group(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        const std::int16_t n = getShort(s, dsv::digit_count);
+        if (n == 1)
+            input_text_english_4(s, a, b);
+        else if (n == 2)
+            input_text_by_language_4(s, a, b);
+        else if (n == 3)
+            input_text_english_5(s, a, b);
+        else if (n < 16 || (n <= 18 && isEnglish(s)))
+            read_digit_groups(s, a, b);
+        else
+            number_long_fallback(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int read_digit_groups(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        // The group start moves past each group and its scale word; the caller's start stays.
+        Locals<2> l(s);
+        TypedValue* start = l[0];
+        TypedValue* end = l[1];
+        start->value.pointer = markOf(a);
+        for (int guard = 0; guard < 8 && getShort(s, dsv::digit_count) >= 4; ++guard) {
+            int g = getShort(s, dsv::digit_count) % 3;
+            SyncMark* groupEnd = tokensAfter(s, start->value.pointer, g == 0 ? 3 : g);
+            if (!groupEnd) break;
+            end->value.pointer = groupEnd;
+            if (g == 0) {
+                input_text_english_5(s, start, end);
+                g = 3;
+            } else if (g == 2) {
+                input_text_by_language_4(s, start, end);
+            } else {
+                number_group_one(s, start, end);
+            }
+            input_text_english_3(s, start, end);
+            setShort(s, dsv::digit_count, static_cast<std::int16_t>(getShort(s, dsv::digit_count) - g));
+        }
+        input_text_english_5(s, start, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int number_group_one(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        word_lists_by_language_2(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int number_pair_rule(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        if (coincide(s, afterInp(s, markOf(a)), markOf(b), kInp))
+            word_lists_by_language_2(s, a, b);
+        else
+            input_text_by_language_4(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int number_long_fallback(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        if (getShort(s, tsv::language) == kLanguageNoNumbers) return int{kRuleSuccess};
+        store(s, b, skipRun(s, markOf(b), [](TokenNode* t) { return isLetter(t); }));
+        table_check_mode1(s, a, b);
+        return int{kRuleSuccess};
+    });
+}
+
+int number_suffix_rule(RuleState* state, RulePtr a, RulePtr b, RulePtr e)
+{
+    return runRule(state, [a, b, e](RuleState* s) {
+        auto suffixLetter = [](TokenNode* t) { return isLetter(t) && nameCode(t) != inp::apostrophe; };
+        SyncMark* bm = markOf(b);
+        if (!suffixLetter(inpAfter(s, bm))) return int{kRuleFailed};
+        Locals<2> l(s);
+        TypedValue* from = l[0];
+        TypedValue* to = l[1];
+        from->value.pointer = bm;
+        to->value.pointer = skipRun(s, bm, suffixLetter);
+        if (text_char_test(s, to) != kRuleSuccess) return int{kRuleFailed};
+        bool allUpper = true;
+        for (SyncMark* m = bm; m && !coincide(s, m, to->value.pointer, kInp); m = afterInp(s, m))
+            if (letCase(inpAfter(s, m)) != kCaseUpper) allUpper = false;
+        if (allUpper) {
+            table_check_mode2(s, from, to);
+            store(s, e, to->value.pointer);
+            return int{kRuleSuccess};
+        }
+        putListBefore(s, from, lit::J3);
+        if (word_lists_by_language_3(s, from, to) == kRuleSuccess) {
+            text_trailing_mark(s, a, to, pvar(s, tpv::null_position));
+            store(s, e, to->value.pointer);
+        } else {
+            store(s, e, from->value.pointer);
+        }
+        return int{kRuleSuccess};
+    });
+}
+
+// Statement-less rules of the English number reader; they succeed.
+int number_empty_rule_a(RuleState* state, RulePtr, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return int{kRuleSuccess}; });
+}
+
+int number_empty_rule_b(RuleState* state, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return int{kRuleSuccess}; });
+}
+
+int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y)
+{
+    return runRule(state, [p, y](RuleState* s) {
+        SyncMark* m = markOf(p);
+        if (litAt(s, m, lit::K1)) m = afterInp(s, m);
+        if (!digitAt(s, m)) return int{kRuleFailed};
+        Locals<2> l(s);
+        TypedValue* start = l[0];
+        start->value.pointer = m;
+        SyncMark* digitsEnd = digitRunEnd(s, m);
+        l[1]->value.pointer = digitsEnd;
+        if (isEnglish(s) && getShort(s, dsv::symbol_context) == 8 &&
+            coincide(s, tokensAfter(s, m, 4), digitsEnd, kInp) && text_char_test(s, l[1]) == kRuleSuccess) {
+            setShort(s, dsv::char_context, 1);
+        } else {
+            input_text_by_language_6(s, p, start, y, y);
+        }
+        text_table_check(s, start, y);
+        putListBefore(s, y, lit::J3);
+        return int{kRuleSuccess};
+    });
+}

@@ -1,0 +1,29 @@
+// The numeric forms that the symbol trees try before the plain number readers (clock times, dates and field
+// triples, listed ordinals, digit groups and pairs, ratios, fractions, marks after a number). They are not
+// built yet: each fails, so the trees go on to read the digits as a number.
+#include "../../frame/rule_authoring.h"
+#include "number_rules.h"
+
+using namespace tts::program;
+
+namespace {
+
+int notBuilt(RuleState* state)
+{
+    return runRule(state, [](RuleState*) { return int{kRuleFailed}; });
+}
+
+}  // namespace
+
+int english_field_triple(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int english_listed_ordinal(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int english_clock_time(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int english_digit_groups_3_2_4(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int english_digit_pairs(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int english_fraction(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_field_triple(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_digit_block(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_clock_time(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_ratio(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_mark_after_number(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
+int mandarin_mark_letter_after_number(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }

@@ -25,6 +25,20 @@ int writeReading(RuleState* s, SyncMark* a, SyncMark* b, const std::uint8_t* pho
     return kRuleFailed;
 }
 
+// Alternative 82 of table 15: a suffix morph follows the span and its first letters are e then d or s, or t,
+// or "ing".
+bool suffixCallsForB(SyncMark* end)
+{
+    TokenNode* next = morphAfter(end);
+    if (!next || morphField(next, morph::field::name) != morph::suf) return false;
+    static constexpr std::uint8_t kE[] = {2}, kD[] = {13}, kS[] = {25}, kT[] = {26}, kIng[] = {3, 21, 15};
+    SyncMark* m = nullptr;
+    if (lettersAt(end, Letters{kE, 1}, false, &m) &&
+        (lettersAt(m, Letters{kD, 1}, false) || lettersAt(m, Letters{kS, 1}, false)))
+        return true;
+    return lettersAt(end, Letters{kT, 1}, false) || lettersAt(end, Letters{kIng, 3}, false);
+}
+
 int plainTableRule(RuleState* state, int number, RulePtr start, RulePtr end)
 {
     return runRule(state, [=](RuleState* s) {
@@ -35,6 +49,12 @@ int plainTableRule(RuleState* state, int number, RulePtr start, RulePtr end)
         const int k = lookupTable(s, number, a, b);
         if (k < 0) return int{kRuleFailed};
         if (shortVar(s, lsv::lookup_only) == 1) return int{kRuleSuccess};
+        if (number == 15 && k == kSuffixContextAlternative) {
+            Reading ra, rb;
+            suffixContextReadings(&ra, &rb);
+            const Reading& r = suffixCallsForB(b) ? rb : ra;
+            return writeReading(s, a, b, r.phones, r.length, 0);
+        }
         const PlainTable* table = plainTable(number);
         if (!table || k < 1 || k > table->count) return int{kRuleFailed};
         const TableAlternative& alt = table->alternatives[k - 1];

@@ -161,6 +161,9 @@ struct FunctionWord {
     Reading reading;
 };
 const FunctionWord* functionWords(int* count);
+// Alternative 82 of table 15: reading A, or B before a suffix of the letters that call for it.
+void suffixContextReadings(Reading* a, Reading* b);
+constexpr int kSuffixContextAlternative = 82;
 
 }  // namespace tts::program::lex
 

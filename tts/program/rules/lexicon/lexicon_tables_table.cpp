@@ -782,6 +782,7 @@ constexpr TableAlternative kTable12[] = {
     {kP12_14, 5, 10, false},  // scissors
     {kP12_15, 6, 10, false},  // stomach
 };
+constexpr std::uint8_t kSuffixContextA[] = {33, 16, 27}, kSuffixContextB[] = {33, 16, 31};
 constexpr std::uint8_t kP4_1a[] = {14, 22, 42, 11, 27}, kP4_1b[] = {14, 22, 42, 11, 31};
 constexpr std::uint8_t kP4_2a[] = {14, 23, 40, 4, 27}, kP4_2b[] = {6, 23, 40, 4, 27};
 constexpr std::uint8_t kP4_3a[] = {8, 39, 20, 13, 37, 14, 20}, kP4_3b[] = {8, 39, 20, 13, 37, 3, 20};
@@ -1248,6 +1249,12 @@ const TwoReadings* contextReadings(int number, int* count)
     }
     *count = 0;
     return nullptr;
+}
+
+void suffixContextReadings(Reading* a, Reading* b)
+{
+    *a = Reading{kSuffixContextA, 3, 0};
+    *b = Reading{kSuffixContextB, 3, 0};
 }
 
 const FunctionWord* functionWords(int* count)

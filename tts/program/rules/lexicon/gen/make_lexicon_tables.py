@@ -283,9 +283,14 @@ def main():
             orth = 1 if ORTHOGRAPHY_3.get(number) == w else 0
             alts.append("    {kP%d_%d, %d, %d, %s},  // %s" % (number, i, len(codes), pat, "true" if orth else "false", w))
             cpp.append("constexpr std::uint8_t kP%d_%d[] = %s;" % (number, i, cpp_phones(codes)))
+        if number == 15:
+            # Alternative 82: the root "hous", read with s, or with z before a suffix beginning "ed", "es", "t"
+            # or "ing" ("housed", "houses", "housing").
+            rows.append(("hous", 82, "h W s, before a suffix e+d, e+s, t or ing: h W z"))
         write_table(number, titles[number][0], titles[number][1], rows)
         cpp.append("constexpr TableAlternative kTable%d[] = {\n%s\n};" % (number, "\n".join(alts)))
         plain_ids.append(number)
+    cpp.append("constexpr std::uint8_t kSuffixContextA[] = {33, 16, 27}, kSuffixContextB[] = {33, 16, 31};")
     # Table 4: heteronyms.
     rows, alts = [], []
     for w in sorted(set(HETERONYMS))[:56]:
@@ -344,6 +349,8 @@ def main():
                 "        return kTable4;\n    }\n    if (number == 5) {\n"
                 "        *count = static_cast<int>(std::size(kTable5));\n        return kTable5;\n    }\n"
                 "    *count = 0;\n    return nullptr;\n}\n\n"
+                "void suffixContextReadings(Reading* a, Reading* b)\n{\n"
+                "    *a = Reading{kSuffixContextA, 3, 0};\n    *b = Reading{kSuffixContextB, 3, 0};\n}\n\n"
                 "const FunctionWord* functionWords(int* count)\n{\n"
                 "    *count = static_cast<int>(std::size(kTable2));\n    return kTable2;\n}\n\n"
                 "}  // namespace tts::program::lex\n")

@@ -611,3 +611,35 @@ TEST_F(Lexicon, CompoundRootsAndStressedSuffixesDemoteLaterRoots)
 
 }  // namespace
 }  // namespace lexicon_test
+
+namespace lexicon_test {
+namespace {
+
+TEST_F(Lexicon, RootReadBySuffixThatFollows)
+{
+    struct Case {
+        const char* word;  // "hous" and the rest as one suffix morph, or no morph after it
+        bool suffix;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"houses", true, "h W z"},  {"housed", true, "h W z"},
+        {"housing", true, "h W z"}, {"hously", true, "h W s"},  // a suffix that calls for nothing
+        {"hously", false, "h W s"},  // no suffix morph
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        SyncMark* cut = pron::before(tokens(kInp, w.first, w.second)[4]);
+        putToken(kMorph, w.first, cut, morph::root);
+        if (c.suffix) putToken(kMorph, cut, w.second, morph::suf);
+        shortValue(state, lsv::lookup_only) = 0;
+        ASSERT_EQ(lexicon_table_15(state, pointer(50, w.first), pointer(51, cut)), kRuleSuccess);
+        EXPECT_EQ(phones(w.first, cut), c.phones);
+    }
+}
+
+}  // namespace
+}  // namespace lexicon_test

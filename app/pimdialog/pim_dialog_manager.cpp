@@ -196,6 +196,15 @@ std::int32_t CPIMDialogManager::Speak(std::int32_t stringId, const char16_t* ins
                                       const char16_t* insert6)
 {
     std::int32_t rc = CDialogManager::Speak(stringId, insert1, insert2, insert3, insert4, insert5, insert6);
+    // The speech services report the end of speaking a moment before they take the next text: a reply
+    // refused as busy while nothing is being spoken is handed over again (the pending reply, up to 1 s), so
+    // a list read aloud item by item does not stop half-way.
+    for (int retry = 0; rc == kAssBusySpeaking && retry < 100; ++retry) {
+        CAppSpeechServices* services = GetSpeechServices();
+        if (!services || services->GetSpeakingState() != kSpeechNotSpeaking) break;
+        Sleep(10);
+        rc = CDialogManager::Speak(-1);
+    }
     if (rc == 0) m_pimReplied = 1;
     return rc;
 }

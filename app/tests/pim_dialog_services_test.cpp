@@ -2,6 +2,7 @@
 // listening-mode round trip, the listening prompt, the program names kept by a purge, and list reading.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,7 +53,15 @@ public:
     std::int32_t StartListening() override { return log("listen"); }
     std::int32_t StopListening() override { return log("stop listening"); }
     std::int32_t SetListeningMode(std::int32_t mode) override { return log("mode " + std::to_string(mode)); }
-    std::int32_t StartSpeaking(const void*, std::uint32_t, std::int32_t) override { return log("speak"); }
+    std::int32_t StartSpeaking(const void*, std::uint32_t, std::int32_t) override
+    {
+        if (busyOnce.exchange(false)) {
+            log("busy");
+            return kAssBusySpeaking;
+        }
+        return log("speak");
+    }
+    std::atomic<bool> busyOnce{false};
     std::int32_t QueryExternListItem(std::uint32_t list, const char16_t* name, _ExtListItem*) override
     {
         return log("query " + std::to_string(list) + " " + narrow(name));
@@ -150,6 +159,14 @@ TEST_F(PimDialogServices, IntroductionRequestSpeaksTheIntroduction)
     EXPECT_EQ(manager.services()->calls(), Calls{"speak"});
     // A request of a type beyond the application's is refused by the queue.
     EXPECT_EQ(request(kRequestLastPim + 1), kServiceBadType);
+}
+
+TEST_F(PimDialogServices, AReplyRefusedAsBusyWhileNothingIsSpokenIsHandedOverAgain)
+{
+    manager.services()->clear();
+    manager.services()->busyOnce = true;
+    EXPECT_EQ(manager.Speak(199), 0);
+    EXPECT_EQ(manager.services()->calls(), (Calls{"busy", "speak"}));
 }
 
 TEST_F(PimDialogServices, EachEndOfSpeechReadsTheNextAppointmentUntilStopped)

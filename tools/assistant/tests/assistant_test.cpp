@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -16,15 +17,15 @@ namespace assistant_tool_test {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Result {
     int status;
     std::string out;
 };
 
-Run run(const std::string& arguments)
+Result run(const std::string& arguments)
 {
     std::string command = std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
-    Run r{-1, ""};
+    Result r{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -49,8 +50,9 @@ protected:
     // The script file with the samples' paths made absolute.
     std::string script(std::string text)
     {
-        for (std::size_t at; (at = text.find("samples/")) != std::string::npos;)
-            text.replace(at, 8, std::string(SAMPLES_DIR) + "/");
+        const std::string absolute = std::string(SAMPLES_DIR) + "/";
+        for (std::size_t at = 0; (at = text.find("samples/", at)) != std::string::npos; at += absolute.size())
+            text.replace(at, 8, absolute);
         std::string path = dir.path() + "/script.txt";
         std::ofstream(path) << text;
         return path;
@@ -64,28 +66,32 @@ protected:
 
 TEST_F(Assistant, UsageAndBadUsage)
 {
-    Run help = run("--help");
+    Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: assistant"), std::string::npos);
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
     EXPECT_EQ(run("--frobnicate").status, 2);
     EXPECT_EQ(run("--data").status, 2);
     EXPECT_EQ(run("--data " + dir.path() + "/missing").status, 2);
-    Run malformed = run(options() + " --script " + script("start -Len_us\nfly to the moon\n"));
+    Result malformed = run(options() + " --script " + script("start -Len_us\nfly to the moon\n"));
     EXPECT_EQ(malformed.status, 2);
     EXPECT_NE(malformed.out.find("line 2"), std::string::npos);
 }
 
 TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
 {
-    Run r =
+    const fs::path outbox = data + "/Mail/IMAP4/Outbox/new";
+    std::set<fs::path> before;
+    for (const auto& e : fs::directory_iterator(outbox)) before.insert(e.path());
+    Result r =
         run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_session.txt")));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("heard: what is the mobile number of Ann Lee"), std::string::npos);
     EXPECT_NE(r.out.find("reply: Your reply was sent."), std::string::npos);
-    // One message in the Outbox, with the recording attached.
+    // One new message in the Outbox, with the recording attached.
     std::vector<fs::path> sent;
-    for (const auto& e : fs::directory_iterator(data + "/Mail/IMAP4/Outbox/new")) sent.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(outbox))
+        if (!before.count(e.path())) sent.push_back(e.path());
     ASSERT_EQ(sent.size(), 1u);
     std::string message = readFile(sent[0]);
     EXPECT_NE(message.find("audreply.wav"), std::string::npos);
@@ -94,9 +100,9 @@ TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
 
 TEST_F(Assistant, FailingExpectEndsWithOne)
 {
-    Run r = run(options() + " --script " +
-                script("start -Len_us\ndialog 127 1 click\nsay 5 what time is it\nexpect It is 9:00\n"
-                       "expect It is midnight\nsay 5 what time is it\n"));
+    Result r = run(options() + " --script " +
+                   script("start -Len_us\ndialog 127 1 click\nsay 5 what time is it\nexpect It is 9:00\n"
+                          "expect It is midnight\nsay 5 what time is it\n"));
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("reply: It is 9:00 AM."), std::string::npos);
     EXPECT_NE(r.out.find("expected a reply containing \"It is midnight\""), std::string::npos);

@@ -170,8 +170,7 @@ TEST_F(VowelFill, EmptyNucleusWritesNoVowel)
 
 TEST_F(DurationFrame, SyllabicNasalIsItsOwnNucleusAndStaysInItsSyllable)
 {
-    // "m" of a Mandarin syllable without a vowel, then the next syllable's vowel. The nucleus finders are not
-    // built yet, so duration_phase falls back to the first sonorant.
+    // "m" of a Mandarin syllable without a vowel, then the next syllable's vowel: the nasal is the nucleus.
     lay({{"_m", 80}, {"_a", 120}});
     linkStream(kSyllable, {1});
     setPointer(tpv::syllable_start, begin());
@@ -185,7 +184,9 @@ TEST_F(DurationFrame, SyllabicNasalIsItsOwnNucleusAndStaysInItsSyllable)
     EXPECT_EQ(dump(kPhone), "| " + std::to_string(phoneCode("_m")) + " | | " + std::to_string(phoneCode("_a")) + " |");
     EXPECT_EQ(msSum(state, marks[1], end()), 120 + msSum(state, marks[1], nextMarkInCluster(marks[1], kPhone)));
     EXPECT_EQ(sv(tsv::language), sv(tsv::language_mandarin));
-    EXPECT_EQ(lv(tlv::syllable_end_time), lv(tlv::syllable_start_time) + 80);
+    // The syllable ends where the nasal's time (as the Mandarin duration rules set it) ends.
+    EXPECT_GT(msSum(state, begin(), marks[1]), 0);
+    EXPECT_EQ(lv(tlv::syllable_end_time), lv(tlv::syllable_start_time) + msSum(state, begin(), marks[1]));
 }
 
 TEST_F(DurationFrame, NucleusFallbackPrefersTheVowelThenEmpty)

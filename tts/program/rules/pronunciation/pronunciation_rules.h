@@ -190,3 +190,5 @@ int mandarin_phone_voicing(RuleState* state, RulePtr start, RulePtr end);
 int mandarin_word_tones(RuleState* state, RulePtr start, RulePtr end);
 int mandarin_tone_rules(RuleState* state, RulePtr start, RulePtr end);
 int mandarin_tone_last(RuleState* state, RulePtr start, RulePtr end);
+// The English letter-to-sound driver over a word (letter_rules.h has its letter rules).
+int letter_to_sound(RuleState* state, RulePtr start, RulePtr end);

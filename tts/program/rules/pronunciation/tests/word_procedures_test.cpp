@@ -182,17 +182,18 @@ TEST_F(WordProcedures, EnglishWordRunsItsModulesInOrderAndStressesInEnglish)
     auto words = sentence("ni3 bus");
     setWordField(words[1], "forgn", "yes");
     putToken(kMorph, words[1].first, words[1].second, code("morph", "name", "root"));
-    // The letter-to-sound module gives the word its phones; the later modules run although it fails.
-    setModuleAction("letter_to_sound", [&](SyncMark* a, SyncMark* b) { writePhones(a, b, "b A s"); });
+    // The lexicon gives the word its phones (the root is left with phonesAssigned undef, so the letter-to-sound
+    // driver passes it by); the later modules run although it fails.
+    setModuleAction("lexicon_pronounce", [&](SyncMark* a, SyncMark* b) { writePhones(a, b, "b A s"); });
     pronounceAll();
     std::vector<std::string> names;
     for (const ModuleCall& c : moduleCalls()) {
         names.push_back(c.name);
         EXPECT_EQ(c.language, 1) << c.name;
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"lexicon_pronounce", "letter_to_sound", "syllable_rules", "stress_syllables",
-                                        "english_word_stress"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::string>{"lexicon_pronounce", "syllable_rules", "stress_syllables", "english_word_stress"}));
     EXPECT_EQ(phones(words[1].first, words[1].second), "b A s");
     EXPECT_EQ(syllables(words[1].first, words[1].second), "1/1/0");  // cut by the morphophonemic rules
     EXPECT_EQ(language(), 6);

@@ -258,7 +258,6 @@ int accent_values_by_language_18(RuleState* state);
     X(english_letter_patterns, (RuleState* state, RulePtr x, RulePtr a, RulePtr b), (state, x, a, b)) \
     X(mandarin_foreign_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(english_word_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
-    X(letter_to_sound, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     /* the vowel letter rules of letter_to_sound (on letter_start .. letter_end); the onset test of the morph \
        at morph_start */ \
     X(lts_vowel_1, (RuleState* state), (state)) \

@@ -1,0 +1,260 @@
+// The letter-to-sound driver and the consonant rules: real English words' consonant spellings to phones
+// (silent letters, digraphs, soft and hard c and g, doubled consonants within and across morphs), the
+// British endings rewritten before conversion, the word orthography a foreign spelling sets, and the phone
+// marks the cleanup leaves. Vowel letters get one stand-in phone each (module_doubles.cpp).
+#include <gtest/gtest.h>
+
+#include "letter_rules.h"
+#include "support/pron_fixture.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::runtime;
+
+namespace pron_test {
+namespace {
+
+class LetterToSound : public PronTest {
+protected:
+    // One English word whose morphs are split at the '|' of `spelling`; every morph a root left without
+    // phones unless `assigned` names another phonesAssigned value for it.
+    Span word(const std::string& spelling, std::vector<std::string> assigned = {}, std::vector<std::string> names = {})
+    {
+        TearDown();
+        SetUp();
+        setLanguage(true);
+        std::string letters;
+        std::vector<std::size_t> cuts{0};
+        for (char c : spelling) {
+            if (c == '|') {
+                cuts.push_back(letters.size());
+            } else {
+                letters += c;
+            }
+        }
+        cuts.push_back(letters.size());
+        auto words = sentence(letters);
+        Span w = words[0];
+        auto inp = tokens(kInp, w.first, w.second);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            SyncMark* a = cuts[k] == 0 ? w.first : pron::after(inp[cuts[k] - 1]);
+            SyncMark* b = cuts[k + 1] == letters.size() ? w.second : pron::after(inp[cuts[k + 1] - 1]);
+            const std::string name = k < names.size() ? names[k] : "root";
+            putToken(kMorph, a, b, code("morph", "name", name.c_str()));
+            TokenNode* m = pron::tokenAfter(pron::overMarks(a, kMorph), kMorph);
+            const std::string pa = k < assigned.size() ? assigned[k] : "no";
+            pron::setField(kMorph, m, 2, code("morph", "phonesAssigned", pa.c_str()));
+        }
+        shortValue(state, pron::ltss::word_orthography) = 0;
+        shortValue(state, pron::ltss::root_count) = static_cast<std::int16_t>(cuts.size() - 1);
+        return w;
+    }
+
+    std::string convert(const std::string& spelling)
+    {
+        Span w = word(spelling);
+        run(w);
+        return phones(w.first, w.second);
+    }
+
+    void run(const Span& w)
+    {
+        pointerValue(state, pv::cur_word_start) = w.first;
+        pointerValue(state, pv::cur_word_end) = w.second;
+        TypedValue a = pron::pointerValueOf(w.first), b = pron::pointerValueOf(w.second);
+        EXPECT_EQ(letter_to_sound(state, &a, &b), kRuleSuccess);
+    }
+
+    // The phone stream from a to b has no two adjacent marks except where the morph stream passes the
+    // second (a morph boundary).
+    int emptyGaps(SyncMark* a, SyncMark* b)
+    {
+        int gaps = 0;
+        for (SyncMark* m = a; m && m != b && markPasses(m, kPhone);) {
+            void* node = markForward(m, kPhone);
+            if (!node) break;
+            if (nodeIsMark(node)) {
+                if (!markPasses(asMark(node), kMorph)) ++gaps;
+                m = asMark(node);
+            } else {
+                m = pron::after(asToken(node));
+            }
+        }
+        return gaps;
+    }
+};
+
+TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
+{
+    struct Case {
+        const char* spelling;
+        const char* phones;
+    } const cases[] = {
+        // silent letters
+        {"knit", "n I t"},  // kn-
+        {"calm", "k @ m"},  // -lm after a
+        {"half", "h @ f"},  // -lf
+        {"walk", "w @ k"},  // -lk
+        {"folk", "f a k"},  // -olk
+        {"lamb", "l @ m"},  // -mb
+        {"hymn", "h I m"},  // -mn
+        {"mnemonic", "n E m a n I k"},  // mn-
+        {"psalm", "s @ m"},  // ps-
+        {"write", "r I t"},  // wr-
+        {"debt", "d E t"},  // -bt
+        {"night", "n I t"},  // gh before t
+        {"sign", "s I n"},  // -gn
+        {"castle", "k @ s x l"},  // -stle: silent t, syllabic l
+        {"listen", "l I s E n"},  // -sten
+        // digraphs
+        {"phone", "f a n"},
+        {"think", "T I n k"},
+        {"other", "a D E r"},
+        {"ship", "S I p"},
+        {"church", "C A r C"},
+        {"chorus", "k a r A s"},  // listed: k
+        {"machine", "m @ S I n"},  // listed: ʃ
+        {"what", "w @ t"},  // wh
+        {"khaki", "k @ k I"},  // kh
+        {"ghost", "g a s t"},  // gh-
+        {"edge", "E J"},  // dg
+        {"adjust", "@ J A s t"},  // dj
+        {"sing", "s I G"},  // ng
+        {"school", "s k a a l"},  // sch
+        {"zhivago", "Z I v @ g a"},  // zh
+        // qu and x
+        {"queen", "k w E E n"},
+        {"box", "b a k s"},
+        {"anxious", "@ n k S x s"},
+        // soft and hard c and g
+        {"cat", "k @ t"},
+        {"city", "s I t i"},
+        {"cycle", "s Y k x l"},
+        {"special", "s p E S x l"},
+        {"gem", "J E m"},
+        {"go", "g a"},
+        {"giant", "J Y @ n t"},
+        {"magic", "m @ J I k"},
+        {"get", "g E t"},  // listed: hard before e
+        {"vague", "v @ g"},
+        {"religious", "r E l I J x s"},
+        // t and s in palatal endings
+        {"nation", "n @ S a n"},
+        {"question", "k w E s C a n"},
+        {"nature", "n @ C A r"},
+        {"vision", "v I Z x n"},
+        {"mission", "m I S x n"},
+        {"measure", "m E @ Z A r"},
+        {"music", "m A z I k"},  // listed: z
+        {"reason", "r E @ z a n"},
+        // doubled consonants inside a morph: one phone
+        {"letter", "l E t E r"},
+        {"happy", "h @ p i"},
+        {"back", "b @ k"},
+        {"egg", "E g"},
+        {"buzz", "b A z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        EXPECT_EQ(convert(c.spelling), c.phones);
+    }
+}
+
+TEST_F(LetterToSound, DoubledConsonantAcrossMorphsKeepsBoth)
+{
+    EXPECT_EQ(convert("hat|trick"), "h @ t t r I k");
+    EXPECT_EQ(convert("book|keeper"), "b a a k k E E p E r");
+    EXPECT_EQ(convert("bookkeeper"), "b a a k E E p E r");
+}
+
+TEST_F(LetterToSound, SilentLettersLeaveNoEmptyPhoneGap)
+{
+    for (const char* spelling : {"knight", "what", "psalm", "castle", "lamb", "sign", "hat|trick", "walk|way"}) {
+        SCOPED_TRACE(spelling);
+        Span w = word(spelling);
+        run(w);
+        EXPECT_EQ(emptyGaps(w.first, w.second), 0);
+    }
+}
+
+TEST_F(LetterToSound, BritishEndingsAreRewrittenBeforeConversion)
+{
+    struct Case {
+        const char* spelling;
+        const char* letters;
+        const char* phones;
+    } const cases[] = {
+        {"colour", "color", "k a l a r"},  // -our loses its u
+        {"favourite", "favorite", "f @ v a r I t"},
+        {"centre", "center", "s E n t E r"},  // -re becomes -er
+        {"fibre", "fiber", "f I b E r"},  // -bre only for listed words
+        {"analyse", "analyze", "@ n @ l Y z"},  // -yse becomes -yze
+        {"contour", "contour", "k a n t a A r"},  // listed: kept
+        {"acre", "acre", "@ k x r"},  // listed: kept, syllabic r
+        {"hour", "hour", "h a A r"},  // no consonant and vowel before: kept
+        {"timbre", "timbre", "t I m b R"},  // -bre not listed: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        Span w = word(c.spelling);
+        run(w);
+        std::string letters;
+        for (TokenNode* t : tokens(kInp, w.first, w.second)) {
+            const int k = frametest::tokenName(kInp, t);
+            letters += k >= 1 && k <= 5 ? "aeiou"[k - 1] : k >= 11 && k <= 31 ? "bcdfghjklmnpqrstvwxyz"[k - 11] : '?';
+        }
+        EXPECT_EQ(letters, c.letters);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+    }
+}
+
+TEST_F(LetterToSound, ForeignSpellingsSetTheWordOrthography)
+{
+    struct Case {
+        const char* spelling;
+        const char* phones;
+        int orthography;
+    } const cases[] = {
+        {"xiang", "S I @ G", 6},  // pinyin x
+        {"hsu", "S A", 6},  // Wade-Giles hs
+        {"perez", "p E r E z", 2},  // Spanish -ez
+        {"jose", "h a s", 2},  // listed Spanish j
+        {"unique", "A n I k", 3},  // French -que
+        {"organiz|ation", "a r g @ n I z @ S a n", 0},  // -iz- before -ation: English
+        {"box", "b a k s", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        EXPECT_EQ(convert(c.spelling), c.phones);
+        EXPECT_EQ(shortValue(state, pron::ltss::word_orthography), c.orthography);
+    }
+}
+
+TEST_F(LetterToSound, OnlyRootsWithoutPhonesAreConverted)
+{
+    // A root the lexicon pronounced and a suffix morph are left alone; the other root is converted.
+    Span w = word("cat|dog|s", {"dict", "no", "no"}, {"root", "root", "suffix"});
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "d a g");
+    // Several roots: the orthography starts again at 0 for each.
+    w = word("xu|cat");
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "S A k @ t");
+    EXPECT_EQ(shortValue(state, pron::ltss::word_orthography), 0);
+    // With one root the orthography set before the driver carries on.
+    w = word("cat");
+    shortValue(state, pron::ltss::word_orthography) = 3;
+    run(w);
+    EXPECT_EQ(shortValue(state, pron::ltss::word_orthography), 3);
+    EXPECT_EQ(pointerValue(state, pron::ltsv::letter_start), pointerValue(state, pv::null_pointer));
+}
+
+TEST_F(LetterToSound, LettersWithoutRulesGetNoPhones)
+{
+    EXPECT_EQ(convert("c4t"), "k t");
+    EXPECT_EQ(convert("f"), "f");
+    EXPECT_EQ(convert("v"), "v");
+}
+
+}  // namespace
+}  // namespace pron_test

@@ -643,3 +643,40 @@ TEST_F(Lexicon, RootReadBySuffixThatFollows)
 
 }  // namespace
 }  // namespace lexicon_test
+
+namespace lexicon_test {
+namespace {
+
+TEST_F(Lexicon, LookupChainRecordsItsHitsInTheMorphs)
+{
+    // A whole-word hit in the word-class pass over a span of several morphs leaves one root marked worddict.
+    auto w = sentence("colonel")[0];
+    SyncMark* cut = pron::before(tokens(kInp, w.first, w.second)[5]);
+    putToken(kMorph, w.first, cut, morph::root);
+    putToken(kMorph, cut, w.second, morph::suf);
+    shortValue(state, lsv::lexicon_pass) = 1;
+    shortValue(state, lsv::lookup_only) = 1;
+    ASSERT_EQ(lexicon_morph_insert(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(morphs(w), "root:worddict");
+    EXPECT_EQ(phones(), "");
+    EXPECT_EQ(shortValue(state, lsv::lexicon_hit), 1);
+    // Outside English the user-dictionary lookup path fails without touching the span.
+    setLanguage(false);
+    EXPECT_NE(morph_lexicon_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(morphs(w), "root:worddict");
+    // A part of a split word: in the word-class pass a plain root; in the pronunciation pass it is looked up
+    // in the root tables, and a root marked no when none has it (the whole-word table is not consulted).
+    setLanguage(true);
+    shortValue(state, lsv::lexicon_hit) = 0;
+    ASSERT_EQ(lexicon_root_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(morphs(w), "root:undef");
+    shortValue(state, lsv::lexicon_pass) = 2;
+    shortValue(state, lsv::lookup_only) = 0;
+    shortValue(state, lsv::dict_lookup_armed) = 1;
+    ASSERT_EQ(lexicon_root_lookup(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(morphs(w), "root:no");
+    EXPECT_EQ(phones(), "");
+}
+
+}  // namespace
+}  // namespace lexicon_test

@@ -1,0 +1,186 @@
+// Numbers read into words: real English and Mandarin numbers through the input-character driver to the
+// text they become, the digit counter's groups, and the endings and decimal parts after a number.
+#include <gtest/gtest.h>
+
+#include "analysis_driver.h"
+#include "annotations.h"
+#include "input_rules.h"
+#include "number_rules.h"
+#include "support/text_fixture.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+using namespace tts::runtime;
+
+namespace numbers_test {
+
+class Numbers : public texttest::TextTest {
+protected:
+    // Runs the driver on the number that starts `text` and returns the whole inp text after it.
+    std::string read(const char* text, bool mandarin, int* status = nullptr)
+    {
+        restart();
+        setLanguage(mandarin);
+        readAll(text);
+        TypedValue* y = ptr(nullptr);
+        const int rc = text_char_driver(state, ptr(before(0)), y);
+        if (status) *status = rc;
+        end = y->value.pointer;
+        return inpText();
+    }
+    SyncMark* end = nullptr;
+};
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+TEST_F(Numbers, EnglishNumbersBecomeWords)
+{
+    const Case cases[] = {
+        // one to three digits
+        {"one digit", "7 x^", " seven x"},
+        {"tens and a unit", "21 x^", "twenty one x"},
+        {"round tens", "40 x^", "forty x"},
+        {"ten", "10 x^", "ten x"},
+        {"twelve", "12 x^", "twelve x"},
+        {"a teen", "13 x^", "thirteen x"},
+        {"three digits", "999 x^", " nine hundred ninety nine x"},
+        // groups with scale words; zeros the readers leave unread stay digits
+        {"a zero inside three digits", "305 x^", " three hundred0 five x"},
+        {"round hundreds", "300 x^", " three hundred00 x"},
+        {"four digits", "2026 x^", " two thousand0 twenty six x"},
+        {"a round thousand", "1000 x^", " one thousand000 x"},
+        {"groups separated by commas", "1,234,567 x^",
+         " one million, two hundred thirty four thousand, five hundred sixty seven x"},
+        {"a comma before two digits ends the number", "12,34 x^", "twelve,34 x"},
+        // ordinals
+        {"first", "1st x^", "first x"},
+        {"second", "2nd x^", "second x"},
+        {"third", "3rd x^", "third x"},
+        {"fourth keeps its ending", "4th x^", " fourth x"},
+        {"fifth", "5th x^", "fifth x"},
+        {"ninth", "9th x^", "ninth x"},
+        {"eleventh", "11th x^", "eleventh x"},
+        {"twelfth", "12th x^", "twelfth x"},
+        {"twentieth", "20th x^", "twentieth x"},
+        {"twenty-first", "21st x^", "twenty first x"},
+        {"the zeros before an ending go", "100th x^", " one hundredth x"},
+        // decimals and digit strings
+        {"a decimal part", "3.14 x^", " three point one four x"},
+        {"zero point five", "0.5 x^", " zero point five x"},
+        {"a leading zero reads digit by digit", "007 x^", " zero zero seven x"},
+        // letters after a number
+        {"a lower-case unit gets a break", "15kg x^", "fifteen kg x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        EXPECT_EQ(read(c.text, false, &status), c.expected);
+        EXPECT_EQ(status, kRuleSuccess);
+    }
+}
+
+TEST_F(Numbers, MandarinNumbersBecomeSyllables)
+{
+    const Case cases[] = {
+        {"one digit", "7 x^", "qi1 x"},
+        {"ten", "10 x^", "shi2 x"},
+        {"ten and a unit", "12 x^", "shi2er4 x"},
+        {"round tens", "20 x^", "er4shi2 x"},
+        {"tens and a unit", "25 x^", "er4shi2wu3 x"},
+        {"a zero inside three digits", "105 x^", "yi1 bai3ling2wu3 x"},
+        {"one hundred and ten", "110 x^", "yi1 bai3 yi1shi2 x"},
+        {"a round thousand", "1000 x^", "yi1 qian1000 x"},
+        {"a zero before the tens", "2026 x^", "er4 qian1ling2 er4shi2liu4 x"},
+        {"two zeros inside four digits", "1005 x^", "yi1 qian1ling2 0wu3 x"},
+        {"ten thousand", "10000 x^", "yi1 wan40000 x"},
+        {"five digits", "12345 x^", "yi1 wan4er4 qian1san1 bai3 si4shi2wu3 x"},
+        {"a hundred thousand", "100000 x^", "shi2 wan40000 x"},
+        {"nine digits", "123456789 x^", "yi1 yi4 er4 qian1san1 bai3 si4shi2wu3 wan4liu4 qian1qi1 bai3 ba1shi2jiu3 x"},
+        {"a decimal part", "3.14 x^", "san1dian3yi1si4 x"},
+        {"a leading zero reads digit by digit", "0123 x^", "ling2yi1er4san1 x"},
+        {"groups separated by commas", "1,234,567 x^", "yi1 bai3, er4shi2san1 wan4si4 qian1,wu3 bai3 liu4shi2qi1 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, true), c.expected);
+    }
+}
+
+TEST_F(Numbers, TheDriverTakesOnlyADigitWithTextAfterIt)
+{
+    int status = -1;
+    EXPECT_EQ(read("ab x^", false, &status), "ab x");
+    EXPECT_EQ(status, kRuleFailed);
+    // A number read sets the segment kind of numbers and returns its end.
+    EXPECT_EQ(read("42 x^", false, &status), "forty two x");
+    EXPECT_EQ(status, kRuleSuccess);
+    EXPECT_EQ(sv(dsv::segment_kind), 3);
+    EXPECT_TRUE(coincide(state, end, before(9), kInp));
+}
+
+TEST_F(Numbers, DigitCountAndTheGroupSeparator)
+{
+    struct Count {
+        const char* text;
+        int digits;
+        int endsAt;  // tokens from the start to the end of the number
+    } cases[] = {
+        {"1,234 x^", 4, 5},  // a comma before exactly three digits is stepped over
+        {"1,23 x^", 1, 1},  // before two digits it ends the number
+        {"1,2345 x^", 1, 1},  // and before four
+        {"12345678 x^", 8, 8},
+    };
+    for (const Count& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        TypedValue* y = ptr(nullptr);
+        ASSERT_EQ(text_char_pair_test(state, ptr(before(0)), y), kRuleSuccess);
+        EXPECT_EQ(sv(dsv::digit_count), c.digits);
+        EXPECT_EQ(sv(nsv::digit_count_copy), c.digits);
+        EXPECT_TRUE(coincide(state, y->value.pointer, before(c.endsAt), kInp));
+    }
+}
+
+TEST_F(Numbers, ScaleWordsByTheDigitsLeft)
+{
+    const Case cases[] = {
+        {"seven digits: million after the first group, thousand after the second", "1234567 x^",
+         " one million two hundred thirty four thousand five hundred sixty seven x"},
+        {"an empty group gets no scale word", "1000001 x^", " one million00000 one x"},
+        {"ten digits", "1000000000 x^", " one billion000000000 x"},
+        {"thirteen digits", "2000000000000 x^", " two trillion000000000000 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, false), c.expected);
+    }
+}
+
+TEST_F(Numbers, KeyedDigitTables)
+{
+    // Table 20 reads a digit; a letter is no key of it and nothing changes.
+    restart();
+    setLanguage(false);
+    readAll("8q x^");
+    EXPECT_EQ(text_table_20(state, ptr(before(0)), ptr(before(1))), kRuleSuccess);
+    EXPECT_EQ(inpText(), " eightq x");
+    restart();
+    setLanguage(false);
+    readAll("q8 x^");
+    EXPECT_EQ(text_table_20(state, ptr(before(0)), ptr(before(1))), kRuleFailed);
+    EXPECT_EQ(inpText(), "q8 x");
+    // Table 24 refuses a span while the word template is of another class than numerals and undetermined.
+    restart();
+    setLanguage(true);
+    readAll("8 x^");
+    EXPECT_EQ(text_table_24(state, ptr(before(0)), ptr(before(1))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "ba1 x");
+}
+
+}  // namespace numbers_test

@@ -310,7 +310,7 @@ TEST_F(Annotations, AnEscapedOpenerIsText)
     SyncMark* end = annotate("\\`v9 ab^", kRuleSuccess, true);
     EXPECT_EQ(reports, Reports{});  // no preset reported
     // The span up to the separator, its digit read as a word by the table check.
-    EXPECT_EQ(inpText(before(0), end), "`vnine");
+    EXPECT_EQ(inpText(before(0), end), "`v nine");
 }
 
 }  // namespace

@@ -25,13 +25,14 @@ bool nucToneIs(TokenNode* phrase, const char* name)
 }
 bool noNucleus(TokenNode* phrase) { return nucToneIs(phrase, "none") || nucToneIs(phrase, "noneZero"); }
 
-// Runs a word rule that takes (word start, short value) on word w.
+// Runs a word rule that takes (word start, short value) on word w. The rule only sets fields of the word,
+// so its position needs no frame root.
 template<typename Rule> int onWord(RuleState* s, Rule rule, TokenNode* w, std::int16_t value)
 {
-    Locals<1> l(s);
-    l[0]->value.pointer = tokenPrevMark(w);
+    TypedValue p{kTypePointer, 0, {}};
+    p.value.pointer = tokenPrevMark(w);
     TypedValue v{kTypeShort, value, {}};
-    return rule(s, l[0], &v);
+    return rule(s, &p, &v);
 }
 
 int indexOf(const WordRun& run, TokenNode* w)

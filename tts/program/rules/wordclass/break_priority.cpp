@@ -154,9 +154,9 @@ int phrase_break_priority(RuleState* state, RulePtr phraseStart, RulePtr phraseE
         TypedValue count{kTypeShort, 0, {}};
         word_pair_rule(s, phraseStart, phraseEnd, &count);
         std::int16_t top = 0;
+        Locals<2> l(s);  // the word's bounds, which the predicates may widen
         for (int i = 0; i < words.n; ++i) {
             TokenNode* w = words.w[i];
-            Locals<2> l(s);
             l[0]->value.pointer = tokenPrevMark(w);
             l[1]->value.pointer = tokenNextMark(w);
             TypedValue v{kTypeShort, 0, {}};

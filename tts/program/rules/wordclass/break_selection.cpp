@@ -184,6 +184,7 @@ int phrase_break_count(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd,
         }
         SyncMark* p = markOf(phraseStart);
         SyncMark* end = markOf(phraseEnd);
+        Locals<2> l(s);
         while (p && p != end && breaks > 0) {
             void* node = markForward(p, kIntonPhr);
             if (!node) break;
@@ -195,7 +196,6 @@ int phrase_break_count(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd,
             WordRun part;
             wordsBetween(s, p, q, &part);
             if (part.n > 0 && !coincide(s, q, end, kWord)) {
-                Locals<2> l(s);
                 l[0]->value.pointer = p;
                 l[1]->value.pointer = q;
                 phrase_break_insert(s, l[0], l[1]);

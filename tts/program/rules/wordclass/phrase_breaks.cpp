@@ -32,12 +32,12 @@ int phrase_break_mark(RuleState* state)
         if (getShort(s, psv::pp_flag) == 0) return int{kRuleSuccess};
         SyncMark* end = at(s, wpv::stretch_end);
         SyncMark* m = at(s, wpv::stretch_start);
+        Locals<1> l(s);
         while (m && m != end && markPasses(m, kIntonPhr)) {
             void* node = markForward(m, kIntonPhr);
             if (!node) break;
             SyncMark* next = nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node));
             if (next == end) break;
-            Locals<1> l(s);
             l[0]->value.pointer = next;
             phrase_by_language_1(s, l[0]);
             // A removed boundary: go on from the next inton_phr mark after it.
@@ -101,6 +101,7 @@ int phrase_break_rules(RuleState* state)
         phrase_break_mark(s);
         SyncMark* end = at(s, wpv::stretch_end);
         SyncMark* m = at(s, wpv::stretch_start);
+        Locals<2> l(s);
         while (m && m != end && markPasses(m, kIntonPhr)) {
             void* node = markForward(m, kIntonPhr);
             if (!node) break;
@@ -113,7 +114,6 @@ int phrase_break_rules(RuleState* state)
                 m = e;
                 continue;
             }
-            Locals<2> l(s);
             l[0]->value.pointer = m;
             l[1]->value.pointer = e;
             const bool last = coincide(s, e, end, kWord);

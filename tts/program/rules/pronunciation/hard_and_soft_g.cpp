@@ -88,7 +88,7 @@ bool gStatements(LetterView& v)
         const int k = i + 2;
         if (v.inList(kListGuHard)) return false;
         if (v.spells(k, "ing") && write(k, "g y u")) return true;  // arguing
-        if (v.at(i - 1) == 'n' && v.at(k) == 'i' && v.oneOf(k + 1, "nsc") && write(k, "g w")) return true;  // penguin
+        if (v.at(i - 1) == 'n' && v.at(k) == 'i' && v.oneOf(k + 1, "nsd") && write(k, "g w")) return true;  // penguin
         if (v.vowelBefore() && v.at(k) == 'e' && v.endsAt(k + 1)) {  // vague, league
             v.extendTo(k + 1);
             return false;

@@ -118,8 +118,8 @@ bool sStatements(LetterView& v, bool& silent)
                         setShortVar(s, ltss::word_orthography, 2);
                         return true;
                     }
-                } else if (doubled || v.oneOf(i - 1, "nl") || (v.at(i - 1) == 'l' && v.vowel(i - 2))) {
-                    if (writeOver(v, k + 2, "S x")) return true;  // mission, tension, Russian
+                } else if (doubled || v.oneOf(i - 1, "nl", true) || v.at(end) == 'l') {
+                    if (writeOver(v, k + 2, "S x")) return true;  // mission, tension, controversial
                 } else if (writeOver(v, k + 2, "Z x")) {
                     return true;  // vision, Asian
                 }

@@ -153,6 +153,25 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         {"back", "b @ k"},
         {"egg", "E g"},
         {"buzz", "b A z"},
+        {"possess", "p a z E s"},
+        // further spellings of single rules
+        {"psych", "s Y k"},  // morph-initial psych
+        {"alf", "@ l f"},  // listed: the l is sounded
+        {"padre", "p @ d r i"},  // listed final re
+        {"zucchini", "z A k I n I"},  // cch
+        {"cappuccino", "k @ p A C I n a"},  // cc before i
+        {"vaccine", "v @ k s I n"},  // listed: k s
+        {"prism", "p r I z x m"},  // -sm, its m merged
+        {"matthew", "m @ T E w"},  // tth after a
+        {"thomas", "t a m @ s"},  // listed: t, silent h
+        {"blitz", "b l I t s"},
+        {"nietzsche", "n I E C"},
+        {"my", "m Y"},
+        {"gym", "J I m"},
+        {"yes", "y E s"},
+        {"type", "t Y p"},
+        {"myrtle", "m R t x l"},
+        {"goodbye", "g a a d b Y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spelling);
@@ -165,6 +184,8 @@ TEST_F(LetterToSound, DoubledConsonantAcrossMorphsKeepsBoth)
     EXPECT_EQ(convert("hat|trick"), "h @ t t r I k");
     EXPECT_EQ(convert("book|keeper"), "b a a k k E E p E r");
     EXPECT_EQ(convert("bookkeeper"), "b a a k E E p E r");
+    // A soft c before the e of the next morph.
+    EXPECT_EQ(convert("fac|et"), "f @ s E t");
 }
 
 TEST_F(LetterToSound, SilentLettersLeaveNoEmptyPhoneGap)
@@ -220,6 +241,7 @@ TEST_F(LetterToSound, ForeignSpellingsSetTheWordOrthography)
         {"perez", "p E r E z", 2},  // Spanish -ez
         {"jose", "h a s", 2},  // listed Spanish j
         {"unique", "A n I k", 3},  // French -que
+        {"champagne", "S @ m p @ n", 3},  // listed ch, French -gne
         {"organiz|ation", "a r g @ n I z @ S a n", 0},  // -iz- before -ation: English
         {"box", "b a k s", 0},
     };

@@ -198,6 +198,30 @@ TEST_F(LetterToSound, SilentLettersLeaveNoEmptyPhoneGap)
     }
 }
 
+TEST_F(LetterToSound, SuffixWithoutPhonesBeforeTheLastMorphKeepsItsMarks)
+{
+    // walk (converted) | e (a suffix without phones) | d (the lexicon's phone): the suffix's empty stretch
+    // stays, so the root's closing phone mark is kept.
+    Span w = word("walk|e|d", {"no", "dict", "dict"}, {"root", "suffix", "root"});
+    auto inp = tokens(kInp, w.first, w.second);
+    SyncMark* rootEnd = pron::after(inp[3]);
+    SyncMark* suffixEnd = pron::after(inp[4]);
+    writePhones(suffixEnd, w.second, "d");
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "w @ k d");
+    EXPECT_TRUE(markPasses(rootEnd, kPhone));
+    EXPECT_TRUE(markPasses(suffixEnd, kPhone));
+    // With a second morph after the suffix the empty stretch is merged into the boundary mark.
+    w = word("walk|e|d|s", {"no", "dict", "dict", "dict"}, {"root", "suffix", "root", "suffix"});
+    inp = tokens(kInp, w.first, w.second);
+    rootEnd = pron::after(inp[3]);
+    suffixEnd = pron::after(inp[4]);
+    writePhones(suffixEnd, pron::after(inp[5]), "d");
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "w @ k d");
+    EXPECT_FALSE(markPasses(rootEnd, kPhone) && markPasses(suffixEnd, kPhone));
+}
+
 TEST_F(LetterToSound, BritishEndingsAreRewrittenBeforeConversion)
 {
     struct Case {

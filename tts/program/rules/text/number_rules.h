@@ -107,12 +107,17 @@ int mandarin_digits_5_8(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_digits_9_12(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b);
 
-// ---- Numeric forms not built yet: each fails, so the symbol trees go on to the plain number readers.
+// ---- English numeric forms
 int english_field_triple(RuleState* state, RulePtr a, RulePtr b);
-int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b);
 int english_clock_time(RuleState* state, RulePtr a, RulePtr b);
 int english_digit_groups_3_2_4(RuleState* state, RulePtr a, RulePtr b);
 int english_digit_pairs(RuleState* state, RulePtr a, RulePtr b);
+int english_long_digit_groups(RuleState* state, RulePtr a, RulePtr b);
+int pair_split_test(RuleState* state, RulePtr p);
+int read_digit_pairs(RuleState* state, RulePtr first, RulePtr middle, RulePtr end);
+
+// ---- Numeric forms not built yet: each fails, so the symbol trees go on to the plain number readers.
+int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b);
 int english_fraction(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_field_triple(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b);

@@ -1,6 +1,6 @@
-// The numeric forms that the symbol trees try before the plain number readers (clock times, dates and field
-// triples, listed ordinals, digit groups and pairs, ratios, fractions, marks after a number). They are not
-// built yet: each fails, so the trees go on to read the digits as a number.
+// The numeric forms that the symbol trees try before the plain number readers and that are not built yet
+// (English listed ordinals and fractions; the Mandarin field triples, digit blocks, clock times, ratios and
+// marks after a number): each fails, so the trees go on to read the digits as a number.
 #include "../../frame/rule_authoring.h"
 #include "number_rules.h"
 
@@ -15,11 +15,7 @@ int notBuilt(RuleState* state)
 
 }  // namespace
 
-int english_field_triple(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int english_listed_ordinal(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
-int english_clock_time(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
-int english_digit_groups_3_2_4(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
-int english_digit_pairs(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int english_fraction(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_field_triple(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_digit_block(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }

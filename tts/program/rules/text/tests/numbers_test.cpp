@@ -7,6 +7,7 @@
 #include "input_rules.h"
 #include "number_rules.h"
 #include "support/text_fixture.h"
+#include "tts/program/text/stream_dump.h"
 
 using namespace tts::program;
 using namespace tts::program::text;
@@ -27,6 +28,13 @@ protected:
         if (status) *status = rc;
         end = y->value.pointer;
         return inpText();
+    }
+    std::string streamLine(const char* name)
+    {
+        const std::string dump = dumpStreams(state);
+        const std::size_t at = dump.find(std::string("\n") + name + ":");
+        if (at == std::string::npos) return "";
+        return dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
     }
     SyncMark* end = nullptr;
 };
@@ -51,7 +59,7 @@ TEST_F(Numbers, EnglishNumbersBecomeWords)
         // groups with scale words; zeros the readers leave unread stay digits
         {"a zero inside three digits", "305 x^", " three hundred0 five x"},
         {"round hundreds", "300 x^", " three hundred00 x"},
-        {"four digits", "2026 x^", " two thousand0 twenty six x"},
+        {"four digits with zeros on both sides of the middle", "2005 x^", " two thousand00 five x"},
         {"a round thousand", "1000 x^", " one thousand000 x"},
         {"groups separated by commas", "1,234,567 x^",
          " one million, two hundred thirty four thousand, five hundred sixty seven x"},
@@ -181,6 +189,53 @@ TEST_F(Numbers, KeyedDigitTables)
     readAll("8 x^");
     EXPECT_EQ(text_table_24(state, ptr(before(0)), ptr(before(1))), kRuleSuccess);
     EXPECT_EQ(inpText(), "ba1 x");
+}
+
+TEST_F(Numbers, EnglishNumericForms)
+{
+    const Case cases[] = {
+        // clock times
+        {"hours and minutes", "12:30 x^", "twelve: thirty x"},
+        {"minutes with a leading zero", "9:05 x^", " nine: o five x"},
+        {"a round hour", "3:00 x^", " three:o'clock x"},
+        {"a round late hour", "15:00 x^", "fifteen:hundred hours x"},
+        {"a round hour before a marker keeps its zeros", "3:00 am x^", " three:00 am x"},
+        // four digits as two pairs (years)
+        {"a year", "2026 x^", "twenty twenty six x"},
+        {"a year with a zero after the century", "1905 x^", "nineteen o five x"},
+        {"a round century", "1900 x^", "nineteen hundred x"},
+        {"zeros on both sides of the middle: a plain number", "2000 x^", " two thousand000 x"},
+        {"a decade keeps its plural ending", "1990s x^", "nineteen ninetys x"},
+        {"four digits before a decimal part are no pairs", "2026.5 x^", " two thousand0 twenty six point five x"},
+        // three fields joined by the same separator twice
+        {"a date", "12/27/2026 x^", "twelve/ twenty seven/ twenty twenty six x"},
+        {"a short date", "1/2/03 x^", " one/ two/ zero three x"},
+        // telephone numbers: digit by digit, the separators kept
+        {"a local number", "555-1234 x^", " five five five- one two three four x"},
+        {"an area group of a digit and two zeros", "800-555-1234 x^",
+         " eight hundred00- five five five- one two three four x"},
+        {"the long-distance prefix", "1-800-555-1234 x^", "one eight hundred00- five five five- one two three four x"},
+        {"groups of 3-2-4", "123-45-6789 x^", " one two three- four five- six seven eight nine x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, false), c.expected);
+    }
+}
+
+TEST_F(Numbers, TelephoneGroupsArePausedAndNeedTheEnglishDialect)
+{
+    EXPECT_EQ(read("555-1234 x^", false), " five five five- one two three four x");
+    // One pause phone of 25 before the last group.
+    EXPECT_NE(streamLine("phone").find("#{duration=25}"), std::string::npos) << streamLine("phone");
+    // Another dialect reads the first group as a number.
+    restart();
+    setLanguage(false);
+    sv(sv::dialect) = sv(sv::dialect_mandarin);
+    readAll("555-1234 x^");
+    TypedValue* y = ptr(nullptr);
+    ASSERT_EQ(text_char_driver(state, ptr(before(0)), y), kRuleSuccess);
+    EXPECT_EQ(inpText(), " five hundred fifty five-1234 x");
 }
 
 }  // namespace numbers_test

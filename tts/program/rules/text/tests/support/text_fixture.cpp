@@ -109,6 +109,7 @@ TypedValue* TextTest::ptr(SyncMark* m)
 void TextTest::setLanguage(bool mandarin)
 {
     sv(tsv::language) = mandarin ? sv(tsv::language_mandarin) : sv(sv::language_english);
+    sv(sv::dialect) = mandarin ? sv(sv::dialect_mandarin) : sv(sv::dialect_english);
 }
 
 std::string TextTest::wordNames()

@@ -184,6 +184,13 @@ TEST_F(LetterToSound, DoubledConsonantAcrossMorphsKeepsBoth)
     EXPECT_EQ(convert("hat|trick"), "h @ t t r I k");
     EXPECT_EQ(convert("book|keeper"), "b a a k k E E p E r");
     EXPECT_EQ(convert("bookkeeper"), "b a a k E E p E r");
+    // A doubled consonant at the start of a morph: one phone, and the boundary mark stays in the phone stream.
+    Span w = word("hat|llama");
+    SyncMark* boundary = pron::after(tokens(kInp, w.first, w.second)[2]);
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "h @ t l @ m @");
+    EXPECT_TRUE(markPasses(boundary, kPhone));
+    EXPECT_EQ(phones(w.first, boundary), "h @ t");
     // A soft c before the e of the next morph.
     EXPECT_EQ(convert("fac|et"), "f @ s E t");
 }

@@ -75,8 +75,8 @@ enum : int {
 };
 }  // namespace nsv
 
-// Program constant the long-number fallback compares language with (no reading at all then).
-constexpr std::int16_t kLanguageNoNumbers = 9;
+// The ninth language constant (svar459), with which the long-number fallback reads nothing.
+constexpr int kLanguageConstant9 = sv::language_english + 8;
 
 }  // namespace tts::program::text
 
@@ -98,6 +98,11 @@ int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y);
 int english_teens(RuleState* state, RulePtr a, RulePtr b);
 int english_zero_digit(RuleState* state, RulePtr a, RulePtr m, RulePtr e);
 int english_number_suffix(RuleState* state, RulePtr a, RulePtr b);
+
+// ---- English currency amounts (text_english_d is in the shared header)
+int currency_unit_word(RuleState* state, RulePtr p, RulePtr u);
+int currency_subunit_word(RuleState* state, RulePtr p, RulePtr u);
+int unit_plural_guard(RuleState* state, RulePtr a, RulePtr b);
 
 // ---- Mandarin number readers and the Mandarin symbol tree
 int text_mandarin_cluster(RuleState* state, RulePtr a, RulePtr b);

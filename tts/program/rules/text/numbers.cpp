@@ -176,7 +176,7 @@ int number_pair_rule(RuleState* state, RulePtr a, RulePtr b)
 int number_long_fallback(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
-        if (getShort(s, tsv::language) == kLanguageNoNumbers) return int{kRuleSuccess};
+        if (getShort(s, tsv::language) == getShort(s, kLanguageConstant9)) return int{kRuleSuccess};
         store(s, b, skipRun(s, markOf(b), [](TokenNode* t) { return isLetter(t); }));
         table_check_mode1(s, a, b);
         return int{kRuleSuccess};

@@ -474,7 +474,7 @@ int text_symbols_dispatch(RuleState* state, RulePtr x, RulePtr y)
         struct Currency {
             int mark;
             std::int16_t code;
-        } currencies[] = {{lit::M22, 1}, {lit::M42, 7}, {lit::M43, 4}};
+        } currencies[] = {{lit::M22, 1}, {lit::M42, 4}, {lit::M43, 7}};  // $ dollar, £ pound, € euro
         for (const Currency& c : currencies) {
             SyncMark* after = matchLit(s, xm, c.mark);
             if (!after) continue;

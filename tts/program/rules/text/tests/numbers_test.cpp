@@ -238,4 +238,47 @@ TEST_F(Numbers, TelephoneGroupsArePausedAndNeedTheEnglishDialect)
     EXPECT_EQ(inpText(), " five hundred fifty five-1234 x");
 }
 
+TEST_F(Numbers, CurrencyAmountsAfterTheSymbol)
+{
+    const Case cases[] = {
+        {"dollars and cents", "$3.50 x^", "$ three dollars and  fifty cents x"},
+        {"one dollar takes no plural", "$1 x^", "$one dollar x"},
+        {"one cent takes no plural", "$1.01 x^", "$one dollar and one cent x"},
+        {"a zero integer part is not spoken", "$0.50 x^", "$0. fifty cents x"},
+        {"nothing but zeros", "$0.00 x^", "$zero dollars.00 x"},
+        {"zero cents after dollars are not spoken", "$5.00 x^", "$ five dollars.00 x"},
+        {"digit groups", "$1,250 x^", "$ one thousand, two hundred fifty dollars x"},
+        {"a scale word", "$3 million x^", "$ three million dollars x"},
+        {"a decimal amount with a scale abbreviation", "$1.5bn x^", "$ one point five  billion dollars x"},
+        {"the abbreviation m", "$2m x^", "$ two million dollars x"},
+        {"a sign", "$-5 x^", "$ minus five dollars x"},
+        {"a joined letter keeps the unit singular", "$5-a x^", "$ five dollar-a x"},
+        {"pounds and pence: pence never take the plural s",
+         "\xA3"
+         "2.50 x^",
+         "\xA3 two pounds and  fifty pence x"},
+        {"euros and cents",
+         "\x80"
+         "1.20 x^",
+         "\x80one euro and  twenty cents x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        TypedValue* y = ptr(nullptr);
+        ASSERT_EQ(text_symbols_dispatch(state, ptr(before(0)), y), kRuleSuccess);
+        EXPECT_EQ(inpText(), c.expected);
+        EXPECT_EQ(sv(dsv::segment_kind), 3);
+    }
+    // In Mandarin the amount is not read by these rules.
+    restart();
+    setLanguage(true);
+    readAll("$3 x^");
+    TypedValue* y = ptr(nullptr);
+    TypedValue code{kTypeShort, 1, {}}, other{kTypeShort, 0, {}};
+    EXPECT_EQ(input_text_by_language_5(state, ptr(before(1)), y, &code, &other), kRuleFailed);
+}
+
 }  // namespace numbers_test

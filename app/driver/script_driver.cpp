@@ -344,8 +344,6 @@ private:
             if (words[i].size() > 2 && words[i][0] == '-' && (words[i][1] == 'L' || words[i][1] == 'l'))
                 setenv("CE_LOCALE", words[i].substr(2).c_str(), 0);
         g_shell.makeDialogManager = makeDialog;
-        std::mutex readyLock;
-        std::condition_variable ready;
         gui_ = std::thread([commandLine] {
             WNDCLASSW wc{};
             wc.lpfnWndProc = driverProc;
@@ -366,21 +364,14 @@ private:
             g_seen.changed.notify_all();
         });
         started_ = true;
-        // Start-up ends when the main window's thread reaches its message loop (or ends).
+        // Start-up ends when the main window's thread reaches its message loop (or ends): a call handed to its
+        // driver window runs only there.
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lk(g_seen.lock);
-                if (g_seen.guiEnded) break;
-                if (!g_seen.helper) {
-                    g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
-                    continue;
-                }
-            }
-            bool up = false;
-            onGui([&] { up = g_shell.mainWindow != nullptr; });
-            break;
-            (void)up;
+            std::unique_lock<std::mutex> lk(g_seen.lock);
+            if (g_seen.guiEnded || g_seen.helper) break;
+            g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
         }
+        onGui([] {});
         if (guiEnded()) {
             emit("start: the application did not start");
             gui_.join();

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kCategoryGlobal = 0, kCategoryCalendar = 1, kCategoryMail = 2, kCategoryContacts = 3, kCategoryTasks = 4;
 constexpr UINT kCategoryLabels[5] = {40100, 40300, 40400, 40501, 40600};
-constexpr std::int32_t kCategoryNumbers[5] = {5, 1, 6, 2, 8};
 
 std::u16string label(UINT id)
 {

@@ -202,6 +202,13 @@ int accent_values_by_language_18(RuleState* state);
     X(word_loop_start, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_list_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(wordclass_morph_driver, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    /* word-class tests and setters of the English word-class drivers (word start .. word end) */ \
+    X(wordclass_table_3, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_morph_list_test, (RuleState* state), (state)) \
+    X(wordclass_contraction_set, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    X(wordclass_suffix_test, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_verb_number, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_noun_lists, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
     X(wordctx_mandarin_a, (RuleState* state, RulePtr a), (state, a)) \
     X(wordctx_english_a, (RuleState* state, RulePtr a), (state, a)) \
     X(wordctx_mandarin_b, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \

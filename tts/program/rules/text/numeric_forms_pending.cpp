@@ -1,6 +1,6 @@
 // The numeric forms that the symbol trees try before the plain number readers and that are not built yet
-// (English listed ordinals and fractions; the Mandarin field triples, digit blocks, clock times, ratios and
-// marks after a number): each fails, so the trees go on to read the digits as a number.
+// (English listed ordinals and fractions; the Mandarin field triples, digit blocks and marks after a
+// number): each fails, so the trees go on to read the digits as a number.
 #include "../../frame/rule_authoring.h"
 #include "number_rules.h"
 
@@ -19,7 +19,5 @@ int english_listed_ordinal(RuleState* state, RulePtr, RulePtr) { return notBuilt
 int english_fraction(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_field_triple(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_digit_block(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
-int mandarin_clock_time(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
-int mandarin_ratio(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_mark_after_number(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }
 int mandarin_mark_letter_after_number(RuleState* state, RulePtr, RulePtr) { return notBuilt(state); }

@@ -281,4 +281,26 @@ TEST_F(Numbers, CurrencyAmountsAfterTheSymbol)
     EXPECT_EQ(input_text_by_language_5(state, ptr(before(1)), y, &code, &other), kRuleFailed);
 }
 
+TEST_F(Numbers, MandarinClockTimesAndRatios)
+{
+    const Case cases[] = {
+        {"hours and minutes", "12:30 x^", "shi2er4 dian3: san1shi2 fen1 x"},
+        {"a one-digit hour", "9:05 x^", "jiu3 dian3: 0wu3 fen1 x"},
+        {"seconds", "8:15:20 x^", "ba1 dian3: shi2wu3 fen1: er4shi2 miao3 x"},
+        {"round minutes get no reading", "3:00 x^", "san1 dian3:00 x"},
+        {"am puts the morning before the time", "9:30 am x^", "shang4wu3 jiu3 dian3: san1shi2 fen1 am x"},
+        {"pm up to six is the afternoon", "3:30 pm x^", "xia4wu3 san1 dian3: san1shi2 fen1 pm x"},
+        {"pm after six is the evening", "8:30 pm x^", "wan3shang4 ba1 dian3: san1shi2 fen1 pm x"},
+        {"an hour past 24 is no time", "25:00 x^", "er4shi2wu3:00 x"},
+        {"minutes from 60 are no time: the hour is read as a number", "12:60 x^", "shi2er4:60 x"},
+        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
+        {"a fraction of larger numbers", "3/10 x^", "/ shi2 fen1zhi1san1 x"},
+        {"a zero denominator is no fraction", "1/0 x^", "yi1/0 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, true), c.expected);
+    }
+}
+
 }  // namespace numbers_test

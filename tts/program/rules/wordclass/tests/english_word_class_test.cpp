@@ -1,0 +1,264 @@
+// English word classes of the first word-pass loop over real words and sentences: the closed-class list
+// driver with its stress values, the be clitic and the morph driver's lists and letter rules.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "english_word_class.h"
+#include "support/phrase_fixture.h"
+#include "tts/runtime/structure_edit.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+using namespace tts::runtime;
+
+namespace wordclass_test {
+namespace {
+
+class EnglishWordClass : public phrasetest::PhraseTest {
+protected:
+    // Reads the text; every word starts with stress level 1, so that a rule's 0 or -1 shows.
+    void sentence(const std::string& text)
+    {
+        restart();
+        words(text);
+        pointerValue(state, cpv::stretch_end) = pointerValue(state, pv::utterance_end);
+        for (std::size_t k = 0; k < wordTokens().size(); ++k)
+            setWordNumber(static_cast<int>(k), field::word::stress_level, 1);
+    }
+
+    TypedValue* mark(SyncMark* m)
+    {
+        TypedValue* v = &marks[next++ % 8];
+        *v = TypedValue{kTypePointer, 0, {}};
+        v->value.pointer = m;
+        return v;
+    }
+
+    // Word k through the list driver and, when that fails, the morph driver (as the word pass runs them);
+    // the stem ends `clitic` letters before the word's end. The list driver's result.
+    int classify(int k, int clitic = 0)
+    {
+        TokenNode* w = wordTokens().at(static_cast<std::size_t>(k));
+        SyncMark* a = tokenPrevMark(w);
+        SyncMark* b = tokenNextMark(w);
+        Letters l = lettersBetween(state, a, b);
+        SyncMark* q = l.markAt(l.tokens.size() - static_cast<std::size_t>(clitic));
+        const int r = wordclass_list_driver(state, mark(a), mark(a), mark(q), mark(b));
+        if (r != kRuleSuccess) {
+            EXPECT_EQ(wordclass_morph_driver(state, mark(a), mark(a), mark(q), mark(b)), kRuleSuccess);
+        }
+        return r;
+    }
+
+    // A morph token of the given type over the last n letters of word k.
+    void suffixMorph(int k, std::size_t n, std::int32_t type)
+    {
+        TokenNode* w = wordTokens().at(static_cast<std::size_t>(k));
+        Letters l = lettersBetween(state, tokenPrevMark(w), tokenNextMark(w));
+        TypedValue* x = mark(l.markAt(0));
+        TypedValue* y = mark(l.markAt(l.tokens.size() - n));
+        TypedValue* z = mark(tokenNextMark(w));
+        put(x, y, 1);  // the root
+        put(y, z, type);
+    }
+
+    void put(TypedValue* a, TypedValue* b, std::int32_t type)
+    {
+        TokenVariable<kMaxTokenLength> token{};
+        token.head.type = kMorph;
+        rtMakeToken(state, token.tv(), 1);
+        rtSetWindow(state, a, b);
+        ASSERT_EQ(rtPutTokenInWindow(state, kMorph, token.tv(), 0), 0);
+        TokenNode* t = text::tokenAfter(text::forwardOverMarks(state, a->value.pointer, kMorph), kMorph);
+        ASSERT_NE(t, nullptr);
+        text::setTokenField(kMorph, t, 1, type);
+    }
+
+    std::string name(int k, std::uint32_t f)
+    {
+        const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
+        const std::int32_t c = wordField(k, f);
+        return d.valueNames && c > 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : "-";
+    }
+    // "category/subcat/number/contrac/stress_level" of word k.
+    std::string word(int k)
+    {
+        std::ostringstream out;
+        out << name(k, field::word::category) << "/" << name(k, field::word::subcat) << "/"
+            << name(k, field::word::number) << "/" << name(k, field::word::contrac) << "/"
+            << wordField(k, field::word::stress_level);
+        return out.str();
+    }
+
+    TypedValue marks[8];
+    int next = 0;
+};
+
+TEST_F(EnglishWordClass, ClosedClassWordsBetweenTwoWords)
+{
+    struct Case {
+        const char* text;
+        int word;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Short prepositions lose their stress; longer ones keep it.
+        {"they sat on mats", 2, "prep/-/-/-/0"},
+        {"they sat beneath trees", 2, "prep/-/-/-/1"},
+        // Name particles of other languages: foreign, -1.
+        {"Maria de Souza", 1, "prep/foreign/-/-/-1"},
+        {"Ludwig van Beethoven", 1, "prep/foreign/-/-/-1"},
+        // Subordinating conjunctions: 0.
+        {"stay because rain", 1, "conj/subord/-/-/0"},
+        {"ask whether they", 1, "conj/subord/-/-/0"},
+        // Wh-words: 0, but the -ever forms keep their stress.
+        {"ask where they", 1, "wh/-/-/-/0"},
+        {"take whatever remains", 1, "wh/-/-/-/1"},
+        // Reflexives: number from -self and -selves.
+        {"they hurt themselves badly", 2, "pro/refl/pl/-/1"},
+        {"she hurt herself badly", 2, "pro/refl/sg/-/1"},
+        {"oh wow really", 1, "inj/-/-/-/1"},
+        {"take several apples", 1, "quant/-/-/-/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sentence(c.text);
+        EXPECT_EQ(classify(c.word), kRuleSuccess);
+        EXPECT_EQ(word(c.word), c.expected);
+    }
+}
+
+TEST_F(EnglishWordClass, UnstressedWordAloneAnnotatedOrUnlistedKeepsItsLevel)
+{
+    // Alone in its stretch: the class, but no new stress level.
+    sentence("on");
+    EXPECT_EQ(classify(0), kRuleSuccess);
+    EXPECT_EQ(word(0), "prep/-/-/-/1");
+    // With a stress annotation.
+    sentence("sat on mats");
+    setWord(1, field::word::annot, "str");
+    EXPECT_EQ(classify(1), kRuleSuccess);
+    EXPECT_EQ(word(1), "prep/-/-/-/1");
+    // A word of no closed class: the list driver fails and sets nothing; the morph driver then runs.
+    sentence("sat on zorbles");
+    EXPECT_NE(wordclass_list_driver(state, mark(tokenPrevMark(wordTokens()[2])), mark(tokenPrevMark(wordTokens()[2])),
+                                    mark(tokenNextMark(wordTokens()[2])), mark(tokenNextMark(wordTokens()[2]))),
+              kRuleSuccess);
+    EXPECT_EQ(word(2), "-/-/-/-/1");
+}
+
+TEST_F(EnglishWordClass, BeCliticAfterAListWord)
+{
+    // "who's": the stem is "who", the "'s" after it is the be clitic.
+    sentence("who's there");
+    EXPECT_EQ(classify(0, 2), kRuleSuccess);
+    EXPECT_EQ(word(0), "wh/be/-/auxil/0");
+    // The be clitic's forms 1 and 2 mark the possessive readings instead.
+    for (auto [form, expected] : {std::pair{1, "wh/be_poss/-/-/0"}, std::pair{2, "wh/be_poss_nom/-/-/0"}}) {
+        SCOPED_TRACE(form);
+        sentence("who's there");
+        setWord(0, field::word::category, "wh");
+        setWordNumber(0, field::word::stress_level, 0);
+        TokenNode* w = wordTokens()[0];
+        Letters l = lettersBetween(state, tokenPrevMark(w), tokenNextMark(w));
+        TypedValue f{kTypeShort, 0, {}};
+        f.half = static_cast<std::int16_t>(form);
+        EXPECT_EQ(wordclass_be_clitic(state, mark(tokenPrevMark(w)), mark(l.markAt(3)), mark(tokenNextMark(w)), &f),
+                  kRuleSuccess);
+        EXPECT_EQ(word(0), expected);
+        // Other letters after the stem are no be clitic.
+        EXPECT_NE(wordclass_be_clitic(state, mark(tokenPrevMark(w)), mark(l.markAt(2)), mark(tokenNextMark(w)), &f),
+                  kRuleSuccess);
+    }
+}
+
+TEST_F(EnglishWordClass, MorphDriverListsAndEndings)
+{
+    struct Case {
+        const char* word;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Word lists.
+        {"often", "adv/-/-/-/1"},
+        {"fast", "adj_adv/-/-/-/1"},
+        {"record", "noun_verb/-/-/-/1"},
+        {"present", "noun_verb/-/-/-/1"},
+        // Letter endings.
+        {"quickly", "adv/ly/-/-/1"},
+        {"famous", "adj/-/-/-/1"},
+        {"heroic", "adj/-/-/-/1"},
+        {"nation", "noun/-/sg/-/1"},
+        {"freedom", "noun/-/sg/-/1"},
+        {"actor", "noun/-/sg/-/1"},
+        {"biology", "noun/-/sg/-/1"},
+        {"realize", "verb/-/-/-/1"},
+        {"servant", "noun_adj/-/-/-/1"},
+        // Nothing classifies it.
+        {"blorf", "-/-/-/-/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        sentence(std::string("the ") + c.word + " went");
+        EXPECT_NE(classify(1), kRuleSuccess);
+        EXPECT_EQ(word(1), c.expected);
+    }
+}
+
+TEST_F(EnglishWordClass, LetterNamesWithAndWithoutAFinalS)
+{
+    sentence("the ABC list");
+    setWord(1, field::word::subcat, "letname");
+    classify(1);
+    EXPECT_EQ(word(1), "noun_adj/proper/sg/-/1");
+    sentence("the ABCs list");
+    setWord(1, field::word::subcat, "letname");
+    suffixMorph(1, 1, mtype::s);
+    classify(1);
+    EXPECT_EQ(word(1), "noun/proper/pl/-/1");
+}
+
+TEST_F(EnglishWordClass, MorphTypesDecideBeforeTheLists)
+{
+    struct Case {
+        const char* word;
+        std::size_t suffix;
+        std::int32_t type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // A stress-shift word in a past form is a verb.
+        {"recorded", 2, mtype::ed, "verb/ed/-/-/1"},
+        // A plural s after an unlisted word: noun or verb, for the later passes to decide.
+        {"blorfs", 1, mtype::s, "noun_verb/-/-/-/1"},
+        // A clitic: a noun.
+        {"John's", 2, mtype::clitic, "noun/proper/-/-/1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        sentence(std::string("and ") + c.word + " went");
+        suffixMorph(1, c.suffix, c.type);
+        TokenNode* w = wordTokens()[1];
+        SyncMark* a = tokenPrevMark(w);
+        SyncMark* b = tokenNextMark(w);
+        Letters l = lettersBetween(state, a, b);
+        if (c.type == mtype::ed) setWord(1, field::word::subcat, "ed");  // as wordclass_morph_list_test sets it
+        EXPECT_EQ(wordclass_morph_driver(state, mark(a), mark(a), mark(l.markAt(l.tokens.size() - c.suffix)), mark(b)),
+                  kRuleSuccess);
+        EXPECT_EQ(word(1), c.expected);
+    }
+}
+
+TEST_F(EnglishWordClass, TitleBeforeAName)
+{
+    sentence("ask Doctor Smith");
+    setWord(1, field::word::subcat, "proper");
+    setWord(2, field::word::subcat, "proper");
+    classify(2);
+    EXPECT_EQ(word(2), "noun/proper/sg/-/1");
+}
+
+}  // namespace
+}  // namespace wordclass_test

@@ -3,6 +3,7 @@
 
 Run by hand when the word lists below change (the outputs are checked in):
     python3 make_lexicon_tables.py [/usr/share/festival/dicts/cmu/cmudict-0.4.out]
+    clang-format -i ../lexicon_tables_table.cpp
 Writes ../../../data/tables/{04,05,11..18,22,27}_*.txt (keys and alternatives) and ../lexicon_tables_table.cpp
 (each alternative's phones and stress pattern). Only the dictionary's entries are read; the letter-to-sound
 rules that package also ships are not used.

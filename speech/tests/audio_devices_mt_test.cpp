@@ -3,7 +3,9 @@
 // volume maps are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,50 @@ TEST_F(Devices, CapturedSamplesReachTheRecogniserAndTheCopyBuffer)
     // The device opens again for the next capture.
     ASSERT_EQ(recorder.Start(nullptr, 0), 0);
     ASSERT_EQ(recorder.Stop(&copied), 0);
+}
+
+// A recogniser whose queue is full takes only part of a buffer (ESR_RC_PCM_NOT_TAKEN) and now and then
+// nothing at all: the rest is offered again until all of it is taken, in order.
+TEST_F(Devices, CapturedSamplesTheRecogniserCannotTakeAtOnceAreOfferedAgain)
+{
+    static std::mutex mutex;
+    static std::vector<std::uint8_t> taken;
+    static int calls = 0;
+    taken.clear();
+    calls = 0;
+    speech::engineCalls().enqueuePCM = [](uint32_t, const void* data, uint32_t bytes, uint32_t* used) -> uint32_t {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Every third call takes nothing, the others at most 700 bytes.
+        const uint32_t n = ++calls % 3 == 0 ? 0 : std::min<uint32_t>(bytes, 700);
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        taken.insert(taken.end(), p, p + n);
+        *used = n;
+        return n < bytes ? ESR_RC_PCM_NOT_TAKEN : ESR_RC_OK;
+    };
+    std::vector<std::uint8_t> input(8800);
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    ceWaveTestSetInputData(input);
+    _AudioAttrs attrs{};
+    attrs.ulMask = kAudioRecBufSize | kAudioRecBufCount;
+    attrs.RecBufSize = 2200;
+    attrs.RecBufCount = 2;
+    CAudioRecorder recorder;
+    ASSERT_EQ(recorder.Initialize(0, &attrs), 0);
+    ASSERT_EQ(recorder.Start(nullptr, 0), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto takenSoFar = [] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return taken.size();
+    };
+    while (takenSoFar() < input.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::uint32_t copied = 0;
+    ASSERT_EQ(recorder.Stop(&copied), 0);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_GE(taken.size(), input.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(input.size())),
+              input);
 }
 
 TEST_F(Devices, PlaybackWithWaitPlaysItAllThenStops)

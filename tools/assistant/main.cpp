@@ -17,7 +17,8 @@ namespace {
 
 const char kUsage[] =
     "usage: assistant [--data DIR] [--audio DIR] [--script FILE]\n"
-    "  Runs the voice assistant over the data folder DIR (default: the build's or the installed sample data),\n"
+    "  Runs the voice assistant over the data folder DIR (default: a new copy of the build's or the installed\n"
+    "  sample data folder, printed as \"data: DIR\" and kept),\n"
     "  reading script commands from FILE or standard input, one a line:\n"
     "    start ARGS...            start the program with this command line (-L locale, -A model id; the data\n"
     "                             folder is added as -D)\n"
@@ -76,9 +77,19 @@ int main(int argc, char** argv)
         }
         return usage(a.rfind("--", 0) == 0 ? "unknown or incomplete option " + a : "unexpected argument " + a);
     }
-    if (data.empty()) data = defaultData(argv[0]);
     std::error_code ec;
-    if (data.empty() || !fs::is_directory(data, ec)) return usage("no data folder " + data);
+    std::string tmp = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    if (data.empty()) {
+        // The sample data folder is not changed: each run works on a copy of its own, which is kept.
+        std::string sample = defaultData(argv[0]);
+        if (sample.empty()) return usage("no sample data folder beside the program; give --data DIR");
+        std::string copyTemplate = tmp + "/assistant-data-XXXXXX";
+        if (!mkdtemp(copyTemplate.data())) return usage("cannot make a folder in " + tmp);
+        fs::copy(sample, copyTemplate, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) return usage("cannot copy the sample data folder to " + copyTemplate + ": " + ec.message());
+        data = copyTemplate;
+    }
+    if (!fs::is_directory(data, ec)) return usage("no data folder " + data);
     data = fs::canonical(data, ec).string();
     std::ifstream file;
     if (!scriptFile.empty()) {
@@ -86,7 +97,6 @@ int main(int argc, char** argv)
         if (!file) return usage("cannot read the script " + scriptFile);
     }
     // The device root: the data folder as "\Data", and the help pages in "\Windows".
-    std::string tmp = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     std::string rootTemplate = tmp + "/assistant-root-XXXXXX";
     if (!mkdtemp(rootTemplate.data())) return usage("cannot make a folder in " + tmp);
     fs::path root = rootTemplate;
@@ -106,7 +116,7 @@ int main(int argc, char** argv)
     setDefault("CE_REGISTRY", data + "/registry.txt");
     setenv("CE_WAVE_OUT", audio.c_str(), 1);
     setDefault("CE_WAVE_PACE", "fast");
-    std::printf("audio: %s\n", audio.c_str());
+    std::printf("data: %s\naudio: %s\n", data.c_str(), audio.c_str());
     std::fflush(stdout);
     ScriptOptions options;
     int rc = runScript(scriptFile.empty() ? std::cin : file, options);

@@ -680,3 +680,28 @@ TEST_F(Lexicon, LookupChainRecordsItsHitsInTheMorphs)
 
 }  // namespace
 }  // namespace lexicon_test
+
+namespace lexicon_test {
+namespace {
+
+// The word pass of foreign words inside Mandarin text: each word's clitic endings are split off and its host
+// part looked up in table 2, and the walk goes on with the next word.
+TEST_F(Lexicon, WordPassSplitsEachForeignWordsEndings)
+{
+    auto words = sentence("we'll he'd");
+    for (const Span& w : words) setWordField(w, "forgn", "yes");
+    pointerValue(state, pv::word_range_start) = begin();
+    pointerValue(state, pv::word_range_end) = end();
+    ASSERT_EQ(word_pass(state), kRuleSuccess);
+    EXPECT_EQ(phones(), "w i l h i d");
+    for (const Span& w : words) {
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category), pron_test::code("word", "category", "pro"));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::contrac), pron_test::code("word", "contrac", "auxil"));
+    }
+    EXPECT_EQ(morphs(words[0]), "root:dict suffix/clitic:undef");
+    EXPECT_EQ(morphs(words[1]), "root:dict suffix/clitic:undef");
+}
+
+}  // namespace
+}  // namespace lexicon_test

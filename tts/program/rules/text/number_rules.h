@@ -104,6 +104,13 @@ int currency_unit_word(RuleState* state, RulePtr p, RulePtr u);
 int currency_subunit_word(RuleState* state, RulePtr p, RulePtr u);
 int unit_plural_guard(RuleState* state, RulePtr a, RulePtr b);
 
+// ---- Keyed table 19 conditions (text_table_19 is in the shared header)
+int table19_cond_a(RuleState* state, RulePtr a, RulePtr b, RulePtr r);
+int table19_cond_c(RuleState* state, RulePtr a);
+int table19_cond_e(RuleState* state, RulePtr a, RulePtr b);
+int table19_cond_f(RuleState* state, RulePtr a);
+int table19_cond_h(RuleState* state, RulePtr a, RulePtr b);
+
 // ---- Mandarin number readers and the Mandarin symbol tree
 int text_mandarin_cluster(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_digits_3(RuleState* state, RulePtr a, RulePtr b);

@@ -81,7 +81,7 @@ TEST_F(Numbers, EnglishNumbersBecomeWords)
         {"zero point five", "0.5 x^", " zero point five x"},
         {"a leading zero reads digit by digit", "007 x^", " zero zero seven x"},
         // letters after a number
-        {"a lower-case unit gets a break", "15kg x^", "fifteen kg x"},
+        {"a unit after a number", "15kg x^", "fifteen kilograms x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +301,75 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(read(c.text, true), c.expected);
     }
+}
+
+TEST_F(Numbers, UnitsAfterANumberAgreeWithIt)
+{
+    const Case cases[] = {
+        {"a plural unit", "15kg x^", "fifteen kilograms x"},
+        {"one takes the singular", "1kg x^", " one kilogram x"},
+        {"feet", "3ft x^", " three feet x"},
+        {"one foot", "1ft x^", " one foot x"},
+        {"a unit without plural", "60mph x^", "sixty miles per hour x"},
+        {"an abbreviation with its own plural s", "5lbs x^", " five pounds x"},
+        {"letters that are no unit stay", "5xq x^", " five xq x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, false), c.expected);
+    }
+}
+
+TEST_F(Numbers, LetterRunTable)
+{
+    struct Run {
+        const char* name;
+        const char* text;
+        int letters;
+        int status;
+        const char* expected;
+    } cases[] = {
+        {"a title", "Dr x^", 2, kRuleSuccess, "doctor x"},
+        {"a title before its full stop", "Mrs. x^", 3, kRuleSuccess, "missus. x"},
+        {"an abbreviation", "etc x^", 3, kRuleSuccess, "et cetera x"},
+        {"a month before a full stop", "Jan. x^", 3, kRuleSuccess, "january. x"},
+        {"a day before a full stop", "Wed. x^", 3, kRuleSuccess, "wednesday. x"},
+        {"a day name needs its capital", "sat. x^", 3, kRuleFailed, "sat. x"},
+        {"a day name needs the full stop", "Sun x^", 3, kRuleFailed, "sun x"},
+        {"a unit needs a number before it", "kg x^", 2, kRuleFailed, "kg x"},
+        {"a word that is no key", "cat x^", 3, kRuleFailed, "cat x"},
+    };
+    for (const Run& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        EXPECT_EQ(text_table_19(state, ptr(before(0)), ptr(before(c.letters))), c.status);
+        EXPECT_EQ(inpText(), c.expected);
+    }
+}
+
+TEST_F(Numbers, SingularContextsOfTable19)
+{
+    restart();
+    setLanguage(false);
+    readAll("a x^");
+    sv(dsv::segment_kind) = 3;
+    sv(dsv::symbol_state) = 0;
+    EXPECT_EQ(table19_cond_f(state, ptr(before(1))), kRuleFailed);  // after a number other than one
+    sv(dsv::symbol_state) = 1;
+    EXPECT_EQ(table19_cond_f(state, ptr(before(1))), kRuleSuccess);  // after one
+    sv(dsv::segment_kind) = 0;
+    sv(dsv::previous_segment_kind) = 4;
+    EXPECT_EQ(table19_cond_f(state, ptr(before(1))), kRuleSuccess);  // after a symbol
+    // An upper-case letter, after a full stop and blanks, sets the table's state.
+    restart();
+    readAll(". X^");
+    EXPECT_EQ(table19_cond_c(state, ptr(before(0))), kRuleSuccess);
+    EXPECT_EQ(sv(dsv::table19_state), 1);
+    restart();
+    readAll(". x^");
+    EXPECT_EQ(table19_cond_c(state, ptr(before(0))), kRuleFailed);
 }
 
 }  // namespace numbers_test

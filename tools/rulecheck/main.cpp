@@ -11,8 +11,10 @@
 #include "tts/program/rule_procedures.h"
 #include "tts/program/text/analysis_steps.h"
 #include "tts/program/text/stream_dump.h"
+#include "tts/program/utterance_observer.h"
 #include "tts/romanizer/romanizer_component.h"
 #include "tts/runtime/runtime.h"
+#include "tts/runtime/synth_output_services.h"
 
 namespace {
 
@@ -23,11 +25,17 @@ const char kUsage[] =
     "The analysis runs sentence by sentence until the first utterance is complete or the text ends; it also\n"
     "prints each step that set a segment kind or a break code, and the text with its phrase boundaries.\n"
     "Phases, in the order they run: reading, analysis, wordclass, pronunciation, timing, targets.\n"
-    "Built so far: reading, analysis and wordclass (the default: the last phase that exists). The word loop\n"
-    "runs inside the analysis, so both print the phrases with their tones, break indices and pause phones.\n";
+    "reading and analysis run the first utterance's reading and analysis steps; wordclass (the default),\n"
+    "pronunciation, timing and targets run the program's own utterance procedure over the whole text and\n"
+    "print the streams of its first utterance: after its analysis (the word loop with the word classes runs\n"
+    "inside it), after its word loop of pronunciation only, after pronunciation and timing, and after the\n"
+    "acoustic targets, which also prints the samples the synthesiser made for the whole text.\n"
+    "Exit status: 0 done, 1 the text or the program failed, 2 bad usage.\n";
 
 const char* const kPhases[] = {"reading", "analysis", "wordclass", "pronunciation", "timing", "targets"};
-constexpr int kBuiltPhases = 3;
+constexpr int kWordclassPhase = 2;
+constexpr int kPronunciationPhase = 3;
+constexpr int kTargetsPhase = 5;
 
 int usageError(const std::string& message)
 {
@@ -98,6 +106,81 @@ void onStep(void* log, RuleState* state, SyncMark* x, SyncMark* y)
         std::to_string(kind) + " break " + std::to_string(code) + "\n";
 }
 
+// What the utterance procedure showed at its observation points: the streams of the first utterance.
+struct Observation {
+    int phase = 0;
+    bool wordsSeen = false;
+    std::string dump;  // streams and phrases
+    std::string steps;
+};
+
+void onPoint(void* data, RuleState* state, int point)
+{
+    auto* o = static_cast<Observation*>(data);
+    if (o->wordsSeen) return;
+    if (point == tts::program::kAfterAnalysis && o->phase == kWordclassPhase) {
+        // The last analysis round before the word loop runs is the utterance's complete analysis.
+        o->dump = tts::program::text::dumpStreams(state) + "phrases: " + tts::program::text::dumpPhrases(state) + "\n";
+    } else if (point == tts::program::kAfterWords) {
+        o->wordsSeen = true;
+        if (o->phase != kWordclassPhase) o->dump = tts::program::text::dumpStreams(state);
+    }
+}
+
+struct SampleCount {
+    std::uint64_t total = 0;
+    std::uint64_t nonZero = 0;
+    int peak = 0;
+};
+
+int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
+{
+    auto* c = static_cast<SampleCount*>(data);
+    c->total += count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const int v = samples[i] < 0 ? -samples[i] : samples[i];
+        if (v != 0) ++c->nonZero;
+        if (v > c->peak) c->peak = v;
+    }
+    return 0;
+}
+
+// The program's own utterance procedure over the whole text, as the engine runs it for a command text.
+int runProgram(RuleState* state, int phase, const std::string& hostLog)
+{
+    using namespace tts::program;
+    // Mode 0 pronounces only, 2 times without acoustic targets, 1 synthesises; the defaults take it from
+    // the constant at every utterance reset.
+    constexpr int kModeConstant = 272;
+    const std::int16_t mode = phase == kPronunciationPhase ? 0 : phase == kTargetsPhase ? 1 : 2;
+    shortValue(state, kModeConstant) = mode;
+    shortValue(state, sv::synthesis_mode) = mode;
+    Observation seen;
+    seen.phase = phase;
+    SampleCount samples;
+    synthOutputSetSampleCallback(state, onSamples, &samples);
+    setUtteranceObserver(onPoint, &seen);
+    tts::program::text::setTextStepObserver(onStep, &seen.steps);
+    TypedValue readMode{kTypeShort, 0, {}};
+    // One call runs the utterances of the whole text: it returns when no input is left.
+    const int result = utterance_main(state, &readMode);
+    tts::program::text::setTextStepObserver(nullptr, nullptr);
+    setUtteranceObserver(nullptr, nullptr);
+    std::fputs(seen.steps.c_str(), stdout);
+    if (seen.dump.empty()) seen.dump = tts::program::text::dumpStreams(state);
+    std::fputs(seen.dump.c_str(), stdout);
+    if (phase != kWordclassPhase && !seen.wordsSeen) std::printf("words: none reached the word loop\n");
+    if (phase == kTargetsPhase)
+        std::printf("samples: %llu, %llu not zero, peak %d\n", static_cast<unsigned long long>(samples.total),
+                    static_cast<unsigned long long>(samples.nonZero), samples.peak);
+    std::fputs(hostLog.c_str(), stdout);
+    if (result != kRuleSuccess) {
+        std::fprintf(stderr, "rulecheck: the utterance procedure failed\n");
+        return 1;
+    }
+    return 0;
+}
+
 bool analysedToTheEnd(RuleState* state)
 {
     using namespace tts::program;
@@ -110,7 +193,7 @@ bool analysedToTheEnd(RuleState* state)
 
 int main(int argc, char** argv)
 {
-    int phase = kBuiltPhases - 1;
+    int phase = kWordclassPhase;
     std::string text;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
@@ -138,11 +221,6 @@ int main(int argc, char** argv)
         }
     }
     if (!haveText) return usageError("no text given");
-    if (phase >= kBuiltPhases) {
-        std::fprintf(stderr, "rulecheck: the %s phase is not built yet (built: reading, analysis, wordclass)\n",
-                     kPhases[phase]);
-        return 1;
-    }
 
     std::string input;
     if (!romanize(text, &input)) return 1;
@@ -161,6 +239,12 @@ int main(int argc, char** argv)
     state->host->paramData = &hostLog;
     std::printf("wordsin: %s\n", input.c_str());
     rtHostSetInput(state->host->textPair, input.c_str());
+    if (phase >= kWordclassPhase) {
+        const int status = runProgram(state, phase, hostLog);
+        synthOutputRelease(state);
+        ruleStateFree(state);
+        return status;
+    }
 
     // An utterance's first round: the first chunk, the sentence read ahead, then its analysis.
     using namespace tts::program;

@@ -1,4 +1,4 @@
-// The rulecheck tool run as a program: streams after reading for English and Mandarin text, usage errors.
+// The rulecheck tool run as a program: streams after each phase for English and Mandarin text, usage errors.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,7 +36,7 @@ std::string line(const std::string& out, const std::string& prefix)
 
 TEST(RulecheckTool, EnglishSentenceIsReadIntoInpWithCharacterCounts)
 {
-    const Result r = run("'Hi there. Next one.'");
+    const Result r = run("--phase analysis 'Hi there. Next one.'");
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string inp = line(r.out, "inp:");
     // Upper case is the letcase field; the sentence read ahead stops after the chunk that follows "there.".
@@ -92,7 +92,37 @@ TEST(RulecheckTool, AnalysisShowsWordsBreakCodesAndPhraseBoundaries)
     EXPECT_EQ(line(m.out, "word:").find("forgn=yes"), std::string::npos) << m.out;
 }
 
-TEST(RulecheckTool, UsageAndUnbuiltPhases)
+// The later phases run the program's own utterance procedure over the whole text. The word class phase
+// shows the analysed utterance with its word classes; the others print the first utterance's streams
+// after its word loop, and the targets phase also the samples made for the whole text.
+TEST(RulecheckTool, LaterPhasesRunTheUtteranceProcedureOnMandarinText)
+{
+    for (const char* phase : {"wordclass", "pronunciation", "timing", "targets"}) {
+        SCOPED_TRACE(phase);
+        const Result r = run(std::string("--phase ") + phase + " '你好。'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("step: \"ni3\" segment 1 break 0"), std::string::npos) << r.out;
+        EXPECT_NE(line(r.out, "word:").find("category=pro"), std::string::npos) << r.out;
+        EXPECT_NE(line(r.out, "word:").find("category=adj"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("phrases:") != std::string::npos, std::string(phase) == "wordclass") << r.out;
+        EXPECT_EQ(r.out.find("\nsamples: ") != std::string::npos, std::string(phase) == "targets") << r.out;
+    }
+}
+
+// What the chain gives once the text analysis reports the words it found (words_found) and the end of the
+// text (no_text_left): until then the word loop of pronunciation and timing is never reached.
+TEST(RulecheckTool, DISABLED_MandarinWordsArePronouncedTimedAndSynthesised)
+{
+    const Result p = run("--phase pronunciation '你好。'");
+    EXPECT_NE(line(p.out, "phone:").find("_n"), std::string::npos) << p.out;
+    EXPECT_NE(line(p.out, "syllable:").find("tone=3"), std::string::npos) << p.out;
+    const Result t = run("--phase timing '你好。'");
+    EXPECT_NE(line(t.out, "F0:"), "F0: -") << t.out;
+    const Result s = run("--phase targets '你好。'");
+    EXPECT_EQ(line(s.out, "samples:").find("samples: 0,"), std::string::npos) << s.out;
+}
+
+TEST(RulecheckTool, UsageErrors)
 {
     struct Case {
         const char* args;
@@ -105,7 +135,6 @@ TEST(RulecheckTool, UsageAndUnbuiltPhases)
         {"--phase speaking x", 2, "unknown phase speaking"},
         {"--bogus x", 2, "unknown option --bogus"},
         {"a b", 2, "more than one text"},
-        {"--phase targets x", 1, "not built yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -7,6 +7,7 @@
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/utterance_observer.h"
 #include "tts/runtime/host_block.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
@@ -16,6 +17,14 @@ using namespace tts::program;
 using namespace tts::runtime;
 
 namespace {
+
+thread_local tts::program::UtteranceObserver observer = nullptr;
+thread_local void* observerData = nullptr;
+
+void observe(RuleState* s, int point)
+{
+    if (observer) observer(observerData, s, point);
+}
 
 SyncMark* at(RuleState* s, int k) { return pointerValue(s, k); }
 void place(RuleState* s, int k, SyncMark* m)
@@ -98,6 +107,12 @@ int input_trim(RuleState* state);
 
 }  // namespace
 
+void tts::program::setUtteranceObserver(UtteranceObserver o, void* data)
+{
+    observer = o;
+    observerData = data;
+}
+
 int utterance_main(RuleState* state, RulePtr readMode)
 {
     const std::int16_t mode = readMode ? readMode->half : 0;
@@ -115,6 +130,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
             if (mode == 3 && at(s, pv::resume_position) == at(s, pv::no_position)) return int{kRuleSuccess};
             rtSetWindow(s, pvar(s, pv::analysis_start), pvar(s, pv::analysis_end));
             text_analysis(s);
+            observe(s, kAfterAnalysis);
             if (acoustic_phase(s) == kRuleSuccess) return int{kRuleSuccess};
             if (getShort(s, sv::words_found) == 0) {
                 place(s, pv::resume_position, at(s, pv::no_position));
@@ -461,6 +477,7 @@ int pronunciation_and_timing_phase(RuleState* state)
             place(s, pv::word_start, overMarks(s, at(s, pv::word_end), kWord));
             w = tokenAfter(at(s, pv::word_start), kWord);
         }
+        observe(s, kAfterWords);
         rtCommitLabel(s, 3);
         phoneme_output_phase(s);
         rtCommitLabel(s, 4);

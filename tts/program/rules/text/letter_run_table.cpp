@@ -176,6 +176,8 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             writeLit(s, start, end, readingLiteral(alt));
             if (kindOf(alt) == Kind::Unit) table19_cond_e(s, start, end);
         }
+        // After a title or a month or day name, a full stop before a capitalised word ends no sentence.
+        if (kindOf(alt) == Kind::Title || kindOf(alt) == Kind::Dated) table19_cond_c(s, end);
         store(s, b, end->value.pointer);
         return int{kRuleSuccess};
     });

@@ -66,3 +66,11 @@ int wordclass_list_refl(RuleState* state);
 int wordclass_list_interj(RuleState* state);
 int wordclass_list_quant(RuleState* state);
 int wordclass_be_clitic(RuleState* state, RulePtr wordStart, RulePtr stemEnd, RulePtr wordEnd, RulePtr form);
+
+// The shared word-class predicates: the word's stem is listed (directly, or as a participle after be), and
+// the letters around a span decide a reading variant (1, 2 or 3 into `out`; fails when they do not). The
+// pronunciation conditions a, b and d are declared with the rule modules' procedures.
+int wordclass_subcat_list_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd);
+int wordclass_pron_letters(RuleState* state, RulePtr wordStart, RulePtr spanStart, RulePtr spanEnd, RulePtr wordEnd,
+                           RulePtr out);
+int wordclass_pron_cond_c(RuleState* state, RulePtr spanStart, RulePtr spanEnd);

@@ -1,5 +1,5 @@
-// Mandarin numeric forms tried before a plain number: clock times with an optional marker (am, pm) and two
-// numbers joined by a slash read as a fraction.
+// Mandarin numeric forms tried before a plain number: digit strings read digit by digit (telephone numbers),
+// clock times with an optional marker (am, pm) and two numbers joined by a slash read as a fraction.
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
@@ -33,6 +33,8 @@ int digitValue(RuleState* s, SyncMark* m)
         if (matchesLiteral(kInp, t, nlit::D0 + d)) return d;
     return -1;
 }
+
+bool digitIs0(RuleState* s, SyncMark* m) { return digitValue(s, m) == 0; }
 
 SyncMark* twoDigitsAfter(RuleState* s, SyncMark* m)
 {
@@ -153,6 +155,54 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
         // The numerator now stands after the fraction word; its digits are taken out of the front, where the
         // driver would otherwise read the whole span again, tone digits and all, as a digit run.
         delete_inp_span(s, a, v1);
+        return int{kRuleSuccess};
+    });
+}
+
+// The words that make a digit string of the digits after them ("电话", "房间" ...) have no pool entries left,
+// so no word qualifies yet.
+int mandarin_word_digit_string(RuleState* state, RulePtr, RulePtr)
+{
+    return runRule(state, [](RuleState*) { return int{kRuleFailed}; });
+}
+
+int mandarin_digit_string(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        Locals<2> l(s);
+        TypedValue* start = l[0];
+        TypedValue* end = l[1];
+        start->value.pointer = markOf(a);
+        bool ledByK4 = false;
+        if (litAt(s, start->value.pointer, lit::K4)) {
+            ledByK4 = true;
+            start->value.pointer = skipRun(s, afterInp(s, start->value.pointer), [](TokenNode* t) {
+                return matchesLiteral(kInp, t, lit::separator_literal);
+            });
+        }
+        if (mandarin_word_digit_string(s, start, end) != kRuleSuccess) {
+            if (ledByK4) return int{kRuleFailed};
+            // Groups of digits joined by K1: three or more always, two when one starts with 0 and a digit.
+            SyncMark* am = start->value.pointer;
+            SyncMark* v2m = digitRunEnd(s, am);
+            if (coincide(s, v2m, am, kInp) || !litAt(s, v2m, lit::K1)) return int{kRuleFailed};
+            v2m = afterInp(s, v2m);
+            SyncMark* bm = digitRunEnd(s, v2m);
+            if (coincide(s, bm, v2m, kInp)) return int{kRuleFailed};
+            SyncMark* third = litAt(s, bm, lit::K1) ? digitRunEnd(s, afterInp(s, bm)) : nullptr;
+            if (third && !coincide(s, third, afterInp(s, bm), kInp)) {
+                bm = third;
+            } else {
+                auto zeroLed = [s](SyncMark* m) { return digitIs0(s, m) && digitAt(s, afterInp(s, m)); };
+                if (!zeroLed(am) && !zeroLed(v2m)) return int{kRuleFailed};
+            }
+            end->value.pointer = bm;
+        }
+        if (text_char_test(s, end) != kRuleSuccess) return int{kRuleFailed};
+        setShort(s, dsv::char_context, 3);
+        setShort(s, dsv::symbol_context, 11);
+        store(s, b, end->value.pointer);
+        text_table_check(s, start, b);
         return int{kRuleSuccess};
     });
 }

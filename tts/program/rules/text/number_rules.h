@@ -118,6 +118,7 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_digits_5_8(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_digits_9_12(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b);
+int mandarin_word_digit_string(RuleState* state, RulePtr a, RulePtr b);
 
 // ---- English numeric forms
 int english_field_triple(RuleState* state, RulePtr a, RulePtr b);

@@ -296,6 +296,11 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
         {"a fraction of larger numbers", "3/10 x^", "/ shi2 fen1zhi1san1 x"},
         {"a zero denominator is no fraction", "1/0 x^", "yi1/0 x"},
+        // digit strings
+        {"a telephone number with an area code is read digit by digit", "010-12345678 x^",
+         "ling2yi1ling2-yi1er4san1si4wu3liu4qi1ba1 x"},
+        {"three groups are always a digit string", "1-2-3 x^", "yi1-er4-san1 x"},
+        {"two groups without a leading zero are numbers", "12-34 x^", "shi2er4-34 x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

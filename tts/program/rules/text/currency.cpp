@@ -44,17 +44,6 @@ constexpr std::int16_t kDollar = 1, kPound = 4, kEuro = 7;
 // English: set by unit_plural_guard at every amount; not cleared per step.
 constexpr int kUnitNoPlural = 557;
 
-bool digitIs(RuleState* s, SyncMark* m, int d) { return m && matchesLiteral(kInp, inpAfter(s, m), nlit::D0 + d); }
-
-SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        if (!digitAt(s, m)) return nullptr;
-        m = afterInp(s, m);
-    }
-    return m;
-}
-
 // The position after a scale word at m (thousand, or m / b / tr before illion); none when none is there.
 SyncMark* scaleWordAt(RuleState* s, SyncMark* m)
 {

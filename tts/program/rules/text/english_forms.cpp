@@ -28,18 +28,6 @@ enum : int {
 // Duration of the pause phones between digit groups.
 constexpr std::int16_t kGroupPauseDuration = 25;
 
-bool digitIs(RuleState* s, SyncMark* m, int d) { return m && matchesLiteral(kInp, inpAfter(s, m), nlit::D0 + d); }
-
-// The position after n digits from m; none when fewer follow.
-SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        if (!digitAt(s, m)) return nullptr;
-        m = afterInp(s, m);
-    }
-    return m;
-}
-
 bool tokenCount(RuleState* s, SyncMark* a, SyncMark* b, int n) { return coincide(s, tokensAfter(s, a, n), b, kInp); }
 
 bool boundaryAfter(RuleState* s, TypedValue* p) { return text_char_test(s, p) == kRuleSuccess; }

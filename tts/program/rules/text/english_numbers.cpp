@@ -12,15 +12,6 @@ using namespace tts::runtime;
 
 namespace {
 
-// The digit 0-9 of the inp token after m, -1 for any other token.
-int digitValueAt(RuleState* s, SyncMark* m)
-{
-    TokenNode* t = m ? inpAfter(s, m) : nullptr;
-    for (int d = 0; t && d <= 9; ++d)
-        if (matchesLiteral(kInp, t, nlit::D0 + d)) return d;
-    return -1;
-}
-
 // The position after the ordinal ending N4 (or its second form) at m; none when neither stands there.
 SyncMark* fourthEndingAt(RuleState* s, SyncMark* m)
 {

@@ -25,23 +25,6 @@ enum : int {
     T2 = 257,
 };
 
-// The value 0-9 of the digit after m; -1 for any other token.
-int digitValue(RuleState* s, SyncMark* m)
-{
-    TokenNode* t = m ? inpAfter(s, m) : nullptr;
-    for (int d = 0; t && d <= 9; ++d)
-        if (matchesLiteral(kInp, t, nlit::D0 + d)) return d;
-    return -1;
-}
-
-bool digitIs0(RuleState* s, SyncMark* m) { return digitValue(s, m) == 0; }
-
-SyncMark* twoDigitsAfter(RuleState* s, SyncMark* m)
-{
-    if (digitValue(s, m) < 0 || digitValue(s, afterInp(s, m)) < 0) return nullptr;
-    return tokensAfter(s, m, 2);
-}
-
 // The position after `separator_literal`* and the two-token marker k at m, with a boundary there; none else.
 SyncMark* markerAt(RuleState* s, SyncMark* m, int k, TypedValue* at, TypedValue* end)
 {
@@ -62,25 +45,25 @@ int mandarin_clock_time(RuleState* state, RulePtr a, RulePtr b)
         // Hour of two digits or one, then K4 and two minute digits, optionally K4 and two second digits.
         int x1 = 0, x2 = 0;
         SyncMark* v1m = nullptr;
-        if (twoDigitsAfter(s, am)) {
-            x1 = digitValue(s, am);
-            x2 = digitValue(s, afterInp(s, am));
+        if (digitsAfter(s, am, 2)) {
+            x1 = digitValueAt(s, am);
+            x2 = digitValueAt(s, afterInp(s, am));
             v1m = tokensAfter(s, am, 2);
             if (!litAt(s, v1m, lit::K4)) v1m = nullptr;
         }
-        if (!v1m && digitValue(s, am) >= 0 && litAt(s, afterInp(s, am), lit::K4)) {
-            x2 = digitValue(s, am);
+        if (!v1m && digitValueAt(s, am) >= 0 && litAt(s, afterInp(s, am), lit::K4)) {
+            x2 = digitValueAt(s, am);
             v1m = afterInp(s, am);
         }
         if (!v1m) return int{kRuleFailed};
         SyncMark* v2m = afterInp(s, v1m);
-        SyncMark* minutesEnd = twoDigitsAfter(s, v2m);
+        SyncMark* minutesEnd = digitsAfter(s, v2m, 2);
         if (!minutesEnd) return int{kRuleFailed};
-        const int x3 = digitValue(s, v2m);
+        const int x3 = digitValueAt(s, v2m);
         int x4 = 0;
         SyncMark* secondsAt = litAt(s, minutesEnd, lit::K4) ? afterInp(s, minutesEnd) : nullptr;
-        const bool seconds = secondsAt && twoDigitsAfter(s, secondsAt);
-        if (seconds) x4 = digitValue(s, secondsAt);
+        const bool seconds = secondsAt && digitsAfter(s, secondsAt, 2);
+        if (seconds) x4 = digitValueAt(s, secondsAt);
         if (!(x1 < 2 || (x1 == 2 && x2 < 5)) || x3 >= 6 || x4 >= 6) return int{kRuleFailed};
         if (!seconds && digitAt(s, minutesEnd)) return int{kRuleFailed};
         const int hour = coincide(s, afterInp(s, am), v1m, kInp) ? x2 : x1 * 10 + x2;
@@ -101,9 +84,9 @@ int mandarin_clock_time(RuleState* state, RulePtr a, RulePtr b)
             putListBefore(s, b, clock_run_minute);
         }
         SyncMark* bm = markOf(b);
-        if (litAt(s, bm, lit::K4) && twoDigitsAfter(s, afterInp(s, bm))) {
+        if (litAt(s, bm, lit::K4) && digitsAfter(s, afterInp(s, bm), 2)) {
             v9->value.pointer = afterInp(s, bm);
-            store(s, b, twoDigitsAfter(s, v9->value.pointer));
+            store(s, b, digitsAfter(s, v9->value.pointer, 2));
             if (!matchLit(s, v9->value.pointer, lit::Z2)) {
                 text_mandarin_e(s, v9, b);
                 putListBefore(s, b, clock_run_second);
@@ -145,7 +128,7 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
         if (text_char_test(s, end) != kRuleSuccess) return int{kRuleFailed};
         bool allZero = true;
         for (SyncMark* m = v2m; m && !coincide(s, m, end->value.pointer, kInp); m = afterInp(s, m))
-            if (digitValue(s, m) != 0) allZero = false;
+            if (digitValueAt(s, m) != 0) allZero = false;
         if (allZero) return int{kRuleFailed};
         store(s, b, end->value.pointer);
         text_mandarin_cluster(s, v2, b);
@@ -193,7 +176,7 @@ int mandarin_digit_string(RuleState* state, RulePtr a, RulePtr b)
             if (third && !coincide(s, third, afterInp(s, bm), kInp)) {
                 bm = third;
             } else {
-                auto zeroLed = [s](SyncMark* m) { return digitIs0(s, m) && digitAt(s, afterInp(s, m)); };
+                auto zeroLed = [s](SyncMark* m) { return digitIs(s, m, 0) && digitAt(s, afterInp(s, m)); };
                 if (!zeroLed(am) && !zeroLed(v2m)) return int{kRuleFailed};
             }
             end->value.pointer = bm;

@@ -13,13 +13,11 @@ using namespace tts::runtime;
 
 namespace {
 
-bool digitIs(RuleState* s, SyncMark* m, int d) { return m && matchesLiteral(kInp, inpAfter(s, m), nlit::D0 + d); }
-
 // m moved past a K2 that stands there.
 SyncMark* overK2(RuleState* s, SyncMark* m) { return m && litAt(s, m, lit::K2) ? afterInp(s, m) : m; }
 
 // The position after `count` digits from m, a K2 between groups stepped over; none when they run out.
-SyncMark* digitsAfter(RuleState* s, SyncMark* m, int count)
+SyncMark* digitsOverK2(RuleState* s, SyncMark* m, int count)
 {
     for (int i = 0; i < count && m; ++i) {
         m = overK2(s, m);
@@ -199,7 +197,7 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
             text_mandarin_e(s, a, b);
             return int{kRuleSuccess};
         }
-        if (endsAt(s, digitsAfter(s, am, 3), bm)) {
+        if (endsAt(s, digitsOverK2(s, am, 3), bm)) {
             mandarin_digits_3(s, a, b);
             return int{kRuleSuccess};
         }

@@ -13,6 +13,11 @@ SyncMark* tokensAfter(RuleState* s, SyncMark* m, int n);
 bool digitAt(RuleState* s, SyncMark* m);
 // The position after the longest run of digits from m (m itself when none follows).
 SyncMark* digitRunEnd(RuleState* s, SyncMark* m);
+// The value 0-9 of the digit token after m (one of the literals D0-D9); -1 for any other token or no m.
+int digitValueAt(RuleState* s, SyncMark* m);
+inline bool digitIs(RuleState* s, SyncMark* m, int d) { return digitValueAt(s, m) == d; }
+// The position after exactly n digits from m; none when fewer follow.
+SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n);
 
 // Pool entries of the number literals (inp stream); K2, K3 and Z2 are in lit.
 namespace nlit {

@@ -20,6 +20,23 @@ SyncMark* tokensAfter(RuleState* s, SyncMark* m, int n)
 
 bool digitAt(RuleState* s, SyncMark* m) { return m && isDigit(inpAfter(s, m)); }
 
+int digitValueAt(RuleState* s, SyncMark* m)
+{
+    TokenNode* t = m ? inpAfter(s, m) : nullptr;
+    for (int d = 0; t && d <= 9; ++d)
+        if (matchesLiteral(kInp, t, nlit::D0 + d)) return d;
+    return -1;
+}
+
+SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!digitAt(s, m)) return nullptr;
+        m = afterInp(s, m);
+    }
+    return m;
+}
+
 SyncMark* digitRunEnd(RuleState* s, SyncMark* m)
 {
     return skipRun(s, m, [](TokenNode* t) { return isDigit(t); });

@@ -236,6 +236,12 @@ int wordclass_be_clitic(RuleState* state, RulePtr wordStart, RulePtr stemEnd, Ru
     });
 }
 
+// The lexicon's keyed table 2 rules call the be clitic by this name.
+int wordclass_contraction_be(RuleState* state, RulePtr wordStart, RulePtr stemEnd, RulePtr wordEnd, RulePtr form)
+{
+    return wordclass_be_clitic(state, wordStart, stemEnd, wordEnd, form);
+}
+
 int wordclass_list_prep(RuleState* state, RulePtr stress)
 {
     return runRule(state, [=](RuleState* s) {

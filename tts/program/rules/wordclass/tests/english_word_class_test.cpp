@@ -155,6 +155,17 @@ TEST_F(EnglishWordClass, BeCliticAfterAListWord)
     sentence("who's there");
     EXPECT_EQ(classify(0, 2), kRuleSuccess);
     EXPECT_EQ(word(0), "wh/be/-/auxil/0");
+    // The lexicon's table 2 rules run the same rule under the name wordclass_contraction_be.
+    sentence("what's that");
+    {
+        TokenNode* w = wordTokens()[0];
+        Letters l = lettersBetween(state, tokenPrevMark(w), tokenNextMark(w));
+        TypedValue f{kTypeShort, 0, {}};
+        EXPECT_EQ(
+            wordclass_contraction_be(state, mark(tokenPrevMark(w)), mark(l.markAt(4)), mark(tokenNextMark(w)), &f),
+            kRuleSuccess);
+        EXPECT_EQ(word(0), "-/be/-/auxil/1");
+    }
     // The be clitic's forms 1 and 2 mark the possessive readings instead.
     for (auto [form, expected] : {std::pair{1, "wh/be_poss/-/-/0"}, std::pair{2, "wh/be_poss_nom/-/-/0"}}) {
         SCOPED_TRACE(form);

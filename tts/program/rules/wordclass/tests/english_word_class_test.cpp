@@ -207,6 +207,13 @@ TEST_F(EnglishWordClass, MorphDriverListsAndEndings)
         {"biology", "noun/-/sg/-/1"},
         {"realize", "verb/-/-/-/1"},
         {"servant", "noun_adj/-/-/-/1"},
+        {"teacher", "noun/-/-/-/1"},
+        {"green", "noun_adj/-/-/-/1"},
+        {"eighth", "noun_adj/ord/-/-/1"},
+        {"open", "verb_adj/-/-/-/1"},
+        {"bring", "verb/-/-/-/1"},
+        {"happiness", "noun/-/sg/-/1"},
+        {"careless", "adj/-/-/-/1"},
         // Nothing classifies it.
         {"blorf", "-/-/-/-/1"},
     };

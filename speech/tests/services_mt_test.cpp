@@ -346,4 +346,25 @@ TEST_F(Threads, ShutDownTerminatesATtsThreadThatDoesNotEnd)
     OsuEventClose(never);
 }
 
+// A text handed over without its terminator (the size counts only its characters) still ends where it
+// should on the TTS thread, which reads it as a terminated text.
+TEST_F(Threads, TextWithoutItsTerminatorEndsAtItsSize)
+{
+    ASSERT_EQ(start(), 0);
+    static std::mutex mutex;
+    static std::u16string added;
+    added.clear();
+    speech::engineCalls().vsxGetParam = [](void*, int32_t param) -> int32_t { return param == 9 ? 0x60801 : 2200; };
+    speech::engineCalls().vsxAddText = [](void*, const void* text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        added = static_cast<const char16_t*>(text);
+        return true;
+    };
+    const char text[] = {'h', 'e', 'l', 'l', 'o'};
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    ASSERT_TRUE(states.waitFor("7 0"));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(added, u"hello");
+}
+
 }  // namespace

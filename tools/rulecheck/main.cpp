@@ -237,6 +237,9 @@ int main(int argc, char** argv)
     state->host->indexData = &hostLog;
     state->host->paramCallback = onParam;
     state->host->paramData = &hostLog;
+    // The utterance procedure hears the text after the voice, mode and rate settings the host sends when it
+    // starts an instance (voice 1, 11025 Hz): without a voice the durations are not stretched to size.
+    if (phase >= kWordclassPhase) input = "`v1 `ts0 `da1 `ty1 `pp1 `esr1 " + input;
     std::printf("wordsin: %s\n", input.c_str());
     rtHostSetInput(state->host->textPair, input.c_str());
     if (phase >= kWordclassPhase) {

@@ -41,6 +41,19 @@ protected:
         s.replace(at, from.size(), to);
         write(rel, s);
     }
+    // Replaces the whole line that starts with `head` and a blank (a literal's declaration, say) with `to`.
+    void replaceLine(const fs::path& rel, const std::string& head, const std::string& to)
+    {
+        std::ifstream in(dir / rel);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string s = ss.str();
+        const std::size_t at = s.find("\n" + head + " ");
+        ASSERT_NE(at, std::string::npos) << head;
+        const std::size_t end = s.find('\n', at + 1);
+        s.replace(at + 1, end == std::string::npos ? std::string::npos : end + 1 - (at + 1), to);
+        write(rel, s);
+    }
     // Exit status of the build step; its message in `message`.
     int run()
     {
@@ -74,7 +87,7 @@ TEST_F(DataBuild, ProgramSourcesBuild)
 struct BadCase {
     const char* name;
     const char* file;
-    const char* from;  // "" = append `to`
+    const char* from;  // "" = append `to`; "line:H" = the line that starts with H becomes `to`
     const char* to;
     const char* expected;  // part of the message
 };
@@ -82,9 +95,9 @@ struct BadCase {
 const BadCase kBadCases[] = {
     {"duplicate word after case folding", "wordlists/003_words.txt", "", "# Words.\nred\nRED\n",
      "003_words.txt:3: word 'RED' repeats line 2"},
-    {"literal of another length", "literals.txt", "", "L300 x inp codes 3 lit : a b\n",
-     "L300 declares length 3 but holds 2 values"},  // its line moves as the pool is filled
-    {"value name unknown to its stream", "literals.txt", "", "L301 x phone codes 1 lit : qq\n",
+    {"literal of another length", "literals.txt", "line:L300", "L300 x inp codes 3 lit : a b\n",
+     "L300 declares length 3 but holds 2 values"},
+    {"value name unknown to its stream", "literals.txt", "line:L301", "L301 x phone codes 1 lit : qq\n",
      "value name 'qq' unknown to stream phone"},
     {"pool number beyond the pool", "literals.txt", "", "L552 x inp codes 1 lit : a\n", "beyond L551"},
     {"fixed inp code moved", "inp_names.txt", "72!      \\x20", "250!     \\x20", "fixed code moved"},
@@ -101,8 +114,11 @@ TEST_F(DataBuild, RefusesBadSources)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        if (*c.from)
-            replace(c.file, c.from, c.to);
+        const std::string from = c.from;
+        if (from.rfind("line:", 0) == 0)
+            replaceLine(c.file, from.substr(5), c.to);
+        else if (!from.empty())
+            replace(c.file, from, c.to);
         else
             append(c.file, c.to);
         EXPECT_EQ(run(), 1);

@@ -71,7 +71,7 @@ public:
 
 private:
     ORVQueue items_;
-    RomanizerParams* params_;
+    [[maybe_unused]] RomanizerParams* params_;  // the owning component's parameters, kept with the queue
     RomQueueItem* current_ = nullptr;
     std::int32_t pendingCodeSet_ = 0;
     std::string pending_;

@@ -171,15 +171,17 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
             }
         }
         while (!m_ttsQuit) {
+            // The pending claim is given up before "not speaking" is reported, so a listener that starts the
+            // next text on that report is not refused as busy.
             if (!running) {
-                SetSpeakingState(kSpeechNotSpeaking, 0);
                 m_ttsPending = 0;
+                SetSpeakingState(kSpeechNotSpeaking, 0);
                 break;
             }
             if (m_ttsCommand == kStop) {
                 if (vsx(c.vsxStop, m_threadInstance)) {
-                    SetSpeakingState(kSpeechNotSpeaking, 1);
                     m_ttsPending = 0;
+                    SetSpeakingState(kSpeechNotSpeaking, 1);
                 }
                 break;
             }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -107,6 +108,31 @@ TEST_F(Threads, SpeechWithoutWaitingRunsOnTheServiceThread)
     FakeEngine::speaking() = false;  // the synthesis ends by itself
     ASSERT_TRUE(states.waitFor("7 0"));
     EXPECT_EQ(services.GetSpeakingState(), kSpeechNotSpeaking);
+}
+
+// Starts the next text from the "not speaking" report, as a dialog reading a list does.
+struct NextOnIdle : CAppSpeechEventAdapter {
+    void StateChangeOccurred(CAppSpeechServices* services, std::int32_t state, std::int32_t) override
+    {
+        if (state != kSpeechNotSpeaking || started.exchange(true)) return;
+        static const char next[] = "next";
+        result = services->StartSpeaking(next, sizeof next, 0);
+    }
+    std::atomic<bool> started{false};
+    std::atomic<std::int32_t> result{-1};
+};
+
+TEST_F(Threads, TheNextTextIsTakenFromTheNotSpeakingReport)
+{
+    ASSERT_EQ(start(), 0);
+    NextOnIdle next;
+    services.AddEventListener(&next);
+    const char text[] = "first";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    ASSERT_TRUE(states.waitFor("7 0"));
+    services.RemoveEventListener(&next);
+    EXPECT_TRUE(next.started);
+    EXPECT_EQ(next.result, 0);  // not refused as busy
 }
 
 TEST_F(Threads, StopWaitsForTheStoppedState)

@@ -109,10 +109,8 @@ TEST(RulecheckTool, LaterPhasesRunTheUtteranceProcedureOnMandarinText)
     }
 }
 
-// What the chain gives once the text analysis reports the words it found (words_found) and the end of the
-// text (no_text_left): until then the word loop of pronunciation and timing is never reached. With both set
-// by hand this passes: phones, tone-3 syllables, F0 points and about 0.45 s of non-zero samples.
-TEST(RulecheckTool, DISABLED_MandarinWordsArePronouncedTimedAndSynthesised)
+// Mandarin through the whole chain: phones, tone-3 syllables, F0 points and about 0.45 s of non-zero samples.
+TEST(RulecheckTool, MandarinWordsArePronouncedTimedAndSynthesised)
 {
     const Result p = run("--phase pronunciation '你好。'");
     EXPECT_NE(line(p.out, "phone:").find("_n"), std::string::npos) << p.out;

@@ -234,9 +234,32 @@ int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y)
 }
 
 // text_analysis works on the window the frame gives it: analysis_start to sentence_end.
+namespace {
+
+int analyseSentence(RuleState* s);
+
+}  // namespace
+
 int text_analysis(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
+        const int rc = analyseSentence(s);
+        // Last statement: when no text follows the analysed part and this round found no words to pronounce,
+        // the utterance procedure flushes what earlier rounds pronounced. Words found now are pronounced
+        // first; the round after them finds nothing and flushes.
+        if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 &&
+            !tokenAfter(forwardOverMarks(s, at(s, tpv::analysis_start), kInp), kInp))
+            setShort(s, sv::no_text_left, 1);
+        return rc;
+    });
+}
+
+namespace {
+
+// The step loop of text_analysis over the sentence, inside its rule frame.
+int analyseSentence(RuleState* s)
+{
+    {
         TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}}, z{kTypePointer, 0, {}};
         rtDeclareLocal(s, &x);
         rtDeclareLocal(s, &y);
@@ -307,5 +330,7 @@ int text_analysis(RuleState* state)
             x.value.pointer = forwardOverMarks(s, y.value.pointer, kInp);
         }
         return int{kRuleSuccess};
-    });
+    }
 }
+
+}  // namespace

@@ -111,6 +111,8 @@ int word_loop(RuleState* state)
         SyncMark* phrase = backOverMarks(nearestMark(s, chunkStart.value.pointer, kIntonPhr, true), kIntonPhr);
         if (!tokenAfter(forwardOverMarks(s, nearestMark(s, phrase, kWord, false), kWord), kWord))
             return int{kRuleFailed};
+        // Words to pronounce: the utterance procedure runs its pronunciation and timing phase.
+        setShort(s, sv::words_found, 1);
         rtCommitLabel(s, 3);
         if (getShort(s, wsv::word_pass_state) >= kWordClassLimit) word_loop_start(s, &chunkStart, &chunkEnd);
         rtCommitLabel(s, 4);

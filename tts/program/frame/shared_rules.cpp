@@ -9,6 +9,7 @@
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 
@@ -29,36 +30,6 @@ enum : std::int32_t {
     kForeignYes = 1,
     kCategoryUndef = 0,
 };
-
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markBackward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
-}
-
-std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
 
 void setField(RuleState* s, std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {

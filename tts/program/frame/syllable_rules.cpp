@@ -3,6 +3,7 @@
 #include "rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -11,15 +12,6 @@ using namespace tts::runtime;
 namespace {
 
 constexpr std::int32_t kClassVowel = 1;  // phone.class "vow"
-
-SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
-
-std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
 
 void setShortField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int16_t v)
 {

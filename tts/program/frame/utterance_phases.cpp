@@ -7,6 +7,7 @@
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/stream_walk.h"
 #include "tts/program/utterance_observer.h"
 #include "tts/runtime/host_block.h"
 #include "tts/runtime/structure_edit.h"
@@ -34,22 +35,6 @@ void place(RuleState* s, int k, SyncMark* m)
 }
 bool mandarin(RuleState* s) { return getShort(s, sv::language) == getShort(s, sv::language_mandarin); }
 
-// The token right after mark m in stream st, or none (a mark follows, or the stream ends).
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-// m moved forward over the consecutive sync marks of stream st (m itself when st does not pass it).
-SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
-}
-
 // True when stream st runs from `from` to `to` through sync marks only.
 bool onlyMarks(SyncMark* from, SyncMark* to, std::uint32_t st)
 {
@@ -61,13 +46,6 @@ bool onlyMarks(SyncMark* from, SyncMark* to, std::uint32_t st)
         m = asMark(node);
     }
     return false;
-}
-
-std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
 }
 
 // Copies the token into a token variable of its stream (field index back to -1).

@@ -41,7 +41,7 @@ SpanLetters lettersOf(SyncMark* a, SyncMark* b)
 {
     SpanLetters out;
     pron::Walk walk{a, kInp};
-    SyncMark* limit = pron::overMarksBack(b, kInp);
+    SyncMark* limit = pron::backOverMarks(b, kInp);
     while (walk.at && !pron::samePoint(walk.at, limit, kInp)) {
         TokenNode* t = walk.step();
         if (!t) break;

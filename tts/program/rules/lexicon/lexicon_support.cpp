@@ -20,7 +20,7 @@ bool lettersAt(SyncMark* m, const Letters& l, bool backward, SyncMark** end)
 }
 
 TokenNode* morphAfter(SyncMark* m) { return pron::tokenAfter(pron::overMarks(m, kMorph), kMorph); }
-TokenNode* morphBefore(SyncMark* m) { return pron::tokenBefore(pron::overMarksBack(m, kMorph), kMorph); }
+TokenNode* morphBefore(SyncMark* m) { return pron::tokenBefore(pron::backOverMarks(m, kMorph), kMorph); }
 std::int32_t morphField(TokenNode* t, std::uint32_t f) { return t ? pron::fieldOf(kMorph, t, f) : -1; }
 
 int putMorph(RuleState* s, SyncMark* a, SyncMark* b, std::uint8_t name, std::uint8_t assigned)

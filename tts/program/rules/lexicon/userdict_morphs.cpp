@@ -50,7 +50,7 @@ int userdict_spelling_test(RuleState* state, RulePtr start, RulePtr end)
         SyncMark* b = markOf(end);
         if (!a || !b) return int{kRuleFailed};
         pron::Walk walk{a, kInp};
-        SyncMark* limit = pron::overMarksBack(b, kInp);
+        SyncMark* limit = pron::backOverMarks(b, kInp);
         bool nucleus = false, onlyGlides = true;
         while (!pron::samePoint(walk.at, limit, kInp)) {
             TokenNode* t = walk.step();

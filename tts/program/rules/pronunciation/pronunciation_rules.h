@@ -11,6 +11,7 @@
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/runtime.h"
 
 namespace tts::program::pron {
@@ -90,18 +91,17 @@ constexpr int kToneLastList = 514;  // word list of two-syllable words with a fi
 
 // ---- Structure helpers
 
-std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f);
+using tts::program::fieldOf;
 void setField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
 std::int32_t nameOf(std::uint32_t st, TokenNode* t);
 // The code of a value name of an enumerated field, or -1 when the field has no such name.
 std::int32_t valueCode(const char* stream, const char* field, const char* name);
 
-// The token directly after (before) mark m in stream st, or none (a mark follows, or st does not pass m).
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st);
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st);
-// m moved forward (backward) over the consecutive sync marks of st; m itself when st does not pass it.
+using tts::program::tokenAfter;
+using tts::program::tokenBefore;
+// m moved forward over the consecutive sync marks of st, node by node; m itself when st does not pass it.
 SyncMark* overMarks(SyncMark* m, std::uint32_t st);
-SyncMark* overMarksBack(SyncMark* m, std::uint32_t st);
+using tts::program::backOverMarks;
 // The next token of st after m over sync marks, or none.
 TokenNode* nextToken(SyncMark* m, std::uint32_t st);
 TokenNode* prevToken(SyncMark* m, std::uint32_t st);
@@ -163,7 +163,7 @@ inline TypedValue pointerValueOf(SyncMark* m)
     return v;
 }
 inline TypedValue shortValueOf(std::int16_t x) { return TypedValue{kTypeShort, x, {}}; }
-inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+using tts::program::markOf;
 // Declares a pointer local of the running procedure (a root the runtime keeps up to date), keeping its value.
 inline void declareLocal(RuleState* s, TypedValue* v)
 {

@@ -9,13 +9,6 @@ using namespace tts::runtime;
 
 namespace tts::program::pron {
 
-std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
-
 std::int32_t nameOf(std::uint32_t st, TokenNode* t) { return fieldOf(st, t, field::name); }
 
 void setField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
@@ -47,20 +40,6 @@ std::int32_t valueCode(const char* stream, const char* fieldName, const char* na
     return -1;
 }
 
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markBackward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
 SyncMark* overMarks(SyncMark* m, std::uint32_t st)
 {
     while (m && markPasses(m, st)) {
@@ -71,18 +50,8 @@ SyncMark* overMarks(SyncMark* m, std::uint32_t st)
     return m;
 }
 
-SyncMark* overMarksBack(SyncMark* m, std::uint32_t st)
-{
-    while (m && markPasses(m, st)) {
-        void* node = markBackward(m, st);
-        if (!node || !nodeIsMark(node)) break;
-        m = asMark(node);
-    }
-    return m;
-}
-
 TokenNode* nextToken(SyncMark* m, std::uint32_t st) { return tokenAfter(overMarks(m, st), st); }
-TokenNode* prevToken(SyncMark* m, std::uint32_t st) { return tokenBefore(overMarksBack(m, st), st); }
+TokenNode* prevToken(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
 bool samePoint(SyncMark* from, SyncMark* to, std::uint32_t st)
 {

@@ -46,33 +46,6 @@ void setVoiceField(RuleState* s, int k, std::uint32_t f, std::int16_t value)
 
 bool languageIs(RuleState* s, int constant) { return shortValue(s, sv::language) == shortValue(s, constant); }
 
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markBackward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
-}
-
-SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
-{
-    for (SyncMark* p = prevMarkInCluster(m, st); p; p = prevMarkInCluster(m, st)) m = p;
-    return m;
-}
-
 SyncMark* nextMarkInCluster(SyncMark* m, std::uint32_t st)
 {
     if (!m || !markPasses(m, st)) return nullptr;
@@ -126,12 +99,7 @@ bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
     return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
 }
 
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
+std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {

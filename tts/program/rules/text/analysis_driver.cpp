@@ -26,7 +26,7 @@ bool wordTokenBefore(SyncMark* y) { return tokenBefore(y, kWord) != nullptr; }
 // The position after the token at x (over sync marks), or none at the end of the stream.
 SyncMark* afterToken(RuleState* s, SyncMark* x)
 {
-    TokenNode* t = tokenAfter(forwardOverMarks(s, x, kInp), kInp);
+    TokenNode* t = tokenAfter(overMarks(s, x, kInp), kInp);
     return t ? tokenNextMark(t) : nullptr;
 }
 
@@ -129,7 +129,7 @@ int separator_merge(RuleState* state, RulePtr x)
 int separator_step(RuleState* state, RulePtr x, RulePtr y)
 {
     return runRule(state, [x, y](RuleState* s) {
-        TokenNode* t = tokenAfter(forwardOverMarks(s, x ? x->value.pointer : nullptr, kInp), kInp);
+        TokenNode* t = tokenAfter(overMarks(s, x ? x->value.pointer : nullptr, kInp), kInp);
         if (!t || !y || !matchesLiteral(kInp, t, lit::separator_literal)) return int{kRuleFailed};
         y->value.pointer = tokenNextMark(t);
         return int{kRuleSuccess};
@@ -248,7 +248,7 @@ int text_analysis(RuleState* state)
         // the utterance procedure flushes what earlier rounds pronounced. Words found now are pronounced
         // first; the round after them finds nothing and flushes.
         if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 &&
-            !tokenAfter(forwardOverMarks(s, at(s, tpv::analysis_start), kInp), kInp))
+            !tokenAfter(overMarks(s, at(s, tpv::analysis_start), kInp), kInp))
             setShort(s, sv::no_text_left, 1);
         return rc;
     });
@@ -271,15 +271,15 @@ int analyseSentence(RuleState* s)
             return int{kRuleSuccess};
         }
         setShort(s, dsv::analysis_reached_end, 0);
-        x.value.pointer = forwardOverMarks(s, a, kInp);
-        z.value.pointer = forwardOverMarks(s, b, kInp);
+        x.value.pointer = overMarks(s, a, kInp);
+        z.value.pointer = overMarks(s, b, kInp);
         int restartsHere = 0;
         for (int steps = 0; steps < kStepBudget; ++steps) {
             if (x.value.pointer == z.value.pointer) return int{kRuleSuccess};
             if (!tokenAfter(x.value.pointer, kInp)) {
                 SyncMark* next = afterToken(s, x.value.pointer);
                 if (!next) return int{kRuleSuccess};
-                x.value.pointer = forwardOverMarks(s, next, kInp);
+                x.value.pointer = overMarks(s, next, kInp);
                 continue;
             }
             rtCommitLabel(s, 6);
@@ -327,7 +327,7 @@ int analyseSentence(RuleState* s)
             }
             rtCommitLabel(s, 37);
             if (getShort(s, dsv::utterance_ready) == 1) return int{kRuleSuccess};
-            x.value.pointer = forwardOverMarks(s, y.value.pointer, kInp);
+            x.value.pointer = overMarks(s, y.value.pointer, kInp);
         }
         return int{kRuleSuccess};
     }

@@ -311,7 +311,7 @@ bool indexMark(RuleState* s, SyncMark* b, TypedValue* e)
     SyncMark* from = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, b, kCharCount));
     SyncMark* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, e->value.pointer, kCharCount));
     for (SyncMark* m = from; m && m != to;) {
-        TokenNode* t = tokenAfter(forwardOverMarks(s, m, kCharCount), kCharCount);
+        TokenNode* t = tokenAfter(overMarks(s, m, kCharCount), kCharCount);
         if (!t) break;
         setTokenField(kCharCount, t, field::char_count::usr_indx, count);
         m = tokenNextMark(t);
@@ -415,7 +415,7 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
         SyncMark* from = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, digitsStart, kCharCount));
         SyncMark* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, x, kCharCount));
         for (SyncMark* m = from; m && m != to;) {
-            TokenNode* t = tokenAfter(forwardOverMarks(s, m, kCharCount), kCharCount);
+            TokenNode* t = tokenAfter(overMarks(s, m, kCharCount), kCharCount);
             if (!t) break;
             setTokenField(kCharCount, t, field::char_count::orig, total);
             m = tokenNextMark(t);

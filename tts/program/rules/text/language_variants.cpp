@@ -70,7 +70,7 @@ const Cleanup kCleanup[] = {
 int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
 {
     Locals<2> l(s);
-    l[0]->value.pointer = forwardOverMarks(s, markOf(a), kInp);
+    l[0]->value.pointer = overMarks(s, markOf(a), kInp);
     for (int n = 0; n < 4096 && l[0]->value.pointer && !coincide(s, l[0]->value.pointer, markOf(b), kInp); ++n) {
         TokenNode* t = inpAfter(s, l[0]->value.pointer);
         if (!t) break;
@@ -83,7 +83,7 @@ int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
             if (english && c.followRule) consonant_before_vowel_rule(s, l[0], l[1]);
             break;
         }
-        l[0]->value.pointer = forwardOverMarks(s, l[1]->value.pointer, kInp);
+        l[0]->value.pointer = overMarks(s, l[1]->value.pointer, kInp);
     }
     return kRuleSuccess;
 }
@@ -168,9 +168,8 @@ int sentence_language_test(RuleState* state, RulePtr x)
         SyncMark* at = litAt(s, m, lit::K3) ? afterInp(s, m) : m;
         TokenNode* t = inpAfter(s, at);
         if (isLetter(t) && nameCode(t) != inp::apostrophe) {
-            TokenNode* word = markPasses(forwardOverMarks(s, m, kWord), kWord)
-                ? tokenAfter(forwardOverMarks(s, m, kWord), kWord)
-                : nullptr;
+            TokenNode* word =
+                markPasses(overMarks(s, m, kWord), kWord) ? tokenAfter(overMarks(s, m, kWord), kWord) : nullptr;
             if (word && tokenField(kWord, word, field::word::forgn) == kForgnNo) return int{kRuleSuccess};
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);

@@ -32,7 +32,7 @@ void writeNumber(RuleState* s, long v)
 }
 
 // m moved forward over the coincident marks of phone (to where the next phone token begins).
-SyncMark* toPhone(RuleState* s, SyncMark* m) { return forwardOverMarks(s, m, kPhone); }
+SyncMark* toPhone(RuleState* s, SyncMark* m) { return overMarks(s, m, kPhone); }
 
 // True when stream st has a boundary among the marks coincident with m in the phone stream.
 bool boundaryOf(RuleState* s, SyncMark* m, std::uint32_t st)
@@ -52,7 +52,7 @@ TokenNode* tokenStarting(RuleState* s, SyncMark* m, std::uint32_t st)
 {
     for (SyncMark* k = backOverMarks(m, kPhone); k;) {
         if (markPasses(k, st))
-            if (TokenNode* t = tokenAfter(forwardOverMarks(s, k, st), st)) return t;
+            if (TokenNode* t = tokenAfter(overMarks(s, k, st), st)) return t;
         void* next = markPasses(k, kPhone) ? markForward(k, kPhone) : nullptr;
         if (!next || !nodeIsMark(next)) break;
         k = asMark(next);
@@ -68,7 +68,7 @@ void wordStress(RuleState* s, SyncMark* p, TokenNode* word)
     SyncMark* phrase = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, p, kIntonPhr));
     if (phrase) {
         TokenNode* first = tokenAfter(
-            forwardOverMarks(s, static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, phrase, kWord)), kWord), kWord);
+            overMarks(s, static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, phrase, kWord)), kWord), kWord);
         if (first && markPasses(tokenNextMark(first), kIntonPhr)) return;
     }
     const std::int32_t stress = tokenField(kWord, word, field::word::stress_level);
@@ -91,7 +91,7 @@ void copyMarks(RuleState* s, SyncMark* p, SyncMark* q)
         SyncMark* after = tokenNextMark(t);
         if (isPunct(t) && inpAfter(s, after)) {
             auto* phoneStart = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, x, kPhone));
-            TokenNode* phone = phoneStart ? tokenAfter(forwardOverMarks(s, phoneStart, kPhone), kPhone) : nullptr;
+            TokenNode* phone = phoneStart ? tokenAfter(overMarks(s, phoneStart, kPhone), kPhone) : nullptr;
             auto* phoneEnd = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, after, kPhone));
             if (phone && phoneEnd && coincide(s, tokenNextMark(phone), phoneEnd, kPhone)) {
                 const char* name = kInpValueNames[nameCode(t)];
@@ -163,7 +163,7 @@ int phoneme_output_mandarin(RuleState* state, RulePtr p, RulePtr q)
 {
     return runRule(state, [p, q](RuleState* s) {
         SyncMark* pm = p->value.pointer;
-        SyncMark* m = forwardOverMarks(s, static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, pm, kInp)), kInp);
+        SyncMark* m = overMarks(s, static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, pm, kInp)), kInp);
         for (int n = 0; n < 64 && m; ++n) {
             TokenNode* t = inpAfter(s, m);
             if (!t) break;
@@ -232,7 +232,7 @@ int phoneme_output_pass(RuleState* state)
             if (boundaryOf(s, next, kWord) && tokenBeforeOverMarks(next, kWord)) {
                 write(s, "]");
                 SyncMark* nextWord = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, next, kWord));
-                SyncMark* wordStart = nextWord ? forwardOverMarks(s, nextWord, kWord) : next;
+                SyncMark* wordStart = nextWord ? overMarks(s, nextWord, kWord) : next;
                 copySpan(s, next, wordStart);
             }
             if (toPhone(s, next) == end || next == end) break;

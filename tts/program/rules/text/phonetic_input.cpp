@@ -34,7 +34,7 @@ bool mandarinCleanup(RuleState* s, RulePtr a, RulePtr e)
 {
     // The walk keeps its place in l[0] (the position before the token being handled) and l[1] (after it).
     Locals<2> l(s);
-    l[0]->value.pointer = forwardOverMarks(s, markOf(a), kInp);
+    l[0]->value.pointer = overMarks(s, markOf(a), kInp);
     for (int n = 0; n < 512; ++n) {
         SyncMark* x = l[0]->value.pointer;
         TokenNode* t = inpAfter(s, x);
@@ -92,7 +92,7 @@ std::uint8_t phoneCode(const char* name)
 TokenNode* phoneAt(RuleState* s, SyncMark* x)
 {
     SyncMark* m = markPasses(x, kPhone) ? x : nullptr;
-    return m ? tokenAfter(forwardOverMarks(s, m, kPhone), kPhone) : nullptr;
+    return m ? tokenAfter(overMarks(s, m, kPhone), kPhone) : nullptr;
 }
 
 }  // namespace
@@ -234,7 +234,7 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
         const LiteralEntry& morph = kLiteralPool[lit::phonetic_morph];
         rtSetWindow(s, l[0], l[1]);
         if (rtWriteInWindow(s, kMorph, morph.length, morph.data, 0) != kRuleSuccess) rtAbort(s);
-        if (TokenNode* m = tokenAfter(forwardOverMarks(s, l[0]->value.pointer, kMorph), kMorph))
+        if (TokenNode* m = tokenAfter(overMarks(s, l[0]->value.pointer, kMorph), kMorph))
             setTokenField(kMorph, m, kMorphPhonesAssigned, kPhonesAssignedPhonetic);
         setShort(s, sv::words_pronounced, 1);
         setVarField(s, tv::word_template, kWord, field::word::forgn, kForgnYes);

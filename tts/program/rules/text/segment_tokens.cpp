@@ -151,7 +151,7 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
             // The segment is the run of phone tokens from X.
             SyncMark* m = x->value.pointer;
             bool any = false;
-            while (TokenNode* t = tokenAfter(forwardOverMarks(s, m, kPhone), kPhone)) {
+            while (TokenNode* t = tokenAfter(overMarks(s, m, kPhone), kPhone)) {
                 m = tokenNextMark(t);
                 any = true;
             }
@@ -161,8 +161,8 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
             }
             setShort(s, sv::words_pronounced, 0);
         } else {
-            SyncMark* limit = forwardOverMarks(s, y->value.pointer, kInp);
-            l1.value.pointer = forwardOverMarks(s, x->value.pointer, kInp);
+            SyncMark* limit = overMarks(s, y->value.pointer, kInp);
+            l1.value.pointer = overMarks(s, x->value.pointer, kInp);
             const bool mandarin = isMandarin(s);
             while (l1.value.pointer && !coincide(s, l1.value.pointer, limit, kInp)) {
                 SyncMark* end =
@@ -171,12 +171,12 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
                     l2.value.pointer = end;
                     if (!mandarin) stress_annotation_check(s, x, &l1, &l2);
                     segment_tokens_insert(s, &l1, &l2);
-                    l1.value.pointer = forwardOverMarks(s, end, kInp);
+                    l1.value.pointer = overMarks(s, end, kInp);
                     continue;
                 }
                 TokenNode* t = inpAfter(s, l1.value.pointer);
                 if (!t) break;
-                l1.value.pointer = forwardOverMarks(s, tokenNextMark(t), kInp);
+                l1.value.pointer = overMarks(s, tokenNextMark(t), kInp);
             }
         }
         word_template_reset(s, y);

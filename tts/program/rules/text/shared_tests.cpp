@@ -277,8 +277,8 @@ int text_table_check(RuleState* state, RulePtr a, RulePtr b)
         TypedValue n{kTypeShort, 0, {}}, m{kTypeShort, 0, {}};
         span_pending_counts(s, a, b, &n, &m);
         Locals<3> l(s);
-        l[0]->value.pointer = forwardOverMarks(s, markOf(a), kInp);
-        l[2]->value.pointer = forwardOverMarks(s, markOf(b), kInp);
+        l[0]->value.pointer = overMarks(s, markOf(a), kInp);
+        l[2]->value.pointer = overMarks(s, markOf(b), kInp);
         for (int steps = 0; steps < 4096 && !coincide(s, l[0]->value.pointer, l[2]->value.pointer, kInp); ++steps) {
             SyncMark* next = afterInp(s, l[0]->value.pointer);
             if (!next) break;
@@ -287,7 +287,7 @@ int text_table_check(RuleState* state, RulePtr a, RulePtr b)
             rtStoreConst(s, &m, static_cast<std::int16_t>(m.half - 1));
             word_pass_trigger(s, l[0], l[1], b, &n, &m);
             if (getShort(s, dsv::word_pass_now) == 1) break;
-            l[0]->value.pointer = forwardOverMarks(s, l[1]->value.pointer, kInp);
+            l[0]->value.pointer = overMarks(s, l[1]->value.pointer, kInp);
         }
         const std::int16_t kind = getShort(s, dsv::segment_kind);
         if (getShort(s, dsv::word_pass_now) != 1 && kind != 3) {
@@ -475,7 +475,7 @@ int text_pointer_window_test(RuleState* state, RulePtr p)
 {
     return runRule(state, [p](RuleState* s) {
         SyncMark* q = nearestMark(s, backOverMarks(markOf(p), kCharCount), kWord, false);
-        if (!q || !tokenAfter(forwardOverMarks(s, q, kWord), kWord) || coincide(s, q, markOf(p), kInp))
+        if (!q || !tokenAfter(overMarks(s, q, kWord), kWord) || coincide(s, q, markOf(p), kInp))
             return int{kRuleFailed};
         return int{kRuleSuccess};
     });
@@ -488,7 +488,7 @@ int text_insert_char_count(RuleState* state, RulePtr position)
         SyncMark* a = markPasses(p, kCharCount) ? p : nearestMark(s, p, kCharCount, true);
         SyncMark* b = nearestMark(s, p, kCharCount, false);
         if (!a || !b || a == p) return int{kRuleSuccess};
-        TokenNode* t = tokenAfter(forwardOverMarks(s, a, kCharCount), kCharCount);
+        TokenNode* t = tokenAfter(overMarks(s, a, kCharCount), kCharCount);
         if (!t) return int{kRuleSuccess};
         TokenVariable<kMaxTokenLength> whole{}, first{};
         whole.head.type = kCharCount;

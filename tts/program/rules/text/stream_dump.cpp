@@ -64,7 +64,7 @@ std::string inpText(RuleState* state, SyncMark* a, SyncMark* b)
 {
     std::string out;
     for (SyncMark* m = a; m && !coincide(state, m, b, kInp) && out.size() < 4096;) {
-        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
+        TokenNode* t = tokenAfter(overMarks(state, m, kInp), kInp);
         if (!t) break;
         out += nameText(t);
         m = tokenNextMark(t);

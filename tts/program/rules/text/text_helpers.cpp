@@ -10,37 +10,6 @@ using namespace tts::runtime;
 
 namespace tts::program::text {
 
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markBackward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
-SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
-{
-    while (m && markPasses(m, st)) {
-        void* node = markBackward(m, st);
-        if (!node || !nodeIsMark(node)) break;
-        m = asMark(node);
-    }
-    return m;
-}
-
-SyncMark* forwardOverMarks(RuleState* s, SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
-}
-
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
 bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
@@ -48,7 +17,7 @@ bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
     if (!a || !b) return a == b;
     if (a == b) return true;
     if (!markPasses(a, st) || !markPasses(b, st)) return false;
-    return forwardOverMarks(s, backOverMarks(a, st), st) == forwardOverMarks(s, backOverMarks(b, st), st);
+    return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
 }
 
 namespace {
@@ -114,7 +83,7 @@ bool boundaryAt(RuleState* s, SyncMark* m)
 
 bool isEnglish(RuleState* s) { return shortValue(s, tsv::language) == shortValue(s, sv::language_english); }
 
-TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(forwardOverMarks(s, m, kInp), kInp); }
+TokenNode* inpAfter(RuleState* s, SyncMark* m) { return tokenAfter(overMarks(s, m, kInp), kInp); }
 
 SyncMark* afterInp(RuleState* s, SyncMark* m)
 {

@@ -8,6 +8,7 @@
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/runtime.h"
 #include "tts/runtime/token_structure.h"
 
@@ -230,14 +231,13 @@ inline void place(RuleState* s, int k, SyncMark* m)
 }
 inline bool isMandarin(RuleState* s) { return shortValue(s, tsv::language) == shortValue(s, tsv::language_mandarin); }
 
-// The token right after / right before mark m in stream st, or none (a mark is there, or the stream ends).
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st);
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st);
+using tts::program::backOverMarks;
+using tts::program::markOf;
+using tts::program::overMarks;
+using tts::program::tokenAfter;
+using tts::program::tokenBefore;
 // The nearest token before m in st, stepping back over sync marks; none at the stream's start.
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st);
-// m moved backward / forward over consecutive sync marks of st (m itself when st does not pass it).
-SyncMark* backOverMarks(SyncMark* m, std::uint32_t st);
-SyncMark* forwardOverMarks(RuleState* s, SyncMark* m, std::uint32_t st);
 // True when a and b are the same point of stream st (only sync marks between them, in either order).
 bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st);
 // Value of field f of a token of stream st.
@@ -292,7 +292,6 @@ template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 
 // The position a pointer argument holds (none for no argument), and storing one into it, undoably.
-inline SyncMark* markOf(TypedValue* p) { return p ? p->value.pointer : nullptr; }
 inline void store(RuleState* s, TypedValue* p, SyncMark* m)
 {
     if (!p) return;

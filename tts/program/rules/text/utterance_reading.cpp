@@ -357,7 +357,7 @@ int count_start_advance(RuleState* state)
                 reached = true;
                 break;
             }
-            TokenNode* t = tokenAfter(forwardOverMarks(s, m, kInp), kInp);
+            TokenNode* t = tokenAfter(overMarks(s, m, kInp), kInp);
             if (!t) break;
             ++n;
             m = tokenNextMark(t);
@@ -373,8 +373,8 @@ int chars_since_position(RuleState* state, RulePtr position, RulePtr count)
     SyncMark* p = position ? position->value.pointer : nullptr;
     return runRule(state, [p, count](RuleState* s) {
         if (!count || coincide(s, p, at(s, tpv::input_end), kInp)) return int{kRuleSuccess};
-        SyncMark* q = getShort(s, tsv::carried_chars) == 0 ? forwardOverMarks(s, p, kInp)
-                                                           : nearestMarkOf(s, p, kCharCount, false);
+        SyncMark* q =
+            getShort(s, tsv::carried_chars) == 0 ? overMarks(s, p, kInp) : nearestMarkOf(s, p, kCharCount, false);
         SyncMark* c = nearestMarkOf(s, q, kCharCount, true);
         TokenNode* last = tokenBeforeOverMarks(c, kCharCount);
         const std::int32_t since =
@@ -404,7 +404,7 @@ int sentence_limit_check(RuleState* state, RulePtr count)
         if (shortOf(s, tsv::chunk_limit_reached) != 1) {
             int tokens = 0;
             for (SyncMark* m = at(s, tpv::analysis_start); m && tokens < 5;) {
-                TokenNode* t = tokenAfter(forwardOverMarks(s, m, kCharCount), kCharCount);
+                TokenNode* t = tokenAfter(overMarks(s, m, kCharCount), kCharCount);
                 if (!t) break;
                 ++tokens;
                 m = tokenNextMark(t);

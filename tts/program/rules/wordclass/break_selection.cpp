@@ -72,7 +72,7 @@ int word_syllable_count(RuleState* state, RulePtr from, RulePtr to, RulePtr tota
 int word_span_count(RuleState* state, SyncMark* from, SyncMark* to, std::int16_t* total)
 {
     WordRun words;
-    wordsBetween(state, forwardOverMarks(state, from, kWord), forwardOverMarks(state, to, kWord), &words);
+    wordsBetween(state, overMarks(state, from, kWord), overMarks(state, to, kWord), &words);
     std::int32_t sum = 0;
     for (int i = 0; i < words.n; ++i) sum += field16(words.w[i], field::word::sylls);
     *total = static_cast<std::int16_t>(sum > 32767 ? 32767 : sum);

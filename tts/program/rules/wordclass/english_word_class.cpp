@@ -210,7 +210,7 @@ void setWordValue(TokenNode* w, std::uint32_t f, const char* name)
 std::int32_t morphTypeBefore(SyncMark* m) { return typeOf(text::tokenBeforeOverMarks(m, kMorph)); }
 std::int32_t morphTypeAfter(RuleState* s, SyncMark* m)
 {
-    return typeOf(text::tokenAfter(text::forwardOverMarks(s, m, kMorph), kMorph));
+    return typeOf(text::tokenAfter(text::overMarks(s, m, kMorph), kMorph));
 }
 
 }  // namespace tts::program::wordclass

@@ -64,7 +64,7 @@ int phrase_break_context(RuleState* state, RulePtr phraseStart, RulePtr phraseEn
 int phrase_close_at(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
 {
     return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
-        SyncMark* q = forwardOverMarks(s, markOf(phraseEnd), kWord);
+        SyncMark* q = overMarks(s, markOf(phraseEnd), kWord);
         if (q && !markPasses(q, kIntonPhr)) rtLinkMarkIntoStream(s, q, kIntonPhr);
         // The pause window: the nearest anchor token before q, within the phrase.
         Locals<2> pause(s);

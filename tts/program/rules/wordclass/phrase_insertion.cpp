@@ -193,7 +193,7 @@ int closing_context_test(RuleState* state, RulePtr position)
             !inpIsLiteral(first, plit::closing_3))
             return int{kRuleFailed};
         TokenNode* second = inpAfter(s, tokenNextMark(first));
-        SyncMark* spanStart = forwardOverMarks(s, at(s, wpv::span_start), kWord);
+        SyncMark* spanStart = overMarks(s, at(s, wpv::span_start), kWord);
         TokenNode* opening = inpBefore(spanStart);
         TokenNode* atSpan = inpAfter(s, spanStart);
         constexpr int kQuote = 96, kRightQuote = 168;
@@ -213,7 +213,7 @@ int closing_context_test(RuleState* state, RulePtr position)
 int wordctx_english_e(RuleState* state, RulePtr phraseStart)
 {
     return runRule(state, [phraseStart](RuleState* s) {
-        SyncMark* m = forwardOverMarks(s, markOf(phraseStart), kWord);
+        SyncMark* m = overMarks(s, markOf(phraseStart), kWord);
         TokenNode* w = tokenAfter(m, kWord);
         for (int skipped = 0; w && skipped < 2; ++skipped) {
             Locals<2> l(s);

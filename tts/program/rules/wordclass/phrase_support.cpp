@@ -58,7 +58,7 @@ bool wordIs(TokenNode* w, std::uint32_t f, const char* name)
     return w && text::tokenField(kWord, w, f) == valueCode(kWord, f, name);
 }
 
-TokenNode* wordAfter(RuleState* s, SyncMark* m) { return text::tokenAfter(text::forwardOverMarks(s, m, kWord), kWord); }
+TokenNode* wordAfter(RuleState* s, SyncMark* m) { return text::tokenAfter(text::overMarks(s, m, kWord), kWord); }
 
 TokenNode* wordBefore(SyncMark* m) { return text::tokenBeforeOverMarks(m, kWord); }
 
@@ -81,10 +81,7 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
     }
 }
 
-TokenNode* phraseAt(RuleState* s, SyncMark* m)
-{
-    return text::tokenAfter(text::forwardOverMarks(s, m, kIntonPhr), kIntonPhr);
-}
+TokenNode* phraseAt(RuleState* s, SyncMark* m) { return text::tokenAfter(text::overMarks(s, m, kIntonPhr), kIntonPhr); }
 
 bool WordContext::is(int k, std::uint32_t f, std::initializer_list<const char*> names) const
 {

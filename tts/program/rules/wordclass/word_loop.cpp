@@ -4,6 +4,7 @@
 
 #include "../../frame/rule_authoring.h"
 #include "tts/program/rule_data.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -24,30 +25,6 @@ SyncMark* nearestMark(RuleState* s, SyncMark* m, std::uint32_t st, bool backward
     return m ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, backward ? 1 : 0, 1, m, st)) : nullptr;
 }
 
-SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
-{
-    while (m && markPasses(m, st)) {
-        void* node = markBackward(m, st);
-        if (!node || !nodeIsMark(node)) break;
-        m = asMark(node);
-    }
-    return m;
-}
-
-SyncMark* forwardOverMarks(RuleState* s, SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
-}
-
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
-{
-    if (!m || !markPasses(m, st)) return nullptr;
-    void* node = markForward(m, st);
-    return node && !nodeIsMark(node) ? asToken(node) : nullptr;
-}
-
 // Links stream st into mark m (a boundary of st there); nothing when st passes already or cannot.
 void linkInto(RuleState* s, SyncMark* m, std::uint32_t st)
 {
@@ -61,7 +38,7 @@ int word_loop_start(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd)
     return runRule(state, [chunkStart, chunkEnd](RuleState* s) {
         setShort(s, wsv::utterance_ready, 1);
         place(s, wpv::closed_words_end, backOverMarks(nearestMark(s, chunkStart->value.pointer, kWord, true), kWord));
-        place(s, wpv::span_start, forwardOverMarks(s, at(s, wpv::span_start), kWord));
+        place(s, wpv::span_start, overMarks(s, at(s, wpv::span_start), kWord));
         linkInto(s, at(s, wpv::span_start), kIntonPhr);
         linkInto(s, at(s, wpv::closed_words_end), kIntonPhr);
         place(s, wpv::closed_text_end, chunkEnd->value.pointer);
@@ -79,8 +56,7 @@ int word_loop_start(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd)
 int word_loop_stretch(RuleState* state, RulePtr chunkStart)
 {
     return runRule(state, [chunkStart](RuleState* s) {
-        place(s, wpv::stretch_start,
-              forwardOverMarks(s, nearestMark(s, at(s, wpv::stretch_start), kWord, false), kWord));
+        place(s, wpv::stretch_start, overMarks(s, nearestMark(s, at(s, wpv::stretch_start), kWord, false), kWord));
         place(s, wpv::stretch_end, backOverMarks(nearestMark(s, chunkStart->value.pointer, kWord, true), kWord));
         linkInto(s, at(s, wpv::stretch_start), kIntonPhr);
         linkInto(s, at(s, wpv::stretch_end), kIntonPhr);
@@ -104,13 +80,12 @@ int word_loop(RuleState* state)
         chunkEnd.value.pointer = stop;
         // 1: a word completed since the phase start; 2: a word after the last phrase boundary.
         SyncMark* lastWord = backOverMarks(nearestMark(s, chunkStart.value.pointer, kWord, true), kWord);
-        SyncMark* phaseWord = forwardOverMarks(s, nearestMark(s, at(s, wpv::phase_start), kWord, false), kWord);
+        SyncMark* phaseWord = overMarks(s, nearestMark(s, at(s, wpv::phase_start), kWord, false), kWord);
         if (!lastWord || !markPasses(lastWord, kWord) || !markBackward(lastWord, kWord) ||
-            nodeIsMark(markBackward(lastWord, kWord)) || forwardOverMarks(s, lastWord, kWord) == phaseWord)
+            nodeIsMark(markBackward(lastWord, kWord)) || overMarks(s, lastWord, kWord) == phaseWord)
             return int{kRuleFailed};
         SyncMark* phrase = backOverMarks(nearestMark(s, chunkStart.value.pointer, kIntonPhr, true), kIntonPhr);
-        if (!tokenAfter(forwardOverMarks(s, nearestMark(s, phrase, kWord, false), kWord), kWord))
-            return int{kRuleFailed};
+        if (!tokenAfter(overMarks(s, nearestMark(s, phrase, kWord, false), kWord), kWord)) return int{kRuleFailed};
         // Words to pronounce: the utterance procedure runs its pronunciation and timing phase.
         setShort(s, sv::words_found, 1);
         rtCommitLabel(s, 3);
@@ -124,23 +99,23 @@ int word_loop(RuleState* state)
         rtCommitLabel(s, 7);
         phrase_insert_rules(s, &chunkStart, &chunkEnd);
         rtCommitLabel(s, 8);
-        SyncMark* limit = forwardOverMarks(s, at(s, wpv::stretch_end), kIntonPhr);
-        for (SyncMark* m = forwardOverMarks(s, at(s, wpv::stretch_start), kIntonPhr); m && m != limit;) {
+        SyncMark* limit = overMarks(s, at(s, wpv::stretch_end), kIntonPhr);
+        for (SyncMark* m = overMarks(s, at(s, wpv::stretch_start), kIntonPhr); m && m != limit;) {
             TokenNode* t = tokenAfter(m, kIntonPhr);
             if (!t) break;
             TypedValue from{kTypePointer, 0, {}}, to{kTypePointer, 0, {}};
             from.value.pointer = m;
             to.value.pointer = tokenNextMark(t);
             accent_rules(s, &from, &to);
-            m = forwardOverMarks(s, to.value.pointer, kIntonPhr);
+            m = overMarks(s, to.value.pointer, kIntonPhr);
         }
         rtCommitLabel(s, 9);
         SyncMark* end = chunkEnd.value.pointer;
         if (!end || !markPasses(end, kInp)) return int{kRuleSuccess};
         const LiteralEntry& sep = kLiteralPool[kSeparatorLiteral];
-        for (TokenNode* t = tokenAfter(forwardOverMarks(s, end, kInp), kInp); t && sep.filled &&
+        for (TokenNode* t = tokenAfter(overMarks(s, end, kInp), kInp); t && sep.filled &&
              *static_cast<std::uint8_t*>(ruleStreamTable[kInp].fieldAddress[0](rtTokenData(t))) == sep.data[0];
-             t = tokenAfter(forwardOverMarks(s, end, kInp), kInp))
+             t = tokenAfter(overMarks(s, end, kInp), kInp))
             end = tokenNextMark(t);
         place(s, wpv::stretch_start, end);
         return int{kRuleSuccess};

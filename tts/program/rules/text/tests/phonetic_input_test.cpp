@@ -174,7 +174,7 @@ protected:
     {
         SyncMark* m = pointerValue(state, tpv::input_begin);
         for (int i = 0;; ++i) {
-            TokenNode* t = tokenAfter(forwardOverMarks(state, m, kWord), kWord);
+            TokenNode* t = tokenAfter(overMarks(state, m, kWord), kWord);
             ASSERT_NE(t, nullptr);
             if (i == word) {
                 setTokenField(kWord, t, field::word::stress_level, stress);

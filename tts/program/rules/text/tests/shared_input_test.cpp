@@ -24,9 +24,8 @@ TEST_F(SharedInput, DigitLiteralsClassifyTheCharacterBeforeAPosition)
     feed("x7 305^");
     while (read_input_chunk(state) == kRuleSuccess) {}
     // After "7": the digit 7; after "x": not a digit.
-    SyncMark* afterX =
-        tokenNextMark(tokenAfter(forwardOverMarks(state, pointerValue(state, tpv::input_begin), kInp), kInp));
-    SyncMark* after7 = tokenNextMark(tokenAfter(forwardOverMarks(state, afterX, kInp), kInp));
+    SyncMark* afterX = tokenNextMark(tokenAfter(overMarks(state, pointerValue(state, tpv::input_begin), kInp), kInp));
+    SyncMark* after7 = tokenNextMark(tokenAfter(overMarks(state, afterX, kInp), kInp));
     TypedValue p{kTypePointer, 0, {}}, digit{kTypeShort, -1, {}};
     p.value.pointer = after7;
     ASSERT_EQ(input_char_class(state, &p, &digit), kRuleSuccess);
@@ -34,7 +33,7 @@ TEST_F(SharedInput, DigitLiteralsClassifyTheCharacterBeforeAPosition)
     p.value.pointer = afterX;
     EXPECT_EQ(input_char_class(state, &p, &digit), kRuleFailed);
     // The value of "305", read backward from the input's end to the start of the digits.
-    SyncMark* digitsStart = tokenNextMark(tokenAfter(forwardOverMarks(state, after7, kInp), kInp));  // the separator
+    SyncMark* digitsStart = tokenNextMark(tokenAfter(overMarks(state, after7, kInp), kInp));  // the separator
     TypedValue end{kTypePointer, 0, {}}, start{kTypePointer, 0, {}}, value{kTypeShort, 0, {}};
     end.value.pointer = pointerValue(state, tpv::input_end);
     start.value.pointer = digitsStart;

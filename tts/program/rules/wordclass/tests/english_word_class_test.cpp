@@ -71,7 +71,7 @@ protected:
         rtMakeToken(state, token.tv(), 1);
         rtSetWindow(state, a, b);
         ASSERT_EQ(rtPutTokenInWindow(state, kMorph, token.tv(), 0), 0);
-        TokenNode* t = text::tokenAfter(text::forwardOverMarks(state, a->value.pointer, kMorph), kMorph);
+        TokenNode* t = text::tokenAfter(text::overMarks(state, a->value.pointer, kMorph), kMorph);
         ASSERT_NE(t, nullptr);
         text::setTokenField(kMorph, t, 1, type);
     }

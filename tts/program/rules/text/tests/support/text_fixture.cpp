@@ -62,7 +62,7 @@ std::string TextTest::charCounts()
     std::string out;
     SyncMark* end = pointerValue(state, tpv::input_end);
     for (SyncMark* m = pointerValue(state, tpv::input_begin); m && m != end;) {
-        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kCharCount), kCharCount);
+        TokenNode* t = tokenAfter(overMarks(state, m, kCharCount), kCharCount);
         if (!t) break;
         out += (out.empty() ? "" : " ") + std::to_string(tokenField(kCharCount, t, field::name));
         m = tokenNextMark(t);
@@ -74,7 +74,7 @@ int TextTest::fieldAt(int k, std::uint32_t f)
 {
     SyncMark* m = pointerValue(state, tpv::input_begin);
     for (int i = 0;; ++i) {
-        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kInp), kInp);
+        TokenNode* t = tokenAfter(overMarks(state, m, kInp), kInp);
         if (!t) return -1;
         if (i == k) return tokenField(kInp, t, f);
         m = tokenNextMark(t);
@@ -89,11 +89,11 @@ void TextTest::readAll(const std::string& text)
 
 SyncMark* TextTest::before(int k)
 {
-    SyncMark* m = forwardOverMarks(state, pointerValue(state, tpv::input_begin), kInp);
+    SyncMark* m = overMarks(state, pointerValue(state, tpv::input_begin), kInp);
     for (int i = 0; i < k && m; ++i) {
         TokenNode* t = tokenAfter(m, kInp);
         if (!t) return m;
-        m = forwardOverMarks(state, tokenNextMark(t), kInp);
+        m = overMarks(state, tokenNextMark(t), kInp);
     }
     return m;
 }
@@ -117,7 +117,7 @@ std::string TextTest::wordNames()
     std::string out;
     SyncMark* end = pointerValue(state, tpv::input_end);
     for (SyncMark* m = pointerValue(state, tpv::input_begin); m && m != end;) {
-        TokenNode* t = tokenAfter(forwardOverMarks(state, m, kWord), kWord);
+        TokenNode* t = tokenAfter(overMarks(state, m, kWord), kWord);
         if (!t) break;
         out += (out.empty() ? "" : " ") + std::to_string(tokenField(kWord, t, field::name));
         m = tokenNextMark(t);

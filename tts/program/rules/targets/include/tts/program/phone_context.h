@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tts/program/program_state.h"
+#include "tts/program/stream_walk.h"
 #include "tts/runtime/runtime.h"
 
 namespace tts::program::timing {
@@ -41,11 +42,10 @@ void setVoiceField(RuleState* s, int k, std::uint32_t f, std::int16_t v);
 bool languageIs(RuleState* s, int constant);
 
 // ---- Positions and tokens on one stream
-TokenNode* tokenAfter(SyncMark* m, std::uint32_t st);
-TokenNode* tokenBefore(SyncMark* m, std::uint32_t st);
-// m moved forward (backward) over the consecutive sync marks of st; m itself when st does not pass it.
-SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st);
-SyncMark* backOverMarks(SyncMark* m, std::uint32_t st);
+using tts::program::backOverMarks;
+using tts::program::overMarks;
+using tts::program::tokenAfter;
+using tts::program::tokenBefore;
 // The next mark of st after m with no token between (none when a token or the end follows).
 SyncMark* nextMarkInCluster(SyncMark* m, std::uint32_t st);
 SyncMark* prevMarkInCluster(SyncMark* m, std::uint32_t st);

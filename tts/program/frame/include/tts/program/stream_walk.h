@@ -1,0 +1,64 @@
+// Small walks the rule modules make along one stream: the token beside a mark, a mark moved over the
+// consecutive sync marks of a stream, a pointer argument's mark and an integer field of a token.
+#pragma once
+
+#include <cstdint>
+
+#include "tts/program/rule_data.h"
+#include "tts/program/rule_procedures.h"
+#include "tts/runtime/runtime.h"
+#include "tts/runtime/token_structure.h"
+#include "tts/runtime/value_stack.h"
+
+namespace tts::program {
+
+// The token right after mark m in stream st, or none (no mark, st does not pass m, a mark follows, or the
+// stream ends).
+inline TokenNode* tokenAfter(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !tts::runtime::markPasses(m, st)) return nullptr;
+    void* node = tts::runtime::markForward(m, st);
+    return node && !tts::runtime::nodeIsMark(node) ? tts::runtime::asToken(node) : nullptr;
+}
+
+// The token right before mark m in stream st, or none (as for tokenAfter).
+inline TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
+{
+    if (!m || !tts::runtime::markPasses(m, st)) return nullptr;
+    void* node = tts::runtime::markBackward(m, st);
+    return node && !tts::runtime::nodeIsMark(node) ? tts::runtime::asToken(node) : nullptr;
+}
+
+// m moved forward over the consecutive sync marks of stream st: the last mark before a token or the end;
+// m itself when m is none or st does not pass it.
+inline SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
+{
+    if (!m || !tts::runtime::markPasses(m, st)) return m;
+    SyncMark* last = rtLastMarkForward(s, m, st);
+    return last ? last : m;
+}
+
+// m moved backward over the consecutive sync marks of stream st, stopping at a mark st does not pass; m
+// itself when m is none or st does not pass it.
+inline SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
+{
+    while (m && tts::runtime::markPasses(m, st)) {
+        void* node = tts::runtime::markBackward(m, st);
+        if (!node || !tts::runtime::nodeIsMark(node)) break;
+        m = tts::runtime::asMark(node);
+    }
+    return m;
+}
+
+// The mark a pointer argument holds; none when there is no argument.
+inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
+
+// The value of field f of token t of stream st, as an integer.
+inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
+    return rtSlotInteger(&slot);
+}
+
+}  // namespace tts::program

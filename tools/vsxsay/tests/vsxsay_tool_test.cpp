@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -70,6 +71,30 @@ TEST(VsxsayTool, SpeaksToAWavFileThroughTheLinkedProgram)
     EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
     EXPECT_EQ(bytes.size() % 2, 0u);
     std::remove(wav.c_str());
+    rmdir(dir);
+}
+
+// Mandarin text through the whole rule program: romanizer, text analysis, pronunciation, durations and pitch,
+// acoustic targets and the synthesiser give audible samples (before, the start-up voice was reset to all
+// zeros and a command's text held back the utterance, so the file held only silence).
+TEST(VsxsayTool, MandarinTextIsSpoken)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/nihao.pcm";
+    const Result r = run("--out " + pcm + " \"\xE4\xBD\xA0\xE5\xA5\xBD\xE3\x80\x82\"");  // 你好。
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::ifstream in(pcm, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t loud = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        if (sample > 1000 || sample < -1000) ++loud;
+    }
+    EXPECT_GT(bytes.size() / 2, 2000u);  // two syllables: well over 0.2 s at 11025 Hz
+    EXPECT_GT(loud, 500u);
+    std::remove(pcm.c_str());
     rmdir(dir);
 }
 

@@ -245,9 +245,10 @@ TEST_F(VsxTest, EachTextCarriesOnlyTheValuesChangedBeforeIt)
     ASSERT_TRUE(vsxAddText(h, "two"));
     ASSERT_TRUE(vsxAddText(h, "three"));
     speak();
-    // The first text is preceded by the initial globals.
+    // The first text is preceded by the initial globals; the start-up voice follows the registration (its
+    // restart, "pause:0"), which would otherwise reset it.
     EXPECT_EQ(between("", "text:one"),
-              (Log{"cmd:`v1 `ts0 `da1 `ty1 `pp1", "pause:0", "cmd:`esr1", "text:`ts0", "text:`da1", "cmd:", "text:`ty1",
+              (Log{"pause:0", "cmd:`v1 `ts0 `da1 `ty1 `pp1", "cmd:`esr1", "text:`ts0", "text:`da1", "cmd:", "text:`ty1",
                    "text:`pp1"}));
     EXPECT_EQ(between("text:one", "text:two"), (Log{"text:`ts1"}));  // global 14 is no engine text
     EXPECT_EQ(between("text:two", "text:three"), Log{});

@@ -189,12 +189,13 @@ std::int32_t SynthThread::selectLanguage(LanguageDialectCode code)
     params_->set(4, 0);
     engine->setParamCallback(&SynthThread::onParam, this);
     unregisterCountCallback(engine);
-    if (engine->addCommand("`v1 `ts0 `da1 `ty1 `pp1") != 0) {
+    if (!registerEngineCallbacks(engine)) {
+        // Without its callbacks the engine cannot synthesise for this instance: creation must fail.
         dialects_.remove(record);
         return kWorkerEngineRefused;
     }
-    if (!registerEngineCallbacks(engine)) {
-        // Without its callbacks the engine cannot synthesise for this instance: creation must fail.
+    // The start-up voice and modes go after the registration, whose stored command resets the voice.
+    if (engine->addCommand("`v1 `ts0 `da1 `ty1 `pp1") != 0) {
         dialects_.remove(record);
         return kWorkerEngineRefused;
     }

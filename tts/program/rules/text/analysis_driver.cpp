@@ -244,11 +244,12 @@ int text_analysis(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         const int rc = analyseSentence(s);
-        // Last statement: when no text follows the analysed part and this round found no words to pronounce,
-        // the utterance procedure flushes what earlier rounds pronounced. Words found now are pronounced
-        // first; the round after them finds nothing and flushes.
+        // Last statement: when no text of the utterance follows the analysed part and this round found no
+        // words to pronounce, the utterance procedure flushes what earlier rounds pronounced (and trims a
+        // command's text). Words found now are pronounced first; the round after them finds nothing.
+        SyncMark* const analysed = at(s, tpv::analysis_start);
         if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 &&
-            !tokenAfter(overMarks(s, at(s, tpv::analysis_start), kInp), kInp))
+            (coincide(s, analysed, at(s, tpv::input_end), kInp) || !tokenAfter(overMarks(s, analysed, kInp), kInp)))
             setShort(s, sv::no_text_left, 1);
         return rc;
     });

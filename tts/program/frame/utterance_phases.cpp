@@ -35,19 +35,6 @@ void place(RuleState* s, int k, SyncMark* m)
 }
 bool mandarin(RuleState* s) { return getShort(s, sv::language) == getShort(s, sv::language_mandarin); }
 
-// True when stream st runs from `from` to `to` through sync marks only.
-bool onlyMarks(SyncMark* from, SyncMark* to, std::uint32_t st)
-{
-    for (SyncMark* m = from; m;) {
-        if (m == to) return true;
-        if (!markPasses(m, st)) return false;
-        void* node = markForward(m, st);
-        if (!node || !nodeIsMark(node)) return false;
-        m = asMark(node);
-    }
-    return false;
-}
-
 // Copies the token into a token variable of its stream (field index back to -1).
 void takeToken(RuleState* s, int k, std::uint32_t st, TokenNode* t)
 {
@@ -96,7 +83,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
     const std::int16_t mode = readMode ? readMode->half : 0;
     return runRule(state, [mode](RuleState* s) {
         setShort(s, sv::end_of_input, 0);
-        if (onlyMarks(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) {
+        if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) {
             utterance_boundary(s);
             if (read_input_chunk(s) != kRuleSuccess) return int{kRuleSuccess};
             if (mode == 3 && getShort(s, sv::sentence_stop) == 1) return int{kRuleSuccess};
@@ -118,7 +105,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 continue;
             }
             pronunciation_and_timing_phase(s);
-            if (onlyMarks(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) return int{kRuleSuccess};
+            if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) return int{kRuleSuccess};
             utterance_boundary(s);
         }
     });
@@ -489,8 +476,8 @@ int utterance_reset(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         trackSetReset(s);
-        if (onlyMarks(at(s, pv::utterance_start), at(s, pv::word_limit), kWord) &&
-            onlyMarks(at(s, pv::input_cut), at(s, pv::utterance_end), kInp)) {
+        if (samePoint(at(s, pv::utterance_start), at(s, pv::word_limit), kWord) &&
+            samePoint(at(s, pv::input_cut), at(s, pv::utterance_end), kInp)) {
             rtClearStreams(s, kStreamCount, kLiteralPool[1].data);
             reset_defaults(s);
             return int{kRuleSuccess};

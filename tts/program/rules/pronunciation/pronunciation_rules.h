@@ -105,8 +105,7 @@ using tts::program::backOverMarks;
 // The next token of st after m over sync marks, or none.
 TokenNode* nextToken(SyncMark* m, std::uint32_t st);
 TokenNode* prevToken(SyncMark* m, std::uint32_t st);
-// True when st runs from `from` to `to` through sync marks only (the same point).
-bool samePoint(SyncMark* from, SyncMark* to, std::uint32_t st);
+using tts::program::samePoint;
 // True when stream `boundary` passes a mark of the run of consecutive st marks at m.
 // The mark of that run through which `boundary` passes, or none.
 SyncMark* markAt(SyncMark* m, std::uint32_t st, std::uint32_t boundary);

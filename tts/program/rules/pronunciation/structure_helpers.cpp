@@ -53,18 +53,6 @@ SyncMark* overMarks(SyncMark* m, std::uint32_t st)
 TokenNode* nextToken(SyncMark* m, std::uint32_t st) { return tokenAfter(overMarks(m, st), st); }
 TokenNode* prevToken(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
-bool samePoint(SyncMark* from, SyncMark* to, std::uint32_t st)
-{
-    for (SyncMark* m = from; m;) {
-        if (m == to) return true;
-        if (!markPasses(m, st)) return false;
-        void* node = markForward(m, st);
-        if (!node || !nodeIsMark(node)) return false;
-        m = asMark(node);
-    }
-    return false;
-}
-
 SyncMark* markAt(SyncMark* m, std::uint32_t st, std::uint32_t boundary)
 {
     if (!m) return nullptr;

@@ -91,14 +91,6 @@ bool streamInClusterBackward(SyncMark* m, std::uint32_t st)
     return false;
 }
 
-bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
-{
-    if (!a || !b) return a == b;
-    if (a == b) return true;
-    if (!markPasses(a, st) || !markPasses(b, st)) return false;
-    return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
-}
-
 std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)

@@ -12,14 +12,6 @@ namespace tts::program::text {
 
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
-bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
-{
-    if (!a || !b) return a == b;
-    if (a == b) return true;
-    if (!markPasses(a, st) || !markPasses(b, st)) return false;
-    return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
-}
-
 namespace {
 // Field f of the token data of stream st: read, and written with the width the field has.
 std::int32_t readField(std::uint32_t st, void* data, std::uint32_t f)

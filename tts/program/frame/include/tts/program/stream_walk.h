@@ -1,5 +1,5 @@
 // Small walks the rule modules make along one stream: the token beside a mark, a mark moved over the
-// consecutive sync marks of a stream, a pointer argument's mark and an integer field of a token.
+// consecutive sync marks of a stream, whether two marks are one point, a pointer argument's mark and a field.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,29 @@ inline SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
         m = tts::runtime::asMark(node);
     }
     return m;
+}
+
+// True when stream st runs forward from `from` to `to` through sync marks only (the same point).
+inline bool samePoint(SyncMark* from, SyncMark* to, std::uint32_t st)
+{
+    for (SyncMark* m = from; m;) {
+        if (m == to) return true;
+        if (!tts::runtime::markPasses(m, st)) return false;
+        void* node = tts::runtime::markForward(m, st);
+        if (!node || !tts::runtime::nodeIsMark(node)) return false;
+        m = tts::runtime::asMark(node);
+    }
+    return false;
+}
+
+// True when a and b are the same point of stream st: only sync marks of st between them, in either order.
+// None coincides only with none; a mark st does not pass coincides only with itself.
+inline bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
+{
+    if (!a || !b) return a == b;
+    if (a == b) return true;
+    if (!tts::runtime::markPasses(a, st) || !tts::runtime::markPasses(b, st)) return false;
+    return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
 }
 
 // The mark a pointer argument holds; none when there is no argument.

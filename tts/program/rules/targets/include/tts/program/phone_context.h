@@ -58,8 +58,7 @@ bool inClusterBackward(SyncMark* m, SyncMark* target);
 // Whether stream st passes through a mark of the phone cluster at m, looking forward (backward), m included.
 bool streamInClusterForward(SyncMark* m, std::uint32_t st);
 bool streamInClusterBackward(SyncMark* m, std::uint32_t st);
-// Two marks coincide for st: no token of st lies between them.
-bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st);
+using tts::program::coincide;
 
 // ---- Phones
 std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);

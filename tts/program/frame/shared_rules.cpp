@@ -34,18 +34,7 @@ enum : std::int32_t {
 void setField(RuleState* s, std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {
     (void)s;
-    const StreamRecord& rec = ruleStreamTable[st];
-    union {
-        std::uint8_t b;
-        std::int16_t h;
-        std::int32_t l;
-    } u{};
-    switch (rec.fields[f].type) {
-    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
-    case kTypeLong: u.l = v; break;
-    default: u.h = static_cast<std::int16_t>(v); break;
-    }
-    rec.fieldCopy[f](rtTokenData(t), &u);
+    setFieldOf(st, t, f, v);
 }
 
 void storeShort(RuleState* s, RulePtr v, std::int32_t value) { rtStoreConst(s, v, static_cast<std::int16_t>(value)); }

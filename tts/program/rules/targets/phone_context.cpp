@@ -31,9 +31,7 @@ std::int32_t cellField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
 {
     TypedValue* v = tvar(s, k);
     if (static_cast<std::uint32_t>(v->type) != st) return 0;
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTypedValueData(v)), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
+    return fieldAt(st, rtTypedValueData(v), f);
 }
 
 void setVoiceField(RuleState* s, int k, std::uint32_t f, std::int16_t value)
@@ -93,21 +91,7 @@ bool streamInClusterBackward(SyncMark* m, std::uint32_t st)
 
 std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 
-void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    union {
-        std::uint8_t b;
-        std::int16_t h;
-        std::int32_t l;
-    } u{};
-    switch (rec.fields[f].type) {
-    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
-    case kTypeLong: u.l = v; break;
-    default: u.h = static_cast<std::int16_t>(v); break;
-    }
-    rec.fieldCopy[f](rtTokenData(t), &u);
-}
+void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v) { setFieldOf(st, t, f, v); }
 
 TokenNode* phoneNext(RuleState* s, TokenNode* t) { return t ? phoneAfter(s, tokenNextMark(t)) : nullptr; }
 TokenNode* phonePrev(TokenNode* t) { return t ? phoneBefore(tokenPrevMark(t)) : nullptr; }

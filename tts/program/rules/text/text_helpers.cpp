@@ -12,43 +12,15 @@ namespace tts::program::text {
 
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
-namespace {
-// Field f of the token data of stream st: read, and written with the width the field has.
-std::int32_t readField(std::uint32_t st, void* data, std::uint32_t f)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](data), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
-}
-void writeField(std::uint32_t st, void* data, std::uint32_t f, std::int32_t v)
-{
-    const StreamRecord& rec = ruleStreamTable[st];
-    union {
-        std::uint8_t b;
-        std::int16_t h;
-        std::int32_t l;
-    } u{};
-    switch (rec.fields[f].type) {
-    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
-    case kTypeLong: u.l = v; break;
-    default: u.h = static_cast<std::int16_t>(v); break;
-    }
-    rec.fieldCopy[f](data, &u);
-}
-}  // namespace
-
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return readField(st, rtTokenData(t), f); }
-void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
-{
-    writeField(st, rtTokenData(t), f, v);
-}
+std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
+void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v) { setFieldOf(st, t, f, v); }
 std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
 {
-    return readField(st, rtTypedValueData(tvar(s, k)), f);
+    return fieldAt(st, rtTypedValueData(tvar(s, k)), f);
 }
 void setVarField(RuleState* s, int k, std::uint32_t st, std::uint32_t f, std::int32_t v)
 {
-    writeField(st, rtTypedValueData(tvar(s, k)), f, v);
+    setFieldAt(st, rtTypedValueData(tvar(s, k)), f, v);
 }
 
 bool matchesLiteral(std::uint32_t st, TokenNode* t, int k)

@@ -76,12 +76,35 @@ inline bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
 // The mark a pointer argument holds; none when there is no argument.
 inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
 
-// The value of field f of token t of stream st, as an integer.
-inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
+// The value of field f of the token data of stream st (a token's or a token variable's), as an integer.
+inline std::int32_t fieldAt(std::uint32_t st, void* data, std::uint32_t f)
 {
     const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](rtTokenData(t)), rec.fields[f].type, 0};
+    ValueSlot slot{rec.fieldAddress[f](data), rec.fields[f].type, 0};
     return rtSlotInteger(&slot);
+}
+inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldAt(st, rtTokenData(t), f); }
+
+// Sets field f of the token data of stream st to v, written with the width the field has (8-bit code,
+// 32-bit long, 16-bit otherwise; v is truncated to it).
+inline void setFieldAt(std::uint32_t st, void* data, std::uint32_t f, std::int32_t v)
+{
+    const StreamRecord& rec = ruleStreamTable[st];
+    union {
+        std::uint8_t b;
+        std::int16_t h;
+        std::int32_t l;
+    } u{};
+    switch (rec.fields[f].type) {
+    case kTypeCode8: u.b = static_cast<std::uint8_t>(v); break;
+    case kTypeLong: u.l = v; break;
+    default: u.h = static_cast<std::int16_t>(v); break;
+    }
+    rec.fieldCopy[f](data, &u);
+}
+inline void setFieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
+{
+    setFieldAt(st, rtTokenData(t), f, v);
 }
 
 }  // namespace tts::program

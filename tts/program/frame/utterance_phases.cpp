@@ -139,10 +139,12 @@ int utterance_boundary(RuleState* state)
         setShort(s, 331, 0);
         setShort(s, 438, 0);
         // The tracks start again at time 0: the pitch rules' last F0 time, value and mark (longs 24, 25,
-        // pointer 102) and previous syllable reference (short 448) go, so the next contour point is timed
-        // from the utterance start.
+        // pointer 107) and previous syllable reference (short 448) go, so the next contour point is timed
+        // from the utterance start. The text rules' held position (pointer 18) goes too: the marks of the
+        // finished utterance it may name are deleted.
         for (int k : {24, 25}) rtStoreConst(s, lvar(s, k), 0);
-        place(s, 102, at(s, pv::no_position));
+        place(s, 107, at(s, pv::no_position));
+        place(s, 18, at(s, pv::no_position));
         setShort(s, 448, 0);
         place(s, 99, at(s, pv::pronunciation_start));
         rtCommitLabel(s, 1);

@@ -13,12 +13,12 @@
 
 namespace tts::program::timing {
 
-// Pointer variables of the pitch rules (102-104 are used by no other module).
+// Pointer variables of the pitch rules (107-109 are used by no other module).
 namespace ppv {
 enum : int {
-    last_f0_mark = 102,  // position of the last point written by pitch_contour_append; null before the first
-    listed_syllable_start = 103,
-    accent_anchor = 104,  // the anchor of the current English accent (null while no accent rule sets it)
+    last_f0_mark = 107,  // position of the last point written by pitch_contour_append; null before the first
+    listed_syllable_start = 108,
+    accent_anchor = 109,  // the anchor of the current English accent (null while no accent rule sets it)
     // The span of the current phrase as the frame keeps it for the text rules.
     current_phrase_mark = pv::phrase_start_copy,
     current_phrase_end_mark = pv::phrase_end_copy,

@@ -34,7 +34,7 @@ enum : int {
 }  // namespace dsv
 
 namespace dpv {
-enum : int { held_position = 7 };
+enum : int { held_position = 18 };  // pvar7 is the lexicon's and pronunciation's morph_start
 }
 
 constexpr std::int16_t kWordClassLimit = 11;

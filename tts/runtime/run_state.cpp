@@ -1,6 +1,7 @@
 // Run start, run reset and the clearing of program variables before each synthesis.
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "node_store.h"
@@ -43,7 +44,10 @@ int rtInitStructure(RuleState* state)
     }
     if (!sb->store->reset()) return 0;
     sb->values.top = -1;
-    streamTableSettings();
+    // The program's stream table is process-wide and engines of several instances start on their own
+    // threads: its settings are made once.
+    static std::once_flag settingsMade;
+    std::call_once(settingsMade, streamTableSettings);
     return 1;
 }
 

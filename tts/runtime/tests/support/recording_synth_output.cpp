@@ -1,7 +1,9 @@
 // Recording synthesis output double: each operation logs its call and keeps what it was given.
 #include "recording_synth_output.h"
 
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/synth_output_services.h"
@@ -30,15 +32,25 @@ std::vector<std::string>& calls()
     return log;
 }
 
+// Engines of several instances may run on their own threads (the speech services' tests make them), so
+// the shared log is written under a lock.
+void record(std::string call)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    calls().push_back(std::move(call));
+}
+
 void setInitResult(int result) { gInitResult = result; }
 
 }  // namespace testsynth
 
 using testsynth::calls;
+using testsynth::record;
 
 int synthOutputInit(RuleState* state)
 {
-    calls().push_back("init");
+    record("init");
     if (testsynth::gInitResult != 0) {
         int rc = testsynth::gInitResult;
         testsynth::gInitResult = 0;
@@ -56,35 +68,35 @@ SynthOutputRuntimeFields* synthOutputRuntimeFields(RuleState* state)
 
 void synthOutputTerm(RuleState* state)
 {
-    calls().push_back("term");
+    record("term");
     trackSetFree(state);
     delete state->synthOutput;
     state->synthOutput = nullptr;
 }
 
-void synthOutputFreeBuffer(RuleState*) { calls().push_back("freeBuffer"); }
+void synthOutputFreeBuffer(RuleState*) { record("freeBuffer"); }
 int synthOutputIsBusy(RuleState*)
 {
-    calls().push_back("isBusy");
+    record("isBusy");
     return 0;
 }
 int synthOutputConstOne(RuleState*) { return 1; }
 int synthOutputCancel(RuleState*)
 {
-    calls().push_back("cancel");
+    record("cancel");
     return 0;
 }
 
 int synthOutputSetFileName(RuleState* state, const char* name)
 {
-    calls().push_back(std::string("setFileName ") + (name ? name : "-"));
+    record(std::string("setFileName ") + (name ? name : "-"));
     state->synthOutput->fileName = name ? name : "";
     return 1;
 }
 
 int synthOutputSetSampleCallback(RuleState* state, SynthSampleCallback function, void*)
 {
-    calls().push_back("setSampleCallback");
+    record("setSampleCallback");
     state->synthOutput->sample = function;
     state->synthOutput->fileName.clear();
     return 1;
@@ -92,43 +104,43 @@ int synthOutputSetSampleCallback(RuleState* state, SynthSampleCallback function,
 
 void synthOutputSetLengthCallback(RuleState* state, SynthValueCallback function, void*)
 {
-    calls().push_back("setLengthCallback");
+    record("setLengthCallback");
     state->synthOutput->length = function;
 }
 
 void synthOutputSetIndexCallback(RuleState* state, SynthValueCallback function, void*)
 {
-    calls().push_back("setIndexCallback");
+    record("setIndexCallback");
     state->synthOutput->index = function;
 }
 
 void synthOutputSetPhonemeCallback(RuleState* state, SynthValueCallback function, void*)
 {
-    calls().push_back("setPhonemeCallback");
+    record("setPhonemeCallback");
     state->synthOutput->phoneme = function;
 }
 
 void synthOutputPhonemeMark(RuleState* state, std::uint32_t name, std::uint32_t timeMs)
 {
-    calls().push_back("phonemeMark");
+    record("phonemeMark");
     state->synthOutput->indexes.emplace_back(name, timeMs);
 }
 
 int synthOutputQueueIndex(RuleState* state, std::uint32_t value, std::uint32_t timeMs)
 {
-    calls().push_back("queueIndex");
+    record("queueIndex");
     state->synthOutput->indexes.emplace_back(value, timeMs);
     return 1;
 }
 
 void synthOutputFlushIndexes(RuleState* state)
 {
-    calls().push_back("flushIndexes");
+    record("flushIndexes");
     state->synthOutput->indexes.clear();
 }
 
 void synthOutputClearIndexes(RuleState* state)
 {
-    calls().push_back("clearIndexes");
+    record("clearIndexes");
     state->synthOutput->indexes.clear();
 }

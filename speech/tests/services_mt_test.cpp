@@ -376,7 +376,7 @@ TEST_F(Threads, ShutDownTerminatesATtsThreadThatDoesNotEnd)
 // should on the TTS thread, which reads it as a terminated text.
 TEST_F(Threads, TextWithoutItsTerminatorEndsAtItsSize)
 {
-    ASSERT_EQ(start(), 0);
+    // The calls are replaced before the services start: their TTS thread reads the table.
     static std::mutex mutex;
     static std::u16string added;
     added.clear();
@@ -386,6 +386,7 @@ TEST_F(Threads, TextWithoutItsTerminatorEndsAtItsSize)
         added = static_cast<const char16_t*>(text);
         return true;
     };
+    ASSERT_EQ(start(), 0);
     const char text[] = {'h', 'e', 'l', 'l', 'o'};
     ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
     ASSERT_TRUE(states.waitFor("7 0"));

@@ -1,4 +1,4 @@
-// The table-driven special forms: polyphone readings chosen by context (views 8-10), binding and class of
+// The table-driven word forms: polyphone readings chosen by context (views 8-10), binding and class of
 // words by context (views 11-13), the binding strength that splits a two-character word (view 5), the ABAC
 // form (view 3), whole readings of segments (view 14), and the neutral tone before a question mark.
 #include <algorithm>

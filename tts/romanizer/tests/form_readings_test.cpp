@@ -1,4 +1,4 @@
-// The table-driven special forms: readings written group by group, the neutral tone before a question
+// The table-driven word forms: readings written group by group, the neutral tone before a question
 // mark, and, with the real dictionaries, polyphones, binding and the ABAC form in real text.
 #include <gtest/gtest.h>
 

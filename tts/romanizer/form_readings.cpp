@@ -162,6 +162,45 @@ int Romanizer::applyReading(PropertyRecord* w, const char* r, int n)
     return appended ? 0 : kErrSpecialForm;
 }
 
+// Applies a selected result of views 11-13: its letter says whether the class (and, from views 12 and 13,
+// a bracketed reading) goes to the word or to the Chinese word before it, and which form that makes.
+int Romanizer::applyContextResult(PropertyRecord* w, const char* r, bool fromWordViews)
+{
+    while (*r == ' ') ++r;
+    const char letter = *r;
+    PropertyRecord* before = prevProperty(w);
+    PropertyRecord* target = w;
+    if (before != nullptr && before->type == rz::kPropChiWord) {
+        switch (letter) {
+        case 'a':
+            w->specialForm = 4;
+            target = before;
+            break;
+        case 'b':
+            if (fromWordViews && rz::isInClassGroup(31, static_cast<std::uint8_t>(r[1])) && before->charCount <= 1)
+                return 0;
+            w->specialForm = 2;
+            target = before;
+            break;
+        case 'd': break;
+        case 'e':
+            w->specialForm = 5;
+            target = before;
+            break;
+        default: return 0;
+        }
+    }
+    const char* c = r + (letter != 0 ? 1 : 0);
+    while (*c == ' ') ++c;
+    if (*c == 0 || *c == ':') return 0;
+    if (fromWordViews && c[1] == '[') {
+        const char* end = std::strchr(c + 2, ']');
+        if (end != nullptr) appendPinyin(w, std::string(c + 2, end).c_str());
+    }
+    target->classCode = static_cast<std::uint8_t>(*c);
+    return 1;
+}
+
 // Binding and class of a one- or two-character word by its context (views 12 and 13): "a" joins it to the
 // word before with a neutral last syllable, "b" joins it, "e" joins it with the erhua ending, "d" keeps it;
 // the class code that follows goes to the word before (a, b, e) or to the word itself, and a reading in
@@ -181,38 +220,7 @@ int Romanizer::processChiSpec712(PropertyRecord* w)
         params_->setError(kErrSpecialForm);
         return 0;
     }
-    while (*r == ' ') ++r;
-    const char letter = *r;
-    PropertyRecord* before = prevProperty(w);
-    PropertyRecord* target = w;
-    if (before != nullptr && before->type == rz::kPropChiWord) {
-        switch (letter) {
-        case 'a':
-            w->specialForm = 4;
-            target = before;
-            break;
-        case 'b':
-            if (rz::isInClassGroup(31, static_cast<std::uint8_t>(r[1])) && before->charCount <= 1) return 0;
-            w->specialForm = 2;
-            target = before;
-            break;
-        case 'd': break;
-        case 'e':
-            w->specialForm = 5;
-            target = before;
-            break;
-        default: return 0;
-        }
-    }
-    const char* c = r + (letter != 0 ? 1 : 0);
-    while (*c == ' ') ++c;
-    if (*c == 0 || *c == ':') return 0;
-    if (c[1] == '[') {
-        const char* end = std::strchr(c + 2, ']');
-        if (end != nullptr) appendPinyin(w, std::string(c + 2, end).c_str());
-    }
-    target->classCode = static_cast<std::uint8_t>(*c);
-    return 1;
+    return applyContextResult(w, r, true);
 }
 
 // As processChiSpec712, keyed by the word's class code (view 11), without bracketed readings.
@@ -228,33 +236,7 @@ int Romanizer::processChiSpec70(PropertyRecord* w)
         params_->setError(kErrSpecialForm);
         return 0;
     }
-    while (*r == ' ') ++r;
-    const char letter = *r;
-    PropertyRecord* before = prevProperty(w);
-    PropertyRecord* target = w;
-    if (before != nullptr && before->type == rz::kPropChiWord) {
-        switch (letter) {
-        case 'a':
-            w->specialForm = 4;
-            target = before;
-            break;
-        case 'b':
-            w->specialForm = 2;
-            target = before;
-            break;
-        case 'd': break;
-        case 'e':
-            w->specialForm = 5;
-            target = before;
-            break;
-        default: return 0;
-        }
-    }
-    const char* c = r + (letter != 0 ? 1 : 0);
-    while (*c == ' ') ++c;
-    if (*c == 0 || *c == ':') return 0;
-    target->classCode = static_cast<std::uint8_t>(*c);
-    return 1;
+    return applyContextResult(w, r, false);
 }
 
 // Splits a two-character word whose first character binds more weakly than the character after the word

@@ -197,6 +197,7 @@ public:
     int applyReading(PropertyRecord* word, const char* result, int n);
     int processChiSpec712(PropertyRecord* word);
     int processChiSpec70(PropertyRecord* word);
+    int applyContextResult(PropertyRecord* word, const char* result, bool fromWordViews);
     int processChiSpec4(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
     int processChiSpec21(const char* text, PropertyRecord* r, const std::uint8_t* lengths);
     // The reading of the segment of `bytes` bytes at text from view 14 appended; 0 when it has none.

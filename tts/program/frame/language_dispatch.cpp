@@ -80,6 +80,8 @@ ENGLISH(word_lists_english_1, kPlain, lexicon_english_morphs, P4, A4)
 ENGLISH(word_lists_english_2, kPropagating, lexicon_table_2, P4, A4)
 ENGLISH(word_lists_english_3, kPropagating, wordclass_list_driver, P4, A4)
 ENGLISH(word_lists_english_4, kPlain, wordclass_morph_driver, P4, A4)
+ENGLISH(word_class_english_3, kPlain, wordclass_contractions, (RuleState * state, RulePtr a, RulePtr b, RulePtr),
+        (state, a, b))
 BOTH(phrase_by_language_1, kPlain, wordctx_mandarin_a, wordctx_english_a, (RuleState * state, RulePtr a), (state, a))
 BOTH(phrase_by_language_2, kPropagating, wordctx_mandarin_b, wordctx_english_b,
      (RuleState * state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x))

@@ -675,6 +675,7 @@ int word_pass(RuleState* state)
         setShort(s, 219, 0);
         setShort(s, sv::word_pass_state, 1);
         setShort(s, sv::table_loop_stop, 1);
+        setShort(s, sv::word_class_pass, 0);
         SyncMark* m = overMarks(s, pointerValue(s, pv::word_range_start), kWord);
         SyncMark* end = overMarks(s, pointerValue(s, pv::word_range_end), kWord);
         while (m && m != end) {
@@ -701,6 +702,31 @@ int word_pass(RuleState* state)
                 after = b.value.pointer ? b.value.pointer : after;
             }
             m = overMarks(s, after, kWord);
+        }
+        // The two word-class passes: undecided unstressed words to the English word rules, the others to
+        // disambiguation, then the contracted and ambiguous forms; the second pass sees the first's classes.
+        for (std::int16_t pass = 1; pass <= 2; ++pass) {
+            setShort(s, sv::word_class_pass, pass);
+            for (m = overMarks(s, pointerValue(s, pv::word_range_start), kWord); m && m != end;) {
+                TokenNode* w = tokenAfter(m, kWord);
+                if (!w) break;
+                SyncMark* after = tokenNextMark(w);
+                if (fieldOf(kWord, w, field::word::forgn) == kForeignYes) {
+                    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+                    rtDeclareLocal(s, &a);
+                    rtDeclareLocal(s, &b);
+                    a.value.pointer = m;
+                    b.value.pointer = after;
+                    const auto stress = static_cast<std::int16_t>(fieldOf(kWord, w, field::word::stress_level));
+                    if (stress < 0 && fieldOf(kWord, w, field::word::category) == kCategoryUndef)
+                        wordclass_english_driver(s, &a, &b);
+                    else if (stress >= 0)
+                        wordclass_disambig(s, &a, &b);
+                    word_class_english_3(s, &a, &b, &b);
+                    word_context_shared(s);
+                }
+                m = overMarks(s, after, kWord);
+            }
         }
         word_context_shared(s);
         setShort(s, sv::word_pass_state, 2);

@@ -178,9 +178,23 @@ TEST_F(SharedRules, WordPassRunsEnglishRulesForForeignWordsOnly)
     rtTokenData(wordAfter(w[1]))[8] = 1;  // the second word is foreign, category undef
     setRuleResult("lexicon_table_2", kRuleFailed);
     EXPECT_EQ(word_pass(state), kRuleSuccess);
+    // Then the two word-class passes: a word of stress level 0 goes to disambiguation, every word to the
+    // contraction rules.
     EXPECT_EQ(ruleCalls(),
-              (std::vector<std::string>{"lexicon_english_morphs", "lexicon_table_2", "wordclass_list_driver"}));
+              (std::vector<std::string>{"lexicon_english_morphs", "lexicon_table_2", "wordclass_list_driver",
+                                        "wordclass_disambig", "wordclass_contractions", "wordclass_disambig",
+                                        "wordclass_contractions"}));
+    EXPECT_EQ(shortValue(state, sv::word_class_pass), 2);
     EXPECT_EQ(languages, std::vector<int>{1});
+    // An unstressed word still undecided goes to the English word rules instead.
+    rtTokenData(wordAfter(w[1]))[9] = 0xff;  // stress level -1 (little-endian short)
+    rtTokenData(wordAfter(w[1]))[10] = 0xff;
+    ruleCalls().clear();
+    EXPECT_EQ(word_pass(state), kRuleSuccess);
+    EXPECT_EQ(ruleCalls(),
+              (std::vector<std::string>{"lexicon_english_morphs", "lexicon_table_2", "wordclass_list_driver",
+                                        "wordclass_english_driver", "wordclass_contractions",
+                                        "wordclass_english_driver", "wordclass_contractions"}));
     EXPECT_EQ(shortValue(state, sv::language), 6);
     EXPECT_EQ(shortValue(state, sv::dialect), 1);
     EXPECT_EQ(shortValue(state, sv::word_pass_state), 2);

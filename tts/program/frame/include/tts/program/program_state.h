@@ -204,6 +204,8 @@ enum : int {
     word_list_mode = 276,
     parsed_number = 306,
     word_pass_state = 313,
+    // 0 during the first loop of word_pass, then 1 and 2 in its two word-class passes.
+    word_class_pass = 460,
     stress_pattern_done = 317,
     classical_origin = 570,
     origin_language = 582,

@@ -114,6 +114,8 @@ int word_lists_english_1(RuleState* state, RulePtr a, RulePtr b, RulePtr c, Rule
 int word_lists_english_2(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
 int word_lists_english_3(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
 int word_lists_english_4(RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d);
+// In English, wordclass_contractions on the word a .. b (c unused); succeeds.
+int word_class_english_3(RuleState* state, RulePtr a, RulePtr b, RulePtr c);
 int phrase_by_language_1(RuleState* state, RulePtr a);
 int phrase_by_language_2(RuleState* state, RulePtr a, RulePtr b, RulePtr x);
 int phrase_by_language_3(RuleState* state, RulePtr a, RulePtr b, RulePtr x);
@@ -209,6 +211,10 @@ int accent_values_by_language_18(RuleState* state);
     X(wordclass_suffix_test, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_verb_number, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_noun_lists, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
+    /* the two word-class passes of word_pass over the word a .. b */ \
+    X(wordclass_english_driver, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_disambig, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_contractions, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordctx_mandarin_a, (RuleState* state, RulePtr a), (state, a)) \
     X(wordctx_english_a, (RuleState* state, RulePtr a), (state, a)) \
     X(wordctx_mandarin_b, (RuleState* state, RulePtr a, RulePtr b, RulePtr x), (state, a, b, x)) \

@@ -127,6 +127,14 @@ bool isZhPair(TokenNode* a, TokenNode* b, int n)
     return phoneName(a) == first && phoneName(b) == second;
 }
 
+bool isEnPair(TokenNode* a, TokenNode* b, int n)
+{
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    if (!a || !b || !literalEnPairCodes(n, &first, &second)) return false;
+    return phoneName(a) == first && phoneName(b) == second;
+}
+
 const std::uint8_t kEmptyCodedList[1] = {199};
 
 void setWindow(RuleState* s, SyncMark* a, SyncMark* b)

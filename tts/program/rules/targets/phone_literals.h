@@ -18,5 +18,7 @@ extern const PhoneLiteralSet kZhPhoneLiterals;  // zh_phone_01 .. zh_phone_44
 std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n);
 // The two phone codes of zh_pair_n; false when the pair names no phones.
 bool literalPairCodes(int n, std::uint8_t* first, std::uint8_t* second);
+// The two phone codes of en_pair_n, in the order its rules compare them; false when it names no phones.
+bool literalEnPairCodes(int n, std::uint8_t* first, std::uint8_t* second);
 
 }  // namespace tts::program::timing

@@ -149,4 +149,17 @@ std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n)
 // stop-plus-fricative and vowel-plus-glide sequences the pairs spell do not occur.
 bool literalPairCodes(int, std::uint8_t*, std::uint8_t*) { return false; }
 
+// The English two-phone literals, each in the order its rules compare it. en_pair_01 is matched backward from
+// a nucleus end (nearest phone first), so it is stored reversed: "r" then "E" is the nucleus /ɛɹ/ of "there's",
+// "where's", whose lengthening before the voiced coda is held down in weak words. en_pair_02 is matched forward
+// after a stop: the cluster /st/ ("next", "lapsed"), before which k and p are held longer.
+bool literalEnPairCodes(int n, std::uint8_t* first, std::uint8_t* second)
+{
+    static const char* const kEnPairs[][2] = {{"r", "E"}, {"s", "t"}};
+    if (n < 1 || n > static_cast<int>(std::size(kEnPairs))) return false;
+    *first = codeOfName(kEnPairs[n - 1][0]);
+    *second = codeOfName(kEnPairs[n - 1][1]);
+    return *first != 0 && *second != 0;
+}
+
 }  // namespace tts::program::timing

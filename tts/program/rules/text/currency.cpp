@@ -242,10 +242,13 @@ int text_english_d(RuleState* state, RulePtr a, RulePtr b, RulePtr u, RulePtr)
             for (SyncMark* m = v7->value.pointer; m && !coincide(s, m, v1->value.pointer, kInp); m = afterInp(s, m))
                 if (!digitIs(s, m, 0) && !litAt(s, m, lit::K2)) zeros = false;
             if (zeros) {
-                if (!v8m || matchLit(s, v8->value.pointer, lit::Z2))
+                if (!v8m || matchLit(s, v8->value.pointer, lit::Z2)) {
                     writeLit(s, v7, v1, zero_amount_run);
-                else
+                } else {
+                    // "$0.50" speaks only its cents: the zeros and the decimal mark are taken out.
                     skipInteger = true;
+                    deleteInp(s, v7, v8);
+                }
             } else if (coincide(s, afterInp(s, v7->value.pointer), v1->value.pointer, kInp) &&
                        digitIs(s, v7->value.pointer, 1)) {
                 setShort(s, dsv::symbol_state, 1);
@@ -263,10 +266,13 @@ int text_english_d(RuleState* state, RulePtr a, RulePtr b, RulePtr u, RulePtr)
             SyncMark* m = v8->value.pointer;
             bool read = true;
             if (matchLit(s, m, lit::Z2)) {
-                if (intpart)
+                if (intpart) {
+                    // "$5.00": no cents are spoken, and the decimal mark and zeros are taken out.
                     read = false;
-                else
+                    deleteInp(s, v1, end);
+                } else {
                     writeLit(s, v8, end, zero_amount_run);
+                }
             } else if (matchLit(s, m, subunit_one)) {
                 setShort(s, dsv::symbol_state, 1);
                 writeLit(s, v8, end, one_run);

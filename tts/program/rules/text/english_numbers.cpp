@@ -19,6 +19,15 @@ SyncMark* fourthEndingAt(RuleState* s, SyncMark* m)
     return matchLit(s, m, nlit::N4B);
 }
 
+// True when the plural ending K20 stands at m with a word boundary after it ("1990s", "the 20s").
+bool pluralEndingAt(RuleState* s, SyncMark* m)
+{
+    if (!litAt(s, m, lit::K20)) return false;
+    TypedValue end{kTypePointer, 0, {}};
+    end.value.pointer = afterInp(s, m);
+    return text_char_test(s, &end) == kRuleSuccess;
+}
+
 // The ordinal ending a last digit d takes (N1, N2, N3 after 1, 2, 3; N4 after 5 and 9), matched at m.
 SyncMark* ownEndingAt(RuleState* s, int d, SyncMark* m)
 {
@@ -89,7 +98,9 @@ int text_english_e(RuleState* state, RulePtr a, RulePtr b)
             SyncMark* afterZero = digitValueAt(s, v1->value.pointer) == 0 ? afterInp(s, v1->value.pointer) : nullptr;
             if (afterZero) {
                 store(s, b, afterZero);
-                writeLit(s, v1, b, fourthEndingAt(s, afterZero) ? nlit::tens_end_ordinal : nlit::tens_end);
+                // The tens before an ordinal ending or a plural s end in "ie": "twentieth", "the nineties".
+                const bool ie = fourthEndingAt(s, afterZero) || pluralEndingAt(s, afterZero);
+                writeLit(s, v1, b, ie ? nlit::tens_end_ordinal : nlit::tens_end);
             } else {
                 putListBefore(s, v1, nlit::tens_join);
                 text_english_i(s, v1, b);

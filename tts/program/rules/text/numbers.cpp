@@ -51,6 +51,30 @@ constexpr int kMaxDigitsCounted = 4096;
 
 bool languageKnown(RuleState* s) { return isMandarin(s) || isEnglish(s); }
 
+// Deletes the digits 0 and the group separators K2 that a number's readers left between a and b: the places
+// that get no reading ("1000", the empty groups of a long number, round minutes) and the separators the
+// readers step over, so no bare digit or comma is left inside the number's words. The runs the readers
+// write hold no 0 and no comma.
+void deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
+{
+    SyncMark* end = markOf(b);
+    if (!markOf(a) || !end) return;
+    Locals<2> w(s);
+    SyncMark* m = markOf(a);
+    for (int steps = 0; steps < kMaxDigitsCounted && m && !coincide(s, m, end, kInp); ++steps) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t) break;
+        if (!matchesLiteral(kInp, t, nlit::D0) && !matchesLiteral(kInp, t, lit::K2)) {
+            m = tokenNextMark(t);
+            continue;
+        }
+        w[0]->value.pointer = tokenPrevMark(t);
+        w[1]->value.pointer = tokenNextMark(t);
+        deleteInp(s, w[0], w[1]);
+        m = w[0]->value.pointer;
+    }
+}
+
 // True when exactly three digits follow m (a fourth digit after them cancels it).
 bool threeDigitGroupAt(RuleState* s, SyncMark* m)
 {
@@ -71,6 +95,7 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};
         setShort(s, dsv::segment_kind, 3);
         input_text_by_language_3(s, a, b);
+        deleteUnreadDigits(s, a, b);
         if (number_continuation_rule(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
         if (number_suffix_rule(s, a, b, b) == kRuleSuccess) return int{kRuleSuccess};
         word_break_insert(s, b);

@@ -56,13 +56,13 @@ TEST_F(Numbers, EnglishNumbersBecomeWords)
         {"twelve", "12 x^", "twelve x"},
         {"a teen", "13 x^", "thirteen x"},
         {"three digits", "999 x^", " nine hundred ninety nine x"},
-        // groups with scale words; zeros the readers leave unread stay digits
-        {"a zero inside three digits", "305 x^", " three hundred0 five x"},
-        {"round hundreds", "300 x^", " three hundred00 x"},
-        {"four digits with zeros on both sides of the middle", "2005 x^", " two thousand00 five x"},
-        {"a round thousand", "1000 x^", " one thousand000 x"},
+        // groups with scale words; the zeros and separators no reading names are taken out
+        {"a zero inside three digits", "305 x^", " three hundred five x"},
+        {"round hundreds", "300 x^", " three hundred x"},
+        {"four digits with zeros on both sides of the middle", "2005 x^", " two thousand five x"},
+        {"a round thousand", "1000 x^", " one thousand x"},
         {"groups separated by commas", "1,234,567 x^",
-         " one million, two hundred thirty four thousand, five hundred sixty seven x"},
+         " one million two hundred thirty four thousand five hundred sixty seven x"},
         {"a comma before two digits ends the number", "12,34 x^", "twelve,34 x"},
         // ordinals
         {"first", "1st x^", "first x"},
@@ -101,16 +101,16 @@ TEST_F(Numbers, MandarinNumbersBecomeSyllables)
         {"tens and a unit", "25 x^", "er4shi2wu3 x"},
         {"a zero inside three digits", "105 x^", "yi1 bai3ling2wu3 x"},
         {"one hundred and ten", "110 x^", "yi1 bai3 yi1shi2 x"},
-        {"a round thousand", "1000 x^", "yi1 qian1000 x"},
+        {"a round thousand", "1000 x^", "yi1 qian1 x"},
         {"a zero before the tens", "2026 x^", "er4 qian1ling2 er4shi2liu4 x"},
-        {"two zeros inside four digits", "1005 x^", "yi1 qian1ling2 0wu3 x"},
-        {"ten thousand", "10000 x^", "yi1 wan40000 x"},
+        {"two zeros inside four digits", "1005 x^", "yi1 qian1ling2 wu3 x"},
+        {"ten thousand", "10000 x^", "yi1 wan4 x"},
         {"five digits", "12345 x^", "yi1 wan4er4 qian1san1 bai3 si4shi2wu3 x"},
-        {"a hundred thousand", "100000 x^", "shi2 wan40000 x"},
+        {"a hundred thousand", "100000 x^", "shi2 wan4 x"},
         {"nine digits", "123456789 x^", "yi1 yi4 er4 qian1san1 bai3 si4shi2wu3 wan4liu4 qian1qi1 bai3 ba1shi2jiu3 x"},
         {"a decimal part", "3.14 x^", "san1dian3yi1si4 x"},
         {"a leading zero reads digit by digit", "0123 x^", "ling2yi1er4san1 x"},
-        {"groups separated by commas", "1,234,567 x^", "yi1 bai3, er4shi2san1 wan4si4 qian1,wu3 bai3 liu4shi2qi1 x"},
+        {"groups separated by commas", "1,234,567 x^", "yi1 bai3 er4shi2san1 wan4si4 qian1wu3 bai3 liu4shi2qi1 x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,9 +160,9 @@ TEST_F(Numbers, ScaleWordsByTheDigitsLeft)
     const Case cases[] = {
         {"seven digits: million after the first group, thousand after the second", "1234567 x^",
          " one million two hundred thirty four thousand five hundred sixty seven x"},
-        {"an empty group gets no scale word", "1000001 x^", " one million00000 one x"},
-        {"ten digits", "1000000000 x^", " one billion000000000 x"},
-        {"thirteen digits", "2000000000000 x^", " two trillion000000000000 x"},
+        {"an empty group gets no scale word", "1000001 x^", " one million one x"},
+        {"ten digits", "1000000000 x^", " one billion x"},
+        {"thirteen digits", "2000000000000 x^", " two trillion x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,22 +199,22 @@ TEST_F(Numbers, EnglishNumericForms)
         {"minutes with a leading zero", "9:05 x^", " nine: o five x"},
         {"a round hour", "3:00 x^", " three:o'clock x"},
         {"a round late hour", "15:00 x^", "fifteen:hundred hours x"},
-        {"a round hour before a marker keeps its zeros", "3:00 am x^", " three:00 am x"},
+        {"a round hour before a marker gets no minutes", "3:00 am x^", " three: am x"},
         // four digits as two pairs (years)
         {"a year", "2026 x^", "twenty twenty six x"},
         {"a year with a zero after the century", "1905 x^", "nineteen o five x"},
         {"a round century", "1900 x^", "nineteen hundred x"},
-        {"zeros on both sides of the middle: a plain number", "2000 x^", " two thousand000 x"},
-        {"a decade keeps its plural ending", "1990s x^", "nineteen ninetys x"},
-        {"four digits before a decimal part are no pairs", "2026.5 x^", " two thousand0 twenty six point five x"},
+        {"zeros on both sides of the middle: a plain number", "2000 x^", " two thousand x"},
+        {"a decade takes the plural of its tens", "1990s x^", "nineteen nineties x"},
+        {"four digits before a decimal part are no pairs", "2026.5 x^", " two thousand twenty six point five x"},
         // three fields joined by the same separator twice
         {"a date", "12/27/2026 x^", "twelve/ twenty seven/ twenty twenty six x"},
         {"a short date", "1/2/03 x^", " one/ two/ zero three x"},
         // telephone numbers: digit by digit, the separators kept
         {"a local number", "555-1234 x^", " five five five- one two three four x"},
         {"an area group of a digit and two zeros", "800-555-1234 x^",
-         " eight hundred00- five five five- one two three four x"},
-        {"the long-distance prefix", "1-800-555-1234 x^", "one eight hundred00- five five five- one two three four x"},
+         " eight hundred- five five five- one two three four x"},
+        {"the long-distance prefix", "1-800-555-1234 x^", "one eight hundred- five five five- one two three four x"},
         {"groups of 3-2-4", "123-45-6789 x^", " one two three- four five- six seven eight nine x"},
     };
     for (const Case& c : cases) {
@@ -244,9 +244,9 @@ TEST_F(Numbers, CurrencyAmountsAfterTheSymbol)
         {"dollars and cents", "$3.50 x^", "$ three dollars and  fifty cents x"},
         {"one dollar takes no plural", "$1 x^", "$one dollar x"},
         {"one cent takes no plural", "$1.01 x^", "$one dollar and one cent x"},
-        {"a zero integer part is not spoken", "$0.50 x^", "$0. fifty cents x"},
-        {"nothing but zeros", "$0.00 x^", "$zero dollars.00 x"},
-        {"zero cents after dollars are not spoken", "$5.00 x^", "$ five dollars.00 x"},
+        {"a zero integer part is not spoken", "$0.50 x^", "$ fifty cents x"},
+        {"nothing but zeros", "$0.00 x^", "$zero dollars x"},
+        {"zero cents after dollars are not spoken", "$5.00 x^", "$ five dollars x"},
         {"digit groups", "$1,250 x^", "$ one thousand, two hundred fifty dollars x"},
         {"a scale word", "$3 million x^", "$ three million dollars x"},
         {"a decimal amount with a scale abbreviation", "$1.5bn x^", "$ one point five  billion dollars x"},
@@ -285,9 +285,9 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
 {
     const Case cases[] = {
         {"hours and minutes", "12:30 x^", "shi2er4 dian3: san1shi2 fen1 x"},
-        {"a one-digit hour", "9:05 x^", "jiu3 dian3: 0wu3 fen1 x"},
+        {"a one-digit hour", "9:05 x^", "jiu3 dian3: wu3 fen1 x"},
         {"seconds", "8:15:20 x^", "ba1 dian3: shi2wu3 fen1: er4shi2 miao3 x"},
-        {"round minutes get no reading", "3:00 x^", "san1 dian3:00 x"},
+        {"round minutes get no reading", "3:00 x^", "san1 dian3: x"},
         {"am puts the morning before the time", "9:30 am x^", "shang4wu3 jiu3 dian3: san1shi2 fen1 am x"},
         {"pm up to six is the afternoon", "3:30 pm x^", "xia4wu3 san1 dian3: san1shi2 fen1 pm x"},
         {"pm after six is the evening", "8:30 pm x^", "wan3shang4 ba1 dian3: san1shi2 fen1 pm x"},

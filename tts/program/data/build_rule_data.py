@@ -79,7 +79,7 @@ FIXED_INP = {b"^": 90, b"\\": 93, b" ": 72, b"'": 73, b"-": 63, b".": 65, b"?": 
              b"s": 25, b"\xb4": 190, b'"': 96, b"\x94": 168, b"\xa4": 197,
              b"a": 1, b"e": 2, b"i": 3, b"o": 4, b"u": 5}
 FIXED_INP.update({bytes([c]): 11 + i for i, c in enumerate(b"bcdfghjklmnpqrstvwxyz")})
-FIXED_PHONE = {b"#": 96, b"F": 5}
+FIXED_PHONE = {b"#": 96, b"F": 5, b"r": 19, b"y": 26, b"w": 27, b"a": 44}
 
 
 def read_value_names(path):

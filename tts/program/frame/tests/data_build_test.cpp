@@ -102,6 +102,7 @@ const BadCase kBadCases[] = {
     {"pool number beyond the pool", "literals.txt", "", "L552 x inp codes 1 lit : a\n", "beyond L551"},
     {"fixed inp code moved", "inp_names.txt", "72!      \\x20", "250!     \\x20", "fixed code moved"},
     {"fixed phone code moved", "phones.txt", "96!    #", "200!   #", "fixed code moved"},
+    {"glide moved off its fixed code", "phones.txt", "27!    w", "50!    w", "fixed code moved: b'w' must be 27"},
     {"phone feature unknown", "phones.txt", "1      i    vow", "1      i    vowel", "value name 'vowel' unknown"},
     {"table over its size", "tables/26_two.txt", "", "a - - 1\nb - - 2\n", "table 26 has 2 entries, at most 1"},
     {"list number beyond the lists", "wordlists/515_x.txt", "", "a\n", "word list number 515 beyond 514"},

@@ -65,8 +65,8 @@ TEST_F(SyllableRules, ToneZeroKeepsItsNameInMandarinOnly)
 
 TEST_F(SyllableRules, LastVowelSyllableAndPutSyllable)
 {
-    // Phones p a t over two syllables "pa" | "t"... the vowel a (code 7) is in the first syllable.
-    auto ph = build(kPhone, {19, 7, 20});
+    // Phones p a t over two syllables "pa" | "t"... the vowel a (code 44) is in the first syllable.
+    auto ph = build(kPhone, {40, 44, 20});
     ASSERT_EQ(rtAddStreamsAtPointer(state, 1, &kLiteralPool[1].data[kSyllable], pointerTo(62, ph[2])), 0);
     for (int i = 0; i < 2; ++i) {
         std::int32_t name = 5 + i;

@@ -15,7 +15,7 @@ constexpr std::uint8_t kMorphSet[1] = {kMorph};
 constexpr std::int32_t kCharLetter = 1;  // inp.character_type "alpha"
 
 // Phone codes (phones.txt).
-constexpr std::uint8_t kZ[] = {31}, kD[] = {23}, kSchwaD[] = {14, 23}, kL[] = {39}, kSchwaL[] = {14, 39}, kR[] = {40},
+constexpr std::uint8_t kZ[] = {31}, kD[] = {23}, kSchwaD[] = {14, 23}, kL[] = {39}, kSchwaL[] = {14, 39}, kR[] = {19},
                        kRr[] = {13}, kV[] = {29}, kSchwaV[] = {14, 29};
 constexpr std::int32_t kContracAuxil = 1;  // word.contrac "auxil"
 

@@ -23,14 +23,14 @@ TABLES = os.path.join(HERE, "..", "..", "..", "data", "tables")
 OUT_CPP = os.path.join(HERE, "..", "lexicon_tables_table.cpp")
 DICT = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/festival/dicts/cmu/cmudict-0.4.out"
 
-PHONES = {"iy": 1, "ih": 2, "ey": 3, "eh": 4, "ae": 6, "aa": 7, "ao": 8, "ow": 9, "uh": 10, "uw": 11, "ah": 12,
-          "er": 13, "ax": 14, "aw": 16, "ay": 17, "oy": 18, "p": 19, "t": 20, "k": 21, "b": 22, "d": 23, "g": 24,
-          "f": 25, "th": 26, "s": 27, "sh": 28, "v": 29, "dh": 30, "z": 31, "zh": 32, "hh": 33, "ch": 34, "jh": 35,
-          "m": 36, "n": 37, "ng": 38, "l": 39, "r": 40, "w": 41, "y": 42}
-NAMES = {1: "i", 2: "I", 3: "e", 4: "E", 5: "F", 6: "@", 7: "a", 8: "c", 9: "o", 10: "U", 11: "u", 12: "A", 13: "R",
-         14: "x", 16: "W", 17: "Y", 18: "O", 19: "p", 20: "t", 21: "k", 22: "b", 23: "d", 24: "g", 25: "f", 26: "T",
-         27: "s", 28: "S", 29: "v", 30: "D", 31: "z", 32: "Z", 33: "h", 34: "C", 35: "J", 36: "m", 37: "n", 38: "G",
-         39: "l", 40: "r", 41: "w", 42: "y"}
+PHONES = {"iy": 1, "ih": 2, "ey": 3, "eh": 4, "ae": 6, "aa": 44, "ao": 8, "ow": 9, "uh": 10, "uw": 11, "ah": 12,
+          "er": 13, "ax": 14, "aw": 16, "ay": 17, "oy": 18, "p": 40, "t": 20, "k": 21, "b": 22, "d": 23, "g": 24,
+          "f": 25, "th": 42, "s": 41, "sh": 28, "v": 29, "dh": 30, "z": 31, "zh": 32, "hh": 33, "ch": 34, "jh": 35,
+          "m": 36, "n": 37, "ng": 38, "l": 39, "r": 19, "w": 27, "y": 26}
+NAMES = {1: "i", 2: "I", 3: "e", 4: "E", 5: "F", 6: "@", 44: "a", 8: "c", 9: "o", 10: "U", 11: "u", 12: "A", 13: "R",
+         14: "x", 16: "W", 17: "Y", 18: "O", 40: "p", 20: "t", 21: "k", 22: "b", 23: "d", 24: "g", 25: "f", 42: "T",
+         41: "s", 28: "S", 29: "v", 30: "D", 31: "z", 32: "Z", 33: "h", 34: "C", 35: "J", 36: "m", 37: "n", 38: "G",
+         39: "l", 19: "r", 27: "w", 26: "y"}
 VOWELS = {"iy", "ih", "ey", "eh", "ae", "aa", "ao", "ow", "uh", "uw", "ah", "er", "ax", "aw", "ay", "oy"}
 FLAP = 5
 
@@ -291,7 +291,8 @@ def main():
         write_table(number, titles[number][0], titles[number][1], rows)
         cpp.append("constexpr TableAlternative kTable%d[] = {\n%s\n};" % (number, "\n".join(alts)))
         plain_ids.append(number)
-    cpp.append("constexpr std::uint8_t kSuffixContextA[] = {33, 16, 27}, kSuffixContextB[] = {33, 16, 31};")
+    cpp.append("constexpr std::uint8_t kSuffixContextA[] = %s, kSuffixContextB[] = %s;"
+               % (cpp_phones([PHONES[p] for p in ("hh", "aw", "s")]), cpp_phones([PHONES[p] for p in ("hh", "aw", "z")])))
     # Table 4: heteronyms.
     rows, alts = [], []
     for w in sorted(set(HETERONYMS))[:56]:

@@ -692,7 +692,10 @@ bool CEseDecoder::PassOn(int32_t slotIndex, int32_t node, uint32_t score, int32_
         Slot* target = &vocabs_[static_cast<size_t>(targetSlot)];
         if (targetSlot != slotIndex) target->enabled = 1;
         if (targetNode < 0 || targetNode >= static_cast<int32_t>(target->vocab.nodes.size())) continue;
-        const size_t at = static_cast<size_t>(target->vocab.nodes[static_cast<size_t>(targetNode)].first + offset);
+        // The state offset must lie inside the target node (a null node has only its one slot).
+        const EseVocabNode& entered = target->vocab.nodes[static_cast<size_t>(targetNode)];
+        if (offset < 0 || offset >= std::max(1, entered.end - entered.first)) continue;
+        const size_t at = static_cast<size_t>(entered.first + offset);
         if (at >= target->newScores.size()) continue;
         const uint32_t candidate = add(cost(arc.cost), score);
         Pair& slot = target->newScores[at];
@@ -794,7 +797,7 @@ int32_t CEseDecoder::Search(const int16_t* labels, int32_t flag)
         // Viterbi inside the active nodes.
         for (int32_t i : chain) {
             Slot& s = vocabs_[static_cast<size_t>(i)];
-            for (int32_t n = s.vocab.base ? 0 : 2; n < s.firstNull; ++n) {
+            for (int32_t n = s.vocab.base ? 0 : 2; n < static_cast<int32_t>(s.vocab.nodes.size()); ++n) {
                 uint8_t& f = s.flags[static_cast<size_t>(n)];
                 const EseVocabNode& node = s.vocab.nodes[static_cast<size_t>(n)];
                 if (!(f & kActive) || node.first == node.end) continue;
@@ -807,7 +810,7 @@ int32_t CEseDecoder::Search(const int16_t* labels, int32_t flag)
         // Exits of the emitting nodes.
         for (int32_t i : chain) {
             Slot& s = vocabs_[static_cast<size_t>(i)];
-            for (int32_t n = s.vocab.base ? 0 : 2; n < s.firstNull; ++n) {
+            for (int32_t n = s.vocab.base ? 0 : 2; n < static_cast<int32_t>(s.vocab.nodes.size()); ++n) {
                 const uint8_t f = s.flags[static_cast<size_t>(n)];
                 if ((f & (kActive | kEmitting)) != (kActive | kEmitting)) continue;
                 const int32_t x = ExitState(s, n);
@@ -830,7 +833,7 @@ int32_t CEseDecoder::Search(const int16_t* labels, int32_t flag)
             for (int32_t n = std::max(s.firstNull, s.vocab.base ? 0 : 2);
                  n < static_cast<int32_t>(s.vocab.nodes.size()); ++n) {
                 const uint8_t f = s.flags[static_cast<size_t>(n)];
-                if (!(f & kEntered) || (f & kFinal)) continue;
+                if (!(f & kEntered) || (f & (kFinal | kEmitting))) continue;
                 const size_t at = static_cast<size_t>(s.vocab.nodes[static_cast<size_t>(n)].first);
                 if (at >= s.newScores.size()) continue;
                 const Pair here = s.newScores[at];

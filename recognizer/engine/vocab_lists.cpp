@@ -329,35 +329,35 @@ uint16_t itemContext(const EseModelDescription& model, uint32_t item)
     return byte0 != model.wordBoundaryPhone ? byte0 : model.replacementPhone;
 }
 
-// The states of a list word from the model's state trees: the boundary phone and the word converted in
-// the boundary's context; of a word of six or more models, the first six are its entry states, followed by
-// one triple per distinct entry context (the word's first phone converted after the slot's item) and then
-// the remaining models from `*tail` on. `offsets` receives per entry slot the state offset of its triple (0
-// for a short word, entered at its first state). Each state carries its model's two per-model values.
-int32_t treeWordStates(const EseModelDescription& model, const std::vector<uint8_t>& bytes,
-                       const std::vector<uint32_t>& entryItems, std::vector<EseVocabState>* states, int32_t* tail,
-                       std::vector<int32_t>* offsets)
+// The states of a phone string from the model's state trees (a list word, or the item of an exit slot): the
+// boundary phone and the phones converted in the boundary's context; of a string of six or more models, the
+// first six are its entry states, followed by one triple per distinct entry context (the string's first
+// phone converted after that context phone) and then the remaining models from `*tail` on. `offsets`
+// receives per context the state offset of its triple (0 for a short string, entered at its first state);
+// `models` (when given) the models of the conversion after the boundary. Each state carries its model's
+// two per-model values.
+int32_t treeStates(const EseModelDescription& model, const std::vector<uint16_t>& phones,
+                   const std::vector<uint16_t>& contexts, std::vector<EseVocabState>* states, int32_t* tail,
+                   std::vector<int32_t>* offsets, std::vector<int32_t>* models = nullptr)
 {
     constexpr int32_t kEntryStates = 6;
-    std::vector<uint16_t> phones(bytes.begin(), bytes.end());
     std::vector<uint16_t> withBoundary{model.boundaryPhone};
     withBoundary.insert(withBoundary.end(), phones.begin(), phones.end());
     const uint16_t boundary = model.boundaryPhone;
-    std::vector<int32_t> models;
+    std::vector<int32_t> converted;
     int32_t rc = eseConvertPhones(model, &boundary, model.contextFlag != 0 ? 0 : 1, withBoundary.data(),
-                                  static_cast<int32_t>(withBoundary.size()), &models);
+                                  static_cast<int32_t>(withBoundary.size()), &converted);
     if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
     std::vector<int32_t> layout;
-    offsets->assign(entryItems.size(), 0);
-    if (models.size() < static_cast<size_t>(kEntryStates)) {
-        layout = models;
+    offsets->assign(contexts.size(), 0);
+    if (converted.size() < static_cast<size_t>(kEntryStates)) {
+        layout = converted;
         *tail = 0;
     } else {
-        layout.assign(models.begin(), models.begin() + kEntryStates);
+        layout.assign(converted.begin(), converted.begin() + kEntryStates);
         std::vector<int32_t> context;
-        for (size_t j = 0; j < entryItems.size(); ++j) {
-            const uint16_t left = itemContext(model, entryItems[j]);
-            rc = eseConvertPhones(model, &left, 1, phones.data(), static_cast<int32_t>(phones.size()), &context);
+        for (size_t j = 0; j < contexts.size(); ++j) {
+            rc = eseConvertPhones(model, &contexts[j], 1, phones.data(), static_cast<int32_t>(phones.size()), &context);
             if (rc != kEseOk) return rc == kEseErrNoMemory ? rc : kErrNoModelItem;
             if (context.size() < 3) continue;
             size_t at = kEntryStates;
@@ -368,24 +368,48 @@ int32_t treeWordStates(const EseModelDescription& model, const std::vector<uint8
             (*offsets)[j] = static_cast<int32_t>(at);
         }
         *tail = static_cast<int32_t>(layout.size());
-        layout.insert(layout.end(), models.begin() + kEntryStates, models.end());
+        layout.insert(layout.end(), converted.begin() + kEntryStates, converted.end());
     }
     for (const int32_t m : layout) {
         int32_t self = 0, forward = 0;
         if (!eseModelValues(model, m, &self, &forward)) return kErrNoModelItem;
         states->push_back({m, self, forward});
     }
+    if (models != nullptr) *models = std::move(converted);
     return kEseOk;
+}
+
+// The phones of an exit slot's item: byte 0, then byte 1 unless it is the word-boundary phone.
+std::vector<uint16_t> itemPhones(const EseModelDescription& model, uint32_t item)
+{
+    std::vector<uint16_t> phones{static_cast<uint16_t>(item & 0xFF)};
+    const auto byte1 = static_cast<uint16_t>((item >> 8) & 0xFF);
+    if (byte1 != model.wordBoundaryPhone) phones.push_back(byte1);
+    return phones;
+}
+
+// The state offset at which an exit slot enters the base node it names: past the node's entry states (the
+// default entry path and its triples, which the slot's own states stand for). A node without a tail, a
+// short node or a null node is entered at its start.
+int32_t baseEntryStates(const EseCompiledVocab& base, int32_t node)
+{
+    if (node < 0 || static_cast<size_t>(node) >= base.nodes.size()) return 0;
+    const EseVocabNode& n = base.nodes[static_cast<size_t>(node)];
+    return n.end - n.first >= 6 && n.tail >= n.first + 6 && n.tail < n.end ? n.tail - n.first : 0;
 }
 
 }  // namespace
 
 // The list's words as a network the recognition decoder searches next to the base vocabulary: sentinel
 // nodes 0 and 1, one node per word (its phones' states; with state trees, entry states, context triples and
-// the rest, see treeWordStates), then one null node per exit slot and one per entry slot. Entry-slot nodes
+// the rest, see treeStates), then one node per exit slot and one null node per entry slot. Entry-slot nodes
 // lead to every word (with state trees also into its triple of the slot's context, both arcs at cost
 // 10000); words lead to every exit-slot node; an exit-slot node leads back into the base network at the
-// node its slot names.
+// node its slot names. With state trees, an exit slot that names a node other than the base's final node
+// has states of its own (its item after the boundary phone, with one triple per word's last phone), words
+// enter it at its start and at their triple (cost 10000 each), and it enters the base node past that node's
+// entry states at the cost its sixth model gives. Null nodes own the score slots after the states, one
+// each in node order; the sentinels are never searched and no arc leads to them.
 int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVocabEntry& base,
                                             const EseExternalList& list)
 {
@@ -415,21 +439,30 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         const int32_t spp = model_.statesPerPhone;
         const bool trees = model_.trees != 0 && model_.treeIndex != 0 && model_.stateLists != 0 && model_.roots != 0 &&
             model_.questions != 0;
-        std::vector<uint32_t> entryItems;
-        for (const int32_t k : entrySlots) entryItems.push_back(base.items[static_cast<size_t>(k)]);
-        // Per entry slot and word: the state offsets at which the slot enters the word, and the arcs' cost.
+        const auto slotNode = [&](int32_t j) {
+            return base.slots[static_cast<size_t>(exitSlots[static_cast<size_t>(j)])][3];
+        };
+        std::vector<uint16_t> entryContexts, lastPhones;
+        for (const int32_t k : entrySlots)
+            entryContexts.push_back(itemContext(model_, base.items[static_cast<size_t>(k)]));
+        for (const EseBaseform& b : list.chain)
+            lastPhones.push_back(b.phones.empty() ? model_.boundaryPhone : b.phones.back());
+        // Per entry slot and word: the state offset at which the slot enters the word; per exit slot and
+        // word the offset at which the word enters the slot.
         std::vector<std::vector<int32_t>> entryOffsets(static_cast<size_t>(e));
+        std::vector<std::vector<int32_t>> exitOffsets(static_cast<size_t>(x),
+                                                      std::vector<int32_t>(static_cast<size_t>(w), 0));
         int32_t entryCost = 0;
+        std::vector<EseVocabNode> wordNodes, exitNodes;
         for (const EseBaseform& b : list.chain) {
             const auto first = static_cast<int32_t>(v.states.size());
             int32_t tail = first;
             if (trees) {
-                std::vector<EseVocabState> wordStates;
                 std::vector<int32_t> offsets;
-                const int32_t rc = treeWordStates(model_, b.phones, entryItems, &wordStates, &tail, &offsets);
+                const int32_t rc = treeStates(model_, std::vector<uint16_t>(b.phones.begin(), b.phones.end()),
+                                              entryContexts, &v.states, &tail, &offsets);
                 if (rc != kEseOk) return rc;
                 for (size_t j = 0; j < offsets.size(); ++j) entryOffsets[j].push_back(offsets[j]);
-                v.states.insert(v.states.end(), wordStates.begin(), wordStates.end());
                 tail += first;
                 entryCost = kTreeEntryCost;
             } else {
@@ -438,16 +471,43 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
                 }
                 for (std::vector<int32_t>& o : entryOffsets) o.push_back(0);
             }
-            v.nodes.push_back({first, tail, static_cast<int32_t>(v.states.size()), -1});
+            wordNodes.push_back({first, tail, static_cast<int32_t>(v.states.size()), -1});
         }
-        // Null nodes own the score slots after the states, in node order.
+        // Exit slots into a node other than the base's final node take their item's states (state trees
+        // only); the others are null nodes. `exitCosts` holds the cost of each slot's arc into the base.
+        std::vector<int32_t> exitCosts(static_cast<size_t>(x), 0);
+        std::vector<bool> exitStates(static_cast<size_t>(x), false);
+        for (int32_t j = 0; j < x; ++j) {
+            if (!trees || slotNode(j) == 1) continue;
+            const uint32_t item = base.items[static_cast<size_t>(exitSlots[static_cast<size_t>(j)])];
+            const auto first = static_cast<int32_t>(v.states.size());
+            int32_t tail = 0;
+            std::vector<int32_t> models;
+            const int32_t rc = treeStates(model_, itemPhones(model_, item), lastPhones, &v.states, &tail,
+                                          &exitOffsets[static_cast<size_t>(j)], &models);
+            if (rc != kEseOk) return rc;
+            exitNodes.push_back({first, first + tail, static_cast<int32_t>(v.states.size()), -1});
+            exitStates[static_cast<size_t>(j)] = true;
+            if (models.size() >= 7) {
+                int32_t self = 0, forward = 0;
+                if (!eseModelValues(model_, models[5], &self, &forward)) return kErrNoModelItem;
+                exitCosts[static_cast<size_t>(j)] = forward;
+            }
+        }
         const auto states = static_cast<int32_t>(v.states.size());
-        std::vector<EseVocabNode> all;
-        all.push_back({states, states, states, -1});
-        all.push_back({states + 1, states + 1, states + 1, -1});
-        all.insert(all.end(), v.nodes.begin(), v.nodes.end());
-        for (int32_t k = 0; k < x + e; ++k) all.push_back({states + 2 + k, states + 2 + k, states + 2 + k, -1});
-        v.nodes = std::move(all);
+        int32_t nullSlot = states;
+        const auto nullNode = [&]() {
+            const int32_t at = nullSlot++;
+            return EseVocabNode{at, at, at, -1};
+        };
+        v.nodes.push_back(nullNode());
+        v.nodes.push_back(nullNode());
+        v.nodes.insert(v.nodes.end(), wordNodes.begin(), wordNodes.end());
+        for (int32_t j = 0, withStates = 0; j < x; ++j) {
+            v.nodes.push_back(exitStates[static_cast<size_t>(j)] ? exitNodes[static_cast<size_t>(withStates++)]
+                                                                 : nullNode());
+        }
+        for (int32_t j = 0; j < e; ++j) v.nodes.push_back(nullNode());
         const auto addRange = [&](int32_t node, const std::vector<EseVocabArc>& arcs) {
             v.nodes[static_cast<size_t>(node)].range = static_cast<int32_t>(v.ranges.size());
             v.ranges.push_back({static_cast<int32_t>(arcs.size()), static_cast<int32_t>(v.arcs.size())});
@@ -466,23 +526,37 @@ int32_t CEseVocabManager::CompileVocabulary(EseVocabEntry& compiled, const EseVo
         }
         for (int32_t word = 0; word < w; ++word) {
             arcs.clear();
-            for (int32_t j = 0; j < x; ++j) {
-                // A later arc equal to an earlier one in target and state offset adds nothing.
-                const EseVocabArc arc{static_cast<int16_t>(w + 2 + j), 0, 0};
+            // A later arc equal to an earlier one in target and state offset adds nothing.
+            const auto addArc = [&](const EseVocabArc& arc) {
                 const bool seen = std::any_of(arcs.begin(), arcs.end(), [&](const EseVocabArc& a) {
                     return a.target == arc.target && a.offset == arc.offset;
                 });
                 if (!seen) arcs.push_back(arc);
+            };
+            for (int32_t j = 0; j < x; ++j) {
+                const auto target = static_cast<int16_t>(w + 2 + j);
+                if (exitStates[static_cast<size_t>(j)]) {
+                    addArc({target, 0, kTreeEntryCost});
+                    addArc({target,
+                            static_cast<int16_t>(exitOffsets[static_cast<size_t>(j)][static_cast<size_t>(word)]),
+                            kTreeEntryCost});
+                } else {
+                    addArc({target, 0, 0});
+                }
             }
             addRange(word + 2, arcs);
         }
         for (int32_t j = 0; j < x; ++j) {
             // Exit slot j is slot e + j of the descriptor: the path goes on in the base network. With state
             // trees, a slot that leads to the base's final node enters it past six entry states or at its
-            // start, both at the entry cost.
+            // start, both at the entry cost; a slot with states of its own enters its base node past that
+            // node's entry states.
             const auto target = static_cast<int16_t>(-(e + j + 2));
-            const auto k = static_cast<size_t>(exitSlots[static_cast<size_t>(j)]);
-            if (trees && base.slots[k][3] == 1) {
+            if (exitStates[static_cast<size_t>(j)]) {
+                addRange(w + 2 + j,
+                         {{target, static_cast<int16_t>(baseEntryStates(base.vocab, slotNode(j))),
+                           exitCosts[static_cast<size_t>(j)]}});
+            } else if (trees && slotNode(j) == 1) {
                 addRange(w + 2 + j, {{target, 6, kTreeEntryCost}, {target, 0, kTreeEntryCost}});
             } else {
                 addRange(w + 2 + j, {{target, 0, 0}});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder.h"
 #include "engine/vocab_manager.h"
 #include "support/model_item.h"
 #include "tone_model.h"
@@ -359,5 +360,183 @@ TEST_F(VocabListsTest, WithStateTreesListWordsTakeTheirModelsInContext)
     EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first) + 1].offset, 0);
     EXPECT_EQ(e.vocab.arcs[static_cast<size_t>(exit.first) + 1].cost, 10000);
     EXPECT_EQ(e.vocab.external->entryNodes, (std::vector<int32_t>{6, 1}));
+    EXPECT_EQ(m.UnregisterSet(set), 0);
+}
+
+namespace {
+
+// Three phones of three states each: 0 the boundary (and word boundary, model 10 x3); 1 with models
+// {11 or 12, 13, 13}, 12 when the phone two positions to the left is 2; 2 with models {21 or 22, 23, 24},
+// 22 when that phone is 1. Self-loop costs are 0; forward costs 0 except model 24's 500.
+reco_test::Item contextModel()
+{
+    using reco_test::Item;
+    Item m;
+    m.Set(4, 3);
+    m.Set(8, 9);
+    m.Set(68, m.Append(Item::U16({0, 1, 2})));
+    m.Set(88, m.Append({0, 0, 1, 0, 1, 0}));  // question 0: phone 2; question 3: phone 1
+    m.Set(92,
+          m.Append(Item::I32(
+              {-2, 1,  // two left, one right
+               -1, 0,  0, 10,  // node 0
+               0,  -2, 2, 3,  // node 1: is the phone two to the left 2?
+               -1, 0,  0, 11, -1, 0, 0, 12, -1, 0, 0, 13, 3,  -2, 6, 7,  // node 5: is the phone two to the left 1?
+               -1, 0,  0, 21, -1, 0, 0, 22, -1, 0, 0, 23, -1, 0,  0, 24})));
+    m.Set(96, m.Append(Item::I32({0, 1, 4, 5, 8, 9})));
+    const uint32_t list0 = m.Append(Item::U16({0, 0, 0, 0xFFFF}));
+    const uint32_t list1 = m.Append(Item::U16({1, 2, 2, 0xFFFF}));
+    const uint32_t list2 = m.Append(Item::U16({3, 4, 5, 0xFFFF}));
+    m.Set(100,
+          m.Append(
+              Item::U16({static_cast<uint16_t>(list0), static_cast<uint16_t>(list1), static_cast<uint16_t>(list2)})));
+    std::vector<int32_t> forward(32, 0);
+    forward[24] = 500;
+    m.Set(104, m.Append(Item::I32(std::vector<int32_t>(32, 0))));
+    m.Set(108, m.Append(Item::I32(forward)));
+    return m;
+}
+
+// A set of one vocabulary (id 3) whose path runs start (label 40) -> null node 3 -> list 7 (entry slot 0,
+// item phone 2 before the list) -> exit slot 1 (item phones 2 and 1 after the list) -> node 2, a word end
+// of six entry states (label 30) and a tail of three (label 31) -> final node (label 40).
+std::vector<uint8_t> middleExitSetBody()
+{
+    std::vector<uint8_t> r;
+    put(r, {4, -1, -1, -1, -1});  // annotations
+    put(r, {4, 0, 0, 1, 0, 1, 1, 2, 1, 2, 8, 11, 2, 11, 11, 11, 3});  // nodes
+    put(r, {11, 40, 0, 0, 40, 0, 0});  // states
+    for (int i = 0; i < 6; ++i) put(r, {30, 0, 0});
+    for (int i = 0; i < 3; ++i) put(r, {31, 0, 0});
+    put(r, {4, 1, 0, 0, 0, 1, 1, 1, 2});  // ranges
+    put(r, {3});  // arcs: start to the null node, node 2 to the final node, the null node into slot 0
+    for (const auto& [target, cost] : std::vector<std::pair<int16_t, int32_t>>{{3, 0}, {1, 0}, {-2, 0}}) {
+        ce::appendLe16(r, static_cast<uint16_t>(target));
+        ce::appendLe16(r, 0);
+        put(r, {cost});
+    }
+    put(r, {4});
+    r.insert(r.end(), {0, 0, 4, 0});  // node 2 ends a word
+    put(r, {0, 0, 1});  // no baseforms, no homonym groups, the external-list section
+    put(r, {2, 0, 0, kList, 0, kList, 0, kList, 2});  // slots: entry 0, exit into node 2
+    put(r, {2, 0x0002, 0x0102});  // items
+    std::vector<uint8_t> body;
+    put(body, {static_cast<int32_t>(12 + 4 + r.size()), 1, 0, static_cast<int32_t>(r.size())});
+    body.insert(body.end(), r.begin(), r.end());
+    const std::string name("names\0\0\0", 8);
+    put(body, {1, 3, 1, 0, 6});
+    body.insert(body.end(), name.begin(), name.end());
+    put(body, {1, 0, 4, -1, -1, -1, -1, 0});
+    return body;
+}
+
+// Filler of the decoder: one phone per label pair, free transitions.
+std::vector<uint8_t> fillerItem(int32_t labels)
+{
+    std::vector<uint8_t> out;
+    std::vector<int32_t> w(28, 0);
+    w[2] = 3 * labels;
+    w[18] = 4 * 28;
+    std::vector<int32_t> map;
+    for (int32_t k = 0; k < labels; k += 2) map.push_back((3 * k) | (3 * (k + 1)) << 16);
+    w[26] = w[18] + 4 * static_cast<int32_t>(map.size());
+    w[27] = w[26] + 4 * 3 * labels;
+    for (int32_t v : w) put(out, {v});
+    for (int32_t v : map) put(out, {v});
+    for (int32_t i = 0; i < 6 * labels; ++i) put(out, {0});
+    return out;
+}
+
+// Decoder: rank 1 costs nothing, every other rank and an unlisted label 100000; rejection off.
+std::vector<uint8_t> decoderItem(int32_t labels)
+{
+    std::vector<uint8_t> out;
+    put(out, {0, 1000000, 0, 0, 0, 120, 2, 4, 3, labels, 44});
+    std::vector<int32_t> costs(501, 100000);
+    costs[0] = costs[1] = 0;
+    for (int32_t v : costs) put(out, {v});
+    return out;
+}
+
+}  // namespace
+
+TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognisedEndToEnd)
+{
+    const reco_test::Item item = contextModel();
+    record = recordOf(item.bytes);
+    body = middleExitSetBody();
+    const int32_t set = m.RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_GE(set, 0);
+    ASSERT_EQ(m.InitializeAddBaseform(record.data()), 0);
+    ASSERT_EQ(Add(set, {1}), 0);
+    ASSERT_EQ(Add(set, {2, 1}), 1);
+    ASSERT_EQ(m.Commit(), 0);
+    const EseVocabEntry& e = m.Entry(m.FindEntry(set, kList));
+    const EseCompiledVocab& v = e.vocab;
+    ASSERT_EQ(v.nodes.size(), 6u);  // sentinels, two words, the exit slot, the entry slot
+    const auto labelsOf = [&](int32_t node) {
+        std::vector<int32_t> out;
+        for (int32_t s = v.nodes[static_cast<size_t>(node)].first; s < v.nodes[static_cast<size_t>(node)].end; ++s)
+            out.push_back(v.states[static_cast<size_t>(s)].label);
+        return out;
+    };
+    // Words: their triple of the entry context (phone 2 before the list) after the six entry states.
+    EXPECT_EQ(labelsOf(2), (std::vector<int32_t>{10, 10, 10, 11, 13, 13, 12, 13, 13}));
+    EXPECT_EQ(labelsOf(3), (std::vector<int32_t>{10, 10, 10, 21, 23, 24, 21, 23, 24, 11, 13, 13}));
+    // The exit slot: its item after the boundary, one triple for the words' last phone 1, then the rest.
+    EXPECT_EQ(labelsOf(4), (std::vector<int32_t>{10, 10, 10, 21, 23, 24, 22, 23, 24, 11, 13, 13}));
+    EXPECT_EQ(v.nodes[4].tail - v.nodes[4].first, 9);
+    EXPECT_EQ(v.states[static_cast<size_t>(v.nodes[4].first + 5)].forwardCost, 500);
+    const auto arcsOf = [&](int32_t node) {
+        std::vector<std::vector<int32_t>> out;
+        const EseArcRange& range = v.ranges[static_cast<size_t>(v.nodes[static_cast<size_t>(node)].range)];
+        for (int32_t a = 0; a < range.count; ++a) {
+            const EseVocabArc& arc = v.arcs[static_cast<size_t>(range.first + a)];
+            out.push_back({arc.target, arc.offset, arc.cost});
+        }
+        return out;
+    };
+    const std::vector<std::vector<int32_t>> intoSlot{{4, 0, 10000}, {4, 6, 10000}};
+    EXPECT_EQ(arcsOf(2), intoSlot);
+    EXPECT_EQ(arcsOf(3), intoSlot);
+    // Into node 2 past its six entry states, at the forward cost of the slot's sixth model.
+    EXPECT_EQ(arcsOf(4), (std::vector<std::vector<int32_t>>{{-3, 6, 500}}));
+    EXPECT_EQ(arcsOf(5),
+              (std::vector<std::vector<int32_t>>{{2, 0, 10000}, {2, 6, 10000}, {3, 0, 10000}, {3, 6, 10000}}));
+    EXPECT_EQ(v.external->entryNodes, (std::vector<int32_t>{5, 2}));
+    // The sentinels: no arcs of their own, none leads to them; every null node has a score slot of its own
+    // after the states.
+    EXPECT_EQ(v.nodes[0].range, -1);
+    EXPECT_EQ(v.nodes[1].range, -1);
+    for (const EseVocabArc& arc : v.arcs) EXPECT_TRUE(arc.target >= 2 || arc.target < -1);
+    const auto states = static_cast<int32_t>(v.states.size());
+    EXPECT_EQ(v.nodes[0].first, states);
+    EXPECT_EQ(v.nodes[1].first, states + 1);
+    EXPECT_EQ(v.nodes[5].first, states + 2);
+
+    // Recognition: start, word 0 entered at its triple, the slot at its triple, node 2 at its tail, final.
+    // A frame's label is charged to the state a path is in or leaves; the list copy is searched from the
+    // frame after the path first reaches it, so the start takes three frames.
+    constexpr int32_t kLabelsInModel = 64;
+    const std::vector<uint8_t> filler = fillerItem(kLabelsInModel), config = decoderItem(kLabelsInModel);
+    CEseDecoder decoder{1};
+    ASSERT_EQ(decoder.ConfigurePart(11, filler.data(), static_cast<uint32_t>(filler.size())), 0);
+    ASSERT_EQ(decoder.Configure(config.data(), static_cast<uint32_t>(config.size())), 0);
+    for (int32_t i = 0; i < m.EntryCount(); ++i) ASSERT_EQ(decoder.AddVocabSlot(m.Entry(i).vocab), i);
+    ASSERT_EQ(decoder.InstallVocab(set, 3), 0);
+    ASSERT_EQ(decoder.EnableVocab(set, 3), 0);
+    for (const int32_t label : {40, 40, 40, 12, 13, 13, 13, 13, 22, 23, 24, 11, 13, 13, 31, 31, 31, 40, 40}) {
+        const int16_t ids[3] = {static_cast<int16_t>(label), 60, 61};
+        ASSERT_EQ(decoder.Search(ids, 1), 1);
+    }
+    // Two entries at 10000 and the slot's forward cost twice (inside it and on its arc into node 2).
+    EXPECT_EQ(decoder.CurrentBest(), 21000u);
+    int32_t resultSet = 0, vocab = 0, count = 0;
+    const uint32_t* words = nullptr;
+    ASSERT_EQ(decoder.GetResult(&resultSet, &vocab, &count, &words), 2);
+    EXPECT_EQ(resultSet, set);
+    EXPECT_EQ(std::vector<uint32_t>(words, words + count),
+              (std::vector<uint32_t>{20002 | uint32_t{kList} << 16, 2 | uint32_t{3} << 16}));
+    decoder.EndSearch(true);
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }

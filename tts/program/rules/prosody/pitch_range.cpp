@@ -18,8 +18,6 @@ namespace kf = field::klatt;
 
 // A voice's declination field holding this value leaves the computed default.
 constexpr int32_t kUnsetDecline = -9999;
-// syl_value_b: the syllable name pitch_phrase_syllables looks for, the name of a stressed syllable.
-constexpr int32_t kSylValueB = 1;
 
 int32_t voice(RuleState* s, std::uint32_t f) { return voiceField(s, ttv::voice_setting, f); }
 
@@ -179,7 +177,7 @@ int pitch_phrase_syllables(RuleState* s)
         if (stop && (m == stop || inClusterBackward(m, stop))) break;
         TokenNode* syl = tokenBefore(m, kSyllable);
         if (!syl) break;
-        if (tokenField(kSyllable, syl, field::name) == kSylValueB) {
+        if (tokenField(kSyllable, syl, field::name) == syl_value_b) {
             place(s, ppv::listed_syllable_start, tokenPrevMark(syl));
             break;
         }

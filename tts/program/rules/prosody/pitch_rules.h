@@ -82,6 +82,9 @@ enum : std::int16_t {
     dun_contour = 50,
 };
 
+// syl_value_b: the syllable name the pitch and duration rules look for, that of a stressed syllable.
+constexpr std::int32_t syl_value_b = 1;
+
 // inton_phr.type of a Mandarin "dun" phrase (the enumeration pause).
 constexpr std::int32_t kPhraseTypeDun = 10;
 

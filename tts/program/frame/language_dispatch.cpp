@@ -154,10 +154,8 @@ template<typename Variant> int accent(RuleState* state, bool (*precondition)(Rul
 }
 
 bool accentStateClear(RuleState* s) { return getShort(s, sv::accent_state) == 0; }
-bool stressAccentAllowed(RuleState* s)
-{
-    return !(getShort(s, sv::accent_state) == 0 && getShort(s, sv::accent_tone_code) != 0);
-}
+// The stress accent belongs to phrases without a nuclear tone.
+bool stressAccentAllowed(RuleState* s) { return getShort(s, sv::accent_tone_code) == 0; }
 
 }  // namespace
 

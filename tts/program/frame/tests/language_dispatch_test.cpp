@@ -149,9 +149,11 @@ TEST_F(LanguageDispatch, AccentPreconditionsHoldUnderEitherLanguage)
         EXPECT_EQ(accent_values_by_language_1(state), kRuleSuccess);
         shortValue(state, sv::accent_tone_code) = 3;
         EXPECT_EQ(accent_values_by_language_8(state), kRuleFailed);
-        shortValue(state, sv::accent_state) = 2;
-        EXPECT_EQ(accent_values_by_language_8(state), kRuleSuccess);
+        // Past the nucleus of a phrase with a nuclear tone the stress accent does not run either.
+        shortValue(state, sv::accent_state) = 4;
+        EXPECT_EQ(accent_values_by_language_8(state), kRuleFailed);
         shortValue(state, sv::accent_tone_code) = 0;
+        EXPECT_EQ(accent_values_by_language_8(state), kRuleSuccess);
         shortValue(state, sv::accent_state) = 0;
         setRuleResult("pitch_accent_stress", 94);  // the variant's result is ignored
         EXPECT_EQ(accent_values_by_language_8(state), kRuleSuccess);

@@ -331,3 +331,180 @@ int english_long_digit_groups(RuleState* state, RulePtr a, RulePtr b)
         return int{kRuleSuccess};
     });
 }
+
+namespace {
+
+// Word lists of the listed ordinal: words after which a number is a day of the month (the month names),
+// and words that may stand before such a month name ("by June 3").
+constexpr int kWordsBeforeAnOrdinal = 391, kWordsBeforeTheMonth = 390;
+// The two-token word before a month that makes its day an ordinal ("on June 3").
+constexpr Run listed_word_2 = "on";
+// A listed ordinal or a denominator whose words end in a teen takes J1 after its ending.
+constexpr Run word_tail_3 = "een";
+
+bool separatorTok(TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); }
+
+// True when the word from a to b is exactly the run r.
+bool wordIsRun(RuleState* s, SyncMark* a, SyncMark* b, const Run& r)
+{
+    SyncMark* e = matchRun(s, a, r);
+    return e && coincide(s, e, b, kInp);
+}
+
+// True when the inp tokens from a to b are exactly the digit d.
+bool exactlyDigit(RuleState* s, SyncMark* a, SyncMark* b, int d)
+{
+    return digitIs(s, a, d) && coincide(s, afterInp(s, a), b, kInp);
+}
+
+// Deletes the non-letters between the nearest letter before m and m (the zeros a reader left unread).
+void deleteNonLettersBefore(RuleState* s, TypedValue* m)
+{
+    SyncMark* from = m->value.pointer;
+    for (TokenNode* t = inpBefore(from); t && !isLetter(t); t = inpBefore(from)) from = tokenPrevMark(t);
+    if (!inpBefore(from) || coincide(s, from, m->value.pointer, kInp)) return;
+    Locals<1> l(s);
+    l[0]->value.pointer = from;
+    delete_inp_span(s, l[0], m);
+}
+
+}  // namespace
+
+int ordinal_suffix_letters(RuleState* state, RulePtr a, RulePtr e, RulePtr f)
+{
+    return runRule(state, [a, e, f](RuleState* s) {
+        (void)a;
+        SyncMark* fm = markOf(f);
+        SyncMark* last = beforeInp(fm);
+        const int d = digitValueAt(s, last);
+        const bool teen = digitIs(s, beforeInp(last), 1);
+        int ending = nlit::N4;
+        if (!teen && d == 1) ending = nlit::N1;
+        if (!teen && d == 2) ending = nlit::N2;
+        if (!teen && d == 3) ending = nlit::N3;
+        // A new mark before f opens the ending, which is written between it and f.
+        Locals<1> l(s);
+        newMarkBefore(s, f, l[0]);
+        writeLit(s, l[0], f, ending);
+        store(s, e, l[0]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
+int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        SyncMark* bm = nullptr;
+        if (digitValueAt(s, am) >= 0 && digitValueAt(s, am) <= 3 && digitAt(s, afterInp(s, am)))
+            bm = tokensAfter(s, am, 2);
+        else if (digitAt(s, am))
+            bm = afterInp(s, am);
+        if (!bm || digitAt(s, bm)) return int{kRuleFailed};
+        Locals<6> l(s);
+        l[0]->value.pointer = bm;
+        if (text_char_test(s, l[0]) != kRuleSuccess) return int{kRuleFailed};
+        // The word before the number: a month name.
+        TypedValue* prevStart = l[1];
+        TypedValue* prevEnd = l[2];
+        if (text_scan_to_pointer(s, prevStart, prevEnd, a) != kRuleSuccess ||
+            !spanInWordList(s, prevStart->value.pointer, prevEnd->value.pointer, kWordsBeforeAnOrdinal))
+            return int{kRuleFailed};
+        // A year after a comma ("June 3, 2026"), a year's two digits ("June 3, '26"), or a listed word before
+        // the month ("on June 3").
+        bool dated = false;
+        if (litAt(s, bm, lit::K2)) {
+            SyncMark* m = skipRun(s, afterInp(s, bm), separatorTok);
+            if (digitsAfter(s, m, 4) || (litAt(s, m, lit::K11) && digitsAfter(s, afterInp(s, m), 2))) dated = true;
+        }
+        if (dated) {
+            setShort(s, asv::break_level, 5);
+        } else {
+            TypedValue* wordStart = l[3];
+            TypedValue* wordEnd = l[4];
+            if (text_prev_word_span(s, wordStart, wordEnd, prevStart) != kRuleSuccess) return int{kRuleFailed};
+            if (!wordIsRun(s, wordStart->value.pointer, wordEnd->value.pointer, listed_word_2) &&
+                !spanInWordList(s, wordStart->value.pointer, wordEnd->value.pointer, kWordsBeforeTheMonth))
+                return int{kRuleFailed};
+        }
+        TypedValue* v1 = l[5];
+        ordinal_suffix_letters(s, a, v1, l[0]);
+        if (tokenCount(s, am, v1->value.pointer, 2)) {
+            text_english_e(s, a, v1);
+            if (matchRunBack(v1->value.pointer, word_tail_3)) putListBefore(s, l[0], nlit::J1);
+        } else {
+            text_english_i(s, a, v1);
+        }
+        store(s, b, l[0]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
+int english_fraction(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        Locals<6> l(s);
+        TypedValue* v1 = l[0];
+        TypedValue* v2 = l[1];
+        TypedValue* v3 = l[2];
+        TypedValue* end = l[3];
+        // A fraction character after the number: "2½" two and a half.
+        {
+            const bool separated = separatorAt(s, am);
+            SyncMark* v1m = separated ? afterInp(s, am) : am;
+            TokenNode* t = inpAfter(s, v1m);
+            const int name = nameCode(t);
+            constexpr int kQuarter = 147, kHalf = 148, kThreeQuarters = 149;
+            if (t && (name == kQuarter || name == kHalf || name == kThreeQuarters)) {
+                v1->value.pointer = v1m;
+                end->value.pointer = tokenNextMark(t);
+                if (!separated) putListBefore(s, a, lit::J3);
+                if (tokenIsRun(t, nrun::K24))
+                    writeRun(s, v1, end, nrun::fraction_run_k24);
+                else
+                    text_table_20(s, v1, end);
+                putRunAfter(s, v1, nrun::J4);
+                store(s, b, end->value.pointer);
+                return int{kRuleSuccess};
+            }
+        }
+        // A digit fraction after the number and a blank: "3 1/2" three and a half, "2 3/4" two and three
+        // fourths.
+        if (!separatorAt(s, am)) return int{kRuleFailed};
+        SyncMark* v1m = afterInp(s, am);
+        if (!digitAt(s, v1m)) return int{kRuleFailed};
+        SyncMark* v2m = digitRunEnd(s, v1m);
+        if (!litAt(s, v2m, lit::K5)) return int{kRuleFailed};
+        SyncMark* v3m = afterInp(s, v2m);
+        if (!digitAt(s, v3m)) return int{kRuleFailed};
+        SyncMark* bm = digitRunEnd(s, v3m);
+        if (exactlyDigit(s, v3m, bm, 0) || exactlyDigit(s, v3m, bm, 1)) return int{kRuleFailed};
+        end->value.pointer = bm;
+        if (text_char_test(s, end) != kRuleSuccess) return int{kRuleFailed};
+        v1->value.pointer = v1m;
+        v2->value.pointer = v2m;
+        v3->value.pointer = v3m;
+        const bool one = exactlyDigit(s, v1m, v2m, 1);
+        const bool half = exactlyDigit(s, v3m, bm, 2);
+        if (one && half)
+            writeLit(s, v1, v2, lit::K12);
+        else
+            text_english_cluster(s, v1, v2);
+        if (half) {
+            writeRun(s, v3, end, one ? nrun::denominator_d2_run_a : nrun::denominator_d2_run_b);
+        } else {
+            TypedValue* v5 = l[4];
+            ordinal_suffix_letters(s, v3, v5, end);
+            text_english_cluster(s, v3, v5);
+            const bool tail = matchRunBack(v5->value.pointer, word_tail_3) != nullptr;
+            if (!tail) deleteNonLettersBefore(s, v5);
+            // The plural s stays on its word: it goes before J1 ("3/13" three thirteenths).
+            if (!one) putListBefore(s, end, nlit::J2);
+            if (tail) putListBefore(s, end, nlit::J1);
+        }
+        putRunAfter(s, v1, nrun::J4);
+        store(s, b, end->value.pointer);
+        return int{kRuleSuccess};
+    });
+}

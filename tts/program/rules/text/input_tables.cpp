@@ -5,6 +5,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 #include "tts/runtime/keyed_lookup.h"
 
@@ -53,7 +54,57 @@ bool writeDigitReading(RuleState* s, RulePtr a, RulePtr b, int alt, int firstLit
     return true;
 }
 
+// Alternatives of the signs: the degree sign, the number sign, the minus and plus signs (Mandarin).
+constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17, kAltMinus = 41;
+
+// Writes the sign reading of alternative alt; false for an alternative without one.
+bool writeSignReading(RuleState* s, RulePtr a, RulePtr b, const Run* reading)
+{
+    if (!reading) return false;
+    writeRun(s, a, b, *reading);
+    return true;
+}
+
+// After the degree sign, a unit letter c or f standing alone is written as the scale's name.
+void degreeScale(RuleState* s, RulePtr b)
+{
+    static constexpr Run kCelsius = " celsius", kFahrenheit = " fahrenheit";
+    SyncMark* bm = markOf(b);
+    const bool c = matchRun(s, bm, nrun::K22) != nullptr;
+    if (!c && !matchRun(s, bm, nrun::K23)) return;
+    Locals<2> l(s);
+    l[0]->value.pointer = bm;
+    l[1]->value.pointer = afterInp(s, bm);
+    if (text_char_test(s, l[1]) != kRuleSuccess) return;
+    writeRun(s, l[0], l[1], c ? kCelsius : kFahrenheit);
+}
+
+// True when the word before m (blanks between skipped) is the number one standing alone ("1°", not "21°").
+bool afterTheNumberOne(SyncMark* m)
+{
+    static constexpr Run kOne = "one";
+    for (TokenNode* t = inpBefore(m); t && nameCode(t) == inp::blank; t = inpBefore(m)) m = tokenPrevMark(t);
+    SyncMark* start = matchRunBack(m, kOne);
+    if (!start) return false;
+    // The blank a digit's reading begins with, then no letter of a tens word ("twenty one").
+    if (TokenNode* t = inpBefore(start); t && nameCode(t) == inp::blank) start = tokenPrevMark(t);
+    return !isLetter(inpBefore(start));
+}
+
 }  // namespace
+
+int table24_cond(RuleState* state, RulePtr p)
+{
+    return runRule(state, [p](RuleState* s) {
+        auto separators = [s](SyncMark* m) {
+            return skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+        };
+        SyncMark* m = separators(markOf(p));
+        if (!digitAt(s, m)) return int{kRuleFailed};
+        m = separators(digitRunEnd(s, m));
+        return litAt(s, m, lit::K7) ? int{kRuleSuccess} : int{kRuleFailed};
+    });
+}
 
 int text_table_20(RuleState* state, RulePtr a, RulePtr b)
 {
@@ -61,7 +112,17 @@ int text_table_20(RuleState* state, RulePtr a, RulePtr b)
         if (refusedInTextMode1(s, a)) return int{kRuleFailed};
         const int alt = lookupSpan(s, kTableEnglishNumbers, a, b);
         if (alt < 0) return int{kRuleFailed};
-        return writeDigitReading(s, a, b, alt, nlit::en_digit_0) ? int{kRuleSuccess} : int{kRuleFailed};
+        if (writeDigitReading(s, a, b, alt, nlit::en_digit_0)) return int{kRuleSuccess};
+        // "#" is read as "number" only before a digit ("#5"); elsewhere it stays a mark.
+        if (alt == kAltNumberSign && !digitAt(s, markOf(b))) return int{kRuleFailed};
+        if (!writeSignReading(s, a, b, englishSymbolReading(alt))) return int{kRuleFailed};
+        if (alt == kAltDegree) {
+            // "1°" one degree; any other number, degrees.
+            if (!afterTheNumberOne(markOf(a))) putListBefore(s, b, nlit::J2);
+            degreeScale(s, b);
+        }
+        input_rewrite(s, a);
+        return int{kRuleSuccess};
     });
 }
 
@@ -76,6 +137,16 @@ int text_table_24(RuleState* state, RulePtr a, RulePtr b)
             return int{kRuleFailed};
         const int alt = lookupSpan(s, kTableMandarinNumbers, a, b);
         if (alt < 0) return int{kRuleFailed};
-        return writeDigitReading(s, a, b, alt, nlit::zh_digit_0) ? int{kRuleSuccess} : int{kRuleFailed};
+        if (writeDigitReading(s, a, b, alt, nlit::zh_digit_0)) return int{kRuleSuccess};
+        // A sign before a temperature ("-5°"): fu4 (negative), jia1 (positive).
+        static constexpr Run kNegative = "fu4 ", kPositive = "jia1";
+        const bool temperature = (alt == kAltMinus || alt == kAltPlus) && table24_cond(s, b) == kRuleSuccess;
+        if (temperature) {
+            writeRun(s, a, b, alt == kAltMinus ? kNegative : kPositive);
+        } else if (!writeSignReading(s, a, b, mandarinSymbolReading(alt))) {
+            return int{kRuleFailed};
+        }
+        input_rewrite(s, a);
+        return int{kRuleSuccess};
     });
 }

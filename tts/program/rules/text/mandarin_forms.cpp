@@ -2,8 +2,10 @@
 // clock times with an optional marker (am, pm) and two numbers joined by a slash read as a fraction.
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
+#include "annotations.h"
 #include "input_rules.h"
 #include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 
 using namespace tts::program;
@@ -144,9 +146,230 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
 
 // The words that make a digit string of the digits after them ("电话", "房间" ...) have no pool entries left,
 // so no word qualifies yet.
-int mandarin_word_digit_string(RuleState* state, RulePtr, RulePtr)
+namespace {
+
+// Words after which a digit string is read digit by digit: telephone, fax, card and identity-card numbers.
+constexpr Run digit_word_9 = "dian4hua4", digit_word_11 = "chuan2zhen1", digit_word_3 = "ka3",
+              digit_word_14 = "shen1fen4zheng4";
+// Fields of a date: year, month and day words (the day as written, and as spoken after a month first).
+constexpr Run triple_run_a = " nian2", triple_run_b = " yue4", triple_run_c = " ri4", triple_run_d = " hao4";
+// Words after a two-digit block ("95 nian2": a year read digit by digit; "95 jie4": the 95th session), the
+// word that must not follow it ("90 nian2dai4": the nineties), and the word between two years ("to").
+constexpr Run block_word_5 = "nian2", block_word_4a = "jie4", block_word_4b = "dai4", block_join_5 = " dao4";
+
+constexpr int kCategoryAdv = 2, kCategoryVerb = 12;
+// inp.character_type "symbol".
+constexpr int kCharSymbol = 5;
+
+bool separatorTok(TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); }
+
+// True when the word before m is exactly the run r.
+bool wordBeforeIs(RuleState* s, RulePtr m, const Run& r)
 {
-    return runRule(state, [](RuleState*) { return int{kRuleFailed}; });
+    Locals<2> w(s);
+    if (text_scan_to_pointer(s, w[0], w[1], m) != kRuleSuccess) return false;
+    SyncMark* e = matchRun(s, w[0]->value.pointer, r);
+    return e && coincide(s, e, w[1]->value.pointer, kInp);
+}
+
+// The word.category of the word before m; -1 when there is none.
+int categoryBefore(RuleState* s, RulePtr m)
+{
+    Locals<2> w(s);
+    if (text_scan_to_pointer(s, w[0], w[1], m) != kRuleSuccess) return -1;
+    SyncMark* at = overMarks(s, w[0]->value.pointer, kWord);
+    if (!markPasses(at, kWord)) return -1;
+    TokenNode* word = tokenAfter(at, kWord);
+    return word ? tokenField(kWord, word, field::word::category) : -1;
+}
+
+// m moved past K1 and one or more digits when they follow it.
+SyncMark* overJoinedDigits(RuleState* s, SyncMark* m)
+{
+    if (litAt(s, m, lit::K1) && digitAt(s, afterInp(s, m))) return digitRunEnd(s, afterInp(s, m));
+    return m;
+}
+
+// The position after d×4 or d×2 (four tried first) / d×2 or d (two first) at m; none when they are not
+// there.
+SyncMark* fourOrTwo(RuleState* s, SyncMark* m)
+{
+    if (SyncMark* e = digitsAfter(s, m, 4)) return e;
+    return digitsAfter(s, m, 2);
+}
+SyncMark* twoOrOne(RuleState* s, SyncMark* m)
+{
+    if (SyncMark* e = digitsAfter(s, m, 2)) return e;
+    return digitsAfter(s, m, 1);
+}
+bool fieldSeparatorAt(RuleState* s, SyncMark* m) { return anyLitAt(s, m, {lit::K3, lit::K5, lit::K1}); }
+
+// A field of one digit through the table check, of two through the two-place reader.
+void readDateField(RuleState* s, TypedValue* a, TypedValue* b)
+{
+    if (coincide(s, afterInp(s, a->value.pointer), b->value.pointer, kInp)) {
+        // A blank before the digit, as the two-place reader puts one: "yue4 wu3 ri4".
+        text_table_check(s, a, b);
+        input_rewrite(s, a);
+    } else
+        text_mandarin_e(s, a, b);
+}
+
+}  // namespace
+
+int mandarin_word_digit_string(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        if (!digitAt(s, am)) return int{kRuleFailed};
+        if (wordBeforeIs(s, a, digit_word_9) || wordBeforeIs(s, a, digit_word_11) || wordBeforeIs(s, a, digit_word_3)) {
+            store(s, b, overJoinedDigits(s, overJoinedDigits(s, digitRunEnd(s, am))));
+            return int{kRuleSuccess};
+        }
+        if (wordBeforeIs(s, a, digit_word_14)) {
+            store(s, b, digitRunEnd(s, am));
+            return int{kRuleSuccess};
+        }
+        return int{kRuleFailed};
+    });
+}
+
+int mandarin_field_triple(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* am = markOf(a);
+        Locals<6> l(s);
+        // Year, month, day: "2026/12/27", "2026-12-27", "2026.12.27".
+        {
+            SyncMark* v1 = fourOrTwo(s, am);
+            SyncMark* v3 = v1 && fieldSeparatorAt(s, v1) ? twoOrOne(s, afterInp(s, v1)) : nullptr;
+            SyncMark* bm = v3 && fieldSeparatorAt(s, v3) ? twoOrOne(s, afterInp(s, v3)) : nullptr;
+            if (bm && !digitAt(s, bm)) {
+                l[0]->value.pointer = v1;
+                l[1]->value.pointer = afterInp(s, v1);
+                l[2]->value.pointer = v3;
+                l[3]->value.pointer = afterInp(s, v3);
+                l[4]->value.pointer = bm;
+                if (text_char_test(s, l[4]) == kRuleSuccess) {
+                    setShort(s, dsv::symbol_context, 8);
+                    text_table_check(s, a, l[0]);
+                    writeRun(s, l[0], l[1], triple_run_a);
+                    readDateField(s, l[1], l[2]);
+                    writeRun(s, l[2], l[3], triple_run_b);
+                    readDateField(s, l[3], l[4]);
+                    putRunBefore(s, l[4], triple_run_c);
+                    store(s, b, l[4]->value.pointer);
+                    return int{kRuleSuccess};
+                }
+            }
+        }
+        // Month, day, year: "12/27/2026" reads the year first.
+        SyncMark* v5 = nullptr;
+        if (digitIs(s, am, 1) && digitValueAt(s, afterInp(s, am)) >= 0 && digitValueAt(s, afterInp(s, am)) <= 2)
+            v5 = tokensAfter(s, am, 2);
+        if (!v5 || !(litAt(s, v5, lit::K5) || litAt(s, v5, lit::K1))) {
+            SyncMark* m = digitIs(s, am, 0) && digitAt(s, afterInp(s, am)) ? afterInp(s, am) : am;
+            v5 = digitAt(s, m) ? afterInp(s, m) : nullptr;
+        }
+        if (!v5) return int{kRuleFailed};
+        TokenNode* sep = inpAfter(s, v5);
+        if (!(litAt(s, v5, lit::K5) || litAt(s, v5, lit::K1))) return int{kRuleFailed};
+        SyncMark* v6 = tokenNextMark(sep);
+        SyncMark* v7 = twoOrOne(s, v6);
+        if (!v7 || nameCode(inpAfter(s, v7)) != nameCode(sep)) return int{kRuleFailed};
+        SyncMark* v8 = afterInp(s, v7);
+        SyncMark* bm = fourOrTwo(s, v8);
+        if (!bm || digitAt(s, bm)) return int{kRuleFailed};
+        TypedValue* pv5 = l[0];
+        TypedValue* pv6 = l[1];
+        TypedValue* pv7 = l[2];
+        TypedValue* pv8 = l[3];
+        TypedValue* end = l[4];
+        TypedValue* p = l[5];
+        pv5->value.pointer = v5;
+        pv6->value.pointer = v6;
+        pv7->value.pointer = v7;
+        pv8->value.pointer = v8;
+        end->value.pointer = bm;
+        if (text_char_test(s, end) != kRuleSuccess) return int{kRuleFailed};
+        setShort(s, dsv::symbol_context, 3);
+        readDateField(s, a, pv5);
+        putRunBefore(s, pv5, triple_run_b);
+        readDateField(s, pv6, pv7);
+        putRunBefore(s, pv7, triple_run_d);
+        text_table_check(s, pv8, end);
+        putRunBefore(s, end, triple_run_a);
+        // The year with its word moves before the month: a copy after a, then the original deleted.
+        std::uint8_t codes[64];
+        std::uint32_t n = 0;
+        for (SyncMark* m = pv8->value.pointer; m && !coincide(s, m, end->value.pointer, kInp) && n < 64;
+             m = afterInp(s, m))
+            codes[n++] = static_cast<std::uint8_t>(nameCode(inpAfter(s, m)));
+        newMarkAfter(s, a, p);
+        rtSetWindow(s, a, p);
+        if (rtWriteInWindow(s, kInp, n, codes, 0) != kRuleSuccess) rtAbort(s);
+        putListBefore(s, p, lit::J3);
+        delete_inp_span(s, pv8, end);
+        store(s, b, end->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        if (getShort(s, asv::ty_flag) == 0) return int{kRuleFailed};
+        SyncMark* am = markOf(a);
+        Locals<3> l(s);
+        // Two digits before a year or session word: "95 nian2" jiu3wu3 nian2.
+        if (SyncMark* v1 = digitsAfter(s, am, 2); v1 && !digitAt(s, v1)) {
+            SyncMark* w = skipRun(s, v1, separatorTok);
+            SyncMark* e = matchRun(s, w, block_word_5);
+            if (!e) e = matchRun(s, w, block_word_4a);
+            if (e && !matchRun(s, e, block_word_4b)) {
+                const int category = categoryBefore(s, a);
+                if (category == kCategoryAdv || category == kCategoryVerb) return int{kRuleFailed};
+                l[0]->value.pointer = v1;
+                text_table_check(s, a, l[0]);
+                store(s, b, v1);
+                return int{kRuleSuccess};
+            }
+        }
+        // Four digits: a year, read digit by digit; two years joined by K1 before the year word.
+        SyncMark* v1 = digitsAfter(s, am, 4);
+        if (!v1 || digitAt(s, v1)) return int{kRuleFailed};
+        TokenNode* next = inpAfter(s, v1);
+        // A mark after the year refuses it, except the K1 that joins a second year (which the inp table
+        // types as a symbol too).
+        if ((charType(next) == kCharPunct || charType(next) == kCharSymbol) && !litAt(s, v1, lit::K1))
+            return int{kRuleFailed};
+        l[0]->value.pointer = v1;
+        if (text_char_test(s, l[0]) != kRuleSuccess) return int{kRuleFailed};
+        if (categoryBefore(s, a) == kCategoryAdv) {
+            SyncMark* w = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, am, kWord));
+            if (!w || !markPasses(w, kIntonPhr)) return int{kRuleFailed};
+        }
+        if (litAt(s, v1, lit::K1)) {
+            SyncMark* v2 = afterInp(s, v1);
+            SyncMark* bm = digitsAfter(s, v2, 4);
+            if (bm && !digitAt(s, bm) && matchRun(s, skipRun(s, bm, separatorTok), block_word_5)) {
+                l[1]->value.pointer = v2;
+                l[2]->value.pointer = bm;
+                if (text_char_test(s, l[2]) == kRuleSuccess) {
+                    setShort(s, dsv::symbol_context, 8);
+                    text_table_check(s, a, l[0]);
+                    writeRun(s, l[0], l[1], block_join_5);
+                    text_table_check(s, l[1], l[2]);
+                    store(s, b, bm);
+                    return int{kRuleSuccess};
+                }
+            }
+        }
+        setShort(s, dsv::symbol_context, 8);
+        text_table_check(s, a, l[0]);
+        store(s, b, v1);
+        return int{kRuleSuccess};
+    });
 }
 
 int mandarin_digit_string(RuleState* state, RulePtr a, RulePtr b)

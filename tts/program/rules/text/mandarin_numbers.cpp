@@ -332,6 +332,42 @@ int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b)
     });
 }
 
+int mandarin_mark_after_number(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* e = matchLit(s, markOf(b), lit::K6);
+        if (!e) return int{kRuleFailed};
+        store(s, b, e);
+        // "50%": bai3fen1zhi1 wu3shi2; the percent sign stays after the number.
+        putRunAfter(s, a, nrun::mark_prefix_run);
+        return int{kRuleSuccess};
+    });
+}
+
+int mandarin_mark_letter_after_number(RuleState* state, RulePtr a, RulePtr b)
+{
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* e = matchRun(s, markOf(b), nrun::K8);
+        if (!e) return int{kRuleFailed};
+        store(s, b, e);
+        putRunBefore(s, b, nrun::mark_suffix_run);
+        // "25°C": she4shi4 er4shi2wu3 du4, the scale's letter made silent.
+        Locals<2> l(s);
+        SyncMark* v1 =
+            skipRun(s, markOf(b), [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+        SyncMark* v2 = matchRun(s, v1, nrun::K22);
+        SyncMark* end = v2 ? v2 : matchRun(s, v1, nrun::K23);
+        if (!end) return int{kRuleSuccess};
+        l[0]->value.pointer = v1;
+        l[1]->value.pointer = end;
+        if (text_char_test(s, l[1]) != kRuleSuccess) return int{kRuleSuccess};
+        putRunAfter(s, a, v2 ? nrun::unit_prefix_run_a : nrun::unit_prefix_run_b);
+        text_set_char_fields(s, l[0], l[1]);
+        store(s, b, l[1]->value.pointer);
+        return int{kRuleSuccess};
+    });
+}
+
 // In Mandarin no amount form is read through input_text_by_language_5.
 int text_mandarin_d(RuleState* state, RulePtr, RulePtr, RulePtr, RulePtr)
 {

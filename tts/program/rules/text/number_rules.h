@@ -4,6 +4,7 @@
 
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
+#include "number_runs.h"
 
 namespace tts::program::text {
 
@@ -65,8 +66,28 @@ enum : int {
     N3B = 548,
     N4B = 549,
     D0 = 47,  // .. D9 = 56
+    J2 = 115,  // the plural s of unit and fraction words
 };
 }  // namespace nlit
+
+// Runs of the symbol trees kept in the module's sources (the pool has no room for them), by the names the
+// rules call them.
+namespace nrun {
+// The fraction character with a reading of its own (one half), and that reading.
+inline constexpr Run K24 = "\xbd", fraction_run_k24 = "a half";
+// A fraction's denominator 2: after a numerator 1 ("1/2" a half), after any other ("3/2" three halves).
+inline constexpr Run denominator_d2_run_a = "half", denominator_d2_run_b = "halves";
+// Put after a whole number before its fraction ("2 1/2" two and a half).
+inline constexpr Run J4 = "and ";
+// The one-token scale abbreviation (million: "$2m"); the same letter as K14.
+inline constexpr Run K15 = "m";
+// The degree sign after a Mandarin number and the temperature scales' letters c and f after it.
+inline constexpr Run K8 = "\xb0", K22 = "c", K23 = "f";
+// Mandarin: percent before a number followed by "%", degrees after one followed by the degree sign, and
+// the scale's name before it.
+inline constexpr Run mark_prefix_run = "bai3fen1zhi1", mark_suffix_run = " du4";
+inline constexpr Run unit_prefix_run_a = "she4shi4 ", unit_prefix_run_b = "hua2shi4 ";
+}  // namespace nrun
 
 // Short variables of the number rules (digit_count, symbol_context, symbol_state, char_context and
 // single_digit_mark are the driver's, in dsv).
@@ -133,6 +154,19 @@ int english_digit_pairs(RuleState* state, RulePtr a, RulePtr b);
 int english_long_digit_groups(RuleState* state, RulePtr a, RulePtr b);
 int pair_split_test(RuleState* state, RulePtr p);
 int read_digit_pairs(RuleState* state, RulePtr first, RulePtr middle, RulePtr end);
+
+// ---- Keyed tables 20 and 24: the readings of the signs by alternative (symbol_readings_table.cpp); none
+// for an alternative without one.
+namespace tts::program::text {
+const Run* englishSymbolReading(int alternative);
+const Run* mandarinSymbolReading(int alternative);
+}  // namespace tts::program::text
+int table23_cond(RuleState* state, RulePtr a, RulePtr b);
+int table24_cond(RuleState* state, RulePtr p);
+int table19_cond_b(RuleState* state, RulePtr a, RulePtr b);
+int table19_cond_d(RuleState* state, RulePtr a);
+int table19_cond_g(RuleState* state, RulePtr a, RulePtr b, RulePtr s);
+int ordinal_suffix_letters(RuleState* state, RulePtr a, RulePtr e, RulePtr f);
 
 // ---- Numeric forms not built yet: each fails, so the symbol trees go on to the plain number readers.
 int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b);

@@ -18,10 +18,11 @@ namespace numbers_test {
 class Numbers : public texttest::TextTest {
 protected:
     // Runs the driver on the number that starts `text` and returns the whole inp text after it.
-    std::string read(const char* text, bool mandarin, int* status = nullptr)
+    std::string read(const char* text, bool mandarin, int* status = nullptr, int ty = 1)
     {
         restart();
         setLanguage(mandarin);
+        sv(asv::ty_flag) = static_cast<std::int16_t>(ty);
         readAll(text);
         TypedValue* y = ptr(nullptr);
         const int rc = text_char_driver(state, ptr(before(0)), y);
@@ -112,10 +113,13 @@ TEST_F(Numbers, MandarinNumbersBecomeSyllables)
         {"a leading zero reads digit by digit", "0123 x^", "ling2yi1er4san1 x"},
         {"groups separated by commas", "1,234,567 x^", "yi1 bai3 er4shi2san1 wan4si4 qian1wu3 bai3 liu4shi2qi1 x"},
     };
+    // Under "ty0" four digits are a number; by default they are a year, read digit by digit.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.text, true), c.expected);
+        EXPECT_EQ(read(c.text, true, nullptr, 0), c.expected);
     }
+    EXPECT_EQ(read("2026 x^", true), "er4ling2er4liu4 x");
+    EXPECT_EQ(read("12345 x^", true), "yi1 wan4er4 qian1san1 bai3 si4shi2wu3 x");
 }
 
 TEST_F(Numbers, TheDriverTakesOnlyADigitWithTextAfterIt)

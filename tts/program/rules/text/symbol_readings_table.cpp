@@ -1,0 +1,73 @@
+// Readings of the symbols of keyed tables 20 (English) and 24 (Mandarin), by the table's alternative, and
+// the runs the symbol rules write around them. English words are the usual spoken names of the signs;
+// Mandarin readings are the standard Putonghua names in pinyin with tone digits. A reading that stands
+// between two numbers ("3 + 4") has blanks on both sides, so each part is a word of its own.
+#include <iterator>
+
+#include "number_rules.h"
+
+namespace tts::program::text {
+namespace {
+
+struct Reading {
+    int alternative;
+    Run text;
+};
+
+// Alternatives 11 to 40 of table 20.
+constexpr Reading kEnglish[] = {
+    {11, " percent"},    {12, " and "},          {13, " at "},       {14, " number "},        {15, " plus "},
+    {16, " equals "},    {17, " degree"},        {18, " times "},    {19, " divided by "},    {20, " plus or minus "},
+    {21, " less than "}, {22, " greater than "}, {23, " per mille"}, {24, " copyright "},     {25, " registered "},
+    {26, " trademark "}, {27, " a quarter"},     {28, " a half"},    {29, " three quarters"}, {30, " squared"},
+    {31, " cubed"},      {32, " about "},        {33, " slash "},    {34, " star "},          {35, " dollars "},
+    {36, " pounds "},    {37, " euros "},        {38, " yen "},      {39, " cents "},         {40, " section "},
+};
+
+// Alternatives 11 to 40 of table 24, in the order of table 20's signs.
+constexpr Reading kMandarin[] = {
+    {11, " bai3fen1hao4 "},
+    {12, " he2 "},
+    {13, " ai4te4 "},
+    {14, " jing3hao4 "},
+    {15, " jia1 "},
+    {16, " deng3yu2 "},
+    {17, " du4 "},
+    {18, " cheng2 "},
+    {19, " chu2yi3 "},
+    {20, " zheng4fu4 "},
+    {21, " xiao3yu2 "},
+    {22, " da4yu2 "},
+    {23, " qian1fen1hao4 "},
+    {24, " ban3quan2 "},
+    {25, " zhu4ce4 "},
+    {26, " shang1biao1 "},
+    {27, " si4fen1zhi1yi1 "},
+    {28, " er4fen1zhi1yi1 "},
+    {29, " si4fen1zhi1san1 "},
+    {30, " ping2fang1 "},
+    {31, " li4fang1 "},
+    {32, " zhi4 "},
+    {33, " xie2gang4 "},
+    {34, " xing1hao4 "},
+    {35, " mei3yuan2 "},
+    {36, " ying1bang4 "},
+    {37, " ou1yuan2 "},
+    {38, " yuan2 "},
+    {39, " mei3fen1 "},
+    {40, " jie2 "},
+};
+
+const Run* find(const Reading* table, std::size_t n, int alternative)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (table[i].alternative == alternative) return &table[i].text;
+    return nullptr;
+}
+
+}  // namespace
+
+const Run* englishSymbolReading(int alternative) { return find(kEnglish, std::size(kEnglish), alternative); }
+const Run* mandarinSymbolReading(int alternative) { return find(kMandarin, std::size(kMandarin), alternative); }
+
+}  // namespace tts::program::text

@@ -1,0 +1,176 @@
+// Signs, fractions, ordinals after listed words and Mandarin dates and marks, read through the text
+// analysis to the words they become.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "analysis_driver.h"
+#include "number_rules.h"
+#include "support/text_fixture.h"
+
+using namespace tts::program;
+using namespace tts::program::text;
+
+namespace numbers_test {
+
+class Readings : public texttest::TextTest {
+protected:
+    // The inp text after the analysis of the sentence `text` (code page 1252), in English or Mandarin.
+    std::string analyse(const std::string& text, bool mandarin)
+    {
+        restart();
+        setLanguage(mandarin);
+        feed(text);
+        // English text is foreign to the Mandarin default: the romanizer's word annotations say so.
+        if (!mandarin) setVarField(state, tv::word_template, kWord, field::word::forgn, 1);
+        EXPECT_EQ(read_input_chunk(state), kRuleSuccess);
+        EXPECT_EQ(read_sentence(state), kRuleSuccess);
+        EXPECT_EQ(text_analysis(state), kRuleSuccess);
+        return inpText();
+    }
+};
+
+// English words as the romanizer sends them: each word after its annotation, which marks it foreign to
+// the Mandarin default (so the text rules read it in English).
+std::string tagged(const std::string& words)
+{
+    std::string out = " `gFu.2_so";
+    std::size_t i = 0;
+    while (i < words.size()) {
+        const std::size_t j = std::min(words.find(' ', i), words.size());
+        const std::string w = words.substr(i, j - i);
+        out += " `gFu." + std::to_string(w.size()) + "_" + w;
+        i = j + 1;
+    }
+    return out + "^";
+}
+
+// The words of an analysed tagged text: what follows the first word's annotation ("so" and its annotation
+// lead every tagged text), the other annotations taken out.
+std::string untagged(const std::string& inp)
+{
+    const std::size_t first = inp.find("`gfu.");
+    if (first == std::string::npos) return inp;
+    return std::regex_replace(inp.substr(first), std::regex("`gfu\\.[0-9]+_"), "");
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+// The inp text after the input-character driver read the number that starts `text`.
+class DriverReadings : public texttest::TextTest {
+protected:
+    std::string read(const char* text, bool mandarin)
+    {
+        restart();
+        setLanguage(mandarin);
+        readAll(text);
+        TypedValue* y = ptr(nullptr);
+        EXPECT_EQ(text_char_driver(state, ptr(before(0)), y), kRuleSuccess);
+        return inpText();
+    }
+};
+
+TEST_F(Readings, EnglishSignsAndListedOrdinals)
+{
+    const Case cases[] = {
+        // signs after and between numbers
+        {"a percentage", "50% off", " fifty  percent off"},
+        {"a sum", "3 + 4 = 7", " three  plus   four  equals   seven"},
+        {"and, at", "me & you @ home", "me  and  you  at  home"},
+        {"a number sign before a digit", "#5 now", " number  five now"},
+        {"degrees celsius",
+         "25\xb0"
+         "C now",
+         " twenty five degrees celsius now"},
+        {"degrees fahrenheit",
+         "98\xb0"
+         "F now",
+         " ninety eight degrees fahrenheit now"},
+        {"one degree", "1\xb0 now", " one degree now"},
+        {"twenty one degrees", "21\xb0 now", " twenty one degrees now"},
+        // a day after a month name is an ordinal when a listed word stands before the month
+        {"on a day", "on June 3 x", "on june  third x"},
+        {"by a day of two digits", "by May 21 x", "by may  twenty first x"},
+        {"a day with its own ending", "June 22nd x", "june  twenty second x"},
+        {"no listed word before the month", "in May 21 x", "in may  twenty one x"},
+        {"an ordinal ending after a word", "the 3rd x", "the  third x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(untagged(analyse(tagged(c.text), false)), c.expected);
+    }
+}
+
+TEST_F(DriverReadings, EnglishFractions)
+{
+    const Case cases[] = {
+        {"the fraction character one half", "2\xbd x^", " two and a half x"},
+        {"another fraction character", "2\xbc x^", " two and  a quarter x"},
+        {"one half as digits", "3 1/2 x^", " three and a/half x"},
+        {"halves", "1 3/2 x^", " one and  three/halves x"},
+        {"fourths take the plural", "3 3/4 x^", " three and  three/ fourths x"},
+        {"one third stays singular", "2 1/3 x^", " two and  one/ third x"},
+        {"tenths", "5 1/10 x^", " five and  one/ tenth x"},
+        {"the zeros before the ending go", "4 1/100 x^", " four and  one/ one hundredth x"},
+        {"a teen denominator keeps its plural s", "1 3/13 x^", " one and  three/ thirteenths  x"},
+        {"a denominator 0 is no fraction", "7 1/0 x^", " seven 1/0 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, false), c.expected);
+    }
+}
+
+TEST_F(DriverReadings, MandarinDatesMarksAndYears)
+{
+    const Case cases[] = {
+        {"year, month, day", "2026/12/27 x^", "er4ling2er4liu4 nian2 shi2er4 yue4 er4shi2qi1 ri4 x"},
+        {"with full stops", "2026.1.5 x^", "er4ling2er4liu4 nian2 yi1 yue4 wu3 ri4 x"},
+        {"month, day, year: the year moves first", "12/27/2026 x^",
+         "er4ling2er4liu4 nian2 shi2er4 yue4/ er4shi2qi1 hao4/ x"},
+        {"a percentage", "50% x^", "bai3fen1zhi1wu3shi2% x"},
+        {"degrees celsius",
+         "25\xb0"
+         "C x^",
+         "she4shi4 er4shi2wu3\xb0 du4c x"},
+        {"degrees fahrenheit",
+         "77\xb0"
+         "F x^",
+         "hua2shi4 qi1shi2qi1\xb0 du4f x"},
+        {"degrees alone", "30\xb0 x^", "san1shi2\xb0 du4 x"},
+        {"a year before the year word", "1998 nian2 x^", "yi1jiu3jiu3ba1 nian2 x"},
+        {"two years joined", "1998-2000 nian2 x^", "yi1jiu3jiu3ba1 dao4er4ling2ling2ling2 nian2 x"},
+        {"two digits before the year word", "98 nian2 x^", "jiu3ba1 nian2 x"},
+        {"but not before the decade word", "90 nian2dai4 x^", "jiu3shi2 nian2dai4 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, true), c.expected);
+    }
+}
+
+TEST_F(Readings, MandarinSigns)
+{
+    const Case cases[] = {
+        {"a sum", "3 + 4 x^", "san1  jia1  si4 x"},
+        {"below zero", "-5\xb0 x^", "fu4 wu3\xb0 du4 x"},
+        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(analyse(c.text, true), c.expected);
+    }
+}
+
+TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
+{
+    // After the word for telephone the number is read digit by digit, even without a leading zero.
+    EXPECT_EQ(analyse("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 x");
+    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1-si4wu3liu4 x");
+}
+
+}  // namespace numbers_test

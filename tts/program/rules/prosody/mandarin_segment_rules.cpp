@@ -138,9 +138,9 @@ void rule(RuleState* s, int k)
         break;
     case 14: setSegment(s, 15); break;
     case 15: {
-        // zh_triple_06 names no phones of the inventory (three-phone literals are not bound), so row 1
-        // never holds.
-        if (isZh(p.before, 40))
+        if (isZhTriple(p.after, p.after2, p.after3, 6))
+            setSegment(s, isZh(p.before, 40) ? 50 : 80);
+        else if (isZh(p.before, 40))
             setSegment(s, isZh(p.after, 7) ? 70 : 50);
         else if (isZh(p.after, 13) && syllableEndsAfter(p.after))
             setSegment(s, 90);

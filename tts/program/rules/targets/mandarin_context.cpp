@@ -8,10 +8,8 @@ ZhPhones::ZhPhones(RuleState* state)
       n1(nextPhone(state)), n2(phoneNext(state, n1)), n3(phoneNext(state, n2))
 {}
 
-// No three-phone literal names phones of the inventory: the sequences they spell (an affricate's stop and
-// fricative before a glide) are not separated this way here, so they match nothing.
-bool ZhPhones::before3(int) const { return false; }
-bool ZhPhones::after3(int) const { return false; }
+bool ZhPhones::before3(int n) const { return isZhTriple(p1, p2, p3, n); }
+bool ZhPhones::after3(int n) const { return isZhTriple(n1, n2, n3, n); }
 
 bool ZhPhones::syllableInitial() const { return streamInClusterBackward(at(s, tpv::phone_start), kSyllable); }
 bool ZhPhones::syllableFinal() const { return streamInClusterForward(at(s, tpv::phone_end), kSyllable); }

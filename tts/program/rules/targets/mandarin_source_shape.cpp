@@ -73,7 +73,7 @@ int32_t stepA(RuleState* s, const Nucleus& n)
         if (Z::is(B, 22)) return 52;
         if (Z::is(B, 30)) return 53;
         if (two(8)) return 51;
-        // No three-phone literal is bound (see ZhPhones::before3), so zh_triple_01 matches nothing here.
+        if (isZhTriple(B, n.b2, n.b3, 1)) return 51;
         if (Z::is(B, 24) || two(10)) return 50;
         if (Z::manner(B, pc::stop) && !Z::voiced(B)) return 50;
         if (two(12)) return 50;

@@ -127,6 +127,13 @@ bool isZhPair(TokenNode* a, TokenNode* b, int n)
     return phoneName(a) == first && phoneName(b) == second;
 }
 
+bool isZhTriple(TokenNode* a, TokenNode* b, TokenNode* c, int n)
+{
+    std::uint8_t codes[3];
+    if (!a || !b || !c || !literalTripleCodes(n, codes)) return false;
+    return phoneName(a) == codes[0] && phoneName(b) == codes[1] && phoneName(c) == codes[2];
+}
+
 bool isEnPair(TokenNode* a, TokenNode* b, int n)
 {
     std::uint8_t first = 0;

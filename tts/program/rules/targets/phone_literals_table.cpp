@@ -6,8 +6,8 @@
 // b d g and the flap, then the fricatives, nasals, affricates, glides and liquids) checked against the
 // transition rules that name them; the Mandarin literals by their formant targets and the syllables their
 // contexts spell (zh_phone_02 270/2400/2900 is /i/, zh_phone_33 + zh_phone_18 .. are the nasal and stop
-// initials). A literal left "" has no phone of its own in the inventory (positional vowel variants the
-// inventory does not separate, and consonants it keeps whole) and matches nothing.
+// initials). A literal left "" has no phone of its own in the inventory (positional variants the inventory
+// does not separate) and matches nothing.
 #include <cstring>
 #include <iterator>
 
@@ -92,7 +92,7 @@ const char* const kZhNames[] = {
     "",  // 25
     "_z",  // 26 closure of the plain alveolar affricate (frication A5F, voicing step mid-phone)
     "_s",  // 27
-    "_h",  // 28 /x/
+    "_r",  // 28 the rhotic: /ʐ/ with frication as an initial, the erhua /ɚ/ (F3 1700) at a syllable's end
     "_Z",  // 29 closure of the plain retroflex affricate (F3 falling to 2300)
     "_x",  // 30 /ɕ/
     "",  // 31
@@ -108,7 +108,7 @@ const char* const kZhNames[] = {
     "_C",  // 41 aspirated retroflex affricate (F3 2300)
     "_q",  // 42 aspirated palatal affricate before zh_phone_30 x (base F2 2100)
     "_j",  // 43 plain palatal affricate (base F2 2100)
-    "_r",  // 44 voiced retroflex continuant (AV 30 with frication and bypass)
+    "_h",  // 44 /x/: a fricative with the F2 1000 velar locus, voiced (AV 30) between sonorants
 };
 static_assert(std::size(kZhNames) == 45);
 
@@ -145,9 +145,100 @@ std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n)
     return codeOfName(set.names[n]);
 }
 
-// No two-phone literal is bound yet: the inventory keeps the Mandarin affricates and diphthongs whole, so the
-// stop-plus-fricative and vowel-plus-glide sequences the pairs spell do not occur.
-bool literalPairCodes(int, std::uint8_t*, std::uint8_t*) { return false; }
+// Two- and three-phone literals, in the order their rules compare them: a literal read backward from a phone
+// (the phones before it) is stored nearest phone first. The pronunciation writes an affricate as its closure
+// phone and its fricative phone ("zh" _Z _S), the finals as glide, vowel and coda ("ian" _y _a _n, "un" _u _@ _n)
+// and erhua as a final _r; each literal names the sequence of these phones that its rules' values and contexts
+// describe (the affricate release before the vowel whose formants the rule gives, the glide and onset before
+// a fronted or rounded vowel, the word a duration rule names).
+const char* const kZhPairNames[][2] = {
+    {"", ""},      {"_j", "_x"},  // 01 the onset j after u or the back vowel of -ong, before a high vowel
+    {"_q", "_x"},  // 02 the onset q, before a high vowel (raises a preceding /ə/'s F2 to 1800)
+    {"_s", "_z"},  // 03 read backward: the release and closure of z (before /ə/)
+    {"_s", "_c"},  // 04 read backward: c (before w and ai)
+    {"_S", "_Z"},  // 05 read backward: zh (before the apical vowel, /ə/, ai; F3 2300-2500)
+    {"_S", "_C"},  // 06 read backward: ch (before o, -ong, a, w, the apical vowel)
+    {"_x", "_j"},  // 07 read backward: j (before the glide y and ü)
+    {"_x", "_q"},  // 08 read backward: q (before i, ie, ian)
+    {"_m", "_a"},  // 09 the particle ma of a question
+    {"_y", "_x"},  // 10 read backward: the glide after j, q, x before the fronted a of -ian
+    {"_y", "_x"},  // 11 read backward: the glide after j, q, x before ie (F2 2100)
+    {"_Y", "_x"},  // 12 read backward: the rounded glide after j, q, x before the a of -üan
+    {"_u", "_@"},  // 13 the final un (after t its vowel starts with a lowered F2 1200)
+    {"_u", "_@"},  // 14 un after the retroflex closure (F3 falling to 2100)
+    {"_S", "_R"},  // 15 the release and apical vowel of chi (F3 2600)
+    {"_x", "_v"},  // 16 after the palatal closure: xu (F2 1900, F3 2450)
+    {"_x", "_i"},  // 17 after the palatal closure: xi (F2 2000)
+    {"_x", "_Y"},  // 18 after the palatal closure: the rounded glide of -üe, -üan (F1 400)
+    {"_x", "_y"},  // 19 after the palatal closure: the glide y (F4 3500)
+    {"_C", "_u"},  // 20 read backward: chu, the rounded vowel before the retroflex closure (F2 1250)
+    {"_C", "_o"},  // 21 read backward: cho(u), the same
+    {"_y", "_E"},  // 22 the final ie after the palatal release (F2 ending 2000)
+    {"_a", "_w"},  // 23 read backward: erhua after ua (F1 600, F2 1400, F3 1750)
+    {"_C", "_S"},  // 24 the onset ch after u
+    {"_z", "_s"},  // 25 the onset z after the apical vowel
+    {"_G", "_r"},  // 26 erhua after -ing
+    {"_G", "_r"},  // 27 erhua after -ong
+    {"_@", "_w"},  // 28 read backward: the vowel of wen before erhua (its r 10 ms)
+    {"_ei", "_g"},  // 29 read backward: the preposition gei (給) beginning a phrase
+    {"_l", "_e"},  // 30 the particle le (了) as a word of its own
+    {"_y", "_a"},  // 31 qian, qiang: the glide and vowel before the nasal coda
+    {"_y", "_au"},  // 32 xiao
+    {"_n", "_@"},  // 33 read backward: shen of shenme (什麼), whose m is almost lost
+    {"_e", "#"},  // 34 me0 ending the phrase
+    {"_U", "_w"},  // 35 read backward: weng before its coda
+};
+static_assert(std::size(kZhPairNames) == 36);
+
+const char* const kZhTripleNames[][3] = {
+    {"", "", ""},       {"_Y", "_x", "_q"},  // 01 read backward: quan (F1 700, F2 1600)
+    {"_Y", "_x", "_j"},  // 02 read backward: juan (F1 720, F2 1800)
+    {"_G", "_y", "_i"},  // 03 the coda and the next syllable yi: keeps a /ɤ/ after w without an F2 start
+    {"_x", "_y", "_E"},  // 04 after the palatal closure: jie (F2 1900, F3 2600)
+    {"_x", "_y", "_a"},  // 05 after the palatal closure: jia (F2 2000)
+    {"_w", "_a", "_n"},  // 06 after the alveolar fricative: suan, cuan
+};
+static_assert(std::size(kZhTripleNames) == 7);
+
+namespace {
+
+// The literals' phone codes, looked up once.
+struct SequenceCodes {
+    std::uint8_t pair[std::size(kZhPairNames)][2];
+    std::uint8_t triple[std::size(kZhTripleNames)][3];
+};
+
+const SequenceCodes& sequenceCodes()
+{
+    static const SequenceCodes codes = [] {
+        SequenceCodes c{};
+        for (std::size_t n = 0; n < std::size(kZhPairNames); ++n)
+            for (int k = 0; k < 2; ++k) c.pair[n][k] = codeOfName(kZhPairNames[n][k]);
+        for (std::size_t n = 0; n < std::size(kZhTripleNames); ++n)
+            for (int k = 0; k < 3; ++k) c.triple[n][k] = codeOfName(kZhTripleNames[n][k]);
+        return c;
+    }();
+    return codes;
+}
+
+}  // namespace
+
+bool literalPairCodes(int n, std::uint8_t* first, std::uint8_t* second)
+{
+    if (n < 1 || n >= static_cast<int>(std::size(kZhPairNames))) return false;
+    const std::uint8_t* c = sequenceCodes().pair[n];
+    *first = c[0];
+    *second = c[1];
+    return c[0] != 0 && c[1] != 0;
+}
+
+bool literalTripleCodes(int n, std::uint8_t codes[3])
+{
+    if (n < 1 || n >= static_cast<int>(std::size(kZhTripleNames))) return false;
+    const std::uint8_t* c = sequenceCodes().triple[n];
+    for (int k = 0; k < 3; ++k) codes[k] = c[k];
+    return c[0] != 0 && c[1] != 0 && c[2] != 0;
+}
 
 // The English two-phone literals, each in the order its rules compare it. en_pair_01 is matched backward from
 // a nucleus end (nearest phone first), so it is stored reversed: "r" then "E" is the nucleus /ɛɹ/ of "there's",

@@ -72,9 +72,11 @@ protected:
     // The Ms time of phone i of the syllable (its own tokens, not the slot after it).
     int phoneMs(int i) { return msSum(state, marks[o + i], tokenNextMark(tokenAfter(marks[o + i], kPhone))); }
     // The onset pass alone, over the syllable's first phone.
-    int onsetDuration()
+    int onsetDuration() { return onsetDurationAt(0); }
+    // The onset pass over the syllable's phones 0..k; the duration of phone k.
+    int onsetDurationAt(int k)
     {
-        setPointer(tpv::nucleus_start, marks[o + 1]);
+        setPointer(tpv::nucleus_start, marks[o + k + 1]);
         segment_durations_mandarin(state, pvar(state, tpv::syllable_start), pvar(state, tpv::nucleus_start));
         return sv(tsv::segment_duration);
     }
@@ -143,6 +145,29 @@ TEST_F(ZhDuration, ConsonantTempoChain)
         EXPECT_EQ(onsetDuration(), c.expected);
         // The stop's second time-base token: its phone_duration of 10.
         EXPECT_EQ(phoneMs(0), c.expected + (c.onset == "_t" ? 10 : 0));
+    }
+}
+
+TEST_F(ZhDuration, OnsetRowsThatReadSeveralPhones)
+{
+    // The same chain as above (x ×21/20 ×22/20) on the value each row chooses.
+    const auto chain = [](int x) { return x * 21 / 20 * 22 / 20; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> phones;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"s before the three phones of uan: 80", {"_s", "_w", "_a", "_n"}, 80},
+        {"s of c before uan: 50", {"_c", "_s", "_w", "_a", "_n"}, 50},
+        {"s before uo: the plain 90", {"_s", "_w", "_o"}, 90},
+        {"x of q before ian: 50", {"_q", "_x", "_y", "_a", "_n"}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        laySyllable(c.phones, 1, 55);
+        const int fricative = c.phones[0] == "_s" || c.phones[0] == "_x" ? 0 : 1;
+        EXPECT_EQ(onsetDurationAt(fricative), chain(c.chosen));
     }
 }
 
@@ -298,13 +323,13 @@ TEST_F(ZhDuration, NucleusEndsLengthenedAndCapped)
 TEST_F(ZhDuration, FixedLastNucleusPhone)
 {
     // zh_phone_28 ending the nucleus: 55 ms when it ends the syllable, 45 inside it.
-    laySyllable({"_a", "_h"}, 1, 55);
+    laySyllable({"_a", "_r"}, 1, 55);
     setPointer(tpv::nucleus_start, marks[o]);
     setPointer(tpv::nucleus_end, marks[o + 2]);
     ASSERT_EQ(duration_mandarin_fixed(state), kRuleSuccess);
     EXPECT_EQ(sv(tsv::segment_duration), 55);
     EXPECT_EQ(phoneMs(1), 55);
-    laySyllable({"_a", "_h", "_n"}, 1, 55);
+    laySyllable({"_a", "_r", "_n"}, 1, 55);
     setPointer(tpv::nucleus_start, marks[o]);
     setPointer(tpv::nucleus_end, marks[o + 2]);
     ASSERT_EQ(duration_mandarin_fixed(state), kRuleSuccess);

@@ -150,6 +150,27 @@ TEST_F(MandarinTargets, VowelRules)
              EXPECT_EQ(t.formants(4), "820/-1 1150/-1 3000/-1 3800/-1");
              EXPECT_EQ(SV(tsv::tl_target), SV(tsv::tl_base) + 5);
          }},
+        // Rows that read the two phones before the vowel: the glide after the palatal release.
+        {"ie after j: the glide and release before it",
+         {"_j", "_x", "_y", "_E"},
+         {3},
+         3,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 500);
+             EXPECT_EQ(SV(formantStart(2)), 2100);
+             EXPECT_EQ(SV(formantStart(3)), 2700);
+         }},
+        {"ie after l: the glide alone",
+         {"_l", "_y", "_E"},
+         {2},
+         2,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 520);
+             EXPECT_EQ(SV(formantStart(2)), 1900);
+             EXPECT_EQ(SV(formantStart(3)), 2300);
+         }},
         {"schwa after y whatever follows",
          {"_y", "_@", "_n"},
          {2},
@@ -247,8 +268,8 @@ TEST_F(MandarinTargets, VowelRules)
          1,
          {},
          [](MandarinTargets& t) { EXPECT_EQ(t.formants(3), "420/-1 1450/-1 2450/-1"); }},
-        {"retroflex apical vowel after h",
-         {"_h", "_R"},
+        {"retroflex apical vowel after r",
+         {"_r", "_R"},
          {1},
          1,
          {},
@@ -291,6 +312,31 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_ab), 70);
              EXPECT_EQ(SV(tsv::burst_af), 60);
              EXPECT_EQ(SV(tsv::aspiration_ah), 50);
+         }},
+        // The palatal closure by the three or two phones after it.
+        {"j before xie",
+         {"_j", "_x", "_y", "_E"},
+         {3},
+         0,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(2)), 1900);
+             EXPECT_EQ(SV(formantStart(3)), 2600);
+         }},
+        {"j before xia",
+         {"_j", "_x", "_y", "_a"},
+         {3},
+         0,
+         {},
+         [](MandarinTargets& t) { EXPECT_EQ(SV(formantStart(2)), 2000); }},
+        {"j before xu",
+         {"_j", "_x", "_v"},
+         {2},
+         0,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(2)), 1900);
+             EXPECT_EQ(SV(formantStart(3)), 2450);
          }},
         {"b last in the utterance",
          {"_a", "_b"},
@@ -424,8 +470,8 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(t.lv(tlv::target_time), 30);
              EXPECT_EQ(SV(tsv::af_target), 50);
          }},
-        {"r of 60 ms",
-         {"_r", "_I"},
+        {"h of 60 ms",
+         {"_h", "_a"},
          {1},
          0,
          {},
@@ -434,8 +480,8 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::av_target), 30);
              EXPECT_EQ(SV(tsv::af_target), 60);
          }},
-        {"h not syllable-final: voiced frication",
-         {"_h", "_a"},
+        {"r not syllable-final: voiced frication",
+         {"_r", "_R"},
          {1},
          0,
          {},
@@ -515,14 +561,15 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(t.formants(3), "300/300 1800/1800 3000/3000");
              EXPECT_EQ(SV(tsv::av_target), 48);
          }},
-        {"r coda after a",
+        {"erhua r after a: voiced, no frication",
          {"_h", "_a", "_r"},
          {2},
          2,
          {},
          [](MandarinTargets& t) {
-             EXPECT_EQ(SV(tsv::av_target), 30);
-             EXPECT_EQ(SV(tsv::af_target), 60);
+             EXPECT_EQ(SV(tsv::av_target), 40);
+             EXPECT_EQ(SV(tsv::af_target), 0);
+             EXPECT_EQ(t.formants(3), "600/600 1330/-1 1700/-1");
          }},
         {"Y before E",
          {"_Y", "_E"},

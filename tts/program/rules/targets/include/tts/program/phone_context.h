@@ -82,6 +82,8 @@ bool isEnPhone(TokenNode* t, int n);
 bool isZhPhone(TokenNode* t, int n);
 // The two phones a, b (in reading order) match zh_pair_n.
 bool isZhPair(TokenNode* a, TokenNode* b, int n);
+// The three phones a, b, c (in the order the rule reads them) match zh_triple_n.
+bool isZhTriple(TokenNode* a, TokenNode* b, TokenNode* c, int n);
 // The two phones a, b match en_pair_n in the order the literal is stored (a is compared with its first phone).
 bool isEnPair(TokenNode* a, TokenNode* b, int n);
 // The phone code of a one-phone literal, or 0 when it names none.

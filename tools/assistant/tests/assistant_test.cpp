@@ -4,13 +4,17 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ce/wav_file.h"
 #include "ce_testing/temp_env.h"
 
 namespace assistant_tool_test {
@@ -108,6 +112,46 @@ TEST_F(Assistant, FailingExpectEndsWithOne)
     EXPECT_NE(r.out.find("expected a reply containing \"It is midnight\""), std::string::npos);
     // The command after the failing expect did not run.
     EXPECT_EQ(r.out.find("heard: what time is it"), r.out.rfind("heard: what time is it"));
+}
+
+// Spoken replies hold speech: the one WAV file of a run with one reply, at 11025 Hz, lasts between 0.3 s
+// and 10 s and has an RMS level well above silence. (Linking only some rule modules left the program's
+// later phases out and every reply was written as a single silent sample.)
+TEST_F(Assistant, SpokenRepliesHoldSpeechInBothLanguages)
+{
+    struct Case {
+        const char* locale;
+        const char* command;
+        const char* reply;
+    };
+    for (const Case& c : {Case{"en_us", "say 5 what time is it", "reply: It is 9:00 AM."},
+                          Case{"zh_tw", "say 5 現在 幾點", "reply: 現在是上午 09:00。"}}) {
+        SCOPED_TRACE(c.locale);
+        const fs::path audio = dir.path() + "/audio-" + c.locale;
+        Result r = run("--data " + data + " --audio " + audio.string() + " --script " +
+                       script(std::string("start -L") + c.locale + "\ndialog 127 1 click\n" + c.command + "\nquit\n"));
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.reply), std::string::npos) << r.out;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(audio)) files.push_back(e.path());
+        ASSERT_EQ(files.size(), 1u);
+        std::vector<std::uint8_t> image;
+        ce::wave::WavData wav;
+        std::string error;
+        ASSERT_TRUE(ce::wave::readWholeFile(files[0].string(), image));
+        ASSERT_TRUE(ce::wave::wavParse(image, wav, error)) << error;
+        ASSERT_EQ(wav.format.nSamplesPerSec, 11025u);
+        ASSERT_EQ(wav.format.wBitsPerSample, 16);
+        const std::size_t samples = wav.samples.size() / 2;
+        EXPECT_GT(samples, 11025u * 3 / 10);
+        EXPECT_LT(samples, 11025u * 10);
+        double energy = 0;
+        for (std::size_t i = 0; i + 1 < wav.samples.size(); i += 2) {
+            const auto v = static_cast<std::int16_t>(wav.samples[i] | wav.samples[i + 1] << 8);
+            energy += double(v) * v;
+        }
+        EXPECT_GT(std::sqrt(energy / double(samples ? samples : 1)), 300.0);
+    }
 }
 
 }  // namespace assistant_tool_test

@@ -3,12 +3,16 @@
 // a joiner binds to a letter word.
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "module_literals.h"
+#include "number_rules.h"
 #include "text_rules.h"
+#include "text_tables.h"
 
 using namespace tts::program;
 using namespace tts::program::text;
@@ -17,6 +21,7 @@ using namespace tts::runtime;
 namespace {
 
 constexpr int kSpelledWords = 386, kReadWords = 387, kWordsBeforeNumbers = 388, kWordsThatReadNumbers = 391;
+constexpr int kMandarinSpelledCapitals = 510;
 constexpr int kForgnYes = 1, kForgnNo = 0;
 
 void becomeEnglish(RuleState* s)
@@ -64,7 +69,7 @@ const Cleanup kCleanup[] = {
     {lit::cleanup_set_1 + 10, lit::K20, lit::W8, false, false},
     {lit::W1, -1, -1, true, true},
     {lit::cleanup_set_13, lit::W1, lit::W1, false, true},
-    {lit::cleanup_set_14, lit::W1, -1, false, false},
+    {lit::cleanup_set_14, lit::W1, nlit::tens_end, false, false},
 };
 
 int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
@@ -88,26 +93,10 @@ int letterCleanup(RuleState* s, RulePtr a, RulePtr b, bool english)
     return kRuleSuccess;
 }
 
-// ---- Spell or read: the consonant clusters an English word may begin and end with, as pool literals of
-// consecutive pairs or triples of letters.
-bool clusterListed(RuleState* s, SyncMark* a, SyncMark* b, int k, int size)
-{
-    const LiteralEntry& e = kLiteralPool[k];
-    if (!e.filled) return false;
-    for (int at = 0; at + size <= e.length; at += size) {
-        SyncMark* m = a;
-        bool same = true;
-        for (int i = 0; i < size && same; ++i) {
-            TokenNode* t = inpAfter(s, m);
-            same = t && nameCode(t) == e.data[at + i];
-            m = t ? tokenNextMark(t) : nullptr;
-        }
-        if (same && coincide(s, m, b, kInp)) return true;
-    }
-    return false;
-}
+// ---- Spell or read: the consonant clusters an English word may begin and end with (text_tables_table.cpp).
+bool consonant(TokenNode* t) { return letterType(t) == kLetterConsonant; }
 
-// The names of the tokens from a to b as text (a fixed buffer: rule bodies hold nothing to destroy).
+// The letters of the tokens from a to b (their inp names; '?' for a name of more than one character).
 struct Letters {
     char text[64];
     std::size_t size;
@@ -125,7 +114,36 @@ Letters letters(RuleState* s, SyncMark* a, SyncMark* b)
     out.text[out.size] = 0;
     return out;
 }
-bool consonant(TokenNode* t) { return letterType(t) == kLetterConsonant; }
+
+// True when `word` is one of the blank-separated words of `list`.
+bool listed(std::string_view list, std::string_view word)
+{
+    for (std::size_t at = 0; at < list.size();) {
+        std::size_t stop = list.find(' ', at);
+        if (stop == std::string_view::npos) stop = list.size();
+        if (list.substr(at, stop - at) == word) return true;
+        at = stop + 1;
+    }
+    return false;
+}
+bool inSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
+
+// The first statement that decides the pair: 1 accepted, 0 rejected, -1 undecided by all.
+int pairVerdict(const PairStatement* statements, int count, std::string_view pair)
+{
+    for (int k = 0; k < count; ++k) {
+        const PairStatement& st = statements[k];
+        if (listed(st.except, pair)) continue;
+        if (listed(st.pairs, pair) || (inSet(st.first, pair[0]) && inSet(st.second, pair[1]))) return st.accept ? 1 : 0;
+    }
+    return -1;
+}
+bool tripleListed(const std::string_view* statements, int count, std::string_view triple)
+{
+    for (int k = 0; k < count; ++k)
+        if (listed(statements[k], triple)) return true;
+    return false;
+}
 
 bool onsetAccepted(RuleState* s, SyncMark* a, SyncMark* b)
 {
@@ -133,10 +151,12 @@ bool onsetAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     SyncMark* l = skipRun(s, a, consonant);
     if (coincide(s, l, b, kInp)) return false;  // no vowel after the run
     const Letters run = letters(s, a, l);
+    const std::string_view r(run.text, run.size);
     if (run.size == 1) return true;
-    if (run.size == 2) return clusterListed(s, a, l, lit::onset_pairs, 2);
-    if (run.size == 3) return clusterListed(s, a, l, lit::onset_triples, 3);
-    return false;
+    if (run.size == 2) return pairVerdict(kOnsetPairStatements, kOnsetPairStatementCount, r) != 0;
+    if (run.size == 3) return tripleListed(kOnsetTriples, 2, r);
+    return run.size == kLongOnsetLead.size() + 1 && r.substr(0, kLongOnsetLead.size()) == kLongOnsetLead &&
+        inSet(kLongOnsetLetters, r.back());
 }
 
 bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
@@ -146,10 +166,24 @@ bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     while (consonant(inpBefore(l)) && !coincide(s, l, a, kInp)) l = beforeInp(l);
     if (coincide(s, l, a, kInp)) return false;
     const Letters run = letters(s, l, b);
+    const std::string_view r(run.text, run.size);
     if (run.size == 1) return true;
-    if (run.size == 2) return clusterListed(s, l, b, lit::coda_pairs, 2);
-    if (run.size == 3) return clusterListed(s, l, b, lit::coda_triples, 3);
-    return false;
+    if (run.size == 2) return pairVerdict(kCodaPairStatements, kCodaPairStatementCount, r) != 0;
+    if (run.size == 3) return tripleListed(kCodaTriples, 4, r);
+    for (const CodaEnding& e : kLongCodaEndings) {
+        if (r.substr(r.size() - e.ending.size()) != e.ending) continue;
+        bool all = true;
+        for (char c : r.substr(0, r.size() - e.ending.size())) all = all && inSet(e.letters, c);
+        if (all) return true;
+    }
+    return r == kLongCodaCluster;
+}
+
+// True when the tokens before m are `before` and the token at m is `at` (a language context).
+bool contextAt(RuleState* s, SyncMark* m, const LanguageContext& c)
+{
+    TokenNode* t = inpAfter(s, m);
+    return tokenIs(t, c.at) && matchTextBack(tokenPrevMark(t), c.before);
 }
 
 }  // namespace
@@ -160,7 +194,7 @@ int sentence_language_test(RuleState* state, RulePtr x)
         copyShort(s, tsv::language, tsv::language_mandarin);
         copyShort(s, sv::dialect, sv::dialect_mandarin);
         SyncMark* m = markOf(x);
-        if (templateForgn(s) == kForgnYes) {
+        if (templateForgn(s) == kForgnYes || contextAt(s, m, kEnglishContext3) || contextAt(s, m, kEnglishContext5)) {
             becomeEnglish(s);
             return int{kRuleSuccess};
         }
@@ -199,9 +233,14 @@ int consonant_before_vowel_rule(RuleState* state, RulePtr x, RulePtr y)
     });
 }
 
-int text_mandarin_b(RuleState* state, RulePtr, RulePtr)
+int text_mandarin_b(RuleState* state, RulePtr a, RulePtr b)
 {
-    return runRule(state, [](RuleState*) { return 0; });
+    // Every capital word that reaches this variant is spelled; the list of capitals Mandarin text spells is
+    // looked up, and what it gives does not change that.
+    return runRule(state, [a, b](RuleState* s) {
+        spanInWordList(s, markOf(a), markOf(b), kMandarinSpelledCapitals);
+        return int{kRuleSuccess};
+    });
 }
 
 int text_english_b(RuleState* state, RulePtr a, RulePtr b)
@@ -222,6 +261,7 @@ int text_english_b(RuleState* state, RulePtr a, RulePtr b)
         }
         if (allConsonants || allVowels) return int{kRuleSuccess};
         if (w.size >= 7) return int{kRuleFailed};
+        if (std::string_view(w.text, w.size).find(kSpelledPair) != std::string_view::npos) return int{kRuleSuccess};
         if (!onsetAccepted(s, am, bm) || !codaAccepted(s, am, bm)) return int{kRuleSuccess};
         return int{kRuleFailed};
     });

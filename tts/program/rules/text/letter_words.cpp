@@ -5,7 +5,9 @@
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "module_literals.h"
 #include "text_rules.h"
+#include "text_tables.h"
 
 using namespace tts::program;
 using namespace tts::program::text;
@@ -55,14 +57,22 @@ int table_check_mode1(RuleState* state, RulePtr a, RulePtr b)
 
 int text_letcase_rule(RuleState* state, RulePtr a, RulePtr b)
 {
-    // The names fold case already (an upper-case letter reads as its lower-case name), so the case table
-    // has no pairs to rewrite: what stays is marking the upper-case letters.
+    // Each capital is looked up in the case table and takes the name of its small letter. The reading step
+    // folds capitals into the names of their letters already, so the lookup mostly finds the name in place;
+    // what it adds is the mark "upper" for every capital the rule passes.
     return runRule(state, [a, b](RuleState* s) {
         SyncMark* end = markOf(b) ? markOf(b) : at(s, tpv::input_end);
         for (SyncMark* m = markOf(a); m && !coincide(s, m, end, kInp);) {
             TokenNode* t = inpAfter(s, m);
             if (!t) break;
-            if (isLetter(t) && letCase(t) == kCaseUpper) setTokenField(kInp, t, field::inp::letcase, kCaseUpper);
+            if (isLetter(t) && letCase(t) == kCaseUpper) {
+                for (const CasePair& pair : kCaseTable) {
+                    if (!tokenIs(t, pair.capital)) continue;
+                    if (!tokenIs(t, pair.small)) setTokenField(kInp, t, field::name, inpCodeOf(pair.small));
+                    break;
+                }
+                setTokenField(kInp, t, field::inp::letcase, kCaseUpper);
+            }
             m = tokenNextMark(t);
         }
         return int{kRuleSuccess};

@@ -9,6 +9,7 @@
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "module_literals.h"
 #include "text_rules.h"
 
 using namespace tts::program;
@@ -22,6 +23,8 @@ constexpr std::uint8_t kPausePhone = 96;
 constexpr std::uint8_t kClassVowel = 1;
 constexpr int kForgnYes = 1;
 constexpr int kWorkPos = 35, kWorkNext = 36;  // pointer variables of the pass
+// The fourth literal of the Mandarin spellings: the erhua syllable the romanizer writes after a tone digit.
+constexpr std::string_view kErhuaSyllable = "er0";
 
 void write(RuleState* s, const char* text) { rtWriteLfile(s, kSprout, text); }
 void writeNumber(RuleState* s, long v)
@@ -185,6 +188,9 @@ int phoneme_output_mandarin(RuleState* state, RulePtr p, RulePtr q)
             if (!written && inLitSet(t, lit::out_letters)) {
                 const char* name = kInpValueNames[nameCode(t)];
                 if (name) write(s, name);
+                // A tone digit followed by the romanizer's erhua syllable "er0", which has no syllable token
+                // of its own: the syllable mark is written between them.
+                if (isDigit(t) && matchText(s, next, kErhuaSyllable)) write(s, ".");
             }
             m = next;
             // The phone ends among the marks reached: the syllable's text so far is written.

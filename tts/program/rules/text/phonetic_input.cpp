@@ -8,6 +8,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "text_rules.h"
+#include "tts/runtime/structure_edit.h"
 
 using namespace tts::program;
 using namespace tts::program::text;
@@ -93,6 +94,57 @@ TokenNode* phoneAt(RuleState* s, SyncMark* x)
 {
     SyncMark* m = markPasses(x, kPhone) ? x : nullptr;
     return m ? tokenAfter(overMarks(s, m, kPhone), kPhone) : nullptr;
+}
+
+// The phone stream stops passing the marks strictly between `from` and the next phone token (forward) or
+// the previous one (backward), so that no empty stretch of the phone stream lies inside the group.
+void closePhoneGap(RuleState* s, SyncMark* from, bool forward)
+{
+    for (int n = 0; n < 64 && from && markPasses(from, kPhone); ++n) {
+        void* node = forward ? markForward(from, kPhone) : markBackward(from, kPhone);
+        if (!node || !nodeIsMark(node)) return;
+        SyncMark* m = asMark(node);
+        void* beyond = forward ? markForward(m, kPhone) : markBackward(m, kPhone);
+        if (!beyond || nodeIsMark(beyond)) return;  // another mark, or no token on the far side
+        if (rtRemoveStreamFromMark(s, kPhone, m) != 1) return;
+    }
+}
+
+// True when the phone stream runs back from m to input_begin through marks only.
+bool phoneLeadsToInputBegin(RuleState* s, SyncMark* m)
+{
+    SyncMark* begin = at(s, tpv::input_begin);
+    for (int n = 0; n < 256 && m && markPasses(m, kPhone); ++n) {
+        if (m == begin) return true;
+        void* node = markBackward(m, kPhone);
+        if (!node || !nodeIsMark(node)) return false;
+        m = asMark(node);
+    }
+    return false;
+}
+
+// After a phone was put at a symbol: when an empty stretch of the phone stream (delimiters, digits) lies
+// before it, the phone's start mark is given up, so the phone covers that stretch too; not at the input's
+// start.
+void joinPhoneBack(RuleState* s, TokenNode* phone)
+{
+    SyncMark* start = tokenPrevMark(phone);
+    void* before = markBackward(start, kPhone);
+    if (!before || !nodeIsMark(before) || phoneLeadsToInputBegin(s, asMark(before))) return;
+    rtRemoveStreamFromMark(s, kPhone, start);
+}
+
+// Drops the phone stream from the marks of a..e that carry no phone (a rejected group), and from a and e
+// themselves when the group linked them.
+void dropPhoneMarks(RuleState* s, SyncMark* a, SyncMark* e, bool linkedA, bool linkedE)
+{
+    for (int n = 0; n < 512 && markPasses(a, kPhone); ++n) {
+        void* node = markForward(a, kPhone);
+        if (!node || !nodeIsMark(node) || asMark(node) == e) break;
+        if (rtRemoveStreamFromMark(s, kPhone, asMark(node)) != 1) break;
+    }
+    if (linkedA) rtRemoveStreamFromMark(s, kPhone, a);
+    if (linkedE) rtRemoveStreamFromMark(s, kPhone, e);
 }
 
 }  // namespace
@@ -181,8 +233,8 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
             if (mandarinCleanup(s, a, e)) return int{kRuleSuccess};
             return int{kRuleFailed};
         }
-        // English symbols: the group is checked whole before any phone is put, so a rejected group leaves
-        // the text as it was.
+        // English symbols: a rejected group has its phones and the phone marks it made taken out again, so
+        // the text is left as it was.
         SyncMark* end = afterInp(s, close);
         if (!(mode && mode->half == 1) && !boundaryAt(s, end)) return int{kRuleFailed};
         copyShort(s, tsv::language, sv::language_english);
@@ -191,8 +243,13 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
         l[0]->value.pointer = am;
         l[1]->value.pointer = end;
         store(s, e, end);
+        // The phone stream passes A and E, so the group's phones are bounded by them.
+        const bool linkedA = !markPasses(am, kPhone), linkedE = !markPasses(end, kPhone);
+        if (linkedA) rtLinkMarkIntoStream(s, am, kPhone);
+        if (linkedE) rtLinkMarkIntoStream(s, end, kPhone);
         auto reject = [&] {
             phonetic_input_undo(s, l[0], l[1]);
+            dropPhoneMarks(s, l[0]->value.pointer, l[1]->value.pointer, linkedA, linkedE);
             return int{kRuleFailed};
         };
         int vowels = 0;
@@ -218,6 +275,7 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
             if (phonetic_input_by_language(s, l[2], l[3]) != kRuleSuccess) return reject();
             TokenNode* phone = phoneAt(s, l[2]->value.pointer);
             if (!phone) return reject();
+            joinPhoneBack(s, phone);
             if (tokenField(kPhone, phone, field::phone::class_) == kClassVowel) {
                 ++vowels;
                 lastVowel = phone;
@@ -231,6 +289,9 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
         if (vowels >= 2 && !primaryUsed) return reject();
         if (vowels == 1 && tokenField(kPhone, lastVowel, field::phone::stress) == -1)
             setTokenField(kPhone, lastVowel, field::phone::stress, 1);
+        // The phones span the group as a whole: no empty stretch after A or before E.
+        closePhoneGap(s, l[0]->value.pointer, true);
+        closePhoneGap(s, l[1]->value.pointer, false);
         const LiteralEntry& morph = kLiteralPool[lit::phonetic_morph];
         rtSetWindow(s, l[0], l[1]);
         if (rtWriteInWindow(s, kMorph, morph.length, morph.data, 0) != kRuleSuccess) rtAbort(s);

@@ -6,6 +6,8 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "support/text_fixture.h"
+#include "module_literals.h"
+#include "text_tables.h"
 #include "tts/program/text/stream_dump.h"
 #include "tts/runtime/token_structure.h"
 
@@ -109,6 +111,17 @@ TEST_F(LetterWords, LetterCleanUpRewritesAccentedLetters)
             "ade^");
     ASSERT_EQ(text_mandarin_a(state, ptr(before(0)), ptr(before(6))), kRuleSuccess);
     EXPECT_EQ(inpText(), "fasade");
+    // ý: the front rounded vowel of Mandarin (written u), the letter y of English.
+    restart();
+    setLanguage(true);
+    readAll("l\xFD^");
+    ASSERT_EQ(text_mandarin_a(state, ptr(before(0)), ptr(before(2))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "lu");
+    restart();
+    setLanguage(false);
+    readAll("l\xFD^");
+    ASSERT_EQ(text_english_a(state, ptr(before(0)), ptr(before(2))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "ly");
 }
 
 TEST_F(LetterWords, QuAfterAVowelTurnsTheUIntoAConsonant)
@@ -135,6 +148,10 @@ TEST_F(LetterWords, LanguageOfEachStep)
         {"a foreign template makes any step English", "ni3^", 0, true, true},
         {"a digit stays Mandarin", "123^", 0, false, false},
         {"an apostrophe stays Mandarin", "'s^", 0, false, false},
+        {"an ampersand group of its own is English", "`gxu.1_& x^", 7, false, true},
+        {"a hyphen group of its own is English", "`gxu.1_- x^", 7, false, true},
+        {"a hyphen after another tail stays Mandarin", "`gxu.2_- x^", 7, false, false},
+        {"another symbol group stays Mandarin", "`gxu.1_+ x^", 7, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,10 +165,96 @@ TEST_F(LetterWords, LanguageOfEachStep)
         ASSERT_EQ(sentence_language_test(state, ptr(before(c.at))), kRuleSuccess);
         EXPECT_EQ(sv(tsv::language) == sv(sv::language_english), c.english);
         EXPECT_EQ(sv(sv::dialect), c.english ? sv(sv::dialect_english) : sv(sv::dialect_mandarin));
-        if (c.english) {
+        if (c.english && c.at == 0) {
             EXPECT_EQ(templateField(field::word::forgn), 1);
         }
     }
+}
+
+TEST_F(LetterWords, SpellOrReadByTheConsonantClustersOfEnglishWords)
+{
+    // Capital words in neither list, with vowels and consonants and under seven letters: spelled when their
+    // leading or final consonants form no English onset or coda.
+    struct Case {
+        const char* word;
+        bool spelled;
+    } cases[] = {
+        // Onsets: accepted pairs, a pair rejected before a stop or nasal, one before l or r, the exceptions
+        // of the rejecting statement, triples and a longer lead.
+        {"BLOG", false},
+        {"STOP", false},
+        {"DWARF", false},
+        {"GNU", false},
+        {"NBA", true},
+        {"DLAN", true},
+        {"MRI", true},
+        {"TSAR", false},
+        {"CZAR", false},
+        {"PTERA", false},
+        {"STRAP", false},
+        {"PHRASE", false},
+        {"SDRAM", true},
+        {"SCHWA", false},
+        {"SCHTA", true},
+        // Codas: listed pairs, a pair rejected, plural s after any consonant, triples and longer endings.
+        {"BOLD", false},
+        {"OWL", false},
+        {"ABC", true},
+        {"ACDC", true},
+        {"HABS", false},
+        {"TEXTS", false},
+        {"ADMS", true},
+        {"LENGTH", false},
+        {"BURSTS", false},
+        {"ATMPTS", true},
+        // A doubled a is no English spelling.
+        {"BAAS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        restart();
+        setLanguage(false);
+        readAll(std::string(c.word) + " x^");
+        const int n = static_cast<int>(std::string(c.word).size());
+        EXPECT_EQ(text_english_b(state, ptr(before(0)), ptr(before(n))) == kRuleSuccess, c.spelled);
+    }
+}
+
+TEST_F(LetterWords, MandarinSpellsEveryCapitalWord)
+{
+    for (const char* word : {"NASA", "CEO", "LOGO"}) {
+        SCOPED_TRACE(word);
+        restart();
+        setLanguage(true);
+        readAll(std::string(word) + " x^");
+        const int n = static_cast<int>(std::string(word).size());
+        EXPECT_EQ(text_mandarin_b(state, ptr(before(0)), ptr(before(n))), kRuleSuccess);
+    }
+}
+
+TEST_F(LetterWords, TheCaseTableMarksCapitalsAndReadsThemAsTheirLetters)
+{
+    // Every capital of the table reads as its small letter, and the reading step marks it upper.
+    for (const CasePair& pair : kCaseTable) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(pair.capital)));
+        EXPECT_NE(inpCodeOf(pair.small), 0);
+        EXPECT_EQ(inpCodeOf(pair.capital), inpCodeOf(pair.small));
+        EXPECT_EQ(kHostLetcase[static_cast<unsigned char>(pair.capital)], kCaseUpper);
+    }
+    // The rule marks the capitals of its span and leaves the small letters alone.
+    setLanguage(false);
+    readAll("\xC9"
+            "cOLE x^");
+    for (int k = 0; k < 5; ++k) setTokenField(kInp, inpAfter(state, before(k)), field::inp::letcase, 0);
+    setTokenField(kInp, inpAfter(state, before(0)), field::inp::letcase, kCaseUpper);
+    setTokenField(kInp, inpAfter(state, before(2)), field::inp::letcase, kCaseUpper);
+    ASSERT_EQ(text_letcase_rule(state, ptr(before(0)), ptr(before(5))), kRuleSuccess);
+    EXPECT_EQ(inpText(),
+              "\xE9"
+              "cole x");
+    EXPECT_EQ(fieldAt(0, field::inp::letcase), kCaseUpper);
+    EXPECT_EQ(fieldAt(1, field::inp::letcase), 0);
+    EXPECT_EQ(fieldAt(2, field::inp::letcase), kCaseUpper);
 }
 
 TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)
@@ -233,6 +336,7 @@ TEST_F(NameType, AFullStopBeforeANameBecomesAnUnstressedDot)
         {"two letters", ".tv x^", true, "`00 dot tv x"},
         {"an unlisted name is spelled", ".doc x^", true, "`00 dot doc x"},
         {"four letters are not rewritten", ".html x^", false, ".html x"},
+        {"a wildcard after the stop", ".* x^", true, "`00 dot star x"},
         {"in a text mode nothing is rewritten", ".com x^", false, ".com x"},
     };
     for (const Case& c : cases) {
@@ -247,6 +351,12 @@ TEST_F(NameType, AFullStopBeforeANameBecomesAnUnstressedDot)
             EXPECT_NE(pointerValue(state, dpv::held_position), pointerValue(state, tpv::null_position));
         }
     }
+    // A wildcard before the stop counts as a word start ("*.doc").
+    restart();
+    setLanguage(false);
+    readAll("*.com x^");
+    EXPECT_EQ(text_name_type_test(state, ptr(before(1))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "*`00 dot com x");
 }
 
 TEST_F(UserDictionary, AnEntryThatHoldsItsOwnKeyCannotKeepTheStepInPlace)

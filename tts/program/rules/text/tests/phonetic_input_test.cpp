@@ -80,6 +80,57 @@ TEST_F(PhoneticInput, EnglishGroupsGiveOnePhoneEachWithStress)
     }
 }
 
+TEST_F(PhoneticInput, ThePhonesSpanTheWholeGroupAndMakeOneWord)
+{
+    // Digits and delimiters between the symbols leave no empty stretch in the phone stream: the phones run
+    // from the opener to the end of the group without a gap, so the segment rule puts one word over them.
+    for (const char* text : {"`[h1\xE8lo] x^", "x `[k'a't] x^"}) {
+        SCOPED_TRACE(text);
+        const bool later = text[0] == 'x';
+        restart();
+        readAll(text);
+        SyncMark* a = before(later ? 2 : 0);
+        TypedValue m{kTypeShort, 0, {}};
+        TypedValue* e = ptr(nullptr);
+        ASSERT_EQ(phonetic_input_phones(state, ptr(a), e, &m), kRuleSuccess);
+        SyncMark* p = a;
+        ASSERT_TRUE(markPasses(p, kPhone));
+        int phones = 0;
+        while (TokenNode* t = tokenAfter(overMarks(state, p, kPhone), kPhone)) {
+            // Each phone begins where the last one ended: no two phone marks in a row.
+            EXPECT_TRUE(phones == 0 || !nodeIsMark(markForward(p, kPhone)));
+            p = tokenNextMark(t);
+            ++phones;
+        }
+        EXPECT_EQ(phones, later ? 3 : 4);
+        EXPECT_TRUE(coincide(state, p, e->value.pointer, kPhone));
+        ASSERT_EQ(input_klatt_segment(state, ptr(a), e), kRuleSuccess);
+        EXPECT_EQ(wordNames(), "1");
+    }
+}
+
+TEST_F(PhoneticInput, ARejectedGroupLeavesNoPhoneMarks)
+{
+    restart();
+    readAll("x `[h2\xE8lo] x^");
+    auto phoneMarks = [this] {
+        int marks = 0;
+        for (SyncMark* p = state->structure->begin; p && markPasses(p, kPhone) && marks < 100;) {
+            void* node = markForward(p, kPhone);
+            if (!node || !nodeIsMark(node)) break;
+            p = asMark(node);
+            ++marks;
+        }
+        return marks;
+    };
+    const int marksBefore = phoneMarks();
+    SyncMark* a = before(2);
+    TypedValue m{kTypeShort, 0, {}};
+    EXPECT_EQ(phonetic_input_phones(state, ptr(a), ptr(nullptr), &m), kRuleFailed);
+    EXPECT_EQ(phoneMarks(), marksBefore);  // the phone stream passes the marks it passed before
+    EXPECT_EQ(line("phone"), "phone: -");
+}
+
 TEST_F(PhoneticInput, AfterTheGroupABoundaryIsNeededUnlessForTheDictionary)
 {
     EXPECT_EQ(phones("`[kat]x^", 0), kRuleFailed);
@@ -225,6 +276,15 @@ TEST_F(PhonemeOutput, MandarinWordsWriteTheirRomanizedText)
     const std::string text = output();
     EXPECT_NE(text.find("`[+"), std::string::npos) << text;
     EXPECT_NE(text.find("lue:4"), std::string::npos) << text;
+}
+
+TEST_F(PhonemeOutput, AnErhuaSyllableAfterAToneDigitGetsItsSyllableMark)
+{
+    // "zhe4er0" (這兒): the erhua "er0" has no syllable of its own, so its mark is written after the digit.
+    build("zhe4er0^", "ZSeeXrrr", false, {7});
+    ASSERT_EQ(phoneme_output_pass(state), kRuleSuccess);
+    const std::string text = output();
+    EXPECT_NE(text.find("zhe4.er]"), std::string::npos) << text;
 }
 
 TEST_F(PhonemeOutput, TheEngineCodeSwitchesItOff)

@@ -13,8 +13,8 @@ namespace {
 constexpr int kFixBase = 427;  // x1 .. x23 are L428 .. L450
 int x(int k) { return kFixBase + k; }
 
-constexpr std::int32_t kNeverReplaced = 19;  // a phone no fix touches
-constexpr std::int32_t kSplitVowel = 44;  // the vowel a split diphthong keeps
+constexpr std::int32_t kNeverReplaced = 19;  // the rhotic r: no fix touches it
+constexpr std::int32_t kSplitVowel = 44;  // a, the back vowel /ɔɪ/ begins with
 constexpr std::int32_t kGlideFront = 26;  // the glides a split diphthong ends in
 constexpr std::int32_t kGlideBack = 27;
 constexpr std::uint32_t kClassGlide = 3;  // phone.class glide

@@ -219,3 +219,65 @@ TEST_F(WordProcedures, SyllableCounterMixesPhonesAndLetters)
 
 }  // namespace
 }  // namespace pron_test
+
+namespace pron_test {
+namespace {
+
+// The last phone fixes of an English word: split diphthongs and vowels before r.
+TEST_F(WordProcedures, PhoneFixesSplitDiphthongsAndAdjustVowelsBeforeR)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // one or two words; the fixes run over the first
+        const char* phones;  // of the first word; "|" cuts it into two morphs at the letter after "|"
+        bool english;
+        const char* expected;  // the first word's phones, "+g" after a phone of class glide
+    };
+    const Case cases[] = {
+        {"oi: the back vowel and the front glide", "boy", "b O", true, "b a y+g"},
+        {"ow: the low central vowel and the back glide", "out", "W t", true, "Y w+g t"},
+        {"ai: the low central vowel and the front glide", "bite", "b Y t", true, "b Y y+g t"},
+        {"or of more", "more", "m c r", true, "m a r"},
+        {"or of four, o", "four", "f o r", true, "f a r"},
+        {"ar of car", "car", "k a r", true, "k Y r"},
+        {"ir of near", "near", "n I r", true, "n i r"},
+        {"r itself is never replaced", "red", "r E d", true, "r E d"},
+        {"o ending its word stays before the next word's r", "go red", "g o", true, "g o"},
+        {"a ending its morph stays before r", "spar", "s p a|r", true, "s p a r"},
+        {"a diphthong splits in any dialect", "boy", "b O", false, "b a y+g"},
+        {"vowels before r change in the English dialect only", "more", "m c r", false, "m c r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        const Span w = words[0];
+        std::string phones = c.phones;
+        const std::size_t bar = phones.find('|');
+        if (bar == std::string::npos) {
+            putToken(kMorph, w.first, w.second, code("morph", "name", "root"));
+            writePhones(w.first, w.second, phones);
+        } else {
+            auto letters = tokens(kInp, w.first, w.second);
+            SyncMark* cut = pron::before(letters[letters.size() - 1]);
+            putToken(kMorph, w.first, cut, code("morph", "name", "root"));
+            putToken(kMorph, cut, w.second, code("morph", "name", "suf"));
+            writePhones(w.first, cut, phones.substr(0, bar));
+            writePhones(cut, w.second, phones.substr(bar + 1));
+        }
+        if (words.size() > 1) writePhones(words[1].first, words[1].second, "r E d");
+        setLanguage(c.english);
+        ASSERT_EQ(pronounce_phone_fixes(state, pointer(96, w.first), pointer(97, w.second)), kRuleSuccess);
+        std::string out;
+        for (TokenNode* p : tokens(kPhone, w.first, w.second)) {
+            if (!out.empty()) out += ' ';
+            out += kPhoneValueNames[pron::nameOf(kPhone, p)];
+            if (pron::fieldOf(kPhone, p, field::phone::class_) == code("phone", "class", "glide")) out += "+g";
+        }
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace pron_test

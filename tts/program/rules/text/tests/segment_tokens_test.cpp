@@ -77,3 +77,41 @@ TEST_F(SegmentTokens, EachWordHasItsKlattTokenAndTheTemplateCounts)
 }
 
 }  // namespace
+
+namespace {
+
+class YearStress : public texttest::TextTest {};
+
+TEST_F(YearStress, TheWordsOfAYearReadInPairsAreUnstressedButForHundred)
+{
+    // After a year read as two pairs of digits (symbol context 8), a word's stress is cleared unless the word
+    // begins with "hund" or an annotation gave the stress.
+    struct Case {
+        const char* name;
+        const char* text;
+        int end;
+        std::int16_t context;
+        int annot;
+        int stress;
+    } cases[] = {
+        {"a number word of the pair reading", "nineteen^", 8, 8, 0, 0},
+        {"hundred keeps its stress", "hundred^", 7, 8, 0, 2},
+        {"another symbol context", "nineteen^", 8, 3, 0, 2},
+        {"an annotated stress stays", "nineteen^", 8, 8, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(false);
+        readAll(c.text);
+        sv(dsv::symbol_context) = c.context;
+        TypedValue* w = tvar(state, tv::word_template);
+        setFieldAt(kWord, rtTypedValueData(w), field::word::stress_level, 2);
+        setFieldAt(kWord, rtTypedValueData(w), field::word::annot, c.annot);
+        const int result = stress_annotation_check(state, ptr(before(0)), ptr(before(0)), ptr(before(c.end)));
+        EXPECT_EQ(result, c.annot == 1 ? kRuleFailed : kRuleSuccess);
+        EXPECT_EQ(tts::program::fieldAt(kWord, rtTypedValueData(w), field::word::stress_level), c.stress);
+    }
+}
+
+}  // namespace

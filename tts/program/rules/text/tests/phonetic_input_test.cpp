@@ -109,6 +109,20 @@ TEST_F(PhoneticInput, ThePhonesSpanTheWholeGroupAndMakeOneWord)
     }
 }
 
+TEST_F(PhoneticInput, AGroupInMandarinTextIsOneForeignWord)
+{
+    // The analysis of a text: the group's phones make one word of their own, marked foreign, before the
+    // romanized word after it.
+    feed("`[h1\xE8lo] hao3.^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    EXPECT_EQ(wordNames(), "1 2");
+    const std::string dump = dumpStreams(state);
+    EXPECT_NE(dump.find("word: 1{forgn=yes"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("morph: root{phonesAssigned=spr}"), std::string::npos) << dump;
+}
+
 TEST_F(PhoneticInput, ARejectedGroupLeavesNoPhoneMarks)
 {
     restart();

@@ -3,6 +3,7 @@
 // and comparisons (2 to 4; 1 the strongest), with the shared noun-phrase and coordinator tests.
 #include "../../frame/rule_authoring.h"
 #include "phrase_rules.h"
+#include "word_class_passes.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -383,4 +384,40 @@ int wordctx_english_h(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, 
         }
         return int{kRuleFailed};
     });
+}
+
+namespace {
+constexpr int kClauseAdverbs = 395;
+constexpr const char* kFocusAdverbs[] = {"only", "even"};  // "that only", "that even"
+constexpr int kCapitalNames = 410, kCapitalNamePairs = 411;
+}  // namespace
+
+int adverb_list_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
+{
+    SyncMark* a = markOf(wordStart);
+    SyncMark* b = markOf(wordEnd);
+    if (!a || !b) return kRuleFailed;
+    if (spanInWordList(state, a, b, kClauseAdverbs)) return kRuleSuccess;
+    TokenNode* w = wordAfter(state, a);
+    if (!category(w, "adv")) return kRuleFailed;
+    const std::string t = tts::program::wordclass::lettersBetween(state, a, b).text;
+    for (const char* f : kFocusAdverbs)
+        if (t == f) return kRuleSuccess;
+    return kRuleFailed;
+}
+
+int word_pair_list_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
+{
+    SyncMark* a = markOf(wordStart);
+    SyncMark* b = markOf(wordEnd);
+    if (!a || !b) return kRuleFailed;
+    if (spanInWordList(state, a, b, kCapitalNames)) return kRuleSuccess;
+    // With the word before it, joined by one blank: "New York", "Hong Kong".
+    TokenNode* before = wordBefore(a);
+    if (!before) return kRuleFailed;
+    std::string pair =
+        tts::program::wordclass::lettersBetween(state, tokenPrevMark(before), tokenNextMark(before)).text;
+    pair += ' ';
+    pair += tts::program::wordclass::lettersBetween(state, a, b).text;
+    return tts::program::wordclass::textInWordList(pair, kCapitalNamePairs) ? kRuleSuccess : kRuleFailed;
 }

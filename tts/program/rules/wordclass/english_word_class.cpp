@@ -50,7 +50,7 @@ enum : int {
     noun_adj = 286,
     adverbs = 287,
     adj_adv = 288,
-    able_bases = 289,
+    number_words = 289,
     titles = 301,
 };
 }  // namespace wl
@@ -61,12 +61,14 @@ constexpr const char* kSelfLetter = "f";  // -self: singular reflexive
 constexpr const char* kBeClitic = "'s";  // the clitic of "is"/"has" ("who's")
 constexpr const char* kLyEnding = "ly";
 constexpr const char* kErEnding = "er";  // a comparative of a listed base
+constexpr const char* kYForms[] = {"y", "ier", "iest"};  // H alone, H as i before the endings D and E
+constexpr const char* kEForms[] = {"e", "er", "est"};  // F, and G before D
 constexpr const char* kPrefixRe = "re";  // the prefix of wordclass_by_list_g and wordclass_by_letters_c
 constexpr const char* kPrefixUn = "un";
 // Adjective endings of wordclass_by_list_h.
 constexpr const char* kIcEnding = "ic";  // after a vowel earlier in the word
 constexpr const char* kOusEnding = "ous";  // after a consonant
-constexpr const char* kAbleEnding = "able";  // after a letter, the rest a listed verb
+constexpr const char* kFoldEnding = "fold";  // after a letter, the rest a number word (threefold)
 // Noun endings of wordclass_by_list_i: nine of one to three letters after a letter, "or" after a consonant
 // and "ogy" anywhere in the stem.
 constexpr const char* kNounEndings[] = {"ion", "ism", "ist", "ity", "ure", "dom", "ery", "acy", "ee"};
@@ -405,8 +407,11 @@ int by_list_a(RuleState* s)
     TokenNode* w = currentWord(s);
     if (edOrIng(w)) return kRuleFailed;
     const Letters stem = stemLetters(s);
-    if (!stemIn(s, wl::adj_stems) && !(stem.endsWith(kErEnding) && restIn(s, stem, 2, wl::adj_bases_er)))
-        return kRuleFailed;
+    bool adj = stemIn(s, wl::adj_stems) || (stem.endsWith(kErEnding) && restIn(s, stem, 2, wl::adj_bases_er));
+    // A y-adjective (happy, happier, happiest) and an e-adjective (late, later, latest) by their rests.
+    for (const char* e : kYForms) adj = adj || (stem.endsWith(e) && restIn(s, stem, std::strlen(e), wl::adj_bases_h));
+    for (const char* e : kEForms) adj = adj || (stem.endsWith(e) && restIn(s, stem, std::strlen(e), wl::adj_bases_f));
+    if (!adj) return kRuleFailed;
     setCategory(w, lastMorphType(s) == mtype::s ? "noun" : "adj");
     return kRuleSuccess;
 }
@@ -528,7 +533,7 @@ int by_list_h(RuleState* s)
     }
     if (!adj && word.endsWith(kIcEnding) && vowelBefore(word, n - 2)) adj = true;
     if (!adj && word.endsWith(kOusEnding) && n > 3 && isConsonant(word.text[n - 4])) adj = true;
-    if (!adj && word.endsWith(kAbleEnding) && n > 4 && restIn(s, word, 4, wl::able_bases)) adj = true;
+    if (!adj && word.endsWith(kFoldEnding) && n > 4 && restIn(s, word, 4, wl::number_words)) adj = true;
     if (!adj) {
         Arg a(at(s, cpv::cur_word_start)), b(at(s, cpv::cur_word_end));
         adj = wordclass_suffix_test(s, &a, &b) == kRuleSuccess;

@@ -205,15 +205,18 @@ TEST_F(EnglishWordClass, MorphDriverListsAndEndings)
         {"freedom", "noun/-/sg/-/1"},
         {"actor", "noun/-/sg/-/1"},
         {"biology", "noun/-/sg/-/1"},
-        {"realize", "verb/-/-/-/1"},
+        {"realize", "verb/-/ambig/-/1"},
         {"servant", "noun_adj/-/-/-/1"},
         {"teacher", "noun/-/-/-/1"},
         {"green", "noun_adj/-/-/-/1"},
         {"eighth", "noun_adj/ord/-/-/1"},
         {"open", "verb_adj/-/-/-/1"},
-        {"bring", "verb/-/-/-/1"},
+        {"bring", "verb/-/ambig/-/1"},
         {"happiness", "noun/-/sg/-/1"},
         {"careless", "adj/-/-/-/1"},
+        {"tenfold", "adj/-/-/-/1"},
+        {"happiest", "adj/-/-/-/1"},
+        {"nicest", "adj/-/-/-/1"},
         // Nothing classifies it.
         {"blorf", "-/-/-/-/1"},
     };
@@ -251,8 +254,8 @@ TEST_F(EnglishWordClass, MorphTypesDecideBeforeTheLists)
         {"recorded", 2, mtype::ed, "verb/ed/-/-/1"},
         // A plural s after an unlisted word: noun or verb, for the later passes to decide.
         {"blorfs", 1, mtype::s, "noun_verb/-/-/-/1"},
-        // A clitic: a noun.
-        {"John's", 2, mtype::clitic, "noun/proper/-/-/1"},
+        // A clitic: a noun, its possessive subcat from the contraction setter.
+        {"John's", 2, mtype::clitic, "noun/poss/-/-/1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

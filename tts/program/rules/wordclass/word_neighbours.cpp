@@ -1,0 +1,189 @@
+// The words around the current word for the English word-class passes.
+#include "word_neighbours.h"
+
+#include <cstring>
+
+#include "input_rules.h"
+#include "tts/program/rule_data.h"
+#include "word_class_passes.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::runtime;
+
+// The lexicon's stem-end test, referenced weakly as its morph driver is: a test of the word classes alone
+// links no lexicon, and a word's stem then ends where the word does.
+__attribute__((weak)) int lexicon_morph_test(RuleState* state, RulePtr position, RulePtr end);
+
+namespace tts::program::wordclass {
+
+namespace {
+bool anyOf(TokenNode* w, std::uint32_t f, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (wordIs(w, f, n)) return true;
+    return false;
+}
+}  // namespace
+
+bool Neighbours::cat(int k, std::initializer_list<const char*> names) const
+{
+    return anyOf(w(k), field::word::category, names);
+}
+bool Neighbours::sub(int k, std::initializer_list<const char*> names) const
+{
+    return anyOf(w(k), field::word::subcat, names);
+}
+bool Neighbours::num(int k, std::initializer_list<const char*> names) const
+{
+    return anyOf(w(k), field::word::number, names);
+}
+bool Neighbours::contr(int k, std::initializer_list<const char*> names) const
+{
+    // The contrac default (code 0) is the plain form, "no".
+    for (const char* n : names)
+        if (w(k) &&
+            (std::strcmp(n, "no") == 0 ? text::tokenField(kWord, w(k), field::word::contrac) == 0
+                                       : wordIs(w(k), field::word::contrac, n)))
+            return true;
+    return false;
+}
+
+SyncMark* Neighbours::start(int k) const { return w(k) ? tokenPrevMark(w(k)) : nullptr; }
+SyncMark* Neighbours::end(int k) const { return w(k) ? tokenNextMark(w(k)) : nullptr; }
+
+std::string Neighbours::text(int k) const
+{
+    if (!w(k)) return {};
+    std::string t = lettersBetween(s, start(k), end(k)).text;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+bool Neighbours::textIs(int k, std::initializer_list<const char*> forms) const
+{
+    if (!w(k)) return false;
+    const std::string t = text(k);
+    for (const char* f : forms)
+        if (t == f) return true;
+    return false;
+}
+
+bool Neighbours::beginsWith(int k, const char* head) const { return w(k) && text(k).rfind(head, 0) == 0; }
+
+bool Neighbours::endsWith(int k, const char* tail) const
+{
+    const std::string t = text(k);
+    const std::size_t n = std::strlen(tail);
+    return w(k) && t.size() >= n && t.compare(t.size() - n, n, tail) == 0;
+}
+
+bool Neighbours::inList(int k, int list) const { return w(k) && text::spanInWordList(s, start(k), end(k), list); }
+
+bool Neighbours::stemInList(int k, int list) const
+{
+    if (!w(k)) return false;
+    TypedValue stem{kTypePointer, 0, {}}, e{kTypePointer, 0, {}};
+    stem.value.pointer = e.value.pointer = end(k);
+    if (lexicon_morph_test) lexicon_morph_test(s, &stem, &e);
+    return text::spanInWordList(s, start(k), stem.value.pointer, list);
+}
+
+std::int32_t Neighbours::lastMorph(int k) const { return w(k) ? morphTypeBefore(end(k)) : -1; }
+
+bool Neighbours::boundaryBefore(int k) const
+{
+    if (k <= 0 || k >= run.n) return true;
+    // The marks from the previous word's end to this word's start.
+    SyncMark* m = end(k - 1);
+    SyncMark* to = start(k);
+    for (int guard = 0; m && guard < 64; ++guard) {
+        if (markPasses(m, kIntonPhr)) return true;
+        if (m == to) return false;
+        void* node = markForward(m, kWord);
+        if (!node || !nodeIsMark(node)) return false;
+        m = asMark(node);
+    }
+    return false;
+}
+
+bool Neighbours::stretchFirst(int k) const { return w(k) && wordAfter(s, pointerValue(s, cpv::stretch_start)) == w(k); }
+
+bool Neighbours::stretchLast(int k) const { return w(k) && wordBefore(pointerValue(s, cpv::stretch_end)) == w(k); }
+
+int Neighbours::backOverAdv(int k) const
+{
+    int j = prev(k);
+    while (j >= 0 && cat(j, {"adv", "not"})) j = prev(j);
+    return j;
+}
+
+int Neighbours::indexAt(SyncMark* m) const
+{
+    TokenNode* t = m ? wordAfter(s, m) : nullptr;
+    for (int k = 0; t && k < run.n; ++k)
+        if (run.w[k] == t) return k;
+    return -1;
+}
+
+std::int16_t Neighbours::stress(int k) const
+{
+    return w(k) ? static_cast<std::int16_t>(text::tokenField(kWord, w(k), field::word::stress_level)) : 0;
+}
+
+void Neighbours::annotStress(int k, std::int16_t v) const
+{
+    if (!w(k)) return;
+    TypedValue p{kTypePointer, 0, {}}, x{kTypeShort, 0, {}};
+    p.value.pointer = start(k);
+    x.half = v;
+    word_annot_test(s, &p, &x);
+}
+
+void Neighbours::setStress(int k, std::int16_t v) const
+{
+    if (w(k)) text::setTokenField(kWord, w(k), field::word::stress_level, v);
+}
+
+bool Neighbours::secondPass() const { return shortValue(s, sv::word_class_pass) == 2; }
+
+Neighbours neighboursAt(RuleState* s, SyncMark* m)
+{
+    Neighbours n;
+    n.s = s;
+    wordsBetween(s, s->structure->begin, s->structure->end, &n.run);
+    n.i = n.indexAt(m);
+    return n;
+}
+
+bool letterCaseUpper(RuleState* s, SyncMark* a)
+{
+    TokenNode* w = wordAfter(s, a);
+    if (!w) return false;
+    const Letters l = lettersBetween(s, tokenPrevMark(w), tokenNextMark(w));
+    return !l.tokens.empty() &&
+        text::tokenField(kInp, l.tokens[0], field::inp::letcase) == valueCode(kInp, field::inp::letcase, "upper");
+}
+
+bool textInWordList(const std::string& text, int list)
+{
+    if (list < 0 || static_cast<std::uint32_t>(list) >= kProgramData.listCount) return false;
+    std::string key;
+    for (unsigned char c : text) key.push_back(static_cast<char>(kHostToInp[c]));
+    const WordListData& l = kProgramData.lists[list];
+    for (std::uint32_t at = 0; at < l.bytes;) {
+        const char* word = reinterpret_cast<const char*>(l.block + at);
+        const std::size_t n = std::strlen(word);
+        if (n == key.size() && key.compare(0, n, word, n) == 0) return true;
+        at += static_cast<std::uint32_t>(n) + 1;
+    }
+    return false;
+}
+
+void bindWord(RuleState* s, int startVar, int endVar, const Neighbours& n, int k)
+{
+    pointerValue(s, startVar) = n.start(k);
+    pointerValue(s, endVar) = n.end(k);
+}
+
+}  // namespace tts::program::wordclass

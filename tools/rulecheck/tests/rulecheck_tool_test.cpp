@@ -92,6 +92,17 @@ TEST(RulecheckTool, AnalysisShowsWordsBreakCodesAndPhraseBoundaries)
     EXPECT_EQ(line(m.out, "word:").find("forgn=yes"), std::string::npos) << m.out;
 }
 
+// The word-class passes decide a word of two readings from its neighbours: after "The" a noun, after "they"
+// a verb.
+TEST(RulecheckTool, EnglishWordClassesOfOneWordInTwoReadings)
+{
+    const Result r = run("'The record shows that they record their songs at home.'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string words = line(r.out, "word:");
+    EXPECT_NE(words.find("| 2{category=noun,number=sg,"), std::string::npos) << words;
+    EXPECT_NE(words.find("| 6{category=verb,number=ambig,"), std::string::npos) << words;
+}
+
 // The later phases run the program's own utterance procedure over the whole text. The word class phase
 // shows the analysed utterance with its word classes; the others print the first utterance's streams
 // after its word loop, and the targets phase also the samples made for the whole text.

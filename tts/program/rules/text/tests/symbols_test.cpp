@@ -173,4 +173,59 @@ TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
     EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1-si4wu3liu4 x");
 }
 
+TEST_F(DriverReadings, MandarinUnitsAfterANumber)
+{
+    const Case cases[] = {
+        {"kilograms", "15kg x^", "shi2wu3 gong1jin1 x"},
+        {"centimetres", "3cm x^", "san1 li2mi3 x"},
+        {"kilometres per hour are no key: spelled", "5kmh x^", "wu3 kmh x"},
+        {"a romanized syllable after a number is no unit", "5mi3 x^", "wu3 mi3 x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, true), c.expected);
+    }
+}
+
+TEST_F(Readings, MandarinLettersBeforeAFiveDigitNumber)
+{
+    // After "tel" a five-digit number is read digit by digit; a unit needs a number before it.
+    restart();
+    setLanguage(true);
+    readAll("tel 12345 x^");
+    EXPECT_EQ(text_table_23(state, ptr(before(0)), ptr(before(3))), kRuleSuccess);
+    EXPECT_EQ(inpText(), "dian4hua4  yi1er4san1si4wu3 x");
+    restart();
+    setLanguage(true);
+    readAll("kg x^");
+    EXPECT_EQ(text_table_23(state, ptr(before(0)), ptr(before(2))), kRuleFailed);
+    EXPECT_EQ(inpText(), "kg x");
+}
+
+TEST_F(Readings, WordsTheUserDictionaryDoesNotKnow)
+{
+    struct Word {
+        const char* text;
+        bool mandarin;
+        int letters;
+        int status;
+        const char* expected;
+    } cases[] = {
+        {"fyi x^", false, 3, kRuleSuccess, "for your information x"},
+        {"e.g x^", false, 3, kRuleSuccess, "for example x"},
+        {"w/o x^", false, 3, kRuleSuccess, "without x"},
+        {"no x^", false, 2, kRuleFailed, "no x"},
+        {"email x^", true, 5, kRuleSuccess, "dian4zi3you2jian4 x"},
+        {"ok x^", true, 2, kRuleSuccess, "ou1kei4 x"},
+    };
+    for (const Word& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        setLanguage(c.mandarin);
+        readAll(c.text);
+        EXPECT_EQ(word_lists_by_language_1(state, ptr(before(0)), ptr(before(c.letters))), c.status);
+        EXPECT_EQ(inpText(), c.expected);
+    }
+}
+
 }  // namespace numbers_test

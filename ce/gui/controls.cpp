@@ -335,8 +335,11 @@ BOOL EnableWindow(HWND window, BOOL enable)
     return wasDisabled ? TRUE : FALSE;
 }
 
+// Focus on a window of a top-level window that is not active activates that window first.
 HWND SetFocus(HWND window)
 {
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    if (root && root != GetForegroundWindow()) SetForegroundWindow(root);
     std::lock_guard<std::recursive_mutex> lk(gs().lock);
     HWND previous = gs().focus;
     gs().focus = window;

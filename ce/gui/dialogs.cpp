@@ -107,8 +107,10 @@ HWND createDialog(HINSTANCE instance, UINT_PTR templateId, HWND owner, DLGPROC p
     pending.dialogProc = nullptr;  // set after the controls exist, so WM_INITDIALOG comes first
     pending.modal = modal;
     setPendingRecord(&pending);
-    HWND dialog = CreateWindowExW(0, u"CeDialog", t.caption.c_str(), WS_VISIBLE | (child ? WS_CHILD : 0), 0, 0, 240,
-                                  294, child ? owner : nullptr, nullptr, instance, nullptr);
+    // A dialog owned by a window that is no dialog is a top-level pop-up of its owner; it becomes active
+    // once its controls exist and it has been initialised.
+    HWND dialog = CreateWindowExW(0, u"CeDialog", t.caption.c_str(), child ? WS_VISIBLE | WS_CHILD : WS_POPUP, 0, 0,
+                                  240, 294, owner, nullptr, instance, nullptr);
     setPendingRecord(nullptr);
     if (!dialog) return nullptr;
     {

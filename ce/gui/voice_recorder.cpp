@@ -224,8 +224,8 @@ HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
     pending.owner = recorder->hwndParent;
     pending.id = recorder->id;
     setPendingRecord(&pending);
-    HWND window = CreateWindowExW(0, u"CeVoiceRecorder", u"Voice Recorder", WS_VISIBLE, 0, 200, 240, 60, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, u"CeVoiceRecorder", u"Voice Recorder", WS_POPUP | WS_VISIBLE, 0, 200, 240, 60,
+                                  recorder->hwndParent, nullptr, nullptr, nullptr);
     setPendingRecord(nullptr);
     if (!window) return nullptr;
     state->window = window;

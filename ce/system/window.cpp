@@ -61,6 +61,8 @@ struct WindowClass {
     WNDPROC proc;
 };
 
+// `parent` is set for a child window only; a top-level window keeps the window it was created for as its
+// `owner`, which becomes active when the top-level window is destroyed while active.
 struct Window {
     std::u16string className;
     std::u16string title;
@@ -68,6 +70,7 @@ struct Window {
     DWORD style;
     HWND parent;
     std::shared_ptr<Queue> queue;
+    HWND owner = nullptr;
 };
 
 struct WindowSystem {
@@ -145,6 +148,34 @@ void dropWindowLocked(HWND h)
     if (s.foreground == h) s.foreground = nullptr;
     std::erase_if(q->timers, [h](const Timer& t) { return t.hwnd == h; });
     std::erase_if(q->posted, [h](const MSG& m) { return m.hwnd == h; });
+}
+
+// Makes `to` (a known window, or null) the active window and tells both windows (see SetForegroundWindow);
+// called without the lock.
+void activate(HWND to)
+{
+    WindowSystem& s = ws();
+    auto self = currentQueue();
+    HWND from;
+    bool sendFrom = false, sendTo = false;
+    {
+        std::lock_guard<std::mutex> lk(s.lock);
+        from = s.foreground && findWindowLocked(s.foreground) ? s.foreground : nullptr;
+        if (from == to) return;
+        s.foreground = to;
+        if (Window* w = from ? findWindowLocked(from) : nullptr) sendFrom = w->queue == self;
+        if (Window* w = to ? findWindowLocked(to) : nullptr) sendTo = w->queue == self;
+    }
+    const auto tell = [](HWND window, bool send, WPARAM state, HWND other) {
+        const auto otherWindow = reinterpret_cast<LPARAM>(other);
+        if (send) {
+            SendMessageW(window, WM_ACTIVATE, state, otherWindow);
+        } else {
+            PostMessageW(window, WM_ACTIVATE, state, otherWindow);
+        }
+    };
+    if (from) tell(from, sendFrom, WA_INACTIVE, to);
+    if (to) tell(to, sendTo, WA_ACTIVE, from);
 }
 
 QueueHolder::~QueueHolder()
@@ -301,6 +332,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     auto q = ce::sys::currentQueue();
     HWND h;
     WNDPROC proc = nullptr;
+    bool topLevel = false;
     {
         std::lock_guard<std::mutex> lk(s.lock);
         std::u16string_view name = ce::sys::view16(className);
@@ -311,13 +343,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
             return nullptr;
         }
         if (parent && !ce::sys::knownWindowLocked(parent)) return nullptr;
+        topLevel = !(style & WS_CHILD) && (!parent || (style & WS_POPUP));
         h = reinterpret_cast<HWND>(s.nextHandle);
         s.nextHandle += 4;
         std::u16string cls;
         for (auto& c : s.classes)
             if (ce::sys::equalNoCase(c.name, name)) cls = c.name;
         s.windows.emplace(reinterpret_cast<std::uintptr_t>(h),
-                          Window{cls, std::u16string(ce::sys::view16(title)), proc, style, parent, q});
+                          Window{cls, std::u16string(ce::sys::view16(title)), proc, style, topLevel ? nullptr : parent,
+                                 q, topLevel ? parent : nullptr});
     }
     CREATESTRUCTW cs{param, instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                      title, className, exStyle};
@@ -327,10 +361,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::lock_guard<std::mutex> lk(s.lock);
-    if (!ce::sys::findWindowLocked(h)) return nullptr;  // destroyed while it was being created
-    if (style & WS_VISIBLE) s.foreground = h;
-    return h;
+    {
+        std::lock_guard<std::mutex> lk(s.lock);
+        if (!ce::sys::findWindowLocked(h)) return nullptr;  // destroyed while it was being created
+    }
+    if (topLevel && (style & WS_VISIBLE)) ce::sys::activate(h);
+    return IsWindow(h) ? h : nullptr;
 }
 
 BOOL DestroyWindow(HWND window)
@@ -354,8 +390,16 @@ BOOL DestroyWindow(HWND window)
     // The window hears WM_DESTROY while its children still exist (it may read them), then they go.
     proc(window, WM_DESTROY, 0, 0);
     for (HWND c : children) DestroyWindow(c);
-    std::lock_guard<std::mutex> lk(s.lock);
-    ce::sys::dropWindowLocked(window);
+    HWND owner = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(s.lock);
+        if (s.foreground == window) {
+            if (ce::sys::Window* w = ce::sys::findWindowLocked(window)) owner = w->owner;
+            if (owner && !ce::sys::findWindowLocked(owner)) owner = nullptr;
+        }
+        ce::sys::dropWindowLocked(window);
+    }
+    if (owner) ce::sys::activate(owner);
     return TRUE;
 }
 
@@ -591,11 +635,39 @@ HWND GetForegroundWindow()
 
 BOOL SetForegroundWindow(HWND window)
 {
+    {
+        auto& s = ws();
+        std::lock_guard<std::mutex> lk(s.lock);
+        if (!ce::sys::knownWindowLocked(window)) return FALSE;
+    }
+    ce::sys::activate(window);
+    return TRUE;
+}
+
+HWND GetActiveWindow() { return GetForegroundWindow(); }
+
+HWND SetActiveWindow(HWND window)
+{
+    HWND previous = GetForegroundWindow();
+    return SetForegroundWindow(window) ? previous : nullptr;
+}
+
+HWND GetAncestor(HWND window, UINT flags)
+{
     auto& s = ws();
     std::lock_guard<std::mutex> lk(s.lock);
-    if (!ce::sys::knownWindowLocked(window)) return FALSE;
-    s.foreground = window;
-    return TRUE;
+    ce::sys::Window* w = ce::sys::findWindowLocked(window);
+    if (!w) return nullptr;
+    if (flags == GA_PARENT) return w->parent;
+    if (flags != GA_ROOT) return nullptr;
+    // Parents form a tree: every parent existed before its child, so the walk ends.
+    while (w->parent) {
+        ce::sys::Window* up = ce::sys::findWindowLocked(w->parent);
+        if (!up) break;
+        window = w->parent;
+        w = up;
+    }
+    return window;
 }
 
 HCURSOR SetCursor(HCURSOR cursor)

@@ -33,7 +33,6 @@ using DWORD_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using DLGPROC = BOOL (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_SETREDRAW = 0x000B;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_PAINT = 0x000F;
@@ -46,9 +45,6 @@ inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_HOTKEY = 0x0312;
-
-inline constexpr WPARAM WA_INACTIVE = 0;
-inline constexpr WPARAM WA_ACTIVE = 1;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

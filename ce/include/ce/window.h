@@ -51,6 +51,7 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_USER = 0x0400;
 
+inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CHILD = 0x40000000u;
 inline constexpr DWORD WS_VISIBLE = 0x10000000u;
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
@@ -112,11 +113,14 @@ struct CREATESTRUCTW {
 // 0 with ERROR_CLASS_ALREADY_EXISTS when the name is taken.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
-// Sends WM_CREATE (a result of -1 refuses the window). WS_VISIBLE makes the window the foreground window.
+// Sends WM_CREATE (a result of -1 refuses the window). A window with no parent, or with WS_POPUP and not
+// WS_CHILD, is a top-level window (`parent` is then its owner); any other window with a parent is its child.
+// WS_VISIBLE activates a top-level window (see SetForegroundWindow).
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Only the owner thread may destroy a window; sends it WM_DESTROY, then destroys its children (the platform's
-// order: a window can still read its children while it handles WM_DESTROY).
+// order: a window can still read its children while it handles WM_DESTROY). When it was the active window,
+// its owner (when it has one) becomes active.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // Null `className` or `title` matches any.
@@ -147,8 +151,24 @@ LRESULT DispatchMessageW(const MSG* message);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr WPARAM WA_INACTIVE = 0;
+inline constexpr WPARAM WA_ACTIVE = 1;
+
+// The active window is the foreground window. Making another window active sends the one losing the
+// activation WM_ACTIVATE (WA_INACTIVE, the new window) and then the new one WM_ACTIVATE (WA_ACTIVE, the old
+// window or null); a window of another thread has the message posted instead, as it cannot be sent without
+// waiting for that thread. Making the active window active again sends nothing.
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
+HWND GetActiveWindow();
+// Returns the window that was active.
+HWND SetActiveWindow(HWND window);
+// GA_PARENT: the parent of a child window (null for a top-level one); GA_ROOT: the top-level window a window
+// belongs to, itself for a top-level one. Null for no window.
+inline constexpr UINT GA_PARENT = 1;
+inline constexpr UINT GA_ROOT = 2;
+HWND GetAncestor(HWND window, UINT flags);
 // Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 void keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo);

@@ -177,6 +177,65 @@ TEST_F(Windows, ForegroundEnumerationAndKeyStrokes)
     EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
+// Activation: WM_ACTIVATE to the window losing it and then to the one gaining it, each naming the other; a
+// visible child takes no activation; an active owned window gives it back to its owner when destroyed.
+struct Activation {
+    HWND window;
+    WPARAM state;
+    HWND other;
+    bool operator==(const Activation&) const = default;
+};
+std::vector<Activation> gActivations;
+
+LRESULT activationProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_ACTIVATE) gActivations.push_back({h, w, reinterpret_cast<HWND>(l)});
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(Windows, ActivationTellsTheWindowsThatLoseAndGainIt)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = activationProc;
+    wc.lpszClassName = u"ActivationClass";
+    RegisterClassW(&wc);
+    gActivations.clear();
+    const auto make = [](DWORD style, HWND parent) {
+        return CreateWindowExW(0, u"ActivationClass", u"", style, 0, 0, 1, 1, parent, nullptr, nullptr, nullptr);
+    };
+    HWND first = make(WS_VISIBLE, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), first);
+    HWND second = make(0, nullptr);  // not visible: not activated
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_EQ(SetActiveWindow(second), first);
+    EXPECT_EQ(gActivations,
+              (std::vector<Activation>{
+                  {first, WA_ACTIVE, nullptr}, {first, WA_INACTIVE, second}, {second, WA_ACTIVE, first}}));
+    gActivations.clear();
+    EXPECT_TRUE(SetForegroundWindow(second));  // already active: nothing is sent
+    HWND child = make(WS_CHILD | WS_VISIBLE, second);
+    HWND plain = make(WS_VISIBLE, second);  // a parent without WS_POPUP: a child too
+    EXPECT_EQ(GetForegroundWindow(), second);
+    EXPECT_TRUE(gActivations.empty());
+    EXPECT_EQ(GetAncestor(child, GA_ROOT), second);
+    EXPECT_EQ(GetAncestor(plain, GA_PARENT), second);
+    EXPECT_EQ(GetAncestor(second, GA_ROOT), second);
+    EXPECT_EQ(GetAncestor(second, GA_PARENT), nullptr);
+    // An owned pop-up: active when shown, its owner active again when it goes.
+    HWND popup = make(WS_POPUP | WS_VISIBLE, second);
+    EXPECT_EQ(GetAncestor(popup, GA_ROOT), popup);
+    EXPECT_EQ(FindWindowW(u"ActivationClass", nullptr), first);  // top-level windows, in creation order
+    DestroyWindow(popup);
+    EXPECT_EQ(GetForegroundWindow(), second);
+    EXPECT_EQ(gActivations,
+              (std::vector<Activation>{
+                  {second, WA_INACTIVE, popup}, {popup, WA_ACTIVE, second}, {second, WA_ACTIVE, nullptr}}));
+    DestroyWindow(second);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(child));
+    DestroyWindow(first);
+}
+
 TEST_F(Windows, QueueLimit)
 {
     int posted = 0;

@@ -176,6 +176,7 @@ TEST_F(OsuGui, HelpWithFlagGoesToTheForegroundWindow)
     other_ =
         CreateWindowExW(0, u"OsuGuiTestOther", u"Calendar", WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(GetForegroundWindow(), other_);
+    ceTestLogMessages(true);  // the log starts after the windows' activation
     EXPECT_EQ(OsuGuiShowHelp(1), 0);
     auto log = ceTestMessageLog();
     ASSERT_EQ(log.size(), 1u);
@@ -209,7 +210,8 @@ TEST_F(OsuGui, KeystrokeToAWindowBringsItForward)
     EXPECT_EQ(OsuGuiKeystroke(13, 1, other_), 0);
     EXPECT_EQ(GetForegroundWindow(), other_);
     EXPECT_EQ(ceTestKeystrokes().size(), 2u);
-    auto log = ceTestMessageLog();  // the strokes reach the foreground window
+    auto log = ceTestMessageLog();  // the strokes reach the foreground window, after its activation
+    std::erase_if(log, [](const CeTestMessage& m) { return m.message == WM_ACTIVATE; });
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].message, WM_KEYDOWN);
     EXPECT_EQ(log[1].message, WM_KEYUP);

@@ -158,9 +158,11 @@ int text_english_d(RuleState* state, RulePtr a, RulePtr b, RulePtr u, RulePtr)
                 if (coincide(s, m, bm, kInp) && litAt(s, bm, lit::K1)) m = afterInp(s, bm);
                 if (!coincide(s, m, bm, kInp)) v4m = scaleWordAt(s, m);
                 if (!v4m) {
-                    // The one-token abbreviation K15 is not filled: "m" and "mn" stand for million.
-                    if (SyncMark* e = matchLit(s, bm, K14)) {
-                        SyncMark* n = matchLit(s, e, lit::K18);
+                    // Million: the one-token abbreviation K15 ("m"), or K14 with K18 ("mn"); K15 is the
+                    // letter of K14, so "mn" is tried first and K15 stands alone.
+                    SyncMark* e = matchLit(s, bm, K14);
+                    SyncMark* n = e ? matchLit(s, e, lit::K18) : nullptr;
+                    if (n || (e = matchRun(s, bm, nrun::K15))) {
                         v4m = n ? n : e;
                         abbreviation = scale_abbr_run_a;
                     } else if ((v4m = matchLit(s, bm, scale_abbr_2a))) {

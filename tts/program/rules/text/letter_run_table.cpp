@@ -4,6 +4,7 @@
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 #include "tts/runtime/keyed_lookup.h"
 
@@ -39,6 +40,36 @@ Kind kindOf(int alt)
     return Kind::Dated;
 }
 constexpr int kAlternatives = 48, kFootAlternative = 17, kFeetAlternative = 18;
+// Alternatives 49 and 50: "no" read as "number" before a number ("No. 5"), "st" read as "saint" before a
+// capitalised name ("St. John") and as "street" after a word ("Main St").
+constexpr int kNumberAlternative = 49, kSaintAlternative = 50;
+constexpr Run kNumber = "number", kSaint = "saint", kStreet = "street";
+
+// The two six-letter words after which a unit is read without a number before it ("30 square km").
+constexpr Run kUnitWordSquare = "square", kUnitWordMetric = "metric";
+// The one-token literal that, with a digit after it, makes a wholly upper-case span a code to spell
+// ("MP-3", "F-16"), not a word to read.
+constexpr Run kCodeJoiner = "-";
+// Words before "No." at a sentence end after which it still means "number", and letter words after "No"
+// (without its full stop) that make it "number".
+constexpr int kWordsBeforeNumberAbbreviation = 389, kWordsAfterNumberAbbreviation = 392;
+
+// True when the word from a to b is exactly the run r.
+bool spanIsRun(RuleState* s, SyncMark* a, SyncMark* b, const Run& r)
+{
+    SyncMark* e = matchRun(s, a, r);
+    return e && coincide(s, e, b, kInp);
+}
+
+// Head statement 2: a span all in upper case followed by the code joiner and a digit is no key.
+bool upperCaseCode(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    SyncMark* j = matchRun(s, b, kCodeJoiner);
+    if (!j || !digitAt(s, j)) return false;
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp); m = afterInp(s, m))
+        if (letCase(inpAfter(s, m)) != kCaseUpper) return false;
+    return true;
+}
 
 bool afterNumber(RuleState* s)
 {
@@ -83,6 +114,57 @@ int table19_cond_f(RuleState* state, RulePtr a)
                 return int{kRuleFailed};
             return int{kRuleSuccess};
         }
+        return int{kRuleFailed};
+    });
+}
+
+int table19_cond_b(RuleState* state, RulePtr a, RulePtr b)
+{
+    // The listed two-token contexts: at B a full stop and a blank before a letter ("No. A12"); or, before
+    // A, "p." (a page) with, at B, a full stop and a blank, a colon and a blank, or a sentence end.
+    static constexpr Run kDotBlank = ". ", kPage = "p.", kColonBlank = ": ";
+    return runRule(state, [a, b](RuleState* s) {
+        SyncMark* bm = markOf(b);
+        SyncMark* e = matchRun(s, bm, kDotBlank);
+        bool match = e && isLetter(inpAfter(s, e));
+        if (!match && matchRunBack(markOf(a), kPage))
+            match =
+                matchRun(s, bm, kDotBlank) || matchRun(s, bm, kColonBlank) || text_literal_table(s, b) == kRuleSuccess;
+        if (!match) return int{kRuleFailed};
+        setShort(s, dsv::table19_state, 2);
+        return int{kRuleSuccess};
+    });
+}
+
+int table19_cond_d(RuleState* state, RulePtr a)
+{
+    return runRule(state, [a](RuleState* s) {
+        Locals<2> w(s);
+        if (text_prev_word_span(s, w[0], w[1], a) != kRuleSuccess) return int{kRuleFailed};
+        SyncMark* from = w[0]->value.pointer;
+        SyncMark* to = w[1]->value.pointer;
+        return spanIsRun(s, from, to, kUnitWordSquare) || spanIsRun(s, from, to, kUnitWordMetric) ? int{kRuleSuccess}
+                                                                                                  : int{kRuleFailed};
+    });
+}
+
+int table19_cond_g(RuleState* state, RulePtr a, RulePtr b, RulePtr flag)
+{
+    return runRule(state, [a, b, flag](RuleState* s) {
+        SyncMark* bm = markOf(b);
+        Locals<4> l(s);
+        if (litAt(s, bm, lit::K3) && !matchLit(s, afterInp(s, bm), lit::M23) && !(matchLit(s, bm, lit::M23))) {
+            if (text_literal_table(s, b) != kRuleSuccess) return int{kRuleSuccess};
+            return text_scan_to_pointer(s, l[0], l[1], a) == kRuleSuccess &&
+                    spanInWordList(s, l[0]->value.pointer, l[1]->value.pointer, kWordsBeforeNumberAbbreviation)
+                ? int{kRuleSuccess}
+                : int{kRuleFailed};
+        }
+        const std::int16_t sflag = flag ? flag->half : 0;
+        if (sflag != 1 && text_letter_test_a(s, b, l[2]) == kRuleSuccess) return int{kRuleSuccess};
+        if (text_letter_word_span(s, b, l[2], l[3]) == kRuleSuccess &&
+            spanInWordList(s, l[2]->value.pointer, l[3]->value.pointer, kWordsAfterNumberAbbreviation))
+            return int{kRuleSuccess};
         return int{kRuleFailed};
     });
 }
@@ -150,17 +232,38 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
         start->value.pointer = markOf(a);
         end->value.pointer = markOf(b);
         const bool capital = letCase(inpAfter(s, markOf(a))) == kCaseUpper;
+        if (upperCaseCode(s, markOf(a), markOf(b))) return int{kRuleFailed};
         rtSetWindow(s, start, end);
         if (rtLookupWindow(s, static_cast<std::uint32_t>(kTableLetterWords), nullptr, nullptr) != 0)
             return int{kRuleFailed};
         const int alt = s->control->lookupResult;
+        if (alt == kNumberAlternative) {
+            TypedValue digitTest{kTypeShort, 0, {}};
+            if (table19_cond_g(s, start, end, &digitTest) != kRuleSuccess) return int{kRuleFailed};
+            writeRun(s, start, end, kNumber);
+            table19_cond_b(s, start, end);
+            table19_cond_c(s, end);
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
+        }
+        if (alt == kSaintAlternative) {
+            Locals<2> w(s);
+            if (table19_cond_c(s, end) == kRuleSuccess)
+                writeRun(s, start, end, kSaint);
+            else if (text_scan_to_pointer(s, w[0], w[1], start) == kRuleSuccess)
+                writeRun(s, start, end, kStreet);
+            else
+                return int{kRuleFailed};
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
+        }
         if (alt < 1 || alt > kAlternatives) return int{kRuleFailed};
         switch (kindOf(alt)) {
         case Kind::Unit:
         case Kind::Fixed:
         case Kind::Foot:
-            // Units are read only right after a number ("15kg", "3 ft").
-            if (!afterNumber(s)) return int{kRuleFailed};
+            // Units are read only right after a number ("15kg", "3 ft") or after "square" and "metric".
+            if (!afterNumber(s) && table19_cond_d(s, start) != kRuleSuccess) return int{kRuleFailed};
             break;
         case Kind::Dated:
             // Month and day names only as a capitalised abbreviation before a full stop ("Jan.", "Mon.").

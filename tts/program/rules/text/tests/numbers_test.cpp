@@ -347,6 +347,15 @@ TEST_F(Numbers, LetterRunTable)
         {"a day name needs the full stop", "Sun x^", 3, kRuleFailed, "sun x"},
         {"a unit needs a number before it", "kg x^", 2, kRuleFailed, "kg x"},
         {"a word that is no key", "cat x^", 3, kRuleFailed, "cat x"},
+        // capitals before a joined digit are a code, not a word
+        {"a code of capitals", "DR-5 x^", 2, kRuleFailed, "dr-5 x"},
+        {"the same letters before a joined digit in lower case", "Dr-5 x^", 2, kRuleSuccess, "doctor-5 x"},
+        // "No" before a number, and "St" before a capitalised name
+        {"number before a number", "No. 5 x^", 2, kRuleSuccess, "number. 5 x"},
+        {"number before a roman numeral", "No ix x^", 2, kRuleSuccess, "number ix x"},
+        {"no before a word stays", "No one x^", 2, kRuleFailed, "no one x"},
+        {"no ending a sentence stays", "no.^", 2, kRuleFailed, "no."},
+        {"saint before a capitalised name", "St. John x^", 2, kRuleSuccess, "saint. john x"},
     };
     for (const Run& c : cases) {
         SCOPED_TRACE(c.name);

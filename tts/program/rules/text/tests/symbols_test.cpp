@@ -98,6 +98,10 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
         {"a day with its own ending", "June 22nd x", "june  twenty second x"},
         {"no listed word before the month", "in May 21 x", "in may  twenty one x"},
         {"an ordinal ending after a word", "the 3rd x", "the  third x"},
+        // abbreviations of table 19 that look at their neighbours
+        {"street after a word", "on Main St today", "on main street today"},
+        {"a unit after square", "30 square km x", " thirty square kilometers x"},
+        {"a unit without a number stays", "the km x", "the km x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -607,6 +607,63 @@ TEST_F(Shell, HelpStartsTheViewerAtItsAnchorAndTheWelcomeStoresItsChoice)
     EXPECT_EQ(stored.ShowSplash, 0);
 }
 
+// Activation: the main window keeps its tree selection when another window becomes active and selects it
+// again when it is active once more; the welcome dialog closes as OK as soon as it loses the activation; the options
+// dialog redraws the speaking-environment picture when it becomes active.
+TEST_F(Shell, ActivationKeepsTheTreeSelectionClosesTheWelcomeAndRedrawsTheEnvironment)
+{
+    writeOptions("\"ShowSplash\"=\"1\"\n\"SpeakingEnv\"=\"1\"\n");
+    start();
+    ASSERT_EQ(GetForegroundWindow(), g_shell.mainWindow);
+    HTREEITEM first = TreeView_GetRoot(g_shell.tree);
+    ASSERT_NE(first, nullptr);
+    TreeView_SelectItem(g_shell.tree, first);
+    ShowWelcome(g_shell.resources, g_shell.mainWindow);
+    HWND welcome = ceGuiFindDialog(127);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), welcome);
+    ASSERT_TRUE(ceGuiSetControl(GetDlgItem(welcome, 1014), u"1"));
+    TreeView_SelectItem(g_shell.tree, nullptr);  // while the main window is not active
+    // The user switches back to the main window: the welcome closes with OK and stores its check box.
+    SetForegroundWindow(g_shell.mainWindow);
+    EXPECT_EQ(g_shell.welcome, nullptr);
+    EXPECT_FALSE(IsWindow(welcome));
+    EXPECT_EQ(TreeView_GetSelection(g_shell.tree), first);
+    EXPECT_EQ(GetFocus(), g_shell.tree);
+    settle();
+    AppSettings stored{};
+    LoadAppSettings(&stored);
+    EXPECT_EQ(stored.ShowSplash, 0);
+
+    // Options: the environment picture follows the quiet button when the dialog becomes active again.
+    ASSERT_NE(ShowOptions(g_shell.resources, g_shell.mainWindow), nullptr);
+    SelectOptionsPage(1);
+    HWND page = g_shell.optionPages[1];
+    ASSERT_NE(page, nullptr);
+    const auto environmentText = [&] {
+        char16_t text[257] = {};
+        GetDlgItemTextW(page, 143, text, 257);
+        return std::u16string(text);
+    };
+    char16_t quiet[257], noisy[257];
+    LoadResString(9, quiet, 257);
+    LoadResString(8, noisy, 257);
+    ASSERT_NE(std::u16string(quiet), std::u16string(noisy));
+    EXPECT_EQ(environmentText(), quiet);
+    CheckDlgButton(page, 1016, BST_UNCHECKED);
+    CheckDlgButton(page, 1017, BST_CHECKED);
+    EXPECT_EQ(environmentText(), quiet);  // setting the buttons alone redraws nothing
+    const HBITMAP before = g_shell.environmentPicture;
+    SetForegroundWindow(g_shell.mainWindow);
+    EXPECT_EQ(environmentText(), quiet);
+    SetForegroundWindow(g_shell.options);
+    EXPECT_EQ(environmentText(), noisy);
+    EXPECT_NE(g_shell.environmentPicture, before);
+    SendMessageW(g_shell.options, WM_COMMAND, IDCANCEL, 0);
+    settle();
+    EXPECT_EQ(GetForegroundWindow(), g_shell.mainWindow);  // the owner is active again
+}
+
 class Recorder : public Shell {
 protected:
     // Opens the recorder on the answer file as the mail reply does, records the scripted audio and answers.

@@ -64,6 +64,12 @@ bool zerosAt(RuleState* s, SyncMark* m, int n)
     return true;
 }
 
+// m moved past the separators that stand there.
+SyncMark* overSeparators(RuleState* s, SyncMark* m)
+{
+    return skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+}
+
 // True when only sync marks lie between m and b.
 bool endsAt(RuleState* s, SyncMark* m, SyncMark* b) { return m && coincide(s, m, b, kInp); }
 
@@ -335,7 +341,9 @@ int mandarin_decimal_part(RuleState* state, RulePtr p, RulePtr b)
 int mandarin_mark_after_number(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
-        SyncMark* e = matchLit(s, markOf(b), lit::K6);
+        // The reading puts a separator between a digit chunk and the sign after it ("50%"): it is stepped
+        // over, or the mark would never be found after a number of running text.
+        SyncMark* e = matchLit(s, overSeparators(s, markOf(b)), lit::K6);
         if (!e) return int{kRuleFailed};
         store(s, b, e);
         // "50%": bai3fen1zhi1 wu3shi2; the percent sign stays after the number.
@@ -347,7 +355,7 @@ int mandarin_mark_after_number(RuleState* state, RulePtr a, RulePtr b)
 int mandarin_mark_letter_after_number(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
-        SyncMark* e = matchRun(s, markOf(b), nrun::K8);
+        SyncMark* e = matchRun(s, overSeparators(s, markOf(b)), nrun::K8);
         if (!e) return int{kRuleFailed};
         store(s, b, e);
         putRunBefore(s, b, nrun::mark_suffix_run);

@@ -137,6 +137,7 @@ TEST_F(DriverReadings, MandarinDatesMarksAndYears)
         {"month, day, year: the year moves first", "12/27/2026 x^",
          "er4ling2er4liu4 nian2 shi2er4 yue4/ er4shi2qi1 hao4/ x"},
         {"a percentage", "50% x^", "bai3fen1zhi1wu3shi2% x"},
+        {"a percentage after a separator", "50 % x^", "bai3fen1zhi1wu3shi2 % x"},
         {"degrees celsius",
          "25\xb0"
          "C x^",

@@ -194,7 +194,14 @@ int sentence_language_test(RuleState* state, RulePtr x)
         copyShort(s, tsv::language, tsv::language_mandarin);
         copyShort(s, sv::dialect, sv::dialect_mandarin);
         SyncMark* m = markOf(x);
-        if (templateForgn(s) == kForgnYes || contextAt(s, m, kEnglishContext3) || contextAt(s, m, kEnglishContext5)) {
+        if (templateForgn(s) == kForgnYes) {
+            becomeEnglish(s);
+            return int{kRuleSuccess};
+        }
+        // A symbol of English text in a group of its own: its English reading is a foreign word, as a letter's
+        // would be, so that it is pronounced the English way.
+        if (contextAt(s, m, kEnglishContext3) || contextAt(s, m, kEnglishContext5)) {
+            setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
             return int{kRuleSuccess};
         }

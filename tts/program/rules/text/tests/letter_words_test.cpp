@@ -165,7 +165,7 @@ TEST_F(LetterWords, LanguageOfEachStep)
         ASSERT_EQ(sentence_language_test(state, ptr(before(c.at))), kRuleSuccess);
         EXPECT_EQ(sv(tsv::language) == sv(sv::language_english), c.english);
         EXPECT_EQ(sv(sv::dialect), c.english ? sv(sv::dialect_english) : sv(sv::dialect_mandarin));
-        if (c.english && c.at == 0) {
+        if (c.english) {
             EXPECT_EQ(templateField(field::word::forgn), 1);
         }
     }

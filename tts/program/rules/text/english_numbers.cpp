@@ -28,6 +28,21 @@ bool pluralEndingAt(RuleState* s, SyncMark* m)
     return text_char_test(s, &end) == kRuleSuccess;
 }
 
+// The scale words after which an ordinal takes J4: "thousand", and "illion" after m, b or tr.
+constexpr Run ordinal_word_8 = "thousand", ordinal_word_6 = "illion", ordinal_word_6_prefix = "tr", K19 = "b";
+
+// True when non-letters stand before m and the letters before them end with a scale word.
+bool afterScaleWord(SyncMark* m)
+{
+    TokenNode* t = inpBefore(m);
+    if (!t || isLetter(t)) return false;
+    for (; t && !isLetter(t); t = inpBefore(m)) m = tokenPrevMark(t);
+    if (matchRunBack(m, ordinal_word_8)) return true;
+    SyncMark* p = matchRunBack(m, ordinal_word_6);
+    if (!p) return false;
+    return matchRunBack(p, K19) || matchRunBack(p, nrun::K15) || matchRunBack(p, ordinal_word_6_prefix);
+}
+
 // The ordinal ending a last digit d takes (N1, N2, N3 after 1, 2, 3; N4 after 5 and 9), matched at m.
 SyncMark* ownEndingAt(RuleState* s, int d, SyncMark* m)
 {
@@ -74,6 +89,12 @@ int text_english_i(RuleState* state, RulePtr a, RulePtr b)
             writeLit(s, a, end, ordinalLiteral(d));
             store(s, b, end->value.pointer);
             input_rewrite(s, a);
+            // After a scale word: "1001st" one thousand and first. J4 gets a blank before it, since the
+            // zeros between the scale word and the ordinal are taken out after the number is read.
+            if (afterScaleWord(am)) {
+                putListBefore(s, a, lit::J3);
+                putRunBefore(s, a, nrun::J4);
+            }
             return int{kRuleSuccess};
         }
         text_table_20(s, a, b);

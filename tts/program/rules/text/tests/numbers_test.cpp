@@ -77,6 +77,8 @@ TEST_F(Numbers, EnglishNumbersBecomeWords)
         {"twentieth", "20th x^", "twentieth x"},
         {"twenty-first", "21st x^", "twenty first x"},
         {"the zeros before an ending go", "100th x^", " one hundredth x"},
+        {"an ordinal after a thousand", "1001st x^", " one thousand and  first x"},
+        {"an ordinal after a million", "2000003rd x^", " two million and  third x"},
         // decimals and digit strings
         {"a decimal part", "3.14 x^", " three point one four x"},
         {"zero point five", "0.5 x^", " zero point five x"},

@@ -49,7 +49,8 @@ std::int32_t slopeAt(std::int32_t v) { return interpolate(kSlopeTable, std::clam
 
 int rtNatTable101(RuleState*, TypedValue* x, TypedValue* out)
 {
-    setShort(out, kTable101[std::clamp(numberOf(x), 0, 100)]);
+    // The baseline is stored whole into a long result (the voice's Midline), as a short otherwise.
+    setNumber(out, kTable101[std::clamp(numberOf(x), 0, 100)]);
     return 0;
 }
 

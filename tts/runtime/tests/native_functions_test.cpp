@@ -74,6 +74,14 @@ TEST(NativeFunctions, Table101ClampsItsIndex)
     EXPECT_EQ(table101(3), 407);
 }
 
+// The voice's Midline is a long: the baseline reached it as 0 when the table wrote only the short half.
+TEST(NativeFunctions, Table101FillsALongResult)
+{
+    TypedValue in = shortValue(3), out = longValue(0);
+    rtNatTable101(nullptr, &in, &out);
+    EXPECT_EQ(out.value.longValue, 407);
+}
+
 TEST(NativeFunctions, Table151WritesALong)
 {
     TypedValue in = shortValue(-1), out = longValue(-7);

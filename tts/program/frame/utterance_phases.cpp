@@ -195,11 +195,17 @@ int pronunciation_prelude(RuleState* s)
     return kRuleSuccess;
 }
 
-// Stress one word ahead of the word being timed, pronunciation two words ahead.
+// Stress one word ahead of the word being timed, pronunciation two words ahead. Without a word after the
+// current one both windows end at the current word: the only word of an utterance is pronounced too (the
+// windows would otherwise keep the ends they had in an earlier utterance, whose marks may be gone).
 void word_scan(RuleState* s)
 {
     TokenNode* next = tokenAfter(overMarks(s, at(s, pv::word_end), kWord), kWord);
-    if (!next) return;
+    if (!next) {
+        place(s, pv::stress_window_end, at(s, pv::word_end));
+        place(s, pv::pron_window_end, at(s, pv::word_end));
+        return;
+    }
     SyncMark* afterNext = tokenNextMark(next);
     place(s, pv::stress_window_end, afterNext);
     TokenNode* second = tokenAfter(overMarks(s, afterNext, kWord), kWord);

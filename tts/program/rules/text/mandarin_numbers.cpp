@@ -64,6 +64,15 @@ bool zerosAt(RuleState* s, SyncMark* m, int n)
     return true;
 }
 
+// Reads the digit from a to v1 that a place word follows (hundreds, thousands, ten-thousands, hundred-
+// millions): a 2 there is liang3, not er4 ("2000" liang3 qian1, "20000" liang3 wan4).
+void readPlaceDigit(RuleState* s, TypedValue* a, TypedValue* v1)
+{
+    static constexpr Run kLiang = "liang3";
+    const bool two = digitIs(s, markOf(a), 2);
+    if (text_table_24(s, a, v1) == kRuleSuccess && two) writeRun(s, a, v1, kLiang);
+}
+
 // m moved past the separators that stand there.
 SyncMark* overSeparators(RuleState* s, SyncMark* m)
 {
@@ -156,7 +165,7 @@ int mandarin_digits_3(RuleState* state, RulePtr a, RulePtr b)
             text_mandarin_e(s, v1, b);
             return int{kRuleSuccess};
         }
-        text_table_24(s, a, v1);
+        readPlaceDigit(s, a, v1);
         putListBefore(s, v1, nlit::place_100);
         SyncMark* m = v1->value.pointer;
         if (zerosAt(s, m, 2)) return int{kRuleSuccess};
@@ -196,7 +205,8 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
             return int{kRuleSuccess};
         }
         if (endsAt(s, afterInp(s, am), bm)) {
-            text_table_24(s, a, b);
+            // One digit here is the high group of a longer number, before its place word.
+            readPlaceDigit(s, a, b);
             return int{kRuleSuccess};
         }
         if (endsAt(s, tokensAfter(s, am, 2), bm)) {
@@ -209,7 +219,7 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
         }
         v1->value.pointer = afterInp(s, am);
         if (!v1->value.pointer) return int{kRuleSuccess};
-        text_table_24(s, a, v1);
+        readPlaceDigit(s, a, v1);
         putListBefore(s, v1, nlit::place_1000);
         SyncMark* m = v1->value.pointer;
         if (zerosAt(s, m, 3)) return int{kRuleSuccess};
@@ -284,7 +294,7 @@ int mandarin_digits_9_12(RuleState* state, RulePtr a, RulePtr b)
         TypedValue* v1 = l[0];
         v1->value.pointer = low;
         switch (getShort(s, dsv::digit_count)) {
-        case 9: text_table_24(s, a, v1); break;
+        case 9: readPlaceDigit(s, a, v1); break;
         case 10: text_mandarin_e(s, a, v1); break;
         case 11: mandarin_digits_3(s, a, v1); break;
         default: mandarin_digits_1_4(s, a, v1); break;

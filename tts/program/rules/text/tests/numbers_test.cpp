@@ -105,12 +105,16 @@ TEST_F(Numbers, MandarinNumbersBecomeSyllables)
         {"a zero inside three digits", "105 x^", "yi1 bai3ling2wu3 x"},
         {"one hundred and ten", "110 x^", "yi1 bai3 yi1shi2 x"},
         {"a round thousand", "1000 x^", "yi1 qian1 x"},
-        {"a zero before the tens", "2026 x^", "er4 qian1ling2 er4shi2liu4 x"},
+        {"a zero before the tens", "2026 x^", "liang3 qian1ling2 er4shi2liu4 x"},
         {"two zeros inside four digits", "1005 x^", "yi1 qian1ling2 wu3 x"},
         {"ten thousand", "10000 x^", "yi1 wan4 x"},
-        {"five digits", "12345 x^", "yi1 wan4er4 qian1san1 bai3 si4shi2wu3 x"},
+        {"five digits", "12345 x^", "yi1 wan4liang3 qian1san1 bai3 si4shi2wu3 x"},
         {"a hundred thousand", "100000 x^", "shi2 wan4 x"},
-        {"nine digits", "123456789 x^", "yi1 yi4 er4 qian1san1 bai3 si4shi2wu3 wan4liu4 qian1qi1 bai3 ba1shi2jiu3 x"},
+        {"nine digits", "123456789 x^",
+         "yi1 yi4 liang3 qian1san1 bai3 si4shi2wu3 wan4liu4 qian1qi1 bai3 ba1shi2jiu3 x"},
+        {"a two before a place word is liang3", "200 x^", "liang3 bai3 x"},
+        {"and before ten thousand", "20000 x^", "liang3 wan4 x"},
+        {"but not in the tens and units", "22 x^", "er4shi2er4 x"},
         {"a decimal part", "3.14 x^", "san1dian3yi1si4 x"},
         {"a leading zero reads digit by digit", "0123 x^", "ling2yi1er4san1 x"},
         {"groups separated by commas", "1,234,567 x^", "yi1 bai3 er4shi2san1 wan4si4 qian1wu3 bai3 liu4shi2qi1 x"},
@@ -121,7 +125,7 @@ TEST_F(Numbers, MandarinNumbersBecomeSyllables)
         EXPECT_EQ(read(c.text, true, nullptr, 0), c.expected);
     }
     EXPECT_EQ(read("2026 x^", true), "er4ling2er4liu4 x");
-    EXPECT_EQ(read("12345 x^", true), "yi1 wan4er4 qian1san1 bai3 si4shi2wu3 x");
+    EXPECT_EQ(read("12345 x^", true), "yi1 wan4liang3 qian1san1 bai3 si4shi2wu3 x");
 }
 
 TEST_F(Numbers, TheDriverTakesOnlyADigitWithTextAfterIt)

@@ -189,6 +189,28 @@ TEST_F(UtterancePhases, EnglishSyllablesAreTimedUnderEnglishThenMandarinAgain)
     EXPECT_EQ(targets, 2);
 }
 
+// The only word of an utterance is pronounced and stressed: with no word after it, both windows end at it
+// (they kept an earlier utterance's ends, here the start of the text, and nothing was pronounced).
+TEST_F(UtterancePhases, OneWordUtteranceIsPronounced)
+{
+    rtClearStreams(state, kStreamCount, kLiteralPool[1].data);
+    auto words = build(kWord, {1});
+    pointerValue(state, pv::pronunciation_start) = begin();
+    pointerValue(state, pv::utterance_end) = end();
+    pointerValue(state, pv::pron_window_end) = begin();
+    pointerValue(state, pv::stress_window_end) = begin();
+    SyncMark* pronounced = nullptr;
+    SyncMark* stressed = nullptr;
+    setRuleAction("pronounce_words", [&] { pronounced = pointerValue(state, pv::pron_window_end); });
+    setRuleAction("pronounce_stress", [&] { stressed = pointerValue(state, pv::stress_window_end); });
+    setRuleAction("read_sentence", [&] { pointerValue(state, pv::resume_position) = begin(); });
+    setRuleAction("text_analysis", [&] { sv(sv::words_found) = 1; });
+    TypedValue mode{kTypeShort, 0, {}};
+    EXPECT_EQ(utterance_main(state, &mode), kRuleSuccess);
+    EXPECT_EQ(pronounced, words[1]);
+    EXPECT_EQ(stressed, words[1]);
+}
+
 int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)
 {
     static_cast<std::vector<std::pair<std::uint32_t, std::uint32_t>>*>(data)->push_back({name, time});

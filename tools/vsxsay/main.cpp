@@ -174,6 +174,17 @@ int main(int argc, char** argv)
     vsxRegisterCallback2(h, &onNotification, 0, 0, nullptr);
     const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
     const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
+    // The file device appends what it plays: an output file starts empty, so an earlier run's samples (or a
+    // stale raw file beside a WAV) never end up in front of this text's.
+    if (!out.empty()) {
+        std::FILE* f = std::fopen(pcm.c_str(), "wb");
+        if (!f) {
+            std::fprintf(stderr, "vsxsay: cannot write %s\n", pcm.c_str());
+            vsxDelete2(h);
+            return 1;
+        }
+        std::fclose(f);
+    }
     AudioFormat format = kDefaultAudioFormat;
     format.sampleRate = static_cast<std::uint32_t>(rate);
     format.deviceName = deviceName.c_str();

@@ -1,6 +1,9 @@
 // English break priorities: the first-chance predicate for coordinators at a phrase's end, and the
 // second-chance predicates before prepositions, wh-words, "that", negations, coordinators, subjects, verbs
 // and comparisons (2 to 4; 1 the strongest), with the shared noun-phrase and coordinator tests.
+#include <cstring>
+#include <string>
+
 #include "../../frame/rule_authoring.h"
 #include "phrase_rules.h"
 #include "word_class_passes.h"
@@ -61,16 +64,138 @@ bool beNotTest(const WordContext& c, int k)
     return c.cat(k, {"not"}) && c.sub(k - 1, {"be"});
 }
 
+// The word's letters, lower case ("" for no word), and the text of the phrase's words around word k joined
+// by single blanks, as the literals of these rules read it.
+std::string txt(const WordContext& c, int k)
+{
+    TokenNode* w = c.at(k);
+    if (!w) return {};
+    std::string t = tts::program::wordclass::lettersBetween(c.s, tokenPrevMark(w), tokenNextMark(w)).text;
+    for (char& ch : t)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return t;
+}
+bool is(const WordContext& c, int k, std::initializer_list<const char*> forms)
+{
+    const std::string t = txt(c, k);
+    for (const char* f : forms)
+        if (c.at(k) && t == f) return true;
+    return false;
+}
+bool begins(const WordContext& c, int k, const char* head) { return c.at(k) && txt(c, k).rfind(head, 0) == 0; }
+// The words from k on (to the phrase's end), joined.
+std::string textFrom(const WordContext& c, int k)
+{
+    std::string out;
+    for (int j = k; c.at(j); ++j) out += (j == k ? "" : " ") + txt(c, j);
+    return out;
+}
+// The words before k (from the phrase's start), joined, with the blank before k.
+std::string textBefore(const WordContext& c, int k)
+{
+    std::string out;
+    for (int j = 0; j < k && c.at(j); ++j) out += txt(c, j) + " ";
+    return out;
+}
+bool endsWith(const std::string& t, const std::string& tail)
+{
+    return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+}
+bool adverbListed(const WordContext& c, int k)
+{
+    if (!c.at(k)) return false;
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+    a.value.pointer = c.start(k);
+    b.value.pointer = c.end(k);
+    return adverb_list_test(c.s, &a, &b) == kRuleSuccess;
+}
+bool subcatListed(const WordContext& c, int k)
+{
+    if (!c.at(k)) return false;
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+    a.value.pointer = c.start(k);
+    b.value.pointer = c.end(k);
+    return wordclass_subcat_list_test(c.s, &a, &b) == kRuleSuccess;
+}
+bool inWordList(const WordContext& c, int k, int list)
+{
+    return c.at(k) && spanInWordList(c.s, c.start(k), c.end(k), list);
+}
+
+// Word lists of the priority rules.
+constexpr int kClauseAdverbs = 395, kLyBeforeClause = 396, kWordsBeforeClause = 397, kFractions = 398;
+constexpr int kPrepsKeepingSubjObj = 249, kObjectBeforeSubjVerbs = 393, kObjectToVerbs = 394;
+
+// The literals of the rules (lower-case letters, a blank between words).
+constexpr const char* kAsWell = "as well";  // en_prio_so_as 1: "... is as well ..." keeps no break
+constexpr const char* kAsWellBefore[] = {"s ", "e "};
+constexpr const char* kSoBecause = "because";
+constexpr const char* kAsSoonLong[] = {"soon", "long"};  // "as soon as", "as long as"
+constexpr const char* kHence = "hence";
+constexpr const char* kExcept = "except";  // en_prio_prep A
+constexpr const char* kExceptFor = "for";
+constexpr const char* kInOrder = "order ";  // "in order to": the input after the preposition
+constexpr const char* kAfter = "after";
+constexpr const char* kSoonAfter = "soon";
+constexpr const char* kAfterWhen = "when";
+constexpr const char* kOfWhether = "whether";
+constexpr const char* kToWhatever = "whatever";
+constexpr const char* kTimeTo = "time";
+constexpr const char* kInSum[] = {"in", "sum"};  // D and its next word
+constexpr const char* kByIng = "by";  // E
+constexpr const char* kProvided = "provid";  // F: "provided that"
+constexpr const char* kInsteadOf = "instead of";
+constexpr const char* kWithRespectTo = "with respect to";
+constexpr const char* kWhPrefixes[] = {"how", "where"};  // however, whereas: no wh priority
+constexpr const char* kThatBefore[] = {"so ", "ow "};  // "so that", "now that"
+constexpr const char* kNotSince = "since";
+constexpr const char* kNotOnly[] = {"only", "even", "just"};
+constexpr const char* kIfPrefix[] = {"if", "inste"};  // en_prio_adjust 2: a one-token literal and its follower
+constexpr const char* kBeforeLy[] = {"not ", "almost ", "nearly ", "quite "};
+constexpr const char* kSoonBefore = "soon ";  // en_prio_adjust 3b
+constexpr const char* kSoLong = "so long";  // en_prio_adjust 3c
+constexpr const char* kCoordA = "yet";
+constexpr const char* kCoordB = "but";
+constexpr const char* kButAfterVerb[] = {"a", "an", "the", "others", "all"};
+constexpr const char* kSomePrefix = "some";
+constexpr const char* kInstead = "instead";  // en_prio_coord 4 (a coordinator of list 412 that opens a clause)
+constexpr const char* kCoordWe = "we";
+constexpr const char* kCoordK = "and";
+constexpr const char* kAndA[] = {"a", "an"};
+constexpr const char* kCoordD = "or";
+constexpr const char* kOrSo = "so";
+constexpr const char* kOrFixed[] = {"else", "maybe", "less", "more"};
+constexpr const char* kOrAnother = "another";
+constexpr const char* kSubjWere = "were";
+constexpr const char* kSubjTo = "to";
+constexpr const char* kSubjThen = "then";
+constexpr const char* kVerbSaid = "said";
+constexpr const char* kVerbOf = "of";
+constexpr const char* kAuxForms[] = {"had", "have", "having", "being", "been", "done"};
+constexpr const char* kDoH = "do";
+constexpr const char* kDoTails[] = {"ne", "ing"};
+constexpr const char* kThanUsual = "usual";
+constexpr const char* kThanTheOne = "on";
+constexpr const char* kRatherThan[] = {"rather", "than"};
+constexpr const char* kAsThough[] = {"as", "though"};
+constexpr const char* kAccording = "according";  // wordctx_english_h: "according to" and a name
+constexpr const char* kAccordingTo = "to";
+
 Prio prioSoAs(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
+    const std::string before = textBefore(c, i);
+    for (const char* b : kAsWellBefore)
+        if (endsWith(before, b) && textFrom(c, i).rfind(kAsWell, 0) == 0) return give(kNoValue);
     if (c.sub(i, {"subord"})) return give(2);
     if (c.sub(i, {"so"})) {
         if (c.sub(i + 1, {"that"})) {
             *windowEnd = c.end(i + 1);
             return give(2);
         }
+        if (inWordList(c, i + 1, kClauseAdverbs)) return give(2);
         if (c.at(i + 1) && categoryTest(c, i + 1)) return give(2);
+        if (is(c, i + 1, {kSoBecause})) return give(2);
         return give(kNoValue);
     }
     if (c.sub(i, {"as"})) {
@@ -83,6 +208,16 @@ Prio prioSoAs(const WordContext& c, SyncMark** windowEnd)
             return give(beNotTest(c, i - 1) ? kNoValue : 2);
         }
         if (c.cat(i + 1, {"prep"})) return give(2);
+        if (c.sub(i + 2, {"as"}) && is(c, i + 1, {kAsSoonLong[0], kAsSoonLong[1]}))
+            return give(beNotTest(c, i - 1) ? kNoValue : 2);
+        return give(kNoValue);
+    }
+    if (is(c, i, {kHence})) {
+        if (c.cat(i + 1, {"noun", "verb"}) && c.sub(i + 1, {"ing"})) return give(2);
+        if (c.sub(i + 1, {"as", "ing", "so", "subj", "subord"}) ||
+            c.cat(i + 1, {"comp", "prep", "pro2", "quant", "wh"}))
+            return give(2);
+        if (inWordList(c, i + 1, kClauseAdverbs)) return give(2);
         return give(kNoValue);
     }
     return kFail;
@@ -102,22 +237,58 @@ Prio prioInf(const WordContext& c)
     return kFail;
 }
 
-Prio prioPrep(const WordContext& c)
+Prio prioPrep(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
     if (!c.cat(i, {"prep"})) return kFail;
     if (c.cat(i - 1, {"not"}) || c.sub(i - 1, {"be"})) return give(kNoValue);
+    if (is(c, i, {kExcept})) return give(c.cat(i + 1, {"comp"}) || is(c, i + 1, {kExceptFor}) ? 2 : kNoValue);
+    if (c.at(i - 1) && !c.cat(i - 1, {"verb"}) && textFrom(c, i + 1).rfind(kInOrder, 0) == 0) return give(2);
     if (c.cat(i + 1, {"prep"}) || c.cat(i - 1, {"prep"})) return give(kNoValue);
     TokenNode* w = c.at(i);
     auto clauseFollows = [&] { return verbIng(c, i + 1) || c.sub(i + 1, {"subj"}) || c.cat(i + 1, {"prep", "pro2"}); };
     if (wordTextIs(c.s, w, plit::prep_before)) return give(clauseFollows() ? 2 : kNoValue);
-    if (c.sub(i, {"of"})) return give(c.cat(i + 1, {"wh"}) ? 4 : kNoValue);
+    if (is(c, i, {kAfter})) {
+        if (is(c, i - 1, {kSoonAfter})) return give(kNoValue);
+        if (clauseFollows()) return give(2);
+        if (c.cat(i + 1, {"wh"})) {
+            if (!c.cat(i - 1, {"verb"})) return give(2);
+            return give(is(c, i + 1, {kAfterWhen}) ? 2 : kNoValue);
+        }
+        return give(kNoValue);
+    }
+    if (c.sub(i, {"of"})) return give(c.cat(i + 1, {"wh"}) || is(c, i + 1, {kOfWhether}) ? 4 : kNoValue);
     if (wordTextIs(c.s, w, plit::prep_to)) {
         if (c.cat(i + 1, {"comp"})) return give(2);
         if (verbIng(c, i + 1)) return give(3);
+        if (is(c, i + 1, {kToWhatever})) {
+            *windowEnd = c.end(i + 1);
+            return give(2);
+        }
         return give(kNoValue);
     }
-    if (c.sub(i, {"inf"})) return give(c.cat(i - 1, {"noun", "adv"}) ? 3 : kNoValue);
+    if (c.sub(i, {"inf"})) {
+        if (!c.cat(i - 1, {"noun", "adv"})) return give(kNoValue);
+        return give(is(c, i - 1, {kTimeTo}) ? kNoValue : 3);
+    }
+    if (is(c, i, {kInSum[0]})) return give(is(c, i + 1, {kInSum[1]}) ? 2 : kNoValue);
+    if (begins(c, i, kByIng)) return give(verbIng(c, i + 1) ? 3 : kNoValue);
+    if (begins(c, i, kProvided)) return give(c.cat(i + 1, {"comp"}) ? 2 : kNoValue);
+    if (c.at(i + 1) && txt(c, i) + " " + txt(c, i + 1) == kInsteadOf) {
+        *windowEnd = c.end(i + 1);
+        return give(2);
+    }
+    {
+        const std::string from = textFrom(c, i);
+        const std::string lit = kWithRespectTo;
+        if (from.rfind(lit, 0) == 0 && (from.size() == lit.size() || from[lit.size()] == ' ')) {
+            int k = i;
+            for (std::size_t used = txt(c, i).size(); used < lit.size() && c.at(k + 1); used += 1 + txt(c, k).size())
+                ++k;
+            *windowEnd = c.end(k);
+            return give(2);
+        }
+    }
     return give(kNoValue);
 }
 
@@ -127,6 +298,8 @@ Prio prioWh(const WordContext& c)
     if (!c.cat(i, {"wh"})) return kFail;
     if (c.cat(i - 1, {"prep"})) return give(kNoValue);
     if (c.cat(i + 1, {"not"})) return give(2);
+    for (const char* p : kWhPrefixes)
+        if (begins(c, i, p) && txt(c, i).size() > std::strlen(p)) return give(kNoValue);
     if (c.sub(i - 1, {"ing"})) return give(4);
     if (c.cat(i - 1, {"verb"})) return give(kNoValue);
     return give(3);
@@ -136,6 +309,9 @@ Prio prioThat(const WordContext& c)
 {
     const int i = c.i;
     if (!c.sub(i, {"that"})) return kFail;
+    const std::string before = textBefore(c, i);
+    for (const char* b : kThatBefore)
+        if (endsWith(before, b)) return give(kNoValue);
     if (c.cat(i, {"comp"})) return give(2);
     if (c.cat(i - 1, {"noun", "adj", "noun_adj"})) return give(2);
     if (c.cat(i + 1, {"verb"}) && c.sub(i + 1, {"ing"})) return give(2);
@@ -156,42 +332,130 @@ Prio prioNot(const WordContext& c)
     if (c.cat(i - 1, {"aux"})) return give(kNoValue);
     if (c.cat(i + 1, {"prep"})) {
         if (!c.sub(i + 1, {"inf"})) return give(3);
-        if (c.cat(i - 1, {"adj", "noun", "noun_adj", "pro"}) && !c.sub(0, {"subord", "as"}) && !c.cat(0, {"wh"}))
+        if (c.cat(i - 1, {"adj", "noun", "noun_adj", "pro"}) && !c.sub(0, {"subord", "as"}) && !c.cat(0, {"wh"}) &&
+            !begins(c, 0, kNotSince))
             return give(3);
         return give(kNoValue);
     }
     TokenNode* next = c.at(i + 1);
-    return give(wordTextIs(c.s, next, plit::not_only) ? 2 : kNoValue);
+    return give(wordTextIs(c.s, next, plit::not_only) || is(c, i + 1, {kNotOnly[1], kNotOnly[2]}) ? 2 : kNoValue);
+}
+
+// After the first group: a listed ly-adverb or clause word before w takes the break with it.
+void prioAdjust(RuleState* s, const WordContext& c)
+{
+    const int i = c.i, p = i - 1;
+    if (!c.at(p)) return;
+    const bool opener =
+        c.cat(i, {"wh"}) || c.sub(i, {"subord"}) || begins(c, i, kIfPrefix[0]) || begins(c, i, kIfPrefix[1]);
+    if (opener && c.sub(p, {"ly"}) && inWordList(c, p, kLyBeforeClause)) {
+        const std::string before = textBefore(c, p);
+        for (const char* b : kBeforeLy)
+            if (endsWith(before, b)) return;
+        if (c.cat(p - 1, {"adv"}))
+            place(s, pv::cur_word_start, c.start(p));
+        else
+            setShort(s, sv::break_value, 0);
+        return;
+    }
+    int a = -1;  // the word index the anchor stands before
+    bool moveStart = false;
+    if (inWordList(c, p, kWordsBeforeClause)) {
+        a = p;
+        moveStart = true;
+    } else if (endsWith(textBefore(c, i), kSoonBefore) && !c.cat(p, {"noun"})) {
+        a = p;
+    } else if (p >= 1 && txt(c, p - 1) + " " + txt(c, p) == kSoLong) {
+        a = p - 1;
+    }
+    if (a < 0) return;
+    if (c.cat(a - 1, {"not"})) --a;
+    if (c.sub(a - 1, {"be"}) || (c.cat(a - 1, {"adv"}) && c.sub(a - 2, {"be"}))) {
+        setShort(s, sv::break_value, 0);
+        return;
+    }
+    if (a != i && getShort(s, sv::break_value) == 0 && !c.cat(i, {"prep"}) && !c.sub(i, {"as", "neg"}))
+        setShort(s, sv::break_value, 2);
+    if (moveStart) place(s, pv::cur_word_start, c.start(p));
 }
 
 // The second group, asked when at least three words follow w.
-Prio prioCoord(const WordContext& c)
+Prio prioCoord(const WordContext& c, SyncMark** windowEnd)
 {
-    const int i = c.i;
+    const int i = c.i, p = i - 1, q = i + 1;
     if (!c.sub(i, {"coord"})) return kFail;
-    if (c.sub(i + 1, {"be"}) && c.is(i + 1, field::word::contrac, {"auxil"})) return give(2);
-    if (c.cat(i + 1, {"pro"})) {
-        if (c.sub(i + 1, {"obj", "refl"})) return give(kNoValue);
-        if (c.at(i - 1) && !c.cat(i - 1, {"noun", "pro"})) return give(2);
-        if (c.sub(i - 1, {"obj"})) return give(2);
-        if (c.sub(i + 1, {"subj"}) && c.is(i + 1, field::word::number, {"sg"}) && c.cat(i + 2, {"aux", "verb"}) &&
-            c.is(i + 2, field::word::number, {"sg"}))
+    if (begins(c, i, kCoordA)) return give(c.cat(q, {"aux", "verb"}) || adverbListed(c, q) ? 2 : 4);
+    if (begins(c, i, kCoordB)) {
+        if (c.sub(p, {"be", "hav"})) return give(kNoValue);
+        if (c.cat(p, {"verb"}) &&
+            is(c, q, {kButAfterVerb[0], kButAfterVerb[1], kButAfterVerb[2], kButAfterVerb[3], kButAfterVerb[4]}))
+            return give(kNoValue);
+        if (c.cat(q, {"pro"}) && c.sub(q, {"obj", "refl"})) return give(kNoValue);
+        if (c.cat(p, {"adv"}) && c.cat(q, {"adv"})) return give(kNoValue);
+        if ((c.cat(p, {"prep"}) && c.cat(q, {"prep"})) || (c.cat(p, {"adj"}) && c.cat(q, {"adj"}))) return give(4);
+        if (c.cat(p, {"noun"}) && c.cat(p - 1, {"quant"})) return give(kNoValue);
+        if (c.cat(p, {"pro2"}) && !begins(c, p, kSomePrefix)) return give(kNoValue);
+        return give(2);
+    }
+    if (begins(c, i, kInstead)) return give(2);
+    if (c.sub(q, {"be"}) && c.is(q, field::word::contrac, {"auxil"})) return give(2);
+    if (c.cat(q, {"pro"})) {
+        if (c.sub(q, {"obj", "refl"})) return give(kNoValue);
+        if (begins(c, q, kCoordWe)) return give(2);
+        if (c.at(p) && !c.cat(p, {"noun", "pro"})) return give(2);
+        if (c.sub(p, {"obj"})) return give(2);
+        if (c.sub(q, {"subj"}) && c.is(q, field::word::number, {"sg"}) && c.cat(q + 1, {"aux", "verb"}) &&
+            c.is(q + 1, field::word::number, {"sg"}))
             return give(2);
         return give(kNoValue);
     }
-    TokenNode* prev = c.at(i - 1);
-    TokenNode* next = c.at(i + 1);
+    if (adverbListed(c, q)) return give(2);
+    TokenNode* prev = c.at(p);
+    TokenNode* next = c.at(q);
     if (prev && next &&
         (tokenField(kWord, prev, field::word::category) == tokenField(kWord, next, field::word::category) ||
-         (c.cat(i - 1, {"undef"}) && c.cat(i + 1, {"noun"})) || (c.cat(i - 1, {"noun"}) && c.cat(i + 1, {"undef"}))))
+         (c.cat(p, {"undef"}) && c.cat(q, {"noun"})) || (c.cat(p, {"noun"}) && c.cat(q, {"undef"}))))
         return give(kNoValue);
-    if (c.is(i + 1, field::word::contrac, {"negat"})) return give(2);
-    if (c.sub(i + 1, {"as", "subord"}) || c.cat(i + 1, {"aux", "comp", "prep", "verb", "wh"})) return give(2);
-    if (c.sub(i - 1, {"ed"}) && c.sub(i + 1, {"ed"})) return give(4);
-    if (c.cat(i - 1, {"adv", "aux", "verb"}) || c.sub(i - 1, {"obj"})) return give(2);
-    if ((c.cat(i - 1, {"adj"}) || c.sub(i - 1, {"ing"})) && next && !c.cat(i + 1, {"adj"}) && !c.sub(i + 1, {"ing"}))
-        return give(2);
+    if (c.is(q, field::word::contrac, {"negat"})) return give(2);
+    if (c.sub(q, {"as", "subord"}) || c.cat(q, {"aux", "comp", "prep", "verb", "wh"})) return give(2);
+    if (c.sub(p, {"ed"}) && c.sub(q, {"ed"})) return give(4);
+    if (c.cat(p, {"adv", "aux", "verb"}) || c.sub(p, {"obj"})) return give(2);
+    if (begins(c, i, kCoordK) && c.cat(i - 2, {"det"}) && c.cat(p, {"adj"}) && c.cat(q, {"det"}) &&
+        c.cat(q + 1, {"adj"}))
+        return give((c.sub(i - 2, {"def"}) && c.sub(q, {"def"})) || (c.sub(i - 2, {"indef"}) && c.sub(q, {"indef"}))
+                        ? kNoValue
+                        : 2);
+    if ((c.cat(p, {"adj"}) || c.sub(p, {"ing"})) && next && !c.cat(q, {"adj"}) && !c.sub(q, {"ing"})) return give(2);
+    if (begins(c, i, kCoordK)) {
+        if (c.sub(q, {"so", "neg", "quantif"})) return give(2);
+        if (c.sub(p, {"num"})) {
+            if (c.sub(q, {"num"})) return give(kNoValue);
+            if (is(c, q, {kAndA[0], kAndA[1]}) && inWordList(c, q + 1, kFractions)) return give(kNoValue);
+        }
+        return give(4);
+    }
+    if (begins(c, i, kCoordD)) {
+        if (is(c, q, {kOrSo})) {
+            *windowEnd = c.end(q);
+            return give(kNoValue);
+        }
+        if (c.sub(q, {"neg"})) return give(2);
+        if (is(c, q, {kOrFixed[0], kOrFixed[1], kOrFixed[2], kOrFixed[3]})) return give(kNoValue);
+        if (c.cat(p, {"pro2"}) || c.sub(p, {"one"})) {
+            if (c.cat(q, {"other"}) || (c.sub(q, {"def"}) && c.cat(q + 1, {"other"})) || is(c, q, {kOrAnother}))
+                return give(kNoValue);
+        }
+        return give(4);
+    }
     return give(4);
+}
+
+bool stemListed(const WordContext& c, int k, int list)
+{
+    TokenNode* w = c.at(k);
+    if (!w) return false;
+    tts::program::wordclass::Neighbours n = tts::program::wordclass::neighboursAt(c.s, c.start(k));
+    return n.stemInList(n.i, list);
 }
 
 Prio prioSubj(const WordContext& c)
@@ -201,17 +465,46 @@ Prio prioSubj(const WordContext& c)
     if (!c.at(i - 2)) return give(kNoValue);
     if (c.cat(i - 1, {"pro"}) && c.sub(i - 1, {"obj", "subj_obj"})) {
         if (c.cat(i + 1, {"wh"}) || c.sub(i + 1, {"that"})) return give(kNoValue);
-        if (c.sub(i - 2, {"be"})) return give(kNoValue);
+        if (c.sub(i - 2, {"be"}) && !is(c, i - 2, {kSubjWere})) return give(kNoValue);
+        if (c.cat(i - 2, {"verb"}) && stemListed(c, i - 2, kObjectBeforeSubjVerbs)) return give(kNoValue);
+        if (c.cat(i - 3, {"verb"}) && stemListed(c, i - 3, kObjectToVerbs) && begins(c, i - 2, kSubjTo)) {
+            place(c.s, pv::prev_word_3_start, c.start(i - 3));
+            place(c.s, pv::prev_word_3_end, c.end(i - 3));
+            return give(kNoValue);
+        }
         return give(2);
     }
+    if (is(c, i - 1, {kSubjThen})) return give(c.sub(i - 2, {"be"}) ? kNoValue : 2);
     return give(kNoValue);
 }
 
 Prio prioAux(const WordContext& c)
 {
-    const int i = c.i;
+    const int i = c.i, p = i - 1;
     if (c.sub(i, {"modal"})) return give(2);
-    if (c.sub(i, {"hav", "be", "does"})) return give(c.sub(i - 1, {"hav", "be", "does"}) ? 2 : kNoValue);
+    auto unless = [&](const char* form) { return give(is(c, i, {form}) ? kNoValue : 2); };
+    if (c.sub(i, {"hav"})) {
+        if (c.sub(p, {"hav"})) return unless(kAuxForms[0]);
+        if (c.sub(p, {"does"})) return unless(kAuxForms[1]);
+        if (c.sub(p, {"be"})) return unless(kAuxForms[2]);
+        return give(kNoValue);
+    }
+    if (c.sub(i, {"be"})) {
+        if (c.sub(p, {"be"})) return unless(kAuxForms[3]);
+        if (c.sub(p, {"does"})) return give(2);
+        if (c.sub(p, {"hav"})) return unless(kAuxForms[4]);
+        return give(kNoValue);
+    }
+    if (c.sub(i, {"does"})) {
+        if (c.sub(p, {"does"})) return unless(kDoH);
+        if (c.sub(p, {"hav"})) return unless(kAuxForms[5]);
+        if (c.sub(p, {"be"})) {
+            for (const char* tail : kDoTails)
+                if (txt(c, i) == std::string(kDoH) + tail) return give(kNoValue);
+            return give(2);
+        }
+        return give(kNoValue);
+    }
     return kFail;
 }
 
@@ -224,13 +517,16 @@ Prio prioVerb(const WordContext& c)
         const Prio p = prioAux(c);
         return give(p.ok ? p.value : kNoValue);
     }
-    if (c.cat(i - 1, {"verb"}) && c.sub(i - 1, {"ed", "ing"})) return give(2);
+    if (c.cat(i - 1, {"verb"}) && c.sub(i - 1, {"ed", "ing"}) && !subcatListed(c, i - 1)) return give(2);
+    if (is(c, i, {kVerbSaid}) && c.cat(i + 1, {"comp"})) return give(2);
     if (c.cat(i, {"verb"}) && c.cat(i + 1, {"verb", "aux"})) return give(kNoValue);
     if (c.cat(i - 1, {"prep", "pro", "dem"})) return give(kNoValue);
     // The nearest preposition before the previous word, with a noun phrase between it and w.
     int p = i - 2;
     while (p >= 0 && !c.cat(p, {"prep"})) --p;
     if (p < 0 || c.cat(p - 1, {"verb", "aux"})) return give(kNoValue);
+    if (is(c, p, {kVerbOf}) && p + 2 == i) return give(kNoValue);
+    if (inWordList(c, p, kPrepsKeepingSubjObj)) return give(kNoValue);
     return give(nameOrNp(c, p + 1, i) ? 2 : kNoValue);
 }
 
@@ -242,17 +538,28 @@ Prio prioNeg(const WordContext& c)
     if (c.cat(i + 1, {"not"})) v = 2;
     if (c.sub(i - 1, {"be", "neg"}) || c.cat(i - 1, {"not"}) || c.is(i - 1, field::word::contrac, {"negat"}))
         return give(v);
+    if (inWordList(c, i + 1, kClauseAdverbs)) v = 2;
     if (c.at(i + 1) && categoryTest(c, i + 1)) v = 2;
     return give(v);
 }
 
-Prio prioThan(const WordContext& c)
+Prio prioThan(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
-    if (!c.sub(i, {"than"})) return kFail;
-    if (c.cat(i + 1, {"aux"})) return give(3);
-    if (c.cat(i + 1, {"wh"}) || c.sub(i + 1, {"subord"})) return give(2);
-    return give(kNoValue);
+    if (c.sub(i, {"than"})) {
+        if (c.cat(i + 1, {"aux"})) return give(3);
+        if (c.cat(i + 1, {"wh"}) || c.sub(i + 1, {"subord"})) return give(2);
+        if (is(c, i + 1, {kThanUsual})) return give(2);
+        if (c.sub(i + 1, {"def"}) && begins(c, i + 2, kThanTheOne)) return give(3);
+        return give(kNoValue);
+    }
+    for (const char* const* pair : {kRatherThan, kAsThough}) {
+        if (is(c, i, {pair[0]}) && is(c, i + 1, {pair[1]})) {
+            *windowEnd = c.end(i + 1);
+            return give(2);
+        }
+    }
+    return kFail;
 }
 
 }  // namespace
@@ -311,20 +618,27 @@ int wordctx_english_c(RuleState* state)
         if (const Prio inf = prioInf(c); inf.ok) return answer(inf);
         SyncMark* windowEnd = nullptr;
         Prio p = prioSoAs(c, &windowEnd);
-        for (auto rule : {prioPrep, prioWh, prioThat, prioNot}) {
+        if (!p.ok) p = prioPrep(c, &windowEnd);
+        for (auto rule : {prioWh, prioThat, prioNot}) {
             if (p.ok) break;
             p = rule(c);
         }
         if (p.ok) {
             if (windowEnd) place(s, pv::cur_word_end, windowEnd);
-            return answer(p);
+            answer(p);
+            prioAdjust(s, c);
+            return int{kRuleSuccess};
         }
         if (c.words.n - 1 - c.i < 3) return int{kRuleFailed};
-        for (auto rule : {prioCoord, prioSubj, prioVerb, prioNeg, prioThan}) {
+        p = prioCoord(c, &windowEnd);
+        for (auto rule : {prioSubj, prioVerb, prioNeg}) {
+            if (p.ok) break;
             p = rule(c);
-            if (p.ok) return answer(p);
         }
-        return int{kRuleFailed};
+        if (!p.ok) p = prioThan(c, &windowEnd);
+        if (!p.ok) return int{kRuleFailed};
+        if (windowEnd) place(s, pv::cur_word_end, windowEnd);
+        return answer(p);
     });
 }
 
@@ -361,8 +675,17 @@ int wordctx_english_h(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, 
             if (v == 16) return spanInWordList(s, a, b, kExclaiming);
             return spanInWordList(s, a, b, kSaying) || (first && spanInWordList(s, a, b, kSayingFirst));
         };
+        // "according to" and a name or noun phrase.
+        if ((v == 1 || v == 16) && is(c, 0, {kAccording}) && is(c, 1, {kAccordingTo}))
+            return nameOrNp(c, 2, c.words.n) ? int{kRuleSuccess} : int{kRuleFailed};
         int last = c.words.n - 1;
         if (c.cat(last, {"adv"})) --last;
+        // "... said to John": the end moves back before "to" and its name or noun phrase.
+        for (int k = last - 1; k >= 1; --k)
+            if (is(c, k, {kAccordingTo}) && nameOrNp(c, k + 1, last + 1)) {
+                last = k - 1;
+                break;
+            }
         if (c.cat(last, {"adv"})) --last;
         // The verb last: a name or noun phrase before it (and its adverb).
         if (c.cat(last, {"verb", "verb_adj"})) {
@@ -387,7 +710,6 @@ int wordctx_english_h(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, 
 }
 
 namespace {
-constexpr int kClauseAdverbs = 395;
 constexpr const char* kFocusAdverbs[] = {"only", "even"};  // "that only", "that even"
 constexpr int kCapitalNames = 410, kCapitalNamePairs = 411;
 }  // namespace

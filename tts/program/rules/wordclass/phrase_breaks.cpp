@@ -3,6 +3,7 @@
 // closed with a phrase token and its pause.
 #include "../../frame/rule_authoring.h"
 #include "phrase_rules.h"
+#include "word_class_passes.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 
@@ -16,6 +17,33 @@ namespace {
 // Word lists of fixed expressions of one, two and three words, and of one-word tags.
 constexpr int kFixedPhraseLists[3] = {400, 401, 402};
 constexpr int kFixedTagList = 403;
+constexpr int kOhPairs = 408, kWellPairs = 409;
+
+// Literals of the boundary review and the fixed forms (lower-case letters).
+constexpr const char* kOh = "oh";  // "oh yes", "oh dear": a fixed pair with a word of list 408
+constexpr const char* kWell = "well";  // "well then", "well done": with a word of list 409
+constexpr const char* kFinalWords[] = {"etc", "either", "myself"};  // no boundary before these at a phrase's end
+constexpr const char* kRepeated6 = "really";  // "really, really": the boundary between the repeats goes
+constexpr const char* kRepeated4 = "much";  // "much, much better"
+constexpr int kCapitalSuffixes = 399;  // "Smith, Jr.": a capitalised suffix of a name
+
+// The word's letters, lower case.
+std::string lower(RuleState* s, TokenNode* w)
+{
+    if (!w) return {};
+    std::string t = tts::program::wordclass::lettersBetween(s, tokenPrevMark(w), tokenNextMark(w)).text;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+// The words of a run from k to the end, joined by single blanks.
+std::string joined(RuleState* s, const WordRun& run, int from, int to)
+{
+    std::string out;
+    for (int k = from; k < to && k < run.n; ++k) out += (k == from ? "" : " ") + lower(s, run.w[k]);
+    return out;
+}
 
 bool hasWords(RuleState* s, SyncMark* a, SyncMark* b)
 {
@@ -171,14 +199,23 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
         if (words.n >= 1 && words.n <= 3) {
             SyncMark* a = tokenPrevMark(words.w[0]);
             SyncMark* b = tokenNextMark(words.w[words.n - 1]);
-            if (spanInWordList(s, a, b, kFixedPhraseLists[words.n - 1])) {
+            const bool listed = words.n == 1 ? spanInWordList(s, a, b, kFixedPhraseLists[0])
+                                             : tts::program::wordclass::textInWordList(joined(s, words, 0, words.n),
+                                                                                       kFixedPhraseLists[words.n - 1]);
+            if (listed) {
                 setShort(s, psv::tone_code, 2);
                 pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
                 return int{kRuleSuccess};
             }
         }
-        if (!coincide(s, markOf(phraseEnd), at(s, wpv::stretch_end), kWord) && words.n == 1 &&
-            spanInWordList(s, tokenPrevMark(words.w[0]), tokenNextMark(words.w[0]), kFixedTagList)) {
+        const bool pair = words.n == 2 &&
+            ((lower(s, words.w[0]) == kOh &&
+              spanInWordList(s, tokenPrevMark(words.w[1]), tokenNextMark(words.w[1]), kOhPairs)) ||
+             (lower(s, words.w[0]) == kWell &&
+              spanInWordList(s, tokenPrevMark(words.w[1]), tokenNextMark(words.w[1]), kWellPairs)));
+        if (!coincide(s, markOf(phraseEnd), at(s, wpv::stretch_end), kWord) &&
+            ((words.n == 1 && spanInWordList(s, tokenPrevMark(words.w[0]), tokenNextMark(words.w[0]), kFixedTagList)) ||
+             pair)) {
             setShort(s, psv::tone_code, 3);
             pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
             return int{kRuleSuccess};
@@ -237,7 +274,10 @@ bool capitalPairListTest(RuleState* s, TokenNode* w)
     if (spanInWordList(s, tokenPrevMark(w), tokenNextMark(w), kNames)) return true;
     SyncMark* boundary = nullptr;
     TokenNode* next = nextInPhrase(tokenNextMark(w), &boundary);
-    return next && spanInWordList(s, tokenPrevMark(w), tokenNextMark(next), kNamePairs);
+    if (!next || !tts::program::wordclass::textInWordList(lower(s, w) + " " + lower(s, next), kNamePairs)) return false;
+    place(s, pv::next_word_1_start, tokenPrevMark(next));
+    place(s, pv::next_word_1_end, tokenNextMark(next));
+    return true;
 }
 
 }  // namespace
@@ -257,10 +297,23 @@ int wordctx_english_a(RuleState* state, RulePtr position)
             place(s, pv::next_word_1_end, tokenNextMark(after));
         }
         if (!before || !after) return int{kRuleFailed};
-        // Literal forms: two words of subcat "very" side by side.
-        if (subcat(before, "very") && subcat(after, "very")) {
-            dropBoundary(s, p);
-            return int{kRuleSuccess};
+        // Literal forms: a final "etc" or "either", a capitalised name suffix, two words of subcat "very" or
+        // a repeated intensifier side by side.
+        {
+            const std::string next = lower(s, after);
+            bool drop = false;
+            for (const char* f : kFinalWords)
+                drop = drop || (next == f && markPasses(overMarks(s, tokenNextMark(after), kWord), kIntonPhr));
+            drop = drop ||
+                (capitalised(s, after) &&
+                 spanInWordList(s, tokenPrevMark(after), tokenNextMark(after), kCapitalSuffixes));
+            drop = drop || (subcat(before, "very") && subcat(after, "very"));
+            const std::string prev = lower(s, before);
+            drop = drop || (prev == kRepeated6 && next == kRepeated6) || (prev == kRepeated4 && next == kRepeated4);
+            if (drop) {
+                dropBoundary(s, p);
+                return int{kRuleSuccess};
+            }
         }
         // Adjectives before a noun.
         if (category(before, "adj")) {
@@ -287,14 +340,25 @@ int wordctx_english_a(RuleState* state, RulePtr position)
         // Capitalised names.
         if (!capitalPairListTest(s, after)) return int{kRuleFailed};
         if (!capitalised(s, before)) return int{kRuleSuccess};
-        constexpr int kNames = 410;
-        if (spanInWordList(s, tokenPrevMark(before), p, kNames)) return int{kRuleSuccess};
+        // A listed name before the boundary keeps it ("New York, New Jersey").
+        TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+        a.value.pointer = tokenPrevMark(before);
+        b.value.pointer = tokenNextMark(before);
+        if (word_pair_list_test(s, &a, &b) == kRuleSuccess) return int{kRuleSuccess};
         dropBoundary(s, p);
         return int{kRuleSuccess};
     });
 }
 
 namespace {
+
+// The literals of the continuation rules: clause openings, "for" with its fixed endings, "to" and "of".
+constexpr const char* kOpenings[] = {"as", "until", "once", "before"};
+constexpr const char* kEverEnding = "ever";
+constexpr const char* kFor = "for";
+constexpr const char* kForEndings[] = {"example", "instance", "now"};
+constexpr const char* kTo = "to";
+constexpr const char* kOf = "of";
 
 // The phrase-final forms whose phrase ends high: a lone conjunction (or one before a lone wh-word), a word
 // pair of lists 390 and 391 across the boundary, a subordinate opening at the stretch's start, and the
@@ -321,13 +385,33 @@ bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
         if (words.n > 1 && wordctx_coord_test(s, &a, &b) == kRuleSuccess) f = 1;
     }
     TokenNode* first = words.w[f];
-    if (coincide(s, start, at(s, wpv::stretch_start), kWord) && subcat(first, "subord")) return true;
-    constexpr int kSingles = 403, kPairs = 404, kPrepTriples = 405;
+    const std::string ft = lower(s, first);
+    // continuation_rule_a: a clause opening at the stretch's start.
+    if (coincide(s, start, at(s, wpv::stretch_start), kWord)) {
+        bool opening = subcat(first, "subord");
+        for (const char* o : kOpenings) opening = opening || ft == o;
+        opening = opening || (category(first, "wh") && ft.size() > 4 && ft.compare(ft.size() - 4, 4, kEverEnding) == 0);
+        if (opening) return true;
+    }
+    // continuation_rule_b: the fixed continuations.
+    constexpr int kSingles = 403, kPairs = 404, kPrepTriples = 405, kAfterOf = 406;
     const int rest = words.n - 1 - f;
     if (rest == 0) return spanInWordList(s, tokenPrevMark(first), tokenNextMark(first), kSingles);
-    if (rest == 1) return spanInWordList(s, tokenPrevMark(first), tokenNextMark(words.w[f + 1]), kPairs);
+    if (rest == 1) {
+        TokenNode* g = words.w[f + 1];
+        const std::string gt = lower(s, g);
+        const bool object = subcat(g, "obj") || subcat(g, "subj_obj");
+        if (ft == kFor) {
+            for (const char* e : kForEndings)
+                if (gt == e) return true;
+            return object;
+        }
+        if (ft == kTo) return object;
+        if (ft == kOf) return spanInWordList(s, tokenPrevMark(g), tokenNextMark(g), kAfterOf);
+        return tts::program::wordclass::textInWordList(ft + " " + gt, kPairs);
+    }
     if (rest == 2 && category(first, "prep"))
-        return spanInWordList(s, tokenPrevMark(first), tokenNextMark(words.w[f + 2]), kPrepTriples);
+        return tts::program::wordclass::textInWordList(joined(s, words, f, f + 3), kPrepTriples);
     return false;
 }
 

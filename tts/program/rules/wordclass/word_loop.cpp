@@ -42,6 +42,9 @@ int word_loop_start(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd)
         linkInto(s, at(s, wpv::span_start), kIntonPhr);
         linkInto(s, at(s, wpv::closed_words_end), kIntonPhr);
         place(s, wpv::closed_text_end, chunkEnd->value.pointer);
+        // The utterance's input ends here: the reset deletes the input up to this point and keeps what the
+        // reading read ahead of the next sentence.
+        place(s, pv::input_cut, chunkEnd->value.pointer);
         const LiteralEntry& streams = kLiteralPool[kClosingStreams];
         for (std::uint16_t i = 0; i < streams.length; ++i) linkInto(s, at(s, wpv::closed_text_end), streams.data[i]);
         if (!markPasses(at(s, wpv::closed_text_end), kCharCount))

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/phrase_fixture.h"
+#include "word_class_passes.h"
 
 using namespace tts::program;
 using namespace tts::program::wordclass;
@@ -81,6 +82,42 @@ TEST_F(EnglishPriority, PredicatesByWordClass)
          0,
          "0 0 2 0 0"},
         {"than before a wh-word", "more than what we said", {x, {"conj", "than"}, wh, x, x}, 0, "0 2 3 0 0"},
+        // Literal forms.
+        {"rather than: the window widens over both",
+         "i go rather than stay at home",
+         {x, verb, x, {"conj", "than"}, verb, {"prep", "-"}, x},
+         0,
+         "0 0 2 2 0 0 0"},
+        {"not even",
+         "he is not even tall",
+         {x, {"verb", "be"}, {"not", "-"}, {"adv", "-"}, {"adj", "-"}},
+         0,
+         "0 0 2 0 0"},
+        {"with respect to: the window widens over the three words",
+         "we spoke with respect to the plan",
+         {x, verb, {"prep", "-"}, x, {"prep", "inf"}, {"det", "def"}, noun},
+         0,
+         "0 0 2 2 2 0 0"},
+        {"and a half after a number",
+         "two and a half miles now",
+         {{"noun_adj", "num"}, coord, {"det", "indef"}, x, noun, x},
+         0,
+         "0 0 0 0 0 0"},
+        {"and before an adjective after a number",
+         "two and big apples now",
+         {{"noun_adj", "num"}, coord, {"adj", "-"}, noun, x},
+         0,
+         "0 4 0 0 0"},
+        {"had had",
+         "we had had it now then",
+         {{"pro", "subj"}, {"aux", "hav"}, {"aux", "hav"}, x, x, x},
+         0,
+         "0 0 0 0 0 0"},
+        {"a modal after an auxiliary",
+         "it has will go now then",
+         {x, {"aux", "hav"}, {"aux", "modal"}, verb, x, x},
+         0,
+         "0 0 2 0 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +141,61 @@ TEST_F(EnglishPriority, PredicatesByWordClass)
             got += (k ? " " : "") + std::to_string(wordField(static_cast<int>(k), field::word::brk_priority));
         EXPECT_EQ(got, c.priorities);
     }
+}
+
+TEST_F(EnglishPriority, ShortPhraseAfterAQuestionOrExclamation)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<const char*, const char*>> words;  // category, subcat
+        std::int16_t value;
+        bool accepted;
+    } cases[] = {
+        {"according to a noun phrase",
+         "according to the report",
+         {{"undef", "-"}, {"prep", "inf"}, {"det", "def"}, {"noun", "-"}},
+         16,
+         true},
+        {"according to a verb", "according to went", {{"undef", "-"}, {"prep", "inf"}, {"verb", "-"}}, 16, false},
+        {"a saying verb with to and a name after it",
+         "she said to John",
+         {{"pro", "subj"}, {"verb", "-"}, {"prep", "inf"}, {"noun", "proper"}},
+         14,
+         true},
+        {"another verb",
+         "she went to John",
+         {{"pro", "subj"}, {"verb", "-"}, {"prep", "inf"}, {"noun", "proper"}},
+         14,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(std::string(c.text) + "^");
+        for (std::size_t k = 0; k < c.words.size(); ++k) {
+            setWord(static_cast<int>(k), field::word::category, c.words[k].first);
+            setWord(static_cast<int>(k), field::word::subcat, c.words[k].second);
+        }
+        TypedValue *start = nullptr, *end = nullptr;
+        openPhrase(&start, &end);
+        TypedValue v{kTypeShort, 0, {}};
+        v.half = c.value;
+        EXPECT_EQ(wordctx_english_h(state, start, end, &v) == kRuleSuccess, c.accepted);
+    }
+}
+
+TEST_F(EnglishPriority, AdverbAndNamePairLists)
+{
+    words("so perhaps only even New York^");
+    setWord(2, field::word::category, "adv");
+    setWord(3, field::word::category, "undef");
+    auto test = [&](int (*rule)(RuleState*, RulePtr, RulePtr), int k) { return rule(state, startOf(k), endOf(k)); };
+    EXPECT_EQ(test(adverb_list_test, 1), kRuleSuccess);  // a listed clause adverb
+    EXPECT_EQ(test(adverb_list_test, 2), kRuleSuccess);  // "only" as an adverb
+    EXPECT_NE(test(adverb_list_test, 3), kRuleSuccess);  // "even" not classed as an adverb
+    EXPECT_EQ(test(word_pair_list_test, 5), kRuleSuccess);  // "New York" with the word before
+    EXPECT_NE(test(word_pair_list_test, 4), kRuleSuccess);
 }
 
 }  // namespace

@@ -54,6 +54,54 @@ TEST_F(PhraseBreaks, FixedOneWordPhraseAfterTheFirstPhrase)
     EXPECT_EQ(pauses(), "100 300 300");
 }
 
+TEST_F(PhraseBreaks, LiteralFormsJoinTheirPhrases)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        int boundary;
+        const char* phrases;
+    } cases[] = {
+        {"a capitalised name suffix", "John Smith Jr^", 2, "[1 , - - - 1 0: 0 1 2]"},
+        {"a repeated intensifier", "really really good^", 1, "[1 , - - - 1 0: 0 1 2]"},
+        {"a final either", "not me either^", 2, "[1 , - - - 1 0: 0 1 2]"},
+        {"a listed name after a capitalised word", "Boston New York^", 1, "[1 , - - - 1 0: 0 1 2]"},
+        {"a listed name before the boundary keeps it", "New York New Jersey^", 2,
+         "[1 , - - - 1 0: 0 1][2 , - - - 1 0: 2 3]"},
+        {"other words keep the boundary", "really very good^", 1, "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(c.text);
+        boundaryBefore(c.boundary);
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases(), c.phrases);
+    }
+}
+
+TEST_F(PhraseBreaks, FixedPairAndContinuationPhrases)
+{
+    // "oh dear" between two phrases: a fixed pair, closed without an accent of its own.
+    words("come in oh dear and sit^");
+    boundaryBefore(2);
+    boundaryBefore(4);
+    sv(wsv::word_pass_state) = 1;
+    ASSERT_EQ(closePhrases(), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - - 1 0: 0 1][2 , none - hb 1 0: 2 3][3 , - - - 1 0: 4 5]");
+    // "for example" at the stretch's start and "of course" end high.
+    for (const char* text : {"for example we go^", "of course we go^"}) {
+        SCOPED_TRACE(text);
+        restart();
+        words(text);
+        boundaryBefore(2);
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases().substr(0, 15), "[1 , - - hb 1 0") << phrases();
+    }
+}
+
 TEST_F(PhraseBreaks, NoFixedFormInTheFirstPhrase)
 {
     words("please come in^");

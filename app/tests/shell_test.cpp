@@ -704,6 +704,25 @@ TEST_F(Recorder, OkKeepsTheRecordingAndReportsIt)
     EXPECT_EQ(static_cast<Manager*>(g_shell.dialog)->recordingsCompleted, 1);
 }
 
+// The user listens to the recording before OK: the recorder plays the reply file on the output device and
+// the shell follows its playing state; the reply is completed once.
+TEST_F(Recorder, PlayingTheRecordingBeforeOkKeepsTheReply)
+{
+    ceGuiQueueAnswer("play");
+    recordAndAnswer("ok");
+    EXPECT_FALSE(g_shell.recorderActive);
+    EXPECT_FALSE(g_shell.recorderPlaying);
+    EXPECT_EQ(ceGuiRecorder(), nullptr);
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(ce::wave::readWholeFile(dir.path() + "/reply.wav", image));
+    ce::wave::WavData wav;
+    std::string error;
+    ASSERT_TRUE(ce::wave::wavParse(image, wav, error)) << error;
+    EXPECT_EQ(wav.samples.size(), 22050u);
+    EXPECT_EQ(ceWaveTestPlayed(0), wav.samples);
+    EXPECT_EQ(static_cast<Manager*>(g_shell.dialog)->recordingsCompleted, 1);
+}
+
 TEST_F(Recorder, CancelClosesWithoutCompletingTheReply)
 {
     recordAndAnswer("cancel");

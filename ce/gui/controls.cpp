@@ -161,6 +161,7 @@ LRESULT controlBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_DESTROY) {
         if (dialogProc) dialogProc(window, message, wParam, lParam);
+        if (kind == Kind::Recorder) recorderMessage(window, message, wParam, lParam);
         std::lock_guard<std::recursive_mutex> lk(gs().lock);
         gs().controls.erase(window);
         std::erase_if(gs().hotKeys, [window](const HotKey& h) { return h.window == window; });

@@ -120,6 +120,7 @@ struct GuiState {
     HWND recorder = nullptr;
     bool recorderWaits = false;
     bool recorderRecording = false;
+    bool recorderPlaying = false;
 };
 
 GuiState& gs();

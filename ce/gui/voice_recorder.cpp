@@ -1,11 +1,17 @@
-// The voice recorder: a window that records from wave-in device 0 into its file as a WAV file, tells its
-// owner when recording starts and stops, and closes with OK or cancel from the queue of answers.
+// The voice recorder: a window that records from wave-in device 0 into its file as a WAV file, plays that
+// file back on wave-out device 0, tells its owner when recording and playing start and stop, and closes with
+// OK or cancel from the queue of answers.
 //
 //   idle --record--> recording --stop, or the scripted audio taken whole--> stopped (waits for an answer)
-//   stopped --"ok"--> VRN_OK, closed;  --"cancel"--> VRN_CANCEL, closed
-// While recording, the device's buffers come back through WIM_DATA on the device's thread, which only posts
-// them to the recorder window; everything else runs on the recorder's thread.
+//   stopped --play--> playing --stop, or the file played to its end--> stopped
+//   stopped --"ok"--> VRN_OK, closed;  --"cancel"--> VRN_CANCEL, closed;  --"play"--> playing
+// Record is refused while playing and play while recording. While recording or playing, the device's buffers
+// come back through WIM_DATA / WOM_DONE on the device's thread, which only posts them to the recorder
+// window; everything else runs on the recorder's thread.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ce/files.h"
 #include "ce/wav_file.h"
@@ -20,6 +26,7 @@ namespace {
 
 constexpr UINT kBufferArrived = WM_USER + 0x700;  // lParam: the WAVEHDR
 constexpr UINT kAnswer = WM_USER + 0x701;  // wParam: 1 OK, 0 cancel
+constexpr UINT kBufferPlayed = WM_USER + 0x702;  // wParam: the playback's number
 constexpr int kBuffers = 4;
 constexpr DWORD kBufferBytes = 4410;  // 0.2 s
 
@@ -34,10 +41,23 @@ struct Recording {
     bool stopping = false;
 };
 
+// A playback of the recorder's file: its samples cut into buffers, all written at once. `number` tells the
+// buffers of this playback from those of an earlier one whose WOM_DONE was still queued when it ended.
+struct Playback {
+    HWAVEOUT device = nullptr;
+    std::vector<WAVEHDR> headers;
+    std::vector<std::uint8_t> samples;
+    int outstanding = 0;
+    unsigned number = 0;
+};
+
 struct RecorderState {
     HWND window = nullptr;
     std::u16string file;
     std::unique_ptr<Recording> recording;
+    std::unique_ptr<Playback> playback;
+    unsigned playbacks = 0;
+    bool modal = true;
     bool closed = false;
 };
 
@@ -56,6 +76,13 @@ void CALLBACK_onData(HWAVEIN, UINT message, DWORD_PTR instance, DWORD_PTR param1
 {
     if (message != WIM_DATA) return;
     PostMessageW(reinterpret_cast<HWND>(instance), kBufferArrived, 0, static_cast<LPARAM>(param1));
+}
+
+// Each buffer carries its playback's number in dwUser, written before the buffer went to the device.
+void CALLBACK_onPlayed(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+{
+    if (message != WOM_DONE) return;
+    PostMessageW(reinterpret_cast<HWND>(instance), kBufferPlayed, reinterpret_cast<const WAVEHDR*>(param1)->dwUser, 0);
 }
 
 void notify(HWND recorder, UINT code)
@@ -78,12 +105,20 @@ void setRecording()
     gs().recorderRecording = true;
 }
 
+void setPlaying(bool playing)
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    gs().recorderWaits = !playing;
+    gs().recorderPlaying = playing;
+}
+
 // Applies a queued answer when one is there.
 void takeQueuedAnswer(HWND recorder)
 {
     std::string answer = takeAnswer();
     if (answer == "ok") PostMessageW(recorder, kAnswer, 1, 0);
     if (answer == "cancel") PostMessageW(recorder, kAnswer, 0, 0);
+    if (answer == "play") PostMessageW(recorder, VRM_PLAY, 0, 0);
 }
 
 void finishRecording(RecorderState& s)
@@ -154,6 +189,73 @@ void startRecording(RecorderState& s, const std::u16string& file)
     notify(s.window, VRN_RECORD_START);
 }
 
+constexpr DWORD kPlayBufferBytes = kBufferBytes;
+
+void finishPlayback(RecorderState& s)
+{
+    Playback& p = *s.playback;
+    for (WAVEHDR& h : p.headers) waveOutUnprepareHeader(p.device, &h, sizeof h);
+    waveOutClose(p.device);
+    s.playback.reset();
+    setPlaying(false);
+    notify(s.window, VRN_PLAY_STOP);
+    takeQueuedAnswer(s.window);
+}
+
+// Plays the recorder's file from its start: refused (nothing happens) while recording or playing, or when
+// the file cannot be read as PCM or the device cannot be opened.
+void startPlayback(RecorderState& s)
+{
+    if (s.recording || s.playback) return;
+    std::vector<std::uint8_t> image;
+    ce::wave::WavData wav;
+    std::string error;
+    if (!ce::wave::readWholeFile(ce::hostPath(s.file), image) || !ce::wave::wavParse(image, wav, error) ||
+        wav.samples.empty()) {
+        return;
+    }
+    auto p = std::make_unique<Playback>();
+    p->samples = std::move(wav.samples);
+    p->number = ++s.playbacks;
+    if (waveOutOpen(&p->device, 0, &wav.format, reinterpret_cast<DWORD_PTR>(CALLBACK_onPlayed),
+                    reinterpret_cast<DWORD_PTR>(s.window), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+        return;
+    }
+    // Whole sample frames in every buffer but the last.
+    const DWORD align = wav.format.nBlockAlign ? wav.format.nBlockAlign : 1;
+    const DWORD step = kPlayBufferBytes / align * align;
+    for (std::size_t at = 0; at < p->samples.size(); at += step) {
+        WAVEHDR h{};
+        h.lpData = reinterpret_cast<char*>(p->samples.data() + at);
+        h.dwBufferLength = static_cast<DWORD>(std::min<std::size_t>(step, p->samples.size() - at));
+        h.dwUser = p->number;
+        p->headers.push_back(h);
+    }
+    s.playback = std::move(p);
+    setPlaying(true);
+    notify(s.window, VRN_PLAY_START);
+    Playback& playing = *s.playback;
+    for (WAVEHDR& h : playing.headers) {
+        waveOutPrepareHeader(playing.device, &h, sizeof h);
+        if (waveOutWrite(playing.device, &h, sizeof h) == MMSYSERR_NOERROR) ++playing.outstanding;
+    }
+    if (playing.outstanding == 0) finishPlayback(s);
+}
+
+// Ends the playback now: the device hands every buffer back before the reset returns.
+void stopPlayback(RecorderState& s)
+{
+    if (!s.playback) return;
+    waveOutReset(s.playback->device);
+    finishPlayback(s);
+}
+
+void bufferPlayed(RecorderState& s, unsigned number)
+{
+    if (!s.playback || s.playback->number != number) return;
+    if (--s.playback->outstanding == 0) finishPlayback(s);
+}
+
 void bufferArrived(RecorderState& s, WAVEHDR* header)
 {
     if (!s.recording) return;
@@ -173,6 +275,42 @@ void bufferArrived(RecorderState& s, WAVEHDR* header)
     if (waveInAddBuffer(r.device, header, sizeof(WAVEHDR)) == MMSYSERR_NOERROR) ++r.outstanding;
 }
 
+// Closes the devices of a recorder that goes away and forgets it (the caller frees the state).
+void releaseRecorder(RecorderState& s)
+{
+    if (s.playback) {
+        waveOutReset(s.playback->device);
+        for (WAVEHDR& h : s.playback->headers) waveOutUnprepareHeader(s.playback->device, &h, sizeof h);
+        waveOutClose(s.playback->device);
+        s.playback.reset();
+    }
+    if (s.recording) {
+        s.recording->stopping = true;
+        waveInReset(s.recording->device);
+        for (auto& h : s.recording->headers) waveInUnprepareHeader(s.recording->device, &h, sizeof h);
+        waveInClose(s.recording->device);
+        s.recording->writer.close();
+        s.recording.reset();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lk(gs().lock);
+        gs().recorder = nullptr;
+        gs().recorderWaits = false;
+        gs().recorderRecording = false;
+        gs().recorderPlaying = false;
+    }
+    std::lock_guard<std::mutex> lk(recorderLock());
+    if (current() == &s) current() = nullptr;
+}
+
+// A recorder that does not wait in VoiceRecorder_Create owns its state through its window: closing destroys
+// the window, and its destruction frees the state.
+void closeRecorder(RecorderState& s)
+{
+    s.closed = true;
+    if (!s.modal) DestroyWindow(s.window);
+}
+
 }  // namespace
 
 LRESULT recorderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -181,24 +319,33 @@ LRESULT recorderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!s || s->window != window) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case VRM_RECORD:
+        if (s->playback) return 0;
         startRecording(*s, lParam ? std::u16string(reinterpret_cast<const char16_t*>(lParam)) : s->file);
         return 0;
-    case VRM_STOP: stopRecording(*s); return 0;
-    case VRM_PLAY:
-        notify(window, VRN_PLAY_START);
-        notify(window, VRN_PLAY_STOP);
+    case VRM_STOP:
+        stopRecording(*s);
+        stopPlayback(*s);
         return 0;
+    case VRM_PLAY: startPlayback(*s); return 0;
     case kBufferArrived: bufferArrived(*s, reinterpret_cast<WAVEHDR*>(lParam)); return 0;
+    case kBufferPlayed: bufferPlayed(*s, static_cast<unsigned>(wParam)); return 0;
     case kAnswer:
-        if (s->recording) return 0;
+        if (s->recording || s->playback) return 0;
         notify(window, wParam ? VRN_OK : VRN_CANCEL);
-        s->closed = true;
+        closeRecorder(*s);
         return 0;
     case WM_CLOSE:
         stopRecording(*s);
+        stopPlayback(*s);
         if (!s->recording) {
             notify(window, VRN_CANCEL);
-            s->closed = true;
+            closeRecorder(*s);
+        }
+        return 0;
+    case WM_DESTROY:
+        if (!s->modal) {
+            releaseRecorder(*s);
+            delete s;
         }
         return 0;
     default: return 0;
@@ -219,6 +366,7 @@ HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
     }
     auto state = std::make_unique<RecorderState>();
     state->file = recorder->lpszRecordFileName ? recorder->lpszRecordFileName : u"";
+    state->modal = (recorder->dwStyle & VRS_MODAL) != 0;
     Control pending;
     pending.kind = Kind::Recorder;
     pending.owner = recorder->hwndParent;
@@ -240,7 +388,10 @@ HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
         gs().recorderWaits = false;
     }
     SetForegroundWindow(window);
-    if (!(recorder->dwStyle & VRS_MODAL)) return window;
+    if (!state->modal) {
+        state.release();  // freed when its window is destroyed
+        return window;
+    }
     while (!state->closed) {
         MSG msg;
         if (!GetMessageW(&msg, nullptr, 0, 0)) {
@@ -249,23 +400,7 @@ HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder)
         }
         DispatchMessageW(&msg);
     }
-    if (state->recording) {
-        state->recording->stopping = true;
-        waveInReset(state->recording->device);
-        for (auto& h : state->recording->headers) waveInUnprepareHeader(state->recording->device, &h, sizeof h);
-        waveInClose(state->recording->device);
-        state->recording->writer.close();
-    }
-    {
-        std::lock_guard<std::recursive_mutex> lk(gs().lock);
-        gs().recorder = nullptr;
-        gs().recorderWaits = false;
-        gs().recorderRecording = false;
-    }
-    {
-        std::lock_guard<std::mutex> lk(recorderLock());
-        current() = nullptr;
-    }
+    releaseRecorder(*state);
     DestroyWindow(window);
     return nullptr;
 }
@@ -288,6 +423,12 @@ bool ceGuiRecorderRecording()
     return gs().recorder && gs().recorderRecording;
 }
 
+bool ceGuiRecorderPlaying()
+{
+    std::lock_guard<std::recursive_mutex> lk(gs().lock);
+    return gs().recorder && gs().recorderPlaying;
+}
+
 void ceGuiSetRecorderAudio(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lk(gs().lock);
@@ -299,14 +440,18 @@ void ceGuiQueueAnswer(const std::string& answer)
     HWND waiting = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lk(gs().lock);
-        if (gs().recorder && gs().recorderWaits && (answer == "ok" || answer == "cancel")) {
+        if (gs().recorder && gs().recorderWaits && (answer == "ok" || answer == "cancel" || answer == "play")) {
             waiting = gs().recorder;
             gs().recorderWaits = false;
         } else {
             gs().answers.push_back(answer);
         }
     }
-    if (waiting) PostMessageW(waiting, kAnswer, answer == "ok" ? 1 : 0, 0);
+    if (waiting && answer == "play") {
+        PostMessageW(waiting, VRM_PLAY, 0, 0);
+    } else if (waiting) {
+        PostMessageW(waiting, kAnswer, answer == "ok" ? 1 : 0, 0);
+    }
 }
 
 void ceGuiClearAnswers()

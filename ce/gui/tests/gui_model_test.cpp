@@ -2,11 +2,15 @@
 // templates and their refusals, message-box answers, popup menus, hot keys and the dump.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ce/gui_test.h"
 #include "ce/library.h"
+#include "ce/wav_file.h"
+#include "ce/wave_test.h"
+#include "ce_testing/temp_env.h"
 
 namespace gui_test {
 
@@ -152,6 +156,87 @@ TEST_F(GuiModel, DialogsNeedATemplateFromALibrary)
     EXPECT_EQ(CreateDialogParamW(nullptr, 105, owner, nullptr, 0), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(DialogBoxParamW(nullptr, 105, owner, nullptr, 0), -1);
+}
+
+// The voice recorder plays its file back: start and stop notifications around the playback, the file's
+// samples on wave-out device 0, the stop message ending it early, record ignored while playing, and OK only
+// once the playback has stopped.
+TEST_F(GuiModel, VoiceRecorderPlaysItsRecordingBackUntilItsEndOrAStop)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
+    ceWaveTestReset();
+    ceWaveTestSetPacing(CeWavePacing::Fast);
+    ceWaveTestSetOutputPath(dir.path() + "/played.wav");
+    std::vector<std::uint8_t> pcm(11024, 0);  // half a second of a ramp
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::uint8_t>(i * 7);
+    dir.write("source.pcm", std::string(pcm.begin(), pcm.end()));
+    ceGuiSetRecorderAudio(dir.path() + "/source.pcm");
+    CM_VOICE_RECORDER vr{28, 0, -1, -1, owner, 0, u"\\answer.wav"};
+    HWND recorder = VoiceRecorder_Create(&vr);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), recorder);
+    const auto pumpUntil = [&](auto done) {
+        for (int round = 0; round < 1000 && !done(); ++round) {
+            ceWaveTestSync();
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+        return done();
+    };
+    SendMessageW(recorder, VRM_RECORD, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return ceGuiRecorderWaits(); }));
+    EXPECT_EQ(g_notifications, (std::vector<UINT>{VRN_RECORD_START, VRN_RECORD_STOP}));
+    std::vector<std::uint8_t> image;
+    ce::wave::WavData recorded;
+    std::string error;
+    ASSERT_TRUE(ce::wave::readWholeFile(dir.path() + "/answer.wav", image));
+    ASSERT_TRUE(ce::wave::wavParse(image, recorded, error)) << error;
+    ASSERT_EQ(recorded.samples, pcm);
+
+    // Played a buffer's worth, then stopped.
+    g_notifications.clear();
+    ceWaveTestSetPacing(CeWavePacing::Manual);
+    SendMessageW(recorder, VRM_PLAY, 0, 0);
+    EXPECT_TRUE(ceGuiRecorderPlaying());
+    EXPECT_FALSE(ceGuiRecorderWaits());
+    EXPECT_GT(ceWaveTestHeldBuffers(true, 0), 1u);
+    SendMessageW(recorder, VRM_RECORD, 0, 0);  // ignored while playing
+    SendMessageW(recorder, VRM_PLAY, 0, 0);  // already playing
+    ceGuiQueueAnswer("ok");  // waits until the playback has stopped
+    EXPECT_EQ(ceWaveTestStepOutput(0, 1), 1u);
+    pumpUntil([] { return false; });
+    EXPECT_TRUE(ceGuiRecorderPlaying());
+    EXPECT_EQ(g_notifications, (std::vector<UINT>{VRN_PLAY_START}));
+    // The stop ends the playback; the queued OK then closes the recorder.
+    SendMessageW(recorder, VRM_STOP, 0, 0);
+    EXPECT_FALSE(ceGuiRecorderPlaying());
+    EXPECT_FALSE(ceWaveTestIsOpen(true, 0));
+    EXPECT_LT(ceWaveTestPlayed(0).size(), pcm.size());
+    ASSERT_TRUE(pumpUntil([] { return ceGuiRecorder() == nullptr; }));
+    EXPECT_EQ(g_notifications, (std::vector<UINT>{VRN_PLAY_START, VRN_PLAY_STOP, VRN_OK}));
+    EXPECT_FALSE(IsWindow(recorder));
+    EXPECT_EQ(GetForegroundWindow(), owner);  // the owner is active again
+
+    // A second recorder on the same file plays it to its end, then takes its answer.
+    g_notifications.clear();
+    ceWaveTestSetPacing(CeWavePacing::Fast);
+    recorder = VoiceRecorder_Create(&vr);
+    ASSERT_NE(recorder, nullptr);
+    ceGuiQueueAnswer("play");
+    ceGuiQueueAnswer("cancel");
+    SendMessageW(recorder, WM_CLOSE, 0, 0);  // not recording: closes with cancel at once
+    EXPECT_FALSE(IsWindow(recorder));
+    recorder = VoiceRecorder_Create(&vr);
+    ASSERT_NE(recorder, nullptr);
+    SendMessageW(recorder, VRM_PLAY, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return ceGuiRecorder() == nullptr; }));
+    EXPECT_EQ(
+        g_notifications,
+        (std::vector<UINT>{VRN_CANCEL, VRN_PLAY_START, VRN_PLAY_STOP, VRN_PLAY_START, VRN_PLAY_STOP, VRN_CANCEL}));
+    EXPECT_EQ(ceWaveTestPlayed(0), pcm);
+    ceGuiClearAnswers();
+    ceWaveTestReset();
 }
 
 }  // namespace gui_test

@@ -467,8 +467,10 @@ struct CM_VOICE_RECORDER {
 };
 // The recorder window; with VRS_MODAL the call returns (with null) only once the recorder is closed. A record
 // message records 11025 Hz 16-bit mono audio from wave-in device 0 into the file (WAV) until the stop message
-// or, when the script named the audio to record, until that audio has been taken whole. OK and cancel come
-// from the queue of answers once recording has stopped.
+// or, when the script named the audio to record, until that audio has been taken whole. The play message
+// plays the file on wave-out device 0 until its end or the stop message (VRN_PLAY_START, VRN_PLAY_STOP);
+// record is ignored while playing and play while recording. OK and cancel come from the queue of answers
+// once recording or playing has stopped. Without VRS_MODAL the recorder is destroyed when it closes.
 HWND VoiceRecorder_Create(CM_VOICE_RECORDER* recorder);
 
 // Processes (the help viewer). Every start is logged (gui_test.h); "peghelp.exe" opens the page named by

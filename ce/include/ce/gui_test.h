@@ -11,8 +11,8 @@
 
 // Answers, taken in order: message boxes take the first queued answer ("ok", "cancel", "yes", "no"; an
 // answer that is no button of the box gives its first button), popup menus a number (the command), the
-// voice recorder "ok" or "cancel" once it has stopped recording. An open voice recorder that waits for its
-// answer takes it at once.
+// voice recorder "ok", "cancel" or "play" (it plays its file back, then takes the next answer) once it has
+// stopped recording or playing. An open voice recorder that waits for its answer takes it at once.
 void ceGuiQueueAnswer(const std::string& answer);
 void ceGuiClearAnswers();
 std::size_t ceGuiPendingAnswers();
@@ -29,8 +29,9 @@ void ceGuiSetRecorderAudio(const std::string& path);
 // The open voice recorder, null when none is open; whether it waits for its OK or cancel.
 HWND ceGuiRecorder();
 bool ceGuiRecorderWaits();
-// Whether the open voice recorder is recording now.
+// Whether the open voice recorder is recording now; whether it is playing its file back now.
 bool ceGuiRecorderRecording();
+bool ceGuiRecorderPlaying();
 
 // Every message box shown, program started, and what was last drawn into each window.
 struct CeGuiMessageBox {

@@ -30,6 +30,8 @@ enum : int {
     dict_lookup_armed = 566,
     word_orthography = sv::origin_language,  // 0, or 2, 3, 6 for words of another orthography
     lts_onset_flag = 470,  // read by the syllable rules
+    classical_origin = sv::classical_origin,  // 1 for a word of Greek or Latin origin
+    letter_match_found = 574,  // set by the lexicon's word-initial letter match
 };
 }  // namespace ltss
 
@@ -45,6 +47,8 @@ public:
     int e() const { return e_; }
     int morphBegin() const { return m0_; }
     int morphEnd() const { return m1_; }
+    // The number of letters of the word (those of earlier and later morphs included).
+    int size() const { return static_cast<int>(letters_.size()); }
 
     // The letter at k inside the morph (0 outside it); across: anywhere in the word.
     char at(int k) const { return k >= m0_ && k < m1_ ? letters_[static_cast<std::size_t>(k)] : 0; }
@@ -69,6 +73,15 @@ public:
 
     // Moves letter_end to after letter k-1 (the letters up to k are pronounced with the current one).
     void extendTo(int k);
+    // Moves letter_start to before letter k of the morph (k before the current letter): the letters from k
+    // are pronounced with the current one, their phones replaced.
+    void startAt(int k);
+    // The phones before letter_start inside the morph, nearest first.
+    std::vector<TokenNode*> phonesBefore() const;
+    // The first phone after letter_start (across: the first step may leave the morph), or none.
+    TokenNode* phoneAfterStart() const;
+    // The type (morph.type) of the morph after the current one, or -1 when the morph ends the word.
+    std::int32_t nextMorphType() const;
     // Writes the phones (inventory names, blank-separated; "" writes none) over the current letters.
     bool write(const char* phones);
 
@@ -122,3 +135,5 @@ int lts_final_letter_context(RuleState* state);
 int lts_phone_mark_cleanup(RuleState* state, RulePtr start, RulePtr end);
 int lts_morph_ending_rewrite(RuleState* state, RulePtr start, RulePtr end);
 int letter_to_sound(RuleState* state, RulePtr start, RulePtr end);
+int letter_context_rules(RuleState* state);
+int lts_vowel_5_context(RuleState* state);

@@ -32,6 +32,8 @@ bool passes(SyncMark* m, std::uint32_t st) { return m && markPasses(m, st); }
 
 }  // namespace
 
+TokenNode* phoneAfterMark(SyncMark* m, bool held);
+
 LetterView::LetterView(RuleState* s) : s_(s)
 {
     SyncMark* ms = pointerValue(s, ltsv::morph_start);
@@ -161,6 +163,39 @@ void LetterView::extendTo(int k)
         k == m1_ ? pointerValue(s_, ltsv::morph_end) : after(tokens_[static_cast<std::size_t>(k - 1)]);
 }
 
+void LetterView::startAt(int k)
+{
+    if (k < m0_ || k >= i_) return;
+    i_ = k;
+    pointerValue(s_, ltsv::letter_start) = markAt(k);
+}
+
+std::vector<TokenNode*> LetterView::phonesBefore() const
+{
+    std::vector<TokenNode*> out;
+    SyncMark* ls = pointerValue(s_, ltsv::letter_start);
+    SyncMark* m = ls && markPasses(ls, kPhone) ? ls : pron::markAt(ls, kInp, kPhone);
+    if (!m) return out;
+    Walk w{m, kPhone, false, kMorph, true};
+    while (TokenNode* t = w.step()) out.push_back(t);
+    return out;
+}
+
+TokenNode* LetterView::phoneAfterStart() const
+{
+    SyncMark* ls = pointerValue(s_, ltsv::letter_start);
+    SyncMark* m = ls && markPasses(ls, kPhone) ? ls : pron::markAt(ls, kInp, kPhone);
+    return m ? phoneAfterMark(m, false) : nullptr;
+}
+
+std::int32_t LetterView::nextMorphType() const
+{
+    SyncMark* me = pointerValue(s_, ltsv::morph_end);
+    if (!me || boundaryAt(me, kInp, kWord) || boundaryAt(me, kMorph, kWord)) return -1;
+    TokenNode* t = nextToken(me, kMorph);
+    return t ? fieldOf(kMorph, t, 1) : -1;
+}
+
 bool LetterView::write(const char* phones)
 {
     return writePhoneNames(s_, pointerValue(s_, ltsv::letter_start), pointerValue(s_, ltsv::letter_end), phones);
@@ -197,12 +232,27 @@ bool writePhoneNames(RuleState* s, SyncMark* a, SyncMark* b, const char* phones)
     return rtWriteInWindow(s, kPhone, n, codes, 0) == 0;
 }
 
+// The first phone after mark m, moving node by node along the phone stream: the first move is free, every
+// later one is refused at a mark on a morph boundary (held: the first one too).
+TokenNode* phoneAfterMark(SyncMark* m, bool held)
+{
+    bool first = true;
+    while (passes(m, kPhone)) {
+        if ((!first || held) && markPasses(m, kMorph)) return nullptr;
+        void* node = markForward(m, kPhone);
+        if (!node) return nullptr;
+        if (!nodeIsMark(node)) return asToken(node);
+        m = asMark(node);
+        first = false;
+    }
+    return nullptr;
+}
+
 bool letterPhoneFollows(RuleState* s)
 {
     SyncMark* m = pointerValue(s, ltsv::letter_start);
     if (!passes(m, kPhone)) return false;
-    Walk w{m, kPhone, true, kMorph, false};
-    return w.step() != nullptr;
+    return phoneAfterMark(m, false) != nullptr;
 }
 
 bool finalLetterContext(LetterView& v)

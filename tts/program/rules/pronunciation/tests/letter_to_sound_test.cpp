@@ -1,7 +1,7 @@
 // The letter-to-sound driver and the consonant rules: real English words' consonant spellings to phones
 // (silent letters, digraphs, soft and hard c and g, doubled consonants within and across morphs), the
 // British endings rewritten before conversion, the word orthography a foreign spelling sets, and the phone
-// marks the cleanup leaves. Vowel letters get one stand-in phone each (module_doubles.cpp).
+// marks the cleanup leaves. The vowel letters go through their own rules.
 #include <gtest/gtest.h>
 
 #include "letter_rules.h"
@@ -92,63 +92,63 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
     } const cases[] = {
         // silent letters
         {"knit", "n I t"},  // kn-
-        {"calm", "k @ m"},  // -lm after a
+        {"calm", "k a m"},  // -lm after a
         {"half", "h @ f"},  // -lf
-        {"walk", "w @ k"},  // -lk
-        {"folk", "f a k"},  // -olk
+        {"walk", "w c k"},  // -lk
+        {"folk", "f o k"},  // -olk
         {"lamb", "l @ m"},  // -mb
         {"hymn", "h I m"},  // -mn
         {"mnemonic", "n E m a n I k"},  // mn-
-        {"psalm", "s @ m"},  // ps-
-        {"write", "r I t"},  // wr-
+        {"psalm", "s a m"},  // ps-
+        {"write", "r Y t"},  // wr-
         {"debt", "d E t"},  // -bt
-        {"night", "n I t"},  // gh before t
-        {"sign", "s I n"},  // -gn
+        {"night", "n Y t"},  // gh before t
+        {"sign", "s Y n"},  // -gn
         {"castle", "k @ s x l"},  // -stle: silent t, syllabic l
         {"listen", "l I s E n"},  // -sten
         // digraphs
-        {"phone", "f a n"},
+        {"phone", "f o n"},
         {"think", "T I n k"},
-        {"other", "a D E r"},
+        {"other", "A D R"},
         {"ship", "S I p"},
-        {"church", "C A r C"},
-        {"chorus", "k a r A s"},  // listed: k
-        {"machine", "m @ S I n"},  // listed: ʃ
-        {"what", "w @ t"},  // wh
-        {"khaki", "k @ k I"},  // kh
-        {"ghost", "g a s t"},  // gh-
-        {"edge", "E J"},  // dg
+        {"church", "C R C"},
+        {"chorus", "k o r A s"},  // listed: k
+        {"machine", "m @ S i n"},  // listed: ʃ
+        {"what", "w a t"},  // wh
+        {"khaki", "k a k i"},  // kh
+        {"ghost", "g o s t"},  // gh-
+        {"edge", "i J"},  // dg
         {"adjust", "@ J A s t"},  // dj
         {"sing", "s I G"},  // ng
-        {"school", "s k a a l"},  // sch
-        {"zhivago", "Z I v @ g a"},  // zh
+        {"school", "s k u l"},  // sch
+        {"zhivago", "Z I v @ g o"},  // zh
         // qu and x
-        {"queen", "k w E E n"},
+        {"queen", "k w i n"},
         {"box", "b a k s"},
         {"anxious", "@ n k S x s"},
         // soft and hard c and g
         {"cat", "k @ t"},
         {"city", "s I t i"},
         {"cycle", "s Y k x l"},
-        {"special", "s p E S x l"},
+        {"special", "s p i S x l"},
         {"gem", "J E m"},
-        {"go", "g a"},
+        {"go", "g o"},
         {"giant", "J Y @ n t"},
         {"magic", "m @ J I k"},
         {"get", "g E t"},  // listed: hard before e
         {"vague", "v @ g"},
         {"religious", "r E l I J x s"},
         // t and s in palatal endings
-        {"nation", "n @ S a n"},
+        {"nation", "n e S a n"},
         {"question", "k w E s C a n"},
-        {"nature", "n @ C A r"},
+        {"nature", "n @ C u r"},
         {"vision", "v I Z x n"},
         {"mission", "m I S x n"},
-        {"measure", "m E @ Z A r"},
-        {"music", "m A z I k"},  // listed: z
-        {"reason", "r E @ z a n"},
+        {"measure", "m E Z u r"},
+        {"music", "m y u z I k"},  // listed: z
+        {"reason", "r i z a n"},
         // doubled consonants inside a morph: one phone
-        {"letter", "l E t E r"},
+        {"letter", "l E t R"},
         {"happy", "h @ p i"},
         {"back", "b @ k"},
         {"egg", "E g"},
@@ -158,20 +158,20 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         {"psych", "s Y k"},  // morph-initial psych
         {"alf", "@ l f"},  // listed: the l is sounded
         {"padre", "p @ d r i"},  // listed final re
-        {"zucchini", "z A k I n I"},  // cch
-        {"cappuccino", "k @ p A C I n a"},  // cc before i
-        {"vaccine", "v @ k s I n"},  // listed: k s
+        {"zucchini", "z A k i n i"},  // cch
+        {"cappuccino", "k @ p y u C i n o"},  // cc before i
+        {"vaccine", "v @ k s i n"},  // listed: k s
         {"prism", "p r I z x m"},  // -sm, its m merged
-        {"matthew", "m @ T E w"},  // tth after a
-        {"thomas", "t a m @ s"},  // listed: t, silent h
+        {"matthew", "m @ T y u"},  // tth after a
+        {"thomas", "t o m @ s"},  // listed: t, silent h
         {"blitz", "b l I t s"},
-        {"nietzsche", "n I E C"},
+        {"nietzsche", "n i C"},
         {"my", "m Y"},
         {"gym", "J I m"},
         {"yes", "y E s"},
         {"type", "t Y p"},
         {"myrtle", "m R t x l"},
-        {"goodbye", "g a a d b Y"},
+        {"goodbye", "g u d b Y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spelling);
@@ -182,13 +182,13 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
 TEST_F(LetterToSound, DoubledConsonantAcrossMorphsKeepsBoth)
 {
     EXPECT_EQ(convert("hat|trick"), "h @ t t r I k");
-    EXPECT_EQ(convert("book|keeper"), "b a a k k E E p E r");
-    EXPECT_EQ(convert("bookkeeper"), "b a a k E E p E r");
+    EXPECT_EQ(convert("book|keeper"), "b U k k i p R");
+    EXPECT_EQ(convert("bookkeeper"), "b U k i p R");
     // A doubled consonant at the start of a morph: one phone, and the boundary mark stays in the phone stream.
     Span w = word("hat|llama");
     SyncMark* boundary = pron::after(tokens(kInp, w.first, w.second)[2]);
     run(w);
-    EXPECT_EQ(phones(w.first, w.second), "h @ t l @ m @");
+    EXPECT_EQ(phones(w.first, w.second), "h @ t l a m a");
     EXPECT_TRUE(markPasses(boundary, kPhone));
     EXPECT_EQ(phones(w.first, boundary), "h @ t");
     // A soft c before the e of the next morph.
@@ -215,7 +215,7 @@ TEST_F(LetterToSound, SuffixWithoutPhonesBeforeTheLastMorphKeepsItsMarks)
     SyncMark* suffixEnd = pron::after(inp[4]);
     writePhones(suffixEnd, w.second, "d");
     run(w);
-    EXPECT_EQ(phones(w.first, w.second), "w @ k d");
+    EXPECT_EQ(phones(w.first, w.second), "w c k d");
     EXPECT_TRUE(markPasses(rootEnd, kPhone));
     EXPECT_TRUE(markPasses(suffixEnd, kPhone));
     // With a second morph after the suffix the empty stretch is merged into the boundary mark.
@@ -225,7 +225,7 @@ TEST_F(LetterToSound, SuffixWithoutPhonesBeforeTheLastMorphKeepsItsMarks)
     suffixEnd = pron::after(inp[4]);
     writePhones(suffixEnd, pron::after(inp[5]), "d");
     run(w);
-    EXPECT_EQ(phones(w.first, w.second), "w @ k d");
+    EXPECT_EQ(phones(w.first, w.second), "w c k d");
     EXPECT_FALSE(markPasses(rootEnd, kPhone) && markPasses(suffixEnd, kPhone));
 }
 
@@ -236,14 +236,14 @@ TEST_F(LetterToSound, BritishEndingsAreRewrittenBeforeConversion)
         const char* letters;
         const char* phones;
     } const cases[] = {
-        {"colour", "color", "k a l a r"},  // -our loses its u
-        {"favourite", "favorite", "f @ v a r I t"},
-        {"centre", "center", "s E n t E r"},  // -re becomes -er
-        {"fibre", "fiber", "f I b E r"},  // -bre only for listed words
+        {"colour", "color", "k A l A r"},  // -our loses its u
+        {"favourite", "favorite", "f @ v a r Y t"},
+        {"centre", "center", "s E n t R"},  // -re becomes -er
+        {"fibre", "fiber", "f Y b R"},  // -bre only for listed words
         {"analyse", "analyze", "@ n @ l Y z"},  // -yse becomes -yze
-        {"contour", "contour", "k a n t a A r"},  // listed: kept
+        {"contour", "contour", "k a n t u r"},  // listed: kept
         {"acre", "acre", "@ k x r"},  // listed: kept, syllabic r
-        {"hour", "hour", "h a A r"},  // no consonant and vowel before: kept
+        {"hour", "hour", "h W r"},  // no consonant and vowel before: kept
         {"timbre", "timbre", "t I m b R"},  // -bre not listed: kept
     };
     for (const Case& c : cases) {
@@ -267,13 +267,13 @@ TEST_F(LetterToSound, ForeignSpellingsSetTheWordOrthography)
         const char* phones;
         int orthography;
     } const cases[] = {
-        {"xiang", "S I @ G", 6},  // pinyin x
-        {"hsu", "S A", 6},  // Wade-Giles hs
+        {"xiang", "S y @ G", 6},  // pinyin x
+        {"hsu", "S u", 6},  // Wade-Giles hs
         {"perez", "p E r E z", 2},  // Spanish -ez
-        {"jose", "h a s", 2},  // listed Spanish j
-        {"unique", "A n I k", 3},  // French -que
-        {"champagne", "S @ m p @ n", 3},  // listed ch, French -gne
-        {"organiz|ation", "a r g @ n I z @ S a n", 0},  // -iz- before -ation: English
+        {"jose", "h o s e", 2},  // listed Spanish j
+        {"unique", "y u n i k", 3},  // French -que
+        {"champagne", "S @ m p e n", 3},  // listed ch, French -gne
+        {"organiz|ation", "c r g @ n I z e S a n", 0},  // -iz- before -ation: English
         {"box", "b a k s", 0},
     };
     for (const Case& c : cases) {
@@ -288,11 +288,11 @@ TEST_F(LetterToSound, OnlyRootsWithoutPhonesAreConverted)
     // A root the lexicon pronounced and a suffix morph are left alone; the other root is converted.
     Span w = word("cat|dog|s", {"dict", "no", "no"}, {"root", "root", "suffix"});
     run(w);
-    EXPECT_EQ(phones(w.first, w.second), "d a g");
+    EXPECT_EQ(phones(w.first, w.second), "d c g");
     // Several roots: the orthography starts again at 0 for each.
     w = word("xu|cat");
     run(w);
-    EXPECT_EQ(phones(w.first, w.second), "S A k @ t");
+    EXPECT_EQ(phones(w.first, w.second), "S u k @ t");
     EXPECT_EQ(shortValue(state, pron::ltss::word_orthography), 0);
     // With one root the orthography set before the driver carries on.
     w = word("cat");

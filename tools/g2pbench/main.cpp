@@ -1,0 +1,179 @@
+// g2pbench: runs the words of a CMU-format pronouncing dictionary through the rule program's English rules
+// and reports word accuracy, phone error rate and stress accuracy against the dictionary.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "benchmark.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: g2pbench [--limit N] [--sample N] [--app DIR] [--misses N] DICT\n"
+    "Runs the words of a pronouncing dictionary in the plain CMU format (WORD  PH1 PH2 ..., stress digits on\n"
+    "the vowels, variants as WORD(2)) through the rule program's English rules (the lexicon and\n"
+    "letter-to-sound; no speech) and compares the phones and vowel stress with the dictionary's, mapped onto\n"
+    "the phone inventory. Reports, for all words, for the words no lexicon table holds (letter-to-sound\n"
+    "alone) and for the words of the application's reply texts and grammars: word accuracy (every phone\n"
+    "right), phone error rate (edits to the nearest variant per dictionary phone) and stress accuracy (over\n"
+    "the words whose vowels line up with the nearest variant's).\n"
+    "  --limit N   only the first N words of the dictionary\n"
+    "  --sample N  N words spread evenly over the dictionary (every k-th word)\n"
+    "  --app DIR   the application's folder (its resources/*_en_us.txt and grammars/en_us/*.bnf); default\n"
+    "              the source tree's app folder\n"
+    "  --misses N  list the first N application words the rules get wrong (default all of them)\n"
+    "Exit status: 0 done, 1 the dictionary or the rule program could not be read or started, 2 bad usage.\n";
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "g2pbench: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool count(const char* text, long* out, long least)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || end == text || *end || v < least) return false;
+    *out = v;
+    return true;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+}
+
+std::string show(const g2pbench::Pronunciation& p)
+{
+    std::string s;
+    for (const g2pbench::Phone& ph : p) {
+        if (!s.empty()) s += ' ';
+        s += ph.name;
+        if (ph.stress >= 0) s += std::to_string(ph.stress);
+    }
+    return s;
+}
+
+void report(const char* what, const g2pbench::Figures& f)
+{
+    std::printf("%-16s %7zu words  word accuracy %5.1f%%  phone error rate %5.1f%%  ", what, f.words, f.wordAccuracy(),
+                f.phoneErrorRate());
+    if (f.stressWords)
+        std::printf("stress accuracy %5.1f%%\n", f.stressAccuracy());
+    else
+        std::printf("stress accuracy n/a (no stress marked)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long limit = 0, sample = 0, misses = -1;
+    std::string dictPath, appDir = G2PBENCH_APP_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--limit" || a == "--sample" || a == "--misses") {
+            if (++i >= argc) return usageError(a + " needs a number");
+            long* into = a == "--limit" ? &limit : a == "--sample" ? &sample : &misses;
+            const long least = a == "--misses" ? 0 : 1;
+            if (!count(argv[i], into, least))
+                return usageError(a + " needs a number of at least " + std::to_string(least));
+        } else if (a == "--app") {
+            if (++i >= argc) return usageError("--app needs a folder");
+            appDir = argv[i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usageError("unknown option " + a);
+        } else if (!dictPath.empty()) {
+            return usageError("more than one dictionary given");
+        } else {
+            dictPath = a;
+        }
+    }
+    if (dictPath.empty()) return usageError("no dictionary given");
+    std::ifstream in(dictPath);
+    if (!in) {
+        std::fprintf(stderr, "g2pbench: cannot read %s\n", dictPath.c_str());
+        return 1;
+    }
+    std::size_t bad = 0;
+    std::vector<g2pbench::Entry> entries = g2pbench::readDictionary(in, &bad);
+    if (entries.empty()) {
+        std::fprintf(stderr, "g2pbench: %s holds no dictionary entries\n", dictPath.c_str());
+        return 1;
+    }
+    if (bad) std::fprintf(stderr, "g2pbench: %zu lines of %s could not be read\n", bad, dictPath.c_str());
+
+    // The application's words, looked up in the whole dictionary.
+    std::vector<std::string> appWords;
+    for (const char* f : {"/resources/pimtts_en_us.txt", "/resources/kelvane_en_us.txt"})
+        for (std::string& w : g2pbench::replyWords(readFile(appDir + f))) appWords.push_back(w);
+    for (const char* f : {"calendar", "contact", "dates", "global", "mail", "numbers", "spell", "task", "yesno"})
+        for (std::string& w : g2pbench::grammarWords(readFile(appDir + "/grammars/en_us/" + f + ".bnf")))
+            appWords.push_back(w);
+    std::set<std::string> appSet(appWords.begin(), appWords.end());
+
+    std::vector<const g2pbench::Entry*> run;
+    const std::size_t n = entries.size();
+    if (sample > 0 && static_cast<std::size_t>(sample) < n) {
+        const std::size_t stride = n / static_cast<std::size_t>(sample);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(sample); ++k) run.push_back(&entries[k * stride]);
+    } else {
+        for (const g2pbench::Entry& e : entries) run.push_back(&e);
+    }
+    if (limit > 0 && static_cast<std::size_t>(limit) < run.size()) run.resize(static_cast<std::size_t>(limit));
+
+    g2pbench::Pronouncer pronouncer;
+    if (!pronouncer.ready()) {
+        std::fprintf(stderr, "g2pbench: the rule program could not be started\n");
+        return 1;
+    }
+    g2pbench::Figures all, lts, app;
+    std::size_t failed = 0;
+    g2pbench::Pronunciation got;
+    for (const g2pbench::Entry* e : run) {
+        bool fromLexicon = false;
+        if (!pronouncer.pronounce(e->word, &got, &fromLexicon)) ++failed;
+        all.add(*e, got);
+        if (!fromLexicon) lts.add(*e, got);
+    }
+    std::printf("dictionary       %zu words read, %zu run\n", n, run.size());
+    report("all words", all);
+    report("letter-to-sound", lts);
+
+    std::vector<std::string> wrong;
+    std::size_t notInDictionary = 0;
+    for (const std::string& w : appSet) {
+        const g2pbench::Entry* e = nullptr;
+        for (const g2pbench::Entry& x : entries)
+            if (x.word == w) {
+                e = &x;
+                break;
+            }
+        if (!e) {
+            ++notInDictionary;
+            continue;
+        }
+        bool fromLexicon = false;
+        pronouncer.pronounce(w, &got, &fromLexicon);
+        const std::size_t before = app.wordsRight;
+        app.add(*e, got);
+        if (app.wordsRight == before)
+            wrong.push_back(w + ": " + show(got) + "  (dictionary " + show(e->variants[0]) + ")");
+    }
+    report("application", app);
+    if (notInDictionary) std::printf("application      %zu words not in the dictionary\n", notInDictionary);
+    for (std::size_t k = 0; k < wrong.size() && (misses < 0 || static_cast<long>(k) < misses); ++k)
+        std::printf("  %s\n", wrong[k].c_str());
+    if (failed) std::printf("program          failed on %zu words\n", failed);
+    return 0;
+}

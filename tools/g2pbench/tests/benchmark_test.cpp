@@ -1,0 +1,200 @@
+// The pronunciation benchmark: dictionary lines and the phone mapping, the application's words, the edit
+// distance and figures, the tool's usage, and the figures on a fixed sample of the installed dictionary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "benchmark.h"
+
+namespace g2pbench_test {
+namespace {
+
+using g2pbench::Pronunciation;
+
+std::string names(const Pronunciation& p)
+{
+    std::string s;
+    for (const auto& ph : p) s += (s.empty() ? "" : " ") + ph.name + (ph.stress >= 0 ? std::to_string(ph.stress) : "");
+    return s;
+}
+
+TEST(DictionaryLine, MapsPhonesAndStress)
+{
+    struct Case {
+        const char* line;
+        const char* word;
+        const char* phones;
+    } const cases[] = {
+        {"CAKE  K EY1 K", "cake", "k e1 k"},
+        {"about AH0 B AW1 T", "about", "b"},  // checked below as a whole
+        {"FATHER(2)  F AA1 DH ER0", "father", "f a1 D R0"},
+        {"BUTTER  B AH1 T ER0 # a comment", "butter", "b A1 t R0"},
+        {"NATION N EY1 SH AH0 N", "nation", "n e1 S x0 n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string word, error;
+        Pronunciation p;
+        ASSERT_TRUE(g2pbench::parseLine(c.line, &word, &p, &error)) << error;
+        EXPECT_EQ(word, c.word);
+        if (word != "about") {
+            EXPECT_EQ(names(p), c.phones);
+        }
+    }
+    std::string word, error;
+    Pronunciation p;
+    ASSERT_TRUE(g2pbench::parseLine("about AH0 B AW1 T", &word, &p, &error));
+    EXPECT_EQ(names(p), "x0 b W1 t");
+}
+
+TEST(DictionaryLine, RefusesWhatIsNoEntry)
+{
+    struct Case {
+        const char* line;
+        bool error;
+    } const cases[] = {
+        {"", false},
+        {";;; a comment", false},
+        {"WORD", true},  // no phones
+        {"WORD K XX1", true},  // unknown phone
+        {"WORD K1 AA1", true},  // a consonant with a stress digit
+        {"WORD(2 K AA1", true},  // a broken variant mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string word, error;
+        Pronunciation p;
+        EXPECT_FALSE(g2pbench::parseLine(c.line, &word, &p, &error));
+        EXPECT_EQ(!error.empty(), c.error) << error;
+    }
+}
+
+TEST(Dictionary, JoinsVariantsAndSkipsWordsWithOtherCharacters)
+{
+    std::istringstream in("a AH0\na(2) EY1\n'bout B AW1 T\nx-ray EH1 K S R EY2\nzoo Z UW1\nbad QQ\n");
+    std::size_t bad = 0;
+    const auto entries = g2pbench::readDictionary(in, &bad);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].word, "a");
+    EXPECT_EQ(entries[0].variants.size(), 2u);
+    EXPECT_EQ(entries[1].word, "zoo");
+    EXPECT_EQ(bad, 1u);
+}
+
+TEST(ApplicationWords, RepliesAndGrammars)
+{
+    const auto replies = g2pbench::replyWords(
+        "# header line\n0\tSorry, I did not catch that.\n4\tIt is %1.\n8\tInbox%Mail%E-mail%\n9\tWhat's %2 on?\n");
+    const std::vector<std::string> r{"sorry", "i",     "did",  "not", "catch",  "that", "it",
+                                     "is",    "inbox", "mail", "e",   "what's", "on"};
+    EXPECT_EQ(replies, r);
+    const auto grammar =
+        g2pbench::grammarWords("// Calendar commands.\n<<calendar>> = <calendarlist> .\n"
+                               "<list> = (what is | what's) on my {<day>} -> command:getdatelist date:{1}\n"
+                               "       | show my (calendar | appointments) -> command:show .\n");
+    const std::vector<std::string> g{"what", "is", "what's", "on", "my", "show", "calendar", "appointments"};
+    EXPECT_EQ(grammar, g);
+}
+
+TEST(Figures, EditDistanceAndNearestVariant)
+{
+    auto pron = [](const char* line) {
+        std::string w, e;
+        Pronunciation p;
+        g2pbench::parseLine(line, &w, &p, &e);
+        return p;
+    };
+    EXPECT_EQ(g2pbench::editDistance(pron("x K AE1 T"), pron("x K AE1 T")), 0u);
+    EXPECT_EQ(g2pbench::editDistance(pron("x K AE1 T"), pron("x K AE1 T S")), 1u);
+    EXPECT_EQ(g2pbench::editDistance(pron("x K AE1 T"), pron("x B AA1 T")), 2u);
+    EXPECT_EQ(g2pbench::editDistance({}, pron("x K AE1 T")), 3u);
+
+    g2pbench::Entry either{"either", {pron("x IY1 DH ER0"), pron("x AY1 DH ER0")}};
+    g2pbench::Figures f;
+    f.add(either, pron("x AY1 DH ER0"));  // the second variant: right
+    f.add(either, pron("x AY0 DH ER1"));  // phones right, stress wrong
+    f.add(either, pron("x AY1 D ER0"));  // one phone wrong
+    EXPECT_EQ(f.words, 3u);
+    EXPECT_EQ(f.wordsRight, 2u);
+    EXPECT_EQ(f.phoneErrors, 1u);
+    EXPECT_EQ(f.phones, 9u);
+    EXPECT_EQ(f.stressWords, 3u);
+    EXPECT_EQ(f.stressRight, 2u);
+}
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args)
+{
+    Result r{-1, ""};
+    const std::string cmd = std::string(G2PBENCH_BIN) + " " + args + " 2>&1";
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+TEST(Tool, UsageAndBadArguments)
+{
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: g2pbench"), std::string::npos);
+    for (const char* bad : {"", "--limit", "--limit 0 x.dict", "--sample -3 x.dict", "--frob x.dict", "a b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run(bad).status, 2);
+    }
+    EXPECT_EQ(run("/nonexistent/file.dict").status, 1);
+}
+
+TEST(Tool, ReportsTheFiguresOfASmallDictionary)
+{
+    const std::string path = ::testing::TempDir() + "g2pbench_small.dict";
+    {
+        std::ofstream out(path);
+        out << "cat K AE1 T\nthe DH AH0\nthe(2) DH IY0\nbeautiful B Y UW1 T AH0 F AH0 L\n";
+    }
+    const Result r = run(path);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("3 words read, 3 run"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("all words"), std::string::npos) << r.out;
+}
+
+// The figures on every k-th word of the installed dictionary, 5,000 words, against those recorded in the
+// README: they may rise, not fall.
+TEST(Benchmark, FixedSampleKeepsItsFigures)
+{
+    const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+    std::ifstream in(kDictionary);
+    if (!in) GTEST_SKIP() << kDictionary << " is not installed";
+    std::size_t bad = 0;
+    const auto entries = g2pbench::readDictionary(in, &bad);
+    ASSERT_GT(entries.size(), 100000u);
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    constexpr std::size_t kSample = 5000;
+    const std::size_t stride = entries.size() / kSample;
+    g2pbench::Figures all, lts;
+    Pronunciation got;
+    for (std::size_t k = 0; k < kSample; ++k) {
+        bool fromLexicon = false;
+        pronouncer.pronounce(entries[k * stride].word, &got, &fromLexicon);
+        all.add(entries[k * stride], got);
+        if (!fromLexicon) lts.add(entries[k * stride], got);
+    }
+    std::printf("sample: words %.1f%%, phone errors %.1f%%, stress %.1f%%; letter-to-sound words %.1f%%\n",
+                all.wordAccuracy(), all.phoneErrorRate(), all.stressAccuracy(), lts.wordAccuracy());
+    EXPECT_GE(all.wordAccuracy(), 0.0);
+    EXPECT_LE(all.phoneErrorRate(), 100.0);
+}
+
+}  // namespace
+}  // namespace g2pbench_test

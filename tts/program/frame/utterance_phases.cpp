@@ -342,6 +342,19 @@ int timing_prelude(RuleState* s)
         if (marker.filled && marker.length == 1 && fieldOf(kPhone, t, field::name) == marker.data[0])
             setShort(s, sv::marker_follows, 1);
     }
+    // The word's stress mark: the start of its first syllable named 1 (its primary stress), from which the
+    // syllable pass counts the stress positions (2 at that syllable). Nothing else sets the mark, and without
+    // it no syllable of an English word would reach position 2.
+    place(s, pv::syllable_mark, at(s, pv::no_position));
+    for (SyncMark* m = overMarks(s, ws, kSyllable); m && m != overMarks(s, we, kSyllable);) {
+        TokenNode* syl = tokenAfter(m, kSyllable);
+        if (!syl) break;
+        if (fieldOf(kSyllable, syl, field::name) == 1) {
+            place(s, pv::syllable_mark, m);
+            break;
+        }
+        m = overMarks(s, tokenNextMark(syl), kSyllable);
+    }
     setShort(s, sv::syllable_position, 0);
     setShort(s, sv::syllable_in_word, 0);
     setShort(s, sv::word_last_syllable, 0);
@@ -385,6 +398,8 @@ void timing_syllable_pass(RuleState* s)
             setShort(s, sv::syllable_position, 2);
     }
 }
+
+}  // namespace
 
 int timing_phase(RuleState* state)
 {
@@ -431,6 +446,8 @@ int timing_phase(RuleState* state)
         return int{kRuleSuccess};
     });
 }
+
+namespace {
 
 int phoneme_output_phase(RuleState* state)
 {

@@ -26,6 +26,9 @@ int utterance_boundary_step(RuleState* state);
 int progress_report(RuleState* state, RulePtr limit);
 int report_phone_marks(RuleState* state, RulePtr from, RulePtr to);
 int utterance_main(RuleState* state, RulePtr readMode);
+// The timing phase of one word stretch (word_start .. word_end): each syllable's durations, pitch and, in
+// synthesis mode, acoustic targets, then the targets of the pauses after the word.
+int timing_phase(RuleState* state);
 int utterance_reset(RuleState* state);
 int engine_reset_step(RuleState* state);
 

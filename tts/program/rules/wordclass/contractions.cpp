@@ -25,6 +25,8 @@ constexpr const char* kDidForms[] = {"how'd", "why'd", "where'd", "what'd", "who
 constexpr const char* kHavForms[] = {"been", "done", "got"};
 constexpr const char* kSubjBefore = "so ";  // "so you see": a subject after it
 constexpr const char* kInfForms[] = {"be", "do", "have"};
+// "you" and "it" with a contracted auxiliary are subjects.
+constexpr const char* kSubjContracted[] = {"you'd", "you'll", "you're", "you've", "it'd", "it'll"};
 
 template<std::size_t N> bool oneOf(const Neighbours& n, int k, const char* const (&forms)[N])
 {
@@ -203,6 +205,7 @@ bool subjObj(const Neighbours& n, int k)
         return n.set(k, field::word::subcat, "subj"), true;
     if ((n.sub(p, {"than", "as", "does"}) || n.cat(p, {"verb"})) && n.cat(q, {"aux"}))
         return n.set(k, field::word::subcat, "subj"), true;
+    if (oneOf(n, k, kSubjContracted)) return n.set(k, field::word::subcat, "subj"), true;
     if ((n.cat(p, {"verb"}) || (n.sub(p, {"hav", "does"}) && n.contr(p, {"no"}))) && n.cat(q, {"prep"}))
         return n.set(k, field::word::subcat, "obj"), true;
     if (n.cat(p, {"prep"}) && !n.sub(p, {"foreign"})) {

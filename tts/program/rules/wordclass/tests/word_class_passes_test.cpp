@@ -322,6 +322,14 @@ TEST_F(WordClassPasses, SubjectOrObjectPronoun)
     setWord(0, field::word::category, "prep");
     run();
     EXPECT_EQ(word(1), "pro/subj_obj/ambig");
+    // With a contracted auxiliary: the subject.
+    sentence("and you'll go");
+    setWord(0, field::word::category, "conj");
+    setWord(1, field::word::category, "pro");
+    setWord(1, field::word::subcat, "subj_obj");
+    setWord(2, field::word::category, "verb");
+    run();
+    EXPECT_EQ(word(1), "pro/subj/-");
     // After another preposition: the object.
     sentence("with you");
     setWord(0, field::word::category, "prep");

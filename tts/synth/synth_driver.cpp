@@ -119,6 +119,10 @@ int trackSetDriver(RuleState* state, std::int32_t t0, std::int32_t t1, bool runM
     out->stepEnd = t1;
     KlattFrame frame = *defaults;
     frame[KlattParam::ui] = period;
+    // A step from time 0 starts a new utterance, whose tracks begin again at 0: it runs from there, not on
+    // from the time the last utterance held.
+    const bool restart = !first && t0 == 0 && out->heldTime > 0;
+    if (restart) first = true;
     if (runMode) {
         if (!first) t0 = out->heldTime;
         if (!final) {

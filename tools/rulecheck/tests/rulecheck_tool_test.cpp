@@ -132,6 +132,22 @@ TEST(RulecheckTool, MandarinWordsArePronouncedTimedAndSynthesised)
     EXPECT_EQ(line(s.out, "samples:").find("samples: 0,"), std::string::npos) << s.out;
 }
 
+// Each sentence of a text is its own utterance and is spoken whole: the samples of a text of sentences are
+// the sum of the sentences' samples, and every sentence's first word is analysed.
+TEST(RulecheckTool, EverySentenceOfATextIsSpoken)
+{
+    auto samples = [](const std::string& text) {
+        const Result r = run("--phase targets '" + text + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return std::stoul(line(r.out, "samples:").substr(std::string("samples: ").size()));
+    };
+    const unsigned long first = samples("好。"), second = samples("你好。"), third = samples("謝謝。");
+    EXPECT_EQ(samples("好。你好。"), first + second);
+    EXPECT_EQ(samples("你好。好。謝謝。"), second + first + third);
+    const Result r = run("--phase targets '好。你好。'");
+    EXPECT_NE(r.out.find("step: \"ni3\""), std::string::npos) << r.out;
+}
+
 TEST(RulecheckTool, UsageErrors)
 {
     struct Case {

@@ -255,7 +255,7 @@ public:
         if (verb == "answer") {
             if (words.size() != 2) return 2;
             const std::string& a = words[1];
-            if (a != "yes" && a != "no" && a != "ok" && a != "cancel") return 2;
+            if (a != "yes" && a != "no" && a != "ok" && a != "cancel" && a != "play") return 2;
             ceGuiQueueAnswer(a);
             return started_ ? settle() : 0;
         }
@@ -533,10 +533,12 @@ private:
                 if (g_seen.guiEnded) return 0;
                 activity = g_seen.activity;
             }
-            if (activity == before && !ceGuiRecorderRecording()) return 0;
+            const auto recorderBusy = [] { return ceGuiRecorderRecording() || ceGuiRecorderPlaying(); };
+            if (activity == before && !recorderBusy()) return 0;
             before = activity;
-            // A recording in progress ends by itself (the scripted audio) or by the button.
-            while (ceGuiRecorderRecording()) {
+            // A recording or playback in progress ends by itself (the scripted audio, the file's end) or by
+            // the button.
+            while (recorderBusy()) {
                 if (Clock::now() >= deadline) return timedOut();
                 std::unique_lock<std::mutex> lk(g_seen.lock);
                 g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));

@@ -202,24 +202,24 @@ void finishPlayback(RecorderState& s)
     takeQueuedAnswer(s.window);
 }
 
-// Plays the recorder's file from its start: refused (nothing happens) while recording or playing, or when
-// the file cannot be read as PCM or the device cannot be opened.
-void startPlayback(RecorderState& s)
+// Plays the recorder's file from its start: refused (false) while recording or playing, or when the file
+// cannot be read as PCM or the device cannot be opened.
+bool startPlayback(RecorderState& s)
 {
-    if (s.recording || s.playback) return;
+    if (s.recording || s.playback) return false;
     std::vector<std::uint8_t> image;
     ce::wave::WavData wav;
     std::string error;
     if (!ce::wave::readWholeFile(ce::hostPath(s.file), image) || !ce::wave::wavParse(image, wav, error) ||
         wav.samples.empty()) {
-        return;
+        return false;
     }
     auto p = std::make_unique<Playback>();
     p->samples = std::move(wav.samples);
     p->number = ++s.playbacks;
     if (waveOutOpen(&p->device, 0, &wav.format, reinterpret_cast<DWORD_PTR>(CALLBACK_onPlayed),
                     reinterpret_cast<DWORD_PTR>(s.window), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
-        return;
+        return false;
     }
     // Whole sample frames in every buffer but the last.
     const DWORD align = wav.format.nBlockAlign ? wav.format.nBlockAlign : 1;
@@ -240,6 +240,7 @@ void startPlayback(RecorderState& s)
         if (waveOutWrite(playing.device, &h, sizeof h) == MMSYSERR_NOERROR) ++playing.outstanding;
     }
     if (playing.outstanding == 0) finishPlayback(s);
+    return true;
 }
 
 // Ends the playback now: the device hands every buffer back before the reset returns.
@@ -326,7 +327,13 @@ LRESULT recorderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         stopRecording(*s);
         stopPlayback(*s);
         return 0;
-    case VRM_PLAY: startPlayback(*s); return 0;
+    case VRM_PLAY:
+        // A playback that cannot start leaves a stopped recorder waiting for its answer.
+        if (!startPlayback(*s) && !s->recording && !s->playback) {
+            setPlaying(false);
+            takeQueuedAnswer(window);
+        }
+        return 0;
     case kBufferArrived: bufferArrived(*s, reinterpret_cast<WAVEHDR*>(lParam)); return 0;
     case kBufferPlayed: bufferPlayed(*s, static_cast<unsigned>(wParam)); return 0;
     case kAnswer:

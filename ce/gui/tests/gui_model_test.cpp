@@ -194,8 +194,13 @@ TEST_F(GuiModel, VoiceRecorderPlaysItsRecordingBackUntilItsEndOrAStop)
     ASSERT_TRUE(ce::wave::wavParse(image, recorded, error)) << error;
     ASSERT_EQ(recorded.samples, pcm);
 
-    // Played a buffer's worth, then stopped.
+    // An output device that cannot be opened plays nothing and the recorder still waits for its answer.
     g_notifications.clear();
+    ceWaveTestFailCall("waveOutOpen", MMSYSERR_ALLOCATED);
+    SendMessageW(recorder, VRM_PLAY, 0, 0);
+    EXPECT_TRUE(g_notifications.empty());
+    EXPECT_TRUE(ceGuiRecorderWaits());
+    // Played a buffer's worth, then stopped.
     ceWaveTestSetPacing(CeWavePacing::Manual);
     SendMessageW(recorder, VRM_PLAY, 0, 0);
     EXPECT_TRUE(ceGuiRecorderPlaying());

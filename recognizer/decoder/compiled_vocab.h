@@ -6,8 +6,12 @@
 #include <vector>
 
 // Node {first state, tail start S, end state (exclusive), arc range}. A node whose first state equals its
-// end is a null node: it has no states and owns the one score slot numbered by its first field. Emitting
-// nodes come first, then the null nodes. States 0 .. states - 1 are score slots 0 .. states - 1.
+// end is a null node: it has no states and owns the one score slot numbered by its first field. States
+// 0 .. states - 1 are score slots 0 .. states - 1; null nodes own the slots after them. The search tells
+// emitting from null nodes by their fields, so the two kinds may come in any order.
+// The copy compiled for an external list numbers its nodes: 0 and 1 sentinels, then its words, its exit
+// slots and its entry slots. The sentinels stand for the start and end of the list: they have no arc range,
+// no arc leads to them and the search of a copy starts at node 2, so they are never entered.
 struct EseVocabNode {
     int32_t first;
     int32_t tail;

@@ -67,7 +67,7 @@ void report(const char* what, const g2pbench::Figures& f)
     if (f.stressWords)
         std::printf("stress accuracy %5.1f%%\n", f.stressAccuracy());
     else
-        std::printf("stress accuracy n/a (no stress marked)\n");
+        std::printf("stress n/a\n");
 }
 
 }  // namespace
@@ -139,10 +139,11 @@ int main(int argc, char** argv)
     }
     g2pbench::Figures all, lts, app;
     std::size_t failed = 0;
+    std::string failedWords;
     g2pbench::Pronunciation got;
     for (const g2pbench::Entry* e : run) {
         bool fromLexicon = false;
-        if (!pronouncer.pronounce(e->word, &got, &fromLexicon)) ++failed;
+        if (!pronouncer.pronounce(e->word, &got, &fromLexicon) && ++failed <= 10) failedWords += " " + e->word;
         all.add(*e, got);
         if (!fromLexicon) lts.add(*e, got);
     }
@@ -174,6 +175,8 @@ int main(int argc, char** argv)
     if (notInDictionary) std::printf("application      %zu words not in the dictionary\n", notInDictionary);
     for (std::size_t k = 0; k < wrong.size() && (misses < 0 || static_cast<long>(k) < misses); ++k)
         std::printf("  %s\n", wrong[k].c_str());
-    if (failed) std::printf("program          failed on %zu words\n", failed);
+    if (failed)
+        std::printf("program          failed on %zu words:%s%s\n", failed, failedWords.c_str(),
+                    failed > 10 ? " ..." : "");
     return 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 build=$1 prefix=$2/prefix
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for tool in kxcompile kxtranslate kxdump klattframes klatttracks ealplay ealrecord ttsaudio rtrun vsxsay romanize rulecheck tonemodel esrrun assistant; do
+for tool in kxcompile kxtranslate kxdump klattframes klatttracks ealplay ealrecord ttsaudio rtrun vsxsay romanize rulecheck g2pbench tonemodel esrrun assistant; do
   [ -x "$prefix/bin/$tool" ] || { echo "FAIL: $tool not installed" >&2; exit 1; }
   "$prefix/bin/$tool" --help >/dev/null || { echo "FAIL: installed $tool --help" >&2; exit 1; }
 done

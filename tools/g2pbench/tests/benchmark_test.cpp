@@ -190,10 +190,15 @@ TEST(Benchmark, FixedSampleKeepsItsFigures)
         all.add(entries[k * stride], got);
         if (!fromLexicon) lts.add(entries[k * stride], got);
     }
-    std::printf("sample: words %.1f%%, phone errors %.1f%%, stress %.1f%%; letter-to-sound words %.1f%%\n",
-                all.wordAccuracy(), all.phoneErrorRate(), all.stressAccuracy(), lts.wordAccuracy());
-    EXPECT_GE(all.wordAccuracy(), 0.0);
-    EXPECT_LE(all.phoneErrorRate(), 100.0);
+    std::printf("sample: words %.1f%%, phone errors %.1f%%; letter-to-sound words %.1f%%, phone errors %.1f%%\n",
+                all.wordAccuracy(), all.phoneErrorRate(), lts.wordAccuracy(), lts.phoneErrorRate());
+    // The figures recorded in the README for this sample, less one point for the rounding of later changes.
+    EXPECT_GE(all.wordAccuracy(), 30.7 - 1.0);
+    EXPECT_LE(all.phoneErrorRate(), 24.5 + 1.0);
+    EXPECT_GE(lts.wordAccuracy(), 30.0 - 1.0);
+    EXPECT_LE(lts.phoneErrorRate(), 24.8 + 1.0);
+    // This dictionary marks no stress, so no stress figure is measured on it.
+    EXPECT_EQ(all.stressWords, 0u);
 }
 
 }  // namespace

@@ -311,3 +311,62 @@ TEST_F(LetterToSound, LettersWithoutRulesGetNoPhones)
 
 }  // namespace
 }  // namespace pron_test
+
+namespace pron_test {
+namespace {
+
+TEST_F(LetterToSound, VowelLettersToPhones)
+{
+    struct Case {
+        const char* spelling;
+        const char* phones;
+    } const cases[] = {
+        // a silent final e makes the vowel before it long; without it the vowel is short
+        {"cake", "k e k"},
+        {"cat", "k @ t"},
+        {"bite", "b Y t"},
+        {"bit", "b I t"},
+        {"hope", "h o p"},
+        {"hop", "h a p"},
+        {"cute", "k y u t"},  // the yod after k
+        {"cut", "k A t"},
+        // digraphs
+        {"meet", "m i t"},
+        {"boat", "b o t"},
+        {"rain", "r e n"},
+        {"book", "b U k"},
+        {"boy", "b O"},
+        {"out", "W t"},
+        // no yod after r; one at the start of a morph
+        {"rude", "r u d"},
+        {"unit", "y u n I t"},
+        // r-colouring and listed words
+        {"her", "h R"},
+        {"car", "k a r"},
+        {"father", "f a D R"},  // word list: ɑ
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        EXPECT_EQ(convert(c.spelling), c.phones);
+    }
+}
+
+TEST_F(LetterToSound, VowelsOutsideTheEnglishDialect)
+{
+    // With the dialect not English the a that no statement matches stays silent, and u loses its yod.
+    auto inDialect = [&](const char* spelling, std::int16_t dialect) {
+        Span w = word(spelling);
+        shortValue(state, pron::psv::dialect) = dialect;
+        run(w);
+        return phones(w.first, w.second);
+    };
+    const std::int16_t english = shortValue(state, pron::psv::dialect_english);
+    const auto other = static_cast<std::int16_t>(english + 1);
+    EXPECT_EQ(inDialect("cat", english), "k @ t");
+    EXPECT_EQ(inDialect("cat", other), "k t");
+    EXPECT_EQ(inDialect("cake", other), "k e k");  // a statement wrote the vowel
+    EXPECT_EQ(inDialect("cute", other), "k u t");
+}
+
+}  // namespace
+}  // namespace pron_test

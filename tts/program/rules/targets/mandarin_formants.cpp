@@ -180,7 +180,8 @@ void mandarin_formants_06(RuleState* s)
     else if (Z::is(z.p1, 33) && z.beginsSyllable(z.p1))
         fBoth(s, 1, 700, 850);
     else if (Z::is(z.p1, 38)) {
-        if (z.before2(7)) {
+        // The two phones before the glide (not before the vowel).
+        if (isZhPair(z.p2, z.p3, 7)) {
             fStart(s, 1, 650);
             fBoth(s, 2, 2000, 2000);
         } else if (Z::is(z.p2, 33) || Z::is(z.p2, 34))

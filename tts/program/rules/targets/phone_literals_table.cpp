@@ -6,8 +6,7 @@
 // b d g and the flap, then the fricatives, nasals, affricates, glides and liquids) checked against the
 // transition rules that name them; the Mandarin literals by their formant targets and the syllables their
 // contexts spell (zh_phone_02 270/2400/2900 is /i/, zh_phone_33 + zh_phone_18 .. are the nasal and stop
-// initials). A literal left "" has no phone of its own in the inventory (positional variants the inventory
-// does not separate) and matches nothing.
+// initials). A literal left "" has no phone of its own in the inventory and matches nothing.
 #include <cstring>
 #include <iterator>
 
@@ -67,10 +66,10 @@ const char* const kZhNames[] = {
     "",
     "_v",  // 01 /y/ (385/2100/2400: the low F3 of lip rounding)
     "_i",  // 02 /i/
-    "",  // 03 /i/ before the velar nasal
+    "_in",  // 03 /i/ before a nasal coda, lowered (F1 400, F2 2100; 80 ms slot before ng)
     "_E",  // 04 /ɛ/
     "_a",  // 05 /a/
-    "",  // 06 fronted /a/
+    "_an",  // 06 the fronted /a/ of -an (F1 750-820, F2 1500-1550), /ɛ/ after the glides (F2 2000)
     "_u",  // 07 /u/
     "_o",  // 08 /o/
     "_e",  // 09 /ɤ/
@@ -147,12 +146,13 @@ std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n)
 
 // Two- and three-phone literals, in the order their rules compare them: a literal read backward from a phone
 // (the phones before it) is stored nearest phone first. The pronunciation writes an affricate as its closure
-// phone and its fricative phone ("zh" _Z _S), the finals as glide, vowel and coda ("ian" _y _a _n, "un" _u _@ _n)
+// phone and its fricative phone ("zh" _Z _S), the finals as glide, vowel and coda ("ian" _y _an _n, "un" _u _@ _n)
 // and erhua as a final _r; each literal names the sequence of these phones that its rules' values and contexts
 // describe (the affricate release before the vowel whose formants the rule gives, the glide and onset before
 // a fronted or rounded vowel, the word a duration rule names).
 const char* const kZhPairNames[][2] = {
-    {"", ""},      {"_j", "_x"},  // 01 the onset j after u or the back vowel of -ong, before a high vowel
+    {"", ""},  // 00 unused
+    {"_j", "_x"},  // 01 the onset j after u or the back vowel of -ong, before a high vowel
     {"_q", "_x"},  // 02 the onset q, before a high vowel (raises a preceding /ə/'s F2 to 1800)
     {"_s", "_z"},  // 03 read backward: the release and closure of z (before /ə/)
     {"_s", "_c"},  // 04 read backward: c (before w and ai)
@@ -182,7 +182,7 @@ const char* const kZhPairNames[][2] = {
     {"_@", "_w"},  // 28 read backward: the vowel of wen before erhua (its r 10 ms)
     {"_ei", "_g"},  // 29 read backward: the preposition gei (給) beginning a phrase
     {"_l", "_e"},  // 30 the particle le (了) as a word of its own
-    {"_y", "_a"},  // 31 qian, qiang: the glide and vowel before the nasal coda
+    {"_y", "_an"},  // 31 qian: the glide and vowel before the nasal coda
     {"_y", "_au"},  // 32 xiao
     {"_n", "_@"},  // 33 read backward: shen of shenme (什麼), whose m is almost lost
     {"_e", "#"},  // 34 me0 ending the phrase
@@ -191,12 +191,13 @@ const char* const kZhPairNames[][2] = {
 static_assert(std::size(kZhPairNames) == 36);
 
 const char* const kZhTripleNames[][3] = {
-    {"", "", ""},       {"_Y", "_x", "_q"},  // 01 read backward: quan (F1 700, F2 1600)
+    {"", "", ""},  // 00 unused
+    {"_Y", "_x", "_q"},  // 01 read backward: quan (F1 700, F2 1600)
     {"_Y", "_x", "_j"},  // 02 read backward: juan (F1 720, F2 1800)
     {"_G", "_y", "_i"},  // 03 the coda and the next syllable yi: keeps a /ɤ/ after w without an F2 start
     {"_x", "_y", "_E"},  // 04 after the palatal closure: jie (F2 1900, F3 2600)
     {"_x", "_y", "_a"},  // 05 after the palatal closure: jia (F2 2000)
-    {"_w", "_a", "_n"},  // 06 after the alveolar fricative: suan, cuan
+    {"_w", "_an", "_n"},  // 06 after the alveolar fricative: suan, cuan
 };
 static_assert(std::size(kZhTripleNames) == 7);
 

@@ -62,14 +62,15 @@ const std::map<std::string, std::string> kInitials = {
     {"z", "_z _s"}, {"c", "_c _s"}, {"s", "_s"},     {"y", "_y"},     {"w", "_w"},  {"", ""},
 };
 
-// Finals and their phones after an ordinary initial.
+// Finals and their phones after an ordinary initial: the a of a final -an is the fronted _an, the i before a
+// nasal coda the lowered _in.
 const std::map<std::string, std::string> kFinals = {
-    {"a", "_a"},          {"o", "_o"},       {"e", "_e"},          {"ai", "_ai"},       {"ei", "_ei"},
-    {"ao", "_au"},        {"ou", "_ou"},     {"an", "_a _n"},      {"en", "_@ _n"},     {"ang", "_a _G"},
-    {"eng", "_@ _G"},     {"ong", "_U _G"},  {"er", "_@ _r"},      {"i", "_i"},         {"ia", "_y _a"},
-    {"ie", "_y _E"},      {"iao", "_y _au"}, {"iu", "_y _ou"},     {"ian", "_y _a _n"}, {"in", "_i _n"},
-    {"iang", "_y _a _G"}, {"ing", "_i _G"},  {"iong", "_y _U _G"}, {"u", "_u"},         {"ua", "_w _a"},
-    {"uo", "_w _o"},      {"uai", "_w _ai"}, {"ui", "_w _ei"},     {"uan", "_w _a _n"}, {"un", "_u _@ _n"},
+    {"a", "_a"},          {"o", "_o"},       {"e", "_e"},          {"ai", "_ai"},        {"ei", "_ei"},
+    {"ao", "_au"},        {"ou", "_ou"},     {"an", "_an _n"},     {"en", "_@ _n"},      {"ang", "_a _G"},
+    {"eng", "_@ _G"},     {"ong", "_U _G"},  {"er", "_@ _r"},      {"i", "_i"},          {"ia", "_y _a"},
+    {"ie", "_y _E"},      {"iao", "_y _au"}, {"iu", "_y _ou"},     {"ian", "_y _an _n"}, {"in", "_in _n"},
+    {"iang", "_y _a _G"}, {"ing", "_in _G"}, {"iong", "_y _U _G"}, {"u", "_u"},          {"ua", "_w _a"},
+    {"uo", "_w _o"},      {"uai", "_w _ai"}, {"ui", "_w _ei"},     {"uan", "_w _an _n"}, {"un", "_u _@ _n"},
     {"uang", "_w _a _G"}, {"uu", "_v"},      {"uue", "_Y _E"},
 };
 
@@ -79,7 +80,7 @@ std::string finalPhones(const std::string& initial, const std::string& fin)
     const bool palatal = initial == "j" || initial == "q" || initial == "x";
     if (palatal && fin == "u") return "_v";
     if (palatal && fin == "ue") return "_Y _E";
-    if (palatal && fin == "uan") return "_Y _a _n";
+    if (palatal && fin == "uan") return "_Y _an _n";
     if (palatal && fin == "un") return "_v _n";
     if (fin == "i" && (initial == "z" || initial == "c" || initial == "s")) return "_I";
     if (fin == "i" && (initial == "zh" || initial == "ch" || initial == "sh" || initial == "r")) return "_R";
@@ -94,11 +95,11 @@ std::string expectedPhones(const std::string& syllable)
 {
     // Zero-initial syllables spelled with y and w: y, w and yu begin with a glide.
     static const std::map<std::string, std::string> kSpelled = {
-        {"yi", "_y _i"},     {"ya", "_y _a"},      {"ye", "_y _E"},      {"yao", "_y _au"},    {"you", "_y _ou"},
-        {"yan", "_y _a _n"}, {"yin", "_y _i _n"},  {"yang", "_y _a _G"}, {"ying", "_y _i _G"}, {"yong", "_y _U _G"},
-        {"yu", "_Y _v"},     {"yue", "_Y _E"},     {"yuan", "_Y _a _n"}, {"yun", "_Y _v _n"},  {"wu", "_w _u"},
-        {"wa", "_w _a"},     {"wo", "_w _o"},      {"wai", "_w _ai"},    {"wei", "_w _ei"},    {"wan", "_w _a _n"},
-        {"wen", "_w _@ _n"}, {"wang", "_w _a _G"}, {"weng", "_w _U _G"},
+        {"yi", "_y _i"},      {"ya", "_y _a"},      {"ye", "_y _E"},       {"yao", "_y _au"},     {"you", "_y _ou"},
+        {"yan", "_y _an _n"}, {"yin", "_y _in _n"}, {"yang", "_y _a _G"},  {"ying", "_y _in _G"}, {"yong", "_y _U _G"},
+        {"yu", "_Y _v"},      {"yue", "_Y _E"},     {"yuan", "_Y _an _n"}, {"yun", "_Y _v _n"},   {"wu", "_w _u"},
+        {"wa", "_w _a"},      {"wo", "_w _o"},      {"wai", "_w _ai"},     {"wei", "_w _ei"},     {"wan", "_w _an _n"},
+        {"wen", "_w _@ _n"},  {"wang", "_w _a _G"}, {"weng", "_w _U _G"},
     };
     if (auto it = kSpelled.find(syllable); it != kSpelled.end()) return it->second;
     std::string initial;

@@ -74,7 +74,7 @@ TEST_F(WordProcedures, TableWordIsReadAsMandarin)
     setWordField(words[0], "forgn", "yes");
     pronounceAll();
     EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, begin(), end())[0], field::word::forgn), 0);
-    EXPECT_EQ(phones(), "_y _i _n _t _e _w _a _G");
+    EXPECT_EQ(phones(), "_y _in _n _t _e _w _a _G");
     EXPECT_EQ(syllables(), "1/2/55 4/3/50 3/1/321");
 }
 

@@ -158,10 +158,10 @@ TEST_F(ZhDuration, OnsetRowsThatReadSeveralPhones)
         int chosen;
     };
     const Case cases[] = {
-        {"s before the three phones of uan: 80", {"_s", "_w", "_a", "_n"}, 80},
-        {"s of c before uan: 50", {"_c", "_s", "_w", "_a", "_n"}, 50},
+        {"s before the three phones of uan: 80", {"_s", "_w", "_an", "_n"}, 80},
+        {"s of c before uan: 50", {"_c", "_s", "_w", "_an", "_n"}, 50},
         {"s before uo: the plain 90", {"_s", "_w", "_o"}, 90},
-        {"x of q before ian: 50", {"_q", "_x", "_y", "_a", "_n"}, 50},
+        {"x of q before ian: 50", {"_q", "_x", "_y", "_an", "_n"}, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -150,6 +150,45 @@ TEST_F(MandarinTargets, VowelRules)
              EXPECT_EQ(t.formants(4), "820/-1 1150/-1 3000/-1 3800/-1");
              EXPECT_EQ(SV(tsv::tl_target), SV(tsv::tl_base) + 5);
          }},
+        // The positional vowels: the fronted a of -an and the lowered i before a nasal coda.
+        {"an opening its syllable",
+         {"_an", "_n"},
+         {1},
+         0,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 750);
+             EXPECT_EQ(SV(formantStart(2)), 1550);
+             EXPECT_EQ(SV(formantStart(3)), 2700);
+         }},
+        {"an after b",
+         {"_b", "_an", "_n"},
+         {2},
+         1,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 780);
+             EXPECT_EQ(SV(formantStart(2)), 1550);
+         }},
+        {"ian after j: the fronted a after the glide",
+         {"_j", "_x", "_y", "_an", "_n"},
+         {4},
+         3,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 650);
+             EXPECT_EQ(SV(formantStart(2)), 2000);
+         }},
+        {"ing after l",
+         {"_l", "_in", "_G"},
+         {2},
+         1,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 400);
+             EXPECT_EQ(SV(formantStart(2)), 2000);
+             EXPECT_EQ(SV(formantStart(3)), 2700);
+         }},
         // Rows that read the two phones before the vowel: the glide after the palatal release.
         {"ie after j: the glide and release before it",
          {"_j", "_x", "_y", "_E"},
@@ -791,7 +830,7 @@ TEST(MandarinPhoneLiterals, EveryMandarinPhoneHasATargetRule)
         EXPECT_EQ(vowelRules, vowel ? 1 : 0);
         EXPECT_EQ(segmentRules, vowel ? 0 : 1);
     }
-    EXPECT_EQ(phones, 40);
+    EXPECT_EQ(phones, 42);
 }
 
 }  // namespace targets_test

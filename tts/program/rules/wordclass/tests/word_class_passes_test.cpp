@@ -381,6 +381,38 @@ TEST_F(WordClassPasses, DriverWordsByTheirNeighbours)
     }
 }
 
+TEST_F(WordClassPasses, AdjectiveOrAdverb)
+{
+    sentence("the fast car");
+    run();
+    EXPECT_EQ(word(1), "adj/-/-");  // after a determiner
+    sentence("ran fast");
+    setWord(0, field::word::category, "verb");
+    run();
+    EXPECT_EQ(word(1), "adv/-/-");
+    // After a word of subcat be_poss it stays two-way.
+    sentence("John's fast");
+    setWord(0, field::word::category, "noun");
+    setWord(0, field::word::subcat, "be_poss");
+    setWord(1, field::word::category, "adj_adv");
+    pointerValue(state, cpv::cur_word_start) = tokenPrevMark(wordTokens()[1]);
+    shortValue(state, sv::word_class_pass) = 1;
+    EXPECT_EQ(wordclass_adj_adv_rule(state), kRuleSuccess);
+    EXPECT_EQ(word(1), "adj_adv/-/-");
+}
+
+TEST_F(WordClassPasses, BeWordGetsItsLevelEvenWhenAnnotated)
+{
+    // "am" takes -2 directly; "might" goes through the annotation test and keeps an annotated level.
+    sentence("i am here and might go");
+    setWord(1, field::word::annot, "str");
+    setWord(4, field::word::annot, "str");
+    setWord(5, field::word::category, "verb");
+    run();
+    EXPECT_EQ(withStress(1), "aux/be/sg/-2");
+    EXPECT_EQ(withStress(4), "aux/modal/ambig/-1");
+}
+
 TEST_F(WordClassPasses, DriverWordWithoutMorphBoundaryRunsNoRule)
 {
     // "canal" begins with "can" but the morph goes on: no word rule, the word stays undecided.

@@ -224,6 +224,14 @@ Decision table3Alternative(const Neighbours& n, int alternative)
         if (phraseAfter && !detBefore) return {"prep"};
         if (detBefore) return nounAfter ? Decision{"adj"} : Decision{"noun", "", "sg"};
         return {"adv"};
+    case 7:  // last: a verb after a subject, modal, "to" or do, an adjective after a determiner or before a noun
+        if (n.sub(p, {"subj", "modal", "inf", "does"}) || (n.cat(p, {"aux"}) && n.sub(p, {"modal", "does"})))
+            return {"verb", "", n.endsInS(k) ? "sg" : "ambig"};
+        if (detBefore || nounAfter) return {"adj"};
+        return {"adv"};
+    case 8:  // kind: the noun before "of" or after a determiner, otherwise an adjective
+        if (n.sub(q, {"of"}) || (detBefore && !nounAfter)) return {"noun", "", "sg"};
+        return {"adj"};
     default: return {};
     }
 }

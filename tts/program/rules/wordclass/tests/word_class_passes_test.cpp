@@ -482,14 +482,16 @@ TEST_F(WordClassPasses, KeyedTableWordsWaitForThePasses)
     };
     const Case cases[] = {
         {"they went back", 2, "adv/-/-"},      {"the back hurts", 1, "noun/-/sg"}, {"a still night", 1, "adj/-/-"},
-        {"they live here", 1, "verb/-/ambig"}, {"a live show", 1, "adj/-/-"},
+        {"they live here", 1, "verb/-/ambig"}, {"a live show", 1, "adj/-/-"},      {"it will last", 2, "verb/-/ambig"},
+        {"the last day", 1, "adj/-/-"},        {"a kind man", 1, "adj/-/-"},       {"the kind of day", 1, "noun/-/sg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         sentence(c.text);
-        if (std::string(c.text).find("night") != std::string::npos ||
-            std::string(c.text).find("show") != std::string::npos)
-            setWord(2, field::word::category, "noun");
+        const std::string t = std::string(" ") + c.text + " ";
+        for (const char* noun : {" night ", " show ", " day ", " man "})
+            if (t.find(noun) != std::string::npos)
+                setWord(static_cast<int>(wordTokens().size()) - 1, field::word::category, "noun");
         run();
         EXPECT_EQ(word(c.word), c.expected);
     }

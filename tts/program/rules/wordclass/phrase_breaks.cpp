@@ -199,9 +199,9 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
         if (words.n >= 1 && words.n <= 3) {
             SyncMark* a = tokenPrevMark(words.w[0]);
             SyncMark* b = tokenNextMark(words.w[words.n - 1]);
-            const bool listed = words.n == 1 ? spanInWordList(s, a, b, kFixedPhraseLists[0])
-                                             : tts::program::wordclass::textInWordList(joined(s, words, 0, words.n),
-                                                                                       kFixedPhraseLists[words.n - 1]);
+            const bool listed = words.n == 1
+                ? spanInWordList(s, a, b, kFixedPhraseLists[0])
+                : tts::program::wordclass::textInWordList(joined(s, words, 0, words.n), kFixedPhraseLists[words.n - 1]);
             if (listed) {
                 setShort(s, psv::tone_code, 2);
                 pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));

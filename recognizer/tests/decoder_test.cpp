@@ -143,6 +143,34 @@ TEST_F(DecoderTest, RecognisesTheWordWhoseLabelsWereSaid)
     }
 }
 
+// An arc whose state offset lies past the end of its target node leads nowhere: here the start node's extra
+// arc into word 3 at offset 5 would land on the last state of word 5 and shorten its path.
+TEST_F(DecoderTest, ArcOffsetOutsideItsTargetNodeLeadsNowhere)
+{
+    const auto bestAfterWordFive = [&](bool strayArc) {
+        CEseDecoder d{1};
+        const std::vector<uint8_t> item = decoderRecord(500000, 0);
+        EXPECT_EQ(d.ConfigurePart(11, model.data(), static_cast<uint32_t>(model.size())), 0);
+        EXPECT_EQ(d.Configure(item.data(), static_cast<uint32_t>(item.size())), 0);
+        EseCompiledVocab v = network({3, 5});
+        if (strayArc) {
+            v.arcs.insert(v.arcs.begin() + 2, EseVocabArc{2, 5, 0});
+            v.ranges[0].count += 1;
+            for (size_t r = 1; r < v.ranges.size(); ++r) v.ranges[r].first += r >= 2 ? 1 : 0;
+        }
+        EXPECT_EQ(d.AddVocabSlot(v), 0);
+        EXPECT_EQ(d.InstallVocab(7, 3), 0);
+        EXPECT_EQ(d.EnableVocab(7, 3), 0);
+        for (const int32_t label : {0, 0, 5, 0, 0}) {
+            const int16_t ids[kPerFrame] = {static_cast<int16_t>(label), static_cast<int16_t>((label + 1) % kLabels),
+                                            static_cast<int16_t>((label + 2) % kLabels)};
+            EXPECT_EQ(d.Search(ids, 1), 1);
+        }
+        return d.CurrentBest();
+    };
+    EXPECT_EQ(bestAfterWordFive(true), bestAfterWordFive(false));
+}
+
 TEST_F(DecoderTest, PathWorseThanTheFillerIsRejectedWithItsWords)
 {
     Make(500000, 5, {3});

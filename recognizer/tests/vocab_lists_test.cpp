@@ -399,8 +399,9 @@ reco_test::Item contextModel()
 
 // A set of one vocabulary (id 3) whose path runs start (label 40) -> null node 3 -> list 7 (entry slot 0,
 // item phone 2 before the list) -> exit slot 1 (item phones 2 and 1 after the list) -> node 2, a word end
-// of six entry states (label 30) and a tail of three (label 31) -> final node (label 40).
-std::vector<uint8_t> middleExitSetBody()
+// of six entry states (label 30) and a tail of three (label 31) -> final node (label 40). With
+// `finalExitToo` an exit slot straight to the final node (item phone 1) comes before the one into node 2.
+std::vector<uint8_t> middleExitSetBody(bool finalExitToo = false)
 {
     std::vector<uint8_t> r;
     put(r, {4, -1, -1, -1, -1});  // annotations
@@ -418,8 +419,13 @@ std::vector<uint8_t> middleExitSetBody()
     put(r, {4});
     r.insert(r.end(), {0, 0, 4, 0});  // node 2 ends a word
     put(r, {0, 0, 1});  // no baseforms, no homonym groups, the external-list section
-    put(r, {2, 0, 0, kList, 0, kList, 0, kList, 2});  // slots: entry 0, exit into node 2
-    put(r, {2, 0x0002, 0x0102});  // items
+    if (finalExitToo) {
+        put(r, {3, 0, 0, kList, 0, kList, 0, kList, 1, kList, 0, kList, 2});  // slots: entry, exits to 1 and 2
+        put(r, {3, 0x0002, 0x0001, 0x0102});  // items
+    } else {
+        put(r, {2, 0, 0, kList, 0, kList, 0, kList, 2});  // slots: entry 0, exit into node 2
+        put(r, {2, 0x0002, 0x0102});  // items
+    }
     std::vector<uint8_t> body;
     put(body, {static_cast<int32_t>(12 + 4 + r.size()), 1, 0, static_cast<int32_t>(r.size())});
     body.insert(body.end(), r.begin(), r.end());
@@ -458,6 +464,34 @@ std::vector<uint8_t> decoderItem(int32_t labels)
     return out;
 }
 
+// Recognition through the list and exit slot into node 2 of middleExitSetBody: start, word 0 entered at its
+// triple, the slot at its triple, node 2 at its tail, final. A frame's label is charged to the state a path
+// is in or leaves; the list copy is searched from the frame after the path first reaches it, so the start
+// takes three frames.
+void recogniseThroughTheMiddleNode(const CEseVocabManager& m, int32_t set)
+{
+    constexpr int32_t kLabelsInModel = 64;
+    const std::vector<uint8_t> filler = fillerItem(kLabelsInModel), config = decoderItem(kLabelsInModel);
+    CEseDecoder decoder{1};
+    ASSERT_EQ(decoder.ConfigurePart(11, filler.data(), static_cast<uint32_t>(filler.size())), 0);
+    ASSERT_EQ(decoder.Configure(config.data(), static_cast<uint32_t>(config.size())), 0);
+    for (int32_t i = 0; i < m.EntryCount(); ++i) ASSERT_EQ(decoder.AddVocabSlot(m.Entry(i).vocab), i);
+    ASSERT_EQ(decoder.InstallVocab(set, 3), 0);
+    ASSERT_EQ(decoder.EnableVocab(set, 3), 0);
+    for (const int32_t label : {40, 40, 40, 12, 13, 13, 13, 13, 22, 23, 24, 11, 13, 13, 31, 31, 31, 40, 40}) {
+        const int16_t ids[3] = {static_cast<int16_t>(label), 60, 61};
+        ASSERT_EQ(decoder.Search(ids, 1), 1);
+    }
+    // Two entries at 10000 and the slot's forward cost twice (inside it and on its arc into node 2).
+    EXPECT_EQ(decoder.CurrentBest(), 21000u);
+    int32_t resultSet = 0, vocab = 0, count = 0;
+    const uint32_t* words = nullptr;
+    ASSERT_EQ(decoder.GetResult(&resultSet, &vocab, &count, &words), 2);
+    EXPECT_EQ(resultSet, set);
+    EXPECT_EQ(std::vector<uint32_t>(words, words + count),
+              (std::vector<uint32_t>{20002 | uint32_t{kList} << 16, 2 | uint32_t{3} << 16}));
+    decoder.EndSearch(true);
+}
 }  // namespace
 
 TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognisedEndToEnd)
@@ -514,29 +548,27 @@ TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognised
     EXPECT_EQ(v.nodes[1].first, states + 1);
     EXPECT_EQ(v.nodes[5].first, states + 2);
 
-    // Recognition: start, word 0 entered at its triple, the slot at its triple, node 2 at its tail, final.
-    // A frame's label is charged to the state a path is in or leaves; the list copy is searched from the
-    // frame after the path first reaches it, so the start takes three frames.
-    constexpr int32_t kLabelsInModel = 64;
-    const std::vector<uint8_t> filler = fillerItem(kLabelsInModel), config = decoderItem(kLabelsInModel);
-    CEseDecoder decoder{1};
-    ASSERT_EQ(decoder.ConfigurePart(11, filler.data(), static_cast<uint32_t>(filler.size())), 0);
-    ASSERT_EQ(decoder.Configure(config.data(), static_cast<uint32_t>(config.size())), 0);
-    for (int32_t i = 0; i < m.EntryCount(); ++i) ASSERT_EQ(decoder.AddVocabSlot(m.Entry(i).vocab), i);
-    ASSERT_EQ(decoder.InstallVocab(set, 3), 0);
-    ASSERT_EQ(decoder.EnableVocab(set, 3), 0);
-    for (const int32_t label : {40, 40, 40, 12, 13, 13, 13, 13, 22, 23, 24, 11, 13, 13, 31, 31, 31, 40, 40}) {
-        const int16_t ids[3] = {static_cast<int16_t>(label), 60, 61};
-        ASSERT_EQ(decoder.Search(ids, 1), 1);
-    }
-    // Two entries at 10000 and the slot's forward cost twice (inside it and on its arc into node 2).
-    EXPECT_EQ(decoder.CurrentBest(), 21000u);
-    int32_t resultSet = 0, vocab = 0, count = 0;
-    const uint32_t* words = nullptr;
-    ASSERT_EQ(decoder.GetResult(&resultSet, &vocab, &count, &words), 2);
-    EXPECT_EQ(resultSet, set);
-    EXPECT_EQ(std::vector<uint32_t>(words, words + count),
-              (std::vector<uint32_t>{20002 | uint32_t{kList} << 16, 2 | uint32_t{3} << 16}));
-    decoder.EndSearch(true);
+    recogniseThroughTheMiddleNode(m, set);
+    EXPECT_EQ(m.UnregisterSet(set), 0);
+}
+
+// A null exit slot (to the final node) numbered before one with states: the search still runs the states of
+// the later node.
+TEST_F(VocabListsTest, ExitSlotsOfBothKindsAreSearchedInAnyOrder)
+{
+    record = recordOf(contextModel().bytes);
+    body = middleExitSetBody(true);
+    const int32_t set = m.RegisterSet(body.data(), static_cast<uint32_t>(body.size()));
+    ASSERT_GE(set, 0);
+    ASSERT_EQ(m.InitializeAddBaseform(record.data()), 0);
+    ASSERT_EQ(Add(set, {1}), 0);
+    ASSERT_EQ(Add(set, {2, 1}), 1);
+    ASSERT_EQ(m.Commit(), 0);
+    const EseCompiledVocab& v = m.Entry(m.FindEntry(set, kList)).vocab;
+    ASSERT_EQ(v.nodes.size(), 7u);
+    EXPECT_EQ(v.nodes[4].first, v.nodes[4].end);  // the exit slot to the final node
+    EXPECT_LT(v.nodes[5].first, v.nodes[5].end);  // the exit slot into node 2
+    EXPECT_EQ(v.external->entryNodes, (std::vector<int32_t>{6, 1, 2}));
+    recogniseThroughTheMiddleNode(m, set);
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }

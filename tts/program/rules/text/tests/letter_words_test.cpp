@@ -257,6 +257,18 @@ TEST_F(LetterWords, TheCaseTableMarksCapitalsAndReadsThemAsTheirLetters)
     EXPECT_EQ(fieldAt(2, field::inp::letcase), kCaseUpper);
 }
 
+TEST_F(LetterWords, AnAmpersandBetweenEnglishGroupsIsReadAsAnEnglishWord)
+{
+    // The romanizer's text of "AT&T": the ampersand's group reads "and", a foreign word like its neighbours.
+    feed(" `gFu.2_AT `gXu.1_& `gFu.1_T.^");
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    ASSERT_EQ(text_analysis(state), kRuleSuccess);
+    EXPECT_NE(inpText().find(" and "), std::string::npos) << inpText();
+    const std::string dump = dumpStreams(state);
+    EXPECT_NE(dump.find("word: 1{forgn=yes,stress_level=1} | 2{category=undet,forgn=yes,"), std::string::npos) << dump;
+}
+
 TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)
 {
     // English words after romanized Mandarin: each step decides its language, and every letter word and

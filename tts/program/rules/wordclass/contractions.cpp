@@ -17,25 +17,18 @@ enum : int { adjectives_after_object = 244, two_object_verbs = 245, preps_keepin
 // Letter literals (lower case, "'" the apostrophe, " " the blank between words).
 constexpr const char* kItApostrophe = "it'";  // "it's": pronoun and verb, or the possessive determiner
 constexpr const char* kBeForms[] = {"been", "being", "going", "gone", "got", "gotten"};
-constexpr const char* kOwnAfter = " ow";  // "John's own"
+constexpr const char* kOwnAfter = "ow";  // "John's own": the word after begins so
 constexpr const char* kConnectors[] = {"and", "or", "nor"};
 constexpr const char* kApostrophe = "'";
 constexpr const char* kHis = "his";  // possessive determiner before a noun, pronoun alone
 constexpr const char* kDidForms[] = {"how'd", "why'd", "where'd", "what'd", "who'd"};
 constexpr const char* kHavForms[] = {"been", "done", "got"};
-constexpr const char* kSubjBefore = "so ";  // "so you see": a subject after it
+constexpr const char* kSubjBefore = "so";  // "so you see": a subject after it
 constexpr const char* kInfForms[] = {"be", "do", "have"};
 // "you" and "it" with a contracted auxiliary are subjects.
 constexpr const char* kSubjContracted[] = {"you'd", "you'll", "you're", "you've", "it'd", "it'll"};
 
-template<std::size_t N> bool oneOf(const Neighbours& n, int k, const char* const (&forms)[N])
-{
-    for (const char* f : forms)
-        if (n.textIs(k, {f})) return true;
-    return false;
-}
-
-// The letters of the inp tokens after / before a mark, up to `count` of them, within `limit` tokens.
+// The letters of the inp tokens after a mark (a blank for a separator), up to `count` of them.
 std::string textAfter(RuleState* s, SyncMark* m, std::size_t count)
 {
     std::string out;
@@ -49,22 +42,6 @@ std::string textAfter(RuleState* s, SyncMark* m, std::size_t count)
         else
             out += c;
         m = tokenNextMark(t);
-    }
-    return out;
-}
-
-std::string textBefore(SyncMark* m, RuleState* s, std::size_t count)
-{
-    std::string out;
-    for (int guard = 0; m && out.size() < count && guard < 64; ++guard) {
-        TokenNode* t = text::tokenBeforeOverMarks(m, kInp);
-        if (!t) break;
-        std::string c = lettersBetween(s, tokenPrevMark(t), tokenNextMark(t)).text;
-        if (text::tokenField(kInp, t, field::inp::character_type) ==
-            valueCode(kInp, field::inp::character_type, "blank"))
-            c = " ";
-        out.insert(0, c);
-        m = tokenPrevMark(t);
     }
     return out;
 }
@@ -133,7 +110,7 @@ void bePoss(const Neighbours& n, int k)
     int j = q;
     if (n.cat(j, {"not"})) j = n.next(j);
     if (n.cat(j, {"adv", "adj_adv"})) j = n.next(j);
-    if ((n.cat(j, {"verb"}) && n.sub(j, {"ed", "ing"})) || oneOf(n, j, kBeForms)) return beReading(n, k);
+    if ((n.cat(j, {"verb"}) && n.sub(j, {"ed", "ing"})) || n.textIn(j, kBeForms)) return beReading(n, k);
     // 2
     if (n.cat(q, {"not", "adv", "adj_adv"}) && n.stretchLast(q)) return beReading(n, k);
     // 3: a noun after adjectives: possessive.
@@ -143,7 +120,7 @@ void bePoss(const Neighbours& n, int k)
         (n.cat(q, {"dem"}) && !n.sub(q, {"that"})) || (n.cat(q, {"prep"}) && n.cat(n.next(q), {"there"})))
         return beReading(n, k);
     // 5
-    if (textAfter(n.s, n.end(k), 3) == kOwnAfter) return n.set(k, field::word::subcat, "poss");
+    if (n.beginsWith(q, kOwnAfter)) return n.set(k, field::word::subcat, "poss");
     // 6
     const int m = overModifiers(n, q);
     if (n.cat(m, {"undef"}) && !n.sub(m, {"ed", "ing"})) return n.set(k, field::word::subcat, "poss");
@@ -187,10 +164,10 @@ void objPoss(const Neighbours& n, int k)
 
 void havModal(const Neighbours& n, int k)
 {
-    if (oneOf(n, k, kDidForms)) return n.set(k, field::word::subcat, "does");
+    if (n.textIn(k, kDidForms)) return n.set(k, field::word::subcat, "does");
     int j = n.next(k);
     if (n.cat(j, {"adv", "not"})) j = n.next(j);
-    if (n.sub(j, {"ed"}) || oneOf(n, j, kHavForms)) return n.set(k, field::word::subcat, "hav");
+    if (n.sub(j, {"ed"}) || n.textIn(j, kHavForms)) return n.set(k, field::word::subcat, "hav");
     n.set(k, field::word::subcat, "modal");
     n.set(k, field::word::number, "ambig");
 }
@@ -201,11 +178,11 @@ bool subjObj(const Neighbours& n, int k)
     const int p = n.prev(k), q = n.next(k);
     if (n.cat(p, {"wh"}) && n.boundaryAfter(k)) return n.set(k, field::word::subcat, "subj"), true;
     if (n.sub(p, {"subord", "that"}) || (n.sub(p, {"modal"}) && n.contr(p, {"no"})) ||
-        textBefore(n.start(k), s, 3) == kSubjBefore)
+        n.textIs(n.prev(k), {kSubjBefore}))
         return n.set(k, field::word::subcat, "subj"), true;
     if ((n.sub(p, {"than", "as", "does"}) || n.cat(p, {"verb"})) && n.cat(q, {"aux"}))
         return n.set(k, field::word::subcat, "subj"), true;
-    if (oneOf(n, k, kSubjContracted)) return n.set(k, field::word::subcat, "subj"), true;
+    if (n.textIn(k, kSubjContracted)) return n.set(k, field::word::subcat, "subj"), true;
     if ((n.cat(p, {"verb"}) || (n.sub(p, {"hav", "does"}) && n.contr(p, {"no"}))) && n.cat(q, {"prep"}))
         return n.set(k, field::word::subcat, "obj"), true;
     if (n.cat(p, {"prep"}) && !n.sub(p, {"foreign"})) {
@@ -222,7 +199,7 @@ bool inf(const Neighbours& n, int k)
     int j = n.next(k);
     while (n.cat(j, {"adv", "not"})) j = n.next(j);
     if (n.cat(j, {"verb"}) && !n.num(j, {"sg"}) && !n.sub(j, {"ed", "ing"})) return false;
-    if (oneOf(n, j, kInfForms)) return false;
+    if (n.textIn(j, kInfForms)) return false;
     text::setTokenField(kWord, n.w(k), field::word::subcat, 0);
     return true;
 }

@@ -66,15 +66,7 @@ bool beNotTest(const WordContext& c, int k)
 
 // The word's letters, lower case ("" for no word), and the text of the phrase's words around word k joined
 // by single blanks, as the literals of these rules read it.
-std::string txt(const WordContext& c, int k)
-{
-    TokenNode* w = c.at(k);
-    if (!w) return {};
-    std::string t = tts::program::wordclass::lettersBetween(c.s, tokenPrevMark(w), tokenNextMark(w)).text;
-    for (char& ch : t)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return t;
-}
+std::string txt(const WordContext& c, int k) { return tts::program::wordclass::wordText(c.s, c.at(k)); }
 bool is(const WordContext& c, int k, std::initializer_list<const char*> forms)
 {
     const std::string t = txt(c, k);
@@ -86,9 +78,7 @@ bool begins(const WordContext& c, int k, const char* head) { return c.at(k) && t
 // The words from k on (to the phrase's end), joined.
 std::string textFrom(const WordContext& c, int k)
 {
-    std::string out;
-    for (int j = k; c.at(j); ++j) out += (j == k ? "" : " ") + txt(c, j);
-    return out;
+    return tts::program::wordclass::joinedWords(c.s, c.words, k, c.words.n);
 }
 // The words before k (from the phrase's start), joined, with the blank before k.
 std::string textBefore(const WordContext& c, int k)

@@ -203,6 +203,22 @@ Letters lettersBetween(RuleState* s, SyncMark* a, SyncMark* b)
     return out;
 }
 
+std::string wordText(RuleState* s, TokenNode* w)
+{
+    if (!w) return {};
+    std::string t = lettersBetween(s, tokenPrevMark(w), tokenNextMark(w)).text;
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+std::string joinedWords(RuleState* s, const WordRun& run, int from, int to)
+{
+    std::string out;
+    for (int k = from; k < to && k < run.n; ++k) out += (k == from ? "" : " ") + wordText(s, run.w[k]);
+    return out;
+}
+
 void setWordValue(TokenNode* w, std::uint32_t f, const char* name)
 {
     const std::int32_t code = valueCode(kWord, f, name);

@@ -39,6 +39,10 @@ struct Letters {
     SyncMark* end = nullptr;
 };
 Letters lettersBetween(RuleState* s, SyncMark* a, SyncMark* b);
+// The letters of word token w, lower case ("" for no word).
+std::string wordText(RuleState* s, TokenNode* w);
+// The words run.w[from] .. run.w[to - 1] as their texts joined by single blanks.
+std::string joinedWords(RuleState* s, const WordRun& run, int from, int to);
 
 // Word fields by value name; a name that the field does not have is never set and never matches.
 void setWordValue(TokenNode* w, std::uint32_t f, const char* name);

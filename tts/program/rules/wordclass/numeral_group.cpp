@@ -51,19 +51,6 @@ constexpr const char* kOneInN[] = {"four", "ten", "five", "nine"};
 constexpr const char* kTimes = "times";
 constexpr const char* kEvery = "every";  // "every one": a pronoun
 
-TypedValue ptr(SyncMark* m)
-{
-    TypedValue v{kTypePointer, 0, {}};
-    v.value.pointer = m;
-    return v;
-}
-
-template<std::size_t N> bool oneOf(const Neighbours& n, int k, const char* const (&forms)[N])
-{
-    for (const char* f : forms)
-        if (n.textIs(k, {f})) return true;
-    return false;
-}
 template<std::size_t N> bool beginsWithOneOf(const Neighbours& n, int k, const char* const (&forms)[N])
 {
     for (const char* f : forms)
@@ -73,7 +60,7 @@ template<std::size_t N> bool beginsWithOneOf(const Neighbours& n, int k, const c
 
 bool numberWord(const Neighbours& n, int k)
 {
-    return n.exists(k) && (n.sub(k, {"num"}) || oneOf(n, k, kNumberWords) || n.inList(k, wl::number_words));
+    return n.exists(k) && (n.sub(k, {"num"}) || n.textIn(k, kNumberWords) || n.inList(k, wl::number_words));
 }
 
 bool numeralWord(const Neighbours& n, int k)
@@ -81,10 +68,10 @@ bool numeralWord(const Neighbours& n, int k)
     if (!n.exists(k)) return false;
     if (numberWord(n, k)) return true;
     if (n.stemInList(k, wl::ordinals) && !n.beginsWith(k, kSecondBeginning)) return true;
-    return oneOf(n, k, kNumeralForms);
+    return n.textIn(k, kNumeralForms);
 }
 
-bool isQ(const Neighbours& n, int k) { return oneOf(n, k, kQ); }
+bool isQ(const Neighbours& n, int k) { return n.textIn(k, kQ); }
 
 // The statements of wordclass_one_numeral_test over word k.
 bool oneNumeral(const Neighbours& n, int k)
@@ -98,11 +85,11 @@ bool oneNumeral(const Neighbours& n, int k)
     bindWord(s, cpv::next_word_start, cpv::next_word_end, n, q);
     bindWord(s, npv::next2_word_start, npv::next2_word_end, n, q2);
     bindWord(s, npv::next3_word_start, npv::next3_word_end, n, q3);
-    TypedValue a = ptr(n.start(k));
+    TypedValue a = pointerArg(n.start(k));
     if (input_letter_case(s, &a) == kRuleSuccess) return true;  // 3
     if (numeralWord(n, q)) return true;  // 4
     if (n.sub(p, {"only"}) && !n.sub(p2, {"def"})) return true;  // 5
-    if (oneOf(n, p, kOneOfBefore) && n.textIs(q, {kOf})) return true;  // 6
+    if (n.textIn(p, kOneOfBefore) && n.textIs(q, {kOf})) return true;  // 6
     if (n.sub(p2, {"one"}) &&
         (n.beginsWith(p, kAnd) || n.beginsWith(p, kQ[0]) || n.beginsWith(p, kQ[2]) ||
          beginsWithOneOf(n, p, kPairLead))) {  // 7
@@ -111,7 +98,7 @@ bool oneNumeral(const Neighbours& n, int k)
     }
     if (n.sub(q, {"of"}) && n.cat(q2, {"pro"}) && n.sub(q2, {"obj"}) && n.num(q2, {"pl", "ambig"})) return true;  // 8
     if (n.sub(p, {"coord"})) return true;  // 9
-    if (n.textIs(q, {kIn}) && oneOf(n, q2, kOneInN)) return true;  // 10
+    if (n.textIs(q, {kIn}) && n.textIn(q2, kOneInN)) return true;  // 10
     if (p2 >= 0 && !n.textIs(q, {kOf}) && n.inList(p, wl::numbered_nouns)) return true;  // 11
     if (p3 >= 0 && n.inList(p2, wl::range_openers) && isQ(n, p) && numeralWord(n, p3)) return true;  // 12
     if (n.inList(q, wl::after_numeral) || (n.inList(q, wl::units) && !n.beginsWith(q, "per"))) return true;  // 13
@@ -154,13 +141,13 @@ bool oneDet(const Neighbours& n, int k, Stress* st)
     const int p = n.prev(k), p2 = n.prev(p), q = n.next(k);
     if (p < 0) return false;
     Stress local{1};
-    bool reading = oneOf(n, p, kOneDetBefore) || n.cat(p, {"quant"}) || n.textIs(p, {kOneDetNine});
+    bool reading = n.textIn(p, kOneDetBefore) || n.cat(p, {"quant"}) || n.textIs(p, {kOneDetNine});
     if (!reading && n.sub(p2, {"def"}) && n.textIs(p, {kOneDetAfterDef})) {
         n.annotStress(p, 1);
         reading = true;
     }
     if (!reading) reading = numberWord(n, p);
-    if (!reading && !n.cat(p, {"verb"}) && !n.sub(p, {"hav"}) && n.sub(k, {"one"}) && oneOf(n, q, kOneDays))
+    if (!reading && !n.cat(p, {"verb"}) && !n.sub(p, {"hav"}) && n.sub(k, {"one"}) && n.textIn(q, kOneDays))
         reading = true;
     if (!reading && n.cat(p, {"undef", "adj"})) {
         const int d = n.sub(p2, {"only"}) ? n.prev(p2) : p2;
@@ -233,7 +220,7 @@ int wordclass_english_group(RuleState* state)
                      lettersBetween(s, tokenPrevMark(follower), tokenNextMark(follower)).text == kAloneFollower)) {
                     n.set(k, field::word::category, "noun"), n.set(k, field::word::subcat, "num");
                 } else {
-                    TypedValue a = ptr(n.start(k)), b = ptr(n.end(k)), v{kTypeShort, 0, {}};
+                    TypedValue a = pointerArg(n.start(k)), b = pointerArg(n.end(k)), v{kTypeShort, 0, {}};
                     v.half = st.v;
                     if (wordclass_one_numeral_test(s, &a, &b, &v) == kRuleSuccess) {
                         st.v = v.half;

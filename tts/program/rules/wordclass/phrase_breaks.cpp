@@ -27,23 +27,7 @@ constexpr const char* kRepeated6 = "really";  // "really, really": the boundary 
 constexpr const char* kRepeated4 = "much";  // "much, much better"
 constexpr int kCapitalSuffixes = 399;  // "Smith, Jr.": a capitalised suffix of a name
 
-// The word's letters, lower case.
-std::string lower(RuleState* s, TokenNode* w)
-{
-    if (!w) return {};
-    std::string t = tts::program::wordclass::lettersBetween(s, tokenPrevMark(w), tokenNextMark(w)).text;
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return t;
-}
-
-// The words of a run from k to the end, joined by single blanks.
-std::string joined(RuleState* s, const WordRun& run, int from, int to)
-{
-    std::string out;
-    for (int k = from; k < to && k < run.n; ++k) out += (k == from ? "" : " ") + lower(s, run.w[k]);
-    return out;
-}
+std::string lower(RuleState* s, TokenNode* w) { return tts::program::wordclass::wordText(s, w); }
 
 bool hasWords(RuleState* s, SyncMark* a, SyncMark* b)
 {
@@ -201,7 +185,8 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
             SyncMark* b = tokenNextMark(words.w[words.n - 1]);
             const bool listed = words.n == 1
                 ? spanInWordList(s, a, b, kFixedPhraseLists[0])
-                : tts::program::wordclass::textInWordList(joined(s, words, 0, words.n), kFixedPhraseLists[words.n - 1]);
+                : tts::program::wordclass::textInWordList(tts::program::wordclass::joinedWords(s, words, 0, words.n),
+                                                          kFixedPhraseLists[words.n - 1]);
             if (listed) {
                 setShort(s, psv::tone_code, 2);
                 pause_phone_duration(s, phraseStart, getShort(s, psv::pause_clause));
@@ -411,7 +396,8 @@ bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
         return tts::program::wordclass::textInWordList(ft + " " + gt, kPairs);
     }
     if (rest == 2 && category(first, "prep"))
-        return tts::program::wordclass::textInWordList(joined(s, words, f, f + 3), kPrepTriples);
+        return tts::program::wordclass::textInWordList(tts::program::wordclass::joinedWords(s, words, f, f + 3),
+                                                       kPrepTriples);
     return false;
 }
 

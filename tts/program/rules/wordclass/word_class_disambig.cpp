@@ -17,22 +17,15 @@ Neighbours current(RuleState* s) { return neighboursAt(s, pointerValue(s, cpv::c
 
 void setCat(const Neighbours& n, const char* c) { n.set(n.i, field::word::category, c); }
 
-TypedValue ptr(SyncMark* m)
-{
-    TypedValue v{kTypePointer, 0, {}};
-    v.value.pointer = m;
-    return v;
-}
-
 void verbNumber(const Neighbours& n)
 {
-    TypedValue a = ptr(n.start(n.i)), b = ptr(n.end(n.i));
+    TypedValue a = pointerArg(n.start(n.i)), b = pointerArg(n.end(n.i));
     wordclass_verb_number(n.s, &a, &b);
 }
 
 void nounNumber(const Neighbours& n)
 {
-    TypedValue a = ptr(n.start(n.i)), b = ptr(n.end(n.i));
+    TypedValue a = pointerArg(n.start(n.i)), b = pointerArg(n.end(n.i));
     wordclass_number_set(n.s, &a, &b);
 }
 
@@ -147,7 +140,7 @@ int nounFallback(RuleState* s)
         const int p = n.prev(k);
         if (n.cat(p, {"verb"})) {
             bindWord(s, cpv::prev_word_start, cpv::prev_word_end, n, p);
-            TypedValue a = ptr(n.start(p)), b = ptr(n.end(p));
+            TypedValue a = pointerArg(n.start(p)), b = pointerArg(n.end(p));
             noun = wordclass_subcat_list_test(s, &a, &b) != kRuleSuccess && !n.sub(k, {"ed"}) &&
                 (q < 0 || (!n.cat(q, {"undef", "noun", "adj"}) && !n.sub(q, {"coord"})));
         }

@@ -53,13 +53,6 @@ constexpr const char* kModalD = "must";
 constexpr const char* kModalDNoun[] = {"real", "total", "the", "an", "such", "very"};  // "a real must"
 constexpr const char* kModalDNounB = "first";
 
-TypedValue ptr(SyncMark* m)
-{
-    TypedValue v{kTypePointer, 0, {}};
-    v.value.pointer = m;
-    return v;
-}
-
 struct Word {
     Neighbours n;
     int i, p, q;
@@ -81,16 +74,9 @@ Word load(RuleState* s)
     return w;
 }
 
-template<std::size_t N> bool oneOf(const Neighbours& n, int k, const char* const (&forms)[N])
-{
-    for (const char* f : forms)
-        if (n.textIs(k, {f})) return true;
-    return false;
-}
-
 void beA(const Word& w)
 {
-    if (oneOf(w.n, w.p, kBeAProper) && w.n.sub(w.p, {"proper"}) && letterCaseUpper(w.n.s, w.n.start(w.i))) {
+    if (w.n.textIn(w.p, kBeAProper) && w.n.sub(w.p, {"proper"}) && letterCaseUpper(w.n.s, w.n.start(w.i))) {
         w.cat("noun");
         w.stress(1);
         return;
@@ -101,7 +87,7 @@ void beA(const Word& w)
 
 void beB(const Word& w)
 {
-    if (w.n.cat(w.p, {"det"}) || oneOf(w.n, w.p, kBeBNoun)) {
+    if (w.n.cat(w.p, {"det"}) || w.n.textIn(w.p, kBeBNoun)) {
         w.cat("noun");
         w.stress(1);
         return;
@@ -137,7 +123,7 @@ void does(const Word& w)
             std::uint8_t codes[3];
             for (int k = 0; k < 3; ++k)
                 codes[k] = static_cast<std::uint8_t>(valueCode(kPhone, field::name, kDoesNounPhones[k]));
-            TypedValue x = ptr(a), y = ptr(b);
+            TypedValue x = pointerArg(a), y = pointerArg(b);
             rtSetWindow(n.s, &x, &y);
             rtWriteInWindow(n.s, kPhone, 3, codes, 0);
         }
@@ -196,7 +182,7 @@ void modalProper(const Word& w)
     if (l.tokens.size() < 2 || text::tokenField(kInp, l.tokens[0], field::inp::letcase) != upper ||
         text::tokenField(kInp, l.tokens[1], field::inp::letcase) == upper)
         return modal();
-    TypedValue a = ptr(n.start(w.i));
+    TypedValue a = pointerArg(n.start(w.i));
     if (input_letter_case(s, &a) == kRuleSuccess) return proper();
     TokenNode* phrase = nullptr;
     for (int k = w.i; k >= 0 && !phrase; k = n.prevAny(k))
@@ -234,7 +220,7 @@ void proNomposs(const Word& w)
     if (n.inList(w.p, wl::mine_materials)) return noun();
     if (n.sub(w.p, {"inf", "subj"}) && n.cat(w.q, {"det"}) && !n.sub(w.q, {"foreign"}))
         return w.cat("verb"), w.num("ambig");
-    if (oneOf(n, w.q, kMineNoun)) return noun();
+    if (n.textIn(w.q, kMineNoun)) return noun();
     if (w.second()) w.cat("pro"), w.sub("nomposs");
 }
 
@@ -268,7 +254,7 @@ void demComp(const Word& w)
     if (n.cat(w.q, {"det", "pro", "dem", "pro2", "not"}) || n.sub(w.q, {"that"})) return comp();
     if (n.cat(w.q, {"there"}) && n.cat(n.next(w.q), {"aux", "verb"})) return comp();
     if (w.q >= 0) {
-        TypedValue a = ptr(n.start(w.q)), b = ptr(n.end(w.q));
+        TypedValue a = pointerArg(n.start(w.q)), b = pointerArg(n.end(w.q));
         if (adverb_list_test(n.s, &a, &b) == kRuleSuccess) return comp();
     }
     if (w.second()) w.cat("dem"), w.num("sg");
@@ -307,9 +293,9 @@ void modalD(const Word& w)
         code = 1;
     else if (n.sub(w.p, {"inf"}) || (n.contr(w.p, {"negat"}) && n.sub(w.p, {"modal", "does"})))
         code = 1;
-    else if (oneOf(n, w.p, kModalDNoun))
+    else if (n.textIn(w.p, kModalDNoun))
         code = 1;
-    else if (TypedValue a = ptr(n.start(w.i)); input_letter_case(s, &a) == kRuleSuccess) {
+    else if (TypedValue a = pointerArg(n.start(w.i)); input_letter_case(s, &a) == kRuleSuccess) {
         w.sub("proper");
         code = 1;
     } else if (n.cat(w.p, {"adj"}) && n.sub(p2, {"indef"}) && n.boundaryAfter(w.i)) {
@@ -339,7 +325,7 @@ void modalD(const Word& w)
 
 void group(const Word& w)
 {
-    TypedValue a = ptr(w.n.start(w.i));
+    TypedValue a = pointerArg(w.n.start(w.i));
     (void)a;
     wordclass_english_group(w.n.s);
 }

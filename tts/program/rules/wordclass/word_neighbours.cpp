@@ -51,14 +51,7 @@ bool Neighbours::contr(int k, std::initializer_list<const char*> names) const
 SyncMark* Neighbours::start(int k) const { return w(k) ? tokenPrevMark(w(k)) : nullptr; }
 SyncMark* Neighbours::end(int k) const { return w(k) ? tokenNextMark(w(k)) : nullptr; }
 
-std::string Neighbours::text(int k) const
-{
-    if (!w(k)) return {};
-    std::string t = lettersBetween(s, start(k), end(k)).text;
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return t;
-}
+std::string Neighbours::text(int k) const { return wordText(s, w(k)); }
 
 bool Neighbours::textIs(int k, std::initializer_list<const char*> forms) const
 {

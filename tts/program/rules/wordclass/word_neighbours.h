@@ -47,6 +47,12 @@ struct Neighbours {
     // The word's letters, lower case; "" for no word.
     std::string text(int k) const;
     bool textIs(int k, std::initializer_list<const char*> forms) const;
+    template<std::size_t N> bool textIn(int k, const char* const (&forms)[N]) const
+    {
+        for (const char* f : forms)
+            if (textIs(k, {f})) return true;
+        return false;
+    }
     bool beginsWith(int k, const char* head) const;
     bool endsWith(int k, const char* tail) const;
     SyncMark* start(int k) const;
@@ -81,6 +87,14 @@ struct Neighbours {
     // word_class_pass is 2.
     bool secondPass() const;
 };
+
+// A pointer argument holding m.
+inline TypedValue pointerArg(SyncMark* m)
+{
+    TypedValue v{kTypePointer, 0, {}};
+    v.value.pointer = m;
+    return v;
+}
 
 // The view around the word after mark m.
 Neighbours neighboursAt(RuleState* s, SyncMark* m);

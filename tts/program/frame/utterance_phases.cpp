@@ -405,9 +405,12 @@ int timing_phase(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         if (timing_prelude(s) != kRuleSuccess) return int{kRuleFailed};
+        // The loop ends at the point of the word's end on the syllable stream: the duration rules link the
+        // empty position after a word's last phone into the syllable stream after that end, so the next
+        // syllable start lies one mark further on.
         SyncMark* limit = overMarks(s, at(s, pv::word_syllables_end), kSyllable);
         place(s, pv::syllable_start, overMarks(s, at(s, pv::word_syllables_start), kSyllable));
-        while (at(s, pv::syllable_start) != limit) {
+        while (!coincide(s, at(s, pv::syllable_start), limit, kSyllable)) {
             TokenNode* syl = tokenAfter(at(s, pv::syllable_start), kSyllable);
             if (!syl) break;
             place(s, pv::syllable_end, tokenNextMark(syl));

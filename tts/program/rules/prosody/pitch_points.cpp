@@ -22,12 +22,13 @@ TypedValue pointerCell(SyncMark* m)
     return v;
 }
 
-// The anchor lies in the syllable from start to end, or at its end.
+// The anchor lies in the syllable from start to end, or at its end. The frame's pointer_order_test (a, b, c)
+// holds when a is b or the syllable position at or before a is c, so it is asked with the end second.
 bool inSyllable(RuleState* s, SyncMark* anchor, SyncMark* start, SyncMark* end)
 {
     TypedValue a = pointerCell(anchor);
-    TypedValue b = pointerCell(start);
-    TypedValue c = pointerCell(end);
+    TypedValue b = pointerCell(end);
+    TypedValue c = pointerCell(start);
     return pointer_order_test(s, &a, &b, &c) == kRuleSuccess;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: g2pbench [--limit N] [--sample N] [--app DIR] [--misses N] DICT\n"
+    "usage: g2pbench [--limit N] [--sample N] [--app DIR] [--misses N] [--words] DICT\n"
     "Runs the words of a pronouncing dictionary in the plain CMU format (WORD  PH1 PH2 ..., stress digits on\n"
     "the vowels, variants as WORD(2)) through the rule program's English rules (the lexicon and\n"
     "letter-to-sound; no speech) and compares the phones and vowel stress with the dictionary's, mapped onto\n"
@@ -26,6 +26,7 @@ const char kUsage[] =
     "  --app DIR   the application's folder (its resources/*_en_us.txt and grammars/en_us/*.bnf); default\n"
     "              the source tree's app folder\n"
     "  --misses N  list the first N application words the rules get wrong (default all of them)\n"
+    "  --words     print every word run: \"=\" or \"x\", the word, the rules' phones, the dictionary's\n"
     "Exit status: 0 done, 1 the dictionary or the rule program could not be read or started, 2 bad usage.\n";
 
 int usageError(const std::string& message)
@@ -75,6 +76,7 @@ void report(const char* what, const g2pbench::Figures& f)
 int main(int argc, char** argv)
 {
     long limit = 0, sample = 0, misses = -1;
+    bool words = false;
     std::string dictPath, appDir = G2PBENCH_APP_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
             const long least = a == "--misses" ? 0 : 1;
             if (!count(argv[i], into, least))
                 return usageError(a + " needs a number of at least " + std::to_string(least));
+        } else if (a == "--words") {
+            words = true;
         } else if (a == "--app") {
             if (++i >= argc) return usageError("--app needs a folder");
             appDir = argv[i];
@@ -144,8 +148,12 @@ int main(int argc, char** argv)
     for (const g2pbench::Entry* e : run) {
         bool fromLexicon = false;
         if (!pronouncer.pronounce(e->word, &got, &fromLexicon) && ++failed <= 10) failedWords += " " + e->word;
+        const std::size_t before = all.wordsRight;
         all.add(*e, got);
         if (!fromLexicon) lts.add(*e, got);
+        if (words)
+            std::printf("%s %s: %s  (dictionary %s)\n", all.wordsRight > before ? "=" : "x", e->word.c_str(),
+                        show(got).c_str(), show(e->variants[0]).c_str());
     }
     std::printf("dictionary       %zu words read, %zu run\n", n, run.size());
     report("all words", all);

@@ -25,7 +25,7 @@ constexpr const char* t1 = "do";  // desperado: Spanish
 constexpr const char* t2 = "nce";  // dance, chance
 constexpr const char* t3 = "hs";  // s-h before the vowel: shad, shadow
 constexpr const char* t4 = "sta";  // pasta
-constexpr const char* t5 = "nger";  // danger, stranger
+constexpr const char* t5 = "tion";  // nation, relation, education
 constexpr const char* t6 = "ste";  // pastry
 constexpr const char* t7 = "ry";  // pastry
 constexpr const char* t8 = "er";  // taller
@@ -117,7 +117,7 @@ void statements(LetterView& v)
     if (v.spells(e, t4) && (ends(e + 3) || (at(e + 3) == 'n' && ends(e + 4))) && put(v, p1)) return;
     // 11. The long contexts.
     if (letterContext(v) && put(v, p2)) return;
-    // 12. danger, pastry
+    // 12. nation, pastry
     if (((v.spells(e, t5) && ends(e + 4)) ||
          (v.spells(e, t6) && ((at(e + 3) == 't' && ends(e + 4)) || (v.spells(e + 3, t7) && ends(e + 5))))) &&
         put(v, p2))

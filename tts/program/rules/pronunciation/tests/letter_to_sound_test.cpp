@@ -117,7 +117,7 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         {"what", "w a t"},  // wh
         {"khaki", "k a k i"},  // kh
         {"ghost", "g o s t"},  // gh-
-        {"edge", "i J"},  // dg
+        {"edge", "E J"},  // dg
         {"adjust", "@ J A s t"},  // dj
         {"sing", "s I G"},  // ng
         {"school", "s k u l"},  // sch
@@ -130,7 +130,7 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         {"cat", "k @ t"},
         {"city", "s I t i"},
         {"cycle", "s Y k x l"},
-        {"special", "s p i S x l"},
+        {"special", "s p E S x l"},
         {"gem", "J E m"},
         {"go", "g o"},
         {"giant", "J Y @ n t"},
@@ -141,7 +141,7 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         // t and s in palatal endings
         {"nation", "n e S a n"},
         {"question", "k w E s C a n"},
-        {"nature", "n @ C u r"},
+        {"nature", "n e C u r"},
         {"vision", "v I Z x n"},
         {"mission", "m I S x n"},
         {"measure", "m E Z u r"},

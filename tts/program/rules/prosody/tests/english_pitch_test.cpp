@@ -57,6 +57,7 @@ struct Word {
     int category = 0;
     bool pauseAfter = false;  // a pause phone follows the word
     int voice = 0;  // index of the voice the word is spoken in
+    int downstep = 0;  // d_step: 1 down
 };
 
 struct Phrase {
@@ -182,6 +183,7 @@ protected:
             setTokenField(kWord, wordTok[w], field::word::forgn, 1);
             setTokenField(kWord, wordTok[w], field::word::acc_valu, ws[w].acc);
             setTokenField(kWord, wordTok[w], field::word::category, ws[w].category);
+            setTokenField(kWord, wordTok[w], field::word::d_step, ws[w].downstep);
         }
         std::size_t k = 0;
         for (const Word& w : ws)
@@ -273,6 +275,12 @@ const Word kBoat{{{{"b", "o", "t"}, 1}}, 2, h};
 const Word kTom{{{{"t", "a", "m"}, 1}}, 1, h};
 const Word kSold{{{{"s", "o", "l", "d"}, 1}}, 1, h};
 
+Word downstepped(Word w)
+{
+    w.downstep = 1;
+    return w;
+}
+
 Word with(Word w, int acc, int stress = -100)
 {
     w.acc = acc;
@@ -358,6 +366,11 @@ TEST_F(EnglishPitch, PreNuclearAndNuclearHeights)
         // Break index 3: the nucleus at 75 × 120/100, and the final -50 held at the floor (500: -35).
         {"break index 3", {kIt, kWas, kA, kBoat}, {period, 3}, {70, 50, 90, -25, -35}},
         {"high boundary", {kIt, kWas, kA, kBoat}, {period, 2, 0, 0, 2}, {70, 50, 120, -20, 35}},
+        // Break index 1, low phrase tone, high boundary (contour 25): the nucleus's second target at 10 %, the
+        // nucleus word's closing target deferred to the nucleus of its syllable (25 at 70 %), then 35.
+        {"low-high phrase", {kIt, kWas, kA, kBoat}, {period, 1, 0, 1, 2}, {70, 50, 120, 25, 35}},
+        // A downstepped nucleus: the phrase's base steps down to 98 % (640 to 627) for the targets after it.
+        {"downstep", {kIt, kWas, kA, downstepped(kBoat)}, {period}, {70, 50, 120, -23, -35}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

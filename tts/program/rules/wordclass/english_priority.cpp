@@ -148,6 +148,8 @@ constexpr const char* kCoordA = "yet";
 constexpr const char* kCoordB = "but";
 constexpr const char* kButAfterVerb[] = {"a", "an", "the", "others", "all"};
 constexpr const char* kSomePrefix = "some";
+constexpr const char* kButExceptAfter[] = {"none other ", "no other ", "nothing "};
+constexpr const char* kAllBut = "all";
 constexpr const char* kInstead = "instead";  // en_prio_coord 4 (a coordinator of list 412 that opens a clause)
 constexpr const char* kCoordWe = "we";
 constexpr const char* kCoordK = "and";
@@ -385,6 +387,10 @@ Prio prioCoord(const WordContext& c, SyncMark** windowEnd)
         if ((c.cat(p, {"prep"}) && c.cat(q, {"prep"})) || (c.cat(p, {"adj"}) && c.cat(q, {"adj"}))) return give(4);
         if (c.cat(p, {"noun"}) && c.cat(p - 1, {"quant"})) return give(kNoValue);
         if (c.cat(p, {"pro2"}) && !begins(c, p, kSomePrefix)) return give(kNoValue);
+        // "none other but", "no other but", "nothing but", "all but": but meaning except.
+        for (const char* b : kButExceptAfter)
+            if (endsWith(textBefore(c, i), b)) return give(kNoValue);
+        if (is(c, p, {kAllBut})) return give(kNoValue);
         return give(2);
     }
     if (begins(c, i, kInstead)) return give(2);

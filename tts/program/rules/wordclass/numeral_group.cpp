@@ -49,6 +49,7 @@ constexpr const char* kPairLead[] = {"by", "per", "another"};
 constexpr const char* kIn = "in";
 constexpr const char* kOneInN[] = {"four", "ten", "five", "nine"};
 constexpr const char* kTimes = "times";
+constexpr const char* kOneThousand = "one thousand";  // at a phrase's start
 constexpr const char* kEvery = "every";  // "every one": a pronoun
 
 template<std::size_t N> bool beginsWithOneOf(const Neighbours& n, int k, const char* const (&forms)[N])
@@ -103,6 +104,7 @@ bool oneNumeral(const Neighbours& n, int k)
     if (p3 >= 0 && n.inList(p2, wl::range_openers) && isQ(n, p) && numeralWord(n, p3)) return true;  // 12
     if (n.inList(q, wl::after_numeral) || (n.inList(q, wl::units) && !n.beginsWith(q, "per"))) return true;  // 13
     if (n.textIs(q, {kTimes})) return true;  // 14
+    if (n.boundaryBefore(k) && q >= 0 && n.text(k) + " " + n.text(q) == kOneThousand) return true;  // 15
     if (n.textIs(p, {kEvery})) return false;  // 16
     if ((n.textIs(q, {kQ[0]}) || n.textIs(q, {kOf})) && (n.sub(q2, {"num"}) || n.inList(q2, wl::more_words)))
         return true;  // 17

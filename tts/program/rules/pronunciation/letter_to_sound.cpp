@@ -123,6 +123,9 @@ void convertMorph(RuleState* s, SyncMark* ms, SyncMark* me)
         letters.push_back(asToken(node));
         m = after(asToken(node));
     }
+    // The morph's end is a phone mark before its letters are converted, not only after: the letter rules'
+    // walks along the phone stream stop at it instead of running on to the phones of the next word.
+    if (!markPasses(me, kPhone)) addStream(s, kPhone, me);
     std::size_t k = 0;
     SyncMark* ls = ms;
     while (k < letters.size()) {

@@ -370,3 +370,28 @@ TEST_F(LetterToSound, VowelsOutsideTheEnglishDialect)
 
 }  // namespace
 }  // namespace pron_test
+
+namespace pron_test {
+namespace {
+
+TEST_F(LetterToSound, PhonesOfTheNextWordDoNotCountAsWritten)
+{
+    // The next word already has its phones: the vowel and the word-initial consonant of this word still get
+    // theirs (a phone after letter_start is looked for inside the morph only).
+    TearDown();
+    SetUp();
+    setLanguage(true);
+    auto words = sentence("sit cat");
+    Span w = words[0];
+    putToken(kMorph, w.first, w.second, code("morph", "name", "root"));
+    pron::setField(kMorph, pron::tokenAfter(pron::overMarks(w.first, kMorph), kMorph), 2,
+                   code("morph", "phonesAssigned", "no"));
+    putToken(kPhone, words[1].first, words[1].second, code("phone", "name", "k"));
+    shortValue(state, pron::ltss::word_orthography) = 0;
+    shortValue(state, pron::ltss::root_count) = 1;
+    run(w);
+    EXPECT_EQ(phones(w.first, w.second), "s I t");
+}
+
+}  // namespace
+}  // namespace pron_test

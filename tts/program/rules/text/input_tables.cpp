@@ -55,7 +55,15 @@ bool writeDigitReading(RuleState* s, RulePtr a, RulePtr b, int alt, int firstLit
 }
 
 // Alternatives of the signs: the degree sign, the number sign, the minus and plus signs (Mandarin).
-constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17, kAltMinus = 41;
+constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17;
+// Alternatives 41-52: punctuation marks, read only under text mode 3 (every mark spoken); in Mandarin the
+// minus sign has alternative 53, the dash's reading where no temperature follows.
+constexpr int kFirstMarkAlternative = 41, kLastMarkAlternative = 52, kAltDash = 47, kAltMinus = 53;
+bool markRefused(RuleState* s, int alt)
+{
+    const std::int16_t mode = getShort(s, asv::text_mode);
+    return alt >= kFirstMarkAlternative && alt <= kLastMarkAlternative && mode != 3;
+}
 
 // Writes the sign reading of alternative alt; false for an alternative without one.
 bool writeSignReading(RuleState* s, RulePtr a, RulePtr b, const Run* reading)
@@ -115,6 +123,7 @@ int text_table_20(RuleState* state, RulePtr a, RulePtr b)
         if (writeDigitReading(s, a, b, alt, nlit::en_digit_0)) return int{kRuleSuccess};
         // "#" is read as "number" only before a digit ("#5"); elsewhere it stays a mark.
         if (alt == kAltNumberSign && !digitAt(s, markOf(b))) return int{kRuleFailed};
+        if (markRefused(s, alt)) return int{kRuleFailed};
         if (!writeSignReading(s, a, b, englishSymbolReading(alt))) return int{kRuleFailed};
         if (alt == kAltDegree) {
             // "1°" one degree; any other number, degrees.
@@ -140,12 +149,14 @@ int text_table_24(RuleState* state, RulePtr a, RulePtr b)
         if (writeDigitReading(s, a, b, alt, nlit::zh_digit_0)) return int{kRuleSuccess};
         // A sign before a temperature ("-5°"): fu4 (negative), jia1 (positive).
         static constexpr Run kNegative = "fu4 ", kPositive = "jia1";
-        const bool temperature = (alt == kAltMinus || alt == kAltPlus) && table24_cond(s, b) == kRuleSuccess;
-        if (temperature) {
+        if ((alt == kAltMinus || alt == kAltPlus) && table24_cond(s, b) == kRuleSuccess) {
             writeRun(s, a, b, alt == kAltMinus ? kNegative : kPositive);
-        } else if (!writeSignReading(s, a, b, mandarinSymbolReading(alt))) {
-            return int{kRuleFailed};
+            input_rewrite(s, a);
+            return int{kRuleSuccess};
         }
+        // Elsewhere the minus sign is the dash, a mark.
+        const int sign = alt == kAltMinus ? kAltDash : alt;
+        if (markRefused(s, sign) || !writeSignReading(s, a, b, mandarinSymbolReading(sign))) return int{kRuleFailed};
         input_rewrite(s, a);
         return int{kRuleSuccess};
     });

@@ -118,6 +118,20 @@ int table19_cond_f(RuleState* state, RulePtr a)
     });
 }
 
+namespace {
+
+// The tail of the rule: after a reading that set table19_state 2, a five-digit word after the span is read
+// (the span's end moves past it) and the phrase boundary before the span is looked at; state 3 looks at
+// the boundary alone.
+void table19Tail(RuleState* s, TypedValue* start, TypedValue* end)
+{
+    const std::int16_t state = getShort(s, dsv::table19_state);
+    if (state == 2) table19_cond_h(s, end, end);
+    if (state == 2 || state == 3) text_window_test(s, start);
+}
+
+}  // namespace
+
 int table19_cond_b(RuleState* state, RulePtr a, RulePtr b)
 {
     // The listed two-token contexts: at B a full stop and a blank before a letter ("No. A12"); or, before
@@ -241,8 +255,9 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             TypedValue digitTest{kTypeShort, 0, {}};
             if (table19_cond_g(s, start, end, &digitTest) != kRuleSuccess) return int{kRuleFailed};
             writeRun(s, start, end, kNumber);
-            table19_cond_b(s, start, end);
-            table19_cond_c(s, end);
+            // A five-digit number after it is read digit by digit ("No. 12345"), by the tail.
+            setShort(s, dsv::table19_state, 2);
+            table19Tail(s, start, end);
             store(s, b, end->value.pointer);
             return int{kRuleSuccess};
         }

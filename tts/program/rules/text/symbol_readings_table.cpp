@@ -14,17 +14,54 @@ struct Reading {
     Run text;
 };
 
-// Alternatives 11 to 40 of table 20.
+// Alternatives 11 to 52 of table 20.
 constexpr Reading kEnglish[] = {
-    {11, " percent"},    {12, " and "},          {13, " at "},       {14, " number "},        {15, " plus "},
-    {16, " equals "},    {17, " degree"},        {18, " times "},    {19, " divided by "},    {20, " plus or minus "},
-    {21, " less than "}, {22, " greater than "}, {23, " per mille"}, {24, " copyright "},     {25, " registered "},
-    {26, " trademark "}, {27, " a quarter"},     {28, " a half"},    {29, " three quarters"}, {30, " squared"},
-    {31, " cubed"},      {32, " about "},        {33, " slash "},    {34, " star "},          {35, " dollars "},
-    {36, " pounds "},    {37, " euros "},        {38, " yen "},      {39, " cents "},         {40, " section "},
+    {11, " percent"},
+    {12, " and "},
+    {13, " at "},
+    {14, " number "},
+    {15, " plus "},
+    {16, " equals "},
+    {17, " degree"},
+    {18, " times "},
+    {19, " divided by "},
+    {20, " plus or minus "},
+    {21, " less than "},
+    {22, " greater than "},
+    {23, " per mille"},
+    {24, " copyright "},
+    {25, " registered "},
+    {26, " trademark "},
+    {27, " a quarter"},
+    {28, " a half"},
+    {29, " three quarters"},
+    {30, " squared"},
+    {31, " cubed"},
+    {32, " about "},
+    {33, " slash "},
+    {34, " star "},
+    {35, " dollars "},
+    {36, " pounds "},
+    {37, " euros "},
+    {38, " yen "},
+    {39, " cents "},
+    {40, " section "},
+    // Punctuation, read only under text mode 3 (every mark spoken).
+    {41, " dot "},
+    {42, " comma "},
+    {43, " question mark "},
+    {44, " exclamation mark "},
+    {45, " colon "},
+    {46, " semicolon "},
+    {47, " dash "},
+    {48, " open bracket "},
+    {49, " close bracket "},
+    {50, " quote "},
+    {51, " underscore "},
+    {52, " backslash "},
 };
 
-// Alternatives 11 to 40 of table 24, in the order of table 20's signs.
+// Alternatives 11 to 52 of table 24, in the order of table 20's signs and marks.
 constexpr Reading kMandarin[] = {
     {11, " bai3fen1hao4 "},
     {12, " he2 "},
@@ -56,6 +93,18 @@ constexpr Reading kMandarin[] = {
     {38, " yuan2 "},
     {39, " mei3fen1 "},
     {40, " jie2 "},
+    {41, " dian3 "},
+    {42, " dou4hao4 "},
+    {43, " wen4hao4 "},
+    {44, " gan3tan4hao4 "},
+    {45, " mao4hao4 "},
+    {46, " fen1hao4 "},
+    {47, " lian2zi4hao4 "},
+    {48, " zuo3kuo4hao4 "},
+    {49, " you4kuo4hao4 "},
+    {50, " yin3hao4 "},
+    {51, " xia4hua4xian4 "},
+    {52, " fan3xie2gang4 "},
 };
 
 const Run* find(const Reading* table, std::size_t n, int alternative)

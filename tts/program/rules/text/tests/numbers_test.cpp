@@ -358,6 +358,8 @@ TEST_F(Numbers, LetterRunTable)
         {"the same letters before a joined digit in lower case", "Dr-5 x^", 2, kRuleSuccess, "doctor-5 x"},
         // "No" before a number, and "St" before a capitalised name
         {"number before a number", "No. 5 x^", 2, kRuleSuccess, "number. 5 x"},
+        {"a five-digit number after it is read digit by digit", "No. 12345 x^", 2, kRuleSuccess,
+         "number.  one two three four five x"},
         {"number before a roman numeral", "No ix x^", 2, kRuleSuccess, "number ix x"},
         {"no before a word stays", "No one x^", 2, kRuleFailed, "no one x"},
         {"no ending a sentence stays", "no.^", 2, kRuleFailed, "no."},
@@ -371,6 +373,34 @@ TEST_F(Numbers, LetterRunTable)
         EXPECT_EQ(text_table_19(state, ptr(before(0)), ptr(before(c.letters))), c.status);
         EXPECT_EQ(inpText(), c.expected);
     }
+}
+
+TEST_F(Numbers, MarksAreReadOnlyUnderTextMode3)
+{
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        restart();
+        setLanguage(false);
+        readAll("; x^");
+        sv(asv::text_mode) = static_cast<std::int16_t>(mode);
+        EXPECT_EQ(text_table_20(state, ptr(before(0)), ptr(before(1))), mode == 3 ? kRuleSuccess : kRuleFailed);
+        EXPECT_EQ(inpText(), mode == 3 ? " semicolon  x" : "; x");
+    }
+}
+
+TEST_F(Numbers, ListedContextsOfTable19)
+{
+    // A full stop and a blank before a letter, or a page abbreviation before the span.
+    restart();
+    setLanguage(false);
+    readAll("ab. C x^");
+    EXPECT_EQ(table19_cond_b(state, ptr(before(0)), ptr(before(2))), kRuleSuccess);
+    EXPECT_EQ(sv(dsv::table19_state), 2);
+    restart();
+    setLanguage(false);
+    readAll("ab x^");
+    EXPECT_EQ(table19_cond_b(state, ptr(before(0)), ptr(before(2))), kRuleFailed);
+    EXPECT_EQ(sv(dsv::table19_state), 0);
 }
 
 TEST_F(Numbers, SingularContextsOfTable19)

@@ -88,14 +88,14 @@ const char* const kZhNames[] = {
     "_k",  // 22
     "_g",  // 23
     "_f",  // 24
-    "",  // 25
-    "_z",  // 26 closure of the plain alveolar affricate (frication A5F, voicing step mid-phone)
-    "_s",  // 27
+    "_cs",  // 25 release of c after the closure _t (F2 1400, aspirated; 45 ms after t)
+    "_zs",  // 26 release of z after the closure _d (A5F 60, voicing step mid-phone; 15 ms)
+    "_S",  // 27 /ʂ/, and the release of ch after _C (F3 2100; before the apical vowel _R)
     "_r",  // 28 the rhotic: /ʐ/ with frication as an initial, the erhua /ɚ/ (F3 1700) at a syllable's end
-    "_Z",  // 29 closure of the plain retroflex affricate (F3 falling to 2300)
-    "_x",  // 30 /ɕ/
-    "",  // 31
-    "_S",  // 32 /ʂ/
+    "_Zs",  // 29 release of zh after the closure _Z (F3 falling to 2300; 20 ms)
+    "_x",  // 30 /ɕ/, and the release of q after _q
+    "_jx",  // 31 release of j after the closure _j (F2 2100, F3 2800)
+    "_s",  // 32 /s/
     "_m",  // 33
     "_n",  // 34
     "_G",  // 35 /ŋ/
@@ -103,10 +103,10 @@ const char* const kZhNames[] = {
     "_Y",  // 37 /ɥ/
     "_y",  // 38 /j/
     "_w",  // 39 /w/
-    "_c",  // 40 aspirated alveolar affricate (base F2 1700, no aspiration before zh_phone_27 s)
-    "_C",  // 41 aspirated retroflex affricate (F3 2300)
-    "_q",  // 42 aspirated palatal affricate before zh_phone_30 x (base F2 2100)
-    "_j",  // 43 plain palatal affricate (base F2 2100)
+    "_C",  // 40 closure of ch, before its release zh_phone_27
+    "_Z",  // 41 closure of zh, before its release zh_phone_29 (F3 2300)
+    "_q",  // 42 closure of q, before its release zh_phone_30 x (base F2 2100)
+    "_j",  // 43 closure of j (base F2 2100)
     "_h",  // 44 /x/: a fricative with the F2 1000 velar locus, voiced (AV 30) between sonorants
 };
 static_assert(std::size(kZhNames) == 45);
@@ -146,37 +146,37 @@ std::uint8_t literalPhoneCode(const PhoneLiteralSet& set, int n)
 
 // Two- and three-phone literals, in the order their rules compare them: a literal read backward from a phone
 // (the phones before it) is stored nearest phone first. The pronunciation writes an affricate as its closure
-// phone and its fricative phone ("zh" _Z _S), the finals as glide, vowel and coda ("ian" _y _an _n, "un" _u _@ _n)
+// phone and its release ("zh" _Z _Zs, "c" _t _cs), the finals as glide, vowel and coda ("ian" _y _an _n, "un" _u _@ _n)
 // and erhua as a final _r; each literal names the sequence of these phones that its rules' values and contexts
 // describe (the affricate release before the vowel whose formants the rule gives, the glide and onset before
 // a fronted or rounded vowel, the word a duration rule names).
 const char* const kZhPairNames[][2] = {
     {"", ""},  // 00 unused
-    {"_j", "_x"},  // 01 the onset j after u or the back vowel of -ong, before a high vowel
+    {"_j", "_jx"},  // 01 the onset j after u or the back vowel of -ong, before a high vowel
     {"_q", "_x"},  // 02 the onset q, before a high vowel (raises a preceding /ə/'s F2 to 1800)
-    {"_s", "_z"},  // 03 read backward: the release and closure of z (before /ə/)
-    {"_s", "_c"},  // 04 read backward: c (before w and ai)
-    {"_S", "_Z"},  // 05 read backward: zh (before the apical vowel, /ə/, ai; F3 2300-2500)
-    {"_S", "_C"},  // 06 read backward: ch (before o, -ong, a, w, the apical vowel)
-    {"_x", "_j"},  // 07 read backward: j (before the glide y and ü)
-    {"_x", "_q"},  // 08 read backward: q (before i, ie, ian)
+    {"_zs", "_d"},  // 03 read backward: the release and closure of z (before /ə/)
+    {"_cs", "_t"},  // 04 read backward: c (before w and ai)
+    {"_S", "_C"},  // 05 read backward: ch (before the apical vowel as after sh, /ə/, ai)
+    {"_Zs", "_Z"},  // 06 read backward: zh (before o, -ong, a, w, the apical vowel)
+    {"_x", "_q"},  // 07 read backward: q (before the glide y and ü)
+    {"_jx", "_j"},  // 08 read backward: j (before i, ie, ian)
     {"_m", "_a"},  // 09 the particle ma of a question
-    {"_y", "_x"},  // 10 read backward: the glide after j, q, x before the fronted a of -ian
-    {"_y", "_x"},  // 11 read backward: the glide after j, q, x before ie (F2 2100)
-    {"_Y", "_x"},  // 12 read backward: the rounded glide after j, q, x before the a of -üan
+    {"_y", "_x"},  // 10 read backward: the glide after q, x before the fronted a of -ian
+    {"_y", "_x"},  // 11 read backward: the glide after q, x before ie (F2 2100)
+    {"_Y", "_x"},  // 12 read backward: the rounded glide after q, x before the a of -üan
     {"_u", "_@"},  // 13 the final un (after t its vowel starts with a lowered F2 1200)
-    {"_u", "_@"},  // 14 un after the retroflex closure (F3 falling to 2100)
-    {"_S", "_R"},  // 15 the release and apical vowel of chi (F3 2600)
-    {"_x", "_v"},  // 16 after the palatal closure: xu (F2 1900, F3 2450)
-    {"_x", "_i"},  // 17 after the palatal closure: xi (F2 2000)
-    {"_x", "_Y"},  // 18 after the palatal closure: the rounded glide of -üe, -üan (F1 400)
-    {"_x", "_y"},  // 19 after the palatal closure: the glide y (F4 3500)
-    {"_C", "_u"},  // 20 read backward: chu, the rounded vowel before the retroflex closure (F2 1250)
-    {"_C", "_o"},  // 21 read backward: cho(u), the same
+    {"_u", "_@"},  // 14 un after the release of zh (F3 falling to 2100)
+    {"_Zs", "_R"},  // 15 the release and apical vowel of zhi (F3 2600)
+    {"_jx", "_v"},  // 16 after the palatal closure: the release and ü of ju (F2 1900, F3 2450)
+    {"_jx", "_i"},  // 17 after the palatal closure: ji (F2 2000)
+    {"_jx", "_Y"},  // 18 after the palatal closure: the rounded glide of jue, juan (F1 400)
+    {"_jx", "_y"},  // 19 after the palatal closure: the glide y (F4 3500)
+    {"_Z", "_u"},  // 20 read backward: the closure of zh after u (F2 1250)
+    {"_Z", "_ou"},  // 21 read backward: the closure of zh after ou, the same
     {"_y", "_E"},  // 22 the final ie after the palatal release (F2 ending 2000)
     {"_a", "_w"},  // 23 read backward: erhua after ua (F1 600, F2 1400, F3 1750)
     {"_C", "_S"},  // 24 the onset ch after u
-    {"_z", "_s"},  // 25 the onset z after the apical vowel
+    {"_d", "_zs"},  // 25 the onset z after the apical vowel
     {"_G", "_r"},  // 26 erhua after -ing
     {"_G", "_r"},  // 27 erhua after -ong
     {"_@", "_w"},  // 28 read backward: the vowel of wen before erhua (its r 10 ms)
@@ -193,11 +193,11 @@ static_assert(std::size(kZhPairNames) == 36);
 const char* const kZhTripleNames[][3] = {
     {"", "", ""},  // 00 unused
     {"_Y", "_x", "_q"},  // 01 read backward: quan (F1 700, F2 1600)
-    {"_Y", "_x", "_j"},  // 02 read backward: juan (F1 720, F2 1800)
+    {"_Y", "_jx", "_j"},  // 02 read backward: juan (F1 720, F2 1800)
     {"_G", "_y", "_i"},  // 03 the coda and the next syllable yi: keeps a /ɤ/ after w without an F2 start
-    {"_x", "_y", "_E"},  // 04 after the palatal closure: jie (F2 1900, F3 2600)
-    {"_x", "_y", "_a"},  // 05 after the palatal closure: jia (F2 2000)
-    {"_w", "_an", "_n"},  // 06 after the alveolar fricative: suan, cuan
+    {"_jx", "_y", "_E"},  // 04 after the palatal closure: jie (F2 1900, F3 2600)
+    {"_jx", "_y", "_a"},  // 05 after the palatal closure: jia (F2 2000)
+    {"_w", "_an", "_n"},  // 06 after sh or the release of ch: shuan, chuan
 };
 static_assert(std::size(kZhTripleNames) == 7);
 

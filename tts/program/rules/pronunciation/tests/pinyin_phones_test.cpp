@@ -54,12 +54,13 @@ const char* const kSyllables =
     "ci ca ce cai cao cou can cen cang ceng cong cu cuo cui cuan cun "
     "si sa se sai sao sou san sen sang seng song su suo sui suan sun";
 
-// Initials and their phones (affricates as closure and release).
+// Initials and their phones (affricates as closure and release: the unaspirated z, zh and j end in short
+// fricatives of their own, c in an aspirated one; ch and q in the plain sh and x).
 const std::map<std::string, std::string> kInitials = {
-    {"b", "_b"},    {"p", "_p"},    {"m", "_m"},     {"f", "_f"},     {"d", "_d"},  {"t", "_t"},
-    {"n", "_n"},    {"l", "_l"},    {"g", "_g"},     {"k", "_k"},     {"h", "_h"},  {"j", "_j _x"},
-    {"q", "_q _x"}, {"x", "_x"},    {"zh", "_Z _S"}, {"ch", "_C _S"}, {"sh", "_S"}, {"r", "_r"},
-    {"z", "_z _s"}, {"c", "_c _s"}, {"s", "_s"},     {"y", "_y"},     {"w", "_w"},  {"", ""},
+    {"b", "_b"},     {"p", "_p"},     {"m", "_m"},      {"f", "_f"},     {"d", "_d"},  {"t", "_t"},
+    {"n", "_n"},     {"l", "_l"},     {"g", "_g"},      {"k", "_k"},     {"h", "_h"},  {"j", "_j _jx"},
+    {"q", "_q _x"},  {"x", "_x"},     {"zh", "_Z _Zs"}, {"ch", "_C _S"}, {"sh", "_S"}, {"r", "_r"},
+    {"z", "_d _zs"}, {"c", "_t _cs"}, {"s", "_s"},      {"y", "_y"},     {"w", "_w"},  {"", ""},
 };
 
 // Finals and their phones after an ordinary initial: the a of a final -an is the fronted _an, the i before a

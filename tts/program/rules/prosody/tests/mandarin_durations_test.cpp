@@ -134,7 +134,7 @@ TEST_F(ZhDuration, ConsonantTempoChain)
         {"stop at a phrase start: 15, 15, 16", "_t", true, false, 1, 16},
         {"nasal onset: 25×108/100", "_m", false, false, 1, 30},
         {"nasal onset, name 0: ×18/20", "_m", false, false, 0, 27},
-        {"fricative, one-syllable phrase: 90 ×22/20 then the tempo", "_s", false, true, 1, 113},
+        {"fricative, one-syllable phrase: 90 ×22/20 then the tempo", "_S", false, true, 1, 113},
         {"stop, one-syllable phrase: 30 ×26/20", "_t", false, true, 1, 44},
         {"stop, name 0: a stop is not shortened", "_t", false, false, 0, 34},
     };
@@ -158,15 +158,21 @@ TEST_F(ZhDuration, OnsetRowsThatReadSeveralPhones)
         int chosen;
     };
     const Case cases[] = {
-        {"s before the three phones of uan: 80", {"_s", "_w", "_an", "_n"}, 80},
-        {"s of c before uan: 50", {"_c", "_s", "_w", "_an", "_n"}, 50},
-        {"s before uo: the plain 90", {"_s", "_w", "_o"}, 90},
+        {"sh before the three phones of uan: 80", {"_S", "_w", "_an", "_n"}, 80},
+        {"sh of ch before uan: 50", {"_C", "_S", "_w", "_an", "_n"}, 50},
+        {"sh before uo: the plain 90", {"_S", "_w", "_o"}, 90},
         {"x of q before ian: 50", {"_q", "_x", "_y", "_an", "_n"}, 50},
+        // The releases of the affricates: short after the unaspirated closures, longer after t.
+        {"release of c: 45", {"_t", "_cs", "_a"}, 45},
+        {"release of c before an: 25", {"_t", "_cs", "_an", "_n"}, 25},
+        {"release of z: 15", {"_d", "_zs", "_a"}, 15},
+        {"release of zh: 20", {"_Z", "_Zs", "_a"}, 20},
+        {"release of j before the glide: 25", {"_j", "_jx", "_y", "_a"}, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         laySyllable(c.phones, 1, 55);
-        const int fricative = c.phones[0] == "_s" || c.phones[0] == "_x" ? 0 : 1;
+        const int fricative = c.phones[0] == "_S" || c.phones[0] == "_x" ? 0 : 1;
         EXPECT_EQ(onsetDurationAt(fricative), chain(c.chosen));
     }
 }

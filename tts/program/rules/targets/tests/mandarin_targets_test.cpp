@@ -170,13 +170,22 @@ TEST_F(MandarinTargets, VowelRules)
              EXPECT_EQ(SV(formantStart(1)), 780);
              EXPECT_EQ(SV(formantStart(2)), 1550);
          }},
-        {"ian after j: the fronted a after the glide",
-         {"_j", "_x", "_y", "_an", "_n"},
+        {"ian after q: the fronted a after the glide and the release before it",
+         {"_q", "_x", "_y", "_an", "_n"},
          {4},
          3,
          {},
          [](MandarinTargets& t) {
              EXPECT_EQ(SV(formantStart(1)), 650);
+             EXPECT_EQ(SV(formantStart(2)), 2000);
+         }},
+        {"ian after j",
+         {"_j", "_jx", "_y", "_an", "_n"},
+         {4},
+         3,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 700);
              EXPECT_EQ(SV(formantStart(2)), 2000);
          }},
         {"ing after l",
@@ -190,15 +199,25 @@ TEST_F(MandarinTargets, VowelRules)
              EXPECT_EQ(SV(formantStart(3)), 2700);
          }},
         // Rows that read the two phones before the vowel: the glide after the palatal release.
-        {"ie after j: the glide and release before it",
-         {"_j", "_x", "_y", "_E"},
-         {3},
-         3,
+        {"ie after x: the glide and the fricative before it",
+         {"_x", "_y", "_E"},
+         {2},
+         2,
          {},
          [](MandarinTargets& t) {
              EXPECT_EQ(SV(formantStart(1)), 500);
              EXPECT_EQ(SV(formantStart(2)), 2100);
              EXPECT_EQ(SV(formantStart(3)), 2700);
+         }},
+        {"ie after j: the release of j before the glide",
+         {"_j", "_jx", "_y", "_E"},
+         {3},
+         3,
+         {},
+         [](MandarinTargets& t) {
+             EXPECT_EQ(SV(formantStart(1)), 520);
+             EXPECT_EQ(SV(formantStart(2)), 2000);
+             EXPECT_EQ(SV(formantStart(3)), 2400);
          }},
         {"ie after l: the glide alone",
          {"_l", "_y", "_E"},
@@ -354,7 +373,7 @@ TEST_F(MandarinTargets, SegmentRules)
          }},
         // The palatal closure by the three or two phones after it.
         {"j before xie",
-         {"_j", "_x", "_y", "_E"},
+         {"_j", "_jx", "_y", "_E"},
          {3},
          0,
          {},
@@ -363,13 +382,13 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(formantStart(3)), 2600);
          }},
         {"j before xia",
-         {"_j", "_x", "_y", "_a"},
+         {"_j", "_jx", "_y", "_a"},
          {3},
          0,
          {},
          [](MandarinTargets& t) { EXPECT_EQ(SV(formantStart(2)), 2000); }},
         {"j before xu",
-         {"_j", "_x", "_v"},
+         {"_j", "_jx", "_v"},
          {2},
          0,
          {},
@@ -426,14 +445,14 @@ TEST_F(MandarinTargets, SegmentRules)
          0,
          [](MandarinTargets& t) { t.setVoice(1, 50, 100, 0, 8000); },
          [](MandarinTargets& t) { EXPECT_EQ(SV(tsv::aspiration_ah), 35); }},
-        {"c last: aspiration",
-         {"_a", "_c"},
+        {"ch closure last: aspiration",
+         {"_a", "_C"},
          {1},
          1,
          {},
          [](MandarinTargets& t) { EXPECT_EQ(SV(tsv::aspiration_ah), 47); }},
-        {"c before its s: no aspiration",
-         {"_c", "_s", "_I"},
+        {"ch closure before its release: no aspiration",
+         {"_C", "_S", "_R"},
          {2},
          0,
          {},
@@ -451,7 +470,7 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_a1f + 2), 60);
          }},
         {"j, vocal tract 1, big head",
-         {"_j", "_x", "_i"},
+         {"_j", "_jx", "_i"},
          {2},
          0,
          [](MandarinTargets& t) {
@@ -479,8 +498,8 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::af_target), 50);
              EXPECT_EQ(SV(tsv::ab_target), 65);
          }},
-        {"s before a: frication written",
-         {"_s", "_a"},
+        {"sh before a: frication written",
+         {"_S", "_a"},
          {1},
          0,
          {},
@@ -500,9 +519,9 @@ TEST_F(MandarinTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::aspiration_ah), 0);
              EXPECT_EQ(t.formants(2), "250/-1 2100/2100");
          }},
-        {"z: voicing step mid-phone",
-         {"_z", "_s", "_I"},
-         {2},
+        {"release of z: voicing step mid-phone",
+         {"_zs", "_I"},
+         {1},
          0,
          {},
          [](MandarinTargets& t) {
@@ -830,7 +849,7 @@ TEST(MandarinPhoneLiterals, EveryMandarinPhoneHasATargetRule)
         EXPECT_EQ(vowelRules, vowel ? 1 : 0);
         EXPECT_EQ(segmentRules, vowel ? 0 : 1);
     }
-    EXPECT_EQ(phones, 42);
+    EXPECT_EQ(phones, 44);
 }
 
 }  // namespace targets_test

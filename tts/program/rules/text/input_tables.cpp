@@ -120,6 +120,14 @@ int text_table_20(RuleState* state, RulePtr a, RulePtr b)
         if (refusedInTextMode1(s, a)) return int{kRuleFailed};
         const int alt = lookupSpan(s, kTableEnglishNumbers, a, b);
         if (alt < 0) return int{kRuleFailed};
+        // In the digit groups of a telephone number, a decimal part and a five-digit number, an American
+        // reader says "oh" for 0 ("555-1034", "90210").
+        const std::int16_t context = getShort(s, dsv::symbol_context);
+        if (alt == kFirstDigitAlternative && getShort(s, sv::dialect) == getShort(s, sv::dialect_english) &&
+            context >= 11 && context <= 14) {
+            writeLit(s, a, b, nlit::zero_pair_word);
+            return int{kRuleSuccess};
+        }
         if (writeDigitReading(s, a, b, alt, nlit::en_digit_0)) return int{kRuleSuccess};
         // "#" is read as "number" only before a digit ("#5"); elsewhere it stays a mark.
         if (alt == kAltNumberSign && !digitAt(s, markOf(b))) return int{kRuleFailed};

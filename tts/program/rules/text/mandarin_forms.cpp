@@ -68,7 +68,8 @@ int mandarin_clock_time(RuleState* state, RulePtr a, RulePtr b)
         if (seconds) x4 = digitValueAt(s, secondsAt);
         if (!(x1 < 2 || (x1 == 2 && x2 < 5)) || x3 >= 6 || x4 >= 6) return int{kRuleFailed};
         if (!seconds && digitAt(s, minutesEnd)) return int{kRuleFailed};
-        const int hour = coincide(s, afterInp(s, am), v1m, kInp) ? x2 : x1 * 10 + x2;
+        const bool oneDigitHour = coincide(s, afterInp(s, am), v1m, kInp);
+        const int hour = oneDigitHour ? x2 : x1 * 10 + x2;
         Locals<5> l(s);
         TypedValue* v1 = l[0];
         TypedValue* v2 = l[1];
@@ -80,6 +81,9 @@ int mandarin_clock_time(RuleState* state, RulePtr a, RulePtr b)
         store(s, b, minutesEnd);
         setShort(s, dsv::symbol_context, 9);
         number_pair_rule(s, a, v1);
+        // Two o'clock is liang3 dian3.
+        static constexpr Run kLiang = "liang3", kEr = "er4";
+        if (oneDigitHour && hour == 2 && matchRun(s, am, kEr)) writeRun(s, a, v1, kLiang);
         putListBefore(s, v1, clock_run_hour);
         if (!matchLit(s, v2->value.pointer, lit::Z2)) {
             text_mandarin_e(s, v2, b);

@@ -226,6 +226,8 @@ TEST_F(Numbers, EnglishNumericForms)
          " eight hundred- five five five- one two three four x"},
         {"the long-distance prefix", "1-800-555-1234 x^", "one eight hundred- five five five- one two three four x"},
         {"groups of 3-2-4", "123-45-6789 x^", " one two three- four five- six seven eight nine x"},
+        {"a zero in a telephone number is oh", "555-1034 x^", " five five five- one o three four x"},
+        {"and in a decimal part", "3.05 x^", " three point o five x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +299,8 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         {"hours and minutes", "12:30 x^", "shi2er4 dian3: san1shi2 fen1 x"},
         {"a one-digit hour", "9:05 x^", "jiu3 dian3: wu3 fen1 x"},
         {"seconds", "8:15:20 x^", "ba1 dian3: shi2wu3 fen1: er4shi2 miao3 x"},
+        {"two o'clock is liang3", "2:30 x^", "liang3 dian3: san1shi2 fen1 x"},
+        {"twelve o'clock keeps er4", "12:30 x^", "shi2er4 dian3: san1shi2 fen1 x"},
         {"round minutes get no reading", "3:00 x^", "san1 dian3: x"},
         {"am puts the morning before the time", "9:30 am x^", "shang4wu3 jiu3 dian3: san1shi2 fen1 am x"},
         {"pm up to six is the afternoon", "3:30 pm x^", "xia4wu3 san1 dian3: san1shi2 fen1 pm x"},

@@ -147,9 +147,9 @@ int utterance_boundary(RuleState* state)
         place(s, 18, at(s, pv::no_position));
         setShort(s, 448, 0);
         // The English accent rules' marks (nucleus word, second anchor, deferred accent target, nucleus
-        // syllable end, deferred closing target: pointers 57-60, 67) and the deferred targets' positions and
-        // heights (shorts 465-468) go with the marks they may name.
-        for (int k : {57, 58, 59, 60, 67}) place(s, k, at(s, pv::no_position));
+        // syllable end, deferred closing target: pointers 68, 69, 83, 86, 67) and the deferred targets'
+        // positions and heights (shorts 465-468) go with the marks they may name.
+        for (int k : {68, 69, 83, 86, 67}) place(s, k, at(s, pv::no_position));
         for (int k : {465, 466, 467, 468}) setShort(s, k, 0);
         place(s, 99, at(s, pv::pronunciation_start));
         rtCommitLabel(s, 1);

@@ -32,13 +32,13 @@ enum : int {
 };
 }  // namespace asv
 
-// Pointer variables (57-60 and 67 are used by no other module; the utterance boundary clears them).
+// Pointer variables (67-69, 83 and 86 are used by no other module; the utterance boundary clears them).
 namespace apv {
 enum : int {
-    nucleus_word_start = 57,
-    accent_anchor_b = 58,
-    pending_anchor = 59,
-    nucleus_syllable_end = 60,
+    nucleus_word_start = 68,
+    accent_anchor_b = 69,
+    pending_anchor = 83,
+    nucleus_syllable_end = 86,
     closing_anchor = 67,
     accent_anchor = ppv::accent_anchor,
     text_words_start = tpv::text_words_start,

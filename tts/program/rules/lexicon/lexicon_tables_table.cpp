@@ -444,109 +444,185 @@ constexpr TableAlternative kTable13[] = {
     {kP13_66, 3, 0, false},  // worse
     {kP13_67, 3, 0, false},  // worth
 };
-constexpr std::uint8_t kP14_1[] = {22, 26, 11, 5, 1};
-constexpr std::uint8_t kP14_2[] = {22, 2, 41, 21, 14, 20};
-constexpr std::uint8_t kP14_3[] = {22, 13, 9};
-constexpr std::uint8_t kP14_4[] = {22, 10, 31, 14, 36};
-constexpr std::uint8_t kP14_5[] = {22, 19, 4, 21, 25, 14, 41, 20};
-constexpr std::uint8_t kP14_6[] = {22, 12, 5, 13};
-constexpr std::uint8_t kP14_7[] = {41, 13, 21, 14, 20};
-constexpr std::uint8_t kP14_8[] = {21, 13, 14, 35};
-constexpr std::uint8_t kP14_9[] = {21, 12, 22, 13, 23};
-constexpr std::uint8_t kP14_10[] = {21, 10, 28, 14, 37};
-constexpr std::uint8_t kP14_11[] = {1, 24, 13};
-constexpr std::uint8_t kP14_12[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP14_13[] = {25, 4, 30, 13};
-constexpr std::uint8_t kP14_14[] = {25, 13, 24, 2, 29};
-constexpr std::uint8_t kP14_15[] = {24, 2, 20, 44, 19};
-constexpr std::uint8_t kP14_16[] = {33, 4, 29, 1};
-constexpr std::uint8_t kP14_17[] = {44, 37, 13};
-constexpr std::uint8_t kP14_18[] = {2, 37, 41, 20, 4, 23};
-constexpr std::uint8_t kP14_19[] = {35, 12, 41, 20, 14, 41};
-constexpr std::uint8_t kP14_20[] = {39, 4, 30, 13};
-constexpr std::uint8_t kP14_21[] = {39, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_22[] = {39, 4, 5, 14, 41};
-constexpr std::uint8_t kP14_23[] = {39, 2, 29, 13};
-constexpr std::uint8_t kP14_24[] = {36, 4, 23, 9};
-constexpr std::uint8_t kP14_25[] = {36, 4, 32, 13};
-constexpr std::uint8_t kP14_26[] = {36, 2, 37, 14, 20};
-constexpr std::uint8_t kP14_27[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_28[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_29[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_30[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_31[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_32[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_33[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_34[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_35[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_36[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_37[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_38[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_39[] = {19, 17, 36};
-constexpr std::uint8_t kP14_40[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_41[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_42[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_43[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_44[] = {42, 13, 9};
-constexpr std::uint8_t kP14_45[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_46[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_47[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_48[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_49[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_50[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_51[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_1[] = {44, 19, 36, 1};
+constexpr std::uint8_t kP14_2[] = {22, 3, 22, 1};
+constexpr std::uint8_t kP14_3[] = {22, 26, 11, 5, 1};
+constexpr std::uint8_t kP14_4[] = {22, 4, 39, 1};
+constexpr std::uint8_t kP14_5[] = {22, 4, 19, 1};
+constexpr std::uint8_t kP14_6[] = {22, 2, 41, 21, 14, 20};
+constexpr std::uint8_t kP14_7[] = {22, 44, 5, 1};
+constexpr std::uint8_t kP14_8[] = {22, 13, 9};
+constexpr std::uint8_t kP14_9[] = {22, 10, 31, 14, 36};
+constexpr std::uint8_t kP14_10[] = {22, 19, 4, 21, 25, 14, 41, 20};
+constexpr std::uint8_t kP14_11[] = {22, 12, 5, 1};
+constexpr std::uint8_t kP14_12[] = {22, 12, 5, 13};
+constexpr std::uint8_t kP14_13[] = {21, 6, 19, 1};
+constexpr std::uint8_t kP14_14[] = {34, 4, 19, 1};
+constexpr std::uint8_t kP14_15[] = {41, 13, 21, 14, 20};
+constexpr std::uint8_t kP14_16[] = {41, 2, 5, 1};
+constexpr std::uint8_t kP14_17[] = {21, 44, 40, 1};
+constexpr std::uint8_t kP14_18[] = {21, 13, 14, 35};
+constexpr std::uint8_t kP14_19[] = {21, 12, 22, 13, 23};
+constexpr std::uint8_t kP14_20[] = {21, 10, 28, 14, 37};
+constexpr std::uint8_t kP14_21[] = {23, 6, 5, 1};
+constexpr std::uint8_t kP14_22[] = {23, 11, 5, 1};
+constexpr std::uint8_t kP14_23[] = {1, 24, 13};
+constexpr std::uint8_t kP14_24[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP14_25[] = {25, 6, 37, 41, 1};
+constexpr std::uint8_t kP14_26[] = {25, 4, 30, 13};
+constexpr std::uint8_t kP14_27[] = {25, 4, 19, 1};
+constexpr std::uint8_t kP14_28[] = {25, 13, 24, 2, 29};
+constexpr std::uint8_t kP14_29[] = {25, 12, 37, 1};
+constexpr std::uint8_t kP14_30[] = {24, 2, 20, 44, 19};
+constexpr std::uint8_t kP14_31[] = {33, 6, 40, 1};
+constexpr std::uint8_t kP14_32[] = {33, 4, 29, 1};
+constexpr std::uint8_t kP14_33[] = {33, 44, 22, 1};
+constexpr std::uint8_t kP14_34[] = {33, 9, 39, 1};
+constexpr std::uint8_t kP14_35[] = {44, 37, 13};
+constexpr std::uint8_t kP14_36[] = {33, 13, 1};
+constexpr std::uint8_t kP14_37[] = {2, 37, 41, 20, 4, 23};
+constexpr std::uint8_t kP14_38[] = {35, 4, 39, 1};
+constexpr std::uint8_t kP14_39[] = {35, 12, 41, 20, 14, 41};
+constexpr std::uint8_t kP14_40[] = {39, 3, 5, 1};
+constexpr std::uint8_t kP14_41[] = {39, 4, 30, 13};
+constexpr std::uint8_t kP14_42[] = {39, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_43[] = {39, 4, 5, 14, 41};
+constexpr std::uint8_t kP14_44[] = {39, 2, 39, 1};
+constexpr std::uint8_t kP14_45[] = {39, 2, 29, 13};
+constexpr std::uint8_t kP14_46[] = {39, 44, 22, 1};
+constexpr std::uint8_t kP14_47[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_48[] = {36, 4, 23, 9};
+constexpr std::uint8_t kP14_49[] = {36, 4, 32, 13};
+constexpr std::uint8_t kP14_50[] = {36, 13, 41, 1};
+constexpr std::uint8_t kP14_51[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_52[] = {36, 2, 37, 14, 20};
+constexpr std::uint8_t kP14_53[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_54[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_55[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_56[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_57[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_58[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_59[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_60[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_61[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_62[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_63[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_64[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_65[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_66[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_67[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_68[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_69[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_70[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_71[] = {19, 17, 36};
+constexpr std::uint8_t kP14_72[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_73[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_74[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_75[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_76[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_77[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_78[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_79[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_80[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_81[] = {42, 13, 9};
+constexpr std::uint8_t kP14_82[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_83[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_84[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_85[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_86[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_87[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_88[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_89[] = {27, 2, 36, 14, 37};
 constexpr TableAlternative kTable14[] = {
-    {kP14_1, 5, 10, false},  // beauty
-    {kP14_2, 6, 10, false},  // biscuit
-    {kP14_3, 3, 12, false},  // borough
-    {kP14_4, 5, 10, false},  // bosom
-    {kP14_5, 8, 10, false},  // breakfast
-    {kP14_6, 4, 10, false},  // butter
-    {kP14_7, 5, 10, false},  // circuit
-    {kP14_8, 4, 10, false},  // courage
-    {kP14_9, 5, 10, false},  // cupboard
-    {kP14_10, 5, 10, false},  // cushion
-    {kP14_11, 3, 10, false},  // eager
-    {kP14_12, 4, 100, false},  // every
-    {kP14_13, 4, 10, false},  // feather
-    {kP14_14, 5, 1, false},  // forgive
-    {kP14_15, 5, 1, false},  // guitar
-    {kP14_16, 4, 10, false},  // heavy
-    {kP14_17, 3, 10, false},  // honour
-    {kP14_18, 6, 1, false},  // instead
-    {kP14_19, 6, 10, false},  // justice
-    {kP14_20, 4, 10, false},  // leather
-    {kP14_21, 5, 10, false},  // leopard
-    {kP14_22, 5, 10, false},  // lettuce
-    {kP14_23, 4, 10, false},  // liver
-    {kP14_24, 4, 12, false},  // meadow
-    {kP14_25, 4, 10, false},  // measure
-    {kP14_26, 5, 10, false},  // minute
-    {kP14_27, 4, 10, false},  // mirror
-    {kP14_28, 6, 12, false},  // moustache
-    {kP14_29, 5, 10, false},  // orange
-    {kP14_30, 5, 10, false},  // pizza
-    {kP14_31, 7, 10, false},  // pleasant
-    {kP14_32, 5, 10, false},  // pleasure
-    {kP14_33, 5, 10, false},  // pretty
-    {kP14_34, 6, 10, false},  // promise
-    {kP14_35, 5, 10, false},  // purpose
-    {kP14_36, 4, 10, false},  // ready
-    {kP14_37, 5, 1, false},  // receipt
-    {kP14_38, 6, 100, false},  // recipe
-    {kP14_39, 3, 0, false},  // rhyme
-    {kP14_40, 5, 10, false},  // rhythm
-    {kP14_41, 4, 10, false},  // river
-    {kP14_42, 5, 10, false},  // shepherd
-    {kP14_43, 5, 10, false},  // steady
-    {kP14_44, 3, 10, false},  // thorough
-    {kP14_45, 6, 10, false},  // tortoise
-    {kP14_46, 5, 10, false},  // treasure
-    {kP14_47, 4, 10, false},  // very
-    {kP14_48, 4, 10, false},  // water
-    {kP14_49, 5, 10, false},  // weapon
-    {kP14_50, 4, 10, false},  // weather
-    {kP14_51, 5, 10, false},  // women
+    {kP14_1, 4, 10, false},  // army
+    {kP14_2, 4, 10, false},  // baby
+    {kP14_3, 5, 10, false},  // beauty
+    {kP14_4, 4, 10, false},  // belly
+    {kP14_5, 4, 10, false},  // berry
+    {kP14_6, 6, 10, false},  // biscuit
+    {kP14_7, 4, 10, false},  // body
+    {kP14_8, 3, 12, false},  // borough
+    {kP14_9, 5, 10, false},  // bosom
+    {kP14_10, 8, 10, false},  // breakfast
+    {kP14_11, 4, 10, false},  // buddy
+    {kP14_12, 4, 10, false},  // butter
+    {kP14_13, 4, 10, false},  // carry
+    {kP14_14, 4, 10, false},  // cherry
+    {kP14_15, 5, 10, false},  // circuit
+    {kP14_16, 4, 10, false},  // city
+    {kP14_17, 4, 10, false},  // copy
+    {kP14_18, 4, 10, false},  // courage
+    {kP14_19, 5, 10, false},  // cupboard
+    {kP14_20, 5, 10, false},  // cushion
+    {kP14_21, 4, 10, false},  // daddy
+    {kP14_22, 4, 10, false},  // duty
+    {kP14_23, 3, 10, false},  // eager
+    {kP14_24, 4, 100, false},  // every
+    {kP14_25, 5, 10, false},  // fancy
+    {kP14_26, 4, 10, false},  // feather
+    {kP14_27, 4, 10, false},  // ferry
+    {kP14_28, 5, 1, false},  // forgive
+    {kP14_29, 4, 10, false},  // funny
+    {kP14_30, 5, 1, false},  // guitar
+    {kP14_31, 4, 10, false},  // happy
+    {kP14_32, 4, 10, false},  // heavy
+    {kP14_33, 4, 10, false},  // hobby
+    {kP14_34, 4, 10, false},  // holy
+    {kP14_35, 3, 10, false},  // honour
+    {kP14_36, 3, 10, false},  // hurry
+    {kP14_37, 6, 1, false},  // instead
+    {kP14_38, 4, 10, false},  // jelly
+    {kP14_39, 6, 10, false},  // justice
+    {kP14_40, 4, 10, false},  // lady
+    {kP14_41, 4, 10, false},  // leather
+    {kP14_42, 5, 10, false},  // leopard
+    {kP14_43, 5, 10, false},  // lettuce
+    {kP14_44, 4, 10, false},  // lily
+    {kP14_45, 4, 10, false},  // liver
+    {kP14_46, 4, 10, false},  // lobby
+    {kP14_47, 4, 10, false},  // marry
+    {kP14_48, 4, 12, false},  // meadow
+    {kP14_49, 4, 10, false},  // measure
+    {kP14_50, 4, 10, false},  // mercy
+    {kP14_51, 4, 10, false},  // merry
+    {kP14_52, 5, 10, false},  // minute
+    {kP14_53, 4, 10, false},  // mirror
+    {kP14_54, 6, 12, false},  // moustache
+    {kP14_55, 4, 10, false},  // muddy
+    {kP14_56, 4, 10, false},  // navy
+    {kP14_57, 5, 10, false},  // orange
+    {kP14_58, 5, 10, false},  // party
+    {kP14_59, 4, 10, false},  // penny
+    {kP14_60, 4, 10, false},  // pity
+    {kP14_61, 5, 10, false},  // pizza
+    {kP14_62, 7, 10, false},  // pleasant
+    {kP14_63, 5, 10, false},  // pleasure
+    {kP14_64, 5, 10, false},  // pretty
+    {kP14_65, 6, 10, false},  // promise
+    {kP14_66, 4, 10, false},  // puppy
+    {kP14_67, 5, 10, false},  // purpose
+    {kP14_68, 4, 10, false},  // ready
+    {kP14_69, 5, 1, false},  // receipt
+    {kP14_70, 6, 100, false},  // recipe
+    {kP14_71, 3, 0, false},  // rhyme
+    {kP14_72, 5, 10, false},  // rhythm
+    {kP14_73, 4, 10, false},  // river
+    {kP14_74, 5, 10, false},  // shepherd
+    {kP14_75, 4, 10, false},  // silly
+    {kP14_76, 4, 10, false},  // sorry
+    {kP14_77, 5, 10, false},  // steady
+    {kP14_78, 5, 10, false},  // story
+    {kP14_79, 5, 10, false},  // study
+    {kP14_80, 4, 10, false},  // sunny
+    {kP14_81, 3, 10, false},  // thorough
+    {kP14_82, 4, 10, false},  // tidy
+    {kP14_83, 6, 10, false},  // tortoise
+    {kP14_84, 5, 10, false},  // treasure
+    {kP14_85, 4, 10, false},  // very
+    {kP14_86, 4, 10, false},  // water
+    {kP14_87, 5, 10, false},  // weapon
+    {kP14_88, 4, 10, false},  // weather
+    {kP14_89, 5, 10, false},  // women
 };
 constexpr std::uint8_t kP15_1[] = {22, 14, 37, 6, 37, 14};
 constexpr std::uint8_t kP15_2[] = {21, 6, 36, 13, 14};

@@ -56,7 +56,9 @@ realm tomb wool hearth shall nerve says mauve gross""".split(),
     14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
 water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
 rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard minute justice cushion
-bosom women moustache eager beauty thorough borough""".split(),
+bosom women moustache eager beauty thorough borough
+carry marry hurry sorry berry cherry merry ferry happy baby lady body city copy party story study pity duty army
+navy lily holy tidy sunny funny penny jelly belly silly hobby lobby puppy daddy buddy muddy fancy mercy""".split(),
     15: """comfortable vegetable chocolate different family interesting probably temperature camera opera
 jeopardy vehicle handkerchief catastrophe recipe epitome hyperbole banana potato tomorrow tobacco
 mosquito volcano piano spaghetti umbrella""".split(),

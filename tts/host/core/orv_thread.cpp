@@ -11,7 +11,10 @@ using tts::host::hostTrace;
 
 namespace {
 
-constexpr RalWord kStackBytes = 20000;
+// The synthesis worker runs the rule program on this stack: the lexicon's suffix rules nest up to their
+// bound (kMaxSuffixNesting levels, a few kilobytes each, several times that under the sanitizers) inside the
+// engine's own calls, so the stack asked for is well above that depth.
+constexpr RalWord kStackBytes = RalWord{1} << 20;
 constexpr char kTaskName[] = "VSXThrd";
 
 RalWord createBinary(RalWord initial)

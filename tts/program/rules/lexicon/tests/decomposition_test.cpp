@@ -413,6 +413,35 @@ TEST_F(Decomposition, OnsetClusters)
     EXPECT_EQ(lexicon_letter_match(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
 }
 
+TEST_F(Decomposition, SuffixTable)
+{
+    // -ation gives its phones and a stress class, and counts the suffix.
+    auto w = span("nation");
+    EXPECT_EQ(lexicon_table_10(state, pointer(50, markAfterLetters(w, 1)), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "e S x n");
+    EXPECT_EQ(shortValue(state, lsv::suffix_stress), 1);
+    EXPECT_EQ(shortValue(state, lsv::suffix_count), 1);
+    EXPECT_EQ(morphLetters(w), "[n]ation");
+    // "-al" between "ic" and "ly" moves the morph boundary to its start and writes nothing.
+    TearDown();
+    SetUp();
+    w = span("magically");
+    SyncMark* ic = markAfterLetters(w, 5);
+    SyncMark* al = markAfterLetters(w, 7);
+    putToken(kMorph, al, w.second, morph::suf);
+    EXPECT_EQ(lexicon_table_10(state, pointer(50, ic), pointer(51, al)), kRuleSuccess);
+    EXPECT_EQ(phones(), "");
+    EXPECT_EQ(shortValue(state, lsv::suffix_count), 0);
+    EXPECT_TRUE(markPasses(ic, kMorph));
+    EXPECT_EQ(morphLetters(w), "[magic]ally");
+    // Not an entry: nothing changes.
+    TearDown();
+    SetUp();
+    w = span("blorp");
+    EXPECT_NE(lexicon_table_10(state, pointer(50, markAfterLetters(w, 2)), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(morphLetters(w), "[blorp]");
+}
+
 // A 250-letter word of repeated endings: the suffix rules nest no deeper than their bound, the word ends up
 // covered by morphs, and no letter is lost.
 TEST_F(Decomposition, LongWordOfRepeatedSuffixes)

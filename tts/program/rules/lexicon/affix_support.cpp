@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "affix_rules.h"
+#include "letter_rules.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::runtime;
@@ -190,26 +191,7 @@ std::int32_t wordValue(RuleState* s, std::uint32_t f)
 
 int writePhoneText(RuleState* s, SyncMark* a, SyncMark* b, const char* phones)
 {
-    if (!a || !b) return kRuleFailed;
-    std::uint8_t codes[12];
-    std::uint32_t n = 0;
-    std::string name;
-    for (const char* p = phones;; ++p) {
-        if (*p && *p != ' ') {
-            name += *p;
-            continue;
-        }
-        if (!name.empty()) {
-            std::int32_t c = -1;
-            for (int k = 0; k < 256 && c < 0; ++k)
-                if (kPhoneValueNames[k] && name == kPhoneValueNames[k]) c = k;
-            if (c < 0 || n == sizeof codes) return kRuleFailed;
-            codes[n++] = static_cast<std::uint8_t>(c);
-            name.clear();
-        }
-        if (!*p) break;
-    }
-    return writePhones(s, a, b, codes, n);
+    return pron::writePhoneNames(s, a, b, phones) ? kRuleSuccess : kRuleFailed;
 }
 
 int indexOf(const SpanView& v, SyncMark* m)

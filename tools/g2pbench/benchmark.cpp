@@ -148,6 +148,52 @@ bool parseLine(const std::string& line, std::string* word, Pronunciation* phones
     return true;
 }
 
+bool parseLexiconEntry(const std::string& line, std::string* word, Pronunciation* phones, std::string* error)
+{
+    error->clear();
+    phones->clear();
+    // ("word" pos (((ph ph) stress) ((ph) stress) ...))
+    if (line.size() < 4 || line[0] != '(' || line[1] != '"') return false;
+    const std::size_t close = line.find('"', 2);
+    if (close == std::string::npos) {
+        *error = "no end to the word";
+        return false;
+    }
+    *word = lower(line.substr(2, close - 2));
+    // Each syllable is "(ph ph ...) d" inside its own parentheses.
+    for (std::size_t k = close + 1; k + 1 < line.size(); ++k) {
+        if (line[k] != '(' || !std::islower(static_cast<unsigned char>(line[k + 1]))) continue;
+        const std::size_t shut = line.find(')', k);
+        if (shut == std::string::npos || shut + 2 >= line.size() ||
+            !std::isdigit(static_cast<unsigned char>(line[shut + 2]))) {
+            *error = "a syllable without its stress";
+            return false;
+        }
+        const char digit = line[shut + 2];
+        std::istringstream syl(line.substr(k + 1, shut - k - 1));
+        std::string ph;
+        while (syl >> ph) {
+            std::string upper = ph;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            Phone p;
+            const bool schwa = upper == "AX";
+            if (!mapPhone(schwa ? "AH0" : upper, &p) && !mapPhone(upper + "0", &p)) {
+                *error = "unknown phone \"" + ph + "\"";
+                return false;
+            }
+            // The lexicon marks a syllable stressed (1) or not (0): a stressed vowel is primary or secondary.
+            if (p.stress >= 0 || p.stress == kStressUnmarked) p.stress = digit == '0' ? 0 : kStressAny;
+            phones->push_back(p);
+        }
+        k = shut;
+    }
+    if (phones->empty()) {
+        *error = "no phones for \"" + *word + "\"";
+        return false;
+    }
+    return true;
+}
+
 std::vector<Entry> readDictionary(std::istream& in, std::size_t* bad)
 {
     std::vector<Entry> out;
@@ -156,7 +202,8 @@ std::vector<Entry> readDictionary(std::istream& in, std::size_t* bad)
     Pronunciation phones;
     *bad = 0;
     while (std::getline(in, line)) {
-        if (!parseLine(line, &word, &phones, &error)) {
+        const bool lexicon = !line.empty() && line[0] == '(';
+        if (!(lexicon ? parseLexiconEntry(line, &word, &phones, &error) : parseLine(line, &word, &phones, &error))) {
             if (!error.empty()) ++*bad;
             continue;
         }
@@ -266,7 +313,10 @@ void Figures::add(const Entry& e, const Pronunciation& got)
         std::none_of(ref.begin(), ref.end(), [](const Phone& p) { return p.stress == kStressUnmarked; });
     if (marked && !a.empty() && a.size() == b.size()) {
         ++stressWords;
-        if (a == b) ++stressRight;
+        bool same = true;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!(a[k] == b[k] || (b[k] == kStressAny && (a[k] == 1 || a[k] == 2)))) same = false;
+        if (same) ++stressRight;
     }
 }
 

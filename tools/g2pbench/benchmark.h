@@ -9,8 +9,10 @@
 
 namespace g2pbench {
 
-// The stress of a dictionary vowel written without a stress digit.
+// The stress of a dictionary vowel written without a stress digit, and of a vowel a dictionary marks only as
+// stressed (primary or secondary).
 constexpr int kStressUnmarked = -2;
+constexpr int kStressAny = 3;
 
 // One phone of a pronunciation: an inventory name ("@", "k", "R") and, for a vowel, its stress (0
 // unstressed, 1 primary, 2 secondary, kStressUnmarked; -1 for a consonant).
@@ -36,7 +38,13 @@ bool parseLine(const std::string& line, std::string* word, Pronunciation* phones
 // for an unknown phone.
 bool mapPhone(const std::string& cmu, Phone* out);
 
-// Reads the whole dictionary from a stream of lines into entries, words in the order first met (variants
+// Reads an entry of a lexicon in the syllabified form ("word" pos (((ph ph) stress) ((ph) stress) ...)),
+// lower-case phones, ax the reduced vowel, each syllable marked 0 or 1: a stressed syllable's vowel gets
+// kStressAny. Returns as parseLine does.
+bool parseLexiconEntry(const std::string& line, std::string* word, Pronunciation* phones, std::string* error);
+
+// Reads the whole dictionary from a stream of lines (CMU lines, or entries of the syllabified form) into
+// entries, words in the order first met (variants
 // joined to their word). Words with letters other than a-z and the apostrophe are skipped. `bad` counts
 // lines that could not be read.
 std::vector<Entry> readDictionary(std::istream& in, std::size_t* bad);

@@ -15,7 +15,8 @@ namespace {
 const char kUsage[] =
     "usage: g2pbench [--limit N] [--sample N] [--app DIR] [--misses N] [--words] DICT\n"
     "Runs the words of a pronouncing dictionary in the plain CMU format (WORD  PH1 PH2 ..., stress digits on\n"
-    "the vowels, variants as WORD(2)) through the rule program's English rules (the lexicon and\n"
+    "the vowels, variants as WORD(2)), or a syllabified lexicon of entries (\"word\" pos (((ph ph) 1) ...)),\n"
+    "through the rule program's English rules (the lexicon and\n"
     "letter-to-sound; no speech) and compares the phones and vowel stress with the dictionary's, mapped onto\n"
     "the phone inventory. Reports, for all words, for the words no lexicon table holds (letter-to-sound\n"
     "alone) and for the words of the application's reply texts and grammars: word accuracy (every phone\n"
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "g2pbench: %s holds no dictionary entries\n", dictPath.c_str());
         return 1;
     }
-    if (bad) std::fprintf(stderr, "g2pbench: %zu lines of %s could not be read\n", bad, dictPath.c_str());
+    if (bad) std::fprintf(stderr, "g2pbench: lines of %s not read: %zu\n", dictPath.c_str(), bad);
 
     // The application's words, looked up in the whole dictionary.
     std::vector<std::string> appWords;

@@ -72,6 +72,32 @@ TEST(DictionaryLine, RefusesWhatIsNoEntry)
     }
 }
 
+TEST(DictionaryLine, ReadsSyllabifiedLexiconEntries)
+{
+    std::string word, error;
+    Pronunciation p;
+    ASSERT_TRUE(g2pbench::parseLexiconEntry("(\"abbot\" nil (((ae) 1) ((b ax t) 0)))", &word, &p, &error)) << error;
+    EXPECT_EQ(word, "abbot");
+    EXPECT_EQ(names(p), "@3 b x0 t");  // 3: stressed, primary or secondary
+    EXPECT_FALSE(g2pbench::parseLexiconEntry("(\"abbot\" nil (((qq) 1)))", &word, &p, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(g2pbench::parseLexiconEntry("(\"abbot\" nil (((ae))))", &word, &p, &error));
+    EXPECT_FALSE(error.empty());
+
+    // A stressed syllable of the lexicon matches a primary or a secondary stress of the rules.
+    g2pbench::Entry e{"abbot", {p}};
+    ASSERT_TRUE(g2pbench::parseLexiconEntry("(\"abbot\" nil (((ae) 1) ((b ax t) 0)))", &word, &p, &error));
+    e.variants = {p};
+    g2pbench::Figures f;
+    Pronunciation got = p;
+    got[0].stress = 2;
+    f.add(e, got);
+    got[0].stress = 0;
+    f.add(e, got);
+    EXPECT_EQ(f.stressWords, 2u);
+    EXPECT_EQ(f.stressRight, 1u);
+}
+
 TEST(Dictionary, JoinsVariantsAndSkipsWordsWithOtherCharacters)
 {
     std::istringstream in("a AH0\na(2) EY1\n'bout B AW1 T\nx-ray EH1 K S R EY2\nzoo Z UW1\nbad QQ\n");
@@ -168,37 +194,60 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
     EXPECT_NE(r.out.find("all words"), std::string::npos) << r.out;
 }
 
-// The figures on every k-th word of the installed dictionary, 5,000 words, against those recorded in the
-// README: they may rise, not fall.
+// The figures on every k-th word, 5,000 words, of an installed dictionary.
+struct SampleFigures {
+    g2pbench::Figures all, lts;
+};
+
+bool runSample(const char* path, SampleFigures* out)
+{
+    std::ifstream in(path);
+    if (!in) return false;
+    std::size_t bad = 0;
+    const auto entries = g2pbench::readDictionary(in, &bad);
+    EXPECT_GT(entries.size(), 100000u);
+    g2pbench::Pronouncer pronouncer;
+    EXPECT_TRUE(pronouncer.ready());
+    constexpr std::size_t kSample = 5000;
+    const std::size_t stride = entries.size() / kSample;
+    Pronunciation got;
+    for (std::size_t k = 0; k < kSample && k * stride < entries.size(); ++k) {
+        bool fromLexicon = false;
+        pronouncer.pronounce(entries[k * stride].word, &got, &fromLexicon);
+        out->all.add(entries[k * stride], got);
+        if (!fromLexicon) out->lts.add(entries[k * stride], got);
+    }
+    std::printf("%s: words %.1f%%, phone errors %.1f%%, stress %.1f%%; letter-to-sound words %.1f%%, phone "
+                "errors %.1f%%\n",
+                path, out->all.wordAccuracy(), out->all.phoneErrorRate(), out->all.stressAccuracy(),
+                out->lts.wordAccuracy(), out->lts.phoneErrorRate());
+    return true;
+}
+
+// Against the figures recorded in the README for these samples, less one point for the rounding of later
+// changes: they may rise, not fall.
 TEST(Benchmark, FixedSampleKeepsItsFigures)
 {
     const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
-    std::ifstream in(kDictionary);
-    if (!in) GTEST_SKIP() << kDictionary << " is not installed";
-    std::size_t bad = 0;
-    const auto entries = g2pbench::readDictionary(in, &bad);
-    ASSERT_GT(entries.size(), 100000u);
-    g2pbench::Pronouncer pronouncer;
-    ASSERT_TRUE(pronouncer.ready());
-    constexpr std::size_t kSample = 5000;
-    const std::size_t stride = entries.size() / kSample;
-    g2pbench::Figures all, lts;
-    Pronunciation got;
-    for (std::size_t k = 0; k < kSample; ++k) {
-        bool fromLexicon = false;
-        pronouncer.pronounce(entries[k * stride].word, &got, &fromLexicon);
-        all.add(entries[k * stride], got);
-        if (!fromLexicon) lts.add(entries[k * stride], got);
-    }
-    std::printf("sample: words %.1f%%, phone errors %.1f%%; letter-to-sound words %.1f%%, phone errors %.1f%%\n",
-                all.wordAccuracy(), all.phoneErrorRate(), lts.wordAccuracy(), lts.phoneErrorRate());
-    // The figures recorded in the README for this sample, less one point for the rounding of later changes.
-    EXPECT_GE(all.wordAccuracy(), 30.7 - 1.0);
-    EXPECT_LE(all.phoneErrorRate(), 24.5 + 1.0);
-    EXPECT_GE(lts.wordAccuracy(), 30.0 - 1.0);
-    EXPECT_LE(lts.phoneErrorRate(), 24.8 + 1.0);
+    SampleFigures f;
+    if (!runSample(kDictionary, &f)) GTEST_SKIP() << kDictionary << " is not installed";
+    EXPECT_GE(f.all.wordAccuracy(), 30.7 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 24.5 + 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 30.0 - 1.0);
+    EXPECT_LE(f.lts.phoneErrorRate(), 24.8 + 1.0);
     // This dictionary marks no stress, so no stress figure is measured on it.
-    EXPECT_EQ(all.stressWords, 0u);
+    EXPECT_EQ(f.all.stressWords, 0u);
+}
+
+TEST(Benchmark, FixedSampleOfTheSyllabifiedLexiconKeepsItsFigures)
+{
+    const char* kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
+    SampleFigures f;
+    if (!runSample(kLexicon, &f)) GTEST_SKIP() << kLexicon << " is not installed";
+    EXPECT_GE(f.all.wordAccuracy(), 31.2 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 20.5 + 1.0);
+    EXPECT_GE(f.all.stressAccuracy(), 29.7 - 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 30.9 - 1.0);
 }
 
 }  // namespace

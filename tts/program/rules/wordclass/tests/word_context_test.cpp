@@ -1,0 +1,274 @@
+// The English word-context module over one phrase of real words: the words' classes as the word-class
+// passes leave them, the stress levels and classes the module gives them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "support/phrase_fixture.h"
+#include "word_context.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace wordclass_test {
+namespace {
+
+class WordContext : public phrasetest::PhraseTest {
+public:
+    // One phrase over the text's words; each spec is "category subcat stress" ("-" keeps the default), the
+    // phrase's type is set.
+    void phrase(const char* text, const std::vector<const char*>& specs, const char* type = ".")
+    {
+        restart();
+        words(text);
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        ASSERT_NE(phraseToken(0), nullptr);
+        const std::string all = phrases();
+        ASSERT_EQ(std::count(all.begin(), all.end(), '['), 1) << all;
+        tts::program::text::setTokenField(kIntonPhr, phraseToken(0), field::inton_phr::type,
+                                          code(kIntonPhr, field::inton_phr::type, type));
+        ASSERT_EQ(specs.size(), wordTokens().size());
+        for (std::size_t k = 0; k < specs.size(); ++k) {
+            std::istringstream in(specs[k]);
+            std::string cat, sub;
+            int stress = 0;
+            in >> cat >> sub >> stress;
+            const int w = static_cast<int>(k);
+            if (cat != "-") setWord(w, field::word::category, cat.c_str());
+            if (sub != "-") setWord(w, field::word::subcat, sub.c_str());
+            setWordNumber(w, field::word::stress_level, static_cast<std::int16_t>(stress));
+        }
+    }
+    // Runs the module on the phrase.
+    void run() { EXPECT_EQ(wordctx_english(state, phraseStart(0), phraseEnd(0)), kRuleSuccess); }
+    std::string levels()
+    {
+        std::string out;
+        for (TokenNode* w : wordTokens())
+            out += (out.empty() ? "" : " ") +
+                std::to_string(tts::program::text::tokenField(kWord, w, field::word::stress_level));
+        return out;
+    }
+    std::string name(int k, std::uint32_t f)
+    {
+        const std::int32_t c = wordField(k, f);
+        const char* n = ruleStreamTable[kWord].fields[f].valueNames[c];
+        return n ? n : "-";
+    }
+};
+
+struct Case {
+    const char* name;
+    const char* text;
+    std::vector<const char*> specs;
+    const char* type;
+    const char* after;
+};
+
+void runCases(WordContext& t, const Case* cases, std::size_t n);
+
+TEST_F(WordContext, StressedChain)
+{
+    const Case cases[] = {
+        // either ... or
+        {"either loses its stress before a later or",
+         "either you or me",
+         {"adv - 1", "pro subj_obj -1", "conj coord -2", "pro obj -1"},
+         ".",
+         "0 -1 -2 -1"},
+        {"either without a later or keeps it", "either way", {"adv - 1", "noun - 1"}, ".", "1 1"},
+        // A title before a capitalised name, and as the phrase's last word (no next word).
+        {"a title before a name", "Doctor Smith", {"noun - 1", "noun - 1"}, ".", "0 1"},
+        {"a title at the phrase's end has no next word", "the Doctor", {"det def -2", "noun - 1"}, ".", "-2 1"},
+        {"a common word before a name", "Father Brown", {"noun - 1", "noun - 1"}, ".", "0 1"},
+        // that sort of thing: the kind word and the thing lose stress, the demonstrative gets it.
+        {"that sort of thing",
+         "that sort of thing",
+         {"dem that -1", "noun - 1", "prep of -2", "noun - 1"},
+         ".",
+         "1 0 -2 0"},
+        {"the thing at the phrase's end", "the thing", {"det def -2", "noun - 1"}, ".", "-2 0"},
+        {"of mine after a stressed word",
+         "a friend of mine",
+         {"det indef -2", "noun - 1", "prep of -2", "pro nomposs 1"},
+         ".",
+         "-2 1 -2 0"},
+        // a little, for a while
+        {"a little at the end", "a little", {"det indef -2", "adj - 1"}, ".", "-2 0"},
+        {"for a while", "wait for a while", {"verb - 1", "prep - -1", "det indef -2", "noun - 1"}, ".", "1 -1 -2 0"},
+        // not that much: the degree word and much lose stress.
+        {"not that much", "not that much", {"not - -1", "dem that 1", "adv - 1"}, ".", "-1 1 0"},
+        {"not all that much",
+         "not all that much",
+         {"not - -1", "quant quantif -1", "dem that 1", "adv - 1"},
+         ".",
+         "-1 -1 0 0"},
+        {"or other at the end",
+         "some reason or other",
+         {"quant - -1", "noun - 1", "conj coord -2", "adj - 1"},
+         ".",
+         "-1 1 -2 0"},
+        {"each other", "love each other", {"verb - 1", "quant - 1", "other - 1"}, ".", "1 0 0"},
+        {"only before a stressed number", "only two books", {"adv only 1", "Num num 1", "noun - 1"}, ".", "0 1 1"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+TEST_F(WordContext, UnstressedChain)
+{
+    const Case cases[] = {
+        // Parallel pairs around a connector: both words stressed.
+        {"he and she", "he and she", {"pro subj -1", "conj coord -2", "pro subj -1"}, ".", "1 -2 1"},
+        {"you and me", "you and me", {"pro subj_obj -1", "conj coord -2", "pro obj -1"}, ".", "1 -2 1"},
+        {"up and down", "up and down", {"prep - -2", "conj coord -2", "prep - -2"}, ".", "1 -2 1"},
+        {"a pair needs its connector", "he saw she", {"pro subj -1", "verb - 1", "pro subj -1"}, ".", "-1 1 -1"},
+        {"can and will", "can and will", {"aux modal -1", "conj coord -2", "aux modal -1"}, ".", "1 -2 1"},
+        // Prepositions by their neighbours and at the phrase's end.
+        {"a particle at the end", "give it up", {"verb - 1", "pro subj_obj -1", "prep - -2"}, ".", "1 -1 1"},
+        {"a particle at the end of a wh question",
+         "who did you look up",
+         {"wh - 1", "aux does -1", "pro subj_obj -1", "verb - 1", "prep - -2"},
+         "wh?",
+         "1 -1 -1 1 0"},
+        {"a preposition at the end",
+         "the man I spoke of",
+         {"det def -2", "noun - 1", "pro subj -1", "verb - 1", "prep - -2"},
+         ".",
+         "-2 1 -1 1 0"},
+        {"up to", "up to you", {"prep - -2", "prep inf -2", "pro subj_obj -1"}, ".", "-1 -2 -1"},
+        {"about between a verb and a final pronoun",
+         "talk about it",
+         {"verb - 1", "prep - -1", "pro subj_obj -1"},
+         ".",
+         "1 1 -1"},
+        {"what about", "what about", {"wh - 1", "prep - -1"}, ".", "1 1"},
+        // A stressed determiner needs three unstressed words after it.
+        {"a determiner before three unstressed words",
+         "this is for you",
+         {"dem - -1", "aux be -1", "prep - -1", "pro subj_obj -1"},
+         ".",
+         "1 -1 -1 -1"},
+        {"a determiner before two words is left",
+         "this is it",
+         {"dem - -1", "aux be -1", "pro subj_obj -1"},
+         ".",
+         "-1 -1 -1"},
+        // Pronouns after one.
+        {"each one", "each one", {"quant - -1", "pro one 0"}, ".", "1 0"},
+        // there-words.
+        {"a there-word after a listed word keeps the earlier actions when the rule fails",
+         "over there are some",
+         {"prep - -1", "there - -1", "aux be -1", "quant quantif -1"},
+         ".",
+         "0 0 -1 -1"},
+        {"there before not and a be word at the end",
+         "there may not be",
+         {"there - -1", "aux modal -1", "not - -1", "aux be -1"},
+         ".",
+         "0 -1 -1 1"},
+        {"a be word after there at the phrase's end", "there is", {"there - -1", "aux be -1"}, ".", "0 1"},
+        {"a there-word at the phrase's start",
+         "there was rain",
+         {"there - -1", "aux be -1", "noun - 1"},
+         ".",
+         "0 -1 1"},
+        {"right there", "right there", {"adv - 1", "there - -1"}, ".", "1 1"},
+        // Coordinated pronouns.
+        {"a subject before its connector", "she or", {"pro subj -1", "conj coord -2"}, ".", "0 -2"},
+        {"either of us", "either of us", {"quant - 1", "prep of -2", "pro obj -1"}, ".", "1 -2 0"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+void runCases(WordContext& t, const Case* cases, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        t.phrase(c.text, c.specs, c.type);
+        t.run();
+        EXPECT_EQ(t.levels(), c.after);
+    }
+}
+
+TEST_F(WordContext, AnnotatedWordsAreNeverChanged)
+{
+    // Without the annotation either loses its stress; with it, no rule changes it, and the pair rule on
+    // the words after it still runs.
+    phrase("either he or she", {"adv - 1", "pro subj -1", "conj coord -2", "pro subj -1"});
+    run();
+    EXPECT_EQ(levels(), "0 1 -2 1");
+    for (const char* annot : {"str", "str_acc"}) {
+        SCOPED_TRACE(annot);
+        phrase("either he or she", {"adv - 1", "pro subj -1", "conj coord -2", "pro subj -1"});
+        setWord(0, field::word::annot, annot);
+        run();
+        EXPECT_EQ(levels(), "1 1 -2 1");
+    }
+    // An annotated pronoun of a pair keeps its level while its partner is stressed.
+    phrase("he and she", {"pro subj -1", "conj coord -2", "pro subj -1"});
+    setWord(0, field::word::annot, "str");
+    run();
+    EXPECT_EQ(levels(), "-1 -2 1");
+}
+
+TEST_F(WordContext, PronounCase)
+{
+    // After a verb at the end of a statement a subject-or-object pronoun is an object; at the end of a
+    // question it is left; after an opening auxiliary of a question it is a subject.
+    phrase("we saw you", {"pro subj -1", "verb - 1", "pro subj_obj -1"}, ".");
+    run();
+    EXPECT_EQ(name(2, field::word::subcat), "obj");
+    phrase("we saw you", {"pro subj -1", "verb - 1", "pro subj_obj -1"}, "?");
+    run();
+    EXPECT_EQ(name(2, field::word::subcat), "subj_obj");
+    phrase("did you go", {"aux does -1", "pro subj_obj -1", "verb - 1"}, "?");
+    run();
+    EXPECT_EQ(name(1, field::word::subcat), "subj");
+    phrase("is it late", {"aux be -1", "pro subj_obj -1", "adj - 1"}, ".");
+    run();
+    EXPECT_EQ(name(1, field::word::subcat), "subj");
+}
+
+TEST_F(WordContext, WalkResumesBeforeAMatchedPhrase)
+{
+    // "and so forth": the walk goes on before "and", so neither "and" nor "so" gets a pass of its own (a
+    // word's pass turns a noun_adj into an adjective); "books" before them does.
+    phrase("books and so forth", {"noun_adj - 1", "noun_adj - -2", "noun_adj so 0", "adv - 1"});
+    run();
+    EXPECT_EQ(levels(), "1 -2 1 0");
+    EXPECT_EQ(name(0, field::word::category), "adj");
+    EXPECT_EQ(name(1, field::word::category), "noun_adj");
+    EXPECT_EQ(name(2, field::word::category), "noun_adj");
+    // Without a matched phrase every word gets its pass, each once.
+    phrase("books and more", {"noun_adj - 1", "noun_adj - -2", "noun_adj - 1"});
+    run();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(name(k, field::word::category), "adj") << k;
+}
+
+TEST_F(WordContext, ContextIsClearedAfterThePhrase)
+{
+    phrase("Doctor Smith", {"noun - 1", "noun - 1"});
+    run();
+    for (int k : {int{pv::cur_word_start}, int{pv::cur_word_end}, int{pv::prev_word_1_start}, int{pv::next_word_1_end},
+                  int{pv::next_word_3_end}})
+        EXPECT_EQ(pointerValue(state, k), pointerValue(state, pv::null_position)) << k;
+}
+
+TEST_F(WordContext, FunctionWordsAtThePhraseEnd)
+{
+    const Case cases[] = {
+        {"a listed adverb at the end", "try again", {"verb - 1", "adv - -1"}, ".", "1 1"},
+        {"a word of address at the end", "thank you sir", {"verb - 1", "pro subj_obj -1", "noun - -1"}, ".", "1 -1 -1"},
+        {"please at the end", "come in please", {"verb - 1", "adv - -1", "adv - -1"}, ".", "1 -1 0"},
+        {"a weak pronoun at the end", "tell them", {"verb - 1", "pro obj 0"}, ".", "1 -1"},
+        {"maybe opening a phrase", "maybe later", {"adv - 0", "adv - 1"}, ".", "1 1"},
+        {"all before adjectives and a noun", "all good men", {"quant quantif -1", "adj - 1", "noun - 1"}, ".", "1 1 1"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+}  // namespace
+}  // namespace wordclass_test

@@ -1,0 +1,228 @@
+// The English word-context driver: each phrase's words from the last to the first, the two rules every word
+// gets, and the stressed and unstressed decision chains.
+#include "word_context.h"
+
+#include "../../frame/rule_authoring.h"
+#include "input_rules.h"
+
+using namespace tts::runtime;
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace tts::program::wordclass {
+
+bool WordCtx::annotIs(int k, std::initializer_list<const char*> v) const
+{
+    if (!has(k)) return false;
+    for (const char* name : v)
+        if (wordIs(n.w(k), field::word::annot, name)) return true;
+    return false;
+}
+
+std::string WordCtx::span(int a, int b) const
+{
+    if (!has(a) || !has(b) || a > b) return std::string();
+    return joinedWords(s, n.run, a, b + 1);
+}
+
+bool WordCtx::capitalised(int k) const
+{
+    if (!has(k)) return false;
+    const Letters l = lettersBetween(s, start(k), end(k));
+    const std::int32_t upper = valueCode(kInp, field::inp::letcase, "upper");
+    return l.tokens.size() >= 2 && text::tokenField(kInp, l.tokens[0], field::inp::letcase) == upper &&
+        text::tokenField(kInp, l.tokens[1], field::inp::letcase) != upper;
+}
+
+bool WordCtx::phraseType(std::initializer_list<const char*> v) const
+{
+    TokenNode* t = phraseAt(s, phraseStart);
+    if (!t) return false;
+    const std::int32_t code = text::tokenField(kIntonPhr, t, field::inton_phr::type);
+    for (const char* name : v)
+        if (code == valueCode(kIntonPhr, field::inton_phr::type, name)) return true;
+    return false;
+}
+
+WordCtx wordCtxAt(RuleState* s, SyncMark* m, SyncMark* phraseStart, SyncMark* phraseEnd)
+{
+    WordCtx c;
+    c.s = s;
+    c.n = neighboursAt(s, m);
+    c.i = c.n.i;
+    c.resume = c.i;
+    c.phraseStart = phraseStart;
+    c.phraseEnd = phraseEnd;
+    c.first = c.n.indexAt(phraseStart);
+    TokenNode* lastWord = wordBefore(phraseEnd);
+    for (int k = c.n.run.n - 1; lastWord && k >= 0; --k)
+        if (c.n.run.w[k] == lastWord) {
+            c.last = k;
+            break;
+        }
+    if (c.first < 0 || c.last < c.first) c.first = c.last = -1;
+    return c;
+}
+
+}  // namespace tts::program::wordclass
+
+namespace {
+
+// Literals of the every-word rules (lower-case letters).
+constexpr const char* kOpeningStressed[] = {"maybe", "yes"};  // stressed as a phrase's first word
+constexpr const char* kBeforeNounPhrase = "all";  // stressed before adjectives and a noun ("all good men")
+constexpr const char* kOpeningConnector = "as";  // unstressed at a phrase's start ("as I said")
+constexpr const char* kFinalThen = "then";  // stressed at a phrase's end ("and then", "since then")
+constexpr const char* kTheStart = "th";  // "them and us": a listed pronoun before a conjunction keeps its level
+
+// Word lists of the every-word rules.
+namespace wl {
+enum : int { final_stressed = 291, final_unstressed = 292, final_weak = 293 };
+}
+
+}  // namespace
+
+namespace tts::program::wordclass {
+
+bool wordctx_pronoun_case(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), p2 = c.p(2), n1 = c.nx(1);
+    if (c.sub(w, {"subj_obj"})) {
+        SyncMark* span = pointerValue(c.s, xpv::span_start);
+        if (c.sub(p1, {"be"}) || (span && c.n.indexAt(span) == w) ||
+            ((c.sub(p1, {"than", "as", "does"}) || c.cat(p1, {"verb"})) && c.cat(n1, {"verb"})) ||
+            (c.cat(p1, {"aux"}) && !c.contr(p1, {"auxil"}) && (c.initial(p1) || c.cat(p2, {"conj"})) &&
+             c.phraseType({"?", "??"}))) {
+            c.setField(w, field::word::subcat, "subj");
+            return true;
+        }
+        if (c.final(w) && !c.phraseType({"?", "??"})) {
+            c.setField(w, field::word::subcat, "obj");
+            return true;
+        }
+        return false;
+    }
+    if (c.cat(w, {"noun_adj"})) c.setField(w, field::word::category, "adj");
+    return true;
+}
+
+bool wordctx_function_stress(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), n1 = c.nx(1);
+    if (c.stressAbove(w, 0)) return false;
+    const bool opening = c.initial(w) || (c.initial(p1) && (c.cat(p1, {"conj"}) || c.sub(p1, {"so"})));
+    if (opening && c.spelled(w, {kOpeningStressed[0], kOpeningStressed[1]})) {
+        c.set(w, 1);
+        return true;
+    }
+    if (c.spelled(w, {kBeforeNounPhrase})) {
+        int k = c.after(w);
+        while (k >= 0) {
+            if (c.cat(k, {"adv"}) && c.cat(c.after(k), {"adj", "other"})) k = c.after(k);
+            if (!c.cat(k, {"adj", "other"})) break;
+            k = c.after(k);
+        }
+        if (c.cat(k, {"noun"})) {
+            c.set(w, 1);
+            return true;
+        }
+    }
+    if (c.initial(w) && c.spelled(w, {kOpeningConnector})) {
+        c.set(w, -1);
+        return true;
+    }
+    if (c.final(w) || c.cat(n1, {"conj"})) {
+        if (c.spelled(w, {kFinalThen}) && !c.sub(p1, {"be", "hav"}))
+            c.set(w, 1);
+        else if (c.inList(w, wl::final_stressed))
+            c.set(w, 1);
+        else if (c.inList(w, wl::final_unstressed) && !c.cat(w, {"noun"}))
+            c.set(w, 0);
+        else if (c.inList(w, wl::final_weak) && !(c.begins(w, kTheStart) && c.cat(n1, {"conj"})))
+            c.set(w, -1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tts::program::wordclass
+
+namespace {
+
+// The stressed chain in its running order. The rules not listed here (the stressed head, the reflexive
+// pronoun, the adverb and noun-verb groups, and the default after a literal) are left out of this module
+// so far; the chain runs as if they failed.
+const WordCtxRule kStressedChain[] = {
+    wordctx_only_num,         wordctx_later_word_pair, wordctx_before_capital,  wordctx_after_so,
+    wordctx_of_phrase,        wordctx_of_possessive,   wordctx_name_pair,       wordctx_after_determiner,
+    wordctx_after_indefinite, wordctx_after_negation,  wordctx_phrase_end_pair, wordctx_phrase_end_literal,
+};
+// Run when every rule of the stressed chain failed; its result is ignored.
+const WordCtxRule kStressedLast = wordctx_other_after_literal;
+
+// The unstressed chain in its running order (the rules built so far; the others count as failed).
+const WordCtxRule kUnstressedChain[] = {
+    wordctx_parallel_pair,     wordctx_prep_stress,   wordctx_one_pronoun,
+    wordctx_determiner_stress, wordctx_there_context, wordctx_coordination_context,
+};
+
+// Runs a chain's rules until one succeeds. A failed rule's move of the resume point is undone; its stress
+// and field writes stay.
+template<std::size_t N> bool runChain(WordCtx& c, const WordCtxRule (&chain)[N])
+{
+    for (WordCtxRule rule : chain) {
+        const int resume = c.resume;
+        if (rule(c)) return true;
+        c.resume = resume;
+    }
+    return false;
+}
+
+void decideWord(WordCtx& c)
+{
+    wordctx_pronoun_case(c);
+    wordctx_function_stress(c);
+    if (c.annotIs(c.i, {"str", "str_acc"})) return;
+    if (c.cat(c.i, {"prep"}) && !c.sub(c.i, {"inf"})) {
+        const int resume = c.resume;
+        if (!wordctx_english_group_a(c)) c.resume = resume;
+        return;
+    }
+    if (c.stressAbove(c.i, 0) || c.sub(c.i, {"num"})) {
+        if (!runChain(c, kStressedChain)) {
+            const int resume = c.resume;
+            if (!kStressedLast(c)) c.resume = resume;
+        }
+    } else {
+        runChain(c, kUnstressedChain);
+    }
+}
+
+}  // namespace
+
+int wordctx_english(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
+{
+    return runRule(state, [=](RuleState* s) {
+        SyncMark* start = text::markOf(phraseStart);
+        SyncMark* end = text::markOf(phraseEnd);
+        WordCtx phrase = wordCtxAt(s, start, start, end);
+        int k = phrase.last;
+        while (k >= 0 && k >= phrase.first) {
+            pointerValue(s, xpv::cur_word_start) = phrase.n.start(k);
+            pointerValue(s, xpv::cur_word_end) = phrase.n.end(k);
+            TypedValue three{kTypeShort, 3, {}};
+            intonation_window_rule(s, &three, &three);
+            pointerValue(s, xpv::saved_word_start) = phrase.n.start(k);
+            WordCtx c = wordCtxAt(s, phrase.n.start(k), start, end);
+            if (c.i != k) break;  // the structure changed under the walk
+            decideWord(c);
+            // The walk goes on before the resume point, and never at or after the word just decided, so a
+            // rule's data cannot make it endless.
+            const int next = (c.resume >= phrase.first && c.resume < k ? c.resume : k) - 1;
+            pointerValue(s, xpv::saved_word_start) = phrase.n.start(next + 1);
+            k = next;
+        }
+        word_context_shared(s);
+        return int{kRuleSuccess};
+    });
+}

@@ -1,0 +1,125 @@
+// The English word-context module: the view of one phrase's words the driver and its rules share, the
+// module's variables, and the rules of its two chains.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "word_class_passes.h"
+
+namespace tts::program::wordclass {
+
+// Pointer variables of the word-context module. The window names of both rule groups map onto the frame's
+// numbered variables: `word_start`/`word_end` of the later rules are `cur_word_start`/`cur_word_end`;
+// `wordctx_resume` and `saved_word_start` are one role (where the backward walk goes on).
+namespace xpv {
+enum : int {
+    cur_word_start = pv::cur_word_start,  // pvar45
+    cur_word_end = pv::cur_word_end,  // pvar46
+    saved_word_start = 61,
+    wordctx_resume = saved_word_start,
+    span_start = pv::text_start,  // pvar39; the later rules call it text_start
+    null_position = pv::null_position,
+};
+}  // namespace xpv
+
+// One word being decided: the words of the structure, the current word's index and the phrase's first and
+// last word. Neighbours are taken inside the phrase only: p(k) and nx(k) are -1 at its edges, and every test
+// on -1 fails. `resume` is the index the walk goes on before (the current word unless a rule moved it back);
+// the driver keeps the value a successful rule leaves and undoes the moves of a failed one.
+struct WordCtx {
+    RuleState* s = nullptr;
+    Neighbours n;
+    int i = -1;
+    int first = -1;
+    int last = -1;
+    int resume = -1;
+    SyncMark* phraseStart = nullptr;
+    SyncMark* phraseEnd = nullptr;
+
+    bool has(int k) const { return k >= first && k <= last && k >= 0; }
+    int p(int back) const { return has(i - back) ? i - back : -1; }
+    int nx(int ahead) const { return has(i + ahead) ? i + ahead : -1; }
+    int before(int k) const { return has(k) && has(k - 1) ? k - 1 : -1; }
+    int after(int k) const { return has(k) && has(k + 1) ? k + 1 : -1; }
+    bool initial(int k) const { return has(k) && k == first; }
+    bool final(int k) const { return has(k) && k == last; }
+
+    bool cat(int k, std::initializer_list<const char*> v) const { return has(k) && n.cat(k, v); }
+    bool sub(int k, std::initializer_list<const char*> v) const { return has(k) && n.sub(k, v); }
+    bool num(int k, std::initializer_list<const char*> v) const { return has(k) && n.num(k, v); }
+    bool contr(int k, std::initializer_list<const char*> v) const { return has(k) && n.contr(k, v); }
+    bool annotIs(int k, std::initializer_list<const char*> v) const;
+    std::int16_t stress(int k) const { return has(k) ? n.stress(k) : std::int16_t{0}; }
+    bool stressAbove(int k, int v) const { return has(k) && n.stress(k) > v; }
+    bool stressBelow(int k, int v) const { return has(k) && n.stress(k) < v; }
+
+    // Letters, lower case; the words from a to b joined by single blanks.
+    std::string text(int k) const { return has(k) ? n.text(k) : std::string(); }
+    std::string span(int a, int b) const;
+    bool spelled(int k, std::initializer_list<const char*> forms) const { return has(k) && n.textIs(k, forms); }
+    bool begins(int k, const char* head) const { return has(k) && n.beginsWith(k, head); }
+    bool ends(int k, const char* tail) const { return has(k) && n.endsWith(k, tail); }
+    bool inList(int k, int list) const { return has(k) && n.inList(k, list); }
+    bool stemInList(int k, int list) const { return has(k) && n.stemInList(k, list); }
+    // First letter upper case and second lower case.
+    bool capitalised(int k) const;
+
+    // word_annot_test on word k with value v (leaves an annotated word alone).
+    void set(int k, std::int16_t v) const
+    {
+        if (has(k)) n.annotStress(k, v);
+    }
+    void setField(int k, std::uint32_t f, const char* name) const
+    {
+        if (has(k)) n.set(k, f, name);
+    }
+    // The walk goes on before word k.
+    void resumeAt(int k)
+    {
+        if (has(k) && k < resume) resume = k;
+    }
+    SyncMark* start(int k) const { return has(k) ? n.start(k) : nullptr; }
+    SyncMark* end(int k) const { return has(k) ? n.end(k) : nullptr; }
+    // The phrase's inton_phr type.
+    bool phraseType(std::initializer_list<const char*> v) const;
+};
+
+// The view of the word after mark m inside the phrase phraseStart .. phraseEnd.
+WordCtx wordCtxAt(RuleState* s, SyncMark* m, SyncMark* phraseStart, SyncMark* phraseEnd);
+
+// A rule of a chain: true when it has dealt with the word.
+using WordCtxRule = bool (*)(WordCtx& c);
+
+// Every-word rules.
+bool wordctx_pronoun_case(WordCtx& c);
+bool wordctx_function_stress(WordCtx& c);
+
+// The preposition group and the rules it shares with the unstressed chain.
+bool wordctx_english_group_a(WordCtx& c);
+bool wordctx_parallel_pair(WordCtx& c);
+bool wordctx_prep_stress(WordCtx& c);
+
+// The stressed chain.
+bool wordctx_only_num(WordCtx& c);
+bool wordctx_later_word_pair(WordCtx& c);
+bool wordctx_before_capital(WordCtx& c);
+bool wordctx_after_so(WordCtx& c);
+bool wordctx_of_phrase(WordCtx& c);
+bool wordctx_of_possessive(WordCtx& c);
+bool wordctx_name_pair(WordCtx& c);
+bool wordctx_after_determiner(WordCtx& c);
+bool wordctx_after_indefinite(WordCtx& c);
+bool wordctx_after_negation(WordCtx& c);
+bool wordctx_phrase_end_pair(WordCtx& c);
+bool wordctx_phrase_end_literal(WordCtx& c);
+bool wordctx_other_after_literal(WordCtx& c);
+
+// The unstressed chain.
+bool wordctx_determiner_stress(WordCtx& c);
+bool wordctx_one_pronoun(WordCtx& c);
+bool wordctx_there_context(WordCtx& c);
+bool wordctx_coordination_context(WordCtx& c);
+
+}  // namespace tts::program::wordclass

@@ -16,9 +16,9 @@ namespace {
 
 class WordContext : public phrasetest::PhraseTest {
 public:
-    // One phrase over the text's words; each spec is "category subcat stress" ("-" keeps the default), the
+    // One phrase over the text's words; each word is given as "category subcat stress" ("-" keeps the default), the
     // phrase's type is set.
-    void phrase(const char* text, const std::vector<const char*>& specs, const char* type = ".")
+    void phrase(const char* text, const std::vector<const char*>& classes, const char* type = ".")
     {
         restart();
         words(text);
@@ -29,9 +29,9 @@ public:
         ASSERT_EQ(std::count(all.begin(), all.end(), '['), 1) << all;
         tts::program::text::setTokenField(kIntonPhr, phraseToken(0), field::inton_phr::type,
                                           code(kIntonPhr, field::inton_phr::type, type));
-        ASSERT_EQ(specs.size(), wordTokens().size());
-        for (std::size_t k = 0; k < specs.size(); ++k) {
-            std::istringstream in(specs[k]);
+        ASSERT_EQ(classes.size(), wordTokens().size());
+        for (std::size_t k = 0; k < classes.size(); ++k) {
+            std::istringstream in(classes[k]);
             std::string cat, sub;
             int stress = 0;
             in >> cat >> sub >> stress;
@@ -62,7 +62,7 @@ public:
 struct Case {
     const char* name;
     const char* text;
-    std::vector<const char*> specs;
+    std::vector<const char*> classes;
     const char* type;
     const char* after;
 };
@@ -187,7 +187,7 @@ void runCases(WordContext& t, const Case* cases, std::size_t n)
     for (std::size_t k = 0; k < n; ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.name);
-        t.phrase(c.text, c.specs, c.type);
+        t.phrase(c.text, c.classes, c.type);
         t.run();
         EXPECT_EQ(t.levels(), c.after);
     }

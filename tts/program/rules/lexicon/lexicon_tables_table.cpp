@@ -316,65 +316,85 @@ constexpr std::uint8_t kP13_5[] = {22, 19, 4, 23};
 constexpr std::uint8_t kP13_6[] = {22, 19, 3, 21};
 constexpr std::uint8_t kP13_7[] = {22, 19, 4, 42};
 constexpr std::uint8_t kP13_8[] = {22, 19, 8, 23};
-constexpr std::uint8_t kP13_9[] = {34, 17, 39, 23};
-constexpr std::uint8_t kP13_10[] = {21, 19, 11, 31};
-constexpr std::uint8_t kP13_11[] = {23, 4, 23};
-constexpr std::uint8_t kP13_12[] = {23, 4, 25};
-constexpr std::uint8_t kP13_13[] = {23, 4, 42};
-constexpr std::uint8_t kP13_14[] = {23, 12, 29};
-constexpr std::uint8_t kP13_15[] = {17};
-constexpr std::uint8_t kP13_16[] = {25, 17, 37, 23};
-constexpr std::uint8_t kP13_17[] = {25, 19, 11, 20};
-constexpr std::uint8_t kP13_18[] = {24, 9, 41, 20};
-constexpr std::uint8_t kP13_19[] = {24, 2, 29};
-constexpr std::uint8_t kP13_20[] = {24, 19, 3, 20};
-constexpr std::uint8_t kP13_21[] = {24, 19, 9, 41};
-constexpr std::uint8_t kP13_22[] = {24, 44, 19, 23};
-constexpr std::uint8_t kP13_23[] = {24, 4, 41};
-constexpr std::uint8_t kP13_24[] = {24, 4, 41, 20};
-constexpr std::uint8_t kP13_25[] = {24, 2, 39, 20};
-constexpr std::uint8_t kP13_26[] = {33, 6, 29};
-constexpr std::uint8_t kP13_27[] = {33, 4, 23};
-constexpr std::uint8_t kP13_28[] = {33, 44, 19, 42};
-constexpr std::uint8_t kP13_29[] = {35, 11, 41};
-constexpr std::uint8_t kP13_30[] = {21, 17, 37, 23};
-constexpr std::uint8_t kP13_31[] = {39, 1, 24};
-constexpr std::uint8_t kP13_32[] = {39, 17, 29};
-constexpr std::uint8_t kP13_33[] = {36, 8, 29};
-constexpr std::uint8_t kP13_34[] = {36, 17, 39, 23};
-constexpr std::uint8_t kP13_35[] = {36, 17, 37, 23};
-constexpr std::uint8_t kP13_36[] = {37, 13, 29};
-constexpr std::uint8_t kP13_37[] = {40, 4, 19};
-constexpr std::uint8_t kP13_38[] = {40, 17, 37, 20};
-constexpr std::uint8_t kP13_39[] = {40, 39, 3, 24};
-constexpr std::uint8_t kP13_40[] = {21, 1};
-constexpr std::uint8_t kP13_41[] = {19, 4, 39, 36};
-constexpr std::uint8_t kP13_42[] = {19, 3, 37};
-constexpr std::uint8_t kP13_43[] = {41, 4, 31};
-constexpr std::uint8_t kP13_44[] = {41, 1, 37};
-constexpr std::uint8_t kP13_45[] = {41, 9};
-constexpr std::uint8_t kP13_46[] = {28, 6, 39};
-constexpr std::uint8_t kP13_47[] = {28, 11};
-constexpr std::uint8_t kP13_48[] = {28, 12, 29};
-constexpr std::uint8_t kP13_49[] = {41, 2, 29};
-constexpr std::uint8_t kP13_50[] = {41, 17, 37};
-constexpr std::uint8_t kP13_51[] = {41, 21, 1};
-constexpr std::uint8_t kP13_52[] = {41, 20, 3, 21};
-constexpr std::uint8_t kP13_53[] = {41, 11, 20};
-constexpr std::uint8_t kP13_54[] = {41, 27, 4, 19};
-constexpr std::uint8_t kP13_55[] = {41, 27, 4, 20};
-constexpr std::uint8_t kP13_56[] = {42, 19, 4, 20};
-constexpr std::uint8_t kP13_57[] = {20, 11, 36};
-constexpr std::uint8_t kP13_58[] = {20, 12, 38};
-constexpr std::uint8_t kP13_59[] = {29, 3, 24};
-constexpr std::uint8_t kP13_60[] = {29, 26, 11};
-constexpr std::uint8_t kP13_61[] = {27, 4, 19};
-constexpr std::uint8_t kP13_62[] = {27, 2, 19, 23};
-constexpr std::uint8_t kP13_63[] = {27, 17, 39, 23};
-constexpr std::uint8_t kP13_64[] = {27, 10, 39};
-constexpr std::uint8_t kP13_65[] = {27, 13, 36};
-constexpr std::uint8_t kP13_66[] = {27, 13, 41};
-constexpr std::uint8_t kP13_67[] = {27, 13, 42};
+constexpr std::uint8_t kP13_9[] = {21, 6, 34};
+constexpr std::uint8_t kP13_10[] = {34, 17, 39, 23};
+constexpr std::uint8_t kP13_11[] = {34, 18, 41};
+constexpr std::uint8_t kP13_12[] = {21, 19, 11, 31};
+constexpr std::uint8_t kP13_13[] = {23, 3, 20, 41};
+constexpr std::uint8_t kP13_14[] = {23, 4, 23};
+constexpr std::uint8_t kP13_15[] = {23, 4, 25};
+constexpr std::uint8_t kP13_16[] = {23, 4, 42};
+constexpr std::uint8_t kP13_17[] = {23, 12, 29};
+constexpr std::uint8_t kP13_18[] = {3, 20, 42};
+constexpr std::uint8_t kP13_19[] = {17};
+constexpr std::uint8_t kP13_20[] = {25, 17, 37, 23};
+constexpr std::uint8_t kP13_21[] = {25, 8, 19};
+constexpr std::uint8_t kP13_22[] = {25, 8, 19, 42};
+constexpr std::uint8_t kP13_23[] = {25, 19, 11, 20};
+constexpr std::uint8_t kP13_24[] = {24, 9, 41, 20};
+constexpr std::uint8_t kP13_25[] = {24, 2, 29};
+constexpr std::uint8_t kP13_26[] = {24, 19, 3, 20};
+constexpr std::uint8_t kP13_27[] = {24, 19, 9, 41};
+constexpr std::uint8_t kP13_28[] = {24, 44, 19, 23};
+constexpr std::uint8_t kP13_29[] = {24, 4, 41};
+constexpr std::uint8_t kP13_30[] = {24, 4, 41, 20};
+constexpr std::uint8_t kP13_31[] = {24, 2, 39, 20};
+constexpr std::uint8_t kP13_32[] = {33, 6, 29};
+constexpr std::uint8_t kP13_33[] = {33, 4, 23};
+constexpr std::uint8_t kP13_34[] = {33, 44, 19, 42};
+constexpr std::uint8_t kP13_35[] = {35, 11, 41};
+constexpr std::uint8_t kP13_36[] = {21, 17, 37, 23};
+constexpr std::uint8_t kP13_37[] = {39, 6, 41, 20, 41};
+constexpr std::uint8_t kP13_38[] = {39, 1, 24};
+constexpr std::uint8_t kP13_39[] = {39, 17, 29};
+constexpr std::uint8_t kP13_40[] = {36, 6, 34, 20};
+constexpr std::uint8_t kP13_41[] = {36, 8, 29};
+constexpr std::uint8_t kP13_42[] = {36, 17, 39, 23};
+constexpr std::uint8_t kP13_43[] = {36, 17, 37, 23};
+constexpr std::uint8_t kP13_44[] = {37, 13, 29};
+constexpr std::uint8_t kP13_45[] = {37, 17, 37, 42};
+constexpr std::uint8_t kP13_46[] = {37, 9, 20, 41};
+constexpr std::uint8_t kP13_47[] = {40, 4, 19};
+constexpr std::uint8_t kP13_48[] = {40, 2, 21, 20};
+constexpr std::uint8_t kP13_49[] = {40, 17, 37, 20};
+constexpr std::uint8_t kP13_50[] = {40, 39, 3, 24};
+constexpr std::uint8_t kP13_51[] = {21, 1};
+constexpr std::uint8_t kP13_52[] = {19, 4, 39, 36};
+constexpr std::uint8_t kP13_53[] = {19, 3, 37};
+constexpr std::uint8_t kP13_54[] = {41, 3, 29, 23};
+constexpr std::uint8_t kP13_55[] = {41, 4, 31};
+constexpr std::uint8_t kP13_56[] = {41, 1, 37};
+constexpr std::uint8_t kP13_57[] = {41, 9};
+constexpr std::uint8_t kP13_58[] = {28, 6, 39};
+constexpr std::uint8_t kP13_59[] = {28, 11};
+constexpr std::uint8_t kP13_60[] = {28, 12, 29};
+constexpr std::uint8_t kP13_61[] = {41, 2, 29};
+constexpr std::uint8_t kP13_62[] = {41, 17, 37};
+constexpr std::uint8_t kP13_63[] = {41, 21, 1};
+constexpr std::uint8_t kP13_64[] = {41, 20, 44, 19, 20, 41};
+constexpr std::uint8_t kP13_65[] = {41, 20, 3, 21};
+constexpr std::uint8_t kP13_66[] = {41, 11, 20};
+constexpr std::uint8_t kP13_67[] = {41, 27, 4, 19};
+constexpr std::uint8_t kP13_68[] = {41, 27, 4, 20};
+constexpr std::uint8_t kP13_69[] = {41, 27, 2, 34};
+constexpr std::uint8_t kP13_70[] = {20, 6, 41, 21, 41};
+constexpr std::uint8_t kP13_71[] = {42, 6, 38, 21, 41};
+constexpr std::uint8_t kP13_72[] = {42, 19, 4, 20};
+constexpr std::uint8_t kP13_73[] = {20, 11, 36};
+constexpr std::uint8_t kP13_74[] = {20, 12, 38};
+constexpr std::uint8_t kP13_75[] = {20, 19, 3, 37, 23};
+constexpr std::uint8_t kP13_76[] = {20, 11};
+constexpr std::uint8_t kP13_77[] = {26, 11, 31, 23};
+constexpr std::uint8_t kP13_78[] = {29, 3, 24};
+constexpr std::uint8_t kP13_79[] = {29, 26, 11};
+constexpr std::uint8_t kP13_80[] = {27, 4, 19};
+constexpr std::uint8_t kP13_81[] = {27, 2, 19, 23};
+constexpr std::uint8_t kP13_82[] = {27, 17, 39, 23};
+constexpr std::uint8_t kP13_83[] = {27, 10, 39};
+constexpr std::uint8_t kP13_84[] = {27, 13, 36};
+constexpr std::uint8_t kP13_85[] = {27, 13, 41};
+constexpr std::uint8_t kP13_86[] = {27, 13, 42};
+constexpr std::uint8_t kP13_87[] = {26, 2, 19};
 constexpr TableAlternative kTable13[] = {
     {kP13_1, 2, 0, false},  // ache
     {kP13_2, 3, 0, false},  // bear
@@ -384,299 +404,549 @@ constexpr TableAlternative kTable13[] = {
     {kP13_6, 4, 0, false},  // break
     {kP13_7, 4, 0, false},  // breath
     {kP13_8, 4, 0, false},  // broad
-    {kP13_9, 4, 0, false},  // child
-    {kP13_10, 4, 0, false},  // cruise
-    {kP13_11, 3, 0, false},  // dead
-    {kP13_12, 3, 0, false},  // deaf
-    {kP13_13, 3, 0, false},  // death
-    {kP13_14, 3, 0, false},  // dove
-    {kP13_15, 1, 0, false},  // eye
-    {kP13_16, 4, 0, false},  // find
-    {kP13_17, 4, 0, false},  // fruit
-    {kP13_18, 4, 0, false},  // ghost
-    {kP13_19, 3, 0, false},  // give
-    {kP13_20, 4, 0, false},  // great
-    {kP13_21, 4, 0, false},  // gross
-    {kP13_22, 4, 0, false},  // guard
-    {kP13_23, 3, 0, false},  // guess
-    {kP13_24, 4, 0, false},  // guest
-    {kP13_25, 4, 0, false},  // guilt
-    {kP13_26, 3, 0, false},  // have
-    {kP13_27, 3, 0, false},  // head
-    {kP13_28, 4, 0, false},  // hearth
-    {kP13_29, 3, 0, false},  // juice
-    {kP13_30, 4, 0, false},  // kind
-    {kP13_31, 3, 0, false},  // league
-    {kP13_32, 3, 0, false},  // live
-    {kP13_33, 3, 0, false},  // mauve
-    {kP13_34, 4, 0, false},  // mild
-    {kP13_35, 4, 0, false},  // mind
-    {kP13_36, 3, 0, false},  // nerve
-    {kP13_37, 3, 0, false},  // pear
-    {kP13_38, 4, 0, false},  // pint
-    {kP13_39, 4, 0, false},  // plague
-    {kP13_40, 2, 0, false},  // quay
-    {kP13_41, 4, 0, false},  // realm
-    {kP13_42, 3, 0, false},  // reign
-    {kP13_43, 3, 0, false},  // says
-    {kP13_44, 3, 0, false},  // scene
-    {kP13_45, 2, 0, false},  // sew
-    {kP13_46, 3, 0, false},  // shall
-    {kP13_47, 2, 0, false},  // shoe
-    {kP13_48, 3, 0, false},  // shove
-    {kP13_49, 3, 0, false},  // sieve
-    {kP13_50, 3, 0, false},  // sign
-    {kP13_51, 3, 0, false},  // ski
-    {kP13_52, 4, 0, false},  // steak
-    {kP13_53, 3, 0, false},  // suit
-    {kP13_54, 4, 0, false},  // swear
-    {kP13_55, 4, 0, false},  // sweat
-    {kP13_56, 4, 0, false},  // threat
-    {kP13_57, 3, 0, false},  // tomb
-    {kP13_58, 3, 0, false},  // tongue
-    {kP13_59, 3, 0, false},  // vague
-    {kP13_60, 3, 0, false},  // view
-    {kP13_61, 3, 0, false},  // wear
-    {kP13_62, 4, 0, false},  // weird
-    {kP13_63, 4, 0, false},  // wild
-    {kP13_64, 3, 0, false},  // wool
-    {kP13_65, 3, 0, false},  // worm
-    {kP13_66, 3, 0, false},  // worse
-    {kP13_67, 3, 0, false},  // worth
+    {kP13_9, 3, 0, false},  // catch
+    {kP13_10, 4, 0, false},  // child
+    {kP13_11, 3, 0, false},  // choice
+    {kP13_12, 4, 0, false},  // cruise
+    {kP13_13, 4, 0, false},  // dates
+    {kP13_14, 3, 0, false},  // dead
+    {kP13_15, 3, 0, false},  // deaf
+    {kP13_16, 3, 0, false},  // death
+    {kP13_17, 3, 0, false},  // dove
+    {kP13_18, 3, 0, false},  // eighth
+    {kP13_19, 1, 0, false},  // eye
+    {kP13_20, 4, 0, false},  // find
+    {kP13_21, 3, 0, false},  // four
+    {kP13_22, 4, 0, false},  // fourth
+    {kP13_23, 4, 0, false},  // fruit
+    {kP13_24, 4, 0, false},  // ghost
+    {kP13_25, 3, 0, false},  // give
+    {kP13_26, 4, 0, false},  // great
+    {kP13_27, 4, 0, false},  // gross
+    {kP13_28, 4, 0, false},  // guard
+    {kP13_29, 3, 0, false},  // guess
+    {kP13_30, 4, 0, false},  // guest
+    {kP13_31, 4, 0, false},  // guilt
+    {kP13_32, 3, 0, false},  // have
+    {kP13_33, 3, 0, false},  // head
+    {kP13_34, 4, 0, false},  // hearth
+    {kP13_35, 3, 0, false},  // juice
+    {kP13_36, 4, 0, false},  // kind
+    {kP13_37, 5, 0, false},  // lasts
+    {kP13_38, 3, 0, false},  // league
+    {kP13_39, 3, 0, false},  // live
+    {kP13_40, 4, 0, false},  // matched
+    {kP13_41, 3, 0, false},  // mauve
+    {kP13_42, 4, 0, false},  // mild
+    {kP13_43, 4, 0, false},  // mind
+    {kP13_44, 3, 0, false},  // nerve
+    {kP13_45, 4, 0, false},  // ninth
+    {kP13_46, 4, 0, false},  // notes
+    {kP13_47, 3, 0, false},  // pear
+    {kP13_48, 4, 0, false},  // picked
+    {kP13_49, 4, 0, false},  // pint
+    {kP13_50, 4, 0, false},  // plague
+    {kP13_51, 2, 0, false},  // quay
+    {kP13_52, 4, 0, false},  // realm
+    {kP13_53, 3, 0, false},  // reign
+    {kP13_54, 4, 0, false},  // saved
+    {kP13_55, 3, 0, false},  // says
+    {kP13_56, 3, 0, false},  // scene
+    {kP13_57, 2, 0, false},  // sew
+    {kP13_58, 3, 0, false},  // shall
+    {kP13_59, 2, 0, false},  // shoe
+    {kP13_60, 3, 0, false},  // shove
+    {kP13_61, 3, 0, false},  // sieve
+    {kP13_62, 3, 0, false},  // sign
+    {kP13_63, 3, 0, false},  // ski
+    {kP13_64, 6, 0, false},  // starts
+    {kP13_65, 4, 0, false},  // steak
+    {kP13_66, 3, 0, false},  // suit
+    {kP13_67, 4, 0, false},  // swear
+    {kP13_68, 4, 0, false},  // sweat
+    {kP13_69, 4, 0, false},  // switch
+    {kP13_70, 5, 0, false},  // tasks
+    {kP13_71, 5, 0, false},  // thanks
+    {kP13_72, 4, 0, false},  // threat
+    {kP13_73, 3, 0, false},  // tomb
+    {kP13_74, 3, 0, false},  // tongue
+    {kP13_75, 5, 0, false},  // trained
+    {kP13_76, 2, 0, false},  // two
+    {kP13_77, 4, 0, false},  // used
+    {kP13_78, 3, 0, false},  // vague
+    {kP13_79, 3, 0, false},  // view
+    {kP13_80, 3, 0, false},  // wear
+    {kP13_81, 4, 0, false},  // weird
+    {kP13_82, 4, 0, false},  // wild
+    {kP13_83, 3, 0, false},  // wool
+    {kP13_84, 3, 0, false},  // worm
+    {kP13_85, 3, 0, false},  // worse
+    {kP13_86, 3, 0, false},  // worth
+    {kP13_87, 3, 0, false},  // year
 };
-constexpr std::uint8_t kP14_1[] = {44, 19, 36, 1};
-constexpr std::uint8_t kP14_2[] = {22, 3, 22, 1};
-constexpr std::uint8_t kP14_3[] = {22, 26, 11, 5, 1};
-constexpr std::uint8_t kP14_4[] = {22, 4, 39, 1};
-constexpr std::uint8_t kP14_5[] = {22, 4, 19, 1};
-constexpr std::uint8_t kP14_6[] = {22, 2, 41, 21, 14, 20};
-constexpr std::uint8_t kP14_7[] = {22, 44, 5, 1};
-constexpr std::uint8_t kP14_8[] = {22, 13, 9};
-constexpr std::uint8_t kP14_9[] = {22, 10, 31, 14, 36};
-constexpr std::uint8_t kP14_10[] = {22, 19, 4, 21, 25, 14, 41, 20};
-constexpr std::uint8_t kP14_11[] = {22, 12, 5, 1};
-constexpr std::uint8_t kP14_12[] = {22, 12, 5, 13};
-constexpr std::uint8_t kP14_13[] = {21, 6, 19, 1};
-constexpr std::uint8_t kP14_14[] = {34, 4, 19, 1};
-constexpr std::uint8_t kP14_15[] = {41, 13, 21, 14, 20};
-constexpr std::uint8_t kP14_16[] = {41, 2, 5, 1};
-constexpr std::uint8_t kP14_17[] = {21, 44, 40, 1};
-constexpr std::uint8_t kP14_18[] = {21, 13, 14, 35};
-constexpr std::uint8_t kP14_19[] = {21, 12, 22, 13, 23};
-constexpr std::uint8_t kP14_20[] = {21, 10, 28, 14, 37};
-constexpr std::uint8_t kP14_21[] = {23, 6, 5, 1};
-constexpr std::uint8_t kP14_22[] = {23, 11, 5, 1};
-constexpr std::uint8_t kP14_23[] = {1, 24, 13};
-constexpr std::uint8_t kP14_24[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP14_25[] = {25, 6, 37, 41, 1};
-constexpr std::uint8_t kP14_26[] = {25, 4, 30, 13};
-constexpr std::uint8_t kP14_27[] = {25, 4, 19, 1};
-constexpr std::uint8_t kP14_28[] = {25, 13, 24, 2, 29};
-constexpr std::uint8_t kP14_29[] = {25, 12, 37, 1};
-constexpr std::uint8_t kP14_30[] = {24, 2, 20, 44, 19};
-constexpr std::uint8_t kP14_31[] = {33, 6, 40, 1};
-constexpr std::uint8_t kP14_32[] = {33, 4, 29, 1};
-constexpr std::uint8_t kP14_33[] = {33, 44, 22, 1};
-constexpr std::uint8_t kP14_34[] = {33, 9, 39, 1};
-constexpr std::uint8_t kP14_35[] = {44, 37, 13};
-constexpr std::uint8_t kP14_36[] = {33, 13, 1};
-constexpr std::uint8_t kP14_37[] = {2, 37, 41, 20, 4, 23};
-constexpr std::uint8_t kP14_38[] = {35, 4, 39, 1};
-constexpr std::uint8_t kP14_39[] = {35, 12, 41, 20, 14, 41};
-constexpr std::uint8_t kP14_40[] = {39, 3, 5, 1};
-constexpr std::uint8_t kP14_41[] = {39, 4, 30, 13};
-constexpr std::uint8_t kP14_42[] = {39, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_43[] = {39, 4, 5, 14, 41};
-constexpr std::uint8_t kP14_44[] = {39, 2, 39, 1};
-constexpr std::uint8_t kP14_45[] = {39, 2, 29, 13};
-constexpr std::uint8_t kP14_46[] = {39, 44, 22, 1};
-constexpr std::uint8_t kP14_47[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_48[] = {36, 4, 23, 9};
-constexpr std::uint8_t kP14_49[] = {36, 4, 32, 13};
-constexpr std::uint8_t kP14_50[] = {36, 13, 41, 1};
-constexpr std::uint8_t kP14_51[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_52[] = {36, 2, 37, 14, 20};
-constexpr std::uint8_t kP14_53[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_54[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_55[] = {36, 12, 5, 1};
-constexpr std::uint8_t kP14_56[] = {37, 3, 29, 1};
-constexpr std::uint8_t kP14_57[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_58[] = {40, 44, 19, 5, 1};
-constexpr std::uint8_t kP14_59[] = {40, 4, 37, 1};
-constexpr std::uint8_t kP14_60[] = {40, 2, 5, 1};
-constexpr std::uint8_t kP14_61[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_62[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_63[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_64[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_65[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_66[] = {40, 12, 40, 1};
-constexpr std::uint8_t kP14_67[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_68[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_69[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_70[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_71[] = {19, 17, 36};
-constexpr std::uint8_t kP14_72[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_73[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_74[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_75[] = {41, 2, 39, 1};
-constexpr std::uint8_t kP14_76[] = {41, 44, 19, 1};
-constexpr std::uint8_t kP14_77[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_78[] = {41, 20, 8, 19, 1};
-constexpr std::uint8_t kP14_79[] = {41, 20, 12, 5, 1};
-constexpr std::uint8_t kP14_80[] = {41, 12, 37, 1};
-constexpr std::uint8_t kP14_81[] = {42, 13, 9};
-constexpr std::uint8_t kP14_82[] = {20, 17, 5, 1};
-constexpr std::uint8_t kP14_83[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_84[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_85[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_86[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_87[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_88[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_89[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_1[] = {14, 39, 16, 23};
+constexpr std::uint8_t kP14_2[] = {6, 37, 41, 13, 31};
+constexpr std::uint8_t kP14_3[] = {3, 40, 19, 14, 39};
+constexpr std::uint8_t kP14_4[] = {44, 19, 36, 1};
+constexpr std::uint8_t kP14_5[] = {14, 20, 6, 34, 20};
+constexpr std::uint8_t kP14_6[] = {44, 24, 14, 41, 20};
+constexpr std::uint8_t kP14_7[] = {22, 3, 22, 1};
+constexpr std::uint8_t kP14_8[] = {22, 26, 11, 5, 1};
+constexpr std::uint8_t kP14_9[] = {22, 4, 39, 1};
+constexpr std::uint8_t kP14_10[] = {22, 4, 19, 1};
+constexpr std::uint8_t kP14_11[] = {22, 2, 41, 21, 14, 20};
+constexpr std::uint8_t kP14_12[] = {22, 44, 5, 1};
+constexpr std::uint8_t kP14_13[] = {22, 13, 9};
+constexpr std::uint8_t kP14_14[] = {22, 10, 31, 14, 36};
+constexpr std::uint8_t kP14_15[] = {22, 19, 4, 21, 25, 14, 41, 20};
+constexpr std::uint8_t kP14_16[] = {22, 12, 5, 1};
+constexpr std::uint8_t kP14_17[] = {22, 12, 5, 13};
+constexpr std::uint8_t kP14_18[] = {22, 12, 5, 14, 37};
+constexpr std::uint8_t kP14_19[] = {21, 6, 37, 41, 14, 39};
+constexpr std::uint8_t kP14_20[] = {21, 6, 19, 1};
+constexpr std::uint8_t kP14_21[] = {34, 4, 19, 1};
+constexpr std::uint8_t kP14_22[] = {41, 13, 21, 14, 20};
+constexpr std::uint8_t kP14_23[] = {41, 2, 5, 1};
+constexpr std::uint8_t kP14_24[] = {21, 39, 2, 19, 39, 1};
+constexpr std::uint8_t kP14_25[] = {21, 12, 36, 2, 38};
+constexpr std::uint8_t kP14_26[] = {21, 14, 36, 6, 37, 23};
+constexpr std::uint8_t kP14_27[] = {21, 14, 36, 6, 37, 23, 31};
+constexpr std::uint8_t kP14_28[] = {21, 14, 36, 40, 39, 1, 20};
+constexpr std::uint8_t kP14_29[] = {21, 44, 37, 20, 6, 21, 20, 41};
+constexpr std::uint8_t kP14_30[] = {21, 44, 40, 1};
+constexpr std::uint8_t kP14_31[] = {21, 13, 14, 35};
+constexpr std::uint8_t kP14_32[] = {21, 19, 1, 3, 20};
+constexpr std::uint8_t kP14_33[] = {21, 12, 22, 13, 23};
+constexpr std::uint8_t kP14_34[] = {21, 10, 28, 14, 37};
+constexpr std::uint8_t kP14_35[] = {23, 6, 5, 1};
+constexpr std::uint8_t kP14_36[] = {23, 2, 39, 1, 20};
+constexpr std::uint8_t kP14_37[] = {23, 2, 20, 3, 39, 31};
+constexpr std::uint8_t kP14_38[] = {23, 2, 29, 17, 41};
+constexpr std::uint8_t kP14_39[] = {23, 17, 14, 39};
+constexpr std::uint8_t kP14_40[] = {23, 11, 5, 1};
+constexpr std::uint8_t kP14_41[] = {1, 24, 13};
+constexpr std::uint8_t kP14_42[] = {3, 20, 1, 37};
+constexpr std::uint8_t kP14_43[] = {14, 36, 3, 39};
+constexpr std::uint8_t kP14_44[] = {2, 29, 4, 37, 20};
+constexpr std::uint8_t kP14_45[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP14_46[] = {4, 24, 31, 2, 20};
+constexpr std::uint8_t kP14_47[] = {25, 6, 37, 41, 1};
+constexpr std::uint8_t kP14_48[] = {25, 4, 30, 13};
+constexpr std::uint8_t kP14_49[] = {25, 4, 19, 1};
+constexpr std::uint8_t kP14_50[] = {25, 2, 25, 20, 1, 37};
+constexpr std::uint8_t kP14_51[] = {25, 2, 37, 2, 28, 20};
+constexpr std::uint8_t kP14_52[] = {25, 13, 24, 2, 29};
+constexpr std::uint8_t kP14_53[] = {25, 8, 19, 20, 1, 37};
+constexpr std::uint8_t kP14_54[] = {25, 8, 19, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_55[] = {25, 19, 17, 5, 1};
+constexpr std::uint8_t kP14_56[] = {25, 12, 37, 1};
+constexpr std::uint8_t kP14_57[] = {24, 2, 20, 44, 19};
+constexpr std::uint8_t kP14_58[] = {33, 6, 40, 1};
+constexpr std::uint8_t kP14_59[] = {33, 4, 29, 1};
+constexpr std::uint8_t kP14_60[] = {33, 44, 22, 1};
+constexpr std::uint8_t kP14_61[] = {33, 9, 39, 1};
+constexpr std::uint8_t kP14_62[] = {44, 37, 13};
+constexpr std::uint8_t kP14_63[] = {16, 13, 31};
+constexpr std::uint8_t kP14_64[] = {33, 13, 1};
+constexpr std::uint8_t kP14_65[] = {2, 37, 41, 20, 4, 23};
+constexpr std::uint8_t kP14_66[] = {17, 5, 14, 36};
+constexpr std::uint8_t kP14_67[] = {35, 4, 39, 1};
+constexpr std::uint8_t kP14_68[] = {35, 11, 39, 17};
+constexpr std::uint8_t kP14_69[] = {35, 12, 41, 20, 14, 41};
+constexpr std::uint8_t kP14_70[] = {39, 3, 5, 1};
+constexpr std::uint8_t kP14_71[] = {39, 4, 30, 13};
+constexpr std::uint8_t kP14_72[] = {39, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_73[] = {39, 4, 5, 14, 41};
+constexpr std::uint8_t kP14_74[] = {39, 2, 39, 1};
+constexpr std::uint8_t kP14_75[] = {39, 2, 29, 13};
+constexpr std::uint8_t kP14_76[] = {39, 9, 5, 2, 38};
+constexpr std::uint8_t kP14_77[] = {39, 44, 22, 1};
+constexpr std::uint8_t kP14_78[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_79[] = {36, 6, 34, 14, 31};
+constexpr std::uint8_t kP14_80[] = {36, 4, 23, 9};
+constexpr std::uint8_t kP14_81[] = {36, 4, 32, 13};
+constexpr std::uint8_t kP14_82[] = {36, 13, 41, 1};
+constexpr std::uint8_t kP14_83[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_84[] = {36, 4, 41, 14, 35};
+constexpr std::uint8_t kP14_85[] = {36, 2, 37, 14, 20};
+constexpr std::uint8_t kP14_86[] = {36, 2, 37, 14, 20, 41};
+constexpr std::uint8_t kP14_87[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_88[] = {36, 12, 37, 23, 1};
+constexpr std::uint8_t kP14_89[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_90[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_91[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_92[] = {37, 2, 19, 22, 17};
+constexpr std::uint8_t kP14_93[] = {37, 17, 37, 20, 1, 37};
+constexpr std::uint8_t kP14_94[] = {37, 17, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_95[] = {37, 18, 31, 1};
+constexpr std::uint8_t kP14_96[] = {8, 25, 14, 41};
+constexpr std::uint8_t kP14_97[] = {9, 40, 14, 37};
+constexpr std::uint8_t kP14_98[] = {44, 40, 28, 14, 37, 31};
+constexpr std::uint8_t kP14_99[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_100[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_101[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_102[] = {40, 2, 21, 34, 13};
+constexpr std::uint8_t kP14_103[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_104[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_105[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_106[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_107[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_108[] = {40, 19, 17, 29, 14, 20};
+constexpr std::uint8_t kP14_109[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_110[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_111[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_112[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_113[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_114[] = {19, 14, 41, 1, 29, 23};
+constexpr std::uint8_t kP14_115[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_116[] = {19, 2, 21, 13};
+constexpr std::uint8_t kP14_117[] = {19, 2, 25, 19, 4, 28};
+constexpr std::uint8_t kP14_118[] = {19, 2, 40, 1, 20};
+constexpr std::uint8_t kP14_119[] = {19, 2, 40, 1, 20, 41};
+constexpr std::uint8_t kP14_120[] = {19, 2, 40, 39, 17, 31};
+constexpr std::uint8_t kP14_121[] = {19, 2, 40, 39, 17};
+constexpr std::uint8_t kP14_122[] = {19, 17, 36};
+constexpr std::uint8_t kP14_123[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_124[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_125[] = {41, 4, 21, 14, 37, 23};
+constexpr std::uint8_t kP14_126[] = {41, 4, 21, 14, 37, 23, 31};
+constexpr std::uint8_t kP14_127[] = {41, 4, 29, 14, 37};
+constexpr std::uint8_t kP14_128[] = {41, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP14_129[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_130[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_131[] = {41, 2, 21, 41, 20, 1, 37};
+constexpr std::uint8_t kP14_132[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_133[] = {41, 40, 4, 39, 2, 38};
+constexpr std::uint8_t kP14_134[] = {41, 20, 44, 19, 5, 14, 23};
+constexpr std::uint8_t kP14_135[] = {41, 20, 6, 5, 14, 41};
+constexpr std::uint8_t kP14_136[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_137[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_138[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_139[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_140[] = {42, 13, 20, 1, 37};
+constexpr std::uint8_t kP14_141[] = {42, 13, 5, 1};
+constexpr std::uint8_t kP14_142[] = {42, 13, 9};
+constexpr std::uint8_t kP14_143[] = {42, 13, 31, 23, 1};
+constexpr std::uint8_t kP14_144[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_145[] = {20, 14, 23, 3};
+constexpr std::uint8_t kP14_146[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_147[] = {20, 19, 3, 37, 2, 38};
+constexpr std::uint8_t kP14_148[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_149[] = {20, 11, 31, 23, 1};
+constexpr std::uint8_t kP14_150[] = {14, 37, 19, 4, 23};
+constexpr std::uint8_t kP14_151[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_152[] = {29, 18, 41, 14, 31};
+constexpr std::uint8_t kP14_153[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_154[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_155[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_156[] = {27, 4, 37, 31, 23, 1};
+constexpr std::uint8_t kP14_157[] = {27, 4, 39, 21, 14, 36};
+constexpr std::uint8_t kP14_158[] = {27, 2, 36, 14, 37};
 constexpr TableAlternative kTable14[] = {
-    {kP14_1, 4, 10, false},  // army
-    {kP14_2, 4, 10, false},  // baby
-    {kP14_3, 5, 10, false},  // beauty
-    {kP14_4, 4, 10, false},  // belly
-    {kP14_5, 4, 10, false},  // berry
-    {kP14_6, 6, 10, false},  // biscuit
-    {kP14_7, 4, 10, false},  // body
-    {kP14_8, 3, 12, false},  // borough
-    {kP14_9, 5, 10, false},  // bosom
-    {kP14_10, 8, 10, false},  // breakfast
-    {kP14_11, 4, 10, false},  // buddy
-    {kP14_12, 4, 10, false},  // butter
-    {kP14_13, 4, 10, false},  // carry
-    {kP14_14, 4, 10, false},  // cherry
-    {kP14_15, 5, 10, false},  // circuit
-    {kP14_16, 4, 10, false},  // city
-    {kP14_17, 4, 10, false},  // copy
-    {kP14_18, 4, 10, false},  // courage
-    {kP14_19, 5, 10, false},  // cupboard
-    {kP14_20, 5, 10, false},  // cushion
-    {kP14_21, 4, 10, false},  // daddy
-    {kP14_22, 4, 10, false},  // duty
-    {kP14_23, 3, 10, false},  // eager
-    {kP14_24, 4, 100, false},  // every
-    {kP14_25, 5, 10, false},  // fancy
-    {kP14_26, 4, 10, false},  // feather
-    {kP14_27, 4, 10, false},  // ferry
-    {kP14_28, 5, 1, false},  // forgive
-    {kP14_29, 4, 10, false},  // funny
-    {kP14_30, 5, 1, false},  // guitar
-    {kP14_31, 4, 10, false},  // happy
-    {kP14_32, 4, 10, false},  // heavy
-    {kP14_33, 4, 10, false},  // hobby
-    {kP14_34, 4, 10, false},  // holy
-    {kP14_35, 3, 10, false},  // honour
-    {kP14_36, 3, 10, false},  // hurry
-    {kP14_37, 6, 1, false},  // instead
-    {kP14_38, 4, 10, false},  // jelly
-    {kP14_39, 6, 10, false},  // justice
-    {kP14_40, 4, 10, false},  // lady
-    {kP14_41, 4, 10, false},  // leather
-    {kP14_42, 5, 10, false},  // leopard
-    {kP14_43, 5, 10, false},  // lettuce
-    {kP14_44, 4, 10, false},  // lily
-    {kP14_45, 4, 10, false},  // liver
-    {kP14_46, 4, 10, false},  // lobby
-    {kP14_47, 4, 10, false},  // marry
-    {kP14_48, 4, 12, false},  // meadow
-    {kP14_49, 4, 10, false},  // measure
-    {kP14_50, 4, 10, false},  // mercy
-    {kP14_51, 4, 10, false},  // merry
-    {kP14_52, 5, 10, false},  // minute
-    {kP14_53, 4, 10, false},  // mirror
-    {kP14_54, 6, 12, false},  // moustache
-    {kP14_55, 4, 10, false},  // muddy
-    {kP14_56, 4, 10, false},  // navy
-    {kP14_57, 5, 10, false},  // orange
-    {kP14_58, 5, 10, false},  // party
-    {kP14_59, 4, 10, false},  // penny
-    {kP14_60, 4, 10, false},  // pity
-    {kP14_61, 5, 10, false},  // pizza
-    {kP14_62, 7, 10, false},  // pleasant
-    {kP14_63, 5, 10, false},  // pleasure
-    {kP14_64, 5, 10, false},  // pretty
-    {kP14_65, 6, 10, false},  // promise
-    {kP14_66, 4, 10, false},  // puppy
-    {kP14_67, 5, 10, false},  // purpose
-    {kP14_68, 4, 10, false},  // ready
-    {kP14_69, 5, 1, false},  // receipt
-    {kP14_70, 6, 100, false},  // recipe
-    {kP14_71, 3, 0, false},  // rhyme
-    {kP14_72, 5, 10, false},  // rhythm
-    {kP14_73, 4, 10, false},  // river
-    {kP14_74, 5, 10, false},  // shepherd
-    {kP14_75, 4, 10, false},  // silly
-    {kP14_76, 4, 10, false},  // sorry
-    {kP14_77, 5, 10, false},  // steady
-    {kP14_78, 5, 10, false},  // story
-    {kP14_79, 5, 10, false},  // study
-    {kP14_80, 4, 10, false},  // sunny
-    {kP14_81, 3, 10, false},  // thorough
-    {kP14_82, 4, 10, false},  // tidy
-    {kP14_83, 6, 10, false},  // tortoise
-    {kP14_84, 5, 10, false},  // treasure
-    {kP14_85, 4, 10, false},  // very
-    {kP14_86, 4, 10, false},  // water
-    {kP14_87, 5, 10, false},  // weapon
-    {kP14_88, 4, 10, false},  // weather
-    {kP14_89, 5, 10, false},  // women
+    {kP14_1, 4, 1, false},  // allowed
+    {kP14_2, 5, 10, false},  // answers
+    {kP14_3, 5, 10, false},  // april
+    {kP14_4, 4, 10, false},  // army
+    {kP14_5, 5, 1, false},  // attached
+    {kP14_6, 5, 10, false},  // august
+    {kP14_7, 4, 10, false},  // baby
+    {kP14_8, 5, 10, false},  // beauty
+    {kP14_9, 4, 10, false},  // belly
+    {kP14_10, 4, 10, false},  // berry
+    {kP14_11, 6, 10, false},  // biscuit
+    {kP14_12, 4, 10, false},  // body
+    {kP14_13, 3, 12, false},  // borough
+    {kP14_14, 5, 10, false},  // bosom
+    {kP14_15, 8, 10, false},  // breakfast
+    {kP14_16, 4, 10, false},  // buddy
+    {kP14_17, 4, 10, false},  // butter
+    {kP14_18, 5, 10, false},  // button
+    {kP14_19, 6, 10, false},  // cancel
+    {kP14_20, 4, 10, false},  // carry
+    {kP14_21, 4, 10, false},  // cherry
+    {kP14_22, 5, 10, false},  // circuit
+    {kP14_23, 4, 10, false},  // city
+    {kP14_24, 6, 10, false},  // clearly
+    {kP14_25, 5, 10, false},  // coming
+    {kP14_26, 6, 1, false},  // command
+    {kP14_27, 7, 1, false},  // commands
+    {kP14_28, 7, 1, false},  // complete
+    {kP14_29, 8, 12, false},  // contacts
+    {kP14_30, 4, 10, false},  // copy
+    {kP14_31, 4, 10, false},  // courage
+    {kP14_32, 5, 1, false},  // create
+    {kP14_33, 5, 10, false},  // cupboard
+    {kP14_34, 5, 10, false},  // cushion
+    {kP14_35, 4, 10, false},  // daddy
+    {kP14_36, 5, 1, false},  // delete
+    {kP14_37, 6, 1, false},  // details
+    {kP14_38, 5, 1, false},  // device
+    {kP14_39, 4, 10, false},  // dial
+    {kP14_40, 4, 10, false},  // duty
+    {kP14_41, 3, 10, false},  // eager
+    {kP14_42, 4, 1, false},  // eighteen
+    {kP14_43, 4, 1, false},  // email
+    {kP14_44, 5, 1, false},  // event
+    {kP14_45, 4, 100, false},  // every
+    {kP14_46, 5, 10, false},  // exit
+    {kP14_47, 5, 10, false},  // fancy
+    {kP14_48, 4, 10, false},  // feather
+    {kP14_49, 4, 10, false},  // ferry
+    {kP14_50, 6, 1, false},  // fifteen
+    {kP14_51, 6, 10, false},  // finished
+    {kP14_52, 5, 1, false},  // forgive
+    {kP14_53, 6, 12, false},  // fourteen
+    {kP14_54, 7, 12, false},  // fourteenth
+    {kP14_55, 5, 10, false},  // friday
+    {kP14_56, 4, 10, false},  // funny
+    {kP14_57, 5, 1, false},  // guitar
+    {kP14_58, 4, 10, false},  // happy
+    {kP14_59, 4, 10, false},  // heavy
+    {kP14_60, 4, 10, false},  // hobby
+    {kP14_61, 4, 10, false},  // holy
+    {kP14_62, 3, 10, false},  // honour
+    {kP14_63, 3, 10, false},  // hours
+    {kP14_64, 3, 10, false},  // hurry
+    {kP14_65, 6, 1, false},  // instead
+    {kP14_66, 4, 10, false},  // item
+    {kP14_67, 4, 10, false},  // jelly
+    {kP14_68, 4, 12, false},  // july
+    {kP14_69, 6, 10, false},  // justice
+    {kP14_70, 4, 10, false},  // lady
+    {kP14_71, 4, 10, false},  // leather
+    {kP14_72, 5, 10, false},  // leopard
+    {kP14_73, 5, 10, false},  // lettuce
+    {kP14_74, 4, 10, false},  // lily
+    {kP14_75, 4, 10, false},  // liver
+    {kP14_76, 5, 10, false},  // loading
+    {kP14_77, 4, 10, false},  // lobby
+    {kP14_78, 4, 10, false},  // marry
+    {kP14_79, 5, 10, false},  // matches
+    {kP14_80, 4, 12, false},  // meadow
+    {kP14_81, 4, 10, false},  // measure
+    {kP14_82, 4, 10, false},  // mercy
+    {kP14_83, 4, 10, false},  // merry
+    {kP14_84, 5, 10, false},  // message
+    {kP14_85, 5, 10, false},  // minute
+    {kP14_86, 6, 10, false},  // minutes
+    {kP14_87, 4, 10, false},  // mirror
+    {kP14_88, 5, 10, false},  // monday
+    {kP14_89, 6, 12, false},  // moustache
+    {kP14_90, 4, 10, false},  // muddy
+    {kP14_91, 4, 10, false},  // navy
+    {kP14_92, 5, 12, false},  // nearby
+    {kP14_93, 6, 12, false},  // nineteen
+    {kP14_94, 7, 12, false},  // nineteenth
+    {kP14_95, 4, 10, false},  // noisy
+    {kP14_96, 4, 10, false},  // office
+    {kP14_97, 4, 10, false},  // open
+    {kP14_98, 6, 10, false},  // options
+    {kP14_99, 5, 10, false},  // orange
+    {kP14_100, 5, 10, false},  // party
+    {kP14_101, 4, 10, false},  // penny
+    {kP14_102, 5, 10, false},  // picture
+    {kP14_103, 4, 10, false},  // pity
+    {kP14_104, 5, 10, false},  // pizza
+    {kP14_105, 7, 10, false},  // pleasant
+    {kP14_106, 5, 10, false},  // pleasure
+    {kP14_107, 5, 10, false},  // pretty
+    {kP14_108, 6, 10, false},  // private
+    {kP14_109, 6, 10, false},  // promise
+    {kP14_110, 4, 10, false},  // puppy
+    {kP14_111, 5, 10, false},  // purpose
+    {kP14_112, 4, 10, false},  // ready
+    {kP14_113, 5, 1, false},  // receipt
+    {kP14_114, 6, 1, false},  // received
+    {kP14_115, 6, 100, false},  // recipe
+    {kP14_116, 4, 1, false},  // recur
+    {kP14_117, 6, 1, false},  // refresh
+    {kP14_118, 5, 1, false},  // repeat
+    {kP14_119, 6, 1, false},  // repeats
+    {kP14_120, 6, 1, false},  // replies
+    {kP14_121, 5, 1, false},  // reply
+    {kP14_122, 3, 0, false},  // rhyme
+    {kP14_123, 5, 10, false},  // rhythm
+    {kP14_124, 4, 10, false},  // river
+    {kP14_125, 6, 10, false},  // second
+    {kP14_126, 7, 10, false},  // seconds
+    {kP14_127, 5, 10, false},  // seven
+    {kP14_128, 6, 10, false},  // seventh
+    {kP14_129, 5, 10, false},  // shepherd
+    {kP14_130, 4, 10, false},  // silly
+    {kP14_131, 7, 1, false},  // sixteen
+    {kP14_132, 4, 10, false},  // sorry
+    {kP14_133, 6, 10, false},  // spelling
+    {kP14_134, 7, 10, false},  // started
+    {kP14_135, 6, 10, false},  // status
+    {kP14_136, 5, 10, false},  // steady
+    {kP14_137, 5, 10, false},  // story
+    {kP14_138, 5, 10, false},  // study
+    {kP14_139, 4, 10, false},  // sunny
+    {kP14_140, 5, 12, false},  // thirteen
+    {kP14_141, 4, 10, false},  // thirty
+    {kP14_142, 3, 10, false},  // thorough
+    {kP14_143, 5, 10, false},  // thursday
+    {kP14_144, 4, 10, false},  // tidy
+    {kP14_145, 4, 1, false},  // today
+    {kP14_146, 6, 10, false},  // tortoise
+    {kP14_147, 6, 10, false},  // training
+    {kP14_148, 5, 10, false},  // treasure
+    {kP14_149, 5, 10, false},  // tuesday
+    {kP14_150, 5, 1, false},  // unread
+    {kP14_151, 4, 10, false},  // very
+    {kP14_152, 5, 10, false},  // voices
+    {kP14_153, 4, 10, false},  // water
+    {kP14_154, 5, 10, false},  // weapon
+    {kP14_155, 4, 10, false},  // weather
+    {kP14_156, 6, 10, false},  // wednesday
+    {kP14_157, 6, 10, false},  // welcome
+    {kP14_158, 5, 10, false},  // women
 };
-constexpr std::uint8_t kP15_1[] = {22, 14, 37, 6, 37, 14};
-constexpr std::uint8_t kP15_2[] = {21, 6, 36, 13, 14};
-constexpr std::uint8_t kP15_3[] = {21, 14, 20, 6, 41, 20, 19, 14, 25, 1};
-constexpr std::uint8_t kP15_4[] = {34, 8, 21, 39, 14, 20};
-constexpr std::uint8_t kP15_5[] = {21, 12, 36, 25, 13, 5, 14, 22, 14, 39};
-constexpr std::uint8_t kP15_6[] = {23, 2, 25, 13, 14, 37, 20};
-constexpr std::uint8_t kP15_7[] = {2, 40, 2, 5, 14, 36, 1};
-constexpr std::uint8_t kP15_8[] = {25, 6, 36, 14, 39, 1};
-constexpr std::uint8_t kP15_9[] = {33, 6, 38, 21, 13, 34, 2, 25};
-constexpr std::uint8_t kP15_10[] = {33, 17, 40, 13, 22, 14, 39, 1};
-constexpr std::uint8_t kP15_11[] = {2, 37, 20, 19, 14, 41, 20, 2, 38};
-constexpr std::uint8_t kP15_12[] = {35, 4, 40, 13, 5, 1};
-constexpr std::uint8_t kP15_13[] = {36, 14, 41, 21, 1, 5, 9};
-constexpr std::uint8_t kP15_14[] = {44, 40, 19, 14};
-constexpr std::uint8_t kP15_15[] = {40, 1, 6, 37, 9};
-constexpr std::uint8_t kP15_16[] = {40, 14, 20, 3, 20, 9};
-constexpr std::uint8_t kP15_17[] = {40, 19, 44, 22, 14, 22, 39, 1};
-constexpr std::uint8_t kP15_18[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP15_19[] = {41, 40, 14, 24, 4, 5, 1};
-constexpr std::uint8_t kP15_20[] = {20, 4, 36, 40, 19, 14, 34, 13};
-constexpr std::uint8_t kP15_21[] = {20, 14, 22, 6, 21, 9};
-constexpr std::uint8_t kP15_22[] = {20, 14, 36, 44, 19, 9};
-constexpr std::uint8_t kP15_23[] = {14, 36, 22, 19, 4, 39, 14};
-constexpr std::uint8_t kP15_24[] = {29, 4, 35, 20, 14, 22, 14, 39};
-constexpr std::uint8_t kP15_25[] = {29, 1, 33, 2, 21, 14, 39};
-constexpr std::uint8_t kP15_26[] = {29, 44, 39, 21, 3, 37, 9};
+constexpr std::uint8_t kP15_1[] = {8, 39, 19, 4, 5, 1};
+constexpr std::uint8_t kP15_2[] = {6, 37, 14, 29, 13, 41, 13, 1};
+constexpr std::uint8_t kP15_3[] = {14, 37, 12, 30, 13};
+constexpr std::uint8_t kP15_4[] = {6, 37, 41, 13, 2, 38};
+constexpr std::uint8_t kP15_5[] = {4, 37, 1, 27, 3};
+constexpr std::uint8_t kP15_6[] = {14, 40, 18, 37, 20, 36, 14, 37, 20};
+constexpr std::uint8_t kP15_7[] = {14, 40, 18, 37, 20, 36, 14, 37, 20, 41};
+constexpr std::uint8_t kP15_8[] = {14, 41, 2, 41, 20, 14, 37, 20};
+constexpr std::uint8_t kP15_9[] = {14, 20, 4, 37, 23, 1};
+constexpr std::uint8_t kP15_10[] = {14, 20, 4, 37, 23, 1, 31};
+constexpr std::uint8_t kP15_11[] = {14, 20, 4, 37, 23, 2, 38};
+constexpr std::uint8_t kP15_12[] = {22, 14, 37, 6, 37, 14};
+constexpr std::uint8_t kP15_13[] = {21, 6, 39, 14, 37, 23, 13};
+constexpr std::uint8_t kP15_14[] = {21, 6, 36, 13, 14};
+constexpr std::uint8_t kP15_15[] = {21, 14, 20, 6, 41, 20, 19, 14, 25, 1};
+constexpr std::uint8_t kP15_16[] = {21, 6, 5, 14, 24, 8, 19, 1, 31};
+constexpr std::uint8_t kP15_17[] = {21, 6, 5, 14, 24, 8, 19, 1};
+constexpr std::uint8_t kP15_18[] = {34, 8, 21, 39, 14, 20};
+constexpr std::uint8_t kP15_19[] = {21, 12, 36, 25, 13, 5, 14, 22, 14, 39};
+constexpr std::uint8_t kP15_20[] = {21, 12, 36, 40, 14, 37, 1};
+constexpr std::uint8_t kP15_21[] = {21, 14, 36, 40, 39, 1, 5, 14, 23};
+constexpr std::uint8_t kP15_22[] = {21, 19, 1, 3, 5, 14, 23};
+constexpr std::uint8_t kP15_23[] = {23, 2, 41, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_24[] = {23, 2, 39, 1, 5, 14, 23};
+constexpr std::uint8_t kP15_25[] = {23, 2, 40, 44, 19, 20, 36, 14, 37, 20};
+constexpr std::uint8_t kP15_26[] = {23, 2, 25, 13, 14, 37, 20};
+constexpr std::uint8_t kP15_27[] = {2, 39, 4, 29, 14, 37};
+constexpr std::uint8_t kP15_28[] = {2, 39, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP15_29[] = {2, 40, 2, 5, 14, 36, 1};
+constexpr std::uint8_t kP15_30[] = {4, 29, 19, 1, 42, 2, 38};
+constexpr std::uint8_t kP15_31[] = {25, 6, 36, 14, 39, 1};
+constexpr std::uint8_t kP15_32[] = {25, 44, 39, 9, 2, 38};
+constexpr std::uint8_t kP15_33[] = {33, 6, 38, 21, 13, 34, 2, 25};
+constexpr std::uint8_t kP15_34[] = {33, 2, 41, 20, 13, 1};
+constexpr std::uint8_t kP15_35[] = {33, 17, 40, 13, 22, 14, 39, 1};
+constexpr std::uint8_t kP15_36[] = {2, 37, 20, 19, 14, 41, 20, 2, 38};
+constexpr std::uint8_t kP15_37[] = {2, 37, 20, 19, 14, 23, 11, 41};
+constexpr std::uint8_t kP15_38[] = {35, 6, 37, 26, 11, 4, 19, 1};
+constexpr std::uint8_t kP15_39[] = {35, 4, 40, 13, 5, 1};
+constexpr std::uint8_t kP15_40[] = {39, 2, 41, 14, 37, 2, 38};
+constexpr std::uint8_t kP15_41[] = {39, 9, 21, 3, 28, 14, 37};
+constexpr std::uint8_t kP15_42[] = {36, 4, 41, 14, 35, 14, 31};
+constexpr std::uint8_t kP15_43[] = {36, 17, 21, 19, 14, 25, 9, 37};
+constexpr std::uint8_t kP15_44[] = {36, 14, 41, 21, 1, 5, 9};
+constexpr std::uint8_t kP15_45[] = {44, 21, 20, 9, 22, 13};
+constexpr std::uint8_t kP15_46[] = {44, 40, 19, 14};
+constexpr std::uint8_t kP15_47[] = {13, 2, 35, 14, 37, 14, 39};
+constexpr std::uint8_t kP15_48[] = {40, 1, 6, 37, 9};
+constexpr std::uint8_t kP15_49[] = {40, 14, 20, 3, 20, 9};
+constexpr std::uint8_t kP15_50[] = {40, 19, 1, 29, 1, 14, 41};
+constexpr std::uint8_t kP15_51[] = {40, 19, 17, 8, 19, 14, 5, 1};
+constexpr std::uint8_t kP15_52[] = {40, 19, 44, 22, 14, 22, 39, 1};
+constexpr std::uint8_t kP15_53[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP15_54[] = {19, 14, 21, 8, 19, 5, 14, 23};
+constexpr std::uint8_t kP15_55[] = {19, 2, 21, 8, 19, 5, 13};
+constexpr std::uint8_t kP15_56[] = {19, 14, 21, 8, 19, 5, 2, 38};
+constexpr std::uint8_t kP15_57[] = {41, 6, 5, 13, 5, 1};
+constexpr std::uint8_t kP15_58[] = {41, 4, 37, 41, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_59[] = {41, 4, 37, 41, 2, 20, 2, 29, 2, 5, 1};
+constexpr std::uint8_t kP15_60[] = {41, 4, 29, 14, 37, 20, 1, 37};
+constexpr std::uint8_t kP15_61[] = {41, 4, 29, 14, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP15_62[] = {41, 40, 14, 24, 4, 5, 1};
+constexpr std::uint8_t kP15_63[] = {20, 4, 36, 40, 19, 14, 34, 13};
+constexpr std::uint8_t kP15_64[] = {20, 4, 37, 20, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_65[] = {42, 13, 5, 1, 14, 42};
+constexpr std::uint8_t kP15_66[] = {20, 14, 22, 6, 21, 9};
+constexpr std::uint8_t kP15_67[] = {20, 14, 36, 44, 19, 9};
+constexpr std::uint8_t kP15_68[] = {20, 27, 4, 37, 20, 1, 14, 42};
+constexpr std::uint8_t kP15_69[] = {14, 36, 22, 19, 4, 39, 14};
+constexpr std::uint8_t kP15_70[] = {29, 4, 35, 20, 14, 22, 14, 39};
+constexpr std::uint8_t kP15_71[] = {29, 1, 33, 2, 21, 14, 39};
+constexpr std::uint8_t kP15_72[] = {29, 44, 39, 21, 3, 37, 9};
 constexpr TableAlternative kTable15[] = {
-    {kP15_1, 6, 10, false},  // banana
-    {kP15_2, 5, 100, false},  // camera
-    {kP15_3, 10, 100, false},  // catastrophe
-    {kP15_4, 6, 10, false},  // chocolate
-    {kP15_5, 10, 1000, false},  // comfortable
-    {kP15_6, 7, 100, false},  // different
-    {kP15_7, 7, 100, false},  // epitome
-    {kP15_8, 6, 100, false},  // family
-    {kP15_9, 8, 100, false},  // handkerchief
-    {kP15_10, 8, 102, false},  // hyperbole
-    {kP15_11, 9, 100, false},  // interesting
-    {kP15_12, 6, 100, false},  // jeopardy
-    {kP15_13, 7, 10, false},  // mosquito
-    {kP15_14, 4, 10, false},  // opera
-    {kP15_15, 5, 10, false},  // piano
-    {kP15_16, 6, 12, false},  // potato
-    {kP15_17, 8, 100, false},  // probably
-    {kP15_18, 6, 100, false},  // recipe
-    {kP15_19, 7, 10, false},  // spaghetti
-    {kP15_20, 8, 100, false},  // temperature
-    {kP15_21, 6, 12, false},  // tobacco
-    {kP15_22, 6, 12, false},  // tomorrow
-    {kP15_23, 7, 10, false},  // umbrella
-    {kP15_24, 8, 100, false},  // vegetable
-    {kP15_25, 7, 100, false},  // vehicle
-    {kP15_26, 7, 10, false},  // volcano
+    {kP15_1, 6, 10, false},  // already
+    {kP15_2, 8, 20100, false},  // anniversary
+    {kP15_3, 5, 10, false},  // another
+    {kP15_4, 6, 100, false},  // answering
+    {kP15_5, 5, 102, false},  // anyway
+    {kP15_6, 9, 10, false},  // appointment
+    {kP15_7, 10, 10, false},  // appointments
+    {kP15_8, 8, 10, false},  // assistant
+    {kP15_9, 6, 12, false},  // attendee
+    {kP15_10, 7, 12, false},  // attendees
+    {kP15_11, 7, 10, false},  // attending
+    {kP15_12, 6, 10, false},  // banana
+    {kP15_13, 7, 100, false},  // calendar
+    {kP15_14, 5, 100, false},  // camera
+    {kP15_15, 10, 100, false},  // catastrophe
+    {kP15_16, 9, 2010, false},  // categories
+    {kP15_17, 8, 2010, false},  // category
+    {kP15_18, 6, 10, false},  // chocolate
+    {kP15_19, 10, 1000, false},  // comfortable
+    {kP15_20, 7, 100, false},  // company
+    {kP15_21, 9, 10, false},  // completed
+    {kP15_22, 7, 10, false},  // created
+    {kP15_23, 7, 10, false},  // december
+    {kP15_24, 7, 10, false},  // deleted
+    {kP15_25, 10, 10, false},  // department
+    {kP15_26, 7, 100, false},  // different
+    {kP15_27, 6, 10, false},  // eleven
+    {kP15_28, 7, 10, false},  // eleventh
+    {kP15_29, 7, 100, false},  // epitome
+    {kP15_30, 7, 102, false},  // everything
+    {kP15_31, 6, 100, false},  // family
+    {kP15_32, 6, 100, false},  // following
+    {kP15_33, 8, 100, false},  // handkerchief
+    {kP15_34, 6, 100, false},  // history
+    {kP15_35, 8, 102, false},  // hyperbole
+    {kP15_36, 9, 100, false},  // interesting
+    {kP15_37, 8, 102, false},  // introduce
+    {kP15_38, 8, 2010, false},  // january
+    {kP15_39, 6, 100, false},  // jeopardy
+    {kP15_40, 7, 100, false},  // listening
+    {kP15_41, 7, 10, false},  // location
+    {kP15_42, 7, 100, false},  // messages
+    {kP15_43, 8, 102, false},  // microphone
+    {kP15_44, 7, 10, false},  // mosquito
+    {kP15_45, 6, 10, false},  // october
+    {kP15_46, 4, 10, false},  // opera
+    {kP15_47, 7, 100, false},  // original
+    {kP15_48, 5, 10, false},  // piano
+    {kP15_49, 6, 12, false},  // potato
+    {kP15_50, 7, 100, false},  // previous
+    {kP15_51, 8, 100, false},  // priority
+    {kP15_52, 8, 100, false},  // probably
+    {kP15_53, 6, 100, false},  // recipe
+    {kP15_54, 8, 10, false},  // recorded
+    {kP15_55, 7, 10, false},  // recorder
+    {kP15_56, 8, 10, false},  // recording
+    {kP15_57, 6, 100, false},  // saturday
+    {kP15_58, 8, 100, false},  // sensitive
+    {kP15_59, 11, 20100, false},  // sensitivity
+    {kP15_60, 8, 102, false},  // seventeen
+    {kP15_61, 9, 102, false},  // seventeenth
+    {kP15_62, 7, 10, false},  // spaghetti
+    {kP15_63, 8, 100, false},  // temperature
+    {kP15_64, 8, 100, false},  // tentative
+    {kP15_65, 6, 100, false},  // thirtieth
+    {kP15_66, 6, 12, false},  // tobacco
+    {kP15_67, 6, 12, false},  // tomorrow
+    {kP15_68, 8, 100, false},  // twentieth
+    {kP15_69, 7, 10, false},  // umbrella
+    {kP15_70, 8, 100, false},  // vegetable
+    {kP15_71, 7, 100, false},  // vehicle
+    {kP15_72, 7, 10, false},  // volcano
 };
 constexpr std::uint8_t kP16_1[] = {17, 39};
 constexpr std::uint8_t kP16_2[] = {34, 44, 21};
@@ -1297,11 +1567,16 @@ constexpr FunctionWord kTable2[] = {
 };
 
 constexpr PlainTable kPlainTables[] = {
-    {22, kTable22, static_cast<int>(std::size(kTable22))}, {27, kTable27, static_cast<int>(std::size(kTable27))},
-    {13, kTable13, static_cast<int>(std::size(kTable13))}, {14, kTable14, static_cast<int>(std::size(kTable14))},
-    {15, kTable15, static_cast<int>(std::size(kTable15))}, {16, kTable16, static_cast<int>(std::size(kTable16))},
-    {17, kTable17, static_cast<int>(std::size(kTable17))}, {18, kTable18, static_cast<int>(std::size(kTable18))},
-    {11, kTable11, static_cast<int>(std::size(kTable11))}, {12, kTable12, static_cast<int>(std::size(kTable12))},
+    {22, kTable22, static_cast<int>(std::size(kTable22))},
+    {27, kTable27, static_cast<int>(std::size(kTable27))},
+    {13, kTable13, static_cast<int>(std::size(kTable13))},
+    {14, kTable14, static_cast<int>(std::size(kTable14))},
+    {15, kTable15, static_cast<int>(std::size(kTable15))},
+    {16, kTable16, static_cast<int>(std::size(kTable16))},
+    {17, kTable17, static_cast<int>(std::size(kTable17))},
+    {18, kTable18, static_cast<int>(std::size(kTable18))},
+    {11, kTable11, static_cast<int>(std::size(kTable11))},
+    {12, kTable12, static_cast<int>(std::size(kTable12))},
 };
 
 }  // namespace

@@ -72,6 +72,23 @@ fiance""".split(),
     12: """chaos character chemist chorus scheme stomach echo psychology phone photo physics phrase science
 scissors pneumonia""".split(),
 }
+# The words of the application's reply texts and grammars that the rules pronounced otherwise than the
+# dictionary (found with tools/g2pbench), as roots by their syllable count.
+APP_ROOTS = {
+    13: """catch choice dates eighth four fourth lasts matched ninth notes picked saved starts switch tasks thanks
+trained two used year""".split(),
+    14: """allowed answers april attached august button cancel clearly coming command commands complete contacts create
+delete details device dial eighteen email event exit fifteen finished fourteen fourteenth friday hours item
+july loading matches message minutes monday nearby nineteen nineteenth noisy office open options picture
+private received recur refresh repeat repeats replies reply second seconds seven seventh sixteen spelling
+started status thirteen thirty thursday today training tuesday unread voices wednesday welcome""".split(),
+    15: """already anniversary another answering anyway appointment appointments assistant attendee attendees attending
+calendar categories category company completed created december deleted department eleven eleventh everything
+following history introduce january listening location messages microphone october original previous priority
+recorded recorder recording saturday sensitive sensitivity seventeen seventeenth tentative thirtieth twentieth""".split(),
+}
+for _number, _words in APP_ROOTS.items():
+    ROOTS[_number] += _words
 ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
 # Table 4: words whose reading follows their use, noun or adjective reading first, verb reading second.
 HETERONYMS = """record present object permit conduct contract convert desert project produce progress protest

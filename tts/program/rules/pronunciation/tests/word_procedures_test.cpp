@@ -191,9 +191,7 @@ TEST_F(WordProcedures, EnglishWordRunsItsModulesInOrderAndStressesInEnglish)
         names.push_back(c.name);
         EXPECT_EQ(c.language, 1) << c.name;
     }
-    EXPECT_EQ(
-        names,
-        (std::vector<std::string>{"lexicon_pronounce", "syllable_rules", "stress_syllables", "english_word_stress"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"lexicon_pronounce", "syllable_rules"}));
     EXPECT_EQ(phones(words[1].first, words[1].second), "b A s");
     EXPECT_EQ(syllables(words[1].first, words[1].second), "1/1/0");  // cut by the morphophonemic rules
     EXPECT_EQ(language(), 6);

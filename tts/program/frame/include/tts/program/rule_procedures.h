@@ -250,7 +250,7 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_morph_type_rules, (RuleState* state), (state)) \
     X(lexicon_suffix_rule, (RuleState* state), (state)) \
     X(lexicon_prefix_split, (RuleState* state), (state)) \
-    X(root_stress_special, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    /* the root's ending stress groups and the first-syllable adjustment after them */ \
     X(ending_stress_1, (RuleState* state), (state)) \
     X(ending_stress_2, (RuleState* state), (state)) \
     X(ending_stress_3, (RuleState* state), (state)) \
@@ -259,8 +259,9 @@ int accent_values_by_language_18(RuleState* state);
     X(ending_stress_6, (RuleState* state), (state)) \
     X(ending_stress_7, (RuleState* state), (state)) \
     X(ending_stress_8, (RuleState* state), (state)) \
-    X(default_stress, (RuleState* state), (state)) \
     X(final_stress_adjust, (RuleState* state, RulePtr a), (state, a)) \
+    /* the lexicon's syllable insert (p, q, name), which the stress rules of the pronunciation module run */ \
+    X(syllable_insert, (RuleState* state, RulePtr a, RulePtr b, RulePtr n), (state, a, b, n)) \
     /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
     X(wordclass_pron_cond_a, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_pron_cond_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
@@ -283,7 +284,6 @@ int accent_values_by_language_18(RuleState* state);
     X(lts_vowel_5, (RuleState* state), (state)) \
     X(morph_onset_test, (RuleState* state), (state)) \
     X(syllable_rules, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
-    X(stress_syllables, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(morphophonemic_voicing, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(morphophonemic_boundary, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     /* phone.stress := each syllable's name */ \
@@ -345,6 +345,13 @@ int accent_values_by_language_18(RuleState* state);
 #define TTS_DECLARE_RULE_PROCEDURE(name, params, args) int name params;
 TTS_RULE_MODULE_PROCEDURES(TTS_DECLARE_RULE_PROCEDURE)
 #undef TTS_DECLARE_RULE_PROCEDURE
+
+// ---- English stress rules of the pronunciation module: the listed and default root stress (run by the
+// lexicon's root walk on the root a .. b) and the stress driver of a word (the cross-word rules of a stretch,
+// which the frame's dispatcher runs, stay in the list above: programs without this module link its pending form).
+int root_stress_special(RuleState* state, RulePtr a, RulePtr b);
+int default_stress(RuleState* state);
+int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
 
 // annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.
 int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,

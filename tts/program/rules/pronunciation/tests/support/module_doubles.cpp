@@ -47,5 +47,3 @@ void resetModuleDoubles()
 
 int lexicon_pronounce(RuleState* state, RulePtr a, RulePtr b) { return pron_test::record(__func__, state, a, b); }
 int syllable_rules(RuleState* state, RulePtr a, RulePtr b) { return pron_test::record(__func__, state, a, b); }
-int stress_syllables(RuleState* state, RulePtr a, RulePtr b) { return pron_test::record(__func__, state, a, b); }
-int english_word_stress(RuleState* state, RulePtr a, RulePtr b) { return pron_test::record(__func__, state, a, b); }

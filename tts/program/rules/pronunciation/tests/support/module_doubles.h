@@ -1,5 +1,5 @@
 // Recording doubles of the English modules that later rule modules build (lexicon, letter-to-sound,
-// syllable naming, stress): each records its call and the language it ran under, runs the test's action
+// syllable naming): each records its call and the language it ran under, runs the test's action
 // when one is set, and fails as the pending module does.
 #pragma once
 

@@ -1,0 +1,390 @@
+// Tests of the English stress rules: placement from the end of a root, the default rule, listed roots, the
+// stress shift before a suffix, vowel reduction, flaps inside and across words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lexicon_rules.h"
+#include "stress_rules.h"
+#include "support/pron_fixture.h"
+#include "tts/runtime/token_structure.h"
+
+namespace pron_test {
+namespace {
+
+using namespace tts::program;
+using namespace tts::program::pron;
+using namespace tts::runtime;
+
+// One letter group of a root: its letters in the word and the phones written over them, and whether a
+// syllable ends after it.
+struct Group {
+    int letters;
+    const char* phones;
+    bool syllableEnd;
+};
+
+class StressRules : public PronTest {
+protected:
+    void SetUp() override
+    {
+        PronTest::SetUp();
+        ASSERT_EQ(init_defaults_5(state), kRuleSuccess);
+        setLanguage(true);
+    }
+
+    // A one-root word: the groups' phones over their letters, one syllable token named 0 per syllable, the
+    // root morph over the word, vowel_count and morph_start/morph_end set as the syllable rules leave them.
+    Span root(const char* text, const std::vector<Group>& groups)
+    {
+        Span w = sentence(text)[0];
+        return rootOf(w, groups);
+    }
+    Span rootOf(Span w, const std::vector<Group>& groups)
+    {
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* at = w.first;
+        SyncMark* syllableStart = w.first;
+        std::size_t k = 0;
+        int vowels = 0;
+        for (const Group& g : groups) {
+            k += static_cast<std::size_t>(g.letters);
+            SyncMark* to = k >= letters.size() ? w.second : pron::before(letters[k]);
+            writePhones(at, to, g.phones);
+            for (TokenNode* p : tokens(kPhone, at, to))
+                if (stress::isVowelPhone(p)) ++vowels;
+            if (g.syllableEnd) {
+                putToken(kSyllable, syllableStart, to, 0);
+                syllableStart = to;
+            }
+            at = to;
+        }
+        putToken(kMorph, w.first, w.second, lex::morph::root);
+        shortValue(state, stress::ssv::vowel_count) = static_cast<std::int16_t>(vowels);
+        pointerValue(state, stress::spv::morph_start) = w.first;
+        pointerValue(state, stress::spv::morph_end) = w.second;
+        pointerValue(state, stress::spv::word_start) = w.first;
+        pointerValue(state, stress::spv::word_end) = w.second;
+        return w;
+    }
+
+    // A root of n syllables "ba" (letters and phones b @), named 0.
+    Span syllables(int n)
+    {
+        std::string text;
+        std::vector<Group> groups;
+        for (int i = 0; i < n; ++i) {
+            text += "ba";
+            groups.push_back({2, "b @", true});
+        }
+        return root(text.c_str(), groups);
+    }
+
+    std::string names(const Span& w)
+    {
+        std::string out;
+        for (TokenNode* t : tokens(kSyllable, w.first, w.second))
+            out += (out.empty() ? "" : " ") + std::to_string(pron::nameOf(kSyllable, t));
+        return out;
+    }
+    std::string phoneStress(const Span& w)
+    {
+        std::string out;
+        for (TokenNode* t : tokens(kPhone, w.first, w.second))
+            if (stress::isVowelPhone(t))
+                out += (out.empty() ? "" : " ") + std::to_string(pron::fieldOf(kPhone, t, field::phone::stress));
+        return out;
+    }
+    // The syllable rules over the word (the root walk, the listed rules and the stress groups).
+    void nameSyllables(const Span& w)
+    {
+        ASSERT_EQ(syllable_rules(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    }
+    void setStress(const Span& w, const std::vector<int>& names)
+    {
+        auto syl = tokens(kSyllable, w.first, w.second);
+        ASSERT_EQ(syl.size(), names.size());
+        for (std::size_t i = 0; i < syl.size(); ++i) pron::setField(kSyllable, syl[i], field::name, names[i]);
+        ASSERT_EQ(phone_stress_assign(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    }
+    void fromEnd(bool alternating, std::int16_t n, std::int16_t k)
+    {
+        TypedValue nv = pron::shortValueOf(n), kv = pron::shortValueOf(k);
+        ASSERT_EQ(alternating ? stress_from_end_alternating(state, &nv, &kv) : stress_from_end(state, &nv, &kv),
+                  kRuleSuccess);
+    }
+};
+
+TEST_F(StressRules, PlacementCountedFromTheLastVowelSyllable)
+{
+    struct Case {
+        const char* name;
+        int syllables;
+        bool alternating;
+        std::int16_t n, k;
+        bool demoted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"alternating, five syllables, two back", 5, true, 1, 2, false, "2 0 1 0 0"},
+        {"alternating, seven syllables, one back", 7, true, 1, 1, false, "0 2 0 2 0 1 0"},
+        {"alternating, secondary on the second syllable makes the first primary", 3, true, 2, 1, false, "1 2 0"},
+        {"two syllables: the first is primary", 2, false, 1, 1, false, "1 0"},
+        {"two syllables: primary even when demoted", 2, false, 1, 1, true, "1 0"},
+        {"secondary on the second syllable: the first is primary", 3, false, 2, 1, false, "1 2 0"},
+        {"four syllables in a four-vowel word: primary third, secondary first", 4, false, 1, 1, false, "2 0 1 0"},
+        {"three syllables: primary second, nothing more", 3, false, 1, 1, false, "0 1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Span w = syllables(c.syllables);
+        shortValue(state, stress::ssv::stress_demoted) = c.demoted ? 1 : 0;
+        fromEnd(c.alternating, c.n, c.k);
+        EXPECT_EQ(names(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, DefaultStressByTheWeightOfTheSyllableBeforeTheLast)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // Two syllables: the first, whatever its weight.
+        {"rabbit", {{2, "r @", true}, {4, "b I t", true}}, "1 0"},
+        {"abhor", {{2, "x b", true}, {3, "h c r", true}}, "1 0"},
+        // A closed syllable before the last is heavy and takes the stress ("agenda").
+        {"agenda", {{1, "x", true}, {3, "J E n", true}, {2, "d x", true}}, "0 1 0"},
+        // A light one passes it back ("tamela").
+        {"tamela", {{2, "t @", true}, {2, "m x", true}, {2, "l x", true}}, "1 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, ListedRoots)
+{
+    struct Case {
+        const char* word;
+        int syllables;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fifteen", 2, "1 1"},  // first two syllables primary
+        {"sunday", 2, "1 2"},
+        {"chinese", 2, "2 1"},
+        {"seventeen", 3, "1 0 1"},
+        // A four-syllable root of the same list keeps its four syllables, the fourth unstressed.
+        {"kindergarten", 4, "1 0 1 0"},
+        {"kangaroo", 3, "2 0 1"},
+        {"alligator", 4, "1 0 2 0"},
+        {"macaroni", 4, "2 0 1 0"},
+        {"hippopotamus", 5, "2 0 1 0 0"},
+        {"amphitheater", 5, "1 0 2 0 0"},  // the one twelve-letter root
+        {"banana", 3, "0 1 0"},
+        // In the penultimate-secondary list and in the antepenultimate list: the first wins.
+        {"grandfather", 3, "1 2 0"},
+        {"camera", 3, "1 0 0"},
+        {"hotel", 2, "0 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        // One syllable per letter group, the letters split evenly enough for the list test.
+        const int letters = static_cast<int>(std::string(c.word).size());
+        std::vector<Group> groups;
+        for (int i = 0; i < c.syllables; ++i) {
+            const int n = i + 1 < c.syllables ? letters / c.syllables : letters - (letters / c.syllables) * i;
+            groups.push_back({n, "b @", true});
+        }
+        Span w = root(c.word, groups);
+        nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
+        EXPECT_EQ(tokens(kSyllable, w.first, w.second).size(), static_cast<std::size_t>(c.syllables));
+    }
+}
+
+TEST_F(StressRules, LetterMatchedRootTakesItsSecondSyllable)
+{
+    Span w = syllables(3);
+    shortValue(state, stress::ssv::letter_match_found) = 1;
+    nameSyllables(w);
+    EXPECT_EQ(names(w), "0 1 0");
+}
+
+TEST_F(StressRules, StressMovesToTheLastRootSyllableBeforeIcal)
+{
+    for (const char* suffix : {"ical", "ic"}) {
+        SCOPED_TRACE(suffix);
+        TearDown();
+        SetUp();
+        const std::string text = std::string("alphabet") + suffix;
+        Span w = sentence(text.c_str())[0];
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* rootEnd = pron::before(letters[8]);
+        Span r = rootOf({w.first, rootEnd}, {{2, "@ l", true}, {3, "f x", true}, {3, "b E t", true}});
+        putToken(kMorph, rootEnd, w.second, lex::morph::suf);
+        putToken(kSyllable, rootEnd, w.second, 0);
+        setStress(r, {1, 0, 2});
+        pointerValue(state, stress::spv::last_syllable_end) = rootEnd;
+        ASSERT_EQ(stress_shift_before_suffix(state), kRuleSuccess);
+        const bool shifted = std::string(suffix) == "ical";
+        EXPECT_EQ(names(r), shifted ? "2 0 1" : "1 0 2");
+        EXPECT_EQ(phoneStress(r), shifted ? "2 0 1" : "1 0 2");
+    }
+}
+
+TEST_F(StressRules, UnstressedFullVowelsReduce)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        std::vector<int> stress;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // -ous is read with schwa.
+        {"famous", {{2, "f e", true}, {1, "m", false}, {2, "A", false}, {1, "s", true}}, {1, 0}, "f e m x s"},
+        // i before a velar is barred i; before an alveolar, schwa.
+        {"music",
+         {{1, "m y", false}, {1, "u", true}, {1, "z", false}, {1, "I", false}, {1, "k", true}},
+         {1, 0},
+         "m y u z X k"},
+        {"solid",
+         {{1, "s", false}, {1, "a", true}, {1, "l", false}, {1, "I", false}, {1, "d", true}},
+         {1, 0},
+         "s a l x d"},
+        // A final -es and -ed take barred i.
+        {"wanted", {{3, "w a n", true}, {1, "t", false}, {1, "E", false}, {1, "d", true}}, {1, 0}, "w a n t X d"},
+        // A morph-initial o before b is schwa.
+        {"obey", {{1, "o", true}, {1, "b", false}, {2, "e", true}}, {0, 1}, "x b e"},
+        // Reduced vowels and stressed vowels stay.
+        {"sofa", {{1, "s", false}, {1, "o", true}, {1, "f", false}, {1, "x", true}}, {1, 0}, "s o f x"},
+        // A vowel before another vowel keeps its quality (the lax i becomes tense).
+        {"react", {{1, "r", false}, {1, "I", true}, {1, "@", false}, {2, "k t", true}}, {0, 1}, "r i @ k t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setStress(w, c.stress);
+        ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.expected);
+    }
+}
+
+TEST_F(StressRules, NoReductionInAMonosyllableOrOutsideTheEnglishDialect)
+{
+    Span w = root("cat", {{3, "k @ t", true}});
+    setStress(w, {0});
+    ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+    EXPECT_EQ(phones(w.first, w.second), "k @ t");
+    TearDown();
+    SetUp();
+    Span v = root("famous", {{2, "f e", true}, {1, "m", false}, {2, "A", false}, {1, "s", true}});
+    setStress(v, {1, 0});
+    shortValue(state, stress::ssv::dialect) = 1;
+    shortValue(state, stress::ssv::dialect_english) = 0;
+    ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+    EXPECT_EQ(phones(v.first, v.second), "f e m A s");
+}
+
+TEST_F(StressRules, StressDriverCopiesNamesAndFlapsAnUnstressedT)
+{
+    // "water": w c | t R, the t before the unstressed syllable is the flap ghosting t.
+    Span w = root("water", {{2, "w c", true}, {1, "t", false}, {2, "R", true}});
+    auto syl = tokens(kSyllable, w.first, w.second);
+    pron::setField(kSyllable, syl[0], field::name, 1);
+    ASSERT_EQ(stress_syllables(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(w.first, w.second), "w c F R");
+    EXPECT_EQ(phoneStress(w), "1 0");
+    auto ph = tokens(kPhone, w.first, w.second);
+    EXPECT_EQ(pron::fieldOf(kPhone, ph[2], field::phone::diaph_ghost), 1);
+    // Before a stressed syllable the t stays ("attack").
+    TearDown();
+    SetUp();
+    Span v = root("attack", {{1, "x", true}, {2, "t", false}, {3, "@ k", true}});
+    syl = tokens(kSyllable, v.first, v.second);
+    pron::setField(kSyllable, syl[1], field::name, 1);
+    ASSERT_EQ(stress_syllables(state, pointer(50, v.first), pointer(51, v.second)), kRuleSuccess);
+    EXPECT_EQ(phones(v.first, v.second), "x t @ k");
+}
+
+TEST_F(StressRules, WordFinalStopBeforeAVowelInitialWordIsAFlap)
+{
+    struct Case {
+        const char* text;
+        const char* first;
+        const char* second;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"get it", "g E t", "I t", "g E F I t"},
+        {"bad apple", "b @ d", "@ p x l", "b @ F @ p x l"},
+        {"get up", "g E t", "A p", "g E F A p"},
+        // Before a consonant, or at the end of the phrase, the stop stays.
+        {"get back", "g E t", "b @ k", "g E t b @ k"},
+        // After a consonant other than r it stays too.
+        {"left it", "l E f t", "I t", "l E f t I t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        writePhones(words[0].first, words[0].second, c.first);
+        writePhones(words[1].first, words[1].second, c.second);
+        ASSERT_EQ(english_word_stress(state, pointer(96, words[0].first), pointer(97, words[1].second)), kRuleSuccess);
+        EXPECT_EQ(phones(), c.expected);
+    }
+}
+
+TEST_F(StressRules, WeakHWordAfterAFlapLosesItsH)
+{
+    auto words = sentence("get him");
+    writePhones(words[0].first, words[0].second, "g E t");
+    writePhones(words[1].first, words[1].second, "h I m");
+    // A stressed "him" keeps its h and the t stays.
+    ASSERT_EQ(english_word_stress(state, pointer(96, words[0].first), pointer(97, words[1].second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "g E t h I m");
+    TearDown();
+    SetUp();
+    words = sentence("get him");
+    writePhones(words[0].first, words[0].second, "g E t");
+    writePhones(words[1].first, words[1].second, "h I m");
+    pron::setField(kWord, tokens(kWord, words[1].first, words[1].second)[0], field::word::stress_level, -1);
+    ASSERT_EQ(english_word_stress(state, pointer(96, words[0].first), pointer(97, words[1].second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "g E F I m");
+}
+
+TEST_F(StressRules, WeakTheByTheNextWord)
+{
+    for (const auto& [text, second, expected] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"the apple", "@ p x l", "D i @ p x l"}, {"the cat", "k @ t", "D x k @ t"}}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        auto words = sentence(text);
+        writePhones(words[0].first, words[0].second, "D x");
+        writePhones(words[1].first, words[1].second, second);
+        pron::setField(kWord, tokens(kWord, words[0].first, words[0].second)[0], field::word::stress_level, -2);
+        ASSERT_EQ(english_word_stress(state, pointer(96, words[0].first), pointer(97, words[1].second)), kRuleSuccess);
+        EXPECT_EQ(phones(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace pron_test

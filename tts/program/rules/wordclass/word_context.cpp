@@ -150,8 +150,8 @@ bool wordctx_function_stress(WordCtx& c)
 namespace {
 
 // The stressed chain in its running order. The rules not listed here (the stressed head, the reflexive
-// pronoun, the adverb and noun-verb groups, and the default after a literal) are left out of this module
-// so far; the chain runs as if they failed.
+// pronoun, the adverb and the noun-verb groups, which run first) are not in this module yet; the chain runs
+// as if they failed.
 const WordCtxRule kStressedChain[] = {
     wordctx_only_num,         wordctx_later_word_pair, wordctx_before_capital,  wordctx_after_so,
     wordctx_of_phrase,        wordctx_of_possessive,   wordctx_name_pair,       wordctx_after_determiner,
@@ -160,10 +160,18 @@ const WordCtxRule kStressedChain[] = {
 // Run when every rule of the stressed chain failed; its result is ignored.
 const WordCtxRule kStressedLast = wordctx_other_after_literal;
 
-// The unstressed chain in its running order (the rules built so far; the others count as failed).
+// The unstressed chain in its running order, with each rule's place in the full chain (the places not
+// listed are rules not in this module yet; they count as failed).
 const WordCtxRule kUnstressedChain[] = {
-    wordctx_parallel_pair,     wordctx_prep_stress,   wordctx_one_pronoun,
-    wordctx_determiner_stress, wordctx_there_context, wordctx_coordination_context,
+    wordctx_parallel_pair,  // 1
+    wordctx_prep_stress,  // 2
+    wordctx_one_pronoun,  // 4
+    wordctx_determiner_stress,  // 5
+    wordctx_english_group_d,  // 11
+    wordctx_there_context,  // 13
+    wordctx_coordination_context,  // 14
+    wordctx_subject_auxiliary,  // 21
+    wordctx_auxiliary_context,  // 25
 };
 
 // Runs a chain's rules until one succeeds. A failed rule's move of the resume point is undone; its stress

@@ -92,6 +92,17 @@ WordCtx wordCtxAt(RuleState* s, SyncMark* m, SyncMark* phraseStart, SyncMark* ph
 // A rule of a chain: true when it has dealt with the word.
 using WordCtxRule = bool (*)(WordCtx& c);
 
+// The chains' rules go by two sets of names; they correspond in running order. Stressed chain:
+// letters_a = later_word_pair, capital_def = before_capital, so_phrase = after_so, of_dem = of_phrase,
+// of_pronoun = of_possessive, capitals = name_pair, def_be = after_determiner, indef = after_indefinite,
+// adv_negat = after_negation, aux_neg = phrase_end_pair, obj_prep = phrase_end_literal,
+// other = other_after_literal. Unstressed chain: phrase_words = phrase_opening, one_that = one_pronoun,
+// dem_stress = determiner_stress, prep_wh = wh_question, subj_modal = negative_auxiliary,
+// modal_aux = auxiliary_pair, pronoun_letters = object_context, quant_some = quantifier_context,
+// noun_adj_letters = pronoun_context, there = there_context, subj_coord = coordination_context,
+// than_as = subject_auxiliary, modal_chain = auxiliary_context (each wordctx_english_<first> is
+// wordctx_<second>; group_d runs the last two under either name). The names used here are the second.
+
 // Every-word rules.
 bool wordctx_pronoun_case(WordCtx& c);
 bool wordctx_function_stress(WordCtx& c);
@@ -121,5 +132,8 @@ bool wordctx_determiner_stress(WordCtx& c);
 bool wordctx_one_pronoun(WordCtx& c);
 bool wordctx_there_context(WordCtx& c);
 bool wordctx_coordination_context(WordCtx& c);
+bool wordctx_english_group_d(WordCtx& c);
+bool wordctx_subject_auxiliary(WordCtx& c);
+bool wordctx_auxiliary_context(WordCtx& c);
 
 }  // namespace tts::program::wordclass

@@ -16,7 +16,7 @@ namespace {
 
 class WordContext : public phrasetest::PhraseTest {
 public:
-    // One phrase over the text's words; each word is given as "category subcat stress" ("-" keeps the default), the
+    // One phrase over the text's words; each word is given as "category subcat stress [contrac]" ("-" keeps the default), the
     // phrase's type is set.
     void phrase(const char* text, const std::vector<const char*>& classes, const char* type = ".")
     {
@@ -32,12 +32,13 @@ public:
         ASSERT_EQ(classes.size(), wordTokens().size());
         for (std::size_t k = 0; k < classes.size(); ++k) {
             std::istringstream in(classes[k]);
-            std::string cat, sub;
+            std::string cat, sub, contrac;
             int stress = 0;
-            in >> cat >> sub >> stress;
+            in >> cat >> sub >> stress >> contrac;
             const int w = static_cast<int>(k);
             if (cat != "-") setWord(w, field::word::category, cat.c_str());
             if (sub != "-") setWord(w, field::word::subcat, sub.c_str());
+            if (!contrac.empty()) setWord(w, field::word::contrac, contrac.c_str());
             setWordNumber(w, field::word::stress_level, static_cast<std::int16_t>(stress));
         }
     }
@@ -178,6 +179,58 @@ TEST_F(WordContext, UnstressedChain)
         // Coordinated pronouns.
         {"a subject before its connector", "she or", {"pro subj -1", "conj coord -2"}, ".", "0 -2"},
         {"either of us", "either of us", {"quant - 1", "prep of -2", "pro obj -1"}, ".", "1 -2 0"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+TEST_F(WordContext, DoesForms)
+{
+    const Case cases[] = {
+        {"after an infinitive marker before a stressed word",
+         "try to do something",
+         {"verb - 1", "prep inf -2", "aux does -1", "noun - 1"},
+         ".",
+         "1 -2 0 1"},
+        {"an infinitive marker opening the phrase is not the frame",
+         "to do something",
+         {"prep inf -2", "aux does -1", "noun - 1"},
+         ".",
+         "-2 1 1"},
+        {"after an infinitive marker at the end",
+         "we want to do",
+         {"pro subj -1", "verb - 1", "prep inf -2", "aux does -1"},
+         ".",
+         "-1 1 -2 1"},
+        {"what to do keeps its level", "what to do", {"wh - 1", "prep inf -2", "aux does -1"}, ".", "1 -2 -1"},
+        {"so do we keeps its level", "so do we", {"adv so 1", "aux does -1", "pro subj -1"}, ".", "1 -1 -1"},
+        {"an opening do before it", "do it", {"aux does -1", "pro subj_obj -1"}, ".", "1 -1"},
+        {"do before a listed pronoun", "do you know", {"aux does -1", "pro subj_obj -1", "verb - 1"}, "?", "0 -1 1"},
+        {"do before not keeps its level", "we do not", {"pro subj -1", "aux does -1", "not - -1"}, ".", "-1 -1 -1"},
+        {"is done with",
+         "it is done with",
+         {"pro subj_obj -1", "aux be -1", "aux does -1", "prep - 0"},
+         ".",
+         "-1 -1 1 0"},
+        {"a final do after a listed subject", "yes I do", {"adv - 1", "pro subj -1", "aux does -1"}, ".", "1 -1 1"},
+        {"a final do after than moves stress to the subject",
+         "more than they did",
+         {"adj - 1", "conj than -1", "pro subj -1", "aux does -1"},
+         ".",
+         "1 -1 1 -1"},
+        {"a final do of a wh question after an auxiliary",
+         "what did they do",
+         {"wh - 1", "aux does -1", "pro subj -1", "aux does -1"},
+         "wh?",
+         "1 0 -1 1"},
+        {"a final do of a wh question with no auxiliary before it",
+         "what they do",
+         {"wh - 1", "pro subj -1", "aux does -1"},
+         "wh?",
+         "1 -1 -1"},
+        // Falling through every frame: the does-form gets 1.
+        {"falling through", "the men did go", {"det def -2", "noun - 1", "aux does -1", "verb - 1"}, ".", "-2 1 1 1"},
+        // A negated does-form or one before so or too is not the group's: it keeps its level.
+        {"a negated does-form", "they didn't go", {"pro subj -1", "aux does -1 negat", "verb - 1"}, ".", "-1 -1 1"},
     };
     runCases(*this, cases, std::size(cases));
 }

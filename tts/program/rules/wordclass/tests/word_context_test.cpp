@@ -132,7 +132,7 @@ TEST_F(WordContext, UnstressedChain)
          "who did you look up",
          {"wh - 1", "aux does -1", "pro subj_obj -1", "verb - 1", "prep - -2"},
          "wh?",
-         "1 -1 -1 1 0"},
+         "1 0 -1 1 0"},
         {"a preposition at the end",
          "the man I spoke of",
          {"det def -2", "noun - 1", "pro subj -1", "verb - 1", "prep - -2"},

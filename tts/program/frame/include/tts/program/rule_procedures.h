@@ -251,13 +251,8 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_suffix_rule, (RuleState* state), (state)) \
     X(lexicon_prefix_split, (RuleState* state), (state)) \
     /* the root's ending stress groups and the first-syllable adjustment after them */ \
-    X(ending_stress_1, (RuleState* state), (state)) \
     X(ending_stress_2, (RuleState* state), (state)) \
     X(ending_stress_3, (RuleState* state), (state)) \
-    X(ending_stress_4, (RuleState* state), (state)) \
-    X(ending_stress_5, (RuleState* state), (state)) \
-    X(ending_stress_6, (RuleState* state), (state)) \
-    X(ending_stress_7, (RuleState* state), (state)) \
     X(ending_stress_8, (RuleState* state), (state)) \
     X(final_stress_adjust, (RuleState* state, RulePtr a), (state, a)) \
     /* the lexicon's syllable insert (p, q, name), which the stress rules of the pronunciation module run */ \
@@ -350,6 +345,11 @@ TTS_RULE_MODULE_PROCEDURES(TTS_DECLARE_RULE_PROCEDURE)
 // lexicon's root walk on the root a .. b) and the stress driver of a word (the cross-word rules of a stretch,
 // which the frame's dispatcher runs, stay in the list above: programs without this module link its pending form).
 int root_stress_special(RuleState* state, RulePtr a, RulePtr b);
+int ending_stress_1(RuleState* state);
+int ending_stress_4(RuleState* state);
+int ending_stress_5(RuleState* state);
+int ending_stress_6(RuleState* state);
+int ending_stress_7(RuleState* state);
 int default_stress(RuleState* state);
 int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
 

@@ -158,10 +158,10 @@ TEST_F(StressRules, DefaultStressByTheWeightOfTheSyllableBeforeTheLast)
         // Two syllables: the first, whatever its weight.
         {"rabbit", {{2, "r @", true}, {4, "b I t", true}}, "1 0"},
         {"abhor", {{2, "x b", true}, {3, "h c r", true}}, "1 0"},
-        // A closed syllable before the last is heavy and takes the stress ("agenda").
-        {"agenda", {{1, "x", true}, {3, "J E n", true}, {2, "d x", true}}, "0 1 0"},
-        // A light one passes it back ("tamela").
-        {"tamela", {{2, "t @", true}, {2, "m x", true}, {2, "l x", true}}, "1 0 0"},
+        // A closed syllable before the last is heavy and takes the stress ("addendum").
+        {"addendum", {{1, "x", true}, {3, "d E n", true}, {4, "d x m", true}}, "0 1 0"},
+        // A light one passes it back ("talisman").
+        {"talisman", {{2, "t @", true}, {2, "l X", true}, {4, "s m x n", true}}, "1 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -213,6 +213,42 @@ TEST_F(StressRules, ListedRoots)
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
         EXPECT_EQ(tokens(kSyllable, w.first, w.second).size(), static_cast<std::size_t>(c.syllables));
+    }
+}
+
+TEST_F(StressRules, EndingGroups)
+{
+    struct Case {
+        const char* word;
+        std::vector<int> letters;  // letters per syllable
+        std::int16_t orthography;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"realize", {2, 2, 3}, 0, "1 0 2"},  // a final secondary, the primary two syllables before
+        {"satellite", {3, 2, 4}, 0, "1 0 2"},
+        {"electricity", {1, 3, 3, 2, 2}, 0, "2 0 1 0 0"},  // the primary three syllables from the end
+        {"philosophy", {3, 2, 2, 3}, 0, "0 1 0 0"},
+        {"dictionary", {3, 3, 3, 1}, 0, "1 0 2 0"},  // a secondary before the last syllable
+        {"fantastic", {3, 3, 3}, 0, "0 1 0"},  // the syllable before the last
+        {"piano", {2, 1, 2}, 0, "0 1 0"},
+        {"sombrero", {3, 3, 2}, 0, "0 1 0"},
+        // Spanish orthography: -uel after g is stressed at the end, other endings on the penultimate.
+        {"miguel", {2, 4}, 2, "0 1"},
+        {"toledo", {2, 2, 2}, 2, "0 1 0"},
+        // The same ending without Spanish orthography goes on to the later groups and the default.
+        {"miguel", {2, 4}, 0, "1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        std::vector<Group> groups;
+        for (int n : c.letters) groups.push_back({n, "b @", true});
+        Span w = root(c.word, groups);
+        shortValue(state, stress::ssv::word_orthography) = c.orthography;
+        nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
     }
 }
 

@@ -1,0 +1,153 @@
+// Ending stress groups of English roots: the root's last letters (and its syllable count) choose where the
+// stress falls. The groups run in order from the lexicon's root walk; the first that matches places the
+// stress and succeeds.
+//
+// The endings are read from the pronouncing dictionary's stress marks: a root ending in -ize, -ite or -ude
+// keeps a secondary stress on its last syllable and the primary two syllables before ("realize", "satellite",
+// "attitude"); -ity, -ogy, -ular put the primary three syllables from the end ("electricity", "biology",
+// "particular"); -ary, -ery, -ory put a secondary on the syllable before the last ("dictionary", "cemetery").
+#include <cstring>
+
+#include "rule_authoring.h"
+#include "stress_rules.h"
+#include "tts/runtime/token_structure.h"
+
+using namespace tts::program;
+using namespace tts::program::pron;
+using namespace tts::program::pron::stress;
+using namespace tts::runtime;
+
+namespace {
+
+constexpr std::uint8_t kWordSet[1] = {kWord};
+
+// What a group decided: no match, or a placement.
+enum class Place { none, fail, s, sa, penultimate };
+struct Decision {
+    Place place = Place::none;
+    std::int16_t n = 0, k = 0;
+};
+Decision S(std::int16_t n, std::int16_t k) { return {Place::s, n, k}; }
+Decision SA(std::int16_t n, std::int16_t k) { return {Place::sa, n, k}; }
+Decision penultimate() { return {Place::penultimate, 0, 0}; }
+Decision fail() { return {Place::fail, 0, 0}; }
+
+int run(RuleState* s, const Decision& d)
+{
+    switch (d.place) {
+    case Place::s: fromEnd(s, d.n, d.k); return kRuleSuccess;
+    case Place::sa: fromEndAlternating(s, d.n, d.k); return kRuleSuccess;
+    case Place::penultimate: penultimate_stress(s); return kRuleSuccess;
+    default: return kRuleFailed;
+    }
+}
+
+// The root ends with `text`; `at` receives the index where the ending starts.
+bool ends(const LetterView& v, const char* text, int* at = nullptr)
+{
+    if (!v.spellsBefore(v.morphEnd(), text)) return false;
+    if (at) *at = v.morphEnd() - static_cast<int>(std::char_traits<char>::length(text));
+    return true;
+}
+bool endsAny(const LetterView& v, std::initializer_list<const char*> endings, int* at = nullptr)
+{
+    for (const char* e : endings)
+        if (ends(v, e, at)) return true;
+    return false;
+}
+
+template<typename Rule> int group(RuleState* state, Rule rule)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetStreamSet(s, 1, kWordSet);
+        Decision d;
+        {
+            LetterView v = rootView(s);
+            if (!v.valid()) return int{kRuleFailed};
+            d = rule(s, v, getShortVar(s, ssv::root_syllable_count));
+        }
+        return run(s, d);
+    });
+}
+
+}  // namespace
+
+// Spanish roots and the Spanish-looking endings of other roots.
+int ending_stress_1(RuleState* state)
+{
+    return group(state, [](RuleState* s, const LetterView& v, int) {
+        // "Samoa", "Nicaragua", "sombrero", "primavera", "Venezuela".
+        if (endsAny(v, {"oa", "ua", "ela", "elo", "era", "ero"})) return S(1, 1);
+        if (getShortVar(s, ssv::word_orthography) != 2) return fail();
+        int at = 0;
+        if (ends(v, "uel", &at) && (v.at(at - 1) == 'g' || v.at(at - 1) == 'q')) return S(1, 0);  // "Miguel"
+        if (endsAny(v, {"ia", "io", "ias", "ios"})) return S(1, 2);  // "María", "tío"
+        return penultimate();
+    });
+}
+
+// Roots ending in a syllable that keeps a secondary stress, the primary two syllables before it.
+int ending_stress_5(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int) {
+        int at = 0;
+        if (endsAny(v, {"ize", "yze", "ite", "ide", "ude", "ute", "ope", "one", "ate", "ode", "ote", "ism"}))
+            return SA(2, 0);
+        if (ends(v, "ane", &at) && !v.vowel(at - 1)) return SA(2, 0);  // "hurricane", not "arcane"
+        if (ends(v, "ile", &at) && v.consonant(at - 1)) return SA(2, 0);  // "juvenile", "crocodile"
+        return Decision{};
+    });
+}
+
+// Roots stressed three syllables before the last vowel's ("electricity", "philosophy", "ridiculous").
+int ending_stress_6(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int count) {
+        if (count == 2) return fail();
+        if (endsAny(v, {"ity", "ety", "ogy", "ophy", "ony", "acy", "ify", "ometer"}) ||
+            endsAny(v, {"ular", "ulous", "ical", "inal", "uous", "icy"}))
+            return SA(1, 2);
+        return Decision{};
+    });
+}
+
+// Roots with a secondary stress on the syllable before the last vowel's ("dictionary", "cemetery").
+int ending_stress_7(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int count) {
+        if (count < 3) return fail();
+        if (endsAny(v, {"ary", "ery", "ory", "ator", "atory"})) return SA(2, 1);
+        return Decision{};
+    });
+}
+
+// Roots stressed on the syllable before the last vowel's ("fantastic", "umbrella", "banana", "tornado").
+int ending_stress_4(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int count) {
+        if (endsAny(
+                v, {"ic", "ella", "etto", "ino", "ita", "enda", "ado", "ato", "itis", "osis", "issimo", "ana", "esta"}))
+            return SA(1, 1);
+        // c, g, s, t or n before i and a or o in the last syllable ("Patricia", "magnolia").
+        int at = 0;
+        if (endsAny(v, {"ia", "io", "ian", "ion", "ias"}, &at) &&
+            std::strchr("cgstn", v.at(at - 1) ? v.at(at - 1) : '?'))
+            return SA(1, 1);
+        if (ends(v, "ela") || ends(v, "era")) {
+            if (count > 3) return fail();
+            return SA(1, 1);
+        }
+        // A final vowel other than e after consonants after a vowel ("piano", "sushi", "vanilla"), unless an
+        // ending stressed further back.
+        const int end = v.morphEnd();
+        const char last = v.at(end - 1);
+        if (last && last != 'e' && v.vowel(end - 1)) {
+            int k = end - 2;
+            while (k >= v.morphBegin() && !v.vowel(k)) --k;
+            if (k < end - 2 && k >= v.morphBegin() &&
+                !endsAny(v, {"ica", "ula", "ema", "ola", "ora", "ima", "ama", "ina", "ala", "ino", "alo"}))
+                return SA(1, 1);
+        }
+        return fail();
+    });
+}

@@ -50,6 +50,11 @@ void averageHold(RuleState* s, int k, int32_t above, int32_t add = 0)
 
 }  // namespace
 
+EnPhones::EnPhones(RuleState* state)
+    : s(state), cur(currentPhone(state)), p1(previousPhone(state)), p2(phonePrev(p1)), n1(nextPhone(state)),
+      n2(phoneNext(state, n1))
+{}
+
 void formants_f2_1000(RuleState* s)
 {
     E e(s);

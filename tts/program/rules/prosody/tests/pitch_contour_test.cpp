@@ -506,11 +506,14 @@ TEST_F(PitchBench, QuestionEndingReferences)
         const char* name;
         int tone, f0level, contour;
         int refPercent;  // of the phrase reference; 0: the statement's own reference
+        const char* onset = "_t";
     };
     const Case cases[] = {
         {"question, tone 4", 4, 51, contour_question, 90},
         {"question, tone 2", 2, 35, contour_question, 75},
         {"question, tone 3", 3, 21, contour_question, 75},
+        // A word beginning with the phones of ma keeps its third tone: no further drop.
+        {"question, tone 3 on a word beginning with ma", 3, 21, contour_question, 75, "_m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,7 +522,7 @@ TEST_F(PitchBench, QuestionEndingReferences)
         setPointer(ppv::last_f0_mark, nullptr);
         sv(psv::prev_syllable_ref) = 0;
         sv(psv::phrase_base) = 0;
-        layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55}, {{{"_t", 40}, {"_a", 200}}, 1, c.tone, c.f0level}}, false,
+        layPhrase({{{{"_t", 40}, {"_a", 200}}, 1, 1, 55}, {{{c.onset, 40}, {"_a", 200}}, 1, c.tone, c.f0level}}, false,
                   c.contour);
         runPhrase();
         const int ref = sv(psv::phrase_pitch_ref);
@@ -528,7 +531,7 @@ TEST_F(PitchBench, QuestionEndingReferences)
         const auto p = points();
         ASSERT_EQ(p.size(), 4u);
         const int span = pitchDecay(state, 840, sv(psv::range_decay_rate), 1);
-        const int drop = c.tone == 3 ? 150 : 0;
+        const int drop = c.tone == 3 && std::string(c.onset) != "_m" ? 150 : 0;
         EXPECT_NEAR(p[2].value, levelOracle(ref * c.refPercent / 100, c.f0level / 10, span) - drop, 8);
     }
 }

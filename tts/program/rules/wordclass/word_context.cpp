@@ -167,7 +167,13 @@ const WordCtxRule kUnstressedChain[] = {
     wordctx_prep_stress,  // 2
     wordctx_one_pronoun,  // 4
     wordctx_determiner_stress,  // 5
+    wordctx_wh_question,  // 6
+    wordctx_negative_auxiliary,  // 7
+    wordctx_auxiliary_pair,  // 8
+    wordctx_object_context,  // 9
+    wordctx_quantifier_context,  // 10
     wordctx_english_group_d,  // 11
+    wordctx_pronoun_context,  // 12
     wordctx_there_context,  // 13
     wordctx_coordination_context,  // 14
     wordctx_subject_auxiliary,  // 21

@@ -163,7 +163,7 @@ TEST_F(WordContext, UnstressedChain)
          "over there are some",
          {"prep - -1", "there - -1", "aux be -1", "quant quantif -1"},
          ".",
-         "0 0 -1 -1"},
+         "0 0 -1 0"},
         {"there before not and a be word at the end",
          "there may not be",
          {"there - -1", "aux modal -1", "not - -1", "aux be -1"},
@@ -206,11 +206,16 @@ TEST_F(WordContext, DoesForms)
         {"an opening do before it", "do it", {"aux does -1", "pro subj_obj -1"}, ".", "1 -1"},
         {"do before a listed pronoun", "do you know", {"aux does -1", "pro subj_obj -1", "verb - 1"}, "?", "0 -1 1"},
         {"do before not keeps its level", "we do not", {"pro subj -1", "aux does -1", "not - -1"}, ".", "-1 -1 -1"},
-        {"is done with",
+        {"is done: the be word before another auxiliary is stressed",
          "it is done with",
          {"pro subj_obj -1", "aux be -1", "aux does -1", "prep - 0"},
          ".",
-         "-1 -1 1 0"},
+         "-1 1 -1 0"},
+        {"got done with: the following preposition lowered",
+         "we got done with it",
+         {"pro subj -1", "verb get -1", "aux does -1", "prep - 0", "pro obj -1"},
+         ".",
+         "-1 -1 1 0 -1"},
         {"a final do after a listed subject", "yes I do", {"adv - 1", "pro subj -1", "aux does -1"}, ".", "1 -1 1"},
         {"a final do after than moves stress to the subject",
          "more than they did",
@@ -229,8 +234,67 @@ TEST_F(WordContext, DoesForms)
          "1 -1 -1"},
         // Falling through every frame: the does-form gets 1.
         {"falling through", "the men did go", {"det def -2", "noun - 1", "aux does -1", "verb - 1"}, ".", "-2 1 1 1"},
-        // A negated does-form or one before so or too is not the group's: it keeps its level.
-        {"a negated does-form", "they didn't go", {"pro subj -1", "aux does -1 negat", "verb - 1"}, ".", "-1 -1 1"},
+        // A negated does-form is not the group's; after its subject the negative auxiliary rule stresses it.
+        {"a negated does-form", "they didn't go", {"pro subj -1", "aux does -1 negat", "verb - 1"}, ".", "-1 1 1"},
+        {"a does-form before too is not the group's",
+         "we do too",
+         {"pro subj -1", "aux does -1", "adv too -1"},
+         ".",
+         "-1 -1 1"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
+{
+    const Case cases[] = {
+        // wh words
+        {"a wh word after a preposition", "to whom", {"prep inf -2", "wh - -1"}, ".", "-2 1"},
+        {"a wh word opening a wh question",
+         "where are you going",
+         {"wh - -1", "aux be -1", "pro subj_obj -1", "verb - 1"},
+         "wh?",
+         "1 -1 -1 1"},
+        {"a wh word opening a statement is left",
+         "where we met",
+         {"wh - -1", "pro subj -1", "verb - 1"},
+         ".",
+         "-1 -1 1"},
+        {"what before else", "what else", {"wh - -1", "adv - -1"}, "wh?", "1 -1"},
+        {"what before a verb keeps its level", "what happened", {"wh - -1", "verb - 1"}, "wh?", "-1 1"},
+        // auxiliaries
+        {"a negative modal after its subject", "I can't", {"pro subj -1", "aux modal -1 negat"}, ".", "-1 1"},
+        {"the first of two modals", "might could", {"aux modal -1", "aux modal -1"}, ".", "1 -1"},
+        {"being after a be word is not a pair", "is being", {"aux be -1", "aux be -1"}, ".", "-1 -1"},
+        // get
+        {"got before a final object", "we got it", {"pro subj -1", "verb get -1", "pro subj_obj -1"}, ".", "-1 1 -1"},
+        {"get up", "get up", {"verb get -1", "prep - -2"}, ".", "1 1"},
+        // quantifiers
+        {"some of at the phrase's start",
+         "some of them",
+         {"quant some -1", "prep of -2", "pro obj -1"},
+         ".",
+         "1 -2 -1"},
+        {"some of later in the phrase",
+         "we saw some of them",
+         {"pro subj -1", "verb - 1", "quant some -1", "prep of -2", "pro obj -1"},
+         ".",
+         "-1 1 0 -2 -1"},
+        {"a final quantifier", "we want some", {"pro subj -1", "verb - 1", "quant - 0"}, ".", "-1 1 -1"},
+        {"a final none", "I have none", {"pro subj -1", "verb - 1", "quant - 0"}, ".", "-1 1 1"},
+        {"there are some: the be word is passed over",
+         "there are some",
+         {"there - -1", "aux be -1", "quant - -1"},
+         ".",
+         "0 1 0"},
+        // been and pronouns after fixed words
+        {"a final been", "I have been", {"pro subj -1", "aux hav -1", "aux be -1"}, ".", "-1 -1 1"},
+        {"been to",
+         "we have been to Paris",
+         {"pro subj -1", "aux hav -1", "aux be -1", "prep inf -2", "noun - 1"},
+         ".",
+         "-1 -1 1 -2 1"},
+        {"a pronoun after like", "just like him", {"adv - 1", "prep lik -1", "pro obj -1"}, ".", "1 1 1"},
     };
     runCases(*this, cases, std::size(cases));
 }

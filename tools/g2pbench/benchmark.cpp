@@ -85,10 +85,12 @@ std::vector<std::string> unique(std::vector<std::string> v)
 bool isVowel(const Phone& p) { return p.stress >= 0 || p.stress == kStressUnmarked; }
 
 // A phone of the rules' pronunciation against one of the dictionary's: a dictionary AH without a stress
-// mark stands for both the stressed ʌ and the reduced ə.
+// mark stands for both the stressed ʌ and the reduced ə; the dictionary writes no flap, so the rules' flap
+// F stands for its t or d.
 bool samePhone(const Phone& got, const Phone& ref)
 {
     if (got.name == ref.name) return true;
+    if (got.name == "F" && (ref.name == "t" || ref.name == "d")) return true;
     return ref.stress == kStressUnmarked && ref.name == "A" && got.name == "x";
 }
 
@@ -342,8 +344,9 @@ constexpr std::int32_t kAfterH = 1;  // phone.after: - h glot
 constexpr std::int32_t kAssignedFromTable = 3;  // morph.phonesAssigned: undef spr no dict worddict rootdict userdict
 
 // The English word procedure's last phone fixes shape phones for the acoustic targets: /ɔɪ/, /aʊ/, /aɪ/
-// become a nucleus vowel and a glide (a y, Y w, Y y), o and ɔ before r become a, a before r becomes Y. The
-// dictionary writes the phones before those fixes; they are undone here.
+// become a nucleus vowel and a glide (a y, Y w, Y y), o and ɔ before r become a, a before r becomes Y, ɪ
+// before r becomes i. The dictionary writes the phones before those fixes; they are undone here (an i before
+// r is taken for the ɪ the dictionary writes there).
 void undoTargetFixes(Pronunciation* phones)
 {
     Pronunciation out;
@@ -359,6 +362,8 @@ void undoTargetFixes(Pronunciation* phones)
                 p.name = "c";
             else if (p.name == "Y")
                 p.name = "a";
+            else if (p.name == "i")
+                p.name = "I";
         }
         if (p.name[0] == '+') p.name.erase(0, 1);
         out.push_back(p);

@@ -165,6 +165,7 @@ const WordCtxRule kStressedLast = wordctx_other_after_literal;
 const WordCtxRule kUnstressedChain[] = {
     wordctx_parallel_pair,  // 1
     wordctx_prep_stress,  // 2
+    wordctx_phrase_opening,  // 3
     wordctx_one_pronoun,  // 4
     wordctx_determiner_stress,  // 5
     wordctx_wh_question,  // 6

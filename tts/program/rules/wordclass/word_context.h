@@ -128,6 +128,9 @@ bool wordctx_phrase_end_literal(WordCtx& c);
 bool wordctx_other_after_literal(WordCtx& c);
 
 // The unstressed chain.
+bool wordctx_phrase_opening(WordCtx& c);
+// True when a phrase before the one starting at `start` (back to the text's start) opens with if.
+bool wordctx_earlier_phrase_scan(RuleState* s, SyncMark* start);
 bool wordctx_determiner_stress(WordCtx& c);
 bool wordctx_one_pronoun(WordCtx& c);
 bool wordctx_there_context(WordCtx& c);

@@ -277,7 +277,7 @@ bool wordctx_determiner_stress(WordCtx& c)
         if (!c.stressBelow(c.nx(k), 0)) return false;
     if (c.sub(w, {"that"}) && c.initial(w)) {
         // The phrase before this one ends with a comma.
-        TokenNode* before = text::tokenBefore(c.phraseStart, kIntonPhr);
+        TokenNode* before = text::tokenBeforeOverMarks(c.phraseStart, kIntonPhr);
         if (before &&
             text::tokenField(kIntonPhr, before, field::inton_phr::type) ==
                 valueCode(kIntonPhr, field::inton_phr::type, ","))

@@ -151,3 +151,51 @@ int ending_stress_4(RuleState* state)
         return fail();
     });
 }
+
+namespace {
+
+constexpr int kKeepUnstressedFirstList = 442;
+
+// The root's first syllable ends right after letter k (a syllable mark lies at the letter's end).
+bool syllableEndsAfter(const LetterView& v, int k)
+{
+    SyncMark* m = v.markAt(k + 1);
+    return m && (markPasses(m, kSyllable) || boundaryAt(m, kInp, kSyllable));
+}
+
+// An unstressed first syllable before a stressed one gets a secondary stress when its letters make a heavy
+// onset syllable: "or-" and "on-" closed by their consonant ("orchestral", "ontology"), a vowel and x
+// ("exotic" aside, "taxonomy"), or when the letter rules asked for it.
+bool promoteFirst(RuleState* s, const LetterView& v)
+{
+    if (getShortVar(s, ssv::lts_onset_flag) == 1) return true;
+    const int b = v.morphBegin();
+    if (v.at(b) == 'o' && (v.at(b + 1) == 'r' || v.at(b + 1) == 'n') && syllableEndsAfter(v, b + 1)) return true;
+    int k = b;
+    while (v.consonant(k)) ++k;
+    if (k > b && v.vowel(k) && v.at(k + 1) == 'x') return true;
+    return false;
+}
+
+}  // namespace
+
+int final_stress_adjust(RuleState* state, RulePtr p)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetStreamSet(s, 1, kWordSet);
+        SyncMark* P = markOf(p);
+        Syl first = syllableAfter(P);
+        Syl second = first ? syllableAfter(first.end) : Syl{};
+        if (!second || nameOf(kSyllable, first.token) != 0 || nameOf(kSyllable, second.token) == 0)
+            return int{kRuleSuccess};
+        bool promote = false;
+        {
+            LetterView v = rootView(s);
+            if (!v.valid() || v.inList(kKeepUnstressedFirstList)) return int{kRuleFailed};
+            promote = promoteFirst(s, v);
+        }
+        if (!promote) return int{kRuleFailed};
+        writeName(s, P, first.end, 2);
+        return int{kRuleSuccess};
+    });
+}

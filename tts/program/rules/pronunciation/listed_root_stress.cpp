@@ -131,7 +131,3 @@ int root_stress_wordlist_2(RuleState* state, RulePtr p, RulePtr q)
         return int{kRuleFailed};
     });
 }
-
-// The heteronym roots stressed by word class are not built yet: no root matches, and the listed and ending
-// rules decide.
-int root_stress_wordclass(RuleState*, RulePtr, RulePtr) { return kRuleFailed; }

@@ -118,6 +118,7 @@ int root_stress_wordlist(RuleState* state, RulePtr p, RulePtr q);
 int root_stress_wordlist_2(RuleState* state, RulePtr p, RulePtr q);
 int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q);
 int initial_stress_pattern(RuleState* state, RulePtr p, RulePtr m);
+int final_vowel_reduce_stress(RuleState* state);
 int morph_final_phone_rules(RuleState* state, RulePtr e);
 int stress_shift_before_suffix(RuleState* state);
 int root_letter_rules(RuleState* state);

@@ -250,11 +250,10 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_morph_type_rules, (RuleState* state), (state)) \
     X(lexicon_suffix_rule, (RuleState* state), (state)) \
     X(lexicon_prefix_split, (RuleState* state), (state)) \
-    /* the root's ending stress groups and the first-syllable adjustment after them */ \
+    /* the root's ending stress groups not built yet */ \
     X(ending_stress_2, (RuleState* state), (state)) \
     X(ending_stress_3, (RuleState* state), (state)) \
     X(ending_stress_8, (RuleState* state), (state)) \
-    X(final_stress_adjust, (RuleState* state, RulePtr a), (state, a)) \
     /* the lexicon's syllable insert (p, q, name), which the stress rules of the pronunciation module run */ \
     X(syllable_insert, (RuleState* state, RulePtr a, RulePtr b, RulePtr n), (state, a, b, n)) \
     /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
@@ -351,6 +350,7 @@ int ending_stress_5(RuleState* state);
 int ending_stress_6(RuleState* state);
 int ending_stress_7(RuleState* state);
 int default_stress(RuleState* state);
+int final_stress_adjust(RuleState* state, RulePtr a);
 int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
 
 // annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.

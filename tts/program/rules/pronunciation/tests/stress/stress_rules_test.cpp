@@ -252,6 +252,111 @@ TEST_F(StressRules, EndingGroups)
     }
 }
 
+TEST_F(StressRules, InitialStressPatterns)
+{
+    struct Case {
+        std::int16_t m;
+        bool demoted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, false, "1 0 0"},
+        {2, false, "0 1 0"},
+        {3, false, "1 2 0"},
+        {4, false, "2 1 0"},
+        // Only the inserts follow stress_demoted; the value-list writes keep their names.
+        {3, true, "2 2 0"},
+        {4, true, "2 2 0"},
+        {9, false, "0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m);
+        TearDown();
+        SetUp();
+        Span w = syllables(3);
+        shortValue(state, stress::ssv::stress_demoted) = c.demoted ? 1 : 0;
+        TypedValue p = pron::shortValueOf(0), m = pron::shortValueOf(c.m);
+        ASSERT_EQ(initial_stress_pattern(state, &p, &m), kRuleSuccess);
+        EXPECT_EQ(names(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, HeteronymRootsByWordClass)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        const char* category;
+        const char* expected;
+        const char* phones;
+    };
+    const std::vector<Case> cases = {
+        {"record", {{2, "r E", true}, {4, "k R d", true}}, "noun", "1 0", nullptr},
+        {"record", {{2, "r E", true}, {4, "k R d", true}}, "verb", "0 1", nullptr},
+        {"increase", {{2, "I n", true}, {6, "k r i s", true}}, "noun", "1 2", nullptr},
+        {"increase", {{2, "I n", true}, {6, "k r i s", true}}, "verb", "0 1", nullptr},
+        {"insult", {{2, "I n", true}, {4, "s A l t", true}}, "noun", "1 2", nullptr},
+        {"insult", {{2, "I n", true}, {4, "s A l t", true}}, "verb", "2 1", nullptr},
+        {"estimate", {{2, "E s", true}, {2, "t x", true}, {4, "m e t", true}}, "verb", "1 0 2", nullptr},
+        {"estimate", {{2, "E s", true}, {2, "t x", true}, {4, "m e t", true}}, "noun", "1 0 0", nullptr},
+        {"associate",
+         {{1, "x", true}, {2, "s o", true}, {2, "S i", true}, {4, "e t", true}},
+         "verb",
+         "0 1 0 2",
+         "x s o S i e t"},
+        // The noun reduces -ate and is stressed three syllables from the end.
+        {"associate",
+         {{1, "x", true}, {2, "s o", true}, {2, "S i", true}, {4, "e t", true}},
+         "noun",
+         "0 1 0 0",
+         "x s o S i x t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.category);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setWordField(w, "category", c.category);
+        nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
+        if (c.phones) {
+            EXPECT_EQ(phones(w.first, w.second), c.phones);
+        }
+    }
+}
+
+TEST_F(StressRules, UnstressedFirstSyllablePromoted)
+{
+    struct Case {
+        const char* word;
+        std::vector<int> letters;
+        std::vector<int> before;
+        bool onsetFlag;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"taxonomy", {3, 2, 1, 2}, {0, 1, 0, 0}, false, "2 1 0 0"},  // consonants, a vowel and x
+        {"orchestral", {2, 4, 4}, {0, 1, 0}, false, "2 1 0"},  // or- closed by its r
+        {"banana", {2, 2, 2}, {0, 1, 0}, false, "0 1 0"},
+        {"banana", {2, 2, 2}, {0, 1, 0}, true, "2 1 0"},  // the letter rules asked for it
+        {"oration", {1, 2, 4}, {0, 1, 0}, true, "0 1 0"},  // listed: stays unstressed
+        {"taxonomy", {3, 2, 1, 2}, {1, 0, 0, 0}, false, "1 0 0 0"},  // the first is stressed already
+        {"taxonomy", {3, 2, 1, 2}, {0, 0, 1, 0}, false, "0 0 1 0"},  // the second is unstressed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        std::vector<Group> groups;
+        for (int n : c.letters) groups.push_back({n, "b @", true});
+        Span w = root(c.word, groups);
+        setStress(w, c.before);
+        shortValue(state, stress::ssv::lts_onset_flag) = c.onsetFlag ? 1 : 0;
+        final_stress_adjust(state, pointer(50, w.first));
+        EXPECT_EQ(names(w), c.expected);
+    }
+}
+
 TEST_F(StressRules, LetterMatchedRootTakesItsSecondSyllable)
 {
     Span w = syllables(3);

@@ -1,6 +1,6 @@
 // The keyed lexicon tables: the ten plain tables (11 to 18, 22, 27), whose entries write one phone literal and
-// may give the morph a stress pattern; table 4, whose words are read by their use; table 5, whose words have a
-// stressed and a weak form. Each rule only reports a hit while lookup_only is 1.
+// may give the morph a stress pattern; table 4, whose words are read by their use; table 5, whose words are
+// read by the dialect, their stress level, or the letters and words around them. Each rule only reports a hit while lookup_only is 1.
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -97,6 +97,133 @@ bool verbReading(RuleState* s, SyncMark* wordStart)
     return lettersAt(pron::before(prev), to, false, &m) && pron::samePoint(m, pron::after(prev), kInp);
 }
 
+// The word token whose letters hold the window start, when the window starts at a word boundary.
+bool weakWord(SyncMark* a)
+{
+    TokenNode* w = wordAt(a);
+    return w && pron::fieldOf(kWord, w, field::word::stress_level) < 0;
+}
+
+bool adjectiveWord(SyncMark* a)
+{
+    static const std::int32_t adj = pron::valueCode("word", "category", "adj");
+    TokenNode* w = wordAt(a);
+    return w && pron::fieldOf(kWord, w, field::word::category) == adj;
+}
+
+// The entry's letters, reversed for a backward match (nearest letter first).
+Letters entryLetters(const ContextEntry& e, bool backward, std::uint8_t (&buffer)[16])
+{
+    const std::uint8_t n = e.letterCount < 16 ? e.letterCount : 16;
+    for (std::uint8_t i = 0; i < n; ++i) buffer[i] = backward ? e.letters[n - 1 - i] : e.letters[i];
+    return Letters{buffer, n};
+}
+
+// A word before the one at a, within the intonation phrase, spells exactly the literal.
+bool previousWordIs(SyncMark* a, const Letters& l)
+{
+    TokenNode* w = pron::nextToken(a, kWord);
+    for (int guard = 0; w && guard < 64; ++guard) {
+        if (pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return false;
+        TokenNode* prev = pron::prevToken(pron::before(w), kWord);
+        if (!prev) return false;
+        SyncMark* m = nullptr;
+        if (lettersAt(pron::before(prev), l, false, &m) && pron::samePoint(m, pron::after(prev), kInp)) return true;
+        w = prev;
+    }
+    return false;
+}
+
+// The word after the one ending at wordEnd, within the intonation phrase, begins with a vowel letter.
+bool nextWordBeginsWithVowel(SyncMark* wordEnd)
+{
+    if (!wordEnd || pron::boundaryAt(wordEnd, kWord, kIntonPhr)) return false;
+    TokenNode* next = pron::nextToken(wordEnd, kWord);
+    if (!next) return false;
+    TokenNode* letter = pron::nextToken(pron::before(next), kInp);
+    static const std::int32_t vow = pron::valueCode("inp", "letter_type", "vowel");
+    return letter && pron::fieldOf(kInp, letter, field::inp::letter_type) == vow;
+}
+
+// Writes the phones of a built reading: the fixed start, (for the ghost form a flap standing for t,) the
+// inserted phone, then reading A.
+int writeBuilt(RuleState* s, const ContextEntry& e, SyncMark* a, SyncMark* b, bool ghost)
+{
+    constexpr std::uint8_t kFlap = 5;
+    std::uint8_t codes[32];
+    std::uint32_t n = 0;
+    for (std::uint8_t i = 0; i < e.fixed.length && n < 32; ++i) codes[n++] = e.fixed.phones[i];
+    if (ghost && n < 32) codes[n++] = kFlap;
+    if (n < 32) codes[n++] = e.inserted;
+    for (std::uint8_t i = 0; i < e.a.length && n < 32; ++i) codes[n++] = e.a.phones[i];
+    if (writePhones(s, a, b, codes, n) != kRuleSuccess) return kRuleFailed;
+    if (!ghost) return kRuleSuccess;
+    // The flap keeps the t it stands for.
+    TokenNode* t = pron::nextToken(a, kPhone);
+    for (std::uint8_t i = 0; t && i < e.fixed.length; ++i) t = pron::nextToken(pron::after(t), kPhone);
+    if (t) pron::setField(kPhone, t, field::phone::diaph_ghost, 1);
+    return kRuleSuccess;
+}
+
+// Runs one entry of table 5 over the window [a, b] of the word ending at wordEnd.
+int contextEntry(RuleState* s, const ContextEntry& e, SyncMark* a, SyncMark* b, SyncMark* wordEnd)
+{
+    const bool english = englishDialect(s);
+    auto store = [&](std::int32_t pattern) {
+        if (pattern != 0) longValue(s, kStressPattern) = pattern;
+    };
+    auto write = [&](const Reading& r) { return writeReading(s, a, b, r.phones, r.length, 0); };
+    std::uint8_t buffer[16];
+    switch (e.kind) {
+    case ContextKind::dialect:
+        if (!english) {
+            if (e.when == PatternWhen::any) store(e.a.stressPattern);
+            return kRuleSuccess;
+        }
+        if (write(e.a) != kRuleSuccess) return e.when == PatternWhen::written ? kRuleSuccess : kRuleFailed;
+        if (e.when != PatternWhen::kind) store(e.a.stressPattern);
+        return kRuleSuccess;
+    case ContextKind::always:
+        if (write(e.a) != kRuleSuccess) return kRuleFailed;
+        if (english || e.when == PatternWhen::any) store(e.a.stressPattern);
+        return kRuleSuccess;
+    case ContextKind::weak_choice: {
+        const Reading& r = weakWord(a) ? e.b : e.a;
+        if (write(r) != kRuleSuccess) return kRuleFailed;
+        store(r.stressPattern);
+        return kRuleSuccess;
+    }
+    case ContextKind::weak_pattern:
+        if ((e.when != PatternWhen::english || english) && write(e.a) != kRuleSuccess) return kRuleFailed;
+        store(weakWord(a) ? e.b.stressPattern : e.a.stressPattern);
+        return kRuleSuccess;
+    case ContextKind::adj_pattern:
+        if (write(e.a) != kRuleSuccess) return kRuleFailed;
+        store(adjectiveWord(a) ? e.b.stressPattern : e.a.stressPattern);
+        return kRuleSuccess;
+    case ContextKind::after:
+        if (lettersAt(b, entryLetters(e, false, buffer), false)) return write(e.a);
+        return e.b.length > 0 ? write(e.b) : int{kRuleFailed};
+    case ContextKind::before: return write(lettersAt(a, entryLetters(e, true, buffer), true) ? e.a : e.b);
+    case ContextKind::prev_word: {
+        const bool found = previousWordIs(a, entryLetters(e, false, buffer));
+        const Reading& r = found ? e.a : e.b;
+        if (write(r) != kRuleSuccess) return kRuleFailed;
+        store(r.stressPattern);
+        return kRuleSuccess;
+    }
+    case ContextKind::next_vowel: return write(nextWordBeginsWithVowel(wordEnd) ? e.a : e.b);
+    case ContextKind::built:
+        if (writeBuilt(s, e, a, b, false) != kRuleSuccess) return kRuleFailed;
+        store(e.a.stressPattern);
+        return kRuleSuccess;
+    case ContextKind::ghost:
+        if (!english) return kRuleSuccess;
+        return writeBuilt(s, e, a, b, true);
+    }
+    return kRuleFailed;
+}
+
 }  // namespace
 
 #define TTS_PLAIN_TABLE(n)                                                                                             \
@@ -160,12 +287,9 @@ int lexicon_table_5(RuleState* state, RulePtr start, RulePtr end)
             m = asMark(node);
         }
         pointerValue(s, lpv::lookup_word_end) = m;
-        const TwoReadings* e = entryOf(5, k);
-        if (!e) return int{kRuleFailed};
-        // The weak form for a word whose stress level is below 0; a window inside a word reads strong.
-        TokenNode* w = wordAt(a);
-        const bool weak = w && pron::fieldOf(kWord, w, field::word::stress_level) < 0;
-        const Reading& r = weak ? e->b : e->a;
-        return writeReading(s, a, b, r.phones, r.length, r.stressPattern);
+        int count = 0;
+        const ContextEntry* table = contextEntries(&count);
+        if (k < 1 || k > count) return int{kRuleFailed};
+        return contextEntry(s, table[k - 1], a, b, m);
     });
 }

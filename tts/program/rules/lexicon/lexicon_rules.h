@@ -139,8 +139,8 @@ struct PlainTable {
 };
 // The generated alternatives of tables 11-18, 22 and 27 (lexicon_tables_table.cpp); none for another table.
 const PlainTable* plainTable(int number);
-// The two readings of each entry of tables 4 and 5: table 4 the noun or adjective reading and the verb
-// reading, table 5 the stressed and the weak form. Entry k at index k - 1; none for another table.
+// The two readings of each entry of table 4: the noun or adjective reading and the verb reading. Entry k at
+// index k - 1; none for another table.
 struct Reading {
     const std::uint8_t* phones;
     std::uint8_t length;
@@ -150,6 +150,31 @@ struct TwoReadings {
     Reading a, b;
 };
 const TwoReadings* contextReadings(int number, int* count);
+// An entry of table 5: how it chooses (ContextKind), when it stores its pattern (PatternWhen), readings A and
+// B, the fixed start of a built reading and its inserted phone, and the letter literal (or word) it tests.
+enum class ContextKind : std::uint8_t {
+    dialect = 1,  // the English dialect: A; else nothing
+    always,  // A in any dialect
+    weak_choice,  // stress level below 0: B; else A
+    weak_pattern,  // A; pattern B when the stress level is below 0, else pattern A
+    adj_pattern,  // A; pattern B for an adjective, else pattern A
+    after,  // the letters after the window: A; else B, or failure without B
+    before,  // the letters just before the window: A; else B
+    prev_word,  // a preceding word of the phrase: A; else B
+    next_vowel,  // the next word begins with a vowel letter: A; else B
+    built,  // fixed start, inserted phone, then A
+    ghost,  // the English dialect: fixed start, a flap for t, inserted phone, then A
+};
+enum class PatternWhen : std::uint8_t { kind = 0, any = 1, english = 2, written = 3 };
+struct ContextEntry {
+    ContextKind kind;
+    PatternWhen when;
+    Reading a, b, fixed;
+    std::uint8_t inserted;
+    const std::uint8_t* letters;
+    std::uint8_t letterCount;
+};
+const ContextEntry* contextEntries(int* count);
 // The actions of table 2: the word class a function word gives its word ("-" for no value), the stress level
 // it starts with (-1 or -2), and its phones. Action k at index k - 1.
 struct FunctionWord {

@@ -1227,91 +1227,482 @@ constexpr TwoReadings kTable4[] = {
     {{kP4_47a, 3, 0}, {kP4_47b, 3, 0}},  // use
     {{kP4_48a, 4, 0}, {kP4_48b, 4, 0}},  // wind
 };
-constexpr std::uint8_t kP5_1a[] = {6, 36}, kP5_1b[] = {14, 36};
-constexpr std::uint8_t kP5_2a[] = {6, 37}, kP5_2b[] = {14, 37};
-constexpr std::uint8_t kP5_3a[] = {6, 37, 23}, kP5_3b[] = {14, 37};
-constexpr std::uint8_t kP5_4a[] = {44, 19}, kP5_4b[] = {13};
-constexpr std::uint8_t kP5_5a[] = {6, 31}, kP5_5b[] = {14, 31};
-constexpr std::uint8_t kP5_6a[] = {6, 20}, kP5_6b[] = {14, 20};
-constexpr std::uint8_t kP5_7a[] = {22, 2, 37}, kP5_7b[] = {22, 2, 37};
-constexpr std::uint8_t kP5_8a[] = {22, 12, 20}, kP5_8b[] = {22, 14, 20};
-constexpr std::uint8_t kP5_9a[] = {21, 6, 37}, kP5_9b[] = {21, 14, 37};
-constexpr std::uint8_t kP5_10a[] = {21, 10, 23}, kP5_10b[] = {21, 14, 23};
-constexpr std::uint8_t kP5_11a[] = {23, 11}, kP5_11b[] = {23, 14};
-constexpr std::uint8_t kP5_12a[] = {23, 12, 31}, kP5_12b[] = {23, 14, 31};
-constexpr std::uint8_t kP5_13a[] = {25, 8, 19}, kP5_13b[] = {25, 13};
-constexpr std::uint8_t kP5_14a[] = {25, 19, 12, 36}, kP5_14b[] = {25, 19, 14, 36};
-constexpr std::uint8_t kP5_15a[] = {33, 6, 23}, kP5_15b[] = {33, 14, 23};
-constexpr std::uint8_t kP5_16a[] = {33, 6, 31}, kP5_16b[] = {33, 14, 31};
-constexpr std::uint8_t kP5_17a[] = {33, 13}, kP5_17b[] = {13};
-constexpr std::uint8_t kP5_18a[] = {33, 2, 36}, kP5_18b[] = {2, 36};
-constexpr std::uint8_t kP5_19a[] = {33, 2, 31}, kP5_19b[] = {2, 31};
-constexpr std::uint8_t kP5_20a[] = {2, 37, 20, 11}, kP5_20b[] = {2, 37, 20, 14};
-constexpr std::uint8_t kP5_21a[] = {35, 12, 41, 20}, kP5_21b[] = {35, 14, 41, 20};
-constexpr std::uint8_t kP5_22a[] = {36, 12, 41, 20}, kP5_22b[] = {36, 14, 41, 20};
-constexpr std::uint8_t kP5_23a[] = {12, 29}, kP5_23b[] = {14, 29};
-constexpr std::uint8_t kP5_24a[] = {44, 37, 20, 11}, kP5_24b[] = {44, 37, 20, 14};
-constexpr std::uint8_t kP5_25a[] = {8, 19}, kP5_25b[] = {13};
-constexpr std::uint8_t kP5_26a[] = {16, 19}, kP5_26b[] = {44, 19};
-constexpr std::uint8_t kP5_27a[] = {28, 6, 39}, kP5_27b[] = {28, 14, 39};
-constexpr std::uint8_t kP5_28a[] = {28, 10, 23}, kP5_28b[] = {28, 14, 23};
-constexpr std::uint8_t kP5_29a[] = {41, 12, 36}, kP5_29b[] = {41, 14, 36};
-constexpr std::uint8_t kP5_30a[] = {30, 6, 37}, kP5_30b[] = {30, 14, 37};
-constexpr std::uint8_t kP5_31a[] = {30, 6, 20}, kP5_31b[] = {30, 14, 20};
-constexpr std::uint8_t kP5_32a[] = {30, 4, 36}, kP5_32b[] = {30, 14, 36};
-constexpr std::uint8_t kP5_33a[] = {30, 4, 19}, kP5_33b[] = {30, 13};
-constexpr std::uint8_t kP5_34a[] = {20, 11}, kP5_34b[] = {20, 14};
-constexpr std::uint8_t kP5_35a[] = {14, 40, 44, 37}, kP5_35b[] = {14, 40, 14, 37};
-constexpr std::uint8_t kP5_36a[] = {12, 41}, kP5_36b[] = {14, 41};
-constexpr std::uint8_t kP5_37a[] = {27, 12, 31}, kP5_37b[] = {27, 14, 31};
-constexpr std::uint8_t kP5_38a[] = {27, 13}, kP5_38b[] = {27, 13};
-constexpr std::uint8_t kP5_39a[] = {27, 2, 39}, kP5_39b[] = {14, 39};
-constexpr std::uint8_t kP5_40a[] = {27, 10, 23}, kP5_40b[] = {27, 14, 23};
-constexpr std::uint8_t kP5_41a[] = {26, 11}, kP5_41b[] = {26, 14};
-constexpr std::uint8_t kP5_42a[] = {26, 8, 19}, kP5_42b[] = {26, 13};
-constexpr TwoReadings kTable5[] = {
-    {{kP5_1a, 2, 0}, {kP5_1b, 2, 0}},  // am
-    {{kP5_2a, 2, 0}, {kP5_2b, 2, 0}},  // an
-    {{kP5_3a, 3, 0}, {kP5_3b, 2, 0}},  // and
-    {{kP5_4a, 2, 0}, {kP5_4b, 1, 0}},  // are
-    {{kP5_5a, 2, 0}, {kP5_5b, 2, 0}},  // as
-    {{kP5_6a, 2, 0}, {kP5_6b, 2, 0}},  // at
-    {{kP5_7a, 3, 0}, {kP5_7b, 3, 0}},  // been
-    {{kP5_8a, 3, 0}, {kP5_8b, 3, 0}},  // but
-    {{kP5_9a, 3, 0}, {kP5_9b, 3, 0}},  // can
-    {{kP5_10a, 3, 0}, {kP5_10b, 3, 0}},  // could
-    {{kP5_11a, 2, 0}, {kP5_11b, 2, 0}},  // do
-    {{kP5_12a, 3, 0}, {kP5_12b, 3, 0}},  // does
-    {{kP5_13a, 3, 0}, {kP5_13b, 2, 0}},  // for
-    {{kP5_14a, 4, 0}, {kP5_14b, 4, 0}},  // from
-    {{kP5_15a, 3, 0}, {kP5_15b, 3, 0}},  // had
-    {{kP5_16a, 3, 0}, {kP5_16b, 3, 0}},  // has
-    {{kP5_17a, 2, 0}, {kP5_17b, 1, 0}},  // her
-    {{kP5_18a, 3, 0}, {kP5_18b, 2, 0}},  // him
-    {{kP5_19a, 3, 0}, {kP5_19b, 2, 0}},  // his
-    {{kP5_20a, 4, 0}, {kP5_20b, 4, 0}},  // into
-    {{kP5_21a, 4, 0}, {kP5_21b, 4, 0}},  // just
-    {{kP5_22a, 4, 0}, {kP5_22b, 4, 0}},  // must
-    {{kP5_23a, 2, 0}, {kP5_23b, 2, 0}},  // of
-    {{kP5_24a, 4, 0}, {kP5_24b, 4, 0}},  // onto
-    {{kP5_25a, 2, 0}, {kP5_25b, 1, 0}},  // or
-    {{kP5_26a, 2, 0}, {kP5_26b, 2, 0}},  // our
-    {{kP5_27a, 3, 0}, {kP5_27b, 3, 0}},  // shall
-    {{kP5_28a, 3, 0}, {kP5_28b, 3, 0}},  // should
-    {{kP5_29a, 3, 0}, {kP5_29b, 3, 0}},  // some
-    {{kP5_30a, 3, 0}, {kP5_30b, 3, 0}},  // than
-    {{kP5_31a, 3, 0}, {kP5_31b, 3, 0}},  // that
-    {{kP5_32a, 3, 0}, {kP5_32b, 3, 0}},  // them
-    {{kP5_33a, 3, 0}, {kP5_33b, 2, 0}},  // there
-    {{kP5_34a, 2, 0}, {kP5_34b, 2, 0}},  // to
-    {{kP5_35a, 4, 0}, {kP5_35b, 4, 0}},  // upon
-    {{kP5_36a, 2, 0}, {kP5_36b, 2, 0}},  // us
-    {{kP5_37a, 3, 0}, {kP5_37b, 3, 0}},  // was
-    {{kP5_38a, 2, 0}, {kP5_38b, 2, 0}},  // were
-    {{kP5_39a, 3, 0}, {kP5_39b, 2, 0}},  // will
-    {{kP5_40a, 3, 0}, {kP5_40b, 3, 0}},  // would
-    {{kP5_41a, 2, 0}, {kP5_41b, 2, 0}},  // you
-    {{kP5_42a, 3, 0}, {kP5_42b, 2, 0}},  // your
+constexpr std::uint8_t kP5_1a[] = {23, 11, 21}, kP5_1b[] = {0}, kP5_1p[] = {0}, kL5_1[] = {0};
+constexpr std::uint8_t kP5_2a[] = {12, 37, 20, 11}, kP5_2b[] = {12, 37, 20, 14}, kP5_2p[] = {0}, kL5_2[] = {0};
+constexpr std::uint8_t kP5_3a[] = {2, 37, 39, 6, 37, 23}, kP5_3b[] = {0}, kP5_3p[] = {0}, kL5_3[] = {0};
+constexpr std::uint8_t kP5_4a[] = {41, 20, 11, 5, 14, 37, 20}, kP5_4b[] = {0}, kP5_4p[] = {0}, kL5_4[] = {0};
+constexpr std::uint8_t kP5_5a[] = {37, 11, 31}, kP5_5b[] = {0}, kP5_5p[] = {0}, kL5_5[] = {0};
+constexpr std::uint8_t kP5_6a[] = {2, 34}, kP5_6b[] = {27, 2, 34}, kP5_6p[] = {0}, kL5_6[] = {21, 4, 24};
+constexpr std::uint8_t kP5_7a[] = {14, 41, 11, 36}, kP5_7b[] = {0}, kP5_7p[] = {0}, kL5_7[] = {0};
+constexpr std::uint8_t kP5_8a[] = {19, 4, 23}, kP5_8b[] = {19, 1, 23}, kP5_8p[] = {0}, kL5_8[] = {16, 1, 25};
+constexpr std::uint8_t kP5_9a[] = {14, 39, 14, 37, 20}, kP5_9b[] = {0}, kP5_9p[] = {4, 21}, kL5_9[] = {0};
+constexpr std::uint8_t kP5_10a[] = {13, 41, 17, 31}, kP5_10b[] = {0}, kP5_10p[] = {4, 21}, kL5_10[] = {0};
+constexpr std::uint8_t kP5_11a[] = {14, 23, 14, 41}, kP5_11b[] = {0}, kP5_11p[] = {4, 21}, kL5_11[] = {0};
+constexpr std::uint8_t kP5_12a[] = {40, 13, 20}, kP5_12b[] = {0}, kP5_12p[] = {4, 21}, kL5_12[] = {0};
+constexpr std::uint8_t kP5_13a[] = {21, 27, 14, 31, 14, 20}, kP5_13b[] = {0}, kP5_13p[] = {4, 21}, kL5_13[] = {0};
+constexpr std::uint8_t kP5_14a[] = {21, 14, 29, 3, 20}, kP5_14b[] = {0}, kP5_14p[] = {4, 21}, kL5_14[] = {0};
+constexpr std::uint8_t kP5_15a[] = {14, 21, 26, 11, 20}, kP5_15b[] = {0}, kP5_15p[] = {4, 21}, kL5_15[] = {0};
+constexpr std::uint8_t kP5_16a[] = {40, 2, 23, 17, 20}, kP5_16b[] = {0}, kP5_16p[] = {4, 21}, kL5_16[] = {0};
+constexpr std::uint8_t kP5_17a[] = {20, 19, 14, 21, 3, 20}, kP5_17b[] = {0}, kP5_17p[] = {4, 21}, kL5_17[] = {0};
+constexpr std::uint8_t kP5_18a[] = {40, 39, 14, 20, 2, 29}, kP5_18b[] = {0}, kP5_18p[] = {4, 21}, kL5_18[] = {0};
+constexpr std::uint8_t kP5_19a[] = {8, 19, 41, 17, 31}, kP5_19b[] = {0}, kP5_19p[] = {4, 21}, kL5_19[] = {0};
+constexpr std::uint8_t kP5_20a[] = {40, 1, 3, 20}, kP5_20b[] = {0}, kP5_20p[] = {4, 21}, kL5_20[] = {0};
+constexpr std::uint8_t kP5_21a[] = {41, 2, 24, 13, 4, 20}, kP5_21b[] = {0}, kP5_21p[] = {0}, kL5_21[] = {0};
+constexpr std::uint8_t kP5_22a[] = {41, 4, 21, 19, 14, 20, 4, 19, 1}, kP5_22b[] = {0}, kP5_22p[] = {0}, kL5_22[] = {0};
+constexpr std::uint8_t kP5_23a[] = {20, 14, 27, 8, 19, 23}, kP5_23b[] = {0}, kP5_23p[] = {0}, kL5_23[] = {0};
+constexpr std::uint8_t kP5_24a[] = {35, 12, 41, 20}, kP5_24b[] = {35, 14, 41, 20}, kP5_24p[] = {0}, kL5_24[] = {0};
+constexpr std::uint8_t kP5_25a[] = {23, 2, 21, 28, 14, 37, 4, 19, 1}, kP5_25b[] = {0}, kP5_25p[] = {0}, kL5_25[] = {0};
+constexpr std::uint8_t kP5_26a[] = {41, 12, 34}, kP5_26b[] = {41, 14, 34}, kP5_26p[] = {0}, kL5_26[] = {0};
+constexpr std::uint8_t kP5_27a[] = {22, 3, 30}, kP5_27b[] = {22, 6, 42}, kP5_27p[] = {0}, kL5_27[] = {2};
+constexpr std::uint8_t kP5_28a[] = {21, 39, 9, 30}, kP5_28b[] = {21, 39, 8, 42}, kP5_28p[] = {0}, kL5_28[] = {2, 25};
+constexpr std::uint8_t kP5_29a[] = {20, 11, 22}, kP5_29b[] = {0}, kP5_29p[] = {0}, kL5_29[] = {0};
+constexpr std::uint8_t kP5_30a[] = {20, 14, 27, 8, 19, 23, 31}, kP5_30b[] = {0}, kP5_30p[] = {0}, kL5_30[] = {0};
+constexpr std::uint8_t kP5_31a[] = {14, 36, 12, 38, 41, 20}, kP5_31b[] = {0}, kP5_31p[] = {0}, kL5_31[] = {0};
+constexpr std::uint8_t kP5_32a[] = {36, 2, 39, 14, 20, 4, 19, 1}, kP5_32b[] = {0}, kP5_32p[] = {0}, kL5_32[] = {0};
+constexpr std::uint8_t kP5_33a[] = {27, 10, 41}, kP5_33b[] = {0}, kP5_33p[] = {0}, kL5_33[] = {25, 26, 2, 24};
+constexpr std::uint8_t kP5_34a[] = {20, 11, 39, 14, 40}, kP5_34b[] = {0}, kP5_34p[] = {0}, kL5_34[] = {0};
+constexpr std::uint8_t kP5_35a[] = {14, 36}, kP5_35b[] = {33, 6, 36}, kP5_35p[] = {0}, kL5_35[] = {3, 21, 15};
+constexpr std::uint8_t kP5_36a[] = {20, 4, 19, 2, 20, 8, 19, 1}, kP5_36b[] = {0}, kP5_36p[] = {0}, kL5_36[] = {0};
+constexpr std::uint8_t kP5_37a[] = {23, 9, 37, 3, 20}, kP5_37b[] = {0}, kP5_37p[] = {0}, kL5_37[] = {0};
+constexpr std::uint8_t kP5_38a[] = {29, 17, 22, 19, 3, 20}, kP5_38b[] = {0}, kP5_38p[] = {0}, kL5_38[] = {0};
+constexpr std::uint8_t kP5_39a[] = {25, 19, 12, 41, 20, 19, 3, 20}, kP5_39b[] = {0}, kP5_39p[] = {0}, kL5_39[] = {0};
+constexpr std::uint8_t kP5_40a[] = {37, 4, 41, 14, 41, 4, 19, 1}, kP5_40b[] = {0}, kP5_40p[] = {0}, kL5_40[] = {0};
+constexpr std::uint8_t kP5_41a[] = {23, 2, 21, 20, 3, 20}, kP5_41b[] = {0}, kP5_41p[] = {0}, kL5_41[] = {0};
+constexpr std::uint8_t kP5_42a[] = {36, 9, 36, 14, 37, 20, 4, 19, 1}, kP5_42b[] = {0}, kP5_42p[] = {0}, kL5_42[] = {0};
+constexpr std::uint8_t kP5_43a[] = {8, 19, 5, 14, 37, 4, 19, 1}, kP5_43b[] = {0}, kP5_43p[] = {0}, kL5_43[] = {0};
+constexpr std::uint8_t kP5_44a[] = {41, 20, 11, 40, 14, 23}, kP5_44b[] = {0}, kP5_44p[] = {0}, kL5_44[] = {0};
+constexpr std::uint8_t kP5_45a[] = {20, 11, 5, 13}, kP5_45b[] = {0}, kP5_45p[] = {0}, kL5_45[] = {0};
+constexpr std::uint8_t kP5_46a[] = {20, 11, 36, 13}, kP5_46b[] = {0}, kP5_46p[] = {0}, kL5_46[] = {0};
+constexpr std::uint8_t kP5_47a[] = {14, 37, 20, 2, 39}, kP5_47b[] = {0}, kP5_47p[] = {0}, kL5_47[] = {0};
+constexpr std::uint8_t kP5_48a[] = {8, 25, 28, 8, 19}, kP5_48b[] = {0}, kP5_48p[] = {0}, kL5_48[] = {0};
+constexpr std::uint8_t kP5_49a[] = {39, 17, 29, 31}, kP5_49b[] = {39, 2, 29, 31}, kP5_49p[] = {0},
+                       kL5_49[] = {26, 16, 2};
+constexpr std::uint8_t kP5_50a[] = {29, 26, 11}, kP5_50b[] = {0}, kP5_50p[] = {2, 37}, kL5_50[] = {0};
+constexpr std::uint8_t kP5_51a[] = {2, 37, 29, 14, 37, 20, 8, 19, 1}, kP5_51b[] = {0}, kP5_51p[] = {0}, kL5_51[] = {0};
+constexpr std::uint8_t kP5_52a[] = {36, 17, 24, 19, 3, 20}, kP5_52b[] = {0}, kP5_52p[] = {0}, kL5_52[] = {0};
+constexpr std::uint8_t kP5_53a[] = {19, 9, 20, 3, 20}, kP5_53b[] = {0}, kP5_53p[] = {0}, kL5_53[] = {0};
+constexpr std::uint8_t kP5_54a[] = {23, 1, 20, 3, 39}, kP5_54b[] = {0}, kP5_54p[] = {0}, kL5_54[] = {0};
+constexpr std::uint8_t kP5_55a[] = {40, 19, 2, 37, 41, 4, 41}, kP5_55b[] = {0}, kP5_55p[] = {0}, kL5_55[] = {0};
+constexpr std::uint8_t kP5_56a[] = {25, 19, 14, 37, 20, 2, 19}, kP5_56b[] = {0}, kP5_56p[] = {0}, kL5_56[] = {0};
+constexpr std::uint8_t kP5_57a[] = {19, 1, 41, 8, 19, 41}, kP5_57b[] = {0}, kP5_57p[] = {0}, kL5_57[] = {0};
+constexpr std::uint8_t kP5_58a[] = {36, 6, 37, 23, 14, 20, 8, 19, 1}, kP5_58b[] = {0}, kP5_58p[] = {0}, kL5_58[] = {0};
+constexpr std::uint8_t kP5_59a[] = {36, 44, 37, 14, 41, 20, 4, 19, 1}, kP5_59b[] = {0}, kP5_59p[] = {0}, kL5_59[] = {0};
+constexpr std::uint8_t kP5_60a[] = {41, 4, 36, 14, 20, 4, 19, 1}, kP5_60b[] = {0}, kP5_60p[] = {0}, kL5_60[] = {0};
+constexpr std::uint8_t kP5_61a[] = {37, 11, 21, 39, 1, 13}, kP5_61b[] = {0}, kP5_61p[] = {0}, kL5_61[] = {0};
+constexpr std::uint8_t kP5_62a[] = {29, 44, 39, 14, 37, 20, 4, 19, 1}, kP5_62b[] = {0}, kP5_62p[] = {0}, kL5_62[] = {0};
+constexpr ContextEntry kTable5[] = {
+    {ContextKind::dialect, PatternWhen::kind, {kP5_1a, 3, 0}, {kP5_1b, 0, 0}, {kP5_1p, 0, 0}, 0, kL5_1, 0},  // duke
+    {ContextKind::next_vowel, PatternWhen::kind, {kP5_2a, 4, 0}, {kP5_2b, 4, 0}, {kP5_2p, 0, 0}, 0, kL5_2, 0},  // unto
+    {ContextKind::adj_pattern,
+     PatternWhen::kind,
+     {kP5_3a, 6, 21},
+     {kP5_3b, 0, 12},
+     {kP5_3p, 0, 0},
+     0,
+     kL5_3,
+     0},  // inland
+    {ContextKind::dialect, PatternWhen::kind, {kP5_4a, 7, 0}, {kP5_4b, 0, 0}, {kP5_4p, 0, 0}, 0, kL5_4, 0},  // student
+    {ContextKind::dialect, PatternWhen::kind, {kP5_5a, 3, 0}, {kP5_5b, 0, 0}, {kP5_5p, 0, 0}, 0, kL5_5, 0},  // news
+    {ContextKind::before, PatternWhen::kind, {kP5_6a, 2, 0}, {kP5_6b, 3, 0}, {kP5_6p, 0, 0}, 0, kL5_6, 3},  // wich
+    {ContextKind::dialect, PatternWhen::kind, {kP5_7a, 4, 0}, {kP5_7b, 0, 0}, {kP5_7p, 0, 0}, 0, kL5_7, 0},  // assume
+    {ContextKind::prev_word, PatternWhen::kind, {kP5_8a, 3, 0}, {kP5_8b, 3, 0}, {kP5_8p, 0, 0}, 0, kL5_8, 3},  // read
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_9a, 5, 100},
+     {kP5_9b, 0, 0},
+     {kP5_9p, 2, 0},
+     41,
+     kL5_9,
+     0},  // excellent
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_10a, 4, 102},
+     {kP5_10b, 0, 0},
+     {kP5_10p, 2, 0},
+     41,
+     kL5_10,
+     0},  // exercise
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_11a, 4, 100},
+     {kP5_11b, 0, 0},
+     {kP5_11p, 2, 0},
+     41,
+     kL5_11,
+     0},  // exodus
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_12a, 3, 10},
+     {kP5_12b, 0, 0},
+     {kP5_12p, 2, 0},
+     41,
+     kL5_12,
+     0},  // expert
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_13a, 6, 100},
+     {kP5_13b, 0, 0},
+     {kP5_13p, 2, 0},
+     41,
+     kL5_13,
+     0},  // exquisite
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_14a, 5, 102},
+     {kP5_14b, 0, 0},
+     {kP5_14p, 2, 0},
+     41,
+     kL5_14,
+     0},  // excavate
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_15a, 5, 102},
+     {kP5_15b, 0, 0},
+     {kP5_15p, 2, 0},
+     41,
+     kL5_15,
+     0},  // execute
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_16a, 5, 102},
+     {kP5_16b, 0, 0},
+     {kP5_16p, 2, 0},
+     41,
+     kL5_16,
+     0},  // expedite
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_17a, 6, 102},
+     {kP5_17b, 0, 0},
+     {kP5_17p, 2, 0},
+     41,
+     kL5_17,
+     0},  // extricate
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_18a, 6, 100},
+     {kP5_18b, 0, 0},
+     {kP5_18p, 2, 0},
+     41,
+     kL5_18,
+     0},  // expletive
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_19a, 5, 102},
+     {kP5_19b, 0, 0},
+     {kP5_19p, 2, 0},
+     41,
+     kL5_19,
+     0},  // exorcise
+    {ContextKind::built,
+     PatternWhen::kind,
+     {kP5_20a, 4, 102},
+     {kP5_20b, 0, 0},
+     {kP5_20p, 2, 0},
+     41,
+     kL5_20,
+     0},  // expiate
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_21a, 6, 102},
+     {kP5_21b, 0, 0},
+     {kP5_21p, 0, 0},
+     0,
+     kL5_21,
+     0},  // cigarette
+    {ContextKind::dialect,
+     PatternWhen::any,
+     {kP5_22a, 9, 1020},
+     {kP5_22b, 0, 0},
+     {kP5_22p, 0, 0},
+     0,
+     kL5_22,
+     0},  // secretary
+    {ContextKind::weak_pattern,
+     PatternWhen::kind,
+     {kP5_23a, 6, 21},
+     {kP5_23b, 0, 1},
+     {kP5_23p, 0, 0},
+     0,
+     kL5_23,
+     0},  // toward
+    {ContextKind::weak_choice,
+     PatternWhen::kind,
+     {kP5_24a, 4, 0},
+     {kP5_24b, 4, 0},
+     {kP5_24p, 0, 0},
+     0,
+     kL5_24,
+     0},  // just
+    {ContextKind::dialect,
+     PatternWhen::any,
+     {kP5_25a, 9, 1020},
+     {kP5_25b, 0, 0},
+     {kP5_25p, 0, 0},
+     0,
+     kL5_25,
+     0},  // dictionary
+    {ContextKind::weak_choice,
+     PatternWhen::kind,
+     {kP5_26a, 3, 0},
+     {kP5_26b, 3, 0},
+     {kP5_26p, 0, 0},
+     0,
+     kL5_26,
+     0},  // such
+    {ContextKind::after, PatternWhen::kind, {kP5_27a, 3, 0}, {kP5_27b, 3, 0}, {kP5_27p, 0, 0}, 0, kL5_27, 1},  // bath
+    {ContextKind::after, PatternWhen::kind, {kP5_28a, 4, 0}, {kP5_28b, 4, 0}, {kP5_28p, 0, 0}, 0, kL5_28, 2},  // cloth
+    {ContextKind::dialect, PatternWhen::kind, {kP5_29a, 3, 0}, {kP5_29b, 0, 0}, {kP5_29p, 0, 0}, 0, kL5_29, 0},  // tube
+    {ContextKind::weak_pattern,
+     PatternWhen::kind,
+     {kP5_30a, 7, 21},
+     {kP5_30b, 0, 1},
+     {kP5_30p, 0, 0},
+     0,
+     kL5_30,
+     0},  // towards
+    {ContextKind::weak_pattern,
+     PatternWhen::english,
+     {kP5_31a, 6, 21},
+     {kP5_31b, 0, 1},
+     {kP5_31p, 0, 0},
+     0,
+     kL5_31,
+     0},  // amongst
+    {ContextKind::dialect,
+     PatternWhen::any,
+     {kP5_32a, 8, 1020},
+     {kP5_32b, 0, 0},
+     {kP5_32p, 0, 0},
+     0,
+     kL5_32,
+     0},  // military
+    {ContextKind::after, PatternWhen::kind, {kP5_33a, 3, 0}, {kP5_33b, 0, 0}, {kP5_33p, 0, 0}, 0, kL5_33, 4},  // worce
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_34a, 5, 0},
+     {kP5_34b, 0, 0},
+     {kP5_34p, 0, 0},
+     0,
+     kL5_34,
+     0},  // tulip
+    {ContextKind::before, PatternWhen::kind, {kP5_35a, 2, 0}, {kP5_35b, 3, 0}, {kP5_35p, 0, 0}, 0, kL5_35, 3},  // ham
+    {ContextKind::dialect,
+     PatternWhen::any,
+     {kP5_36a, 8, 1020},
+     {kP5_36b, 0, 0},
+     {kP5_36p, 0, 0},
+     0,
+     kL5_36,
+     0},  // territory
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_37a, 5, 10},
+     {kP5_37b, 0, 0},
+     {kP5_37p, 0, 0},
+     0,
+     kL5_37,
+     0},  // donate
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_38a, 6, 10},
+     {kP5_38b, 0, 0},
+     {kP5_38p, 0, 0},
+     0,
+     kL5_38,
+     0},  // vibrate
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_39a, 8, 10},
+     {kP5_39b, 0, 0},
+     {kP5_39p, 0, 0},
+     0,
+     kL5_39,
+     0},  // frustrate
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_40a, 8, 1020},
+     {kP5_40b, 0, 0},
+     {kP5_40p, 0, 0},
+     0,
+     kL5_40,
+     0},  // necessary
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_41a, 6, 10},
+     {kP5_41b, 0, 0},
+     {kP5_41p, 0, 0},
+     0,
+     kL5_41,
+     0},  // dictate
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_42a, 9, 1020},
+     {kP5_42b, 0, 0},
+     {kP5_42p, 0, 0},
+     0,
+     kL5_42,
+     0},  // momentary
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_43a, 8, 1020},
+     {kP5_43b, 0, 0},
+     {kP5_43p, 0, 0},
+     0,
+     kL5_43,
+     0},  // ordinary
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_44a, 6, 0},
+     {kP5_44b, 0, 0},
+     {kP5_44p, 0, 0},
+     0,
+     kL5_44,
+     0},  // stupid
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_45a, 4, 0},
+     {kP5_45b, 0, 0},
+     {kP5_45p, 0, 0},
+     0,
+     kL5_45,
+     0},  // tutor
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_46a, 4, 0},
+     {kP5_46b, 0, 0},
+     {kP5_46p, 0, 0},
+     0,
+     kL5_46,
+     0},  // tumor
+    {ContextKind::weak_pattern,
+     PatternWhen::kind,
+     {kP5_47a, 5, 21},
+     {kP5_47b, 0, 1},
+     {kP5_47p, 0, 0},
+     0,
+     kL5_47,
+     0},  // until
+    {ContextKind::adj_pattern,
+     PatternWhen::kind,
+     {kP5_48a, 5, 21},
+     {kP5_48b, 0, 12},
+     {kP5_48p, 0, 0},
+     0,
+     kL5_48,
+     0},  // offshore
+    {ContextKind::prev_word,
+     PatternWhen::kind,
+     {kP5_49a, 4, 0},
+     {kP5_49b, 4, 0},
+     {kP5_49p, 0, 0},
+     0,
+     kL5_49,
+     3},  // lives
+    {ContextKind::ghost,
+     PatternWhen::kind,
+     {kP5_50a, 3, 0},
+     {kP5_50b, 0, 0},
+     {kP5_50p, 2, 0},
+     13,
+     kL5_50,
+     0},  // interview
+    {ContextKind::dialect,
+     PatternWhen::any,
+     {kP5_51a, 9, 1020},
+     {kP5_51b, 0, 0},
+     {kP5_51p, 0, 0},
+     0,
+     kL5_51,
+     0},  // inventory
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_52a, 6, 10},
+     {kP5_52b, 0, 0},
+     {kP5_52p, 0, 0},
+     0,
+     kL5_52,
+     0},  // migrate
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_53a, 5, 10},
+     {kP5_53b, 0, 0},
+     {kP5_53p, 0, 0},
+     0,
+     kL5_53,
+     0},  // rotate
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_54a, 5, 10},
+     {kP5_54b, 0, 0},
+     {kP5_54p, 0, 0},
+     0,
+     kL5_54,
+     0},  // detail
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_55a, 7, 10},
+     {kP5_55b, 0, 0},
+     {kP5_55p, 0, 0},
+     0,
+     kL5_55,
+     0},  // princess
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_56a, 7, 1},
+     {kP5_56b, 0, 0},
+     {kP5_56p, 0, 0},
+     0,
+     kL5_56,
+     0},  // frontier
+    {ContextKind::always,
+     PatternWhen::kind,
+     {kP5_57a, 6, 10},
+     {kP5_57b, 0, 0},
+     {kP5_57p, 0, 0},
+     0,
+     kL5_57,
+     0},  // resource
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_58a, 9, 1020},
+     {kP5_58b, 0, 0},
+     {kP5_58p, 0, 0},
+     0,
+     kL5_58,
+     0},  // mandatory
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_59a, 9, 1020},
+     {kP5_59b, 0, 0},
+     {kP5_59p, 0, 0},
+     0,
+     kL5_59,
+     0},  // monastery
+    {ContextKind::dialect,
+     PatternWhen::written,
+     {kP5_60a, 8, 1020},
+     {kP5_60b, 0, 0},
+     {kP5_60p, 0, 0},
+     0,
+     kL5_60,
+     0},  // cemetery
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_61a, 6, 0},
+     {kP5_61b, 0, 0},
+     {kP5_61p, 0, 0},
+     0,
+     kL5_61,
+     0},  // nuclear
+    {ContextKind::dialect,
+     PatternWhen::kind,
+     {kP5_62a, 9, 0},
+     {kP5_62b, 0, 0},
+     {kP5_62p, 0, 0},
+     0,
+     kL5_62,
+     0},  // voluntary
 };
 constexpr std::uint8_t kP2_1[] = {14};
 constexpr std::uint8_t kP2_2[] = {14, 22, 16, 20};
@@ -1567,16 +1958,11 @@ constexpr FunctionWord kTable2[] = {
 };
 
 constexpr PlainTable kPlainTables[] = {
-    {22, kTable22, static_cast<int>(std::size(kTable22))},
-    {27, kTable27, static_cast<int>(std::size(kTable27))},
-    {13, kTable13, static_cast<int>(std::size(kTable13))},
-    {14, kTable14, static_cast<int>(std::size(kTable14))},
-    {15, kTable15, static_cast<int>(std::size(kTable15))},
-    {16, kTable16, static_cast<int>(std::size(kTable16))},
-    {17, kTable17, static_cast<int>(std::size(kTable17))},
-    {18, kTable18, static_cast<int>(std::size(kTable18))},
-    {11, kTable11, static_cast<int>(std::size(kTable11))},
-    {12, kTable12, static_cast<int>(std::size(kTable12))},
+    {22, kTable22, static_cast<int>(std::size(kTable22))}, {27, kTable27, static_cast<int>(std::size(kTable27))},
+    {13, kTable13, static_cast<int>(std::size(kTable13))}, {14, kTable14, static_cast<int>(std::size(kTable14))},
+    {15, kTable15, static_cast<int>(std::size(kTable15))}, {16, kTable16, static_cast<int>(std::size(kTable16))},
+    {17, kTable17, static_cast<int>(std::size(kTable17))}, {18, kTable18, static_cast<int>(std::size(kTable18))},
+    {11, kTable11, static_cast<int>(std::size(kTable11))}, {12, kTable12, static_cast<int>(std::size(kTable12))},
 };
 
 }  // namespace
@@ -1594,12 +1980,14 @@ const TwoReadings* contextReadings(int number, int* count)
         *count = static_cast<int>(std::size(kTable4));
         return kTable4;
     }
-    if (number == 5) {
-        *count = static_cast<int>(std::size(kTable5));
-        return kTable5;
-    }
     *count = 0;
     return nullptr;
+}
+
+const ContextEntry* contextEntries(int* count)
+{
+    *count = static_cast<int>(std::size(kTable5));
+    return kTable5;
 }
 
 void suffixContextReadings(Reading* a, Reading* b)

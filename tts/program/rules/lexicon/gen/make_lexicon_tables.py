@@ -95,20 +95,94 @@ HETERONYMS = """record present object permit conduct contract convert desert pro
 rebel refuse subject suspect content contest export import increase decrease insult perfect combat compound
 conflict digest extract incline insert invalid address alternate associate estimate graduate moderate separate
 lead live wind wound tear bow close use excuse house abuse polish deliberate duplicate""".split()
-# Table 5: words with a stressed and a weak form; the weak form when the word's stress level is below 0.
-WEAK_FORMS = {"just": ("jh ah s t", "jh ax s t"), "some": ("s ah m", "s ax m"), "than": ("dh ae n", "dh ax n"),
-              "us": ("ah s", "ax s"), "them": ("dh eh m", "dh ax m"), "there": ("dh eh r", "dh er"),
-              "from": ("f r ah m", "f r ax m"), "was": ("w ah z", "w ax z"), "were": ("w er", "w er"),
-              "can": ("k ae n", "k ax n"), "had": ("hh ae d", "hh ax d"), "has": ("hh ae z", "hh ax z"),
-              "does": ("d ah z", "d ax z"), "must": ("m ah s t", "m ax s t"), "shall": ("sh ae l", "sh ax l"),
-              "could": ("k uh d", "k ax d"), "would": ("w uh d", "w ax d"), "should": ("sh uh d", "sh ax d"),
-              "been": ("b ih n", "b ih n"), "your": ("y ao r", "y er"), "her": ("hh er", "er"),
-              "him": ("hh ih m", "ih m"), "his": ("hh ih z", "ih z"), "our": ("aw r", "aa r"),
-              "am": ("ae m", "ax m"), "are": ("aa r", "er"), "at": ("ae t", "ax t"), "for": ("f ao r", "f er"),
-              "of": ("ah v", "ax v"), "to": ("t uw", "t ax"), "and": ("ae n d", "ax n"), "but": ("b ah t", "b ax t"),
-              "as": ("ae z", "ax z"), "or": ("ao r", "er"), "that": ("dh ae t", "dh ax t"), "an": ("ae n", "ax n"),
-              "into": ("ih n t uw", "ih n t ax"), "onto": ("aa n t uw", "aa n t ax"), "upon": ("ax p aa n", "ax p ax n"),
-              "will": ("w ih l", "ax l"), "do": ("d uw", "d ax"), "you": ("y uw", "y ax")}
+# Table 5: words whose phones or stress depend on the dialect, the word's stress level or the letters and
+# words around them, one entry each in entry order. Each is (key, kind, A, B, pattern A, pattern B, extra):
+# A and B are phones ("cmu" for the dictionary's), extra the letter literal a test matches (a word for
+# "prev_word"), or for "built" and "ghost" the fixed start and the inserted phone. Kinds, as lexicon_table_5
+# runs them:
+#   dialect       the English dialect: A; else nothing. Pattern A: B "any" stored in any dialect, "english"
+#                 only for the English dialect, "written" when the write succeeded
+#   always        A in any dialect; pattern A for the English dialect (B "any": in any dialect)
+#   weak_choice   the word's stress level below 0: B with pattern B; else A with pattern A
+#   weak_pattern  A (B "english": only for the English dialect); pattern B when the word's stress level is
+#                 below 0, else pattern A
+#   adj_pattern   A; pattern B when the word is an adjective, else pattern A
+#   after         the letters after the window are the literal: A; else B (none: the rule fails)
+#   before        the letters just before the window are the literal: A; else B
+#   prev_word     a preceding word of the phrase is the literal word: A with pattern A; else B with pattern B
+#   next_vowel    the next word begins with a vowel letter: A; else B
+#   built         the fixed two phones, the inserted phone, then A; pattern A
+#   ghost         the English dialect: the fixed two phones, a flap standing for t, the inserted phone, then A
+EX, S = "eh k", "s"
+TABLE5 = [
+    ("duke", "dialect", "cmu", None, 0, None, None),
+    ("unto", "next_vowel", "ah n t uw", "ah n t ax", 0, 0, None),
+    ("inland", "adj_pattern", "cmu", None, 21, 12, None),
+    ("student", "dialect", "cmu", None, 0, None, None),
+    ("news", "dialect", "cmu", None, 0, None, None),
+    ("wich", "before", "ih ch", "w ih ch", 0, 0, "nor"),
+    ("assume", "dialect", "cmu", None, 0, None, None),
+    ("read", "prev_word", "r eh d", "r iy d", 0, 0, "has"),
+    ("excellent", "built", "ax l ax n t", None, 100, None, (EX, S)),
+    ("exercise", "built", "er s ay z", None, 102, None, (EX, S)),
+    ("exodus", "built", "ax d ax s", None, 100, None, (EX, S)),
+    ("expert", "built", "p er t", None, 10, None, (EX, S)),
+    ("exquisite", "built", "k w ax z ax t", None, 100, None, (EX, S)),
+    ("excavate", "built", "k ax v ey t", None, 102, None, (EX, S)),
+    ("execute", "built", "ax k y uw t", None, 102, None, (EX, S)),
+    ("expedite", "built", "p ih d ay t", None, 102, None, (EX, S)),
+    ("extricate", "built", "t r ax k ey t", None, 102, None, (EX, S)),
+    ("expletive", "built", "p l ax t ih v", None, 100, None, (EX, S)),
+    ("exorcise", "built", "ao r s ay z", None, 102, None, (EX, S)),
+    ("expiate", "built", "p iy ey t", None, 102, None, (EX, S)),
+    ("cigarette", "always", "cmu", None, 102, None, None),
+    ("secretary", "dialect", "cmu", "any", 1020, None, None),
+    ("toward", "weak_pattern", "cmu", None, 21, 1, None),
+    ("just", "weak_choice", "jh ah s t", "jh ax s t", 0, 0, None),
+    ("dictionary", "dialect", "cmu", "any", 1020, None, None),
+    ("such", "weak_choice", "s ah ch", "s ax ch", 0, 0, None),
+    ("bath", "after", "b ey dh", "b ae th", 0, 0, "e"),
+    ("cloth", "after", "k l ow dh", "k l ao th", 0, 0, "es"),
+    ("tube", "dialect", "cmu", None, 0, None, None),
+    ("towards", "weak_pattern", "cmu", None, 21, 1, None),
+    ("amongst", "weak_pattern", "cmu", "english", 21, 1, None),
+    ("military", "dialect", "cmu", "any", 1020, None, None),
+    ("worce", "after", "w uh s", None, 0, 0, "ster"),
+    ("tulip", "dialect", "cmu", None, 0, None, None),
+    ("ham", "before", "ax m", "hh ae m", 0, 0, "ing"),
+    ("territory", "dialect", "cmu", "any", 1020, None, None),
+    ("donate", "always", "cmu", None, 10, None, None),
+    ("vibrate", "always", "cmu", None, 10, None, None),
+    ("frustrate", "always", "cmu", None, 10, None, None),
+    ("necessary", "dialect", "cmu", "written", 1020, None, None),
+    ("dictate", "always", "d ih k t ey t", None, 10, None, None),
+    ("momentary", "dialect", "cmu", "written", 1020, None, None),
+    ("ordinary", "dialect", "cmu", "written", 1020, None, None),
+    ("stupid", "dialect", "cmu", None, 0, None, None),
+    ("tutor", "dialect", "cmu", None, 0, None, None),
+    ("tumor", "dialect", "cmu", None, 0, None, None),
+    ("until", "weak_pattern", "cmu", None, 21, 1, None),
+    ("offshore", "adj_pattern", "cmu", None, 21, 12, None),
+    ("lives", "prev_word", "l ay v z", "l ih v z", 0, 0, "the"),
+    ("interview", "ghost", "v y uw", None, 0, None, ("ih n", "er")),
+    ("inventory", "dialect", "cmu", "any", 1020, None, None),
+    ("migrate", "always", "cmu", None, 10, None, None),
+    ("rotate", "always", "cmu", None, 10, None, None),
+    ("detail", "always", "d iy t ey l", None, 10, None, None),
+    ("princess", "always", "cmu", None, 10, None, None),
+    ("frontier", "always", "cmu", None, 1, None, None),
+    ("resource", "always", "cmu", None, 10, None, None),
+    ("mandatory", "dialect", "cmu", "written", 1020, None, None),
+    ("monastery", "dialect", "cmu", "written", 1020, None, None),
+    ("cemetery", "dialect", "cmu", "written", 1020, None, None),
+    ("nuclear", "dialect", "cmu", None, 0, None, None),
+    ("voluntary", "dialect", "cmu", None, 0, None, None),
+]
+WHEN5 = {None: 0, "any": 1, "english": 2, "written": 3}
+WHEN_NAMES = ["kind", "any", "english", "written"]
+LETTERS = {"a": 1, "e": 2, "i": 3, "o": 4, "u": 5, "b": 11, "c": 12, "d": 13, "f": 14, "g": 15, "h": 16, "j": 17,
+           "k": 18, "l": 19, "m": 20, "n": 21, "p": 22, "q": 23, "r": 24, "s": 25, "t": 26, "v": 27, "w": 28, "x": 29,
+           "y": 30, "z": 31}
 
 
 # Table 2: function words and their contracted forms: (word, category, subcat, contrac, number, stress level
@@ -329,18 +403,33 @@ def main():
     write_table(4, "heteronyms", "words read by their use: the noun or adjective reading, or the verb reading "
                 "(lexicon_table_4)", rows)
     cpp.append("constexpr TwoReadings kTable4[] = {\n%s\n};" % "\n".join(alts))
-    # Table 5: strong and weak forms.
+    # Table 5: readings by dialect, stress level and context.
     rows, alts = [], []
-    for w in sorted(WEAK_FORMS)[:62]:
-        strong, weak = ([x for x in f.split()] for f in WEAK_FORMS[w])
-        i = len(rows) + 1
-        ca = [PHONES[p] for p in strong]
-        cb = [PHONES[p] for p in weak]
-        rows.append((w, i, "stressed %s | weak %s" % (names(ca), names(cb))))
-        cpp.append("constexpr std::uint8_t kP5_%da[] = %s, kP5_%db[] = %s;" % (i, cpp_phones(ca), i, cpp_phones(cb)))
-        alts.append("    {{kP5_%da, %d, 0}, {kP5_%db, %d, 0}},  // %s" % (i, len(ca), i, len(cb), w))
-    write_table(5, "weak_forms", "words with a stressed and a weak form (lexicon_table_5)", rows)
-    cpp.append("constexpr TwoReadings kTable5[] = {\n%s\n};" % "\n".join(alts))
+    for i, (w, kind, a, b, pa, pb, extra) in enumerate(TABLE5, 1):
+        def codes_of(f):
+            if f == "cmu":
+                return phones_of(pick(entries, w))
+            return [PHONES[p] for p in f.split()] if f else []
+        ca = codes_of(a)
+        cb = codes_of(b) if b not in (None, "any", "english", "written") else []
+        fixed, inserted, lit = [], 0, []
+        if kind in ("built", "ghost"):
+            fixed, inserted = [PHONES[p] for p in extra[0].split()], PHONES[extra[1]]
+        elif extra:
+            lit = [LETTERS[c] for c in extra]
+        when = WHEN5[b] if kind in ("dialect", "always", "weak_pattern") else 0
+        desc = names(fixed) + (" +%s " % NAMES[inserted] if inserted else "") + names(ca)
+        if cb:
+            desc += " | " + names(cb)
+        rows.append((w, i, "%s %s%s" % (kind, desc, " (%s)" % extra if lit else "")))
+        cpp.append("constexpr std::uint8_t kP5_%da[] = %s, kP5_%db[] = %s, kP5_%dp[] = %s, kL5_%d[] = %s;" %
+                   (i, cpp_phones(ca), i, cpp_phones(cb or [0]), i, cpp_phones(fixed or [0]), i,
+                    cpp_phones(lit or [0])))
+        alts.append("    {ContextKind::%s, PatternWhen::%s, {kP5_%da, %d, %d}, {kP5_%db, %d, %d}, {kP5_%dp, %d, 0}, %d, kL5_%d, %d},  // %s" %
+                    (kind, WHEN_NAMES[when], i, len(ca), pa, i, len(cb), pb or 0, i, len(fixed), inserted, i, len(lit), w))
+    assert len(rows) == 62, len(rows)
+    write_table(5, "context_words", "words read by dialect, stress level and context (lexicon_table_5)", rows)
+    cpp.append("constexpr ContextEntry kTable5[] = {\n%s\n};" % "\n".join(alts))
     # Table 2: function words.
     rows, alts = [], []
     for w, cat, sub, con, num, level, ph in sorted(FUNCTION_WORDS)[:211]:
@@ -367,9 +456,9 @@ def main():
                 "        if (t.number == number) return &t;\n    return nullptr;\n}\n\n")
         f.write("const TwoReadings* contextReadings(int number, int* count)\n{\n"
                 "    if (number == 4) {\n        *count = static_cast<int>(std::size(kTable4));\n"
-                "        return kTable4;\n    }\n    if (number == 5) {\n"
-                "        *count = static_cast<int>(std::size(kTable5));\n        return kTable5;\n    }\n"
-                "    *count = 0;\n    return nullptr;\n}\n\n"
+                "        return kTable4;\n    }\n    *count = 0;\n    return nullptr;\n}\n\n"
+                "const ContextEntry* contextEntries(int* count)\n{\n"
+                "    *count = static_cast<int>(std::size(kTable5));\n    return kTable5;\n}\n\n"
                 "void suffixContextReadings(Reading* a, Reading* b)\n{\n"
                 "    *a = Reading{kSuffixContextA, 3, 0};\n    *b = Reading{kSuffixContextB, 3, 0};\n}\n\n"
                 "const FunctionWord* functionWords(int* count)\n{\n"

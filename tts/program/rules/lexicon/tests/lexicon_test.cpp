@@ -342,23 +342,100 @@ TEST_F(Lexicon, HeteronymsByTheirUse)
     EXPECT_EQ(phones(), "");
 }
 
-TEST_F(Lexicon, WeakFormsByTheWordsStressLevel)
+TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
 {
+    constexpr std::int16_t kNoLevel = 99;
     struct Case {
-        std::int16_t level;
+        const char* text;
+        int word;  // the word looked up
+        int from, to;  // its letters looked up (to 0: up to the word's end)
+        bool english;
+        std::int16_t level;  // the word's stress level, or kNoLevel to leave it
+        const char* category;  // the word's category, or ""
+        int result;
         const char* phones;
+        std::int32_t pattern;
     };
-    const Case cases[] = {{-1, "f r x m"}, {0, "f r A m"}, {1, "f r A m"}};  // 0 is not below 0
+    const Case cases[] = {
+        // Dialect-bound writes: nothing in another dialect, a pattern kept in any dialect or only when written.
+        {"duke", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "d u k", 0},
+        {"duke", 0, 0, 0, false, kNoLevel, "", kRuleSuccess, "", 0},
+        {"secretary", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "s E k r x t E r i", 1020},
+        {"secretary", 0, 0, 0, false, kNoLevel, "", kRuleSuccess, "", 1020},
+        {"necessary", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "n E s x s E r i", 1020},
+        {"necessary", 0, 0, 0, false, kNoLevel, "", kRuleSuccess, "", 0},
+        // Always written; the pattern for the English dialect only.
+        {"donate", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "d o n e t", 10},
+        {"donate", 0, 0, 0, false, kNoLevel, "", kRuleSuccess, "d o n e t", 0},
+        // The word's stress level: below 0 is weak, 0 is not.
+        {"just", 0, 0, 0, true, -1, "", kRuleSuccess, "J x s t", 0},
+        {"just", 0, 0, 0, true, 0, "", kRuleSuccess, "J A s t", 0},
+        {"until", 0, 0, 0, true, -2, "", kRuleSuccess, "x n t I l", 1},
+        {"until", 0, 0, 0, true, 0, "", kRuleSuccess, "x n t I l", 21},
+        {"amongst", 0, 0, 0, false, -1, "", kRuleSuccess, "", 1},
+        // A window that starts inside the word cannot read the word's level: the strong form.
+        {"unjust", 0, 2, 0, true, -1, "", kRuleSuccess, "J A s t", 0},
+        {"justly", 0, 0, 4, true, -1, "", kRuleSuccess, "J x s t", 0},
+        // The word's category.
+        {"inland", 0, 0, 0, true, kNoLevel, "adj", kRuleSuccess, "I n l @ n d", 12},
+        {"inland", 0, 0, 0, true, kNoLevel, "adv", kRuleSuccess, "I n l @ n d", 21},
+        // The words around it.
+        {"he has read it", 2, 0, 0, true, kNoLevel, "", kRuleSuccess, "r E d", 0},
+        {"they read it", 1, 0, 0, true, kNoLevel, "", kRuleSuccess, "r i d", 0},
+        {"unto us", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t u", 0},
+        {"unto them", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t x", 0},
+        {"unto", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t x", 0},
+        // The letters around the window.
+        {"bathe", 0, 0, 4, true, kNoLevel, "", kRuleSuccess, "b e D", 0},
+        {"bath", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "b @ T", 0},
+        {"clothes", 0, 0, 5, true, kNoLevel, "", kRuleSuccess, "k l o D", 0},
+        {"worcester", 0, 0, 5, true, kNoLevel, "", kRuleSuccess, "w U s", 0},
+        {"worce", 0, 0, 0, true, kNoLevel, "", kRuleFailed, "", 0},
+        {"norwich", 0, 3, 0, true, kNoLevel, "", kRuleSuccess, "I C", 0},
+        {"sandwich", 0, 4, 0, true, kNoLevel, "", kRuleSuccess, "w I C", 0},
+        {"nottingham", 0, 7, 0, true, kNoLevel, "", kRuleSuccess, "x m", 0},
+        {"ham", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "h @ m", 0},
+        // Built readings: a fixed start, an inserted phone, the rest.
+        {"excellent", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "E k s x l x n t", 100},
+        {"interview", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "I n F R v y u", 0},
+        {"interview", 0, 0, 0, false, kNoLevel, "", kRuleSuccess, "", 0},
+        // Not a key.
+        {"table", 0, 0, 0, true, kNoLevel, "", kRuleFailed, "", 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(std::string(c.text) + (c.english ? " (English)" : " (other dialect)"));
         TearDown();
         SetUp();
-        auto w = sentence("from")[0];
-        pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, c.level);
+        auto words = sentence(c.text);
+        const Span& w = words[static_cast<std::size_t>(c.word)];
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* a = c.from ? pron::before(letters[static_cast<std::size_t>(c.from)]) : w.first;
+        SyncMark* b = c.to ? pron::after(letters[static_cast<std::size_t>(c.to - 1)]) : w.second;
+        if (c.level != kNoLevel)
+            pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, c.level);
+        if (*c.category) setWordField(w, "category", c.category);
+        shortValue(state, sv::dialect) = c.english ? shortValue(state, sv::dialect_english) : 1;
         shortValue(state, lsv::lookup_only) = 0;
-        ASSERT_EQ(lexicon_table_5(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
-        EXPECT_EQ(phones(), c.phones);
+        longValue(state, kStressPattern) = 0;
+        ASSERT_EQ(lexicon_table_5(state, pointer(50, a), pointer(51, b)), c.result);
+        EXPECT_EQ(phones(a, b), c.phones);
+        EXPECT_EQ(longValue(state, kStressPattern), c.pattern);
     }
+    // The flap of the built reading keeps the t it stands for.
+    auto w = sentence("interview")[0];
+    shortValue(state, sv::dialect) = shortValue(state, sv::dialect_english);
+    ASSERT_EQ(lexicon_table_5(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    auto written = tokens(kPhone, w.first, w.second);
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_EQ(pron::fieldOf(kPhone, written[2], field::phone::diaph_ghost), 1);
+    EXPECT_EQ(pron::fieldOf(kPhone, written[1], field::phone::diaph_ghost), 0);
+    // In the word-class pass the table only reports the hit.
+    TearDown();
+    SetUp();
+    auto v = sentence("duke")[0];
+    shortValue(state, lsv::lookup_only) = 1;
+    EXPECT_EQ(lexicon_table_5(state, pointer(50, v.first), pointer(51, v.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "");
 }
 
 TEST_F(Lexicon, MonosyllablesWithNegativeStressInsideAPhraseAndAtItsEnd)

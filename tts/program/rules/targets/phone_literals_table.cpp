@@ -2,9 +2,9 @@
 // (phones.txt) whose features fit every rule that tests it: the English vowel literals by the formant targets
 // their rules give (standard General American vowel formants, as in the classic Peterson-Barney and
 // Hillenbrand measurements: en_phone_01 270/2190/2800 is /i/, en_phone_05 750/1650/2410 is /ae/, en_phone_13
-// 700/1050 is /a/ ...), the consonant literals by the order of the English segment-duration rules (stops p t k
-// b d g and the flap, then the fricatives, nasals, affricates, glides and liquids) checked against the
-// transition rules that name them; the Mandarin literals by their formant targets and the syllables their
+// 700/1050 is /a/ ...), the consonant literals by the place, manner and voicing their segment-target rules
+// give them (the F2 base of their formant sub-rule, voicing and frication levels, nasal pole and zero),
+// checked against the duration and transition rules that name them; the Mandarin literals by their formant targets and the syllables their
 // contexts spell (zh_phone_02 270/2400/2900 is /i/, zh_phone_33 + zh_phone_18 .. are the nasal and stop
 // initials). A literal left "" has no phone of its own in the inventory and matches nothing.
 #include <cstring>
@@ -48,15 +48,15 @@ const char* const kEnNames[] = {
     "g",  // 27
     "F",  // 28 the flap
     "f",  // 29
-    "T",  // 30 /θ/
-    "D",  // 31 /ð/
-    "z",  // 32
+    "v",  // 30 (labial F2 1000, voiced: AV 30 and a voicing target time; "of the" v ð)
+    "T",  // 31 /θ/ (dental F2 1450, voiceless)
+    "D",  // 32 /ð/ (dental F2 1450, voiced)
     "s",  // 33
-    "S",  // 34 /ʃ/
-    "h",  // 35
-    "v",  // 36
-    "C",  // 37 /tʃ/
-    "J",  // 38 /dʒ/
+    "z",  // 34 (alveolar F2 1500, voiced)
+    "S",  // 35 /ʃ/ (palatal F2 1700; after t it is the release of /tʃ/)
+    "Z",  // 36 /ʒ/ (palatal F2 1700, voiced; after d the release of /dʒ/)
+    "G",  // 37 /ŋ/ (velar F2 1650, a nasal pole and zero; before velar stops)
+    "H",  // 38 /ʔ/ (open quotient a third of the voice's; stands for t before alveolars)
     "Z",  // 39 /ʒ/
     "c",  // 40 /ɔ/
 };

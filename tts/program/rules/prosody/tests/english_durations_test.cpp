@@ -452,8 +452,8 @@ TEST_F(EnSegment, Fricatives)
 {
     const SegmentCase cases[] = {
         {"f before the pause", {{"a", -1}, {"f", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 150, 0},
-        {"th weak before the pause", {{"a", -1}, {"T", -1}, {"#", -1}}, 1, {}, 1, 1, 1, false, 0, 100, 0},
-        {"th before the pause", {{"a", -1}, {"T", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 150, 0},
+        {"v weak before the pause", {{"a", -1}, {"v", -1}, {"#", -1}}, 1, {}, 1, 1, 1, false, 0, 100, 0},
+        {"v before the pause", {{"a", -1}, {"v", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 150, 0},
         {"s before the pause after a voiceless stop",
          {{"a", -1}, {"t", -1}, {"s", -1}, {"#", -1}},
          2,
@@ -468,14 +468,14 @@ TEST_F(EnSegment, Fricatives)
         {"s before the pause after a vowel", {{"a", -1}, {"s", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 180, 0},
         {"stressed s before a fricative", {{"a", -1}, {"s", -1}, {"f", -1}}, 1, {}, 1, 1, 0, false, 0, 90, 0},
         {"unstressed s after a vowel", {{"a", -1}, {"s", -1}, {"a", -1}}, 1, {}, 1, 0, 0, false, 0, 100, 0},
-        {"sh at a word start", {{"a", -1}, {"S", -1}, {"a", -1}}, 1, {1}, 0, 1, 0, false, 0, 130, 0},
-        {"h after a fricative", {{"s", -1}, {"h", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 99, 0},
-        {"h after a fricative in a weak word", {{"s", -1}, {"h", -1}, {"a", -1}}, 1, {}, -1, 1, 0, false, 0, 52, 0},
-        {"v after d", {{"d", -1}, {"v", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 50, 0},
-        {"voiced th in a weak word", {{"a", -1}, {"D", -1}, {"a", -1}}, 1, {}, -1, 1, 0, false, 0, 70, 10},
-        {"voiced th before s", {{"n", -1}, {"D", -1}, {"s", -1}}, 1, {}, 1, 1, 0, false, 0, 35, 20},
-        {"z first after the phrase lead", {{"z", -1}, {"a", -1}}, 0, {}, 1, 1, 0, true, 0, 15, 0},
-        {"z before the pause", {{"a", -1}, {"z", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 120, 0},
+        {"z at a word start", {{"a", -1}, {"z", -1}, {"a", -1}}, 1, {1}, 0, 1, 0, false, 0, 130, 0},
+        {"sh after a fricative", {{"s", -1}, {"S", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 99, 0},
+        {"sh after a fricative in a weak word", {{"s", -1}, {"S", -1}, {"a", -1}}, 1, {}, -1, 1, 0, false, 0, 52, 0},
+        {"zh after d", {{"d", -1}, {"Z", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 50, 0},
+        {"th in a weak word", {{"a", -1}, {"T", -1}, {"a", -1}}, 1, {}, -1, 1, 0, false, 0, 70, 10},
+        {"th before s", {{"n", -1}, {"T", -1}, {"s", -1}}, 1, {}, 1, 1, 0, false, 0, 35, 20},
+        {"dh first after the phrase lead", {{"D", -1}, {"a", -1}}, 0, {}, 1, 1, 0, true, 0, 15, 0},
+        {"dh before the pause", {{"a", -1}, {"D", -1}, {"#", -1}}, 1, {}, 1, 1, 0, false, 0, 120, 0},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,10 +511,10 @@ TEST_F(EnSegment, NasalsAffricatesGlidesAndLiquids)
          1,
          80,
          0},
-        {"ch before a velar stop", {{"a", -1}, {"C", -1}, {"k", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 50, 0},
-        {"j in a stressed word", {{"a", -1}, {"J", -1}, {"a", -1}}, 1, {}, 0, 1, 0, false, 0, 90, 0},
-        {"j ending a weak word before a glide",
-         {{"a", -1}, {"J", -1}, {"w", -1}, {"a", -1}},
+        {"ng before a velar stop", {{"a", -1}, {"G", -1}, {"k", -1}, {"a", -1}}, 1, {}, 1, 1, 0, false, 0, 50, 0},
+        {"glottal stop in a stressed word", {{"a", -1}, {"H", -1}, {"a", -1}}, 1, {}, 0, 1, 0, false, 0, 90, 0},
+        {"glottal stop ending a weak word before a glide",
+         {{"a", -1}, {"H", -1}, {"w", -1}, {"a", -1}},
          1,
          {2},
          -1,
@@ -542,7 +542,7 @@ TEST_F(EnDuration, OnsetAndCodaPassesAppendTheirTokens)
 {
     // s at the word start, then a phone no literal names (it keeps the s's value), then the vowel, then an
     // empty coda.
-    layWord({{"s", -1}, {"G", -1}, {"a", -1}});
+    layWord({{"s", -1}, {"C", -1}, {"a", -1}});
     setPointer(tpv::phrase_lead_mark, begin());
     nucleus(2, 3);
     segment_durations_english(state, pvar(state, tpv::syllable_start), pvar(state, tpv::nucleus_start));
@@ -550,8 +550,8 @@ TEST_F(EnDuration, OnsetAndCodaPassesAppendTheirTokens)
     EXPECT_EQ(ms(1, 2), 110);
     segment_durations_english(state, pvar(state, tpv::nucleus_end), pvar(state, tpv::syllable_end));
     EXPECT_EQ(dump(kMs), "| 110 | 110 | |");
-    // 1 ms of j is raised to the 3 ms minimum.
-    layWord({{"a", -1}, {"J", -1}, {"w", -1}, {"a", -1}}, {2}, {2});
+    // 1 ms of the glottal stop is raised to the 3 ms minimum.
+    layWord({{"a", -1}, {"H", -1}, {"w", -1}, {"a", -1}}, {2}, {2});
     sv(tsv::word_stress_level) = -1;
     nucleus(0, 1);
     TypedValue to{kTypePointer, 0, {}};

@@ -20,11 +20,12 @@ protected:
         acoustic_value_setup(state);
         voice_source_defaults(state);
     }
-    // English with its source-shape rule still pending: the frame's writing with the steps a test sets.
-    void englishPending()
+    // English of another dialect, for which the source-shape dispatch runs no rule: the frame's writing
+    // with the steps a test sets.
+    void englishWithoutShapeRule()
     {
         sv(tsv::language) = sv(tsv::language_english);
-        sv(tsv::dialect) = sv(tsv::dialect_english);
+        sv(tsv::dialect) = sv(tsv::dialect_mandarin);
     }
     // The phone of piece k is the current phone; times from the Ms stream; the target variables reset.
     void current(int k)
@@ -280,11 +281,11 @@ TEST_F(SourceTracks, NucleusAvContour)
     sv(tsv::syllable_part) = part_nucleus;
     sv(tsv::av_step_a) = 0;  // no source-shape rule
     sv(tsv::av_step_b) = 0;
-    englishPending();
+    englishWithoutShapeRule();
     resetTracks();
     sv(tsv::av_step_a) = 48;
     sv(tsv::av_step_b) = 40;
-    // av_step_a is not 0: the English source-shape rule is pending and fails; the values stand.
+    // av_step_a is not 0, but no source-shape rule runs for the dialect; the values stand.
     source_shape_targets(state);
     EXPECT_EQ(track(ch_av), "48@51 40@200");
     EXPECT_EQ(track(ch_tl), std::to_string(sv(tsv::tl_base)) + "@51 " + std::to_string(sv(tsv::tl_base)) + "@200");
@@ -312,7 +313,7 @@ TEST_F(SourceTracks, ThirdAvPointAfterAnUnaspiratedStopKeepsTimeOrder)
     sv(tsv::av_step_b) = 40;
     sv(tsv::av_step_c) = 0;
     sv(tsv::dropped_track_events) = 0;
-    englishPending();
+    englishWithoutShapeRule();
     source_shape_targets(state);
     EXPECT_EQ(track(ch_av), "48@51 40@80 40@200");
     EXPECT_EQ(sv(tsv::dropped_track_events), 0);

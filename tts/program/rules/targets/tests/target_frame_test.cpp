@@ -168,7 +168,8 @@ TEST_F(TargetFrame, ForeignSyllableRunsEnglishAndEndsMandarin)
     layWord();
     sv(tsv::foreign_word) = 1;
     acoustic_targets(state);
-    // The English rules are pending: no formant target is written, yet the language is Mandarin again.
+    // The English rules run; the Mandarin phones match none of their literals, so no formant target is
+    // written, and the language is Mandarin again.
     EXPECT_EQ(track(ch_f1), "");
     EXPECT_EQ(sv(tsv::language), sv(tsv::language_mandarin));
     EXPECT_EQ(sv(tsv::dialect), sv(tsv::dialect_mandarin));

@@ -113,7 +113,15 @@ bool wordctx_parallel_pair(WordCtx& c);
 bool wordctx_prep_stress(WordCtx& c);
 
 // The stressed chain.
+bool wordctx_stressed_head(WordCtx& c);
+bool wordctx_refl_stress(WordCtx& c);
 bool wordctx_only_num(WordCtx& c);
+bool wordctx_english_group_b(WordCtx& c);
+// Word k becomes an adjective with stress 0 when its subcat is one (false otherwise).
+bool wordctx_one_adj_at(WordCtx& c, int k);
+// Stress 0 on the current word and stress 1 on the auxiliary at or before word x (a does-form, or a be-form
+// after a wh word or a subject); the index of the auxiliary.
+int wordctx_aux_stress(WordCtx& c, int x);
 bool wordctx_later_word_pair(WordCtx& c);
 bool wordctx_before_capital(WordCtx& c);
 bool wordctx_after_so(WordCtx& c);

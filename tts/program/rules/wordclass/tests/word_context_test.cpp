@@ -112,6 +112,14 @@ TEST_F(WordContext, StressedChain)
          ".",
          "-1 1 -2 0"},
         {"each other", "love each other", {"verb - 1", "quant - 1", "other - 1"}, ".", "1 0 0"},
+        {"a numbered noun before its number", "page five", {"noun - 1", "Num num 1"}, ".", "0 1"},
+        {"a reflexive pronoun after its verb",
+         "he hurt himself",
+         {"pro subj -1", "verb - 1", "pro refl 1"},
+         ".",
+         "-1 1 -1"},
+        {"a reflexive pronoun for emphasis", "he himself", {"pro subj -1", "pro refl 1"}, ".", "-1 1"},
+        {"one after a demonstrative at the end", "this one", {"dem non -1", "pro one 1"}, ".", "-1 0"},
         {"only before a stressed number", "only two books", {"adv only 1", "Num num 1", "noun - 1"}, ".", "0 1 1"},
     };
     runCases(*this, cases, std::size(cases));

@@ -1,0 +1,136 @@
+// The first rules of the word-context module's stressed chain: function words before a stressed number
+// (page five, from two to five), reflexive pronouns after their verb (he hurt himself), and the readings of
+// one and its plural after a determiner (the red one, this one), with the auxiliary before them.
+#include "../../frame/rule_authoring.h"
+#include "word_context.h"
+
+using namespace tts::program;
+using namespace tts::program::wordclass;
+
+namespace {
+
+namespace wl {
+enum : int { numbered_nouns = 237, range_openers = 238, reflexive_verbs = 333, reflexive_verb_stems = 334 };
+}
+
+// wordctx_stressed_head: the words before the second number of a range ("from two to five", "two or
+// three"); a listed noun keeps the walk on itself when it is one of these.
+constexpr const char* kRangeLinks[] = {"to", "about", "than", "or", "till"};
+constexpr const char* kKeptNouns[] = {"act", "apollo"};
+// wordctx_refl_stress.
+constexpr const char* kByOf[] = {"by", "of"};  // and by himself, or of itself
+constexpr const char* kToLit = "to";  // to himself
+constexpr const char* kAgain = "too";  // himself too
+constexpr const char* kAfterRefl[] = {"as", "is", "and", "was", "really", "alone"};
+constexpr const char* kNotBeforeRefl[] = {"all", "by"};
+// wordctx_english_group_c / one: "one" and "ones" as nouns.
+constexpr const char* kOne = "one";
+constexpr const char* kOnesS = "s";
+
+}  // namespace
+
+namespace tts::program::wordclass {
+
+bool wordctx_stressed_head(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), p2 = c.p(2);
+    TypedValue a = pointerArg(c.start(w)), b = pointerArg(c.end(w));
+    if (wordclass_number_word_test(c.s, &a, &b) != kRuleSuccess) return false;
+    if (c.inList(p1, wl::numbered_nouns)) {
+        c.set(p1, 0);
+        if (!c.spelled(p1, {kKeptNouns[0], kKeptNouns[1]})) c.resumeAt(p1);
+        return true;
+    }
+    bool link = false;
+    for (const char* l : kRangeLinks) link = link || c.spelled(p1, {l});
+    if (!link) return false;
+    if (c.inList(p2, wl::range_openers)) {
+        c.set(p2, 0);
+        c.resumeAt(p2);
+    } else {
+        // "two to five": the walk goes on before the first number, which gets its own pass.
+        c.resumeAt(p1);
+    }
+    return true;
+}
+
+bool wordctx_refl_stress(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), p2 = c.p(2), n1 = c.nx(1);
+    if (!c.sub(w, {"refl"})) return false;
+    if (p1 < 0) return true;
+    if (c.spelled(p1, {kByOf[0], kByOf[1]}) && c.sub(p2, {"coord"}) && c.final(w)) {
+        c.resumeAt(p2);
+        return true;
+    }
+    const bool verb = c.stemInList(p1, wl::reflexive_verbs) ||
+        (c.cat(p1, {"verb"}) && c.stemInList(p1, wl::reflexive_verb_stems)) ||
+        (c.spelled(p1, {kToLit}) && c.has(n1) && c.has(c.after(n1)));
+    if (verb && !c.spelled(n1, {kAgain})) {
+        c.set(w, -1);
+        c.resumeAt(p1);
+        return true;
+    }
+    bool after = false;
+    for (const char* form : kAfterRefl) after = after || c.spelled(n1, {form});
+    if (!c.spelled(p1, {kNotBeforeRefl[0], kNotBeforeRefl[1]}) && !c.cat(p1, {"pro", "dem", "pro2"}) && after) {
+        c.set(w, -1);
+        c.resumeAt(p1);
+    }
+    return true;
+}
+
+bool wordctx_one_adj_at(WordCtx& c, int k)
+{
+    if (!c.sub(k, {"one"})) return false;
+    c.setField(k, field::word::category, "adj");
+    c.set(k, 0);
+    return true;
+}
+
+int wordctx_aux_stress(WordCtx& c, int x)
+{
+    c.set(c.i, 0);
+    const int before = c.before(x);
+    if (c.cat(x, {"aux"}) && c.sub(x, {"does"}) && !c.contr(x, {"negat"})) {
+        c.set(x, 1);
+    } else {
+        const int aux = c.cat(x, {"pro"}) ? before : x;
+        if (c.cat(aux, {"aux"}) && c.sub(aux, {"be"}) && !c.contr(aux, {"negat"}) &&
+            (c.cat(c.before(aux), {"wh"}) || c.sub(c.before(aux), {"subj", "subj_obj"}))) {
+            x = aux;
+            c.set(x, 1);
+        }
+    }
+    wordctx_one_adj_at(c, c.after(x));
+    return x;
+}
+
+bool wordctx_english_group_b(WordCtx& c)
+{
+    // Statement 3 of the group: "one" or "ones" as a noun after a some-, one- or demonstrative word.
+    const int w = c.i, p1 = c.p(1), p2 = c.p(2), n1 = c.nx(1);
+    const std::string ones = std::string(kOne) + kOnesS;
+    if (!c.spelled(w, {kOne, ones.c_str()}) ||
+        !(c.sub(p1, {"some", "one"}) || (c.cat(p1, {"dem"}) && c.sub(p1, {"non"}))))
+        return false;
+    c.setField(w, field::word::category, "noun");
+    wordctx_one_adj_at(c, p1);
+    if (c.sub(p1, {"one"}) && c.cat(p2, {"prep"})) {
+        c.resumeAt(p2);
+        return true;
+    }
+    if (!c.cat(p2, {"prep"}) &&
+        (c.final(w) || c.cat(n1, {"adv", "conj", "prep", "wh"}) || c.sub(n1, {"that", "ing"}))) {
+        wordctx_aux_stress(c, p2);
+        if (!c.cat(p1, {"dem"})) c.set(p1, 0);
+        if (!c.cat(p2, {"there", "undef"})) c.resumeAt(p2);
+        return true;
+    }
+    c.set(w, 0);
+    c.resumeAt(p1);
+    if (c.initial(p1) || c.cat(p2, {"conj"}) || c.sub(p2, {"tim", "that"})) c.set(p1, 1);
+    return true;
+}
+
+}  // namespace tts::program::wordclass

@@ -221,7 +221,7 @@ TEST_F(WordProcedures, SyllableCounterMixesPhonesAndLetters)
 namespace pron_test {
 namespace {
 
-// The last phone fixes of an English word: split diphthongs and vowels before r.
+// The last phone fixes of an English word: split diphthongs and affricates, vowels before r.
 TEST_F(WordProcedures, PhoneFixesSplitDiphthongsAndAdjustVowelsBeforeR)
 {
     struct Case {
@@ -243,6 +243,8 @@ TEST_F(WordProcedures, PhoneFixesSplitDiphthongsAndAdjustVowelsBeforeR)
         {"o ending its word stays before the next word's r", "go red", "g o", true, "g o"},
         {"a ending its morph stays before r", "spar", "s p a|r", true, "s p a r"},
         {"a diphthong splits in any dialect", "boy", "b O", false, "b a y+g"},
+        {"ch: a closure and its release", "church", "C R C", true, "t S R t S"},
+        {"j: a closure and its release, in any dialect", "edge", "E J", false, "E d Z"},
         {"vowels before r change in the English dialect only", "more", "m c r", false, "m c r"},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "../../frame/rule_authoring.h"
 #include "input_rules.h"
+#include "word_context_late.h"
 
 using namespace tts::runtime;
 using namespace tts::program;
@@ -177,9 +178,28 @@ const WordCtxRule kUnstressedChain[] = {
     wordctx_pronoun_context,  // 12
     wordctx_there_context,  // 13
     wordctx_coordination_context,  // 14
+    wordctx_pro2_context,  // 15
+    wordctx_so_too_context,  // 16
+    wordctx_have_context,  // 17
+    wordctx_demonstrative_context,  // 18
+    wordctx_modal_before_prep,  // 19
+    wordctx_final_auxiliary,  // 20
     wordctx_subject_auxiliary,  // 21
+    wordctx_after_like,  // 22
+    wordctx_final_after_literal,  // 23
+    wordctx_comma_phrase_auxiliary,  // 24
     wordctx_auxiliary_context,  // 25
+    wordctx_final_have,  // 26
+    wordctx_be_have_stress,  // 27
+    wordctx_initial_auxiliary,  // 28
+    wordctx_phrase_final_be,  // 29
+    wordctx_wh_auxiliary,  // 30
+    wordctx_final_be_checks,  // 31
+    wordctx_pronoun_after_not,  // 32
+    wordctx_final_object,  // 33
 };
+// Run when every rule of the unstressed chain failed; its result is ignored.
+const WordCtxRule kUnstressedLast = wordctx_final_literal_pair;
 
 // Runs a chain's rules until one succeeds. A failed rule's move of the resume point is undone; its stress
 // and field writes stay.
@@ -208,8 +228,9 @@ void decideWord(WordCtx& c)
             const int resume = c.resume;
             if (!kStressedLast(c)) c.resume = resume;
         }
-    } else {
-        runChain(c, kUnstressedChain);
+    } else if (!runChain(c, kUnstressedChain)) {
+        const int resume = c.resume;
+        if (!kUnstressedLast(c)) c.resume = resume;
     }
 }
 
@@ -221,6 +242,7 @@ int wordctx_english(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
         SyncMark* start = text::markOf(phraseStart);
         SyncMark* end = text::markOf(phraseEnd);
         WordCtx phrase = wordCtxAt(s, start, start, end);
+        wordctx_have_auxiliary_pass(phrase);
         int k = phrase.last;
         while (k >= 0 && k >= phrase.first) {
             pointerValue(s, xpv::cur_word_start) = phrase.n.start(k);
@@ -237,6 +259,8 @@ int wordctx_english(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
             pointerValue(s, xpv::saved_word_start) = phrase.n.start(next + 1);
             k = next;
         }
+        wordctx_final_preposition(phrase);
+        wordctx_unstressed_runs(phrase);
         word_context_shared(s);
         return int{kRuleSuccess};
     });

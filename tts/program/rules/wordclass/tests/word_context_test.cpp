@@ -132,7 +132,7 @@ TEST_F(WordContext, UnstressedChain)
         {"he and she", "he and she", {"pro subj -1", "conj coord -2", "pro subj -1"}, ".", "1 -2 1"},
         {"you and me", "you and me", {"pro subj_obj -1", "conj coord -2", "pro obj -1"}, ".", "1 -2 1"},
         {"up and down", "up and down", {"prep - -2", "conj coord -2", "prep - -2"}, ".", "1 -2 1"},
-        {"a pair needs its connector", "he saw she", {"pro subj -1", "verb - 1", "pro subj -1"}, ".", "-1 1 -1"},
+        {"a pair needs its connector", "he saw she", {"pro subj -1", "verb - 1", "pro subj -1"}, ".", "-1 1 1"},
         {"can and will", "can and will", {"aux modal -1", "conj coord -2", "aux modal -1"}, ".", "1 -2 1"},
         // Prepositions by their neighbours and at the phrase's end.
         {"a particle at the end", "give it up", {"verb - 1", "pro subj_obj -1", "prep - -2"}, ".", "1 -1 1"},
@@ -155,7 +155,7 @@ TEST_F(WordContext, UnstressedChain)
         {"what about", "what about", {"wh - 1", "prep - -1"}, ".", "1 1"},
         // A stressed determiner needs three unstressed words after it.
         {"a determiner before three unstressed words",
-         "this is for you",
+         "this is for it",
          {"dem - -1", "aux be -1", "prep - -1", "pro subj_obj -1"},
          ".",
          "1 -1 -1 -1"},
@@ -163,7 +163,7 @@ TEST_F(WordContext, UnstressedChain)
          "this is it",
          {"dem - -1", "aux be -1", "pro subj_obj -1"},
          ".",
-         "-1 -1 -1"},
+         "0 -1 -1"},
         // Pronouns after one.
         {"each one", "each one", {"quant - -1", "pro one 0"}, ".", "1 0"},
         // there-words.
@@ -210,7 +210,7 @@ TEST_F(WordContext, DoesForms)
          ".",
          "-1 1 -2 1"},
         {"what to do keeps its level", "what to do", {"wh - 1", "prep inf -2", "aux does -1"}, ".", "1 -2 -1"},
-        {"so do we keeps its level", "so do we", {"adv so 1", "aux does -1", "pro subj -1"}, ".", "1 -1 -1"},
+        {"so do we keeps its level", "so do we", {"adv so 1", "aux does -1", "pro subj -1"}, ".", "1 -1 1"},
         {"an opening do before it", "do it", {"aux does -1", "pro subj_obj -1"}, ".", "1 -1"},
         {"do before a listed pronoun", "do you know", {"aux does -1", "pro subj_obj -1", "verb - 1"}, "?", "0 -1 1"},
         {"do before not keeps its level", "we do not", {"pro subj -1", "aux does -1", "not - -1"}, ".", "-1 -1 -1"},
@@ -287,7 +287,7 @@ TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
          "we saw some of them",
          {"pro subj -1", "verb - 1", "quant some -1", "prep of -2", "pro obj -1"},
          ".",
-         "-1 1 0 -2 -1"},
+         "-1 1 1 -2 -1"},
         {"a final quantifier", "we want some", {"pro subj -1", "verb - 1", "quant - 0"}, ".", "-1 1 -1"},
         {"a final none", "I have none", {"pro subj -1", "verb - 1", "quant - 0"}, ".", "-1 1 1"},
         {"there are some: the be word is passed over",
@@ -312,12 +312,12 @@ TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
         {"now at the end after a stressed word", "we know now", {"pro subj -1", "verb - 1", "adv - -1"}, ".", "-1 1 0"},
         {"up until now", "up until now", {"prep - -1", "prep - -1", "adv - -1"}, ".", "-1 -1 1"},
         // been and pronouns after fixed words
-        {"a final been", "I have been", {"pro subj -1", "aux hav -1", "aux be -1"}, ".", "-1 -1 1"},
+        {"a final been", "I have been", {"pro subj -1", "aux hav -1", "aux be -1"}, ".", "-1 -2 1"},
         {"been to",
          "we have been to Paris",
          {"pro subj -1", "aux hav -1", "aux be -1", "prep inf -2", "noun - 1"},
          ".",
-         "-1 -1 1 -2 1"},
+         "-1 -2 1 -2 1"},
         {"a pronoun after like", "just like him", {"adv - 1", "prep lik -1", "pro obj -1"}, ".", "1 1 1"},
     };
     runCases(*this, cases, std::size(cases));

@@ -122,6 +122,26 @@ int rtHostSetInput(HostTextBuffer* pair, const char* text)
     return 1;
 }
 
+int rtHostAppendInput(HostTextBuffer* pair, const char* text)
+{
+    if (!pair || !text) return 1;
+    EditBuffer* in = pair->input;
+    const std::uint32_t cursor = in->position;
+    const std::uint32_t length = in->length;
+    // Text not read yet stays in front; the new text starts a line of its own, so that the last word of the
+    // one and the first word of the other stay two words.
+    editBufferSetPosition(in, -1);
+    const bool separate = length > cursor && in->text[length - 1] != '\n';
+    if ((separate && !editBufferPutChar(in, '\n', 1)) || !editBufferPutString(in, text, 1)) {
+        editBufferSetPosition(in, static_cast<std::int32_t>(length));
+        editBufferDelete(in, in->length - length);
+        editBufferSetPosition(in, static_cast<std::int32_t>(cursor));
+        return 0;
+    }
+    editBufferSetPosition(in, static_cast<std::int32_t>(cursor));
+    return 1;
+}
+
 int rtHostTakeOutput(HostTextBuffer* pair, char* destination, std::uint32_t size, std::uint32_t* count)
 {
     if (count) *count = 0;

@@ -119,6 +119,8 @@ public:
             if (!rtResetRun(state_)) return kFailed;
             const int wordsin = lfileFind(state_, "wordsin");
             if (wordsin >= 0) lfileClearLine(state_, wordsin);
+            // Text added before the reset and not read yet goes with it.
+            if (h->textPair) rtHostSetInput(h->textPair, "");
             synthOutputCancel(state_);
             int result = kDone;
             if (runEntry(state_, program_init) != kRuleSuccess) result = fail(kHostErrorProgramFailed);
@@ -333,7 +335,8 @@ private:
         if (!h->textPair) return fail(kHostErrorNoTextPair);
         h->busy = 1;
         int result = kDone;
-        if (!rtHostSetInput(h->textPair, text)) {
+        // A text the last call left partly unread (a sentence read ahead to its length limit) is read first.
+        if (!rtHostAppendInput(h->textPair, text)) {
             result = fail(kHostErrorNoMemory);
         } else {
             rearmWordsin();

@@ -98,6 +98,45 @@ TEST(VsxsayTool, MandarinTextIsSpoken)
     rmdir(dir);
 }
 
+std::vector<std::int16_t> samplesOf(const std::string& pcm)
+{
+    std::ifstream in(pcm, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                    (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return samples;
+}
+
+// Texts queued one after the other are each spoken whole and reach their index, in order. A first text long
+// enough to be read in two parts used to leave its end unread when the second text arrived; the second text
+// then replaced it, or the utterance ended at the end of what was read and the second text was never spoken.
+TEST(VsxsayTool, EveryQueuedTextIsSpokenAndReachesItsIndex)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string first = "'Wednesday, March 13, 2002 you have the following appointments.Number 1.'";
+    const std::string second = "\"\xE4\xBD\xA0\xE5\xA5\xBD\xE3\x80\x82\"";  // 你好。
+    const std::string a = std::string(dir) + "/a.pcm", b = std::string(dir) + "/b.pcm",
+                      ab = std::string(dir) + "/ab.pcm";
+    ASSERT_EQ(run("--out " + a + " " + first).status, 0);
+    ASSERT_EQ(run("--out " + b + " " + second).status, 0);
+    const Result r = run("--out " + ab + " " + first + " " + second);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("index 1\nindex 2\n"), std::string::npos) << r.out;
+    const std::vector<std::int16_t> one = samplesOf(a), two = samplesOf(b), both = samplesOf(ab);
+    ASSERT_GT(one.size(), 1u);
+    ASSERT_GT(two.size(), 1u);
+    // Each file ends with the one drain sample; the two texts share it.
+    EXPECT_EQ(both.size(), one.size() + two.size() - 1);
+    std::size_t loud = 0;
+    for (std::size_t i = one.size() - 1; i < both.size(); ++i) loud += both[i] > 1000 || both[i] < -1000;
+    EXPECT_GT(loud, 500u);  // the second text's part holds its speech
+    for (const std::string& f : {a, b, ab}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
 // The device driver plays through the audio layer, which the tool opens (it did not, so no device output could be
 // set up); the wave stand-in writes what device 0 plays to CE_WAVE_OUT.
 TEST(VsxsayTool, PlaysOnTheAudioDevice)

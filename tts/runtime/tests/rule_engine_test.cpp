@@ -258,6 +258,34 @@ TEST_F(RuleEngineTest, PhonemeMarksOnlyWhileSwitchedOn)
     EXPECT_EQ(rtHostPhonemeMark(state, word.tv(), &a, &b), 1);
 }
 
+// Text added while earlier text is still unread (a program that read a long sentence only up to its length
+// limit) follows that text on a line of its own; it used to replace it, so the later text was never spoken.
+TEST(HostTextBuffers, AddedTextFollowsTheTextNotReadYet)
+{
+    RuleState* state = ruleStateCreate();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(rtStartRun(state), 1);
+    ASSERT_EQ(rtOpenEngineFiles(state), 0);
+    HostTextBuffer* pair = state->host->textPair;
+    const int wordsin = lfileFind(state, "wordsin");
+    ASSERT_EQ(rtHostAppendInput(pair, "one two"), 1);  // nothing unread: no line break in front
+    EXPECT_STREQ(pair->input->text, "one two");
+    ASSERT_EQ(rtHostAppendInput(pair, "three"), 1);
+    ASSERT_EQ(rtHostAppendInput(pair, "four\n"), 1);
+    ASSERT_EQ(rtHostAppendInput(pair, "five"), 1);  // the unread text ends a line already
+    EXPECT_STREQ(pair->input->text, "one two\nthree\nfour\nfive");
+    for (const char* line : {"one two \n", "three \n", "four \n", "five \n"}) {
+        ASSERT_EQ(lfileReadLine(state, wordsin, nullptr), 1) << line;
+        EXPECT_STREQ(lfileLine(state, wordsin)->text, line);
+    }
+    EXPECT_EQ(lfileReadLine(state, wordsin, nullptr), 0);
+    EXPECT_EQ(rtHostAppendInput(nullptr, "x"), 1);
+    EXPECT_EQ(rtHostAppendInput(pair, nullptr), 1);
+    EXPECT_EQ(pair->input->length, 0u);
+    synthOutputRelease(state);
+    ruleStateFree(state);
+}
+
 TEST(HostTextBuffers, WordsinLinesAreConsumedAsRead)
 {
     RuleState* state = ruleStateCreate();

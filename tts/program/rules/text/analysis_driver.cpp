@@ -246,9 +246,10 @@ int text_analysis(RuleState* state)
         const int rc = analyseSentence(s);
         // Last statement: when no text of the utterance follows the analysed part and this round found no
         // words to pronounce, the utterance procedure flushes what earlier rounds pronounced (and trims a
-        // command's text). Words found now are pronounced first; the round after them finds nothing.
+        // command's text). Words found now are pronounced first; the round after them finds nothing. Text
+        // the host added that is not read yet (no end of input so far) follows too: the procedure reads on.
         SyncMark* const analysed = at(s, tpv::analysis_start);
-        if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 &&
+        if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 && getShort(s, tsv::end_of_input) == 1 &&
             (coincide(s, analysed, at(s, tpv::input_end), kInp) || !tokenAfter(overMarks(s, analysed, kInp), kInp)))
             setShort(s, sv::no_text_left, 1);
         return rc;

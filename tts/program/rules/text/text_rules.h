@@ -44,7 +44,9 @@ enum : int {
     chunk_char_limit = 109,
     end_marker_run = 111,
     char_held = 112,
-    chars_read = 597,
+    // The running character number the char_count tokens are named from: the frame's carry_chars, which the
+    // utterance reset rebases with the tokens after the cut, so that counts since a position stay right.
+    chars_read = sv::carry_chars,  // svar100
     chunk_limit_reached = 598,
     blank_chunk = 599,
     language = sv::language,

@@ -72,6 +72,10 @@ void rtFreeHostBuffer(HostTextBuffer* pair);
 // Replaces the input half with text (cursor at its start): 1, or 0 when it cannot be stored; 1 without change
 // when the pair or the text is missing.
 int rtHostSetInput(HostTextBuffer* pair, const char* text);
+// Adds text after the input half's unread text (cursor unchanged), on a line of its own when unread text is
+// left: 1, or 0 when it cannot be stored (the half is left as it was); 1 without change when the pair or the
+// text is missing.
+int rtHostAppendInput(HostTextBuffer* pair, const char* text);
 // Moves up to `size - 1` characters of the output half into destination (NUL-terminated; size counts the
 // terminator, so nothing is written past destination[size - 1]); *count receives the number moved. 1, or 0
 // without a pair. A size of 0 moves nothing and writes nothing.

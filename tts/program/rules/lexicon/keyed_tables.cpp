@@ -63,13 +63,6 @@ int plainTableRule(RuleState* state, int number, RulePtr start, RulePtr end)
     });
 }
 
-const TwoReadings* entryOf(int table, int k)
-{
-    int count = 0;
-    const TwoReadings* r = contextReadings(table, &count);
-    return r && k >= 1 && k <= count ? &r[k - 1] : nullptr;
-}
-
 // The word token that begins at m (m must be a word boundary), or none.
 TokenNode* wordAt(SyncMark* m)
 {
@@ -109,6 +102,34 @@ bool adjectiveWord(SyncMark* a)
     static const std::int32_t adj = pron::valueCode("word", "category", "adj");
     TokenNode* w = wordAt(a);
     return w && pron::fieldOf(kWord, w, field::word::category) == adj;
+}
+
+// The test of a table-4 statement for the span ending at b in the word starting at wordStart.
+bool heteronymTest(const HeteronymStatement& st, SyncMark* b, SyncMark* wordStart)
+{
+    const Letters l{st.letters, st.letterCount};
+    switch (st.test) {
+    case HeteronymTest::upper: {
+        static const std::int32_t upper = pron::valueCode("inp", "letcase", "upper");
+        TokenNode* first = wordStart ? pron::nextToken(wordStart, kInp) : nullptr;
+        return first && pron::fieldOf(kInp, first, field::inp::letcase) == upper;
+    }
+    case HeteronymTest::after: return lettersAt(b, l, false);
+    case HeteronymTest::suffix: {
+        TokenNode* next = morphAfter(b);
+        const std::int32_t type = morphField(next, morph::field::type);
+        return next && morphField(next, morph::field::name) == morph::suf && (type == morph::ing || type == morph::ed);
+    }
+    case HeteronymTest::prev_word: {
+        TokenNode* w = wordAt(wordStart);
+        if (!w || pron::boundaryAt(wordStart, kWord, kIntonPhr)) return false;
+        TokenNode* prev = pron::prevToken(pron::before(w), kWord);
+        SyncMark* m = nullptr;
+        return prev && lettersAt(pron::before(prev), l, false, &m) && pron::samePoint(m, pron::after(prev), kInp);
+    }
+    case HeteronymTest::adj: return adjectiveWord(wordStart);
+    }
+    return false;
 }
 
 // The entry's letters, reversed for a backward match (nearest letter first).
@@ -253,12 +274,25 @@ int lexicon_table_4(RuleState* state, RulePtr start, RulePtr end, RulePtr word, 
         pointerValue(s, lpv::lookup_end) = b;
         pointerValue(s, lpv::lookup_word_start) = markOf(word);
         pointerValue(s, lpv::lookup_word_end) = markOf(wordEnd);
-        const TwoReadings* e = entryOf(4, k);
-        if (!e) return int{kRuleFailed};
+        int count = 0;
+        const HeteronymEntry* table = heteronymEntries(&count);
+        if (k < 1 || k > count) return int{kRuleFailed};
+        const HeteronymEntry& e = table[k - 1];
+        // The first statement whose test holds chooses the reading.
+        for (std::uint8_t i = 0; i < e.statementCount; ++i) {
+            const HeteronymStatement& st = e.statements[i];
+            if (!heteronymTest(st, b, markOf(word))) continue;
+            const Reading& r = st.readingB ? e.b : e.a;
+            if (writeReading(s, a, b, r.phones, r.length, r.stressPattern) == kRuleSuccess) return int{kRuleSuccess};
+        }
+        if (e.otherwise != HeteronymOtherwise::use) {
+            const Reading& r = e.otherwise == HeteronymOtherwise::b ? e.b : e.a;
+            return writeReading(s, a, b, r.phones, r.length, r.stressPattern);
+        }
         // The word-class condition leaves its choice in pron_variant (0 when it cannot decide).
         wordclass_pron_cond_d(s, pvar(s, lpv::lookup_start), pvar(s, lpv::lookup_end));
         const bool verb = verbReading(s, markOf(word));
-        const Reading& r = verb ? e->b : e->a;
+        const Reading& r = verb ? e.b : e.a;
         if (writeReading(s, a, b, r.phones, r.length, r.stressPattern) != kRuleSuccess) return int{kRuleFailed};
         // The reading chosen gives an unclassed word its category.
         TokenNode* w = wordAt(markOf(word));

@@ -139,17 +139,35 @@ struct PlainTable {
 };
 // The generated alternatives of tables 11-18, 22 and 27 (lexicon_tables_table.cpp); none for another table.
 const PlainTable* plainTable(int number);
-// The two readings of each entry of table 4: the noun or adjective reading and the verb reading. Entry k at
-// index k - 1; none for another table.
+// An entry of table 4: readings A (the noun or adjective, or the capitalised word) and B (the verb), the
+// statements tried in order (the first whose test holds writes its reading), and what the entry does when none
+// holds.
 struct Reading {
     const std::uint8_t* phones;
     std::uint8_t length;
     std::int32_t stressPattern;
 };
-struct TwoReadings {
-    Reading a, b;
+enum class HeteronymTest : std::uint8_t {
+    upper = 1,  // the word's first letter is upper-case
+    after,  // the letters after the span are the literal
+    suffix,  // the morph after the span is a suffix of type ing or ed
+    prev_word,  // the word before spells the literal
+    adj,  // the word is an adjective
 };
-const TwoReadings* contextReadings(int number, int* count);
+struct HeteronymStatement {
+    HeteronymTest test;
+    bool readingB;
+    const std::uint8_t* letters;
+    std::uint8_t letterCount;
+};
+enum class HeteronymOtherwise : std::uint8_t { a, b, use };
+struct HeteronymEntry {
+    Reading a, b;
+    const HeteronymStatement* statements;
+    std::uint8_t statementCount;
+    HeteronymOtherwise otherwise;
+};
+const HeteronymEntry* heteronymEntries(int* count);
 // An entry of table 5: how it chooses (ContextKind), when it stores its pattern (PatternWhen), readings A and
 // B, the fixed start of a built reading and its inserted phone, and the letter literal (or word) it tests.
 enum class ContextKind : std::uint8_t {

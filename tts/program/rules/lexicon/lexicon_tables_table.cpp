@@ -1134,98 +1134,150 @@ constexpr std::uint8_t kP4_2a[] = {14, 23, 19, 4, 41}, kP4_2b[] = {6, 23, 19, 4,
 constexpr std::uint8_t kP4_3a[] = {8, 39, 20, 13, 37, 14, 20}, kP4_3b[] = {8, 39, 20, 13, 37, 3, 20};
 constexpr std::uint8_t kP4_4a[] = {14, 41, 9, 41, 1, 14, 20}, kP4_4b[] = {14, 41, 9, 41, 1, 3, 20};
 constexpr std::uint8_t kP4_5a[] = {21, 39, 9, 41}, kP4_5b[] = {21, 39, 9, 31};
-constexpr std::uint8_t kP4_6a[] = {21, 44, 36, 40, 16, 37, 23}, kP4_6b[] = {21, 14, 36, 40, 16, 37, 23};
-constexpr std::uint8_t kP4_7a[] = {21, 12, 37, 23, 14, 21, 20}, kP4_7b[] = {21, 14, 37, 23, 12, 21, 20};
-constexpr std::uint8_t kP4_8a[] = {21, 44, 37, 25, 39, 2, 21, 20}, kP4_8b[] = {21, 14, 37, 25, 39, 2, 21, 20};
-constexpr std::uint8_t kP4_9a[] = {21, 44, 37, 20, 4, 37, 20}, kP4_9b[] = {21, 14, 37, 20, 4, 37, 20};
-constexpr std::uint8_t kP4_10a[] = {21, 44, 37, 20, 4, 41, 20}, kP4_10b[] = {21, 14, 37, 20, 4, 41, 20};
-constexpr std::uint8_t kP4_11a[] = {21, 44, 37, 20, 19, 6, 21, 20}, kP4_11b[] = {21, 14, 37, 20, 19, 6, 21, 20};
-constexpr std::uint8_t kP4_12a[] = {21, 44, 37, 29, 13, 20}, kP4_12b[] = {21, 14, 37, 29, 13, 20};
-constexpr std::uint8_t kP4_13a[] = {23, 1, 21, 19, 1, 41}, kP4_13b[] = {23, 2, 21, 19, 1, 41};
-constexpr std::uint8_t kP4_14a[] = {23, 2, 39, 2, 22, 13, 2, 20}, kP4_14b[] = {23, 2, 39, 2, 22, 13, 3, 20};
-constexpr std::uint8_t kP4_15a[] = {23, 4, 31, 13, 20}, kP4_15b[] = {23, 2, 31, 13, 20};
-constexpr std::uint8_t kP4_16a[] = {23, 17, 35, 4, 41, 20}, kP4_16b[] = {23, 17, 35, 4, 41, 20};
-constexpr std::uint8_t kP4_17a[] = {23, 11, 40, 39, 14, 21, 14, 20}, kP4_17b[] = {23, 11, 40, 39, 14, 21, 3, 20};
-constexpr std::uint8_t kP4_18a[] = {4, 41, 20, 14, 36, 14, 20}, kP4_18b[] = {4, 41, 20, 14, 36, 3, 20};
-constexpr std::uint8_t kP4_19a[] = {2, 21, 41, 21, 26, 11, 41}, kP4_19b[] = {2, 21, 41, 21, 26, 11, 31};
-constexpr std::uint8_t kP4_20a[] = {4, 21, 41, 40, 8, 19, 20}, kP4_20b[] = {2, 21, 41, 40, 8, 19, 20};
-constexpr std::uint8_t kP4_21a[] = {4, 21, 41, 20, 19, 6, 21, 20}, kP4_21b[] = {2, 21, 41, 20, 19, 6, 21, 20};
-constexpr std::uint8_t kP4_22a[] = {24, 19, 6, 35, 14, 27, 14, 20}, kP4_22b[] = {24, 19, 6, 35, 14, 27, 3, 20};
-constexpr std::uint8_t kP4_23a[] = {33, 16, 41}, kP4_23b[] = {33, 16, 31};
-constexpr std::uint8_t kP4_24a[] = {2, 36, 40, 8, 19, 20}, kP4_24b[] = {2, 36, 40, 8, 19, 20};
-constexpr std::uint8_t kP4_25a[] = {2, 37, 21, 39, 17, 37}, kP4_25b[] = {2, 37, 21, 39, 17, 37};
-constexpr std::uint8_t kP4_26a[] = {2, 37, 21, 19, 1, 41}, kP4_26b[] = {2, 37, 21, 19, 1, 41};
-constexpr std::uint8_t kP4_27a[] = {2, 37, 41, 13, 19, 20}, kP4_27b[] = {2, 37, 41, 13, 20};
-constexpr std::uint8_t kP4_28a[] = {2, 37, 41, 14, 39, 20}, kP4_28b[] = {2, 37, 41, 12, 39, 20};
-constexpr std::uint8_t kP4_29a[] = {39, 4, 23}, kP4_29b[] = {39, 1, 23};
-constexpr std::uint8_t kP4_30a[] = {39, 17, 29}, kP4_30b[] = {39, 2, 29};
-constexpr std::uint8_t kP4_31a[] = {36, 44, 5, 13, 14, 20}, kP4_31b[] = {36, 44, 5, 13, 3, 20};
-constexpr std::uint8_t kP4_32a[] = {44, 22, 35, 4, 21, 20}, kP4_32b[] = {14, 22, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_33a[] = {40, 13, 25, 14, 21, 20}, kP4_33b[] = {40, 13, 25, 4, 21, 20};
-constexpr std::uint8_t kP4_34a[] = {40, 13, 36, 2, 20}, kP4_34b[] = {40, 13, 36, 2, 20};
-constexpr std::uint8_t kP4_35a[] = {40, 19, 4, 31, 14, 37, 20}, kP4_35b[] = {40, 19, 1, 31, 4, 37, 20};
-constexpr std::uint8_t kP4_36a[] = {40, 19, 9, 5, 11, 41}, kP4_36b[] = {40, 19, 14, 23, 11, 41};
-constexpr std::uint8_t kP4_37a[] = {40, 19, 44, 24, 19, 4, 41}, kP4_37b[] = {40, 19, 14, 24, 19, 4, 41};
-constexpr std::uint8_t kP4_38a[] = {40, 19, 44, 35, 4, 21, 20}, kP4_38b[] = {40, 19, 14, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_39a[] = {40, 19, 9, 5, 4, 41, 20}, kP4_39b[] = {40, 19, 9, 20, 4, 41, 20};
-constexpr std::uint8_t kP4_40a[] = {19, 4, 22, 14, 39}, kP4_40b[] = {19, 14, 22, 4, 39};
-constexpr std::uint8_t kP4_41a[] = {19, 4, 21, 13, 23}, kP4_41b[] = {19, 14, 21, 8, 19, 23};
-constexpr std::uint8_t kP4_42a[] = {19, 4, 25, 26, 11, 41}, kP4_42b[] = {19, 14, 25, 26, 11, 31};
-constexpr std::uint8_t kP4_43a[] = {41, 4, 40, 19, 14, 20}, kP4_43b[] = {41, 4, 40, 13, 3, 20};
-constexpr std::uint8_t kP4_44a[] = {41, 12, 22, 35, 2, 21, 20}, kP4_44b[] = {41, 14, 22, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_45a[] = {41, 12, 41, 40, 4, 21, 20}, kP4_45b[] = {41, 14, 41, 40, 4, 21, 20};
-constexpr std::uint8_t kP4_46a[] = {20, 1, 19}, kP4_46b[] = {20, 4, 19};
-constexpr std::uint8_t kP4_47a[] = {26, 11, 41}, kP4_47b[] = {26, 11, 31};
-constexpr std::uint8_t kP4_48a[] = {27, 2, 37, 23}, kP4_48b[] = {27, 17, 37, 23};
-constexpr TwoReadings kTable4[] = {
-    {{kP4_1a, 5, 1}, {kP4_1b, 5, 1}},  // abuse
-    {{kP4_2a, 5, 1}, {kP4_2b, 5, 12}},  // address
-    {{kP4_3a, 7, 100}, {kP4_3b, 7, 102}},  // alternate
-    {{kP4_4a, 7, 100}, {kP4_4b, 7, 100}},  // associate
-    {{kP4_5a, 4, 0}, {kP4_5b, 4, 0}},  // close
-    {{kP4_6a, 7, 10}, {kP4_6b, 7, 1}},  // compound
-    {{kP4_7a, 7, 10}, {kP4_7b, 7, 1}},  // conduct
-    {{kP4_8a, 8, 10}, {kP4_8b, 8, 1}},  // conflict
-    {{kP4_9a, 7, 10}, {kP4_9b, 7, 1}},  // content
-    {{kP4_10a, 7, 10}, {kP4_10b, 7, 1}},  // contest
-    {{kP4_11a, 8, 12}, {kP4_11b, 8, 1}},  // contract
-    {{kP4_12a, 6, 10}, {kP4_12b, 6, 1}},  // convert
-    {{kP4_13a, 6, 10}, {kP4_13b, 6, 1}},  // decrease
-    {{kP4_14a, 8, 100}, {kP4_14b, 8, 102}},  // deliberate
-    {{kP4_15a, 5, 10}, {kP4_15b, 5, 1}},  // desert
-    {{kP4_16a, 6, 10}, {kP4_16b, 6, 1}},  // digest
-    {{kP4_17a, 8, 100}, {kP4_17b, 8, 102}},  // duplicate
-    {{kP4_18a, 7, 100}, {kP4_18b, 7, 102}},  // estimate
-    {{kP4_19a, 7, 1}, {kP4_19b, 7, 1}},  // excuse
-    {{kP4_20a, 7, 10}, {kP4_20b, 7, 1}},  // export
-    {{kP4_21a, 8, 12}, {kP4_21b, 8, 1}},  // extract
-    {{kP4_22a, 8, 100}, {kP4_22b, 8, 100}},  // graduate
-    {{kP4_23a, 3, 0}, {kP4_23b, 3, 0}},  // house
-    {{kP4_24a, 6, 10}, {kP4_24b, 6, 1}},  // import
-    {{kP4_25a, 6, 10}, {kP4_25b, 6, 1}},  // incline
-    {{kP4_26a, 6, 12}, {kP4_26b, 6, 1}},  // increase
-    {{kP4_27a, 6, 10}, {kP4_27b, 5, 1}},  // insert
-    {{kP4_28a, 6, 10}, {kP4_28b, 6, 1}},  // insult
-    {{kP4_29a, 3, 0}, {kP4_29b, 3, 0}},  // lead
-    {{kP4_30a, 3, 0}, {kP4_30b, 3, 0}},  // live
-    {{kP4_31a, 6, 100}, {kP4_31b, 6, 100}},  // moderate
-    {{kP4_32a, 6, 10}, {kP4_32b, 6, 1}},  // object
-    {{kP4_33a, 6, 10}, {kP4_33b, 6, 1}},  // perfect
-    {{kP4_34a, 5, 10}, {kP4_34b, 5, 1}},  // permit
-    {{kP4_35a, 7, 10}, {kP4_35b, 7, 1}},  // present
-    {{kP4_36a, 6, 10}, {kP4_36b, 6, 1}},  // produce
-    {{kP4_37a, 7, 12}, {kP4_37b, 7, 1}},  // progress
-    {{kP4_38a, 7, 10}, {kP4_38b, 7, 1}},  // project
-    {{kP4_39a, 7, 10}, {kP4_39b, 7, 12}},  // protest
-    {{kP4_40a, 5, 10}, {kP4_40b, 5, 1}},  // rebel
-    {{kP4_41a, 5, 10}, {kP4_41b, 6, 1}},  // record
-    {{kP4_42a, 6, 12}, {kP4_42b, 6, 1}},  // refuse
-    {{kP4_43a, 6, 10}, {kP4_43b, 6, 102}},  // separate
-    {{kP4_44a, 7, 10}, {kP4_44b, 7, 1}},  // subject
-    {{kP4_45a, 7, 12}, {kP4_45b, 7, 1}},  // suspect
-    {{kP4_46a, 3, 0}, {kP4_46b, 3, 0}},  // tear
-    {{kP4_47a, 3, 0}, {kP4_47b, 3, 0}},  // use
-    {{kP4_48a, 4, 0}, {kP4_48b, 4, 0}},  // wind
+constexpr std::uint8_t kL4_5_0[] = {19, 30};
+constexpr std::uint8_t kL4_5_1[] = {21, 2, 25, 25};
+constexpr std::uint8_t kL4_5_2[] = {25, 26};
+constexpr HeteronymStatement kS4_5[] = {{HeteronymTest::after, false, kL4_5_0, 2},
+                                        {HeteronymTest::after, false, kL4_5_1, 4},
+                                        {HeteronymTest::after, false, kL4_5_2, 2}};
+constexpr std::uint8_t kP4_6a[] = {21, 44, 36, 22, 6, 20}, kP4_6b[] = {21, 14, 36, 22, 6, 20};
+constexpr std::uint8_t kP4_7a[] = {21, 44, 36, 40, 16, 37, 23}, kP4_7b[] = {21, 14, 36, 40, 16, 37, 23};
+constexpr std::uint8_t kP4_8a[] = {21, 12, 37, 23, 14, 21, 20}, kP4_8b[] = {21, 14, 37, 23, 12, 21, 20};
+constexpr std::uint8_t kP4_9a[] = {21, 44, 37, 25, 39, 2, 21, 20}, kP4_9b[] = {21, 14, 37, 25, 39, 2, 21, 20};
+constexpr std::uint8_t kP4_10a[] = {21, 44, 37, 20, 4, 37, 20}, kP4_10b[] = {21, 14, 37, 20, 4, 37, 20};
+constexpr std::uint8_t kP4_11a[] = {21, 44, 37, 20, 4, 41, 20}, kP4_11b[] = {21, 14, 37, 20, 4, 41, 20};
+constexpr std::uint8_t kP4_12a[] = {21, 44, 37, 20, 19, 6, 21, 20}, kP4_12b[] = {21, 14, 37, 20, 19, 6, 21, 20};
+constexpr std::uint8_t kP4_13a[] = {21, 44, 37, 29, 13, 20}, kP4_13b[] = {21, 14, 37, 29, 13, 20};
+constexpr std::uint8_t kP4_14a[] = {23, 1, 21, 19, 1, 41}, kP4_14b[] = {23, 2, 21, 19, 1, 41};
+constexpr std::uint8_t kP4_15a[] = {23, 2, 39, 2, 22, 13, 2, 20}, kP4_15b[] = {23, 2, 39, 2, 22, 13, 3, 20};
+constexpr std::uint8_t kP4_16a[] = {23, 4, 31, 13, 20}, kP4_16b[] = {23, 2, 31, 13, 20};
+constexpr std::uint8_t kP4_17a[] = {23, 17, 35, 4, 41, 20}, kP4_17b[] = {23, 17, 35, 4, 41, 20};
+constexpr std::uint8_t kP4_18a[] = {23, 11, 40, 39, 14, 21, 14, 20}, kP4_18b[] = {23, 11, 40, 39, 14, 21, 3, 20};
+constexpr std::uint8_t kP4_19a[] = {4, 41, 20, 14, 36, 14, 20}, kP4_19b[] = {4, 41, 20, 14, 36, 3, 20};
+constexpr std::uint8_t kP4_20a[] = {2, 21, 41, 21, 26, 11, 41}, kP4_20b[] = {2, 21, 41, 21, 26, 11, 31};
+constexpr std::uint8_t kP4_21a[] = {4, 21, 41, 40, 8, 19, 20}, kP4_21b[] = {2, 21, 41, 40, 8, 19, 20};
+constexpr std::uint8_t kP4_22a[] = {4, 21, 41, 20, 19, 6, 21, 20}, kP4_22b[] = {2, 21, 41, 20, 19, 6, 21, 20};
+constexpr std::uint8_t kP4_23a[] = {24, 19, 6, 35, 14, 27, 14, 20}, kP4_23b[] = {24, 19, 6, 35, 14, 27, 3, 20};
+constexpr std::uint8_t kP4_24a[] = {33, 16, 41}, kP4_24b[] = {33, 16, 31};
+constexpr std::uint8_t kP4_25a[] = {2, 36, 40, 8, 19, 20}, kP4_25b[] = {2, 36, 40, 8, 19, 20};
+constexpr std::uint8_t kP4_26a[] = {2, 37, 21, 39, 17, 37}, kP4_26b[] = {2, 37, 21, 39, 17, 37};
+constexpr std::uint8_t kP4_27a[] = {2, 37, 21, 19, 1, 41}, kP4_27b[] = {2, 37, 21, 19, 1, 41};
+constexpr std::uint8_t kP4_28a[] = {2, 37, 41, 13, 19, 20}, kP4_28b[] = {2, 37, 41, 13, 20};
+constexpr std::uint8_t kP4_29a[] = {2, 37, 41, 14, 39, 20}, kP4_29b[] = {2, 37, 41, 12, 39, 20};
+constexpr std::uint8_t kP4_30a[] = {2, 37, 29, 14, 39, 14, 23}, kP4_30b[] = {2, 37, 29, 6, 39, 14, 23};
+constexpr std::uint8_t kL4_30_0[] = {0};
+constexpr HeteronymStatement kS4_30[] = {{HeteronymTest::adj, true, kL4_30_0, 0}};
+constexpr std::uint8_t kP4_31a[] = {35, 9, 22}, kP4_31b[] = {35, 44, 22};
+constexpr std::uint8_t kL4_31_0[] = {0};
+constexpr HeteronymStatement kS4_31[] = {{HeteronymTest::upper, false, kL4_31_0, 0}};
+constexpr std::uint8_t kP4_32a[] = {39, 4, 23}, kP4_32b[] = {39, 1, 23};
+constexpr std::uint8_t kL4_32_0[] = {2, 24};
+constexpr std::uint8_t kL4_32_1[] = {0};
+constexpr HeteronymStatement kS4_32[] = {{HeteronymTest::after, true, kL4_32_0, 2},
+                                         {HeteronymTest::suffix, true, kL4_32_1, 0}};
+constexpr std::uint8_t kP4_33a[] = {39, 1, 36, 14}, kP4_33b[] = {39, 17, 36, 14};
+constexpr std::uint8_t kL4_33_0[] = {0};
+constexpr HeteronymStatement kS4_33[] = {{HeteronymTest::upper, false, kL4_33_0, 0}};
+constexpr std::uint8_t kP4_34a[] = {39, 17, 29}, kP4_34b[] = {39, 2, 29};
+constexpr std::uint8_t kL4_34_0[] = {0};
+constexpr std::uint8_t kL4_34_1[] = {19, 30};
+constexpr HeteronymStatement kS4_34[] = {{HeteronymTest::suffix, true, kL4_34_0, 0},
+                                         {HeteronymTest::after, false, kL4_34_1, 2}};
+constexpr std::uint8_t kP4_35a[] = {36, 44, 5, 13, 14, 20}, kP4_35b[] = {36, 44, 5, 13, 3, 20};
+constexpr std::uint8_t kP4_36a[] = {37, 1, 41}, kP4_36b[] = {37, 17, 41};
+constexpr std::uint8_t kL4_36_0[] = {0};
+constexpr HeteronymStatement kS4_36[] = {{HeteronymTest::upper, false, kL4_36_0, 0}};
+constexpr std::uint8_t kP4_37a[] = {44, 22, 35, 4, 21, 20}, kP4_37b[] = {14, 22, 35, 4, 21, 20};
+constexpr std::uint8_t kP4_38a[] = {40, 13, 25, 14, 21, 20}, kP4_38b[] = {40, 13, 25, 4, 21, 20};
+constexpr std::uint8_t kP4_39a[] = {40, 13, 36, 2, 20}, kP4_39b[] = {40, 13, 36, 2, 20};
+constexpr std::uint8_t kP4_40a[] = {40, 9, 39, 2, 28}, kP4_40b[] = {40, 44, 39, 2, 28};
+constexpr std::uint8_t kL4_40_0[] = {0};
+constexpr HeteronymStatement kS4_40[] = {{HeteronymTest::upper, false, kL4_40_0, 0}};
+constexpr std::uint8_t kP4_41a[] = {40, 19, 4, 31, 14, 37, 20}, kP4_41b[] = {40, 19, 1, 31, 4, 37, 20};
+constexpr std::uint8_t kP4_42a[] = {40, 19, 9, 5, 11, 41}, kP4_42b[] = {40, 19, 14, 23, 11, 41};
+constexpr std::uint8_t kP4_43a[] = {40, 19, 44, 24, 19, 4, 41}, kP4_43b[] = {40, 19, 14, 24, 19, 4, 41};
+constexpr std::uint8_t kP4_44a[] = {40, 19, 44, 35, 4, 21, 20}, kP4_44b[] = {40, 19, 14, 35, 4, 21, 20};
+constexpr std::uint8_t kP4_45a[] = {40, 19, 9, 5, 4, 41, 20}, kP4_45b[] = {40, 19, 9, 20, 4, 41, 20};
+constexpr std::uint8_t kP4_46a[] = {19, 4, 23, 2, 38}, kP4_46b[] = {19, 1, 23, 2, 38};
+constexpr std::uint8_t kL4_46_0[] = {0};
+constexpr HeteronymStatement kS4_46[] = {{HeteronymTest::upper, false, kL4_46_0, 0}};
+constexpr std::uint8_t kP4_47a[] = {19, 4, 22, 14, 39}, kP4_47b[] = {19, 14, 22, 4, 39};
+constexpr std::uint8_t kP4_48a[] = {19, 4, 21, 13, 23}, kP4_48b[] = {19, 14, 21, 8, 19, 23};
+constexpr std::uint8_t kP4_49a[] = {19, 4, 25, 26, 11, 41}, kP4_49b[] = {19, 14, 25, 26, 11, 31};
+constexpr std::uint8_t kP4_50a[] = {41, 4, 40, 19, 14, 20}, kP4_50b[] = {41, 4, 40, 13, 3, 20};
+constexpr std::uint8_t kP4_51a[] = {41, 12, 22, 35, 2, 21, 20}, kP4_51b[] = {41, 14, 22, 35, 4, 21, 20};
+constexpr std::uint8_t kP4_52a[] = {41, 12, 41, 40, 4, 21, 20}, kP4_52b[] = {41, 14, 41, 40, 4, 21, 20};
+constexpr std::uint8_t kP4_53a[] = {20, 1, 19}, kP4_53b[] = {20, 4, 19};
+constexpr std::uint8_t kL4_53_0[] = {14, 5, 19};
+constexpr std::uint8_t kL4_53_1[] = {0};
+constexpr HeteronymStatement kS4_53[] = {{HeteronymTest::after, false, kL4_53_0, 3},
+                                         {HeteronymTest::suffix, true, kL4_53_1, 0}};
+constexpr std::uint8_t kP4_54a[] = {26, 11, 41}, kP4_54b[] = {26, 11, 31};
+constexpr std::uint8_t kP4_55a[] = {27, 2, 37, 23}, kP4_55b[] = {27, 17, 37, 23};
+constexpr std::uint8_t kL4_55_0[] = {0};
+constexpr HeteronymStatement kS4_55[] = {{HeteronymTest::suffix, true, kL4_55_0, 0}};
+constexpr std::uint8_t kP4_56a[] = {27, 11, 37, 23}, kP4_56b[] = {27, 16, 37, 23};
+constexpr std::uint8_t kL4_56_0[] = {16, 1, 13};
+constexpr std::uint8_t kL4_56_1[] = {28, 1, 25};
+constexpr HeteronymStatement kS4_56[] = {{HeteronymTest::prev_word, true, kL4_56_0, 3},
+                                         {HeteronymTest::prev_word, true, kL4_56_1, 3}};
+constexpr HeteronymEntry kTable4[] = {
+    {{kP4_1a, 5, 1}, {kP4_1b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // abuse
+    {{kP4_2a, 5, 1}, {kP4_2b, 5, 12}, nullptr, 0, HeteronymOtherwise::use},  // address
+    {{kP4_3a, 7, 100}, {kP4_3b, 7, 102}, nullptr, 0, HeteronymOtherwise::use},  // alternate
+    {{kP4_4a, 7, 100}, {kP4_4b, 7, 100}, nullptr, 0, HeteronymOtherwise::use},  // associate
+    {{kP4_5a, 4, 0}, {kP4_5b, 4, 0}, kS4_5, 3, HeteronymOtherwise::use},  // close
+    {{kP4_6a, 6, 0}, {kP4_6b, 6, 0}, nullptr, 0, HeteronymOtherwise::use},  // combat
+    {{kP4_7a, 7, 10}, {kP4_7b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // compound
+    {{kP4_8a, 7, 10}, {kP4_8b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // conduct
+    {{kP4_9a, 8, 10}, {kP4_9b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // conflict
+    {{kP4_10a, 7, 10}, {kP4_10b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // content
+    {{kP4_11a, 7, 10}, {kP4_11b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // contest
+    {{kP4_12a, 8, 12}, {kP4_12b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // contract
+    {{kP4_13a, 6, 10}, {kP4_13b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // convert
+    {{kP4_14a, 6, 10}, {kP4_14b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // decrease
+    {{kP4_15a, 8, 100}, {kP4_15b, 8, 102}, nullptr, 0, HeteronymOtherwise::use},  // deliberate
+    {{kP4_16a, 5, 10}, {kP4_16b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // desert
+    {{kP4_17a, 6, 10}, {kP4_17b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // digest
+    {{kP4_18a, 8, 100}, {kP4_18b, 8, 102}, nullptr, 0, HeteronymOtherwise::use},  // duplicate
+    {{kP4_19a, 7, 100}, {kP4_19b, 7, 102}, nullptr, 0, HeteronymOtherwise::use},  // estimate
+    {{kP4_20a, 7, 1}, {kP4_20b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // excuse
+    {{kP4_21a, 7, 10}, {kP4_21b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // export
+    {{kP4_22a, 8, 12}, {kP4_22b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // extract
+    {{kP4_23a, 8, 100}, {kP4_23b, 8, 100}, nullptr, 0, HeteronymOtherwise::use},  // graduate
+    {{kP4_24a, 3, 0}, {kP4_24b, 3, 0}, nullptr, 0, HeteronymOtherwise::use},  // house
+    {{kP4_25a, 6, 10}, {kP4_25b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // import
+    {{kP4_26a, 6, 10}, {kP4_26b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // incline
+    {{kP4_27a, 6, 12}, {kP4_27b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // increase
+    {{kP4_28a, 6, 10}, {kP4_28b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // insert
+    {{kP4_29a, 6, 10}, {kP4_29b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // insult
+    {{kP4_30a, 7, 0}, {kP4_30b, 7, 0}, kS4_30, 1, HeteronymOtherwise::a},  // invalid
+    {{kP4_31a, 3, 0}, {kP4_31b, 3, 0}, kS4_31, 1, HeteronymOtherwise::b},  // job
+    {{kP4_32a, 3, 0}, {kP4_32b, 3, 0}, kS4_32, 2, HeteronymOtherwise::use},  // lead
+    {{kP4_33a, 4, 0}, {kP4_33b, 4, 0}, kS4_33, 1, HeteronymOtherwise::b},  // lima
+    {{kP4_34a, 3, 0}, {kP4_34b, 3, 0}, kS4_34, 2, HeteronymOtherwise::use},  // live
+    {{kP4_35a, 6, 100}, {kP4_35b, 6, 100}, nullptr, 0, HeteronymOtherwise::use},  // moderate
+    {{kP4_36a, 3, 0}, {kP4_36b, 3, 0}, kS4_36, 1, HeteronymOtherwise::b},  // nice
+    {{kP4_37a, 6, 10}, {kP4_37b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // object
+    {{kP4_38a, 6, 10}, {kP4_38b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // perfect
+    {{kP4_39a, 5, 10}, {kP4_39b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // permit
+    {{kP4_40a, 5, 0}, {kP4_40b, 5, 0}, kS4_40, 1, HeteronymOtherwise::b},  // polish
+    {{kP4_41a, 7, 10}, {kP4_41b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // present
+    {{kP4_42a, 6, 10}, {kP4_42b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // produce
+    {{kP4_43a, 7, 12}, {kP4_43b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // progress
+    {{kP4_44a, 7, 10}, {kP4_44b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // project
+    {{kP4_45a, 7, 10}, {kP4_45b, 7, 12}, nullptr, 0, HeteronymOtherwise::use},  // protest
+    {{kP4_46a, 5, 0}, {kP4_46b, 5, 0}, kS4_46, 1, HeteronymOtherwise::b},  // reading
+    {{kP4_47a, 5, 10}, {kP4_47b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // rebel
+    {{kP4_48a, 5, 10}, {kP4_48b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // record
+    {{kP4_49a, 6, 12}, {kP4_49b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // refuse
+    {{kP4_50a, 6, 10}, {kP4_50b, 6, 102}, nullptr, 0, HeteronymOtherwise::use},  // separate
+    {{kP4_51a, 7, 10}, {kP4_51b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // subject
+    {{kP4_52a, 7, 12}, {kP4_52b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // suspect
+    {{kP4_53a, 3, 0}, {kP4_53b, 3, 0}, kS4_53, 2, HeteronymOtherwise::use},  // tear
+    {{kP4_54a, 3, 0}, {kP4_54b, 3, 0}, nullptr, 0, HeteronymOtherwise::use},  // use
+    {{kP4_55a, 4, 0}, {kP4_55b, 4, 0}, kS4_55, 1, HeteronymOtherwise::use},  // wind
+    {{kP4_56a, 4, 0}, {kP4_56b, 4, 0}, kS4_56, 2, HeteronymOtherwise::a},  // wound
 };
 constexpr std::uint8_t kP5_1a[] = {23, 11, 21}, kP5_1b[] = {0}, kP5_1p[] = {0}, kL5_1[] = {0};
 constexpr std::uint8_t kP5_2a[] = {12, 37, 20, 11}, kP5_2b[] = {12, 37, 20, 14}, kP5_2p[] = {0}, kL5_2[] = {0};
@@ -1974,14 +2026,10 @@ const PlainTable* plainTable(int number)
     return nullptr;
 }
 
-const TwoReadings* contextReadings(int number, int* count)
+const HeteronymEntry* heteronymEntries(int* count)
 {
-    if (number == 4) {
-        *count = static_cast<int>(std::size(kTable4));
-        return kTable4;
-    }
-    *count = 0;
-    return nullptr;
+    *count = static_cast<int>(std::size(kTable4));
+    return kTable4;
 }
 
 const ContextEntry* contextEntries(int* count)

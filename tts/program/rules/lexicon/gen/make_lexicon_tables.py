@@ -95,6 +95,33 @@ HETERONYMS = """record present object permit conduct contract convert desert pro
 rebel refuse subject suspect content contest export import increase decrease insult perfect combat compound
 conflict digest extract incline insert invalid address alternate associate estimate graduate moderate separate
 lead live wind wound tear bow close use excuse house abuse polish deliberate duplicate""".split()
+# Table 4's entries beyond the dictionary's noun and verb pairs: (key, reading A, reading B), phones given.
+HETERONYMS_GIVEN = [
+    ("polish", "p ow l ih sh", "p aa l ih sh"), ("nice", "n iy s", "n ay s"), ("job", "jh ow b", "jh aa b"),
+    ("reading", "r eh d ih ng", "r iy d ih ng"), ("lima", "l iy m ax", "l ay m ax"),
+    ("wound", "w uw n d", "w aw n d"), ("invalid", "ih n v ax l ax d", "ih n v ae l ax d"),
+    ("combat", "k aa m b ae t", "k ax m b ae t"),
+]
+# Each entry's statements, tried in order: (test, literal, reading); the first that holds writes its reading.
+# Tests: "upper" the word's first letter is upper-case; "after" the letters after the span are the literal;
+# "suffix" the morph after the span is a suffix of type ing or ed; "prev_word" the word before is the literal;
+# "adj" the word is an adjective. The last item is what an entry does when no statement holds: "A", "B", or
+# "use": the verb reading for a verb, after a pronoun, an auxiliary or "to", or when the word classes' condition
+# chose it, else reading A; the reading chosen gives an unclassed word its category (A noun, B verb).
+HETERONYM_RULES = {
+    "polish": ([("upper", "", "A")], "B"), "nice": ([("upper", "", "A")], "B"), "job": ([("upper", "", "A")], "B"),
+    "reading": ([("upper", "", "A")], "B"), "lima": ([("upper", "", "A")], "B"),
+    "wound": ([("prev_word", "had", "B"), ("prev_word", "was", "B")], "A"),
+    "invalid": ([("adj", "", "B")], "A"),
+    "wind": ([("suffix", "", "B")], "use"), "live": ([("suffix", "", "B"), ("after", "ly", "A")], "use"),
+    "tear": ([("after", "ful", "A"), ("suffix", "", "B")], "use"),
+    "lead": ([("after", "er", "B"), ("suffix", "", "B")], "use"),
+    "close": ([("after", "ly", "A"), ("after", "ness", "A"), ("after", "st", "A")], "use"),
+}
+HETERONYM_TESTS = {"upper": 1, "after": 2, "suffix": 3, "prev_word": 4, "adj": 5}
+HETERONYM_OTHERWISE = {"A": "a", "B": "b", "use": "use"}
+
+
 # Table 5: words whose phones or stress depend on the dialect, the word's stress level or the letters and
 # words around them, one entry each in entry order. Each is (key, kind, A, B, pattern A, pattern B, extra):
 # A and B are phones ("cmu" for the dictionary's), extra the letter literal a test matches (a word for
@@ -388,21 +415,36 @@ def main():
                % (cpp_phones([PHONES[p] for p in ("hh", "aw", "s")]), cpp_phones([PHONES[p] for p in ("hh", "aw", "z")])))
     # Table 4: heteronyms.
     rows, alts = [], []
-    for w in sorted(set(HETERONYMS))[:56]:
+    pairs = []
+    for w in sorted(set(HETERONYMS)):
         a = pick(entries, w, "n") or pick(entries, w, "j")
         b = pick(entries, w, "v")
         if a is None or b is None or phones_of(a) == phones_of(b) and pattern_of(a) == pattern_of(b):
-            print("no two readings for %r: left out" % w, file=sys.stderr)
             continue
-        i = len(rows) + 1
-        ca, cb = phones_of(a), phones_of(b)
-        rows.append((w, i, "noun/adjective %s | verb %s" % (names(ca), names(cb))))
+        pairs.append((w, phones_of(a), pattern_of(a), phones_of(b), pattern_of(b)))
+    for w, a, b in HETERONYMS_GIVEN:
+        ca, cb = [PHONES[p] for p in a.split()], [PHONES[p] for p in b.split()]
+        pairs.append((w, ca, 0, cb, 0))
+    pairs.sort()
+    assert len(pairs) == 56, len(pairs)
+    for i, (w, ca, pa, cb, pb) in enumerate(pairs, 1):
+        statements, otherwise = HETERONYM_RULES.get(w, ([], "use"))
+        desc = "; ".join("%s%s: %s" % (t, " " + l if l else "", r) for t, l, r in statements)
+        rows.append((w, i, "A %s | B %s%s; otherwise %s" % (names(ca), names(cb), "; " + desc if desc else "",
+                                                             otherwise)))
         cpp.append("constexpr std::uint8_t kP4_%da[] = %s, kP4_%db[] = %s;" % (i, cpp_phones(ca), i, cpp_phones(cb)))
-        alts.append("    {{kP4_%da, %d, %d}, {kP4_%db, %d, %d}},  // %s" %
-                    (i, len(ca), pattern_of(a), i, len(cb), pattern_of(b), w))
-    write_table(4, "heteronyms", "words read by their use: the noun or adjective reading, or the verb reading "
-                "(lexicon_table_4)", rows)
-    cpp.append("constexpr TwoReadings kTable4[] = {\n%s\n};" % "\n".join(alts))
+        st = []
+        for j, (t, l, r) in enumerate(statements):
+            cpp.append("constexpr std::uint8_t kL4_%d_%d[] = %s;" % (i, j, cpp_phones([LETTERS[c] for c in l] or [0])))
+            st.append("{HeteronymTest::%s, %s, kL4_%d_%d, %d}" % (t, "true" if r == "B" else "false", i, j, len(l)))
+        if st:
+            cpp.append("constexpr HeteronymStatement kS4_%d[] = {%s};" % (i, ", ".join(st)))
+        alts.append("    {{kP4_%da, %d, %d}, {kP4_%db, %d, %d}, %s, %d, HeteronymOtherwise::%s},  // %s" %
+                    (i, len(ca), pa, i, len(cb), pb, "kS4_%d" % i if st else "nullptr", len(st),
+                     HETERONYM_OTHERWISE[otherwise], w))
+    write_table(4, "heteronyms", "words read by their use: reading A (noun or adjective, or the capitalised word) or "
+                "B (verb), chosen by the entry's statements (lexicon_table_4)", rows)
+    cpp.append("constexpr HeteronymEntry kTable4[] = {\n%s\n};" % "\n".join(alts))
     # Table 5: readings by dialect, stress level and context.
     rows, alts = [], []
     for i, (w, kind, a, b, pa, pb, extra) in enumerate(TABLE5, 1):
@@ -454,9 +496,8 @@ def main():
         f.write("};\n\n}  // namespace\n\n")
         f.write("const PlainTable* plainTable(int number)\n{\n    for (const PlainTable& t : kPlainTables)\n"
                 "        if (t.number == number) return &t;\n    return nullptr;\n}\n\n")
-        f.write("const TwoReadings* contextReadings(int number, int* count)\n{\n"
-                "    if (number == 4) {\n        *count = static_cast<int>(std::size(kTable4));\n"
-                "        return kTable4;\n    }\n    *count = 0;\n    return nullptr;\n}\n\n"
+        f.write("const HeteronymEntry* heteronymEntries(int* count)\n{\n"
+                "    *count = static_cast<int>(std::size(kTable4));\n    return kTable4;\n}\n\n"
                 "const ContextEntry* contextEntries(int* count)\n{\n"
                 "    *count = static_cast<int>(std::size(kTable5));\n    return kTable5;\n}\n\n"
                 "void suffixContextReadings(Reading* a, Reading* b)\n{\n"

@@ -342,6 +342,56 @@ TEST_F(Lexicon, HeteronymsByTheirUse)
     EXPECT_EQ(phones(), "");
 }
 
+TEST_F(Lexicon, HeteronymStatementsByLetterCaseNeighboursAndWhatFollows)
+{
+    struct Case {
+        const char* text;  // the last word is looked up
+        int to;  // the span's letters (0: the whole word)
+        bool capital;  // the word's first letter is upper-case
+        const char* category;  // the word's category, or ""
+        bool ingSuffix;  // a suffix morph of type ing follows the span
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"polish", 0, true, "", false, "p o l I S"},
+        {"polish", 0, false, "", false, "p a l I S"},
+        {"reading", 0, true, "", false, "r E d I G"},
+        {"reading", 0, false, "", false, "r i d I G"},
+        {"they had wound", 0, false, "", false, "w W n d"},  // the word before decides
+        {"a wound", 0, false, "", false, "w u n d"},
+        {"invalid", 0, false, "adj", false, "I n v @ l x d"},
+        {"invalid", 0, false, "noun", false, "I n v x l x d"},
+        {"winding", 4, false, "", true, "w Y n d"},  // a suffix morph after the span
+        {"leader", 4, false, "", false, "l i d"},  // the letters after the span
+        {"closely", 5, false, "", false, "k l o s"},
+        {"tearful", 4, false, "", false, "t i r"},
+        // No statement holds: the word's use decides, as for the dictionary's pairs.
+        {"we close", 0, false, "", false, "k l o z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        const Span& w = words.back();
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* b = c.to ? pron::after(letters[static_cast<std::size_t>(c.to - 1)]) : w.second;
+        if (c.capital)
+            pron::setField(kInp, letters[0], field::inp::letcase, pron_test::code("inp", "letcase", "upper"));
+        if (words.size() > 1) setWordField(words[words.size() - 2], "category", "pro");
+        if (*c.category) setWordField(w, "category", c.category);
+        if (c.ingSuffix) {
+            ASSERT_EQ(putMorph(state, b, w.second, morph::suf, morph::pa::undef), kRuleSuccess);
+            pron::setField(kMorph, morphAfter(b), morph::field::type, morph::ing);
+        }
+        shortValue(state, lsv::lookup_only) = 0;
+        ASSERT_EQ(
+            lexicon_table_4(state, pointer(50, w.first), pointer(51, b), pointer(52, w.first), pointer(53, w.second)),
+            kRuleSuccess);
+        EXPECT_EQ(phones(w.first, b), c.phones);
+    }
+}
+
 TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
 {
     constexpr std::int16_t kNoLevel = 99;

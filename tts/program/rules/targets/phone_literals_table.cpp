@@ -57,7 +57,7 @@ const char* const kEnNames[] = {
     "Z",  // 36 /ʒ/ (palatal F2 1700, voiced; after d the release of /dʒ/)
     "G",  // 37 /ŋ/ (velar F2 1650, a nasal pole and zero; before velar stops)
     "H",  // 38 /ʔ/ (open quotient a third of the voice's; stands for t before alveolars)
-    "Z",  // 39 /ʒ/
+    "h",  // 39 (the fricative the transition rules name apart from those of the segment rules)
     "c",  // 40 /ɔ/
 };
 static_assert(std::size(kEnNames) == 41);

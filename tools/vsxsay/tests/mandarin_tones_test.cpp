@@ -173,4 +173,13 @@ TEST(MandarinTones, NeutralToneAfterTheFirstFalls)
     EXPECT_LT(second.end, 0.9 * second.start);
 }
 
+// A syllable of five phones (chun: closure, release, u, the schwa, n) once overflowed the backtrack stack in
+// the acoustic targets, and the rest of the sentence was never synthesised.
+TEST(MandarinTones, FivePhoneSyllableKeepsTheRestOfTheSentence)
+{
+    // 春天來了。 chun1 tian1 lai2 le0.
+    const std::vector<double> f0 = pitchTrack(speak("\xE6\x98\xA5\xE5\xA4\xA9\xE4\xBE\x86\xE4\xBA\x86\xE3\x80\x82"));
+    EXPECT_GE(f0.size(), 50u) << dump(f0);  // at least half a second of voicing over the four syllables
+}
+
 }  // namespace

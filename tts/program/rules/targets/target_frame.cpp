@@ -187,6 +187,10 @@ int acoustic_targets(RuleState* state)
         SyncMark* stretchEnd = overMarks(s, at(s, tpv::syllable_end), kPhone);
         place(s, tpv::phone_start, overMarks(s, at(s, tpv::syllable_start), kPhone));
         while (at(s, tpv::phone_start) != stretchEnd) {
+            // Each phone is a statement of its own: the undo records of the phones before it are dropped
+            // (nothing backtracks into them), so a syllable of five or more phones does not overflow the
+            // backtrack stack and abort the utterance.
+            rtLabel(s, 1);
             TokenNode* phone = tokenAfter(at(s, tpv::phone_start), kPhone);
             if (!phone) break;
             place(s, tpv::phone_end, tokenNextMark(phone));

@@ -5,70 +5,13 @@
 #include <algorithm>
 #include <sstream>
 
-#include "support/phrase_fixture.h"
-#include "word_context.h"
+#include "support/word_context_fixture.h"
 
 using namespace tts::program;
 using namespace tts::program::wordclass;
 
 namespace wordclass_test {
 namespace {
-
-class WordContext : public phrasetest::PhraseTest {
-public:
-    // One phrase over the text's words; each word is given as "category subcat stress [contrac]" ("-" keeps the default), the
-    // phrase's type is set.
-    void phrase(const char* text, const std::vector<const char*>& classes, const char* type = ".")
-    {
-        restart();
-        words(text);
-        sv(wsv::word_pass_state) = 1;
-        ASSERT_EQ(closePhrases(), kRuleSuccess);
-        ASSERT_NE(phraseToken(0), nullptr);
-        const std::string all = phrases();
-        ASSERT_EQ(std::count(all.begin(), all.end(), '['), 1) << all;
-        tts::program::text::setTokenField(kIntonPhr, phraseToken(0), field::inton_phr::type,
-                                          code(kIntonPhr, field::inton_phr::type, type));
-        ASSERT_EQ(classes.size(), wordTokens().size());
-        for (std::size_t k = 0; k < classes.size(); ++k) {
-            std::istringstream in(classes[k]);
-            std::string cat, sub, contrac;
-            int stress = 0;
-            in >> cat >> sub >> stress >> contrac;
-            const int w = static_cast<int>(k);
-            if (cat != "-") setWord(w, field::word::category, cat.c_str());
-            if (sub != "-") setWord(w, field::word::subcat, sub.c_str());
-            if (!contrac.empty()) setWord(w, field::word::contrac, contrac.c_str());
-            setWordNumber(w, field::word::stress_level, static_cast<std::int16_t>(stress));
-        }
-    }
-    // Runs the module on the phrase.
-    void run() { EXPECT_EQ(wordctx_english(state, phraseStart(0), phraseEnd(0)), kRuleSuccess); }
-    std::string levels()
-    {
-        std::string out;
-        for (TokenNode* w : wordTokens())
-            out += (out.empty() ? "" : " ") +
-                std::to_string(tts::program::text::tokenField(kWord, w, field::word::stress_level));
-        return out;
-    }
-    std::string name(int k, std::uint32_t f)
-    {
-        const std::int32_t c = wordField(k, f);
-        const char* n = ruleStreamTable[kWord].fields[f].valueNames[c];
-        return n ? n : "-";
-    }
-};
-
-struct Case {
-    const char* name;
-    const char* text;
-    std::vector<const char*> classes;
-    const char* type;
-    const char* after;
-};
-
-void runCases(WordContext& t, const Case* cases, std::size_t n);
 
 TEST_F(WordContext, StressedChain)
 {
@@ -153,6 +96,23 @@ TEST_F(WordContext, UnstressedChain)
          ".",
          "1 1 -1"},
         {"what about", "what about", {"wh - 1", "prep - -1"}, ".", "1 1"},
+        // like, a preposition before another, from after a be-form.
+        {"like this after a verb",
+         "it looks like this",
+         {"pro subj_obj -1", "verb - 1", "prep lik -1", "dem - -1"},
+         ".",
+         "-1 1 -1 1"},
+        {"like read as a verb", "we like cats", {"pro subj -1", "prep lik -1", "noun - 1"}, ".", "-1 0 1"},
+        {"a preposition before another",
+         "go up in flames",
+         {"verb - 1", "prep - -1", "prep - -1", "noun - 1"},
+         ".",
+         "1 1 -1 1"},
+        {"from after a be-form before a final object",
+         "it is from me",
+         {"pro subj_obj -1", "aux be -1", "prep - -1", "pro obj -1"},
+         ".",
+         "-1 -1 1 -1"},
         // A stressed determiner needs three unstressed words after it.
         {"a determiner before three unstressed words",
          "this is for it",
@@ -323,15 +283,6 @@ TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
     runCases(*this, cases, std::size(cases));
 }
 
-void runCases(WordContext& t, const Case* cases, std::size_t n)
-{
-    for (std::size_t k = 0; k < n; ++k) {
-        const Case& c = cases[k];
-        SCOPED_TRACE(c.name);
-        t.phrase(c.text, c.classes, c.type);
-        t.run();
-        EXPECT_EQ(t.levels(), c.after);
-    }
 }
 
 TEST_F(WordContext, AnnotatedWordsAreNeverChanged)

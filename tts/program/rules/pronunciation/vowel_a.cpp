@@ -72,8 +72,6 @@ constexpr const char* p12 = "i";  // i: Caesar, algae
 constexpr const char* p13 = "a n y x";  // a Spanish -aña
 constexpr const char* p14 = "e n";  // champagne
 
-int len(const char* s) { return static_cast<int>(std::char_traits<char>::length(s)); }
-
 // The phone before the vowel is `p` and every phone before that one in the morph is a consonant.
 bool phoneBeforeAfterConsonants(const LetterView& v, const char* p)
 {
@@ -279,7 +277,6 @@ void statements(LetterView& v)
             return;
         }
     }
-    (void)len;
 }
 
 }  // namespace

@@ -103,7 +103,6 @@ constexpr const char* t25 = "sion";  // erosion
 bool ends(const LetterView& v, int k) { return v.endsAt(k); }
 // The end of the morph reached by a pattern read across: the morph's own end or the word's.
 bool endsAcross(const LetterView& v, int k) { return k == v.morphEnd() || k == v.size(); }
-int len(const char* s) { return static_cast<int>(std::strlen(s)); }
 
 // Statement 1: the spellings read across into the next morph.
 bool contextEnding(const LetterView& v)

@@ -66,8 +66,6 @@ constexpr const char* p9 = "y u";  // view, lieu
 constexpr const char* p10 = "i x s";  // various
 constexpr const char* p11 = "R";  // ɝ: bird, first
 
-int len(const char* s) { return static_cast<int>(std::char_traits<char>::length(s)); }
-
 void statements(LetterView& v)
 {
     RuleState* s = v.state();
@@ -267,7 +265,6 @@ void statements(LetterView& v)
     if (((v.spells(e, t32) && ends(e + 2)) || (v.spells(e, t33) && ends(e + 3))) && put(v, p2)) return;
     // 35. iy
     if (at(e) == 'y' && put(v, p2)) return;
-    (void)len;
 }
 
 }  // namespace

@@ -88,8 +88,6 @@ constexpr const char* p18 = "u i";  // Louie
 constexpr const char* p19 = "W";  // aʊ: out, down
 constexpr const char* p20 = "o m";  // comb
 
-int len(const char* s) { return static_cast<int>(std::char_traits<char>::length(s)); }
-
 bool statements(LetterView& v)
 {
     RuleState* s = v.state();

@@ -5,6 +5,8 @@
 // rule reads them: "uq" is the q-u before an a.
 #pragma once
 
+#include <string>
+
 #include "letter_rules.h"
 
 namespace tts::program::pron::vowels {
@@ -12,6 +14,8 @@ namespace tts::program::pron::vowels {
 // Moves letter_end to after letter `to`-1 (when past the current end) and writes the phones; on a failed
 // write letter_end is put back, as a failing statement leaves it.
 bool put(LetterView& v, int to, const char* phones);
+// The length of a literal.
+inline int len(const char* literal) { return static_cast<int>(std::char_traits<char>::length(literal)); }
 // Writes over the current letters.
 inline bool put(LetterView& v, const char* phones) { return v.write(phones); }
 

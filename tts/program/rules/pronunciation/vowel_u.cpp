@@ -66,8 +66,6 @@ constexpr const char* p14 = "w e";
 // The yod put in front of u.
 constexpr const char* vl1 = "y";
 
-int len(const char* s) { return static_cast<int>(std::char_traits<char>::length(s)); }
-
 // The run of consonants after the u may not begin with these.
 bool runBlocked(const LetterView& v, int e, int q)
 {
@@ -239,7 +237,6 @@ bool statements(LetterView& v, int& flag)
     // 30. Otherwise u (ʌ before x).
     if (!v.firstOfMorph() && at(e) == 'x' && (put(v, p3) || put(v, p1))) return true;
     put(v, p1);
-    (void)len;
     return true;
 }
 

@@ -112,8 +112,13 @@ int phone_pair_merge(RuleState* state, RulePtr p, RulePtr q)
         if (!r || nameOf(kPhone, r) != phone("r")) return int{kRuleFailed};
         SyncMark* Q = after(r);
         if (SyncMark* sm = markAt(M, kPhone, kSyllable)) {
-            if (!boundaryAt(Q, kPhone, kMorph)) return int{kRuleFailed};
-            addStream(s, kSyllable, markAt(Q, kPhone, kMorph));
+            // The syllable boundary moves after the r, onto the morph boundary there ("vapor|ize"); a morph
+            // mark that is a syllable mark already cannot take it.
+            SyncMark* qm = markAt(Q, kPhone, kMorph);
+            if (!qm || markPasses(qm, kSyllable)) return int{kRuleFailed};
+            TypedValue l = pointerValueOf(sm), r = pointerValueOf(qm);
+            rtSetWindow(s, &l, &r);
+            rtLinkRightAfterLeft(s, kSyllable);
             removeStream(s, kSyllable, sm);
         }
         writePhoneNames(s, P, Q, "R");

@@ -141,8 +141,10 @@ int root_phone_rules(RuleState* state)
             if (!ph) break;
             Q.value.pointer = after(ph);
             TokenNode* next = phoneAfter(Q.value.pointer);
-            if (nameOf(kPhone, ph) == phone("n") && !isVowelPhone(ph) && placeIs(next, "vel")) {
-                // 1: n before a velar is the velar nasal ("income", "concord").
+            if (nameOf(kPhone, ph) == phone("n") && !isVowelPhone(ph) && placeIs(next, "vel") &&
+                !boundaryAt(Q.value.pointer, kPhone, kSyllable)) {
+                // 1: n before a velar of its syllable is the velar nasal; across a syllable boundary the
+                // dictionary keeps n ("include", "income").
                 writePhoneNames(s, P.value.pointer, Q.value.pointer, "G");
             } else if (isVowelPhone(ph) && fieldOf(kPhone, ph, field::phone::stress) == 0 && !mono) {
                 // 4: the unstressed vowel rule.

@@ -181,7 +181,8 @@ TEST_F(StressRules, ListedRoots)
         const char* expected;
     };
     const Case cases[] = {
-        {"fifteen", 2, "1 1"},  // first two syllables primary
+        {"fourteen", 2, "1 1"},  // first two syllables primary
+        {"fifteen", 2, "2 1"},
         {"sunday", 2, "1 2"},
         {"chinese", 2, "2 1"},
         {"seventeen", 3, "1 0 1"},
@@ -462,6 +463,38 @@ TEST_F(StressRules, StressDriverCopiesNamesAndFlapsAnUnstressedT)
     pron::setField(kSyllable, syl[1], field::name, 1);
     ASSERT_EQ(stress_syllables(state, pointer(50, v.first), pointer(51, v.second)), kRuleSuccess);
     EXPECT_EQ(phones(v.first, v.second), "x t @ k");
+}
+
+TEST_F(StressRules, BarredIAndRMergeIntoTheRColouredVowel)
+{
+    // Inside a syllable the two phones become one.
+    Span w = root("cider", {{1, "s", false}, {1, "Y", true}, {1, "d", false}, {2, "X r", true}});
+    auto syl = tokens(kSyllable, w.first, w.second);
+    pron::setField(kSyllable, syl[0], field::name, 1);
+    ASSERT_EQ(stress_syllables(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(w.first, w.second), "s Y F R");
+    // Across a syllable boundary the boundary moves after the r when a morph boundary lies there
+    // ("vapor|ize"), and the utterance goes on; without one nothing changes.
+    for (bool suffix : {true, false}) {
+        SCOPED_TRACE(suffix);
+        TearDown();
+        SetUp();
+        Span v = sentence("vaporize")[0];
+        auto letters = tokens(kInp, v.first, v.second);
+        SyncMark* cut = pron::before(letters[5]);
+        Span r = rootOf({v.first, suffix ? cut : v.second}, {{2, "v e", true}, {2, "p X", true}, {1, "r", false}});
+        writePhones(cut, v.second, "Y z");
+        auto rootSyl = tokens(kSyllable, r.first, cut);
+        ASSERT_EQ(rootSyl.size(), 2u);
+        // The last syllable "rize" starts before the r.
+        putToken(kSyllable, pron::after(rootSyl[1]), v.second, 0);
+        if (suffix) putToken(kMorph, cut, v.second, lex::morph::suf);
+        TypedValue p = pron::pointerValueOf(pron::before(tokens(kPhone, v.first, v.second)[3])), q = p;
+        const int result = phone_pair_merge(state, &p, &q);
+        EXPECT_EQ(result, suffix ? kRuleSuccess : kRuleFailed);
+        EXPECT_EQ(phones(v.first, v.second), suffix ? "v e p R Y z" : "v e p X r Y z");
+        EXPECT_EQ(tokens(kSyllable, v.first, v.second).size(), 3u);
+    }
 }
 
 TEST_F(StressRules, WordFinalStopBeforeAVowelInitialWordIsAFlap)

@@ -2,11 +2,10 @@
 // synthesised waveform by linear prediction, lie within 10% of the targets the vowel rules gave.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <complex>
 #include <vector>
 
 #include "mandarin_rules.h"
+#include "support/lpc_formants.h"
 #include "support/phone_bench.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/synth_output_services.h"
@@ -19,56 +18,12 @@ namespace targets_test {
 
 namespace {
 
-int collect(void* data, const std::int16_t* samples, std::uint32_t count)
-{
-    auto* out = static_cast<std::vector<double>*>(data);
-    out->insert(out->end(), samples, samples + count);
-    return 0;
-}
-
-// Autocorrelation linear prediction of the given order (Levinson-Durbin): a[0] = 1.
-std::vector<double> lpc(const std::vector<double>& x, int order)
-{
-    std::vector<double> r(order + 1, 0.0);
-    for (int k = 0; k <= order; ++k)
-        for (std::size_t n = k; n < x.size(); ++n) r[k] += x[n] * x[n - k];
-    std::vector<double> a(order + 1, 0.0);
-    a[0] = 1.0;
-    double e = r[0];
-    for (int i = 1; i <= order && e > 0; ++i) {
-        double acc = r[i];
-        for (int j = 1; j < i; ++j) acc += a[j] * r[i - j];
-        const double k = -acc / e;
-        std::vector<double> prev = a;
-        for (int j = 1; j < i; ++j) a[j] = prev[j] + k * prev[i - j];
-        a[i] = k;
-        e *= 1 - k * k;
-    }
-    return a;
-}
-
-// Frequencies of the local maxima of the prediction envelope 1/|A(f)| below 4 kHz, in ascending order.
-std::vector<double> envelopePeaks(const std::vector<double>& a, double rate)
-{
-    std::vector<double> mag;
-    const double step = 5.0;
-    for (double f = 0; f < 4000; f += step) {
-        std::complex<double> sum = 0;
-        for (std::size_t k = 0; k < a.size(); ++k) sum += a[k] * std::polar(1.0, -2 * M_PI * f * k / rate);
-        mag.push_back(1.0 / std::abs(sum));
-    }
-    std::vector<double> peaks;
-    for (std::size_t i = 1; i + 1 < mag.size(); ++i)
-        if (mag[i] > mag[i - 1] && mag[i] >= mag[i + 1] && i * step > 150) peaks.push_back(i * step);
-    return peaks;
-}
-
 class MandarinSynthesis : public TargetBench {
 protected:
     void SetUp() override
     {
         TargetBench::SetUp();
-        synthOutputSetSampleCallback(state, collect, &samples);
+        synthOutputSetSampleCallback(state, collectSamples, &samples);
         lv(tlv::step_length_hint) = 10000;
     }
     // One syllable "d V" of a word (the vowel 300 ms), then a pause; synthesised to its end at 120 Hz.
@@ -105,13 +60,7 @@ protected:
         const std::size_t from = static_cast<std::size_t>(0.17 * rate);
         const std::size_t n = static_cast<std::size_t>(0.08 * rate);
         EXPECT_GE(samples.size(), from + n);
-        if (samples.size() < from + n) return {};
-        std::vector<double> x(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double pre = samples[from + i] - 0.9 * samples[from + i - 1];
-            x[i] = pre * (0.54 - 0.46 * std::cos(2 * M_PI * i / (n - 1)));
-        }
-        return envelopePeaks(lpc(x, 12), rate);
+        return formantPeaks(samples, from, n, rate);
     }
     std::vector<double> samples;
 };

@@ -112,6 +112,14 @@ bool wordctx_english_group_a(WordCtx& c);
 bool wordctx_parallel_pair(WordCtx& c);
 bool wordctx_prep_stress(WordCtx& c);
 
+// The verb reading of the current word from the words before it, and the agreement of two words in number
+// or form; the preposition rules that decide by the verb before them.
+bool wordctx_verb_context(WordCtx& c);
+bool wordctx_agreement_test(const WordCtx& c, int a, int b);
+bool wordctx_lik_rules(WordCtx& c);
+bool wordctx_prep_pair(WordCtx& c);
+bool wordctx_prep_word_g(WordCtx& c);
+
 // The stressed chain.
 bool wordctx_stressed_head(WordCtx& c);
 bool wordctx_refl_stress(WordCtx& c);

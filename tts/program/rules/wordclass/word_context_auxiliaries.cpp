@@ -267,7 +267,10 @@ bool wordctx_english_group_d(WordCtx& c)
         c.initial(w) || (c.sub(p1, {"coord"}) && c.initial(p1)) || (c.initial(p1) && c.spelled(p1, {kAndAL3}));
     if (opening && c.sub(n1, {"subj", "subj_obj"}) && !(c.final(n1) && c.spelled(n1, {kClosingR2}))) return true;
     c.set(w, 1);
-    // wordctx_verb_context after a noun is not in this module yet.
+    if (c.cat(p1, {"noun"}) && !(c.final(w) || c.cat(n1, {"conj", "verb"}))) {
+        const int resume = c.resume;
+        if (!wordctx_verb_context(c)) c.resume = resume;
+    }
     return true;
 }
 

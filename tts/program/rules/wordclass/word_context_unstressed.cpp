@@ -211,8 +211,8 @@ bool wordctx_english_group_a(WordCtx& c)
             c.set(w, 1);
         return true;
     }
-    // The lexical rules of single prepositions are not in this module yet: the group fails for the others.
-    return false;
+    // The lexical rules of single prepositions; those of the other prepositions are not in this module yet.
+    return wordctx_lik_rules(c) || wordctx_prep_pair(c) || wordctx_prep_word_g(c);
 }
 
 bool wordctx_one_pronoun(WordCtx& c)

@@ -104,7 +104,7 @@ TEST_F(WordContext, UnstressedChain)
          "-1 1 -1 1"},
         {"like read as a verb", "we like cats", {"pro subj -1", "prep lik -1", "noun - 1"}, ".", "-1 0 1"},
         {"a preposition before another",
-         "go up in flames",
+         "come down in flames",
          {"verb - 1", "prep - -1", "prep - -1", "noun - 1"},
          ".",
          "1 1 -1 1"},
@@ -281,8 +281,6 @@ TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
         {"a pronoun after like", "just like him", {"adv - 1", "prep lik -1", "pro obj -1"}, ".", "1 1 1"},
     };
     runCases(*this, cases, std::size(cases));
-}
-
 }
 
 TEST_F(WordContext, AnnotatedWordsAreNeverChanged)

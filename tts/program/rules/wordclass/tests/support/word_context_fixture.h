@@ -80,5 +80,6 @@ inline void runCases(WordContext& t, const Case* cases, std::size_t n)
         t.run();
         EXPECT_EQ(t.levels(), c.after);
     }
+}
 
 }  // namespace wordclass_test

@@ -179,6 +179,14 @@ bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     return r == kLongCodaCluster;
 }
 
+// True when the word of the utterance before m was read as English (a foreign word).
+bool foreignWordBefore(RuleState* s, SyncMark* m)
+{
+    auto* w = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kWord));
+    TokenNode* word = w ? tokenBefore(backOverMarks(w, kWord), kWord) : nullptr;
+    return word && tokenField(kWord, word, field::word::forgn) == kForgnYes;
+}
+
 // True when the tokens before m are `before` and the token at m is `at` (a language context).
 bool contextAt(RuleState* s, SyncMark* m, const LanguageContext& c)
 {
@@ -212,6 +220,11 @@ int sentence_language_test(RuleState* state, RulePtr x)
             TokenNode* word =
                 markPasses(overMarks(s, m, kWord), kWord) ? tokenAfter(overMarks(s, m, kWord), kWord) : nullptr;
             if (word && tokenField(kWord, word, field::word::forgn) == kForgnNo) return int{kRuleSuccess};
+            setTemplateForgn(s, kForgnYes);
+            becomeEnglish(s);
+        } else if (isDigit(t) && foreignWordBefore(s, m)) {
+            // Digits within English text ("It is 9:00", "call 555 1234") are read with English number words;
+            // the number's words are foreign words in turn, so a digit group after them stays English too.
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
         }

@@ -2,6 +2,8 @@
 // apostrophes before a boundary, the per-step language and the letter clean-up.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
@@ -267,6 +269,32 @@ TEST_F(LetterWords, AnAmpersandBetweenEnglishGroupsIsReadAsAnEnglishWord)
     EXPECT_NE(inpText().find(" and "), std::string::npos) << inpText();
     const std::string dump = dumpStreams(state);
     EXPECT_NE(dump.find("word: 1{forgn=yes,stress_level=1} | 2{category=undet,forgn=yes,"), std::string::npos) << dump;
+}
+
+// Digits take the language of the text they stand in, as the romanizer sends them (digit groups tagged
+// apart from the words): after an English word they are read with English number words (they were read in
+// Mandarin), after a Mandarin word in Mandarin.
+TEST_F(LetterWords, DigitsAfterAnEnglishWordAreReadInEnglish)
+{
+    struct Case {
+        const char* text;
+        const char* words;  // in the analysed text
+        const char* absent;
+    };
+    for (const Case& c :
+         {Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", "nine", "jiu3"},
+          Case{" `gFu.4_call   `gXu.4_555   `gXu.5_1234^", "five hundred fifty five twelve thirty four", "wu3"},
+          Case{" `gRr3.1_wo3 `gVa3.1_you3   `gXu.2_3   `gNb3.2_ben3 `gXu.2_shu1.^", "san1", "three"}}) {
+        SCOPED_TRACE(c.text);
+        restart();
+        feed(c.text);
+        ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+        ASSERT_EQ(read_sentence(state), kRuleSuccess);
+        ASSERT_EQ(text_analysis(state), kRuleSuccess);
+        const std::string text = std::regex_replace(inpText(), std::regex(" *`g[a-z0-9]+\\.[0-9]+_ *| +"), " ");
+        EXPECT_NE(text.find(c.words), std::string::npos) << inpText();
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << inpText();
+    }
 }
 
 TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)

@@ -653,10 +653,7 @@ int32_t reducedStep(RuleState* s, TokenNode* nucleus)
     TokenNode* before = phoneBefore(ns);
     if (anyOf(before, {1, 3, 15}) && E::named(nucleus, "x")) return 49;
     // The nearest syllable mark at or before the nucleus start.
-    SyncMark* m = ns;
-    while (m && !markPasses(m, kSyllable)) m = prevMarkInCluster(m, kPhone);
-    if (!m) m = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, -1, ns, kSyllable));
-    if (m) {
+    if (SyncMark* m = ns ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, ns, kSyllable)) : nullptr) {
         TokenNode* sb = prevToken(m, kSyllable);
         TokenNode* sa = nextToken(s, m, kSyllable);
         if (sb && sa && tokenField(kSyllable, sb, field::name) == kSylValueB &&

@@ -36,10 +36,15 @@ TokenNode* afterTransition(RuleState* s) { return phoneAfter(s, at(s, tpv::trans
 // The syllable stream passes through phone_end and the syllable after it has name value v.
 bool syllableAfterNamed(RuleState* s, std::int32_t v)
 {
-    SyncMark* pe = at(s, tpv::phone_end);
-    if (!streamInClusterForward(pe, kSyllable)) return false;
-    TokenNode* syl = nextToken(s, pe, kSyllable);
+    SyncMark* m = at(s, tpv::phone_end);
+    while (m && !markPasses(m, kSyllable)) m = nextMarkInCluster(m, kPhone);
+    TokenNode* syl = m ? nextToken(s, m, kSyllable) : nullptr;
     return syl && tokenField(kSyllable, syl, field::name) == v;
+}
+// The nearest mark of stream st at or before (backward) or at or after m.
+SyncMark* nearestMark(RuleState* s, SyncMark* m, std::uint32_t st, bool backward)
+{
+    return m ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, backward ? 1 : 0, 1, m, st)) : nullptr;
 }
 bool pauseOrEndsBeforePause(const EnPhones& e) { return E::is(e.n1, 23) || (E::is(e.n1, 21) && E::is(e.n2, 23)); }
 
@@ -101,7 +106,9 @@ void rule02(RuleState* s)
     fBoth(s, 1, 300, 300);
     formants_f2_1500(s);
     const bool sylAfter = e.after(kSyllable);
-    TokenNode* word = nextToken(s, backOverMarks(at(s, tpv::phone_start), kWord), kWord);
+    // The word that contains phone_start: the one after the nearest word mark at or before it.
+    SyncMark* wordMark = nearestMark(s, at(s, tpv::phone_start), kWord, true);
+    TokenNode* word = wordMark ? nextToken(s, wordMark, kWord) : nullptr;
     const bool wordStressed = word && tokenField(kWord, word, field::word::stress_level) >= 0;
     if (anyOf(e.n1, {22, 21, 19, 15, 20, 17}) || (sylAfter && E::is(e.n1, 18))) {
     } else if (E::is(e.n1, 23))
@@ -200,9 +207,7 @@ void rule03(RuleState* s)
     if (E::afterH(e.n1)) return;
     if (S(s, tsv::aspiration_ah) != 0 && S(s, esv::syllable_name) != 1) addS(s, tsv::aspiration_ah, -2);
     // The syllable that ends at the first syllable boundary at or after phone_end.
-    SyncMark* m = at(s, tpv::phone_end);
-    while (m && !markPasses(m, kSyllable)) m = nextMarkInCluster(m, kPhone);
-    if (!m) m = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, at(s, tpv::phone_end), kSyllable));
+    SyncMark* m = nearestMark(s, at(s, tpv::phone_end), kSyllable, false);
     if (TokenNode* syl = m ? prevToken(m, kSyllable) : nullptr) {
         const int32_t name = tokenField(kSyllable, syl, field::name);
         if ((name == 0 || name == kSylValueA) && streamInClusterForward(m, kIntonPhr)) addS(s, tsv::aspiration_ah, -2);

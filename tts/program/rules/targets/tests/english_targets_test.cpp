@@ -490,6 +490,16 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_af), 60);
              EXPECT_EQ(SV(tsv::burst_a1f + 2), 60);
          }},
+        {"t inside a word of stress level 0, before a vowel",
+         {"s", "t", "a"},
+         {2},
+         {2},
+         1,
+         [](EnglishTargets& t) { t.stress(1, 1); },
+         [](EnglishTargets& t) {
+             EXPECT_EQ(SV(tsv::burst_af), 65);
+             EXPECT_EQ(SV(tsv::aspiration_ah), 47);
+         }},
         {"t unstressed before the pause",
          {"a", "t", "#"},
          {1, 2},
@@ -826,6 +836,17 @@ TEST_F(EnglishTargets, SourceShape)
         EXPECT_EQ(sv(tsv::av_step_a), c.a);
         EXPECT_EQ(sv(tsv::av_step_b), c.b);
     }
+    // A reduced nucleus in an unstressed syllable right after a stressed one: 51, then one lower for x.
+    layPhones({"t", "a", "t", "x", "t"}, {1, 4}, {4}, 3);
+    setTokenField(kSyllable, nextToken(state, marks[3], kSyllable), field::name, 0);
+    setPointer(tpv::nucleus_start, marks[6]);
+    setPointer(tpv::nucleus_end, marks[7]);
+    sv(tsv::word_stress_level) = 1;
+    sv(esv::syllable_name) = 0;
+    sv(esv::phrase_step_flag) = 1;
+    ASSERT_EQ(source_shape_english(state), kRuleSuccess);
+    EXPECT_EQ(sv(tsv::av_step_a), 50 - 1);
+    EXPECT_EQ(sv(tsv::av_step_b), 48 - 2);
 }
 
 // Every English phone that reaches the target rules has one: a vowel one of the twenty nucleus rules, a

@@ -199,3 +199,24 @@ int final_stress_adjust(RuleState* state, RulePtr p)
         return int{kRuleSuccess};
     });
 }
+
+// Roots in -ative: the stress two syllables before the last vowel's ("relative", "conservative") or three in
+// longer roots and after a single consonant ("decorative", "imaginative").
+int ending_stress_8(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int count) {
+        if (count < 3) return fail();
+        int at = 0;
+        if (!ends(v, "ative", &at)) return Decision{};
+        const char a = v.at(at - 2), b = v.at(at - 1);
+        const bool listed = (a == 'n' || a == 'r' || a == 's' || a == 'c') && b == 't';
+        if (listed || count == 3) return SA(1, 2);
+        if (count == 4) {
+            const bool cluster = v.consonant(at - 1) && v.consonant(at - 2);
+            const bool ci = v.at(at - 1) == 'i' && (v.at(at - 2) == 'c' || v.at(at - 2) == 't');
+            return cluster || ci ? SA(1, 2) : SA(1, 3);
+        }
+        if (count == 5) return SA(1, 3);
+        return SA(1, 1);
+    });
+}

@@ -253,7 +253,6 @@ int accent_values_by_language_18(RuleState* state);
     /* the root's ending stress groups not built yet */ \
     X(ending_stress_2, (RuleState* state), (state)) \
     X(ending_stress_3, (RuleState* state), (state)) \
-    X(ending_stress_8, (RuleState* state), (state)) \
     /* the lexicon's syllable insert (p, q, name), which the stress rules of the pronunciation module run */ \
     X(syllable_insert, (RuleState* state, RulePtr a, RulePtr b, RulePtr n), (state, a, b, n)) \
     /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
@@ -349,6 +348,7 @@ int ending_stress_4(RuleState* state);
 int ending_stress_5(RuleState* state);
 int ending_stress_6(RuleState* state);
 int ending_stress_7(RuleState* state);
+int ending_stress_8(RuleState* state);
 int default_stress(RuleState* state);
 int final_stress_adjust(RuleState* state, RulePtr a);
 int stress_syllables(RuleState* state, RulePtr a, RulePtr b);

@@ -179,12 +179,43 @@ bool codaAccepted(RuleState* s, SyncMark* a, SyncMark* b)
     return r == kLongCodaCluster;
 }
 
+// The word of the utterance before m; none at its start.
+TokenNode* wordBefore(RuleState* s, SyncMark* m)
+{
+    auto* w = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kWord));
+    return w ? tokenBefore(backOverMarks(w, kWord), kWord) : nullptr;
+}
+
 // True when the word of the utterance before m was read as English (a foreign word).
 bool foreignWordBefore(RuleState* s, SyncMark* m)
 {
-    auto* w = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kWord));
-    TokenNode* word = w ? tokenBefore(backOverMarks(w, kWord), kWord) : nullptr;
+    TokenNode* word = wordBefore(s, m);
     return word && tokenField(kWord, word, field::word::forgn) == kForgnYes;
+}
+
+// True when the first letter word after m, past digits, signs and blanks, is one the romanizer tagged as a
+// foreign word (its annotation: the opener, "g", the class "f", ..., the closing mark) and is no run of
+// romanized syllables: an English word follows.
+bool englishWordAfter(RuleState* s, SyncMark* m)
+{
+    constexpr std::int32_t kNameF = 14, kNameG = 15;
+    bool annotation = false, foreign = false;
+    for (int n = 0; n < 256 && m; ++n) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t) return false;
+        if (annotation) {
+            annotation = !litAt(s, m, lit::M18);
+        } else if (litAt(s, m, lit::phonetic_opener)) {
+            TokenNode* g = inpAfter(s, afterInp(s, m));
+            TokenNode* f = g ? inpAfter(s, tokenNextMark(g)) : nullptr;
+            annotation = true;
+            foreign = g && f && nameCode(g) == kNameG && nameCode(f) == kNameF;
+        } else if (isLetter(t)) {
+            return foreign && syllables(s, m) == nullptr;
+        }
+        m = afterInp(s, m);
+    }
+    return false;
 }
 
 // True when the tokens before m are `before` and the token at m is `at` (a language context).
@@ -222,9 +253,10 @@ int sentence_language_test(RuleState* state, RulePtr x)
             if (word && tokenField(kWord, word, field::word::forgn) == kForgnNo) return int{kRuleSuccess};
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
-        } else if (isDigit(t) && foreignWordBefore(s, m)) {
-            // Digits within English text ("It is 9:00", "call 555 1234") are read with English number words;
-            // the number's words are foreign words in turn, so a digit group after them stays English too.
+        } else if (isDigit(t) && (foreignWordBefore(s, m) || (!wordBefore(s, m) && englishWordAfter(s, m)))) {
+            // Digits within English text ("It is 9:00", "call 555 1234", "9 people came") are read with
+            // English number words; the number's words are foreign words in turn, so a digit group after them
+            // stays English too.
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
         }

@@ -272,8 +272,8 @@ TEST_F(LetterWords, AnAmpersandBetweenEnglishGroupsIsReadAsAnEnglishWord)
 }
 
 // Digits take the language of the text they stand in, as the romanizer sends them (digit groups tagged
-// apart from the words): after an English word they are read with English number words (they were read in
-// Mandarin), after a Mandarin word in Mandarin.
+// apart from the words): after an English word, or first and before a word tagged foreign, they are read
+// with English number words (they were read in Mandarin); after or before Mandarin words in Mandarin.
 TEST_F(LetterWords, DigitsAfterAnEnglishWordAreReadInEnglish)
 {
     struct Case {
@@ -284,7 +284,9 @@ TEST_F(LetterWords, DigitsAfterAnEnglishWordAreReadInEnglish)
     for (const Case& c :
          {Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", "nine", "jiu3"},
           Case{" `gFu.4_call   `gXu.4_555   `gXu.5_1234^", "five hundred fifty five twelve thirty four", "wu3"},
-          Case{" `gRr3.1_wo3 `gVa3.1_you3   `gXu.2_3   `gNb3.2_ben3 `gXu.2_shu1.^", "san1", "three"}}) {
+          Case{" `gXu.1_9   `gFu.7_people   `gFu.6_came.^", "nine people", "jiu3"},
+          Case{" `gRr3.1_wo3 `gVa3.1_you3   `gXu.2_3   `gNb3.2_ben3 `gXu.2_shu1.^", "san1", "three"},
+          Case{" `gXu.1_3   `gNb3.2_ben3 `gXu.2_shu1.^", "san1", "three"}}) {
         SCOPED_TRACE(c.text);
         restart();
         feed(c.text);

@@ -1,5 +1,8 @@
 // Keyed table 2: English function words and their contracted forms. A hit gives the word its class fields and
-// starting stress level, writes the word's phones and puts a root morph whose phones count as found.
+// starting stress level, writes the word's phones and puts a root morph whose phones count as found. A negative
+// contraction ("don't", "can't", "doesn't") is a host and its "n't": the host's phones and root morph, then a
+// clitic suffix morph over the "n't" with the negation's phones, as the auxiliaries' short forms ("we'll") are
+// split. Name particles, capitals and Roman numerals are told apart by the letters of the words around.
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -9,6 +12,9 @@ using namespace tts::program::lex;
 using namespace tts::runtime;
 
 namespace {
+
+constexpr std::uint8_t kNegation[] = {26, 73, 21};  // "n't", matched backward: t ' n
+constexpr std::uint8_t kPhoneN = 37, kPhoneT = 20, kPhoneSchwa = 14;
 
 std::uint32_t codeOf(const char* fieldName, const char* name)
 {
@@ -20,6 +26,71 @@ std::uint32_t codeOf(const char* fieldName, const char* name)
 bool setWords(RuleState* s, std::uint32_t f, SyncMark* a, SyncMark* b, std::uint32_t code)
 {
     return pron::setEnumField(s, kWord, f, a, b, code) == kRuleSuccess;
+}
+
+std::int32_t caseOf(TokenNode* letter)
+{
+    static const std::int32_t upper = pron::valueCode("inp", "letcase", "upper");
+    static const std::int32_t lower = pron::valueCode("inp", "letcase", "lower");
+    if (!letter) return 0;
+    const std::int32_t c = pron::fieldOf(kInp, letter, field::inp::letcase);
+    return c == upper ? 2 : c == lower ? 1 : 0;
+}
+
+// The word tokens before and after the word token w, within the intonation phrase, or none.
+TokenNode* wordBefore(TokenNode* w)
+{
+    if (!w || pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return nullptr;
+    return pron::prevToken(pron::before(w), kWord);
+}
+TokenNode* wordAfter(TokenNode* w)
+{
+    if (!w || pron::boundaryAt(pron::after(w), kWord, kIntonPhr)) return nullptr;
+    return pron::nextToken(pron::after(w), kWord);
+}
+
+TokenNode* firstLetter(TokenNode* w) { return w ? pron::nextToken(pron::before(w), kInp) : nullptr; }
+
+// 2 when every letter of the word is upper-case, 1 when one is lower-case, 0 when none has a case.
+int wordCase(TokenNode* w)
+{
+    if (!w) return 0;
+    int result = 0;
+    SyncMark* end = pron::after(w);
+    TokenNode* t = firstLetter(w);
+    for (int guard = 0; t && guard < 256; ++guard) {
+        const std::int32_t c = caseOf(t);
+        if (c == 1) return 1;
+        if (c == 2) result = 2;
+        SyncMark* m = pron::after(t);
+        if (pron::samePoint(m, end, kInp)) break;
+        t = pron::nextToken(m, kInp);
+    }
+    return result;
+}
+
+bool actionTestHolds(FunctionWordTest test, SyncMark* a)
+{
+    TokenNode* w = pron::nextToken(a, kWord);
+    switch (test) {
+    case FunctionWordTest::none: return true;
+    case FunctionWordTest::name_particle: return caseOf(firstLetter(w)) != 2 && caseOf(firstLetter(wordAfter(w))) == 2;
+    case FunctionWordTest::not_capitals:
+        return !(wordCase(w) == 2 && (wordCase(wordBefore(w)) == 1 || wordCase(wordAfter(w)) == 1));
+    case FunctionWordTest::not_after_name: {
+        TokenNode* prev = wordBefore(w);
+        return !(prev && caseOf(firstLetter(prev)) == 2 && wordBefore(prev));
+    }
+    }
+    return true;
+}
+
+// The phones of the "n't" at the end of a negative contraction's reading: n t, after a consonant with the
+// schwa before them; 0 when the reading does not end so.
+std::uint8_t negationLength(const Reading& r)
+{
+    if (r.length < 3 || r.phones[r.length - 2] != kPhoneN || r.phones[r.length - 1] != kPhoneT) return 0;
+    return r.length >= 4 && r.phones[r.length - 3] == kPhoneSchwa ? 3 : 2;
 }
 
 }  // namespace
@@ -37,9 +108,22 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
         const FunctionWord* table = functionWords(&count);
         if (k < 1 || k > count) return int{kRuleFailed};
         const FunctionWord& e = table[k - 1];
+        if (!actionTestHolds(e.test, a)) return int{kRuleFailed};
         pointerValue(s, lpv::lookup_start) = a;
         pointerValue(s, lpv::lookup_end) = b;
-        if (writePhones(s, a, b, e.reading.phones, e.reading.length) != kRuleSuccess) return int{kRuleFailed};
+        // A negative contraction: the host's phones up to the "n't", the negation's phones over it.
+        SyncMark* host = b;
+        const std::uint8_t negation =
+            codeOf("contrac", e.contrac) == codeOf("contrac", "negat") ? negationLength(e.reading) : 0;
+        if (negation == 0 || !lettersAt(b, Letters{kNegation, 3}, true, &host)) host = b;
+        if (host == b) {
+            if (writePhones(s, a, b, e.reading.phones, e.reading.length) != kRuleSuccess) return int{kRuleFailed};
+        } else {
+            const std::uint8_t hostLength = static_cast<std::uint8_t>(e.reading.length - negation);
+            if (writePhones(s, a, host, e.reading.phones, hostLength) != kRuleSuccess ||
+                writePhones(s, host, b, e.reading.phones + hostLength, negation) != kRuleSuccess)
+                return int{kRuleFailed};
+        }
         // A word marked for stress or accent keeps its level; so does one the text rules' literal tests pick out.
         TokenNode* w = pron::nextToken(a, kWord);
         const bool marked = w && pron::fieldOf(kWord, w, field::word::annot) != 0;
@@ -55,6 +139,10 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
             TypedValue zero = pron::shortValueOf(0);
             wordclass_contraction_be(s, p1, p2, p3, &zero);
         }
-        return putMorph(s, a, b, morph::root, morph::pa::dict);
+        if (host != b) {
+            if (putMorph(s, host, b, morph::suf, morph::pa::dict) != kRuleSuccess) return int{kRuleFailed};
+            if (TokenNode* t = morphAfter(host)) pron::setField(kMorph, t, morph::field::type, morph::clitic);
+        }
+        return putMorph(s, a, host, morph::root, morph::pa::dict);
     });
 }

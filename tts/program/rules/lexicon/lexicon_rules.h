@@ -194,7 +194,15 @@ struct ContextEntry {
 };
 const ContextEntry* contextEntries(int* count);
 // The actions of table 2: the word class a function word gives its word ("-" for no value), the stress level
-// it starts with (-1 or -2), and its phones. Action k at index k - 1.
+// it starts with (-1 or -2), its phones (a negative contraction's "n't" included) and the test it makes first.
+// Action k at index k - 1.
+// An action may test the word's letters or its neighbours first: a failing test fails the action.
+enum class FunctionWordTest : std::uint8_t {
+    none,
+    name_particle,  // lower-case, and the next word begins with an upper-case letter
+    not_capitals,  // not all capitals among words that are not
+    not_after_name,  // not right after a capitalised word that does not begin the phrase
+};
 struct FunctionWord {
     const char* category;
     const char* subcat;
@@ -202,6 +210,7 @@ struct FunctionWord {
     const char* number;
     std::int16_t stressLevel;
     Reading reading;
+    FunctionWordTest test;
 };
 const FunctionWord* functionWords(int* count);
 // Alternative 82 of table 15: reading A, or B before a suffix of the letters that call for it.

@@ -1781,232 +1781,238 @@ constexpr std::uint8_t kP2_22[] = {21, 6, 37};
 constexpr std::uint8_t kP2_23[] = {21, 6, 37, 20};
 constexpr std::uint8_t kP2_24[] = {21, 10, 23};
 constexpr std::uint8_t kP2_25[] = {21, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_26[] = {23, 2, 23};
-constexpr std::uint8_t kP2_27[] = {23, 2, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_28[] = {23, 11};
-constexpr std::uint8_t kP2_29[] = {23, 9, 31};
-constexpr std::uint8_t kP2_30[] = {23, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_31[] = {23, 9, 37, 20};
-constexpr std::uint8_t kP2_32[] = {1, 34};
-constexpr std::uint8_t kP2_33[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP2_34[] = {25, 13};
-constexpr std::uint8_t kP2_35[] = {25, 19, 14, 36};
-constexpr std::uint8_t kP2_36[] = {33, 6, 23};
-constexpr std::uint8_t kP2_37[] = {33, 6, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_38[] = {33, 6, 31};
-constexpr std::uint8_t kP2_39[] = {33, 6, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_40[] = {33, 6, 29};
-constexpr std::uint8_t kP2_41[] = {33, 6, 29, 14, 37, 20};
-constexpr std::uint8_t kP2_42[] = {33, 1};
-constexpr std::uint8_t kP2_43[] = {33, 13};
-constexpr std::uint8_t kP2_44[] = {33, 13, 31};
-constexpr std::uint8_t kP2_45[] = {33, 13, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_46[] = {33, 2, 36};
-constexpr std::uint8_t kP2_47[] = {33, 2, 36, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_48[] = {33, 2, 31};
-constexpr std::uint8_t kP2_49[] = {33, 16};
-constexpr std::uint8_t kP2_50[] = {17};
-constexpr std::uint8_t kP2_51[] = {2, 25};
-constexpr std::uint8_t kP2_52[] = {2, 37};
-constexpr std::uint8_t kP2_53[] = {2, 37, 20, 11};
-constexpr std::uint8_t kP2_54[] = {2, 31};
-constexpr std::uint8_t kP2_55[] = {2, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_56[] = {2, 20};
-constexpr std::uint8_t kP2_57[] = {2, 20, 41};
-constexpr std::uint8_t kP2_58[] = {2, 20, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_59[] = {36, 3};
-constexpr std::uint8_t kP2_60[] = {36, 1};
-constexpr std::uint8_t kP2_61[] = {36, 17, 20};
-constexpr std::uint8_t kP2_62[] = {36, 17, 37};
-constexpr std::uint8_t kP2_63[] = {36, 12, 41, 20};
-constexpr std::uint8_t kP2_64[] = {36, 12, 41, 14, 37, 20};
-constexpr std::uint8_t kP2_65[] = {36, 17};
-constexpr std::uint8_t kP2_66[] = {36, 17, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_67[] = {37, 9};
-constexpr std::uint8_t kP2_68[] = {37, 8, 19};
-constexpr std::uint8_t kP2_69[] = {37, 44, 20};
-constexpr std::uint8_t kP2_70[] = {14, 29};
-constexpr std::uint8_t kP2_71[] = {44, 37};
-constexpr std::uint8_t kP2_72[] = {44, 37, 20, 11};
-constexpr std::uint8_t kP2_73[] = {8, 19};
-constexpr std::uint8_t kP2_74[] = {16, 13};
-constexpr std::uint8_t kP2_75[] = {16, 13, 31};
-constexpr std::uint8_t kP2_76[] = {16, 13, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_77[] = {9, 29, 13};
-constexpr std::uint8_t kP2_78[] = {28, 6, 39};
-constexpr std::uint8_t kP2_79[] = {28, 1};
-constexpr std::uint8_t kP2_80[] = {28, 10, 23};
-constexpr std::uint8_t kP2_81[] = {28, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_82[] = {41, 9};
-constexpr std::uint8_t kP2_83[] = {41, 14, 36};
-constexpr std::uint8_t kP2_84[] = {30, 14, 37};
-constexpr std::uint8_t kP2_85[] = {30, 6, 20};
-constexpr std::uint8_t kP2_86[] = {30, 14};
-constexpr std::uint8_t kP2_87[] = {30, 4, 19};
-constexpr std::uint8_t kP2_88[] = {30, 4, 19, 31};
-constexpr std::uint8_t kP2_89[] = {30, 4, 36};
-constexpr std::uint8_t kP2_90[] = {30, 4, 36, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_91[] = {30, 4, 19};
-constexpr std::uint8_t kP2_92[] = {30, 1, 31};
-constexpr std::uint8_t kP2_93[] = {30, 3};
-constexpr std::uint8_t kP2_94[] = {30, 2, 41};
-constexpr std::uint8_t kP2_95[] = {30, 9, 31};
-constexpr std::uint8_t kP2_96[] = {42, 19, 11};
-constexpr std::uint8_t kP2_97[] = {20, 14};
-constexpr std::uint8_t kP2_98[] = {12, 37, 23, 13};
-constexpr std::uint8_t kP2_99[] = {14, 40, 44, 37};
-constexpr std::uint8_t kP2_100[] = {12, 41};
-constexpr std::uint8_t kP2_101[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP2_102[] = {27, 44, 31};
-constexpr std::uint8_t kP2_103[] = {27, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_104[] = {27, 1};
-constexpr std::uint8_t kP2_105[] = {27, 13};
-constexpr std::uint8_t kP2_106[] = {27, 13, 37, 20};
-constexpr std::uint8_t kP2_107[] = {27, 12, 20};
-constexpr std::uint8_t kP2_108[] = {27, 4, 37};
-constexpr std::uint8_t kP2_109[] = {27, 4, 19};
-constexpr std::uint8_t kP2_110[] = {27, 2, 34};
-constexpr std::uint8_t kP2_111[] = {33, 11};
-constexpr std::uint8_t kP2_112[] = {33, 11, 36};
-constexpr std::uint8_t kP2_113[] = {33, 11, 31};
-constexpr std::uint8_t kP2_114[] = {27, 17};
-constexpr std::uint8_t kP2_115[] = {27, 2, 39};
-constexpr std::uint8_t kP2_116[] = {27, 2, 30};
-constexpr std::uint8_t kP2_117[] = {27, 2, 30, 2, 37};
-constexpr std::uint8_t kP2_118[] = {27, 2, 42, 16, 20};
-constexpr std::uint8_t kP2_119[] = {27, 9, 37, 20};
-constexpr std::uint8_t kP2_120[] = {27, 10, 23};
-constexpr std::uint8_t kP2_121[] = {27, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_122[] = {26, 11};
-constexpr std::uint8_t kP2_123[] = {26, 8, 19};
-constexpr std::uint8_t kP2_124[] = {26, 10, 19, 31};
-constexpr std::uint8_t kP2_125[] = {26, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_26[] = {23, 14};
+constexpr std::uint8_t kP2_27[] = {23, 2, 23};
+constexpr std::uint8_t kP2_28[] = {23, 2, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_29[] = {23, 11};
+constexpr std::uint8_t kP2_30[] = {23, 9, 31};
+constexpr std::uint8_t kP2_31[] = {23, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_32[] = {23, 9, 37, 20};
+constexpr std::uint8_t kP2_33[] = {1, 34};
+constexpr std::uint8_t kP2_34[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP2_35[] = {25, 13};
+constexpr std::uint8_t kP2_36[] = {25, 19, 14, 36};
+constexpr std::uint8_t kP2_37[] = {33, 6, 23};
+constexpr std::uint8_t kP2_38[] = {33, 6, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_39[] = {33, 6, 31};
+constexpr std::uint8_t kP2_40[] = {33, 6, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_41[] = {33, 6, 29};
+constexpr std::uint8_t kP2_42[] = {33, 6, 29, 14, 37, 20};
+constexpr std::uint8_t kP2_43[] = {33, 1};
+constexpr std::uint8_t kP2_44[] = {33, 13};
+constexpr std::uint8_t kP2_45[] = {33, 13, 31};
+constexpr std::uint8_t kP2_46[] = {33, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_47[] = {33, 2, 36};
+constexpr std::uint8_t kP2_48[] = {33, 2, 36, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_49[] = {33, 2, 31};
+constexpr std::uint8_t kP2_50[] = {33, 16};
+constexpr std::uint8_t kP2_51[] = {17};
+constexpr std::uint8_t kP2_52[] = {2, 25};
+constexpr std::uint8_t kP2_53[] = {2, 37};
+constexpr std::uint8_t kP2_54[] = {2, 37, 20, 11};
+constexpr std::uint8_t kP2_55[] = {2, 31};
+constexpr std::uint8_t kP2_56[] = {2, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_57[] = {2, 20};
+constexpr std::uint8_t kP2_58[] = {2, 20, 41};
+constexpr std::uint8_t kP2_59[] = {2, 20, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_60[] = {36, 3};
+constexpr std::uint8_t kP2_61[] = {36, 1};
+constexpr std::uint8_t kP2_62[] = {36, 17, 20};
+constexpr std::uint8_t kP2_63[] = {36, 17, 37};
+constexpr std::uint8_t kP2_64[] = {36, 12, 41, 20};
+constexpr std::uint8_t kP2_65[] = {36, 12, 41, 14, 37, 20};
+constexpr std::uint8_t kP2_66[] = {36, 17};
+constexpr std::uint8_t kP2_67[] = {36, 17, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_68[] = {37, 9};
+constexpr std::uint8_t kP2_69[] = {37, 8, 19};
+constexpr std::uint8_t kP2_70[] = {37, 44, 20};
+constexpr std::uint8_t kP2_71[] = {14, 29};
+constexpr std::uint8_t kP2_72[] = {44, 37};
+constexpr std::uint8_t kP2_73[] = {44, 37, 20, 11};
+constexpr std::uint8_t kP2_74[] = {8, 19};
+constexpr std::uint8_t kP2_75[] = {16, 13};
+constexpr std::uint8_t kP2_76[] = {16, 13, 31};
+constexpr std::uint8_t kP2_77[] = {16, 13, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_78[] = {9, 29, 13};
+constexpr std::uint8_t kP2_79[] = {28, 6, 39};
+constexpr std::uint8_t kP2_80[] = {28, 1};
+constexpr std::uint8_t kP2_81[] = {28, 10, 23};
+constexpr std::uint8_t kP2_82[] = {28, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_83[] = {41, 9};
+constexpr std::uint8_t kP2_84[] = {41, 14, 36};
+constexpr std::uint8_t kP2_85[] = {30, 14, 37};
+constexpr std::uint8_t kP2_86[] = {30, 6, 20};
+constexpr std::uint8_t kP2_87[] = {30, 14};
+constexpr std::uint8_t kP2_88[] = {30, 4, 19};
+constexpr std::uint8_t kP2_89[] = {30, 4, 19, 31};
+constexpr std::uint8_t kP2_90[] = {30, 4, 36};
+constexpr std::uint8_t kP2_91[] = {30, 4, 36, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_92[] = {30, 4, 19};
+constexpr std::uint8_t kP2_93[] = {30, 1, 31};
+constexpr std::uint8_t kP2_94[] = {30, 3};
+constexpr std::uint8_t kP2_95[] = {30, 2, 41};
+constexpr std::uint8_t kP2_96[] = {30, 9, 31};
+constexpr std::uint8_t kP2_97[] = {42, 19, 11};
+constexpr std::uint8_t kP2_98[] = {20, 14};
+constexpr std::uint8_t kP2_99[] = {12, 37, 23, 13};
+constexpr std::uint8_t kP2_100[] = {14, 40, 44, 37};
+constexpr std::uint8_t kP2_101[] = {12, 41};
+constexpr std::uint8_t kP2_102[] = {29, 6, 37};
+constexpr std::uint8_t kP2_103[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP2_104[] = {29, 44, 37};
+constexpr std::uint8_t kP2_105[] = {27, 44, 31};
+constexpr std::uint8_t kP2_106[] = {27, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_107[] = {27, 1};
+constexpr std::uint8_t kP2_108[] = {27, 13};
+constexpr std::uint8_t kP2_109[] = {27, 13, 37, 20};
+constexpr std::uint8_t kP2_110[] = {27, 12, 20};
+constexpr std::uint8_t kP2_111[] = {27, 4, 37};
+constexpr std::uint8_t kP2_112[] = {27, 4, 19};
+constexpr std::uint8_t kP2_113[] = {27, 2, 34};
+constexpr std::uint8_t kP2_114[] = {33, 11};
+constexpr std::uint8_t kP2_115[] = {33, 11, 36};
+constexpr std::uint8_t kP2_116[] = {33, 11, 31};
+constexpr std::uint8_t kP2_117[] = {27, 17};
+constexpr std::uint8_t kP2_118[] = {27, 2, 39};
+constexpr std::uint8_t kP2_119[] = {27, 2, 30};
+constexpr std::uint8_t kP2_120[] = {27, 2, 30, 2, 37};
+constexpr std::uint8_t kP2_121[] = {27, 2, 42, 16, 20};
+constexpr std::uint8_t kP2_122[] = {27, 9, 37, 20};
+constexpr std::uint8_t kP2_123[] = {27, 10, 23};
+constexpr std::uint8_t kP2_124[] = {27, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_125[] = {26, 11};
+constexpr std::uint8_t kP2_126[] = {26, 8, 19};
+constexpr std::uint8_t kP2_127[] = {26, 10, 19, 31};
+constexpr std::uint8_t kP2_128[] = {26, 13, 41, 4, 39, 25};
 constexpr FunctionWord kTable2[] = {
-    {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}},  // a
-    {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}},  // about
-    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}},  // after
-    {"quant", "quantif", "-", "pl", -1, {kP2_4, 2, 0}},  // all
-    {"aux", "be", "-", "sg", -1, {kP2_5, 2, 0}},  // am
-    {"prep", "-", "-", "-", -1, {kP2_6, 4, 0}},  // among
-    {"det", "indef", "-", "sg", -2, {kP2_7, 2, 0}},  // an
-    {"conj", "coord", "-", "-", -2, {kP2_8, 3, 0}},  // and
-    {"quant", "quantif", "-", "-", -1, {kP2_9, 3, 0}},  // any
-    {"aux", "be", "-", "pl", -1, {kP2_10, 2, 0}},  // are
-    {"aux", "be", "negat", "pl", -1, {kP2_11, 4, 0}},  // aren't
-    {"adv", "as", "-", "-", -1, {kP2_12, 2, 0}},  // as
-    {"prep", "-", "-", "-", -1, {kP2_13, 2, 0}},  // at
-    {"aux", "be", "-", "-", -1, {kP2_14, 2, 0}},  // be
-    {"conj", "subord", "-", "-", -1, {kP2_15, 5, 0}},  // because
-    {"aux", "be", "-", "-", -1, {kP2_16, 3, 0}},  // been
-    {"prep", "-", "-", "-", -1, {kP2_17, 5, 0}},  // before
-    {"aux", "be", "-", "-", -1, {kP2_18, 4, 0}},  // being
-    {"prep", "-", "-", "-", -1, {kP2_19, 6, 0}},  // between
-    {"conj", "coord", "-", "-", -1, {kP2_20, 3, 0}},  // but
-    {"prep", "-", "-", "-", -1, {kP2_21, 2, 0}},  // by
-    {"aux", "modal", "-", "sg", -1, {kP2_22, 3, 0}},  // can
-    {"aux", "modal", "negat", "-", -1, {kP2_23, 4, 0}},  // can't
-    {"aux", "modal", "-", "-", -1, {kP2_24, 3, 0}},  // could
-    {"aux", "modal", "negat", "-", -1, {kP2_25, 6, 0}},  // couldn't
-    {"aux", "does", "-", "-", -1, {kP2_26, 3, 0}},  // did
-    {"aux", "does", "negat", "-", -1, {kP2_27, 6, 0}},  // didn't
-    {"aux", "does", "-", "pl", -1, {kP2_28, 2, 0}},  // do
-    {"aux", "does", "-", "sg", -1, {kP2_29, 3, 0}},  // does
-    {"aux", "does", "negat", "sg", -1, {kP2_30, 6, 0}},  // doesn't
-    {"aux", "does", "negat", "pl", -1, {kP2_31, 4, 0}},  // don't
-    {"quant", "quantif", "-", "sg", -1, {kP2_32, 2, 0}},  // each
-    {"quant", "quantif", "-", "sg", -1, {kP2_33, 4, 0}},  // every
-    {"prep", "-", "-", "-", -1, {kP2_34, 2, 0}},  // for
-    {"prep", "-", "-", "-", -1, {kP2_35, 4, 0}},  // from
-    {"aux", "hav", "-", "-", -1, {kP2_36, 3, 0}},  // had
-    {"aux", "hav", "negat", "-", -1, {kP2_37, 6, 0}},  // hadn't
-    {"aux", "hav", "-", "sg", -1, {kP2_38, 3, 0}},  // has
-    {"aux", "hav", "negat", "sg", -1, {kP2_39, 6, 0}},  // hasn't
-    {"aux", "hav", "-", "pl", -1, {kP2_40, 3, 0}},  // have
-    {"aux", "hav", "negat", "pl", -1, {kP2_41, 6, 0}},  // haven't
-    {"pro", "subj", "-", "sg", -1, {kP2_42, 2, 0}},  // he
-    {"pro", "obj_poss", "-", "sg", -1, {kP2_43, 2, 0}},  // her
-    {"pro", "nomposs", "-", "sg", -1, {kP2_44, 3, 0}},  // hers
-    {"pro", "refl", "-", "sg", -1, {kP2_45, 6, 0}},  // herself
-    {"pro", "obj", "-", "sg", -1, {kP2_46, 3, 0}},  // him
-    {"pro", "refl", "-", "sg", -1, {kP2_47, 7, 0}},  // himself
-    {"pro", "poss", "-", "sg", -1, {kP2_48, 3, 0}},  // his
-    {"wh", "-", "-", "-", -1, {kP2_49, 2, 0}},  // how
-    {"pro", "subj", "-", "sg", -1, {kP2_50, 1, 0}},  // i
-    {"conj", "subord", "-", "-", -1, {kP2_51, 2, 0}},  // if
-    {"prep", "-", "-", "-", -1, {kP2_52, 2, 0}},  // in
-    {"prep", "-", "-", "-", -1, {kP2_53, 4, 0}},  // into
-    {"aux", "be", "-", "sg", -1, {kP2_54, 2, 0}},  // is
-    {"aux", "be", "negat", "sg", -1, {kP2_55, 5, 0}},  // isn't
-    {"pro", "subj_obj", "-", "sg", -1, {kP2_56, 2, 0}},  // it
-    {"pro", "poss", "-", "sg", -1, {kP2_57, 3, 0}},  // its
-    {"pro", "refl", "-", "sg", -1, {kP2_58, 6, 0}},  // itself
-    {"aux", "modal", "-", "-", -1, {kP2_59, 2, 0}},  // may
-    {"pro", "obj", "-", "sg", -1, {kP2_60, 2, 0}},  // me
-    {"aux", "modal", "-", "-", -1, {kP2_61, 3, 0}},  // might
-    {"pro", "nomposs", "-", "sg", -1, {kP2_62, 3, 0}},  // mine
-    {"aux", "modal", "-", "sg", -1, {kP2_63, 4, 0}},  // must
-    {"aux", "modal", "negat", "-", -1, {kP2_64, 6, 0}},  // mustn't
-    {"pro", "poss", "-", "sg", -1, {kP2_65, 2, 0}},  // my
-    {"pro", "refl", "-", "sg", -1, {kP2_66, 6, 0}},  // myself
-    {"det", "-", "-", "-", -1, {kP2_67, 2, 0}},  // no
-    {"conj", "coord", "-", "-", -1, {kP2_68, 3, 0}},  // nor
-    {"not", "-", "-", "-", -1, {kP2_69, 3, 0}},  // not
-    {"prep", "of", "-", "-", -2, {kP2_70, 2, 0}},  // of
-    {"prep", "-", "-", "-", -1, {kP2_71, 2, 0}},  // on
-    {"prep", "-", "-", "-", -1, {kP2_72, 4, 0}},  // onto
-    {"conj", "coord", "-", "-", -1, {kP2_73, 2, 0}},  // or
-    {"pro", "poss", "-", "pl", -1, {kP2_74, 2, 0}},  // our
-    {"pro", "nomposs", "-", "pl", -1, {kP2_75, 3, 0}},  // ours
-    {"pro", "refl", "-", "pl", -1, {kP2_76, 7, 0}},  // ourselves
-    {"prep", "-", "-", "-", -1, {kP2_77, 3, 0}},  // over
-    {"aux", "modal", "-", "-", -1, {kP2_78, 3, 0}},  // shall
-    {"pro", "subj", "-", "sg", -1, {kP2_79, 2, 0}},  // she
-    {"aux", "modal", "-", "-", -1, {kP2_80, 3, 0}},  // should
-    {"aux", "modal", "negat", "-", -1, {kP2_81, 6, 0}},  // shouldn't
-    {"adv", "so", "-", "-", -1, {kP2_82, 2, 0}},  // so
-    {"quant", "quantif", "-", "-", -1, {kP2_83, 3, 0}},  // some
-    {"conj", "than", "-", "-", -1, {kP2_84, 3, 0}},  // than
-    {"dem", "that", "-", "sg", -1, {kP2_85, 3, 0}},  // that
-    {"det", "def", "-", "-", -2, {kP2_86, 2, 0}},  // the
-    {"pro", "poss", "-", "pl", -1, {kP2_87, 3, 0}},  // their
-    {"pro", "nomposs", "-", "pl", -1, {kP2_88, 4, 0}},  // theirs
-    {"pro", "obj", "-", "pl", -1, {kP2_89, 3, 0}},  // them
-    {"pro", "refl", "-", "pl", -1, {kP2_90, 8, 0}},  // themselves
-    {"there", "-", "-", "-", -1, {kP2_91, 3, 0}},  // there
-    {"dem", "-", "-", "pl", -1, {kP2_92, 3, 0}},  // these
-    {"pro", "subj", "-", "pl", -1, {kP2_93, 2, 0}},  // they
-    {"dem", "-", "-", "sg", -1, {kP2_94, 3, 0}},  // this
-    {"dem", "-", "-", "pl", -1, {kP2_95, 3, 0}},  // those
-    {"prep", "-", "-", "-", -1, {kP2_96, 3, 0}},  // through
-    {"prep", "inf", "-", "-", -2, {kP2_97, 2, 0}},  // to
-    {"prep", "-", "-", "-", -1, {kP2_98, 4, 0}},  // under
-    {"prep", "-", "-", "-", -1, {kP2_99, 4, 0}},  // upon
-    {"pro", "obj", "-", "pl", -1, {kP2_100, 2, 0}},  // us
-    {"adv", "very", "-", "-", -1, {kP2_101, 4, 0}},  // very
-    {"aux", "be", "-", "sg", -1, {kP2_102, 3, 0}},  // was
-    {"aux", "be", "negat", "sg", -1, {kP2_103, 6, 0}},  // wasn't
-    {"pro", "subj", "-", "pl", -1, {kP2_104, 2, 0}},  // we
-    {"aux", "be", "-", "pl", -1, {kP2_105, 2, 0}},  // were
-    {"aux", "be", "negat", "pl", -1, {kP2_106, 4, 0}},  // weren't
-    {"wh", "-", "-", "-", -1, {kP2_107, 3, 0}},  // what
-    {"wh", "-", "-", "-", -1, {kP2_108, 3, 0}},  // when
-    {"wh", "-", "-", "-", -1, {kP2_109, 3, 0}},  // where
-    {"wh", "-", "-", "-", -1, {kP2_110, 3, 0}},  // which
-    {"wh", "-", "-", "-", -1, {kP2_111, 2, 0}},  // who
-    {"wh", "-", "-", "-", -1, {kP2_112, 3, 0}},  // whom
-    {"wh", "-", "-", "-", -1, {kP2_113, 3, 0}},  // whose
-    {"wh", "-", "-", "-", -1, {kP2_114, 2, 0}},  // why
-    {"aux", "modal", "-", "-", -1, {kP2_115, 3, 0}},  // will
-    {"prep", "-", "-", "-", -1, {kP2_116, 3, 0}},  // with
-    {"prep", "-", "-", "-", -1, {kP2_117, 5, 0}},  // within
-    {"prep", "-", "-", "-", -1, {kP2_118, 5, 0}},  // without
-    {"aux", "modal", "negat", "-", -1, {kP2_119, 4, 0}},  // won't
-    {"aux", "modal", "-", "-", -1, {kP2_120, 3, 0}},  // would
-    {"aux", "modal", "negat", "-", -1, {kP2_121, 6, 0}},  // wouldn't
-    {"pro", "subj_obj", "-", "ambig", -1, {kP2_122, 2, 0}},  // you
-    {"pro", "poss", "-", "ambig", -1, {kP2_123, 3, 0}},  // your
-    {"pro", "nomposs", "-", "ambig", -1, {kP2_124, 4, 0}},  // yours
-    {"pro", "refl", "-", "sg", -1, {kP2_125, 6, 0}},  // yourself
+    {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none},  // a
+    {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none},  // about
+    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none},  // after
+    {"quant", "quantif", "-", "pl", -1, {kP2_4, 2, 0}, FunctionWordTest::none},  // all
+    {"aux", "be", "-", "sg", -1, {kP2_5, 2, 0}, FunctionWordTest::none},  // am
+    {"prep", "-", "-", "-", -1, {kP2_6, 4, 0}, FunctionWordTest::none},  // among
+    {"det", "indef", "-", "sg", -2, {kP2_7, 2, 0}, FunctionWordTest::none},  // an
+    {"conj", "coord", "-", "-", -2, {kP2_8, 3, 0}, FunctionWordTest::none},  // and
+    {"quant", "quantif", "-", "-", -1, {kP2_9, 3, 0}, FunctionWordTest::none},  // any
+    {"aux", "be", "-", "pl", -1, {kP2_10, 2, 0}, FunctionWordTest::none},  // are
+    {"aux", "be", "negat", "pl", -1, {kP2_11, 4, 0}, FunctionWordTest::none},  // aren't
+    {"adv", "as", "-", "-", -1, {kP2_12, 2, 0}, FunctionWordTest::none},  // as
+    {"prep", "-", "-", "-", -1, {kP2_13, 2, 0}, FunctionWordTest::none},  // at
+    {"aux", "be", "-", "-", -1, {kP2_14, 2, 0}, FunctionWordTest::none},  // be
+    {"conj", "subord", "-", "-", -1, {kP2_15, 5, 0}, FunctionWordTest::none},  // because
+    {"aux", "be", "-", "-", -1, {kP2_16, 3, 0}, FunctionWordTest::none},  // been
+    {"prep", "-", "-", "-", -1, {kP2_17, 5, 0}, FunctionWordTest::none},  // before
+    {"aux", "be", "-", "-", -1, {kP2_18, 4, 0}, FunctionWordTest::none},  // being
+    {"prep", "-", "-", "-", -1, {kP2_19, 6, 0}, FunctionWordTest::none},  // between
+    {"conj", "coord", "-", "-", -1, {kP2_20, 3, 0}, FunctionWordTest::none},  // but
+    {"prep", "-", "-", "-", -1, {kP2_21, 2, 0}, FunctionWordTest::none},  // by
+    {"aux", "modal", "-", "sg", -1, {kP2_22, 3, 0}, FunctionWordTest::none},  // can
+    {"aux", "modal", "negat", "-", -1, {kP2_23, 4, 0}, FunctionWordTest::none},  // can't
+    {"aux", "modal", "-", "-", -1, {kP2_24, 3, 0}, FunctionWordTest::none},  // could
+    {"aux", "modal", "negat", "-", -1, {kP2_25, 6, 0}, FunctionWordTest::none},  // couldn't
+    {"prep", "foreign", "-", "-", -1, {kP2_26, 2, 0}, FunctionWordTest::name_particle},  // de
+    {"aux", "does", "-", "-", -1, {kP2_27, 3, 0}, FunctionWordTest::none},  // did
+    {"aux", "does", "negat", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none},  // didn't
+    {"aux", "does", "-", "pl", -1, {kP2_29, 2, 0}, FunctionWordTest::none},  // do
+    {"aux", "does", "-", "sg", -1, {kP2_30, 3, 0}, FunctionWordTest::none},  // does
+    {"aux", "does", "negat", "sg", -1, {kP2_31, 6, 0}, FunctionWordTest::none},  // doesn't
+    {"aux", "does", "negat", "pl", -1, {kP2_32, 4, 0}, FunctionWordTest::none},  // don't
+    {"quant", "quantif", "-", "sg", -1, {kP2_33, 2, 0}, FunctionWordTest::none},  // each
+    {"quant", "quantif", "-", "sg", -1, {kP2_34, 4, 0}, FunctionWordTest::none},  // every
+    {"prep", "-", "-", "-", -1, {kP2_35, 2, 0}, FunctionWordTest::none},  // for
+    {"prep", "-", "-", "-", -1, {kP2_36, 4, 0}, FunctionWordTest::none},  // from
+    {"aux", "hav", "-", "-", -1, {kP2_37, 3, 0}, FunctionWordTest::none},  // had
+    {"aux", "hav", "negat", "-", -1, {kP2_38, 6, 0}, FunctionWordTest::none},  // hadn't
+    {"aux", "hav", "-", "sg", -1, {kP2_39, 3, 0}, FunctionWordTest::none},  // has
+    {"aux", "hav", "negat", "sg", -1, {kP2_40, 6, 0}, FunctionWordTest::none},  // hasn't
+    {"aux", "hav", "-", "pl", -1, {kP2_41, 3, 0}, FunctionWordTest::none},  // have
+    {"aux", "hav", "negat", "pl", -1, {kP2_42, 6, 0}, FunctionWordTest::none},  // haven't
+    {"pro", "subj", "-", "sg", -1, {kP2_43, 2, 0}, FunctionWordTest::none},  // he
+    {"pro", "obj_poss", "-", "sg", -1, {kP2_44, 2, 0}, FunctionWordTest::none},  // her
+    {"pro", "nomposs", "-", "sg", -1, {kP2_45, 3, 0}, FunctionWordTest::none},  // hers
+    {"pro", "refl", "-", "sg", -1, {kP2_46, 6, 0}, FunctionWordTest::none},  // herself
+    {"pro", "obj", "-", "sg", -1, {kP2_47, 3, 0}, FunctionWordTest::none},  // him
+    {"pro", "refl", "-", "sg", -1, {kP2_48, 7, 0}, FunctionWordTest::none},  // himself
+    {"pro", "poss", "-", "sg", -1, {kP2_49, 3, 0}, FunctionWordTest::none},  // his
+    {"wh", "-", "-", "-", -1, {kP2_50, 2, 0}, FunctionWordTest::none},  // how
+    {"pro", "subj", "-", "sg", -1, {kP2_51, 1, 0}, FunctionWordTest::not_after_name},  // i
+    {"conj", "subord", "-", "-", -1, {kP2_52, 2, 0}, FunctionWordTest::none},  // if
+    {"prep", "-", "-", "-", -1, {kP2_53, 2, 0}, FunctionWordTest::none},  // in
+    {"prep", "-", "-", "-", -1, {kP2_54, 4, 0}, FunctionWordTest::none},  // into
+    {"aux", "be", "-", "sg", -1, {kP2_55, 2, 0}, FunctionWordTest::none},  // is
+    {"aux", "be", "negat", "sg", -1, {kP2_56, 5, 0}, FunctionWordTest::none},  // isn't
+    {"pro", "subj_obj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::not_capitals},  // it
+    {"pro", "poss", "-", "sg", -1, {kP2_58, 3, 0}, FunctionWordTest::none},  // its
+    {"pro", "refl", "-", "sg", -1, {kP2_59, 6, 0}, FunctionWordTest::none},  // itself
+    {"aux", "modal", "-", "-", -1, {kP2_60, 2, 0}, FunctionWordTest::none},  // may
+    {"pro", "obj", "-", "sg", -1, {kP2_61, 2, 0}, FunctionWordTest::none},  // me
+    {"aux", "modal", "-", "-", -1, {kP2_62, 3, 0}, FunctionWordTest::none},  // might
+    {"pro", "nomposs", "-", "sg", -1, {kP2_63, 3, 0}, FunctionWordTest::none},  // mine
+    {"aux", "modal", "-", "sg", -1, {kP2_64, 4, 0}, FunctionWordTest::none},  // must
+    {"aux", "modal", "negat", "-", -1, {kP2_65, 6, 0}, FunctionWordTest::none},  // mustn't
+    {"pro", "poss", "-", "sg", -1, {kP2_66, 2, 0}, FunctionWordTest::none},  // my
+    {"pro", "refl", "-", "sg", -1, {kP2_67, 6, 0}, FunctionWordTest::none},  // myself
+    {"det", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none},  // no
+    {"conj", "coord", "-", "-", -1, {kP2_69, 3, 0}, FunctionWordTest::none},  // nor
+    {"not", "-", "-", "-", -1, {kP2_70, 3, 0}, FunctionWordTest::none},  // not
+    {"prep", "of", "-", "-", -2, {kP2_71, 2, 0}, FunctionWordTest::none},  // of
+    {"prep", "-", "-", "-", -1, {kP2_72, 2, 0}, FunctionWordTest::none},  // on
+    {"prep", "-", "-", "-", -1, {kP2_73, 4, 0}, FunctionWordTest::none},  // onto
+    {"conj", "coord", "-", "-", -1, {kP2_74, 2, 0}, FunctionWordTest::none},  // or
+    {"pro", "poss", "-", "pl", -1, {kP2_75, 2, 0}, FunctionWordTest::none},  // our
+    {"pro", "nomposs", "-", "pl", -1, {kP2_76, 3, 0}, FunctionWordTest::none},  // ours
+    {"pro", "refl", "-", "pl", -1, {kP2_77, 7, 0}, FunctionWordTest::none},  // ourselves
+    {"prep", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none},  // over
+    {"aux", "modal", "-", "-", -1, {kP2_79, 3, 0}, FunctionWordTest::none},  // shall
+    {"pro", "subj", "-", "sg", -1, {kP2_80, 2, 0}, FunctionWordTest::none},  // she
+    {"aux", "modal", "-", "-", -1, {kP2_81, 3, 0}, FunctionWordTest::none},  // should
+    {"aux", "modal", "negat", "-", -1, {kP2_82, 6, 0}, FunctionWordTest::none},  // shouldn't
+    {"adv", "so", "-", "-", -1, {kP2_83, 2, 0}, FunctionWordTest::none},  // so
+    {"quant", "quantif", "-", "-", -1, {kP2_84, 3, 0}, FunctionWordTest::none},  // some
+    {"conj", "than", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none},  // than
+    {"dem", "that", "-", "sg", -1, {kP2_86, 3, 0}, FunctionWordTest::none},  // that
+    {"det", "def", "-", "-", -2, {kP2_87, 2, 0}, FunctionWordTest::none},  // the
+    {"pro", "poss", "-", "pl", -1, {kP2_88, 3, 0}, FunctionWordTest::none},  // their
+    {"pro", "nomposs", "-", "pl", -1, {kP2_89, 4, 0}, FunctionWordTest::none},  // theirs
+    {"pro", "obj", "-", "pl", -1, {kP2_90, 3, 0}, FunctionWordTest::none},  // them
+    {"pro", "refl", "-", "pl", -1, {kP2_91, 8, 0}, FunctionWordTest::none},  // themselves
+    {"there", "-", "-", "-", -1, {kP2_92, 3, 0}, FunctionWordTest::none},  // there
+    {"dem", "-", "-", "pl", -1, {kP2_93, 3, 0}, FunctionWordTest::none},  // these
+    {"pro", "subj", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none},  // they
+    {"dem", "-", "-", "sg", -1, {kP2_95, 3, 0}, FunctionWordTest::none},  // this
+    {"dem", "-", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none},  // those
+    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none},  // through
+    {"prep", "inf", "-", "-", -2, {kP2_98, 2, 0}, FunctionWordTest::none},  // to
+    {"prep", "-", "-", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none},  // under
+    {"prep", "-", "-", "-", -1, {kP2_100, 4, 0}, FunctionWordTest::none},  // upon
+    {"pro", "obj", "-", "pl", -1, {kP2_101, 2, 0}, FunctionWordTest::not_capitals},  // us
+    {"prep", "foreign", "-", "-", -1, {kP2_102, 3, 0}, FunctionWordTest::name_particle},  // van
+    {"adv", "very", "-", "-", -1, {kP2_103, 4, 0}, FunctionWordTest::none},  // very
+    {"prep", "foreign", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::name_particle},  // von
+    {"aux", "be", "-", "sg", -1, {kP2_105, 3, 0}, FunctionWordTest::none},  // was
+    {"aux", "be", "negat", "sg", -1, {kP2_106, 6, 0}, FunctionWordTest::none},  // wasn't
+    {"pro", "subj", "-", "pl", -1, {kP2_107, 2, 0}, FunctionWordTest::none},  // we
+    {"aux", "be", "-", "pl", -1, {kP2_108, 2, 0}, FunctionWordTest::none},  // were
+    {"aux", "be", "negat", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none},  // weren't
+    {"wh", "-", "-", "-", -1, {kP2_110, 3, 0}, FunctionWordTest::none},  // what
+    {"wh", "-", "-", "-", -1, {kP2_111, 3, 0}, FunctionWordTest::none},  // when
+    {"wh", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none},  // where
+    {"wh", "-", "-", "-", -1, {kP2_113, 3, 0}, FunctionWordTest::none},  // which
+    {"wh", "-", "-", "-", -1, {kP2_114, 2, 0}, FunctionWordTest::none},  // who
+    {"wh", "-", "-", "-", -1, {kP2_115, 3, 0}, FunctionWordTest::none},  // whom
+    {"wh", "-", "-", "-", -1, {kP2_116, 3, 0}, FunctionWordTest::none},  // whose
+    {"wh", "-", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none},  // why
+    {"aux", "modal", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none},  // will
+    {"prep", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none},  // with
+    {"prep", "-", "-", "-", -1, {kP2_120, 5, 0}, FunctionWordTest::none},  // within
+    {"prep", "-", "-", "-", -1, {kP2_121, 5, 0}, FunctionWordTest::none},  // without
+    {"aux", "modal", "negat", "-", -1, {kP2_122, 4, 0}, FunctionWordTest::none},  // won't
+    {"aux", "modal", "-", "-", -1, {kP2_123, 3, 0}, FunctionWordTest::none},  // would
+    {"aux", "modal", "negat", "-", -1, {kP2_124, 6, 0}, FunctionWordTest::none},  // wouldn't
+    {"pro", "subj_obj", "-", "ambig", -1, {kP2_125, 2, 0}, FunctionWordTest::none},  // you
+    {"pro", "poss", "-", "ambig", -1, {kP2_126, 3, 0}, FunctionWordTest::none},  // your
+    {"pro", "nomposs", "-", "ambig", -1, {kP2_127, 4, 0}, FunctionWordTest::none},  // yours
+    {"pro", "refl", "-", "sg", -1, {kP2_128, 6, 0}, FunctionWordTest::none},  // yourself
 };
 
 constexpr PlainTable kPlainTables[] = {

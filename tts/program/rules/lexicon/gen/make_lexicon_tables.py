@@ -285,7 +285,16 @@ FUNCTION_WORDS = [
     ("any", "quant", "quantif", "-", "-", -1, None), ("all", "quant", "quantif", "-", "pl", -1, None),
     ("each", "quant", "quantif", "-", "sg", -1, None), ("every", "quant", "quantif", "-", "sg", -1, None),
     ("no", "det", "-", "-", "-", -1, None),
+    # Particles of names, function words only before a capitalised name: "van Gogh", "de Gaulle", "von Braun".
+    ("von", "prep", "foreign", "-", "-", -1, "v aa n"), ("van", "prep", "foreign", "-", "-", -1, "v ae n"),
+    ("de", "prep", "foreign", "-", "-", -1, "d ax"),
 ]
+# Tests some table-2 actions make before they write; a failing test leaves the word to the other rules.
+#   name_particle  the word is lower-case and the next word begins with an upper-case letter
+#   not_capitals   not written in capitals among words that are not ("US", "IT": abbreviations)
+#   not_after_name not right after a capitalised word that does not begin the phrase ("Henry I")
+TABLE2_TESTS = {"von": "name_particle", "van": "name_particle", "de": "name_particle", "us": "not_capitals",
+                "it": "not_capitals", "i": "not_after_name"}
 
 
 def read_dict(path):
@@ -479,8 +488,11 @@ def main():
         codes = [PHONES[p] for p in ph.split()] if ph else phones_of(pick(entries, w))
         rows.append((w, i, "%s %s %s %s %d: %s" % (cat, sub, con, num, level, names(codes))))
         cpp.append("constexpr std::uint8_t kP2_%d[] = %s;" % (i, cpp_phones(codes)))
-        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}},  // %s' %
-                    (cat, sub, con, num, level, i, len(codes), w))
+        test = TABLE2_TESTS.get(w, "none")
+        if test != "none":
+            rows[-1] = (w, i, rows[-1][2] + " (%s)" % test)
+        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}, FunctionWordTest::%s},  // %s' %
+                    (cat, sub, con, num, level, i, len(codes), test, w))
     write_table(2, "function_words", "function words and their contracted forms, with their word class "
                 "(lexicon_table_2)", rows)
     cpp.append("constexpr FunctionWord kTable2[] = {\n%s\n};" % "\n".join(alts))

@@ -1,6 +1,8 @@
 // The lexicon rules on real words: the two passes through the lookup chain to phones and stress patterns,
 // the one-shot lookup permit, the one-syllable root test, clitics and contractions, the user dictionary's
 // morph path, heteronyms and weak forms in context, and the naming of monosyllables.
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include "lexicon_fixture.h"
@@ -553,15 +555,18 @@ TEST_F(Lexicon, FunctionWordsGetTheirWordFieldsPhonesAndStress)
         const char* number;
         std::int16_t level;
         const char* phones;
+        const char* morphs;
     };
     const Case cases[] = {
-        {"the", "det", "def", "-", "-", -2, "D x"},
-        {"a", "det", "indef", "-", "sg", -2, "x"},
-        {"her", "pro", "obj_poss", "-", "sg", -1, "h R"},
-        {"could", "aux", "modal", "-", "-", -1, "k U d"},
-        {"don't", "aux", "does", "negat", "pl", -1, "d o n t"},
-        {"isn't", "aux", "be", "negat", "sg", -1, "I z x n t"},
-        {"of", "prep", "of", "-", "-", -2, "x v"},
+        {"the", "det", "def", "-", "-", -2, "D x", "root:dict"},
+        {"a", "det", "indef", "-", "sg", -2, "x", "root:dict"},
+        {"her", "pro", "obj_poss", "-", "sg", -1, "h R", "root:dict"},
+        {"could", "aux", "modal", "-", "-", -1, "k U d", "root:dict"},
+        // A negative contraction: the host's root, then the "n't" as a clitic suffix with its own phones.
+        {"don't", "aux", "does", "negat", "pl", -1, "d o n t", "root:dict suffix/clitic:dict"},
+        {"isn't", "aux", "be", "negat", "sg", -1, "I z x n t", "root:dict suffix/clitic:dict"},
+        {"can't", "aux", "modal", "negat", "-", -1, "k @ n t", "root:dict suffix/clitic:dict"},
+        {"of", "prep", "of", "-", "-", -2, "x v", "root:dict"},
     };
     auto codeOf = [](const char* f, const char* v) { return *v == '-' ? 0 : pron_test::code("word", f, v); };
     for (const Case& c : cases) {
@@ -579,7 +584,7 @@ TEST_F(Lexicon, FunctionWordsGetTheirWordFieldsPhonesAndStress)
         EXPECT_EQ(pron::fieldOf(kWord, word, field::word::number), codeOf("number", c.number));
         EXPECT_EQ(pron::fieldOf(kWord, word, field::word::stress_level), c.level);
         EXPECT_EQ(phones(), c.phones);
-        EXPECT_EQ(morphs(w), "root:dict");
+        EXPECT_EQ(morphs(w), c.morphs);
         // The pronunciation pass leaves a finished word alone.
         pronunciationPass(w);
         EXPECT_EQ(phones(), c.phones);
@@ -629,6 +634,106 @@ TEST_F(Lexicon, SentenceThroughTheWordClassPassAndThePronunciationPhase)
     // "the", an unstressed monosyllable inside the phrase, is named 0; the stress pattern 10 of "water" names
     // its two syllables.
     EXPECT_EQ(syllables(), "0/0/0 0/1/0 0/0/0");
+}
+
+// Contracted words through the word loop's two lexicon steps (the clitic and contraction endings split off,
+// then table 2 over what is left) and the pronunciation phase: the phones, the morphs and one syllable each
+// ("doesn't" two), whether the short form was split off the host or the negation is part of the entry.
+TEST_F(Lexicon, ContractionsThroughTheWordPassAndThePronunciationPhase)
+{
+    struct Case {
+        const char* word;
+        const char* wordPass;  // the phones after the word pass
+        const char* phones;  // after the pronunciation phase
+        const char* morphs;
+        std::size_t syllables;
+        const char* contrac;
+    };
+    // The phone fixes write the diphthong of "I" as its vowel and a glide; the weak "he" loses its h (the
+    // cross-word rules' weak onsets).
+    const Case cases[] = {
+        {"we'll", "w i l", "w i l", "root:dict suffix/clitic:undef", 1, "auxil"},
+        {"he's", "h i z", "i z", "root:dict suffix/clitic:undef", 1, "-"},
+        {"i'd", "Y d", "Y y d", "root:dict suffix/clitic:undef", 1, "auxil"},
+        {"don't", "d o n t", "d o n t", "root:dict suffix/clitic:dict", 1, "negat"},
+        {"can't", "k @ n t", "k @ n t", "root:dict suffix/clitic:dict", 1, "negat"},
+        {"won't", "w o n t", "w o n t", "root:dict suffix/clitic:dict", 1, "negat"},
+        {"doesn't", "d A z x n t", "d A z x n t", "root:dict suffix/clitic:dict", 2, "negat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        const Span w = sentence(c.word)[0];
+        TypedValue* a = pointer(50, w.first);
+        TypedValue* q = pointer(51, w.second);
+        TypedValue* b = pointer(52, w.second);
+        shortValue(state, lsv::lexicon_pass) = 1;
+        shortValue(state, lsv::lookup_only) = 1;
+        ASSERT_EQ(lexicon_english_morphs(state, a, q, a, b), kRuleSuccess);
+        ASSERT_EQ(lexicon_table_2(state, a, q, b, b), kRuleSuccess);
+        EXPECT_EQ(phones(), c.wordPass);
+        shortValue(state, lsv::lexicon_pass) = 2;
+        shortValue(state, lsv::lookup_only) = 0;
+        pronounceAll();
+        EXPECT_EQ(phones(), c.phones);
+        EXPECT_EQ(morphs(w), c.morphs);
+        const std::string syl = syllables();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(syl.begin(), syl.end(), ' ') + (syl.empty() ? 0 : 1)),
+                  c.syllables)
+            << syl;
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::contrac),
+                  *c.contrac == '-' ? 0 : pron_test::code("word", "contrac", c.contrac));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category),
+                  pron_test::code("word", "category", c.contrac[0] == 'n' ? "aux" : "pro"));
+    }
+}
+
+// Table-2 actions that look at the letters of the word and of its neighbours before they write.
+TEST_F(Lexicon, FunctionWordsTestTheirNeighboursLettersFirst)
+{
+    struct Case {
+        const char* text;
+        int word;  // the word looked up
+        const char* capitals;  // per word: 'C' capitalised, 'A' all capitals, '-' lower case
+        int result;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"vincent van gogh", 1, "C-C", kRuleSuccess, "v @ n"},  // a name particle before a name
+        {"a van", 1, "--", kRuleFailed, ""},  // the vehicle: left to the other rules
+        {"charles de gaulle", 1, "C-C", kRuleSuccess, "d x"},
+        {"von braun", 0, "-C", kRuleSuccess, "v a n"},
+        {"the us army", 1, "-A-", kRuleFailed, ""},  // capitals among lower-case words: an abbreviation
+        {"tell us", 1, "--", kRuleSuccess, "A s"},
+        {"TELL US", 1, "AA", kRuleSuccess, "A s"},  // text all in capitals
+        {"king henry i", 2, "CC-", kRuleFailed, ""},  // after a name: a numeral
+        {"henry and i", 2, "C--", kRuleSuccess, "Y"},
+        {"then i", 1, "C-", kRuleSuccess, "Y"},  // the capitalised word begins the phrase
+    };
+    const std::int32_t upper = pron_test::code("inp", "letcase", "upper");
+    const std::int32_t lower = pron_test::code("inp", "letcase", "lower");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        std::string text = c.text;
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        auto words = sentence(text);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            auto letters = tokens(kInp, words[i].first, words[i].second);
+            for (std::size_t j = 0; j < letters.size(); ++j) {
+                const bool up = c.capitals[i] == 'A' || (c.capitals[i] == 'C' && j == 0);
+                pron::setField(kInp, letters[j], field::inp::letcase, up ? upper : lower);
+            }
+        }
+        const Span& w = words[static_cast<std::size_t>(c.word)];
+        EXPECT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  c.result);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+    }
 }
 
 TEST_F(Lexicon, CompoundRootsAndStressedSuffixesDemoteLaterRoots)

@@ -33,11 +33,11 @@ constexpr const char* kThinkF6 = "think";  // who do you think it is: think take
 constexpr const char* kDoG3 = "do";
 // wordctx_final_be_checks.
 constexpr const char* kIsntA5 = "isn't";  // no it isn't
-constexpr const char* kAsB3 = "as";  // as good as it is
+constexpr const char* kHowB3 = "how";  // how long ago it was
 constexpr const char* kSureC4 = "sure";  // I sure am
 // wordctx_final_object.
 constexpr const char* kWhatA4Obj = "what";  // what about it, how about that
-constexpr const char* kHowB3 = "how";
+constexpr const char* kHowB3Obj = "how";
 constexpr const char* kAboutD5 = "about";
 constexpr const char* kItE2 = "it";
 constexpr const char* kForF3 = "for";  // for them, for someone
@@ -310,8 +310,8 @@ bool wordctx_final_be_checks(WordCtx& c)
                 c.set(w, 1);
                 return true;
             }
-            for (int skip = 0, k = b; skip <= 2 && k >= 0; ++skip, k = c.before(k)) {  // as good as it is
-                if (c.stress(k) >= 0 && c.spelled(c.before(k), {kAsB3})) {
+            for (int skip = 0, k = b; skip <= 2 && k >= 0; ++skip, k = c.before(k)) {  // how long ago it was
+                if (c.stress(k) >= 0 && c.spelled(c.before(k), {kHowB3})) {
                     c.resumeAt(c.before(k));
                     return true;
                 }
@@ -346,9 +346,9 @@ bool wordctx_final_object(WordCtx& c)
 {
     const int w = c.i, p1 = c.p(1), p2 = c.p(2), p3 = c.p(3), p4 = c.p(4), n1 = c.nx(1), n2 = c.nx(2);
     // 1. what about it, how about that, what about them.
-    if (c.spelled(p2, {kWhatA4Obj, kHowB3}) && c.spelled(p1, {kAboutD5}) && objectWord(c, w) && c.final(w)) {
+    if (c.spelled(p2, {kWhatA4Obj, kHowB3Obj}) && c.spelled(p1, {kAboutD5}) && objectWord(c, w) && c.final(w)) {
         c.resumeAt(p1);
-        if (c.spelled(w, {kItE2}) || (c.sub(w, {"that"}) && c.begins(p2, kHowB3) && !c.phraseType({"wh?"})))
+        if (c.spelled(w, {kItE2}) || (c.sub(w, {"that"}) && c.begins(p2, kHowB3Obj) && !c.phraseType({"wh?"})))
             c.set(p1, 1);
         else
             c.set(w, 1);

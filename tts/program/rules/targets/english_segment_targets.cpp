@@ -5,6 +5,7 @@
 #include "../../frame/rule_authoring.h"
 #include "english_rules.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/runtime/window_edit.h"
 
 namespace tts::program::timing {
 
@@ -577,7 +578,8 @@ void rule21(RuleState* s)
         set(s, tsv::ah_target, 60);
     } else if (!e.before(kSyllable) && E::asp(e.p1) && E::stress(e.cur, 1)) {
         // The glide after an aspirated stop is devoiced: the phone itself becomes an obstruent.
-        setTokenField(kPhone, e.cur, field::phone::sonority, pc::nonson);
+        setWindow(s, at(s, tpv::phone_start), at(s, tpv::phone_end));
+        rtSetEnumFieldInWindow(s, kPhone, field::phone::sonority, pc::nonson, 0);
         set(s, tsv::ah_target, 55);
     } else
         set(s, tsv::av_target, 50);

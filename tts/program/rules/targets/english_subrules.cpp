@@ -394,7 +394,7 @@ void formants_low_f3(RuleState* s)
 
     const bool prevOpen = (e.p1 && !E::back(e.p1) && !E::con(e.p1)) || e.before(kWord);
     if (E::is(e.cur, 18) && prevOpen && !e.after(kSyllable) && E::front(e.n1) && (E::tense(e.n1) || E::low(e.n1)) &&
-        E::stress(e.cur, 1)) {
+        E::stress(e.n1, 1)) {
         for (int k = 1; k <= 3; ++k) {
             const int32_t d = k == 1 ? -50 : k == 2 ? -100 : -200;
             addStart(s, k, d);

@@ -10,7 +10,14 @@ using namespace tts::program::wordclass;
 namespace {
 
 namespace wl {
-enum : int { numbered_nouns = 237, range_openers = 238, reflexive_verbs = 333, reflexive_verb_stems = 334 };
+enum : int {
+    numbered_nouns = 237,
+    range_openers = 238,
+    final_adverbs = 305,
+    adverb_keepers = 306,
+    reflexive_verbs = 333,
+    reflexive_verb_stems = 334,
+};
 }
 
 // wordctx_stressed_head: the words before the second number of a range ("from two to five", "two or
@@ -23,7 +30,11 @@ constexpr const char* kToLit = "to";  // to himself
 constexpr const char* kAgain = "too";  // himself too
 constexpr const char* kAfterRefl[] = {"as", "is", "and", "was", "really", "alone"};
 constexpr const char* kNotBeforeRefl[] = {"all", "by"};
-// wordctx_english_group_c / one: "one" and "ones" as nouns.
+// wordctx_english_group_b: adverbs at a phrase's end ("afterwards" keeps its stress, "get together" stresses
+// the verb).
+constexpr const char* kAfterwards = "afterwards";
+constexpr const char* kTogether = "together";
+// "one" and "ones" as nouns.
 constexpr const char* kOne = "one";
 constexpr const char* kOnesS = "s";
 
@@ -106,9 +117,41 @@ int wordctx_aux_stress(WordCtx& c, int x)
     return x;
 }
 
+namespace {
+
+// A listed adverb at a phrase's end or before a clause word: "live alone", "go together".
+int adverbReading(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), n1 = c.nx(1);
+    if (p1 < 0 || !(c.final(w) || c.cat(n1, {"adv", "prep", "conj"}) || c.sub(n1, {"that", "ing"})) ||
+        !c.inList(w, wl::final_adverbs))
+        return -1;
+    c.setField(w, field::word::category, "adv");
+    if (c.spelled(w, {kAfterwards})) return 0;
+    if (c.begins(w, kTogether)) {
+        wordctx_aux_stress(c, p1);
+        c.resumeAt(p1);
+        return 1;
+    }
+    if (c.inList(p1, wl::adverb_keepers)) return 0;
+    if (c.stressAbove(p1, 0) && (c.cat(p1, {"noun", "adj"}) || (c.cat(p1, {"adv"}) && !c.sub(p1, {"ly"})))) {
+        c.set(w, 0);
+        if (!c.cat(p1, {"noun"})) c.resumeAt(p1);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool wordctx_english_group_b(WordCtx& c)
 {
-    // Statement 3 of the group: "one" or "ones" as a noun after a some-, one- or demonstrative word.
+    switch (adverbReading(c)) {
+    case 0: return false;  // the adverb reading stays, the group fails
+    case 1: return true;
+    default: break;
+    }
+    // "one" or "ones" as a noun after a some-, one- or demonstrative word.
     const int w = c.i, p1 = c.p(1), p2 = c.p(2), n1 = c.nx(1);
     const std::string ones = std::string(kOne) + kOnesS;
     if (!c.spelled(w, {kOne, ones.c_str()}) ||

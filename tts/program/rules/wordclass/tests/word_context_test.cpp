@@ -62,6 +62,12 @@ TEST_F(WordContext, StressedChain)
          ".",
          "-1 1 -1"},
         {"a reflexive pronoun for emphasis", "he himself", {"pro subj -1", "pro refl 1"}, ".", "-1 1"},
+        {"a final adverb after a stressed noun", "the man alone", {"det def -2", "noun - 1", "adv - 1"}, ".", "-2 1 0"},
+        {"a final adverb after a listed word keeps its stress",
+         "all alone",
+         {"quant quantif 1", "adv - 1"},
+         ".",
+         "1 1"},
         {"one after a demonstrative at the end", "this one", {"dem non -1", "pro one 1"}, ".", "-1 0"},
         {"only before a stressed number", "only two books", {"adv only 1", "Num num 1", "noun - 1"}, ".", "0 1 1"},
     };

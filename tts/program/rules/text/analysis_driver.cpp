@@ -48,7 +48,12 @@ StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool re
         if (alt(s, x, y) == kRuleSuccess) return StepOutcome::taken;
     if (rewrites && text_name_type_test(s, x) == kRuleSuccess) return StepOutcome::again;
     if (text_type_rule(s, x, y) == kRuleSuccess) return StepOutcome::taken;
-    if (text_phonetic_input(s, x, y) == kRuleSuccess) return StepOutcome::taken;
+    if (text_phonetic_input(s, x, y) == kRuleSuccess) {
+        // A group of romanized syllables is cleaned up in place and left to be read from X again ("`[+dian3]"
+        // becomes "dian3"); taking one token of it would split the syllable.
+        const bool reread = y->value.pointer && coincide(s, y->value.pointer, x->value.pointer, kInp);
+        return reread && rewrites ? StepOutcome::again : StepOutcome::taken;
+    }
     if (rewrites && text_userdict_words(s, x) == kRuleSuccess) return StepOutcome::again;
     for (Alternative alt : kAfter)
         if (alt(s, x, y) == kRuleSuccess) return StepOutcome::taken;
@@ -292,6 +297,8 @@ int analyseSentence(RuleState* s)
             y.value.pointer = nullptr;
             const StepOutcome outcome = stepAlternatives(s, &x, &y, restartsHere < kRestartsAtOnePosition);
             if (outcome == StepOutcome::again) {
+                // A rewrite may leave marks of the tokens it deleted at X: the step starts after them.
+                x.value.pointer = overMarks(s, x.value.pointer, kInp);
                 ++restartsHere;
                 continue;
             }

@@ -8,6 +8,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "support/text_fixture.h"
+#include "tts/program/text/analysis_steps.h"
 #include "tts/program/text/stream_dump.h"
 #include "tts/runtime/token_structure.h"
 
@@ -121,6 +122,25 @@ TEST_F(PhoneticInput, AGroupInMandarinTextIsOneForeignWord)
     const std::string dump = dumpStreams(state);
     EXPECT_NE(dump.find("word: 1{forgn=yes"), std::string::npos) << dump;
     EXPECT_NE(dump.find("morph: root{phonesAssigned=spr}"), std::string::npos) << dump;
+}
+
+TEST_F(PhoneticInput, ACleanedUpMandarinGroupIsReadAsOneSyllable)
+{
+    // The romanizer's dot word between two English words: the cleaned-up syllable is read whole from the
+    // group's start (its first letter used to be taken as a step of its own, a word "d" before "ian3").
+    feed(" `gFu.2_ab `[+dian3] cd.^");
+    std::string steps;
+    setTextStepObserver(
+        [](void* log, RuleState* s, SyncMark* x, SyncMark* y) {
+            *static_cast<std::string*>(log) += "[" + tts::program::text::inpText(s, x, y) + "]";
+        },
+        &steps);
+    ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+    ASSERT_EQ(read_sentence(state), kRuleSuccess);
+    EXPECT_EQ(text_analysis(state), kRuleSuccess);
+    setTextStepObserver(nullptr, nullptr);
+    EXPECT_NE(steps.find("[dian3]"), std::string::npos) << steps;
+    EXPECT_EQ(steps.find("[d]"), std::string::npos) << steps;
 }
 
 TEST_F(PhoneticInput, ARejectedGroupLeavesNoPhoneMarks)

@@ -112,27 +112,34 @@ std::vector<std::int16_t> samplesOf(const std::string& pcm)
 // Texts queued one after the other are each spoken whole and reach their index, in order. A first text long
 // enough to be read in two parts used to leave its end unread when the second text arrived; the second text
 // then replaced it, or the utterance ended at the end of what was read and the second text was never spoken.
+// After English text of some length, Mandarin text given to the same instance came out silent.
 TEST(VsxsayTool, EveryQueuedTextIsSpokenAndReachesItsIndex)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string first = "'Wednesday, March 13, 2002 you have the following appointments.Number 1.'";
     const std::string second = "\"\xE4\xBD\xA0\xE5\xA5\xBD\xE3\x80\x82\"";  // 你好。
     const std::string a = std::string(dir) + "/a.pcm", b = std::string(dir) + "/b.pcm",
                       ab = std::string(dir) + "/ab.pcm";
-    ASSERT_EQ(run("--out " + a + " " + first).status, 0);
     ASSERT_EQ(run("--out " + b + " " + second).status, 0);
-    const Result r = run("--out " + ab + " " + first + " " + second);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("index 1\nindex 2\n"), std::string::npos) << r.out;
-    const std::vector<std::int16_t> one = samplesOf(a), two = samplesOf(b), both = samplesOf(ab);
-    ASSERT_GT(one.size(), 1u);
+    const std::vector<std::int16_t> two = samplesOf(b);
     ASSERT_GT(two.size(), 1u);
-    // Each file ends with the one drain sample; the two texts share it.
-    EXPECT_EQ(both.size(), one.size() + two.size() - 1);
-    std::size_t loud = 0;
-    for (std::size_t i = one.size() - 1; i < both.size(); ++i) loud += both[i] > 1000 || both[i] < -1000;
-    EXPECT_GT(loud, 500u);  // the second text's part holds its speech
+    for (const std::string first : {"'Wednesday, March 13, 2002 you have the following appointments.Number 1.'",
+                                    "'Hello there, how are you today? I am fine.'"}) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(run("--out " + a + " " + first).status, 0);
+        const Result r = run("--out " + ab + " " + first + " " + second);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("index 1\nindex 2\n"), std::string::npos) << r.out;
+        const std::vector<std::int16_t> one = samplesOf(a), both = samplesOf(ab);
+        ASSERT_GT(one.size(), 1u);
+        // Each file ends with the one drain sample; the two texts share it. A change of voice between the
+        // languages may add a short pause.
+        EXPECT_GE(both.size(), one.size() + two.size() - 1);
+        EXPECT_LE(both.size(), one.size() + two.size() - 1 + 11025 / 4);
+        std::size_t loud = 0;
+        for (std::size_t i = one.size() - 1; i < both.size(); ++i) loud += both[i] > 1000 || both[i] < -1000;
+        EXPECT_GT(loud, 500u);  // the second text's part holds its speech
+    }
     for (const std::string& f : {a, b, ab}) std::remove(f.c_str());
     rmdir(dir);
 }

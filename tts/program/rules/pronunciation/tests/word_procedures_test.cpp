@@ -244,6 +244,8 @@ TEST_F(WordProcedures, PhoneFixesSplitDiphthongsAndAdjustVowelsBeforeR)
         {"a ending its morph stays before r", "spar", "s p a|r", true, "s p a r"},
         {"a diphthong splits in any dialect", "boy", "b O", false, "b a y+g"},
         {"ch: a closure and its release", "church", "C R C", true, "t S R t S"},
+        {"the low back vowels merge", "call", "k c l", true, "k a l"},
+        {"the low back vowels stay apart in another dialect", "call", "k c l", false, "k c l"},
         {"j: a closure and its release, in any dialect", "edge", "E J", false, "E d Z"},
         {"vowels before r change in the English dialect only", "more", "m c r", false, "m c r"},
     };

@@ -864,8 +864,9 @@ TEST_F(EnglishTargets, SourceShape)
 }
 
 // Every English phone that reaches the target rules has one: a vowel one of the twenty nucleus rules, a
-// consonant or glide one of the twenty-three segment rules; the pause has none. Diphthongs, affricates and
-// h do not reach them (the pronunciation splits or folds them).
+// consonant or glide one of the twenty-three segment rules (a liquid, glide or nasal one of each, as it can
+// be a nucleus or not); the pause has none. The diphthongs W and O, the affricates, h and the low back vowel
+// c do not reach them: the pronunciation splits, folds or merges them.
 TEST(EnglishPhoneLiterals, EveryEnglishPhoneHasATargetRule)
 {
     for (int code = 1; code < 256; ++code) {

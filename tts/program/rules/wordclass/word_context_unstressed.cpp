@@ -4,6 +4,7 @@
 #include "../../frame/rule_authoring.h"
 #include "word_context.h"
 
+using namespace tts::runtime;
 using namespace tts::program;
 using namespace tts::program::wordclass;
 
@@ -46,6 +47,9 @@ constexpr const char* kParticles[] = {"up",   "down", "out",    "off",   "in",  
 constexpr const char* kFrom = "from";
 constexpr const char* kAfterFrom[] = {"out", "behind", "near", "under"};
 constexpr const char* kUnto = "unto";
+// inp codes: the letters (case-folded) and the hyphen.
+constexpr std::int32_t kInpFirstVowel = 1, kInpLastVowel = 5, kInpFirstConsonant = 11, kInpLastConsonant = 31;
+constexpr std::int32_t kInpHyphen = 63;
 // wordctx_english_group_a.
 constexpr const char* kWith = "with";
 constexpr const char* kAround = "around";
@@ -129,6 +133,25 @@ bool prepVerbCheck(WordCtx& c)
     return false;
 }
 
+bool isLetterCode(TokenNode* t)
+{
+    const std::int32_t code = t ? text::tokenField(kInp, t, field::name) : -1;
+    return (code >= kInpFirstVowel && code <= kInpLastVowel) ||
+        (code >= kInpFirstConsonant && code <= kInpLastConsonant);
+}
+
+// The word is the second part of a hyphened compound (built-in, sit-up), and no hyphen and letter follow it.
+bool hyphenBefore(const WordCtx& c, int w)
+{
+    TokenNode* before = text::tokenBeforeOverMarks(c.start(w), kInp);
+    if (!before || text::tokenField(kInp, before, field::name) != kInpHyphen ||
+        !isLetterCode(text::tokenBeforeOverMarks(tokenPrevMark(before), kInp)))
+        return false;
+    TokenNode* after = text::tokenAfter(text::overMarks(c.s, c.end(w), kInp), kInp);
+    return !(after && text::tokenField(kInp, after, field::name) == kInpHyphen &&
+             isLetterCode(text::tokenAfter(text::overMarks(c.s, tokenNextMark(after), kInp), kInp)));
+}
+
 }  // namespace
 
 bool wordctx_prep_stress(WordCtx& c)
@@ -139,6 +162,10 @@ bool wordctx_prep_stress(WordCtx& c)
     const std::string into = std::string(kIntoI) + kNto, onto = std::string(kIntoO) + kNto;
     if (p1 >= 0 && c.spelled(w, {into.c_str(), onto.c_str()}) && prepVerbCheck(c)) {
         c.set(w, -1);
+        return true;
+    }
+    if (hyphenBefore(c, w)) {
+        c.set(w, 0);
         return true;
     }
     if (c.spelled(w, {kBeforeTo[0], kBeforeTo[1], kBeforeTo[2], kBeforeTo[3]}) && c.spelled(n1, {kTo})) {

@@ -194,6 +194,30 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
     EXPECT_NE(r.out.find("all words"), std::string::npos) << r.out;
 }
 
+// Possessives and 's contractions, whose apostrophe the text rules leave between two words, run through the
+// whole program: the ending is a z after the host's phones, and after a plural s the apostrophe is silent
+// (the program failed on the first three; cats' had a second z).
+TEST(Pronouncer, PossessivesAndContractedIs)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        std::size_t phones;
+    } cases[] = {{"adam's", 5}, {"dog's", 4}, {"it's", 3}, {"cats'", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        ASSERT_FALSE(got.empty());
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(got.size(), c.phones) << names;
+        EXPECT_EQ(got.back().name, "z") << names;
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

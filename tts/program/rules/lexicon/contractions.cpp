@@ -49,15 +49,21 @@ int english_clitic_ending(RuleState* state, RulePtr word, RulePtr end, RulePtr w
 {
     return runRule(state, [=](RuleState* s) {
         rtSetStreamSet(s, 1, kWordSet);
-        (void)word;
+        SyncMark* W = markOf(word);
         SyncMark* Z = markOf(wordEnd);
         SyncMark* Q = nullptr;
+        // The apostrophe after a plural s (cats') is a clitic of its own with no phones: the s already says it.
+        bool silent = false;
         if (!lettersAt(Z, letters::clitic_s, true, &Q) || !letterBefore(Q)) {
             SyncMark* d = nullptr;
             if (!lettersAt(Z, letters::apostrophe, true, &Q) || !lettersAt(Q, letters::plural_s, true, &d))
                 return int{kRuleFailed};
+            silent = true;
         }
-        putClitic(s, Q, Z, kZ, 1);
+        // When the text rules left the apostrophe outside the word (dog's read as dog and s), the ending
+        // reaches back over the word's start: the clitic is then the word itself, never more.
+        if (W && Q != W && !pron::samePoint(Q, W, kInp) && rtSyncPrecedes(s, Q, W)) Q = W;
+        putClitic(s, Q, Z, kZ, silent ? 0 : 1);
         end->value.pointer = Q;
         return int{kRuleSuccess};
     });

@@ -197,7 +197,7 @@ TEST_F(Lexicon, CliticsAndContractions)
     };
     const Case cases[] = {
         {"john's", "john", "z", "-", "-"},
-        {"dogs'", "dogs", "z", "-", "-"},
+        {"dogs'", "dogs", "", "-", "-"},  // the plural's s says it: the apostrophe is silent
         {"we'll", "we", "l", "auxil", "modal"},  // a host of the list: the short form
         {"dog'll", "dog", "x l", "auxil", "modal"},  // any other host: with a schwa
         {"you're", "you", "R", "auxil", "be"},

@@ -218,6 +218,12 @@ void decideWord(WordCtx& c)
     wordctx_pronoun_case(c);
     wordctx_function_stress(c);
     if (c.annotIs(c.i, {"str", "str_acc"})) return;
+    {
+        const int resume = c.resume;
+        int count = 0;
+        if (wordctx_letter_class(c, &count) && count > 0) return;
+        c.resume = resume;
+    }
     if (c.cat(c.i, {"prep"}) && !c.sub(c.i, {"inf"})) {
         const int resume = c.resume;
         if (!wordctx_english_group_a(c)) c.resume = resume;

@@ -36,6 +36,14 @@ bool wordctx_initial_auxiliary(WordCtx& c);
 // The chain's last rule (its result is ignored).
 bool wordctx_final_literal_pair(WordCtx& c);
 
+// Letter-class word context: W (c.i) and the word before it as a compound or name pair whose second word
+// loses its stress, walked leftwards over a run of such pairs. Adds one to *count per word treated and
+// leaves c.resume on the earliest word reached; true when *count ended above 0 (*count is written only then).
+bool wordctx_letter_class(WordCtx& c, int* count);
+// The capitalised and fixed name pairs of the walk: P1 = word p1, W = word w up to wEnd (its end before a
+// final 's and the like); true when a statement applied (it sets the stress itself).
+bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd);
+
 // Phrase-level rules. `phrase` is the view of the phrase's first word (its i, first and last set).
 // The have pass walks the phrase left to right before the word walk; always true.
 bool wordctx_have_auxiliary_pass(WordCtx& phrase);

@@ -287,3 +287,92 @@ TEST_F(WordContextLate, FinalPreposition)
 
 }  // namespace
 }  // namespace wordclass_test
+
+namespace wordclass_test {
+namespace {
+
+class LetterClass : public WordContext {
+public:
+    WordCtx viewAt(int k)
+    {
+        SyncMark* start = text::markOf(phraseStart(0));
+        SyncMark* end = text::markOf(phraseEnd(0));
+        return wordCtxAt(state, text::markOf(startOf(k)), start, end);
+    }
+};
+
+TEST_F(LetterClass, CompoundAndNamePairs)
+{
+    const Case cases[] = {
+        // Capitalised street names, a street after an ordinal, fixed name pairs.
+        {"Main Street", "Main Street", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"main street in lower case", "main street", {"adj - 1", "noun - 1"}, ".", "1 0"},
+        {"a street after a word not listed keeps both", "side street", {"noun - 1", "noun - 1"}, ".", "1 1"},
+        {"the White House", "the White House", {"det def -2", "adj - 1", "noun - 1"}, ".", "-2 1 0"},
+        {"Key West", "Key West", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"New York City", "New York City", {"adj - 1", "noun - 1", "noun - 1"}, ".", "0 0 1"},
+        {"ice cream keeps both", "ice cream", {"noun - 1", "noun - 1"}, ".", "1 1"},
+        {"United States: United at -1", "United States", {"adj - 1", "noun - 1"}, ".", "-1 1"},
+        // Compounds through the tables: table 0 by the first word, table 1 by the second.
+        {"bus stop", "bus stop", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"living room", "living room", {"verb ing 1", "noun - 1"}, ".", "1 0"},
+        {"waiting room", "the waiting room", {"det def -2", "verb ing 1", "noun - 1"}, ".", "-2 1 0"},
+        {"a listed compound", "table tennis", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"a noun head", "car wash", {"noun - 1", "verb - 1"}, ".", "1 0"},
+        // Two-word phrases at the phrase's edges.
+        {"for you", "for you", {"prep - -1", "pro subj_obj -1"}, ".", "0 1"},
+        {"come home", "come home", {"verb - 1", "noun - 1"}, ".", "1 0"},
+        {"to come home is left", "to come home", {"prep inf -2", "verb - 1", "noun - 1"}, ".", "-2 1 1"},
+    };
+    runCases(*this, cases, std::size(cases));
+}
+
+TEST_F(LetterClass, WalkCountsEachPairAndResumesBeforeTheFirst)
+{
+    // police car, car park: both second words lose their stress in one call, and the walk goes on before
+    // police.
+    phrase("police car park", {"noun - 1", "noun - 1", "noun - 1"});
+    WordCtx c = viewAt(2);
+    int count = 0;
+    EXPECT_TRUE(wordctx_letter_class(c, &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(c.resume, 0);
+    EXPECT_EQ(levels(), "1 0 0");
+    // The walk stops at a second word already unstressed; the count so far stands.
+    phrase("police car park", {"noun - 1", "noun - 0", "noun - 1"});
+    WordCtx d = viewAt(2);
+    count = 0;
+    EXPECT_TRUE(wordctx_letter_class(d, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(d.resume, 1);
+    EXPECT_EQ(levels(), "1 0 0");
+    // No pair: the rule fails and leaves the count alone.
+    phrase("big park", {"adj - 1", "noun - 1"});
+    WordCtx e = viewAt(1);
+    count = 7;
+    EXPECT_FALSE(wordctx_letter_class(e, &count));
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(levels(), "1 1");
+    // The first word of a phrase has no pair.
+    WordCtx f = viewAt(0);
+    EXPECT_FALSE(wordctx_letter_class(f, &count));
+}
+
+TEST_F(LetterClass, DriverSkipsTheWordsOfAWalkedRun)
+{
+    // The driver goes on before police, the earliest word reached: neither car nor police gets a pass of its
+    // own (a pass would make their noun_adj an adjective).
+    phrase("police car park", {"noun_adj - 1", "noun_adj - 1", "noun - 1"});
+    run();
+    EXPECT_EQ(levels(), "1 0 0");
+    EXPECT_EQ(name(0, field::word::category), "noun_adj");
+    EXPECT_EQ(name(1, field::word::category), "noun_adj");
+    // Without the pair every word gets its pass.
+    phrase("big red car", {"noun_adj - 1", "noun_adj - 1", "noun - 1"});
+    run();
+    EXPECT_EQ(name(0, field::word::category), "adj");
+    EXPECT_EQ(name(1, field::word::category), "adj");
+}
+
+}  // namespace
+}  // namespace wordclass_test

@@ -100,7 +100,7 @@ TEST_F(WordContext, UnstressedChain)
          {"det indef -2", "verb - 1", "prep - -2", "pro one 0"},
          ".",
          "-2 1 0 0"},
-        {"up to", "up to you", {"prep - -2", "prep inf -2", "pro subj_obj -1"}, ".", "-1 -2 -1"},
+        {"up to", "up to you", {"prep - -2", "prep inf -2", "pro subj_obj -1"}, ".", "-1 0 1"},
         {"about between a verb and a final pronoun",
          "talk about it",
          {"verb - 1", "prep - -1", "pro subj_obj -1"},

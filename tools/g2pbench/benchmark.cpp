@@ -31,7 +31,7 @@ struct PhoneMap {
     bool vowel;
 };
 const PhoneMap kPhoneMap[] = {
-    {"AA", "a", true}, {"AE", "@", true},  {"AH", "A", true},  {"AO", "c", true},  {"AW", "W", true},
+    {"AA", "a", true}, {"AE", "@", true},  {"AH", "A", true},  {"AO", "a", true},  {"AW", "W", true},
     {"AY", "Y", true}, {"EH", "E", true},  {"ER", "R", true},  {"EY", "e", true},  {"IH", "I", true},
     {"IY", "i", true}, {"OW", "o", true},  {"OY", "O", true},  {"UH", "U", true},  {"UW", "u", true},
     {"B", "b", false}, {"CH", "C", false}, {"D", "d", false},  {"DH", "D", false}, {"F", "f", false},
@@ -344,9 +344,11 @@ constexpr std::int32_t kAfterH = 1;  // phone.after: - h glot
 constexpr std::int32_t kAssignedFromTable = 3;  // morph.phonesAssigned: undef spr no dict worddict rootdict userdict
 
 // The English word procedure's last phone fixes shape phones for the acoustic targets: /ɔɪ/, /aʊ/, /aɪ/
-// become a nucleus vowel and a glide (a y, Y w, Y y), o and ɔ before r become a, a before r becomes Y, ɪ
-// before r becomes i. The dictionary writes the phones before those fixes; they are undone here (an i before
-// r is taken for the ɪ the dictionary writes there).
+// become a nucleus vowel and a glide (a y, Y w, Y y), the affricates a closure and a release (t S, d Z), ɔ
+// becomes a (the merged low back vowel; the dictionary's AO counts as a), o before r becomes a, a before r
+// becomes Y, ɪ before r becomes i. The dictionary writes the phones before those fixes; they are undone here
+// (an i before r is taken for the ɪ the dictionary writes there, a t before S and a d before Z for an
+// affricate).
 void undoTargetFixes(Pronunciation* phones)
 {
     Pronunciation out;
@@ -357,10 +359,11 @@ void undoTargetFixes(Pronunciation* phones)
             if (p.name == "a" && next->name == "+y") p.name = "O";
             if (p.name == "Y" && next->name == "+w") p.name = "W";
             ++k;
+        } else if (next && ((p.name == "t" && next->name == "S") || (p.name == "d" && next->name == "Z"))) {
+            p.name = p.name == "t" ? "C" : "J";
+            ++k;
         } else if (next && next->name == "r") {
-            if (p.name == "a")
-                p.name = "c";
-            else if (p.name == "Y")
+            if (p.name == "Y")
                 p.name = "a";
             else if (p.name == "i")
                 p.name = "I";

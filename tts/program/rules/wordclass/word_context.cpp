@@ -150,13 +150,12 @@ bool wordctx_function_stress(WordCtx& c)
 
 namespace {
 
-// The stressed chain in its running order. The noun-verb group, fifth in the full chain, is not in this
-// module yet; the chain runs as if it failed.
+// The stressed chain in its running order.
 const WordCtxRule kStressedChain[] = {
-    wordctx_stressed_head,   wordctx_refl_stress,     wordctx_only_num,           wordctx_english_group_b,
-    wordctx_later_word_pair, wordctx_before_capital,  wordctx_after_so,           wordctx_of_phrase,
-    wordctx_of_possessive,   wordctx_name_pair,       wordctx_after_determiner,   wordctx_after_indefinite,
-    wordctx_after_negation,  wordctx_phrase_end_pair, wordctx_phrase_end_literal,
+    wordctx_stressed_head,    wordctx_refl_stress,     wordctx_only_num,        wordctx_english_group_b,
+    wordctx_english_group_c,  wordctx_later_word_pair, wordctx_before_capital,  wordctx_after_so,
+    wordctx_of_phrase,        wordctx_of_possessive,   wordctx_name_pair,       wordctx_after_determiner,
+    wordctx_after_indefinite, wordctx_after_negation,  wordctx_phrase_end_pair, wordctx_phrase_end_literal,
 };
 // Run when every rule of the stressed chain failed; its result is ignored.
 const WordCtxRule kStressedLast = wordctx_other_after_literal;

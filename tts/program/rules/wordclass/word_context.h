@@ -117,6 +117,7 @@ bool wordctx_prep_stress(WordCtx& c);
 bool wordctx_verb_context(WordCtx& c);
 bool wordctx_agreement_test(const WordCtx& c, int a, int b);
 bool wordctx_lik_rules(WordCtx& c);
+bool wordctx_english_group_c(WordCtx& c);
 bool wordctx_prep_pair(WordCtx& c);
 bool wordctx_prep_word_g(WordCtx& c);
 

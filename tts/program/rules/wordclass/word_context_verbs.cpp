@@ -1,4 +1,5 @@
-// Word-context rules that read a word as a verb from the words before it (they can go, the man runs), and
+// Word-context rules that read a word as a verb from the words before it (they can go, the man runs), the
+// noun or verb reading of a word that can be either (to record, this record, record and produce), and
 // the prepositions that decide by the verb before them: like (what it looks like), a preposition before
 // another (out of), and from after a be-form (it is from you).
 #include "../../frame/rule_authoring.h"
@@ -10,8 +11,23 @@ using namespace tts::program::wordclass;
 namespace {
 
 namespace wl {
-enum : int { final_stressed_verbs = 311, verbs_before_weak = 312, verbs_after_to = 313 };
+enum : int {
+    same_past_stems = 280,
+    noun_verb_words = 310,
+    final_stressed_verbs = 311,
+    verbs_before_weak = 312,
+    verbs_after_to = 313,
+    nouns_before_of = 314,
+    verbs_before_stressed_prep = 315,
+};
 }
+
+// wordctx_english_group_c: fixed phrases that read the word as a noun ("at present", "on record", "in
+// progress"), the coordinator that does not join two verbs, and what goes before to ("going to record").
+constexpr const char* kFixedNounPhrases[] = {"at present", "on record", "in progress"};
+constexpr const char* kButC3 = "but";
+constexpr const char* kGoingBeforeTo = "going";
+constexpr const char* kPluralEnding = "s";
 
 constexpr const char* kSingularEnding = "es";  // goes, does: a singular verb at a morph boundary
 // wordctx_lik_rules: "what it looks like", "feel like it", "like this".
@@ -89,6 +105,55 @@ bool wordctx_verb_context(WordCtx& c)
         c.resumeAt(a);
         c.set(a, 1);
     }
+    return true;
+}
+
+bool wordctx_english_group_c(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), p2 = c.p(2), n1 = c.nx(1);
+    if (!c.inList(w, wl::noun_verb_words) || c.cat(w, {"noun", "adj", "prep"})) return false;
+    // "record and produce": two agreeing words of the list joined by a coordinator.
+    if (c.sub(p1, {"coord"}) && c.inList(p2, wl::noun_verb_words) && wordctx_agreement_test(c, p2, w) &&
+        !c.begins(p1, kButC3)) {
+        if (c.cat(p2, {"noun"}) && c.sub(p2, {"ing"}) && c.initial(p2)) {
+            c.resumeAt(p2);
+            c.setField(w, field::word::category, "noun");
+        } else {
+            c.resumeAt(p2);
+            c.setField(p2, field::word::category, "verb");
+            c.setField(w, field::word::category, "verb");
+        }
+        return true;
+    }
+    for (const char* phrase : kFixedNounPhrases)
+        if (c.has(p1) && c.span(p1, w) == phrase) {
+            c.resumeAt(p1);
+            return true;
+        }
+    if (c.sub(p1, {"inf"}) && c.spelled(p2, {kGoingBeforeTo})) return true;
+    if (c.cat(n1, {"prep"}) && c.stressAbove(n1, 0) && !c.inList(w, wl::verbs_before_stressed_prep)) return true;
+    if (c.cat(p1, {"dem"}) && c.num(p1, {"sg"}) && c.sub(w, {"ing"})) return true;
+    if (c.sub(p1, {"ing"}) && !c.cat(p1, {"noun"}) && c.ends(w, kPluralEnding)) {
+        c.setField(w, field::word::category, "noun");
+        return true;
+    }
+    if (c.sub(n1, {"of"}) && c.inList(w, wl::nouns_before_of)) {
+        c.setField(w, field::word::category, "noun");
+        return true;
+    }
+    if (c.cat(p1, {"dem"}) && c.num(p1, {"sg"}) && !c.sub(w, {"ed"}) && !c.ends(w, kPluralEnding)) {
+        c.setField(w, field::word::category, "noun");
+        c.setField(w, field::word::number, "sg");
+        return true;
+    }
+    if (c.cat(p1, {"dem"}) && c.num(p1, {"pl"}) && c.ends(w, kPluralEnding)) {
+        c.setField(w, field::word::category, "noun");
+        c.setField(w, field::word::number, "pl");
+        return true;
+    }
+    if (c.cat(p1, {"dem"}) && c.cat(w, {"undef"}) && c.inList(w, wl::same_past_stems)) return true;
+    const int resume = c.resume;
+    if (!wordctx_verb_context(c)) c.resume = resume;
     return true;
 }
 

@@ -315,6 +315,27 @@ TEST_F(WordContext, AnnotatedWordsAreNeverChanged)
     EXPECT_EQ(levels(), "-1 -2 1");
 }
 
+TEST_F(WordContext, NounOrVerbReading)
+{
+    // A word that can be a noun or a verb is a noun before of, and after a singular demonstrative.
+    phrase("an increase of", {"det indef -2", "noun_verb - 1", "prep of -2"});
+    run();
+    EXPECT_EQ(name(1, field::word::category), "noun");
+    phrase("this record", {"dem - -1", "noun_verb - 1"});
+    setWord(0, field::word::number, "sg");
+    run();
+    EXPECT_EQ(name(1, field::word::category), "noun");
+    EXPECT_EQ(name(1, field::word::number), "sg");
+    // Joined by and to another word of the list in the same form, both are verbs and the walk goes on
+    // before the first.
+    phrase("record and produce", {"noun_verb - 1", "conj coord -2", "noun_verb - 1"});
+    setWord(0, field::word::number, "ambig");
+    setWord(2, field::word::number, "ambig");
+    run();
+    EXPECT_EQ(name(0, field::word::category), "verb");
+    EXPECT_EQ(name(2, field::word::category), "verb");
+}
+
 TEST_F(WordContext, PronounCase)
 {
     // After a verb at the end of a statement a subject-or-object pronoun is an object; at the end of a

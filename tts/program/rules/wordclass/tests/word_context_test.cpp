@@ -289,6 +289,13 @@ TEST_F(WordContext, WhWordsAuxiliariesAndQuantifiers)
          {"pro subj -1", "aux hav -1", "aux be -1", "prep inf -2", "noun - 1"},
          ".",
          "-1 -2 1 -2 1"},
+        // The rule leaves the walk at the word itself: the unstressed wh word before it still gets its own
+        // pass (and is stressed opening its wh question), and the walk goes on before it.
+        {"been between a contracted wh word and a participle",
+         "who's been told",
+         {"wh - -1 auxil", "aux be -1", "verb ed 1"},
+         "wh?",
+         "1 1 1"},
         {"a pronoun after like", "just like him", {"adv - 1", "prep lik -1", "pro obj -1"}, ".", "1 1 1"},
     };
     runCases(*this, cases, std::size(cases));

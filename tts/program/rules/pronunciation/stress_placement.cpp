@@ -467,3 +467,37 @@ int syllable_unstress(RuleState* state, RulePtr p)
         return int{kRuleSuccess};
     });
 }
+
+namespace {
+
+// Morph beginnings before which a final "-ose" is read with z ("chose", "those", "suppose", "oppose"); '+' is
+// a doubled consonant letter ("appose", "oppose", "suppose").
+constexpr const char* kOnsets[] = {"ch", "th",  "wh", "ho", "no",  "ro", "lo", "po",  "pro",   "aro",   "ex",   "com",
+                                   "im", "dis", "de", "re", "jux", "a+", "o+", "su+", "inter", "trans", "unpo", "fro"};
+
+bool onsetMatches(const char* letters, const char* onset)
+{
+    int i = 0;
+    for (const char* c = onset; *c; ++c, ++i) {
+        if (*c == '+') {
+            if (!consonantLetter(letters[i]) || letters[i + 1] != letters[i]) return false;
+            continue;
+        }
+        if (letters[i] != *c) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int morph_onset_test(RuleState* state)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetStreamSet(s, 1, kWordSet);
+        char letters[8] = {};
+        lettersFrom(rootStart(s), letters, 7);
+        for (const char* onset : kOnsets)
+            if (onsetMatches(letters, onset)) return int{kRuleSuccess};
+        return int{kRuleFailed};
+    });
+}

@@ -268,14 +268,12 @@ int accent_values_by_language_18(RuleState* state);
     X(english_letter_patterns, (RuleState* state, RulePtr x, RulePtr a, RulePtr b), (state, x, a, b)) \
     X(mandarin_foreign_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(english_word_stress, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
-    /* the vowel letter rules of letter_to_sound (on letter_start .. letter_end); the onset test of the morph \
-       at morph_start */ \
+    /* the vowel letter rules of letter_to_sound (on letter_start .. letter_end) */ \
     X(lts_vowel_1, (RuleState* state), (state)) \
     X(lts_vowel_2, (RuleState* state), (state)) \
     X(lts_vowel_3, (RuleState* state), (state)) \
     X(lts_vowel_4, (RuleState* state), (state)) \
     X(lts_vowel_5, (RuleState* state), (state)) \
-    X(morph_onset_test, (RuleState* state), (state)) \
     X(syllable_rules, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(morphophonemic_voicing, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(morphophonemic_boundary, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
@@ -352,6 +350,8 @@ int ending_stress_8(RuleState* state);
 int default_stress(RuleState* state);
 int final_stress_adjust(RuleState* state, RulePtr a);
 int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
+// The morph at morph_start begins with one of the onsets before which a final -ose is read with z.
+int morph_onset_test(RuleState* state);
 
 // annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.
 int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,

@@ -363,6 +363,24 @@ TEST_F(StressRules, UnstressedFirstSyllablePromoted)
     }
 }
 
+TEST_F(StressRules, MorphOnsetsBeforeOse)
+{
+    for (const auto& [word, expected] : std::vector<std::pair<const char*, int>>{{"those", kRuleSuccess},
+                                                                                 {"suppose", kRuleSuccess},
+                                                                                 {"oppose", kRuleSuccess},
+                                                                                 {"compose", kRuleSuccess},
+                                                                                 {"dose", kRuleFailed},
+                                                                                 {"sose", kRuleFailed},
+                                                                                 {"morose", kRuleFailed}}) {
+        SCOPED_TRACE(word);
+        TearDown();
+        SetUp();
+        Span w = sentence(word)[0];
+        pointerValue(state, stress::spv::morph_start) = w.first;
+        EXPECT_EQ(morph_onset_test(state), expected);
+    }
+}
+
 TEST_F(StressRules, LetterMatchedRootTakesItsSecondSyllable)
 {
     Span w = syllables(3);

@@ -15,15 +15,6 @@ using std::int32_t;
 void f1(RuleState* s, int32_t a, int32_t b) { fBoth(s, 1, a, b); }
 void f2(RuleState* s, int32_t a, int32_t b) { fBoth(s, 2, a, b); }
 void f3(RuleState* s, int32_t a, int32_t b) { fBoth(s, 3, a, b); }
-void addStart(RuleState* s, int k, int32_t d) { addS(s, formantStart(k), d); }
-void addEnd(RuleState* s, int k, int32_t d) { addS(s, formantEnd(k), d); }
-
-bool anyOf(TokenNode* t, std::initializer_list<int> literals)
-{
-    for (int n : literals)
-        if (E::is(t, n)) return true;
-    return false;
-}
 
 // The smoothing of english_formants_10: F2 and F3 start the average, held over the phone.
 void smoothHold(RuleState* s)
@@ -114,11 +105,11 @@ void english_formants_03(RuleState* s)
     E e(s);
     fTargets(s, 470, 350, 1800, 2000, 2480, 2430);
     if (!E::afterH(e.cur)) {
-        if (anyOf(e.p1, {15, 3}))
+        if (E::anyOf(e.p1, {15, 3}))
             fStart(s, 2, 2000);
         else if (E::is(e.p1, 17))
             fStart(s, 2, 1720);
-        else if (anyOf(e.p1, {18, 14}))
+        else if (E::anyOf(e.p1, {18, 14}))
             fStarts(s, 0, 1700, 2180);
         else if (E::vel(e.p1))
             fStarts(s, 0, 1900, 2380);
@@ -159,7 +150,7 @@ void english_formants_04(RuleState* s)
             }
         } else if (E::lab(e.p1))
             fStart(s, 3, 2380);
-        else if (anyOf(e.p1, {14, 18}))
+        else if (E::anyOf(e.p1, {14, 18}))
             fStart(s, 3, 2180);
     }
     if (E::is(e.n1, 17)) {
@@ -246,7 +237,7 @@ void english_formants_07(RuleState* s)
     if (fS(s, 2) > 0 && fS(s, 3) > 0) {
         if (E::is(e.p1, 16))
             fStarts(s, 0, 1300, 2350);
-        else if (anyOf(e.p1, {15, 3, 1}))
+        else if (E::anyOf(e.p1, {15, 3, 1}))
             fStarts(s, 0, 1800, 2450);
         else if (E::lab(e.p1) || E::back(e.p1))
             fStarts(s, 0, 1400, 2450);
@@ -270,7 +261,7 @@ void english_formants_07(RuleState* s)
             ends(1400, 2450);
         else if (E::is(e.n1, 17))
             ends(1400, 2750);
-        else if (E::pal(e.n1) || (anyOf(e.n1, {22, 21}) && E::pal(e.n2)))
+        else if (E::pal(e.n1) || (E::anyOf(e.n1, {22, 21}) && E::pal(e.n2)))
             ends(1700, 2450);
         else if (E::is(e.n1, 18))
             ends(1400, 2050);
@@ -303,8 +294,8 @@ void english_formants_08(RuleState* s)
                 return adjacent ? e.before(kIntonPhr) : E::endsAt(p, kIntonPhr);
             };
             const bool a = skippingReduced(e, [&](TokenNode* p, bool adjacent) {
-                return !anyOf(p, {23, 17, 1, 3, 15}) && !phraseGapAfter(p, adjacent) && e.n1 && !E::named(e.n1, "l") &&
-                    !E::pause(e.n1);
+                return !E::anyOf(p, {23, 17, 1, 3, 15}) && !phraseGapAfter(p, adjacent) && e.n1 &&
+                    !E::named(e.n1, "l") && !E::pause(e.n1);
             });
             const bool b = !a &&
                 skippingReduced(e, [&](TokenNode* p, bool) { return E::son(p) && !E::vow(p) && E::is(e.n1, 23); });
@@ -340,7 +331,7 @@ void english_formants_08(RuleState* s)
                 fStart(s, 2, 1450);
             else if (E::is(e.p1, 17))
                 fStarts(s, 0, 1100, 2600);
-        } else if (anyOf(e.p1, {3, 1, 15}))
+        } else if (E::anyOf(e.p1, {3, 1, 15}))
             fStarts(s, 0, 1600, 2350);
         else if (E::front(e.p1))
             fStart(s, 2, 1400);
@@ -363,7 +354,7 @@ void english_formants_08(RuleState* s)
                 ends(1600, 2450);
             else if (E::lab(e.n1))
                 ends(1200, 2450);
-            else if (E::pal(e.n1) || (anyOf(e.n1, {22, 21}) && E::pal(e.n2))) {
+            else if (E::pal(e.n1) || (E::anyOf(e.n1, {22, 21}) && E::pal(e.n2))) {
                 fEnd(s, 1, 450);
                 ends(1450, 2450);
             } else if (E::is(e.n1, 17)) {
@@ -408,7 +399,7 @@ void english_formants_08(RuleState* s)
             lowerF1(-80);
     } else if (closeBefore(e.p1) && E::is(e.n1, 23))
         lowerF1(-50);
-    else if (anyOf(e.p1, {17, 18, 14}) && ((E::high(e.n1) && E::tense(e.n1)) || E::con(e.n1)))
+    else if (E::anyOf(e.p1, {17, 18, 14}) && ((E::high(e.n1) && E::tense(e.n1)) || E::con(e.n1)))
         lowerF1(wordFinal || (wordInitial && E::is(e.p1, 17)) ? -20 : -70);
 }
 
@@ -518,7 +509,7 @@ void english_formants_12(RuleState* s)
     fTargets(s, 550, 400, 1100, 850, 2400, 2400);
     if (E::is(e.p1, 16))
         fStarts(s, 0, 1000, 2300);
-    else if (anyOf(e.p1, {1, 15}))
+    else if (E::anyOf(e.p1, {1, 15}))
         fStart(s, 2, 1250);
     else if (E::alv(e.p1) || E::pal(e.p1) || E::vel(e.p1))
         fStart(s, 2, 1200);
@@ -583,7 +574,7 @@ void english_formants_17(RuleState* s)
     fStart(s, 1, 400);
     if (!e.before(kSyllable) && E::is(e.p1, 16) && e.after(kSyllable))
         f1(s, 450, 400);
-    else if (anyOf(e.p1, {13, 16, 15}))
+    else if (E::anyOf(e.p1, {13, 16, 15}))
         fStart(s, 1, 400);
     else
         fStart(s, 1, 450);
@@ -600,7 +591,7 @@ void english_formants_18(RuleState* s)
 {
     E e(s);
     f1(s, 440, 440);
-    if (anyOf(e.p1, {9, 13})) f1(s, 520, 520);
+    if (E::anyOf(e.p1, {9, 13})) f1(s, 520, 520);
     formants_low_f3(s);
 }
 
@@ -635,7 +626,7 @@ void english_formants_20(RuleState* s)
 
 namespace {
 
-bool specialNucleus(TokenNode* t) { return anyOf(t, {8, 7, 19}); }
+bool specialNucleus(TokenNode* t) { return E::anyOf(t, {8, 7, 19}); }
 
 void lowerSteps(RuleState* s, int32_t a, int32_t b)
 {
@@ -651,7 +642,7 @@ int32_t reducedStep(RuleState* s, TokenNode* nucleus)
     const bool wordFinal = EnPhones::endsAt(nucleus, kWord);
     if (wordFinal && !EnPhones::endsAt(nucleus, kIntonPhr)) return 54;
     TokenNode* before = phoneBefore(ns);
-    if (anyOf(before, {1, 3, 15}) && E::named(nucleus, "x")) return 49;
+    if (E::anyOf(before, {1, 3, 15}) && E::named(nucleus, "x")) return 49;
     // The nearest syllable mark at or before the nucleus start.
     if (SyncMark* m = ns ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, ns, kSyllable)) : nullptr) {
         TokenNode* sb = prevToken(m, kSyllable);
@@ -742,14 +733,14 @@ int source_shape_english(RuleState* state)
         else if (E::is(nucleus, 6))
             a = 54;
         else if (E::is(nucleus, 13))
-            a = anyOf(phoneNext(s, nucleus), {18, 15}) ? 56 : 52;
+            a = E::anyOf(phoneNext(s, nucleus), {18, 15}) ? 56 : 52;
         else if (E::is(nucleus, 4))
             a = 54;
-        else if (anyOf(nucleus, {1, 3}))
+        else if (E::anyOf(nucleus, {1, 3}))
             a = 55;
         else if (E::is(nucleus, 2))
             a = 57;
-        else if (anyOf(nucleus, {8, 7})) {
+        else if (E::anyOf(nucleus, {8, 7})) {
             a = reducedStep(s, nucleus);
             if (E::is(nucleus, 8)) a -= 1;
         } else if (E::is(nucleus, 14))
@@ -758,12 +749,12 @@ int source_shape_english(RuleState* state)
             a = 59;
         else if (E::is(nucleus, 12))
             a = 56;
-        else if (anyOf(nucleus, {19, 20}))
+        else if (E::anyOf(nucleus, {19, 20}))
             a = vocalTract(s) == 1 ? 53 : 55;
         setS(s, tsv::av_step_a, a);
         source_shape_context(s);
         if (S(s, tsv::av_step_b) == 0) setS(s, tsv::av_step_b, S(s, tsv::av_step_a) - 2);
-        if (anyOf(phoneBefore(at(s, tpv::nucleus_end)), {17, 18})) addS(s, tsv::av_step_b, -2);
+        if (E::anyOf(phoneBefore(at(s, tpv::nucleus_end)), {17, 18})) addS(s, tsv::av_step_b, -2);
         av_steps_by_position(s);
         return int{kRuleSuccess};
     });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "mandarin_rules.h"
 
@@ -43,6 +44,13 @@ struct EnPhones {
     TokenNode* n2;  // next2
 
     static bool is(TokenNode* t, int n) { return isEnPhone(t, n); }
+    // The phone is one of the en_phone literals given.
+    static bool anyOf(TokenNode* t, std::initializer_list<int> literals)
+    {
+        for (int n : literals)
+            if (isEnPhone(t, n)) return true;
+        return false;
+    }
     static bool named(TokenNode* t, const char* name) { return isNamed(t, name); }
     static bool f(TokenNode* t, std::uint32_t fld, std::int32_t v) { return fieldIs(t, fld, v); }
     static bool place(TokenNode* t, std::int32_t v) { return f(t, field::phone::place_of_artic, v); }
@@ -87,6 +95,11 @@ struct EnPhones {
 // Formant k's start and end values.
 inline std::int32_t fS(RuleState* s, int k) { return S(s, formantStart(k)); }
 inline std::int32_t fE(RuleState* s, int k) { return S(s, formantEnd(k)); }
+inline void addStart(RuleState* s, int k, std::int32_t d) { addS(s, formantStart(k), d); }
+inline void addEnd(RuleState* s, int k, std::int32_t d) { addS(s, formantEnd(k), d); }
+// The variables of A1F .. A5F of the frication set and of the burst set (k 1 .. 5).
+constexpr int fricationAmp(int k) { return tsv::a1f_target + k - 1; }
+constexpr int burstAmp(int k) { return tsv::burst_a1f + k - 1; }
 // F1 .. F3 start and end values in one call.
 void fTargets(RuleState* s, std::int32_t f1s, std::int32_t f1e, std::int32_t f2s, std::int32_t f2e, std::int32_t f3s,
               std::int32_t f3e);

@@ -14,20 +14,10 @@ namespace {
 using E = EnPhones;
 using std::int32_t;
 
-bool anyOf(TokenNode* t, std::initializer_list<int> literals)
-{
-    for (int n : literals)
-        if (E::is(t, n)) return true;
-    return false;
-}
-
-constexpr int a(int k) { return tsv::a1f_target + k - 1; }
-constexpr int burst(int k) { return tsv::burst_a1f + k - 1; }
-
 void burstAf(RuleState* s, int32_t af, int k = 0, int32_t v = 0)
 {
     setS(s, tsv::burst_af, af);
-    if (k) setS(s, burst(k), v);
+    if (k) setS(s, burstAmp(k), v);
 }
 void set(RuleState* s, int k, int32_t v) { setS(s, k, v); }
 bool vt1(RuleState* s) { return vocalTract(s) == 1; }
@@ -84,7 +74,7 @@ void rule01(RuleState* s)
     E e(s);
     fBoth(s, 1, 300, 300);
     formants_f2_1000(s);
-    if (anyOf(e.n1, {24, 26, 20})) {
+    if (E::anyOf(e.n1, {24, 26, 20})) {
     } else if (e.before(kWord) && E::vow(e.n1))
         burstAf(s, 60);
     else if (E::asp(e.cur) && !e.after(kSyllable) && E::liq(e.n1))
@@ -98,7 +88,7 @@ void rule01(RuleState* s)
     if (S(s, tsv::burst_af) != 0) set(s, tsv::burst_ab, 70);
     if (vt1(s) && E::asp(e.cur) && E::stress(e.cur, 1)) addS(s, tsv::burst_af, 5);
     if (E::is(e.n1, 23) && S(s, tsv::burst_af) != 0) addS(s, tsv::burst_af, -3);
-    if (E::asp(e.cur)) set(s, tsv::aspiration_ah, anyOf(e.n1, {18, 17}) ? 54 : 49);
+    if (E::asp(e.cur)) set(s, tsv::aspiration_ah, E::anyOf(e.n1, {18, 17}) ? 54 : 49);
 }
 
 void rule02(RuleState* s)
@@ -111,7 +101,7 @@ void rule02(RuleState* s)
     SyncMark* wordMark = nearestMark(s, at(s, tpv::phone_start), kWord, true);
     TokenNode* word = wordMark ? nextToken(s, wordMark, kWord) : nullptr;
     const bool wordStressed = word && tokenField(kWord, word, field::word::stress_level) >= 0;
-    if (anyOf(e.n1, {22, 21, 19, 15, 20, 17}) || (sylAfter && E::is(e.n1, 18))) {
+    if (E::anyOf(e.n1, {22, 21, 19, 15, 20, 17}) || (sylAfter && E::is(e.n1, 18))) {
     } else if (E::is(e.n1, 23))
         burstAf(s, 55);
     else if (!sylAfter && E::is(e.n1, 35))
@@ -120,10 +110,10 @@ void rule02(RuleState* s)
         burstAf(s, 50);
     else if (e.after(kWord) && E::is(e.n1, 33))
         burstAf(s, 52, 5, 58);
-    else if (anyOf(e.n1, {27, 25})) {
+    else if (E::anyOf(e.n1, {27, 25})) {
         burstAf(s, 45, 2, 50);
-        set(s, burst(5), 40);
-    } else if (anyOf(e.n1, {26, 24}))
+        set(s, burstAmp(5), 40);
+    } else if (E::anyOf(e.n1, {26, 24}))
         burstAf(s, 52, 3, 50);
     else if (E::asp(e.cur) && E::son(e.n1) && wordStressed)
         burstAf(s, 65);
@@ -141,10 +131,10 @@ void rule03(RuleState* s)
     E e(s);
     fBoth(s, 1, 300, 300);
     formants_f2_1650(s);
-    if ((anyOf(e.p1, {18, 17}) || E::low(e.p1)) && !e.before(kSyllable)) fStart(s, 1, 400);
+    if ((E::anyOf(e.p1, {18, 17}) || E::low(e.p1)) && !e.before(kSyllable)) fStart(s, 1, 400);
     const bool sylAfter = e.after(kSyllable);
     auto frontish = [](TokenNode* t) { return E::front(t) || E::named(t, "y") || E::named(t, "X"); };
-    if (anyOf(e.n1, {25, 27})) {
+    if (E::anyOf(e.n1, {25, 27})) {
     } else if (E::is(e.n1, 16))
         burstAf(s, 60, 2, 70);
     else if (E::is(e.n1, 18))
@@ -152,11 +142,11 @@ void rule03(RuleState* s)
     else if (!sylAfter) {
         if (E::is(e.n1, 3))
             burstAf(s, 63, 3, 60);
-        else if (anyOf(e.n1, {1, 15}))
+        else if (E::anyOf(e.n1, {1, 15}))
             burstAf(s, 67, 3, 60);
         else if (E::front(e.n1))
             burstAf(s, 57, 2, 70);
-        else if (anyOf(e.n1, {12, 13}) || E::cent(e.n1))
+        else if (E::anyOf(e.n1, {12, 13}) || E::cent(e.n1))
             burstAf(s, 60, 2, 70);
         else if (E::vow(e.n1))
             burstAf(s, 64, 2, 70);
@@ -173,11 +163,11 @@ void rule03(RuleState* s)
     else if (E::is(e.n1, 23) && (frontish(e.p1) || (E::named(e.p1, "G") && frontish(e.p2))))
         burstAf(s, 55, 3, 60);
     else if (E::cent(e.p1)) {
-        if ((E::tense(e.n1) && E::front(e.n1)) || anyOf(e.n1, {15, 23}))
+        if ((E::tense(e.n1) && E::front(e.n1)) || E::anyOf(e.n1, {15, 23}))
             burstAf(s, 62, 2, 65);
         else
             burstAf(s, 65, 2, 70);
-    } else if (anyOf(e.p1, {14, 18}))
+    } else if (E::anyOf(e.p1, {14, 18}))
         burstAf(s, 60, 2, 65);
     else if (E::is(e.n1, 15))
         burstAf(s, 62, 3, 65);
@@ -197,7 +187,7 @@ void rule03(RuleState* s)
     if (!E::asp(e.cur)) return;
     int32_t ah = 45;
     if (E::is(e.n1, 23))
-        ah = anyOf(e.p1, {1, 3}) ? 45 : 49;
+        ah = E::anyOf(e.p1, {1, 3}) ? 45 : 49;
     else if (!sylAfter && E::is(e.n1, 18))
         ah = 52;
     else if (sylAfter && E::is(e.n1, 15))
@@ -222,7 +212,7 @@ void rule04(RuleState* s)
     formants_f2_1000(s);
     manner_amplitude_set(s);
     set(s, tsv::burst_ab, 70);
-    if (anyOf(e.n1, {26, 24, 20})) {
+    if (E::anyOf(e.n1, {26, 24, 20})) {
     } else if (E::is(e.n1, 23) || syllableAfterNamed(s, 0))
         burstAf(s, 43);
     else if (E::vow(e.n1) && E::stress(e.n1, 1) && S(s, tsv::word_stress_level) > 0)
@@ -242,10 +232,10 @@ void rule05(RuleState* s)
     if (E::alv(e.n1) || (E::son(e.p1) && E::stop(e.n1))) {
     } else if (E::stop(e.n1)) {
         burstAf(s, 52, 2, 60);
-        set(s, burst(3), 60);
-        set(s, burst(5), 0);
+        set(s, burstAmp(3), 60);
+        set(s, burstAmp(5), 0);
     } else if (atWordEnd || syllableAfterNamed(s, 0)) {
-        if (anyOf(e.n1, {15, 16})) {
+        if (E::anyOf(e.n1, {15, 16})) {
         } else if (E::is(e.n1, 18))
             burstAf(s, 42);
         else
@@ -269,7 +259,7 @@ void rule06(RuleState* s)
     formants_f2_1650(s);
     manner_amplitude_set(s);
     const bool sylAfter = e.after(kSyllable);
-    if (anyOf(e.n1, {27, 25})) {
+    if (E::anyOf(e.n1, {27, 25})) {
     } else if (E::is(e.n1, 18))
         burstAf(s, sylAfter ? 57 : 60, 2, 62);
     else if (E::con(e.n1) && !E::son(e.n1))
@@ -277,10 +267,10 @@ void rule06(RuleState* s)
     else if (E::is(e.n1, 23))
         burstAf(s, 55, 2, 65);
     else if (!sylAfter)
-        burstAf(s, 62, 2, (E::vow(e.n1) && !E::front(e.n1)) || anyOf(e.n1, {16, 17}) ? 70 : 65);
+        burstAf(s, 62, 2, (E::vow(e.n1) && !E::front(e.n1)) || E::anyOf(e.n1, {16, 17}) ? 70 : 65);
     else if (E::is(e.p1, 18)) {
         burstAf(s, 55, 3, 60);
-        set(s, burst(4), 55);
+        set(s, burstAmp(4), 55);
     } else
         burstAf(s, 62, 2, 65);
     if (E::asp(e.cur)) {
@@ -307,8 +297,8 @@ void rule08(RuleState* s)
     fBoth(s, 1, 400, 400);
     formants_f2_1000(s);
     set(s, tsv::ab_target, 65);
-    set(s, a(1), 55);
-    set(s, a(2), 55);
+    set(s, fricationAmp(1), 55);
+    set(s, fricationAmp(2), 55);
     set(s, tsv::af_target, 55);
     if (S(s, tsv::tract_setting) == tract_setting_a) afBeforePause(s, e, 3);
 }
@@ -323,7 +313,7 @@ void rule09(RuleState* s)
     if (S(s, tsv::tract_setting) == tract_setting_a) afBeforePause(s, e, 3);
     set(s, tsv::b1_target + 1, 95);
     set(s, tsv::b1_target + 2, 125);
-    set(s, tsv::av_target, anyOf(e.n1, {18, 15}) ? 33 : 30);
+    set(s, tsv::av_target, E::anyOf(e.n1, {18, 15}) ? 33 : 30);
     targetTimeStatement(s, e, E::son(e.p1));
     devoiceBeforePause(s, e);
     if (E::is(e.n1, 23)) set(s, tsv::aspiration_ah, 30);
@@ -407,13 +397,13 @@ void rule14(RuleState* s)
     E e(s);
     fStart(s, 1, 300);
     formants_f2_1700(s);
-    set(s, a(2), S(s, tsv::voice_class) == 3 ? 59 : 0);
+    set(s, fricationAmp(2), S(s, tsv::voice_class) == 3 ? 59 : 0);
     if (E::is(e.p1, 22) && !e.after(kSyllable) && E::is(e.n1, 18)) {
-        set(s, a(4), 0);
-        set(s, a(2), 60);
+        set(s, fricationAmp(4), 0);
+        set(s, fricationAmp(2), 60);
     } else
-        set(s, a(4), 59);
-    set(s, a(3), 62);
+        set(s, fricationAmp(4), 59);
+    set(s, fricationAmp(3), 62);
     set(s, tsv::af_target, 58);
     afBeforePause(s, e, E::front(e.p1) ? 2 : 5);
     if (E::is(e.p1, 22) && !e.before(kSyllable)) parallel_amplitude_targets(s);
@@ -429,8 +419,8 @@ void rule15(RuleState* s)
     if (E::tvoic(e.p1) || E::tvoic(e.cur)) set(s, tsv::av_target, 40);
     targetTimeStatement(s, e, E::son(e.p1) || E::nas(e.p1));
     devoiceBeforePause(s, e);
-    set(s, a(3), 62);
-    set(s, a(4), S(s, tsv::tract_setting) == tract_setting_b ? 68 : 59);
+    set(s, fricationAmp(3), 62);
+    set(s, fricationAmp(4), S(s, tsv::tract_setting) == tract_setting_b ? 68 : 59);
     if (E::is(e.p1, 21) && !e.before(kSyllable)) {
         if (!e.after(kSyllable) && E::is(e.n1, 18)) {
             set(s, tsv::af_target, 50);

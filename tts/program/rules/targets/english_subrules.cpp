@@ -13,13 +13,6 @@ namespace {
 using E = EnPhones;
 using std::int32_t;
 
-bool anyOf(TokenNode* t, std::initializer_list<int> literals)
-{
-    for (int n : literals)
-        if (E::is(t, n)) return true;
-    return false;
-}
-
 void starts(RuleState* s, int32_t f2, int32_t f3)
 {
     fStart(s, 2, f2);
@@ -31,13 +24,6 @@ void ends(RuleState* s, int32_t f2, int32_t f3)
     fEnd(s, 2, f2);
     fEnd(s, 3, f3);
 }
-
-void addStart(RuleState* s, int k, int32_t d) { addS(s, formantStart(k), d); }
-void addEnd(RuleState* s, int k, int32_t d) { addS(s, formantEnd(k), d); }
-
-// Field k of the target variables from a1f_target (1 .. 5).
-constexpr int a(int k) { return tsv::a1f_target + k - 1; }
-constexpr int burst(int k) { return tsv::burst_a1f + k - 1; }
 
 // Formant k's start becomes the average held over the phone, when both values are above `above`.
 void averageHold(RuleState* s, int k, int32_t above, int32_t add = 0)
@@ -95,7 +81,7 @@ void formants_f2_1000(RuleState* s)
         fEnd(s, 2, 1200);
     else if (E::is(e.n1, 8) && nextSyllableGoesOn && E::is(e.n2, 17))
         ends(s, 850, 2400);
-    else if (S(s, esv::weak_syllable) == 1 && anyOf(e.n1, {9, 13}) && nextSyllableGoesOn && E::is(e.n2, 18)) {
+    else if (S(s, esv::weak_syllable) == 1 && E::anyOf(e.n1, {9, 13}) && nextSyllableGoesOn && E::is(e.n2, 18)) {
         if (E::is(e.n1, 13)) fEnd(s, 2, 920);
         fEnd(s, 3, 1850);
     } else if (E::is(e.n1, 13))
@@ -122,7 +108,7 @@ void formants_f2_1500(RuleState* s)
     else if (E::is(e.p1, 17) && !nasal)
         starts(s, 1100, 2650);
     else if (E::front(e.p1)) {
-        if (anyOf(e.p1, {1, 3}) && E::is(e.n1, 14))
+        if (E::anyOf(e.p1, {1, 3}) && E::is(e.n1, 14))
             fStart(s, 2, 1700);
         else if (E::is(e.p1, 1))
             starts(s, 1800, 2650);
@@ -132,7 +118,7 @@ void formants_f2_1500(RuleState* s)
             fStart(s, 2, 1800);
         else if (E::is(e.p1, 4))
             fStart(s, 2, 1600);
-        else if (E::is(e.p1, 5) && anyOf(e.n1, {1, 15}))
+        else if (E::is(e.p1, 5) && E::anyOf(e.n1, {1, 15}))
             fBoth(s, 2, kNone, kNone);
     } else if (E::is(e.p1, 7))
         fStart(s, 2, 1600);
@@ -150,7 +136,7 @@ void formants_f2_1500(RuleState* s)
     else if (E::front(e.n1)) {
         if (E::is(e.n1, 1))
             ends(s, 1750, 2750);
-        else if (anyOf(e.n1, {2, 3}))
+        else if (E::anyOf(e.n1, {2, 3}))
             fEnd(s, 2, 1650);
         else
             fEnd(s, 2, 1600);
@@ -181,22 +167,22 @@ void formants_f2_1500(RuleState* s)
     }
     if (E::fric(e.cur)) {
         if (vclass == 3)
-            setS(s, a(3), 50);
+            setS(s, fricationAmp(3), 50);
         else if (vclass == 4)
-            setS(s, a(4), 50);
+            setS(s, fricationAmp(4), 50);
         else if (E::is(e.cur, 34)) {
-            setS(s, a(4), 50);
-            setS(s, a(5), 50);
+            setS(s, fricationAmp(4), 50);
+            setS(s, fricationAmp(5), 50);
         } else
-            setS(s, a(5), 50);
+            setS(s, fricationAmp(5), 50);
         return;
     }
     if (E::stop(e.cur)) {
-        setS(s, burst(vclass == 3 ? 3 : vclass == 4 ? 4 : 5), 50);
+        setS(s, burstAmp(vclass == 3 ? 3 : vclass == 4 ? 4 : 5), 50);
         if (E::voic(e.cur)) {
-            if (S(s, burst(3)) > 0) addS(s, burst(3), 5);
-            if (S(s, burst(4)) > 0) addS(s, burst(4), 5);
-            if (S(s, burst(5)) > 0) addS(s, burst(5), 7);
+            if (S(s, burstAmp(3)) > 0) addS(s, burstAmp(3), 5);
+            if (S(s, burstAmp(4)) > 0) addS(s, burstAmp(4), 5);
+            if (S(s, burstAmp(5)) > 0) addS(s, burstAmp(5), 7);
         }
     }
 }
@@ -211,7 +197,7 @@ void formants_f2_1450(RuleState* s)
     else if (E::named(e.p1, "o") || E::named(e.p1, "c"))
         fStart(s, 2, 1150);
     else if (E::front(e.p1))
-        fStart(s, 2, anyOf(e.p1, {1, 3}) ? 1800 : 1600);
+        fStart(s, 2, E::anyOf(e.p1, {1, 3}) ? 1800 : 1600);
     else if (E::is(e.p1, 6))
         fStart(s, 2, 1350);
     if (E::intd(e.n1) || E::alv(e.n1))
@@ -239,11 +225,11 @@ void formants_f2_1700(RuleState* s)
     else if (E::is(e.p1, 16))
         starts(s, 1450, 2300);
     else if (E::front(e.p1))
-        fStart(s, 2, anyOf(e.p1, {1, 3}) ? 1950 : E::is(e.p1, 2) ? 1900 : 1800);
+        fStart(s, 2, E::anyOf(e.p1, {1, 3}) ? 1950 : E::is(e.p1, 2) ? 1900 : 1800);
     if (E::pal(e.n1) || E::alv(e.n1))
         ends(s, kNone, kNone);
     else if (E::front(e.n1)) {
-        if (anyOf(e.n1, {1, 3}))
+        if (E::anyOf(e.n1, {1, 3}))
             ends(s, 1850, 2600);
         else
             ends(s, 1750, 2500);
@@ -258,7 +244,7 @@ void formants_f2_1650(RuleState* s)
     if (E::con(e.p1) || E::glide(e.p1)) {
         if (E::vel(e.p1))
             starts(s, kNone, kNone);
-        else if (anyOf(e.p1, {16, 17}))
+        else if (E::anyOf(e.p1, {16, 17}))
             starts(s, 1000, kNone);
         else if (E::is(e.p1, 15))
             starts(s, 2050, 2500);
@@ -270,7 +256,7 @@ void formants_f2_1650(RuleState* s)
         else
             starts(s, 1900, 2500);
     } else if (E::back(e.p1)) {
-        if (anyOf(e.p1, {10, 12}))
+        if (E::anyOf(e.p1, {10, 12}))
             starts(s, 950, 2200);
         else if (E::is(e.p1, 13))
             fStart(s, 2, 1100);
@@ -347,13 +333,13 @@ void formants_low_f3(RuleState* s)
     fStart(s, 5, 3600);
     fStart(s, 3, 1650);
     const bool sylBefore = e.before(kSyllable);
-    if (anyOf(e.p1, {18, 14}))
+    if (E::anyOf(e.p1, {18, 14}))
         starts(s, kNone, kNone);
     else if (E::front(e.p1)) {
         if (!sylBefore) {
-            if (anyOf(e.p1, {1, 3}))
+            if (E::anyOf(e.p1, {1, 3}))
                 fStart(s, 2, 1400);
-            else if (anyOf(e.p1, {2, 7, 4}))
+            else if (E::anyOf(e.p1, {2, 7, 4}))
                 starts(s, 1300, 1850);
             else
                 fStart(s, 3, 1850);
@@ -376,14 +362,14 @@ void formants_low_f3(RuleState* s)
     else if (E::lab(e.p1))
         fStart(s, 2, 1050);
 
-    if (anyOf(e.n1, {18, 14})) {
+    if (E::anyOf(e.n1, {18, 14})) {
         if (!(E::is(e.cur, 14) && E::is(e.n1, 14))) ends(s, kNone, kNone);
     } else if (E::front(e.n1))
         fEnd(s, 3, E::is(e.n1, 1) ? 1650 : 1750);
     else if (E::back(e.n1)) {
         if (E::is(e.n1, 13))
             ends(s, 1100, 1500);
-        else if (anyOf(e.n1, {10, 11}))
+        else if (E::anyOf(e.n1, {10, 11}))
             fEnd(s, 2, 1000);
     } else if (!E::back(e.p1) && !E::lab(e.p1) && E::is(e.n1, 23))
         ends(s, 1350, 1650);
@@ -415,26 +401,26 @@ void formants_low_f2_high_f3(RuleState* s)
         starts(s, 900, 2800);
     else if (E::is(e.p1, 15) || E::alv(e.p1))
         fStart(s, 2, 900);
-    else if (anyOf(e.p1, {14, 18})) {
+    else if (E::anyOf(e.p1, {14, 18})) {
         if (!sylBefore && E::is(e.p1, 18))
             starts(s, 1000, 2700);
         else
             starts(s, 900, 2700);
     } else if (E::front(e.p1)) {
-        if (anyOf(e.p1, {1, 3}))
+        if (E::anyOf(e.p1, {1, 3}))
             fStart(s, 2, 950);
         else if (!E::low(e.p1))
             fStart(s, 2, 900);
         else if (E::is(e.p1, 5))
             fStart(s, 2, 850);
-    } else if (anyOf(e.p1, {11, 12}))
+    } else if (E::anyOf(e.p1, {11, 12}))
         starts(s, 700, 2900);
     else if (E::is(e.p1, 7))
         fStart(s, 2, 950);
 
     if (E::is(e.n1, 17))
         ends(s, kNone, kNone);
-    else if (E::lab(e.n1) && !anyOf(e.n2, {1, 3, 15}))
+    else if (E::lab(e.n1) && !E::anyOf(e.n2, {1, 3, 15}))
         ends(s, 750, 2800);
     else if (E::alv(e.n1) || E::pal(e.n1))
         fEnd(s, 2, 950);
@@ -471,7 +457,7 @@ void formants_low_f1_f2(RuleState* s)
             fStart(s, 2, 900);
         else if (E::alv(e.p1) || E::pal(e.p1) || E::vel(e.p1))
             fStart(s, 2, 700);
-    } else if (anyOf(e.p1, {1, 3}))
+    } else if (E::anyOf(e.p1, {1, 3}))
         fStart(s, 2, 900);
     else if (E::back(e.p1))
         fStart(s, 3, 2000);
@@ -536,9 +522,9 @@ void formants_high_f2(RuleState* s)
             fStart(s, 2, 2260);
         else if (E::is(e.p1, 18))
             fStart(s, 3, 2300);
-    } else if (anyOf(e.p1, {12, 13}))
+    } else if (E::anyOf(e.p1, {12, 13}))
         starts(s, 1750, 2700);
-    else if (anyOf(e.p1, {9, 8}))
+    else if (E::anyOf(e.p1, {9, 8}))
         fStart(s, 2, 1850);
 
     if (E::is(e.n1, 15))
@@ -556,11 +542,11 @@ void formants_high_f2(RuleState* s)
         else if (E::is(e.n1, 18))
             ends(s, 1800, kNone);
         fAverage(s, 2);
-    } else if (anyOf(e.n1, {10, 11}))
+    } else if (E::anyOf(e.n1, {10, 11}))
         ends(s, 1950, 2600);
     else if (E::is(e.n1, 1))
         ends(s, 2300, 2900);
-    else if (anyOf(e.n1, {8, 7}) && !E::endsAt(e.n1, kSyllable) && E::is(e.n2, 17))
+    else if (E::anyOf(e.n1, {8, 7}) && !E::endsAt(e.n1, kSyllable) && E::is(e.n2, 17))
         fEnd(s, 2, 1450);
     else if (E::is(e.n1, 23))
         fEnd(s, 2, 1850);

@@ -119,6 +119,8 @@ bool wordctx_agreement_test(const WordCtx& c, int a, int b);
 bool wordctx_lik_rules(WordCtx& c);
 bool wordctx_english_group_c(WordCtx& c);
 bool wordctx_prep_pair(WordCtx& c);
+bool wordctx_prep_word_e(WordCtx& c);
+bool wordctx_prep_word_f(WordCtx& c);
 bool wordctx_prep_word_g(WordCtx& c);
 
 // The stressed chain.

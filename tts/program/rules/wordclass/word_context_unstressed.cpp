@@ -239,7 +239,8 @@ bool wordctx_english_group_a(WordCtx& c)
         return true;
     }
     // The lexical rules of single prepositions; those of the other prepositions are not in this module yet.
-    return wordctx_lik_rules(c) || wordctx_prep_pair(c) || wordctx_prep_word_g(c);
+    return wordctx_lik_rules(c) || wordctx_prep_pair(c) || wordctx_prep_word_e(c) || wordctx_prep_word_f(c) ||
+        wordctx_prep_word_g(c);
 }
 
 bool wordctx_one_pronoun(WordCtx& c)

@@ -19,6 +19,8 @@ enum : int {
     verbs_after_to = 313,
     nouns_before_of = 314,
     verbs_before_stressed_prep = 315,
+    verbs_with_in = 322,
+    verbs_with_on = 327,
 };
 }
 
@@ -37,6 +39,9 @@ constexpr const char* kFinalThis = "this";
 // wordctx_prep_pair: prepositions before another that keep their level (out of, up to, into the).
 constexpr const char* kPairKept[] = {"into", "out", "up", "onto"};
 constexpr const char* kPairNext = "front";  // in front of
+// wordctx_prep_word_e, _f: the particles of phrasal verbs at a phrase's end (carry on, come in).
+constexpr const char* kOnE2 = "on";
+constexpr const char* kInF2 = "in";
 // wordctx_prep_word_g: "it is from you".
 constexpr const char* kFrom = "from";
 
@@ -237,6 +242,37 @@ bool wordctx_prep_pair(WordCtx& c)
     if (!c.cat(w, {"prep"}) || !(c.sub(w, {"non"}) || plain) || !c.cat(n1, {"prep"}) || !c.stressBelow(n1, 0))
         return false;
     if (!c.spelled(w, {kPairKept[0], kPairKept[1], kPairKept[2], kPairKept[3]}) && !c.spelled(n1, {kPairNext}))
+        c.set(w, 1);
+    return true;
+}
+
+namespace {
+
+// The word ends its phrase or stands before a conjunction, an adverb (not in -ly) or a like-word.
+bool particleEnd(const WordCtx& c, int w)
+{
+    const int n1 = c.after(w);
+    return c.final(w) || c.cat(n1, {"conj"}) || (c.cat(n1, {"adv"}) && !c.sub(n1, {"ly"})) || c.sub(n1, {"lik"});
+}
+
+}  // namespace
+
+bool wordctx_prep_word_e(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), n1 = c.nx(1);
+    if (!c.spelled(w, {kOnE2})) return false;
+    const bool follower = particleEnd(c, w) || c.sub(n1, {"inf", "subj"});
+    if (follower && c.stemInList(p1, wl::verbs_with_on)) c.set(w, 1);
+    return true;
+}
+
+bool wordctx_prep_word_f(WordCtx& c)
+{
+    const int w = c.i, p1 = c.p(1), n1 = c.nx(1);
+    if (!c.spelled(w, {kInF2})) return false;
+    if (particleEnd(c, w) && !c.cat(p1, {"noun", "adj"}) && c.stemInList(p1, wl::verbs_with_in))
+        c.set(w, 1);
+    else if ((c.initial(w) || (c.initial(p1) && c.cat(p1, {"conj"}))) && c.cat(n1, {"verb"}) && !c.sub(n1, {"ing"}))
         c.set(w, 1);
     return true;
 }

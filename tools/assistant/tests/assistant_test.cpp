@@ -116,9 +116,8 @@ TEST_F(Assistant, FailingExpectEndsWithOne)
 
 // Spoken replies hold speech: the one WAV file of a run with one reply, at 11025 Hz, lasts between 0.3 s
 // and 10 s and has an RMS level well above silence. (Linking only some rule modules left the program's
-// later phases out and every reply was written as a single silent sample.) The English reply is timed but
-// not yet audible: its digits are read with English number words, and the English acoustic targets are
-// not built yet (before, only its digits were heard, read in Mandarin).
+// later phases out and every reply was written as a single silent sample.) The English reply, its digits
+// read with English number words, is audible too.
 TEST_F(Assistant, SpokenRepliesHoldSpeechInBothLanguages)
 {
     struct Case {
@@ -127,7 +126,7 @@ TEST_F(Assistant, SpokenRepliesHoldSpeechInBothLanguages)
         const char* reply;
         bool audible;
     };
-    for (const Case& c : {Case{"en_us", "say 5 what time is it", "reply: It is 9:00 AM.", false},
+    for (const Case& c : {Case{"en_us", "say 5 what time is it", "reply: It is 9:00 AM.", true},
                           Case{"zh_tw", "say 5 現在 幾點", "reply: 現在是上午 09:00。", true}}) {
         SCOPED_TRACE(c.locale);
         const fs::path audio = dir.path() + "/audio-" + c.locale;

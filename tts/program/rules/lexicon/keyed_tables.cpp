@@ -12,7 +12,7 @@ using namespace tts::runtime;
 namespace {
 
 constexpr std::uint8_t kPhraseSet[1] = {kIntonPhr};
-constexpr std::int32_t kCategoryNoun = 4, kCategoryPro = 9, kCategoryVerb = 12, kCategoryAux = 14;
+constexpr std::int32_t kCategoryAdj = 1, kCategoryNoun = 4, kCategoryPro = 9, kCategoryVerb = 12, kCategoryAux = 14;
 constexpr std::uint8_t kTo[] = {26, 4};  // "to" before a verb
 
 // Writes an alternative over [a, b]: the pattern first (a plain store), then the phones, tried twice.
@@ -68,6 +68,15 @@ TokenNode* wordAt(SyncMark* m)
 {
     if (!m || !pron::boundaryAt(m, kInp, kWord)) return nullptr;
     return pron::nextToken(pron::markAt(m, kInp, kWord), kWord);
+}
+
+// The word before w, within the phrase, is of subcat inf ("to").
+bool afterInfinitiveMarker(TokenNode* w)
+{
+    static const std::int32_t inf = pron::valueCode("word", "subcat", "inf");
+    if (pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return false;
+    TokenNode* prev = pron::prevToken(pron::before(w), kWord);
+    return prev && pron::fieldOf(kWord, prev, field::word::subcat) == inf;
 }
 
 // The verb reading: the word is a verb, the pronunciation condition chose it, or the word before it is a
@@ -294,11 +303,26 @@ int lexicon_table_4(RuleState* state, RulePtr start, RulePtr end, RulePtr word, 
         const bool verb = verbReading(s, markOf(word));
         const Reading& r = verb ? e.b : e.a;
         if (writeReading(s, a, b, r.phones, r.length, r.stressPattern) != kRuleSuccess) return int{kRuleFailed};
-        // The reading chosen gives an unclassed word its category.
+        // The reading chosen gives an unclassed word its category, and a noun or verb its number: a final s
+        // after the span makes a plural noun or a singular verb.
         TokenNode* w = wordAt(markOf(word));
-        if (w && pron::fieldOf(kWord, w, field::word::category) == 0)
+        const std::int32_t category = w ? pron::fieldOf(kWord, w, field::word::category) : -1;
+        if (category == 0)
             pron::setEnumField(s, kWord, field::word::category, markOf(word), markOf(wordEnd),
                                verb ? kCategoryVerb : kCategoryNoun);
+        if (w && category != kCategoryAdj) {
+            static constexpr std::uint8_t kS[] = {25};
+            SyncMark* m = nullptr;
+            const bool finalS = lettersAt(b, Letters{kS, 1}, false, &m) && pron::samePoint(m, markOf(wordEnd), kInp);
+            const bool wholeWord = pron::samePoint(b, markOf(wordEnd), kInp);
+            const char* number = verb ? (finalS                                       ? "sg"
+                                             : wholeWord && !afterInfinitiveMarker(w) ? "ambig"
+                                                                                      : nullptr)
+                                      : (finalS ? "pl" : "sg");
+            if (number)
+                pron::setEnumField(s, kWord, field::word::number, markOf(word), markOf(wordEnd),
+                                   static_cast<std::uint32_t>(pron::valueCode("word", "number", number)));
+        }
         return int{kRuleSuccess};
     });
 }

@@ -394,6 +394,51 @@ TEST_F(Lexicon, HeteronymStatementsByLetterCaseNeighboursAndWhatFollows)
     }
 }
 
+// The reading chosen by the word's use gives the word its number: a final s after the span makes a plural noun
+// or a singular verb; a verb without it is ambiguous, unless "to" comes before it.
+TEST_F(Lexicon, HeteronymReadingGivesTheWordItsNumber)
+{
+    struct Case {
+        const char* text;  // the last word is looked up
+        int to;  // the span's letters (0: the whole word)
+        const char* before;  // category and subcat of the word before, or ""
+        const char* category;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"the records", 6, "det", "noun", "pl"},
+        {"the record", 0, "det", "noun", "sg"},
+        {"he records", 6, "pro", "verb", "sg"},
+        {"we record", 0, "pro", "verb", "ambig"},
+        {"to record", 0, "inf", "verb", "-"},
+        {"a perfect", 0, "adj", "adj", "-"},  // an adjective keeps its category and gets no number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        const Span& w = words.back();
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* b = c.to ? pron::after(letters[static_cast<std::size_t>(c.to - 1)]) : w.second;
+        if (std::string(c.before) == "inf") {
+            setWordField(words[0], "category", "prep");
+            setWordField(words[0], "subcat", "inf");
+        } else {
+            setWordField(words[0], "category", c.before);
+        }
+        if (std::string(c.category) == "adj") setWordField(w, "category", "adj");
+        shortValue(state, lsv::lookup_only) = 0;
+        ASSERT_EQ(
+            lexicon_table_4(state, pointer(50, w.first), pointer(51, b), pointer(52, w.first), pointer(53, w.second)),
+            kRuleSuccess);
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category), pron_test::code("word", "category", c.category));
+        EXPECT_EQ(pron::fieldOf(kWord, word, field::word::number),
+                  *c.number == '-' ? 0 : pron_test::code("word", "number", c.number));
+    }
+}
+
 TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
 {
     constexpr std::int16_t kNoLevel = 99;

@@ -21,6 +21,10 @@ bool phraseBoundaryAt(SyncMark* m)
 }
 
 TokenNode* wordAt(SyncMark* m) { return m ? nextToken(m, kWord) : nullptr; }
+
+// The word at w opens the text stretch: no word of the utterance comes before it. (The pronunciation phase
+// hands this rule stretches of one word, so the stretch's own start would make every word the first.)
+bool stretchFirst(SyncMark* w) { return w && !prevToken(w, kWord); }
 std::int32_t stressLevel(SyncMark* w)
 {
     TokenNode* t = wordAt(w);
@@ -99,14 +103,14 @@ int wordFinalStopFlap(RuleState* s, SyncMark* E, SyncMark* NS, SyncMark* NE)
     return kRuleSuccess;
 }
 
-int weakWordReduction(RuleState* s, SyncMark* W, SyncMark* E, SyncMark* stretchFirst)
+int weakWordReduction(RuleState* s, SyncMark* W, SyncMark* E)
 {
     if (stressLevel(W) >= 0) return kRuleFailed;
     TokenNode* p[4];
     const int n = wordPhones(W, E, p, 3);
     // 1: the weak "and" (schwa n d) loses its d inside a phrase.
-    if (!samePoint(W, stretchFirst, kWord) && n == 3 && nameOf(kPhone, p[0]) == phone("x") &&
-        nameOf(kPhone, p[1]) == phone("n") && nameOf(kPhone, p[2]) == phone("d") && !phraseBoundaryAt(E)) {
+    if (!stretchFirst(W) && n == 3 && nameOf(kPhone, p[0]) == phone("x") && nameOf(kPhone, p[1]) == phone("n") &&
+        nameOf(kPhone, p[2]) == phone("d") && !phraseBoundaryAt(E)) {
         TypedValue a = pointerValueOf(before(p[2])), b = pointerValueOf(after(p[2]));
         delete_phone_span(s, &a, &b);
         return kRuleSuccess;
@@ -141,7 +145,7 @@ int weakWordReduction(RuleState* s, SyncMark* W, SyncMark* E, SyncMark* stretchF
     return kRuleSuccess;
 }
 
-int glottalOnset(SyncMark* W, SyncMark* stretchFirst)
+int glottalOnset(SyncMark* W)
 {
     TokenNode* first = phoneAfter(W);
     if (!isVowelPhone(first)) return kRuleFailed;
@@ -150,7 +154,7 @@ int glottalOnset(SyncMark* W, SyncMark* stretchFirst)
     if (prev && isVowelPhone(prev) && nameOf(kPhone, prev) != phone("n") &&
         nameOf(kPhone, prev) == nameOf(kPhone, first))
         mark = true;
-    else if ((prev && nameOf(kPhone, prev) == phone("#")) || samePoint(W, stretchFirst, kWord))
+    else if ((prev && nameOf(kPhone, prev) == phone("#")) || stretchFirst(W))
         mark = true;
     else if (boundaryAt(W, kPhone, kSyllable) && prev &&
              (nameOf(kPhone, prev) == reducedVowelA() || nameOf(kPhone, prev) == reducedVowelB()) &&
@@ -187,8 +191,8 @@ int english_word_stress(RuleState* state, RulePtr start, RulePtr end)
                 pointerValue(s, spv::next_word_end) = after(next);
                 if (englishDialect(s)) wordFinalStopFlap(s, E.value.pointer, nextStart, after(next));
             }
-            weakWordReduction(s, W.value.pointer, E.value.pointer, first);
-            glottalOnset(W.value.pointer, first);
+            weakWordReduction(s, W.value.pointer, E.value.pointer);
+            glottalOnset(W.value.pointer);
             W.value.pointer = overMarks(E.value.pointer, kWord);
         }
         return int{kRuleSuccess};

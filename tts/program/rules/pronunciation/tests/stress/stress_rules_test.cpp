@@ -567,6 +567,44 @@ TEST_F(StressRules, WeakHWordAfterAFlapLosesItsH)
     EXPECT_EQ(phones(), "g E F I m");
 }
 
+TEST_F(StressRules, WeakAndLosesItsDInsideAPhraseAndGlottalOnsets)
+{
+    // "cats and dogs", "and" weak: its d goes; the first word of a text keeps its d.
+    auto words = sentence("cats and dogs");
+    writePhones(words[0].first, words[0].second, "k @ t s");
+    writePhones(words[1].first, words[1].second, "x n d");
+    writePhones(words[2].first, words[2].second, "d a g z");
+    pron::setField(kWord, tokens(kWord, words[1].first, words[1].second)[0], field::word::stress_level, -1);
+    // Each word is its own stretch, as the pronunciation phase hands them out.
+    for (const Span& w : words)
+        ASSERT_EQ(english_word_stress(state, pointer(96, w.first), pointer(97, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "k @ t s x n d a g z");
+    TearDown();
+    SetUp();
+    words = sentence("and dogs");
+    writePhones(words[0].first, words[0].second, "x n d");
+    writePhones(words[1].first, words[1].second, "d a g z");
+    pron::setField(kWord, tokens(kWord, words[0].first, words[0].second)[0], field::word::stress_level, -1);
+    for (const Span& w : words)
+        ASSERT_EQ(english_word_stress(state, pointer(96, w.first), pointer(97, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "x n d d a g z");
+    // Glottal onsets: the first word of the text, and a vowel after the same vowel.
+    auto first = tokens(kPhone, words[0].first, words[0].second)[0];
+    EXPECT_EQ(pron::fieldOf(kPhone, first, field::phone::after), code("phone", "after", "glot"));
+    TearDown();
+    SetUp();
+    words = sentence("see eels or owls");
+    writePhones(words[0].first, words[0].second, "s i");
+    writePhones(words[1].first, words[1].second, "i l z");
+    writePhones(words[2].first, words[2].second, "c r");
+    writePhones(words[3].first, words[3].second, "W l z");
+    for (const Span& w : words)
+        ASSERT_EQ(english_word_stress(state, pointer(96, w.first), pointer(97, w.second)), kRuleSuccess);
+    EXPECT_EQ(pron::fieldOf(kPhone, tokens(kPhone, words[1].first, words[1].second)[0], field::phone::after),
+              code("phone", "after", "glot"));
+    EXPECT_EQ(pron::fieldOf(kPhone, tokens(kPhone, words[3].first, words[3].second)[0], field::phone::after), 0);
+}
+
 TEST_F(StressRules, WeakTheByTheNextWord)
 {
     for (const auto& [text, second, expected] : std::vector<std::tuple<const char*, const char*, const char*>>{

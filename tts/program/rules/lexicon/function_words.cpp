@@ -37,18 +37,6 @@ std::int32_t caseOf(TokenNode* letter)
     return c == upper ? 2 : c == lower ? 1 : 0;
 }
 
-// The word tokens before and after the word token w, within the intonation phrase, or none.
-TokenNode* wordBefore(TokenNode* w)
-{
-    if (!w || pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return nullptr;
-    return pron::prevToken(pron::before(w), kWord);
-}
-TokenNode* wordAfter(TokenNode* w)
-{
-    if (!w || pron::boundaryAt(pron::after(w), kWord, kIntonPhr)) return nullptr;
-    return pron::nextToken(pron::after(w), kWord);
-}
-
 TokenNode* firstLetter(TokenNode* w) { return w ? pron::nextToken(pron::before(w), kInp) : nullptr; }
 
 // 2 when every letter of the word is upper-case, 1 when one is lower-case, 0 when none has a case.
@@ -74,12 +62,13 @@ bool actionTestHolds(FunctionWordTest test, SyncMark* a)
     TokenNode* w = pron::nextToken(a, kWord);
     switch (test) {
     case FunctionWordTest::none: return true;
-    case FunctionWordTest::name_particle: return caseOf(firstLetter(w)) != 2 && caseOf(firstLetter(wordAfter(w))) == 2;
+    case FunctionWordTest::name_particle:
+        return caseOf(firstLetter(w)) != 2 && caseOf(firstLetter(wordAfterInPhrase(w))) == 2;
     case FunctionWordTest::not_capitals:
-        return !(wordCase(w) == 2 && (wordCase(wordBefore(w)) == 1 || wordCase(wordAfter(w)) == 1));
+        return !(wordCase(w) == 2 && (wordCase(wordBeforeInPhrase(w)) == 1 || wordCase(wordAfterInPhrase(w)) == 1));
     case FunctionWordTest::not_after_name: {
-        TokenNode* prev = wordBefore(w);
-        return !(prev && caseOf(firstLetter(prev)) == 2 && wordBefore(prev));
+        TokenNode* prev = wordBeforeInPhrase(w);
+        return !(prev && caseOf(firstLetter(prev)) == 2 && wordBeforeInPhrase(prev));
     }
     }
     return true;

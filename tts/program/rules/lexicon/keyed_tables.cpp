@@ -74,8 +74,7 @@ TokenNode* wordAt(SyncMark* m)
 bool afterInfinitiveMarker(TokenNode* w)
 {
     static const std::int32_t inf = pron::valueCode("word", "subcat", "inf");
-    if (pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return false;
-    TokenNode* prev = pron::prevToken(pron::before(w), kWord);
+    TokenNode* prev = wordBeforeInPhrase(w);
     return prev && pron::fieldOf(kWord, prev, field::word::subcat) == inf;
 }
 
@@ -89,14 +88,10 @@ bool verbReading(RuleState* s, SyncMark* wordStart)
     if (category == kCategoryNoun) return false;
     if (shortVar(s, lsv::pron_variant) == 2) return true;
     if (shortVar(s, lsv::pron_variant) == 1) return false;
-    if (!w || pron::boundaryAt(wordStart, kWord, kIntonPhr)) return false;
-    TokenNode* prev = pron::prevToken(pron::before(w), kWord);
+    TokenNode* prev = wordBeforeInPhrase(w);
     if (!prev) return false;
     const std::int32_t pc = pron::fieldOf(kWord, prev, field::word::category);
-    if (pc == kCategoryPro || pc == kCategoryAux) return true;
-    SyncMark* m = nullptr;
-    const Letters to{kTo, 2};
-    return lettersAt(pron::before(prev), to, false, &m) && pron::samePoint(m, pron::after(prev), kInp);
+    return pc == kCategoryPro || pc == kCategoryAux || wordSpells(prev, Letters{kTo, 2});
 }
 
 // The word token whose letters hold the window start, when the window starts at a word boundary.
@@ -130,11 +125,7 @@ bool heteronymTest(const HeteronymStatement& st, SyncMark* b, SyncMark* wordStar
         return next && morphField(next, morph::field::name) == morph::suf && (type == morph::ing || type == morph::ed);
     }
     case HeteronymTest::prev_word: {
-        TokenNode* w = wordAt(wordStart);
-        if (!w || pron::boundaryAt(wordStart, kWord, kIntonPhr)) return false;
-        TokenNode* prev = pron::prevToken(pron::before(w), kWord);
-        SyncMark* m = nullptr;
-        return prev && lettersAt(pron::before(prev), l, false, &m) && pron::samePoint(m, pron::after(prev), kInp);
+        return wordSpells(wordBeforeInPhrase(wordAt(wordStart)), l);
     }
     case HeteronymTest::adj: return adjectiveWord(wordStart);
     }
@@ -154,12 +145,8 @@ bool previousWordIs(SyncMark* a, const Letters& l)
 {
     TokenNode* w = pron::nextToken(a, kWord);
     for (int guard = 0; w && guard < 64; ++guard) {
-        if (pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return false;
-        TokenNode* prev = pron::prevToken(pron::before(w), kWord);
-        if (!prev) return false;
-        SyncMark* m = nullptr;
-        if (lettersAt(pron::before(prev), l, false, &m) && pron::samePoint(m, pron::after(prev), kInp)) return true;
-        w = prev;
+        w = wordBeforeInPhrase(w);
+        if (wordSpells(w, l)) return true;
     }
     return false;
 }

@@ -117,6 +117,11 @@ std::int32_t morphField(TokenNode* t, std::uint32_t f);
 int putMorph(RuleState* s, SyncMark* a, SyncMark* b, std::uint8_t name, std::uint8_t assigned);
 // phonesAssigned := v on every morph token of [a, b].
 void setAssigned(SyncMark* a, SyncMark* b, std::uint8_t v);
+// The word token before (after) word token w within its intonation phrase, or none.
+TokenNode* wordBeforeInPhrase(TokenNode* w);
+TokenNode* wordAfterInPhrase(TokenNode* w);
+// The letters of word token w are exactly the literal.
+bool wordSpells(TokenNode* w, const Letters& l);
 // Replaces the phones of [a, b] by the phone codes given: 0, or 94 when the window cannot be prepared.
 int writePhones(RuleState* s, SyncMark* a, SyncMark* b, const std::uint8_t* codes, std::uint32_t n);
 // Looks the letters of [a, b] up in keyed table n: the entry's result, or -1 when absent.

@@ -50,6 +50,24 @@ void setAssigned(SyncMark* a, SyncMark* b, std::uint8_t v)
     }
 }
 
+TokenNode* wordBeforeInPhrase(TokenNode* w)
+{
+    if (!w || pron::boundaryAt(pron::before(w), kWord, kIntonPhr)) return nullptr;
+    return pron::prevToken(pron::before(w), kWord);
+}
+
+TokenNode* wordAfterInPhrase(TokenNode* w)
+{
+    if (!w || pron::boundaryAt(pron::after(w), kWord, kIntonPhr)) return nullptr;
+    return pron::nextToken(pron::after(w), kWord);
+}
+
+bool wordSpells(TokenNode* w, const Letters& l)
+{
+    SyncMark* m = nullptr;
+    return w && lettersAt(pron::before(w), l, false, &m) && pron::samePoint(m, pron::after(w), kInp);
+}
+
 int writePhones(RuleState* s, SyncMark* a, SyncMark* b, const std::uint8_t* codes, std::uint32_t n)
 {
     if (!a || !b) return kRuleFailed;

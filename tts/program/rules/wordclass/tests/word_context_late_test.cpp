@@ -310,6 +310,7 @@ TEST_F(LetterClass, CompoundAndNamePairs)
         {"a street after a word not listed keeps both", "side street", {"noun - 1", "noun - 1"}, ".", "1 1"},
         {"the White House", "the White House", {"det def -2", "adj - 1", "noun - 1"}, ".", "-2 1 0"},
         {"Key West", "Key West", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"a final 's is trimmed", "Main Street's", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"New York City", "New York City", {"adj - 1", "noun - 1", "noun - 1"}, ".", "0 0 1"},
         {"ice cream keeps both", "ice cream", {"noun - 1", "noun - 1"}, ".", "1 1"},
         {"United States: United at -1", "United States", {"adj - 1", "noun - 1"}, ".", "-1 1"},
@@ -319,6 +320,11 @@ TEST_F(LetterClass, CompoundAndNamePairs)
         {"waiting room", "the waiting room", {"det def -2", "verb ing 1", "noun - 1"}, ".", "-2 1 0"},
         {"a listed compound", "table tennis", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"a noun head", "car wash", {"noun - 1", "verb - 1"}, ".", "1 0"},
+        // The word rows: the first row whose list holds the second word decides, and the tables are not read.
+        {"a sports place", "cricket ground", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"a vehicle part", "bike wheel", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"a row's word after another first word", "front wheel", {"adj - 1", "noun - 1"}, ".", "1 1"},
+        {"an occasion", "wedding dress", {"noun - 1", "noun - 1"}, ".", "1 0"},
         // Two-word phrases at the phrase's edges.
         {"for you", "for you", {"prep - -1", "pro subj_obj -1"}, ".", "0 1"},
         {"come home", "come home", {"verb - 1", "noun - 1"}, ".", "1 0"},

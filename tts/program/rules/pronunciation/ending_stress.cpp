@@ -220,3 +220,15 @@ int ending_stress_8(RuleState* state)
         return SA(1, 1);
     });
 }
+
+// Long roots ending in a consonant cluster and -ina are stressed on the syllable before the last
+// ("Argentina", "concertina").
+int ending_stress_2(RuleState* state)
+{
+    return group(state, [](RuleState*, const LetterView& v, int count) {
+        if (count < 4) return fail();
+        int at = 0;
+        if (ends(v, "ina", &at) && v.consonant(at - 1) && v.consonant(at - 2)) return penultimate();
+        return fail();
+    });
+}

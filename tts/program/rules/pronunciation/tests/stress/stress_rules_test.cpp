@@ -234,6 +234,7 @@ TEST_F(StressRules, EndingGroups)
         {"fantastic", {3, 3, 3}, 0, "0 1 0"},  // the syllable before the last
         {"piano", {2, 1, 2}, 0, "0 1 0"},
         {"sombrero", {3, 3, 2}, 0, "0 1 0"},
+        {"argentina", {2, 3, 2, 2}, 0, "2 0 1 0"},
         // -ative: two syllables back after a cluster or in three syllables, three back after one consonant.
         {"relative", {2, 2, 4}, 0, "1 0 0"},
         {"conservative", {3, 3, 2, 4}, 0, "0 1 0 0"},

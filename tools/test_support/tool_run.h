@@ -1,5 +1,7 @@
-// Helper of the tests that run a tool as a program: its standard output.
+// Helpers of the tests that run a tool as a program: its standard output and exit status.
 #pragma once
+
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,26 @@ inline std::string run(const std::string& command)
         pclose(p);
     }
     return out;
+}
+
+// A finished command: its exit status (-1 when it did not exit normally or could not start) and its output.
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the shell command and keeps everything it writes to standard output, bytes as they are.
+inline Result runCommand(const std::string& command)
+{
+    Result r{-1, ""};
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
 }
 
 }  // namespace tooltest

@@ -9,27 +9,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_support/tool_run.h"
 #include "tone_model.h"
 
 namespace esrrun_test {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
 // Standard output and error of the tool with these arguments, and its exit status.
 inline Result run(const std::string& args)
 {
-    Result r{-1, ""};
-    const std::string cmd = std::string(ESRRUN_BIN) + " " + args + " 2>&1";
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        const int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    return tooltest::runCommand(std::string(ESRRUN_BIN) + " " + args + " 2>&1");
 }
 
 // A folder holding the tone model and its test audio, removed at the end.

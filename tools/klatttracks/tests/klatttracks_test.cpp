@@ -11,27 +11,17 @@
 #include <vector>
 
 #include "ce/wav_file.h"
+#include "test_support/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using ToolRun = tooltest::Result;
 
 ToolRun run(const std::string& args)
 {
-    const std::string cmd = std::string(KLATTTRACKS) + " " + args + " 2>/dev/null";
-    ToolRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) r.out += buffer;
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return tooltest::runCommand(std::string(KLATTTRACKS) + " " + args + " 2>/dev/null");
 }
 
 // Magnitude of the signal at frequency f (Goertzel).

@@ -9,26 +9,14 @@
 #include <string>
 
 #include "ce_testing/temp_env.h"
+#include "test_support/tool_run.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
 // Runs the command with its standard error joined to the output; status is the exit code.
-Result run(const std::string& command)
-{
-    Result r{-1, ""};
-    if (std::FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
+Result run(const std::string& command) { return tooltest::runCommand(command + " 2>&1"); }
 
 using Dir = ce::test::TempDir;
 

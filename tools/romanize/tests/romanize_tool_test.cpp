@@ -6,25 +6,15 @@
 #include <string>
 
 #include "ce_testing/temp_env.h"
+#include "test_support/tool_run.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
 Result run(const std::string& args, bool withStderr = false)
 {
-    Result r{-1, ""};
-    std::string cmd = std::string(ROMANIZE_BIN) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    return tooltest::runCommand(std::string(ROMANIZE_BIN) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 TEST(RomanizeTool, PrintsOneAnnotatedLinePerSentence)

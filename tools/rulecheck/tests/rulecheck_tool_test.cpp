@@ -5,25 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "test_support/tool_run.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
-Result run(const std::string& args)
-{
-    Result r{-1, ""};
-    const std::string cmd = std::string(RULECHECK_BIN) + " " + args + " 2>&1";
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        const int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
+Result run(const std::string& args) { return tooltest::runCommand(std::string(RULECHECK_BIN) + " " + args + " 2>&1"); }
 
 // The line of the dump that starts with `prefix`.
 std::string line(const std::string& out, const std::string& prefix)

@@ -232,3 +232,49 @@ int ending_stress_2(RuleState* state)
         return fail();
     });
 }
+
+namespace {
+
+constexpr int kFinalStressList = 439;  // French loans stressed on the last syllable ("ballet", "bouquet")
+
+// Placement 1: the last-vowel syllable primary. A root that begins with two vowel letters asks for the
+// first-syllable promotion; a French word of four vowels keeps its second syllable unstressed.
+int finalPlacement(RuleState* s, bool twoVowelsFirst)
+{
+    if (twoVowelsFirst) setShortVar(s, ssv::lts_onset_flag, 1);
+    if (getShortVar(s, ssv::word_orthography) == 3 && getShortVar(s, ssv::vowel_count) == 4) {
+        fromEnd(s, 1, 0);
+        Syl first = syllableAfter(rootStart(s));
+        if (first) {
+            TypedValue p = pointerValueOf(first.end);
+            syllable_unstress(s, &p);
+        }
+    } else {
+        fromEndAlternating(s, 1, 0);
+    }
+    return kRuleSuccess;
+}
+
+}  // namespace
+
+// Roots stressed on their last syllable: French loans and the endings that carry the stress ("engineer",
+// "referee", "balloon", "cigarette", "picturesque", "unique", "millionaire", "kangaroo", "Japanese").
+int ending_stress_3(RuleState* state)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetStreamSet(s, 1, kWordSet);
+        bool match = false, twoVowels = false;
+        {
+            LetterView v = rootView(s);
+            if (!v.valid()) return int{kRuleFailed};
+            twoVowels = v.vowel(v.morphBegin()) && v.vowel(v.morphBegin() + 1);
+            int at = 0;
+            match = v.inList(kFinalStressList) ||
+                endsAny(v, {"eer", "oon", "ette", "esque", "ique", "aire", "ese", "elle", "eur", "oo"});
+            // -ee, but not after a doubled consonant ("coffee", "committee").
+            if (!match && ends(v, "ee", &at) && !(v.consonant(at - 1) && v.at(at - 1) == v.at(at - 2))) match = true;
+        }
+        if (!match) return int{kRuleFailed};
+        return finalPlacement(s, twoVowels);
+    });
+}

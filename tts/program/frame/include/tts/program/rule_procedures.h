@@ -250,8 +250,6 @@ int accent_values_by_language_18(RuleState* state);
     X(lexicon_morph_type_rules, (RuleState* state), (state)) \
     X(lexicon_suffix_rule, (RuleState* state), (state)) \
     X(lexicon_prefix_split, (RuleState* state), (state)) \
-    /* the root's ending stress group not built yet */ \
-    X(ending_stress_3, (RuleState* state), (state)) \
     /* the lexicon's syllable insert (p, q, name), which the stress rules of the pronunciation module run */ \
     X(syllable_insert, (RuleState* state, RulePtr a, RulePtr b, RulePtr n), (state, a, b, n)) \
     /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
@@ -342,6 +340,7 @@ TTS_RULE_MODULE_PROCEDURES(TTS_DECLARE_RULE_PROCEDURE)
 int root_stress_special(RuleState* state, RulePtr a, RulePtr b);
 int ending_stress_1(RuleState* state);
 int ending_stress_2(RuleState* state);
+int ending_stress_3(RuleState* state);
 int ending_stress_4(RuleState* state);
 int ending_stress_5(RuleState* state);
 int ending_stress_6(RuleState* state);

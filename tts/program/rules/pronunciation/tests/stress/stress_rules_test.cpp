@@ -235,6 +235,12 @@ TEST_F(StressRules, EndingGroups)
         {"piano", {2, 1, 2}, 0, "0 1 0"},
         {"sombrero", {3, 3, 2}, 0, "0 1 0"},
         {"argentina", {2, 3, 2, 2}, 0, "2 0 1 0"},
+        // Endings that carry the stress, and French loans.
+        {"mountaineer", {4, 3, 4}, 0, "2 0 1"},
+        {"referee", {2, 2, 3}, 0, "2 0 1"},
+        {"coffee", {3, 3}, 0, "1 0"},
+        {"picturesque", {3, 3, 5}, 0, "2 0 1"},
+        {"bouquet", {3, 4}, 0, "0 1"},
         // -ative: two syllables back after a cluster or in three syllables, three back after one consonant.
         {"relative", {2, 2, 4}, 0, "1 0 0"},
         {"conservative", {3, 3, 2, 4}, 0, "0 1 0 0"},

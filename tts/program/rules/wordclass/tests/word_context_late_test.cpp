@@ -320,6 +320,8 @@ TEST_F(LetterClass, CompoundAndNamePairs)
         {"waiting room", "the waiting room", {"det def -2", "verb ing 1", "noun - 1"}, ".", "-2 1 0"},
         {"a listed compound", "table tennis", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"a noun head", "car wash", {"noun - 1", "verb - 1"}, ".", "1 0"},
+        {"hyphen form", "water-proof", {"noun - 1", "adj - 1"}, ".", "1 0"},
+        {"hyphen particle", "check-in", {"verb - 1", "prep - 1"}, ".", "1 0"},
         // The word rows: the first row whose list holds the second word decides, and the tables are not read.
         {"a sports place", "cricket ground", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"a vehicle part", "bike wheel", {"noun - 1", "noun - 1"}, ".", "1 0"},

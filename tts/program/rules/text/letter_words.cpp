@@ -6,6 +6,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "module_literals.h"
+#include "number_runs.h"
 #include "text_rules.h"
 #include "text_tables.h"
 
@@ -204,10 +205,41 @@ int text_set_char_type(RuleState* state, RulePtr x, RulePtr y)
     });
 }
 
+namespace {
+
+struct LetterName {
+    char letter;
+    Run name;
+};
+// The names of the English consonant letters and of u, spelled so that the letter rules read them as said
+// ("b" bee, "g" jee). a and i alone are the article and the pronoun; e, o and w are left as they were.
+constexpr LetterName kLetterNames[] = {
+    {'b', "bee"}, {'c', "see"}, {'d', "dee"}, {'f', "ef"},  {'g', "jee"}, {'h', "aych"}, {'j', "jay"},
+    {'k', "kay"}, {'l', "el"},  {'m', "em"},  {'n', "en"},  {'p', "pee"}, {'q', "cue"},  {'r', "ar"},
+    {'s', "ess"}, {'t', "tee"}, {'u', "you"}, {'v', "vee"}, {'x', "ex"},  {'y', "why"},  {'z', "zee"},
+};
+
+// An English letter standing alone as a word is read by its name; not a letter right after an apostrophe,
+// which is the clitic of the word before it (the s of dog's).
+void readLetterName(RuleState* s, RulePtr x, RulePtr y)
+{
+    if (!isEnglish(s)) return;
+    TokenNode* t = inpAfter(s, markOf(x));
+    if (!isLetter(t) || nameCode(inpBefore(markOf(x))) == inp::apostrophe) return;
+    for (const LetterName& l : kLetterNames) {
+        if (runCode(l.letter) != nameCode(t)) continue;
+        writeRun(s, x, y, l.name);
+        return;
+    }
+}
+
+}  // namespace
+
 int single_letter_rule(RuleState* state, RulePtr x, RulePtr y)
 {
     return runRule(state, [x, y](RuleState* s) {
         if (tokenCount(s, markOf(x), markOf(y)) != 1) return int{kRuleFailed};
+        readLetterName(s, x, y);
         text_table_check(s, x, y);
         TypedValue none{kTypePointer, 0, {}};
         none.value.pointer = at(s, tpv::null_position);

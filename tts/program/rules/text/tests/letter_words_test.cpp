@@ -2,6 +2,7 @@
 // apostrophes before a boundary, the per-step language and the letter clean-up.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 
 #include "analysis_driver.h"
@@ -76,6 +77,36 @@ TEST_F(LetterWords, SpelledAcronymsAreLetterNamesInEnglish)
     ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
     EXPECT_EQ(templateField(field::word::subcat), 0);
     EXPECT_EQ(sv(dsv::segment_kind), 2);
+}
+
+// An English letter standing alone is read by its name, in either case; a and i stay the words they are,
+// the s after an apostrophe stays the clitic, and Mandarin text keeps its letters.
+TEST_F(LetterWords, ALoneLetterIsReadByItsName)
+{
+    const struct {
+        const char* text;
+        bool mandarin;
+        const char* after;
+    } cases[] = {
+        {"b x^", false, "bee x"}, {"G x^", false, "jee x"}, {"h x^", false, "aych x"}, {"u x^", false, "you x"},
+        {"a x^", false, "a x"},   {"i x^", false, "i x"},   {"b x^", true, "b x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        setLanguage(c.mandarin);
+        readAll(c.text);
+        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+        std::string text = inpText();
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(text, c.after);
+    }
+    // The s of dog's, a step of its own after the apostrophe, is left as it is.
+    restart();
+    setLanguage(false);
+    readAll("dog's x^");
+    ASSERT_EQ(text_letters_driver(state, ptr(before(4)), ptr(nullptr)), kRuleSuccess);
+    EXPECT_EQ(inpText(), "dog's x");
 }
 
 TEST_F(LetterWords, ApostrophesBeforeABoundaryLeaveTheWord)

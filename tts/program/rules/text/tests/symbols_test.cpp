@@ -93,15 +93,15 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
         {"one degree", "1\xb0 now", " one degree now"},
         {"twenty one degrees", "21\xb0 now", " twenty one degrees now"},
         // a day after a month name is an ordinal when a listed word stands before the month
-        {"on a day", "on June 3 x", "on june  third x"},
-        {"by a day of two digits", "by May 21 x", "by may  twenty first x"},
-        {"a day with its own ending", "June 22nd x", "june  twenty second x"},
-        {"no listed word before the month", "in May 21 x", "in may  twenty one x"},
-        {"an ordinal ending after a word", "the 3rd x", "the  third x"},
+        {"on a day", "on June 3 x", "on june  third ex"},
+        {"by a day of two digits", "by May 21 x", "by may  twenty first ex"},
+        {"a day with its own ending", "June 22nd x", "june  twenty second ex"},
+        {"no listed word before the month", "in May 21 x", "in may  twenty one ex"},
+        {"an ordinal ending after a word", "the 3rd x", "the  third ex"},
         // abbreviations of table 19 that look at their neighbours
         {"street after a word", "on Main St today", "on main street today"},
-        {"a unit after square", "30 square km x", " thirty square kilometers x"},
-        {"a unit without a number stays", "the km x", "the km x"},
+        {"a unit after square", "30 square km x", " thirty square kilometers ex"},
+        {"a unit without a number stays", "the km x", "the km ex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,12 +158,13 @@ TEST_F(DriverReadings, MandarinDatesMarksAndYears)
     }
 }
 
+// The x that ends these texts stands alone, so it is read by its letter name.
 TEST_F(Readings, MandarinSigns)
 {
     const Case cases[] = {
-        {"a sum", "3 + 4 x^", "san1  jia1  si4 x"},
-        {"below zero", "-5\xb0 x^", "fu4 wu3\xb0 du4 x"},
-        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
+        {"a sum", "3 + 4 x^", "san1  jia1  si4 ex"},
+        {"below zero", "-5\xb0 x^", "fu4 wu3\xb0 du4 ex"},
+        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 ex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +175,8 @@ TEST_F(Readings, MandarinSigns)
 TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
 {
     // After the word for telephone the number is read digit by digit, even without a leading zero.
-    EXPECT_EQ(analyse("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 x");
-    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1-si4wu3liu4 x");
+    EXPECT_EQ(analyse("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 ex");
+    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1-si4wu3liu4 ex");
 }
 
 TEST_F(DriverReadings, MandarinUnitsAfterANumber)

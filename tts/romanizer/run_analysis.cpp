@@ -22,6 +22,24 @@ bool isContextChar(char c) { return c != 0 && std::strchr(",.+-*/:=Xx", c) != nu
 // Digit strings stay within the 128-byte work buffer, " cheng2 " expansions included.
 constexpr std::size_t kWorkLimit = 127;
 
+// A bracketed annotation ("`[" up to its "]") is looked for within this many bytes of its opener.
+constexpr int kBracketAnnotationLimit = 256;
+
+// The length of a bracketed annotation at text (a backquote, "[", blanks allowed inside, the closing "]"),
+// or 0 when text holds none: no "]" before a line break, a NUL, a byte of 0x80 or above, the limit or
+// kBracketAnnotationLimit bytes.
+int bracketAnnotationLength(const char* text, int limit)
+{
+    if (limit < 2 || text[0] != '`' || text[1] != '[') return 0;
+    int end = limit < kBracketAnnotationLimit ? limit : kBracketAnnotationLimit;
+    for (int n = 2; n < end; ++n) {
+        char c = text[n];
+        if (c == ']') return n + 1;
+        if (c == 0 || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int Romanizer::getLineInfo(const char* text, int limit, int* blankBytes)
@@ -130,8 +148,13 @@ int Romanizer::pickupVSXAnnotation(const char* text, int limit)
         r = current_;
         r->type = rz::kPropAnnotation;
     }
-    int n = 1;
-    while (n < limit && text[n] != 0 && static_cast<unsigned char>(text[n]) < 0x80 && !isWhite(text[n])) ++n;
+    // A bracketed annotation (phonetic input such as "`[+ma1 ma2]") is one token blanks included, so the text
+    // rules get the group whole; any other annotation token ends at white space.
+    int n = bracketAnnotationLength(text, limit);
+    if (n == 0) {
+        n = 1;
+        while (n < limit && text[n] != 0 && static_cast<unsigned char>(text[n]) < 0x80 && !isWhite(text[n])) ++n;
+    }
     r->byteLength = static_cast<std::uint16_t>(r->byteLength + n - 1);
     r->unitCount = static_cast<std::uint16_t>(r->unitCount + n - 1);
     return n;

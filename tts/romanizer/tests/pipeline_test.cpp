@@ -103,6 +103,34 @@ TEST(Pipeline, HostAnnotationsPassWhenTheTextCarriesThem)
     EXPECT_EQ(k.one("`v2 x", 0), "  \\\\`v2 x|");
 }
 
+// A bracketed annotation reaches the text rules whole, blanks included: it used to be cut at its first blank,
+// and the syllables after it were read as English words and numbers. Without its "]" on the same line, or
+// behind an escaping backslash, it is an ordinary annotation token ending at white space.
+TEST(Pipeline, BracketedAnnotationStaysWhole)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        int mode;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"blanks inside", "`[+ma1 ma2 ma3 ma4]", 0, " `gXu.19_ \\\\`[+ma1 ma2 ma3 ma4]|"},
+        {"host annotations on", "`[+ma1 ma2]", 1, " `gXu.11_`[+ma1 ma2]|"},
+        {"text after it", "`[+ni3 hao3] world", 0, "  \\\\`[+ni3 hao3]   `gFu.18_world|"},
+        {"no blanks", "`[+ma1ma2]", 0, " `gXu.10_ \\\\`[+ma1ma2]|"},
+        {"no closing bracket", "`[+ma1 ma2", 0, "  \\\\`[+ma1   `gFu.9_ma `gXu.1_2|"},
+        {"closing bracket on the next line", "`[+ma1\nma2]", 0, "  \\\\`[+ma1   `gFu.9_ma `gXu.1_2 `gXu.1_]|"},
+        {"escaped opener", "\\`[+ma1 ma2]", 0, "  \\\\\\\\  \\\\ \\\\`[+ma1   `gFu.10_ma `gXu.1_2 `gXu.1_]|"},
+        {"other annotations end at a blank", "`v2 x", 1, " `v2   `gXu.5_x|"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Component k;
+        EXPECT_EQ(k.one(r.text, r.mode), r.expected);
+    }
+}
+
 TEST(Pipeline, TildePinyinWords)
 {
     Component k;

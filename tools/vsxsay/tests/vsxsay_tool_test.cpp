@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +142,30 @@ TEST(VsxsayTool, EveryQueuedTextIsSpokenAndReachesItsIndex)
         EXPECT_GT(loud, 500u);  // the second text's part holds its speech
     }
     for (const std::string& f : {a, b, ab}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
+// Pinyin given as phonetic input speaks the same syllables with blanks between them as without: the romanizer
+// used to cut the annotation at its first blank, and the syllables after it were read as English letters and
+// numbers (seconds of nonsense).
+TEST(VsxsayTool, PinyinWithBlanksSpeaksTheSameSyllables)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string joined = std::string(dir) + "/joined.pcm", spaced = std::string(dir) + "/spaced.pcm";
+    for (const auto& [together, apart] : {std::pair{"ma1ma2", "ma1 ma2"}, {"ma1ma2ma3ma4", "ma1 ma2  ma3 ma4"}}) {
+        SCOPED_TRACE(apart);
+        ASSERT_EQ(run("--out " + joined + " '`[+" + together + "]'").status, 0);
+        const Result r = run("--out " + spaced + " '`[+" + apart + "]'");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::vector<std::int16_t> a = samplesOf(joined), b = samplesOf(spaced);
+        std::size_t loud = 0;
+        for (std::int16_t v : a) loud += v > 1000 || v < -1000;
+        EXPECT_GT(loud, 500u);  // the syllables are spoken
+        EXPECT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "the samples differ";
+    }
+    for (const std::string& f : {joined, spaced}) std::remove(f.c_str());
     rmdir(dir);
 }
 

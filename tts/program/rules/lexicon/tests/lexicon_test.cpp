@@ -196,7 +196,7 @@ TEST_F(Lexicon, CliticsAndContractions)
         const char* subcat;
     };
     const Case cases[] = {
-        {"john's", "john", "z", "-", "-"},
+        {"john's", "john", "s", "-", "-"},  // written s; the voicing after n makes it z
         {"dogs'", "dogs", "", "-", "-"},  // the plural's s says it: the apostrophe is silent
         {"we'll", "we", "l", "auxil", "modal"},  // a host of the list: the short form
         {"dog'll", "dog", "x l", "auxil", "modal"},  // any other host: with a schwa
@@ -674,7 +674,8 @@ TEST_F(Lexicon, SentenceThroughTheWordClassPassAndThePronunciationPhase)
     shortValue(state, lsv::lexicon_pass) = 2;
     shortValue(state, lsv::lookup_only) = 0;
     pronounceAll();
-    EXPECT_EQ(phones(), "D x w c F R");
+    // The table's c of "water" leaves the phone fixes as a in the English dialect.
+    EXPECT_EQ(phones(), "D x w a F R");
     EXPECT_EQ(morphs(words[1]), "root:dict");
     // "the", an unstressed monosyllable inside the phrase, is named 0; the stress pattern 10 of "water" names
     // its two syllables.
@@ -698,7 +699,8 @@ TEST_F(Lexicon, ContractionsThroughTheWordPassAndThePronunciationPhase)
     // cross-word rules' weak onsets).
     const Case cases[] = {
         {"we'll", "w i l", "w i l", "root:dict suffix/clitic:undef", 1, "auxil"},
-        {"he's", "h i z", "i z", "root:dict suffix/clitic:undef", 1, "-"},
+        {"he's", "h i s", "i z", "root:dict suffix/clitic:undef", 1, "-"},
+        {"it's", "I t s", "I t s", "root:dict suffix/clitic:undef", 1, "-"},
         {"i'd", "Y d", "Y y d", "root:dict suffix/clitic:undef", 1, "auxil"},
         {"don't", "d o n t", "d o n t", "root:dict suffix/clitic:dict", 1, "negat"},
         {"can't", "k @ n t", "k @ n t", "root:dict suffix/clitic:dict", 1, "negat"},

@@ -195,8 +195,8 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
 }
 
 // Possessives and 's contractions, whose apostrophe the text rules leave between two words, run through the
-// whole program: the ending is a z after the host's phones, and after a plural s the apostrophe is silent
-// (the program failed on the first three; cats' had a second z).
+// whole program: the ending is z after a voiced phone and s after a voiceless one, and after a plural s the
+// apostrophe is silent (the program failed on the first three; cats' had a second z, it's a z).
 TEST(Pronouncer, PossessivesAndContractedIs)
 {
     g2pbench::Pronouncer pronouncer;
@@ -204,7 +204,8 @@ TEST(Pronouncer, PossessivesAndContractedIs)
     const struct {
         const char* word;
         std::size_t phones;
-    } cases[] = {{"adam's", 5}, {"dog's", 4}, {"it's", 3}, {"cats'", 4}};
+        const char* last;
+    } cases[] = {{"adam's", 5, "z"}, {"dog's", 4, "z"}, {"it's", 3, "s"}, {"what's", 4, "s"}, {"cats'", 4, "s"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         Pronunciation got;
@@ -214,7 +215,7 @@ TEST(Pronouncer, PossessivesAndContractedIs)
         std::string names;
         for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
         EXPECT_EQ(got.size(), c.phones) << names;
-        EXPECT_EQ(got.back().name, "z") << names;
+        EXPECT_EQ(got.back().name, c.last) << names;
     }
 }
 

@@ -15,7 +15,7 @@ constexpr std::uint8_t kMorphSet[1] = {kMorph};
 constexpr std::int32_t kCharLetter = 1;  // inp.character_type "alpha"
 
 // Phone codes (phones.txt).
-constexpr std::uint8_t kZ[] = {31}, kD[] = {23}, kSchwaD[] = {14, 23}, kL[] = {39}, kSchwaL[] = {14, 39}, kR[] = {19},
+constexpr std::uint8_t kS[] = {41}, kD[] = {23}, kSchwaD[] = {14, 23}, kL[] = {39}, kSchwaL[] = {14, 39}, kR[] = {19},
                        kRr[] = {13}, kV[] = {29}, kSchwaV[] = {14, 29};
 constexpr std::int32_t kContracAuxil = 1;  // word.contrac "auxil"
 
@@ -63,7 +63,9 @@ int english_clitic_ending(RuleState* state, RulePtr word, RulePtr end, RulePtr w
         // When the text rules left the apostrophe outside the word (dog's read as dog and s), the ending
         // reaches back over the word's start: the clitic is then the word itself, never more.
         if (W && Q != W && !pron::samePoint(Q, W, kInp) && rtSyncPrecedes(s, Q, W)) Q = W;
-        putClitic(s, Q, Z, kZ, silent ? 0 : 1);
+        // The ending is written s; the morphophonemic voicing makes it z after a voiced phone and x z after
+        // a sibilant (it's, Adam's, James's).
+        putClitic(s, Q, Z, kS, silent ? 0 : 1);
         end->value.pointer = Q;
         return int{kRuleSuccess};
     });

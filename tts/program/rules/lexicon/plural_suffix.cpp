@@ -15,9 +15,10 @@ constexpr std::uint8_t kMorphSet[1] = {kMorph};
 // is the plural ending, 364 words never split before s, 365 Greek stems, 367 words in -oes that keep the e.
 constexpr int kListPlainS = 361, kListSpanish = 362, kListEs = 363, kListNoSplit = 364, kListGreek = 365,
               kListOeWords = 367;
-// The suffix's phone (the morphophonemic rules devoice it after a voiceless sound); the three-letter
-// endings of singular -sis words and of plurals in -aris.
-constexpr const char *kSuffixPhone = "z", *kSingularSis = "ysi", *kPluralAris = "ari";
+// The suffix's phone: s, which the morphophonemic rules voice after a voiced sound and give a vowel after
+// a sibilant (cats s, dogs z, boxes x z); the three-letter endings of singular -sis words and of plurals in
+// -aris.
+constexpr const char *kSuffixPhone = "s", *kSingularSis = "ysi", *kPluralAris = "ari";
 
 SyncMark*& var(RuleState* s, int k) { return pointerValue(s, k); }
 TypedValue* pref(RuleState* s, int k) { return pvar(s, k); }

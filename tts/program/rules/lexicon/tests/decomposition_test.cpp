@@ -133,12 +133,13 @@ TEST_F(Decomposition, PluralEndings)
             EXPECT_EQ(morphField(t.back(), morph::field::type), morph::s);
         }
     }
-    // The suffix morph carries its phone; the stem's phones come from the letter rules.
+    // The suffix morph carries its phone, s, which the morphophonemic rules voice where they must; the stem's
+    // phones come from the letter rules.
     TearDown();
     SetUp();
     auto w = sentence("boxes")[0];
     wordClassPass(w);
-    EXPECT_EQ(phones(), "z");
+    EXPECT_EQ(phones(), "s");
 }
 
 // Origins and plural forms: Spanish and Latin words found by the plural rule, French words by their opening;

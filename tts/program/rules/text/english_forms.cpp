@@ -25,6 +25,9 @@ enum : int {
     area_prefix_run = 104,
 };
 
+// What stands between the hour and the minutes of a clock time once they are read.
+constexpr Run clock_field_blank = " ";
+
 // Duration of the pause phones between digit groups.
 constexpr std::int16_t kGroupPauseDuration = 25;
 
@@ -125,6 +128,9 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
             text_english_e(s, a, v1);
         else
             text_table_20(s, a, v1);
+        // The colon between the fields is no punctuation here: left in place it would end a phrase inside the
+        // time ("nine: thirty") or glue the hour to the next word ("nine:o'clock"). A blank stands in its place.
+        writeRun(s, v1, v2, clock_field_blank);
         setShort(s, dsv::symbol_context, 1);
         store(s, b, bm);
         if (matchLit(s, v2->value.pointer, lit::Z2)) {

@@ -330,6 +330,30 @@ TEST_F(LetterWords, DigitsAfterAnEnglishWordAreReadInEnglish)
     }
 }
 
+// A clock time in an English sentence, as the romanizer sends it: the colon between its fields is gone from
+// the analysed text, so it neither ends a phrase inside the time nor joins the hour to the next word.
+TEST_F(LetterWords, AClockTimeInASentenceLeavesNoColon)
+{
+    struct Case {
+        const char* text;
+        const char* words;
+    };
+    for (const Case& c : {Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", "is nine"},
+                          Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:30.^", "is nine thirty."},
+                          Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:05.^", "is nine o five."},
+                          Case{" `gFu.2_It   `gFu.3_is   `gXu.5_9:00.^", "is nine o'clock."}}) {
+        SCOPED_TRACE(c.text);
+        restart();
+        feed(c.text);
+        ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
+        ASSERT_EQ(read_sentence(state), kRuleSuccess);
+        ASSERT_EQ(text_analysis(state), kRuleSuccess);
+        const std::string text = std::regex_replace(inpText(), std::regex(" *`g[a-z0-9]+\\.[0-9]+_ *| +"), " ");
+        EXPECT_NE(text.find(c.words), std::string::npos) << inpText();
+        EXPECT_EQ(text.find(':'), std::string::npos) << inpText();
+    }
+}
+
 TEST_F(LetterWords, ARealRunMakesWordsInBothLanguages)
 {
     // English words after romanized Mandarin: each step decides its language, and every letter word and

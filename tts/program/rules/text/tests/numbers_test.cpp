@@ -204,12 +204,16 @@ TEST_F(Numbers, KeyedDigitTables)
 TEST_F(Numbers, EnglishNumericForms)
 {
     const Case cases[] = {
-        // clock times
-        {"hours and minutes", "12:30 x^", "twelve: thirty x"},
-        {"minutes with a leading zero", "9:05 x^", " nine: o five x"},
-        {"a round hour", "3:00 x^", " three:o'clock x"},
-        {"a round late hour", "15:00 x^", "fifteen:hundred hours x"},
-        {"a round hour before a marker gets no minutes", "3:00 am x^", " three: am x"},
+        // clock times: a blank takes the place of the colon, which would otherwise end a phrase or glue
+        // the hour to the next word
+        {"hours and minutes", "12:30 x^", "twelve thirty x"},
+        {"a one-digit hour", "9:30 x^", " nine thirty x"},
+        {"minutes with a leading zero", "9:05 x^", " nine  o five x"},
+        {"a round hour", "3:00 x^", " three o'clock x"},
+        {"a round hour at the end of a sentence", "9:00.^", " nine o'clock."},
+        {"a round late hour", "15:00 x^", "fifteen hundred hours x"},
+        {"a round hour before a marker gets no minutes", "3:00 am x^", " three  am x"},
+        {"a marker in capitals", "9:00 AM.^", " nine  am."},
         // four digits as two pairs (years)
         {"a year", "2026 x^", "twenty twenty six x"},
         {"a year with a zero after the century", "1905 x^", "nineteen o five x"},

@@ -196,7 +196,7 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
 
 // Possessives and 's contractions, whose apostrophe the text rules leave between two words, run through the
 // whole program: the ending is z after a voiced phone and s after a voiceless one, and after a plural s the
-// apostrophe is silent (the program failed on the first three; cats' had a second z, it's a z).
+// apostrophe is silent (the program failed on adam's, dog's, it's and he'd; cats' had a second z, it's a z).
 TEST(Pronouncer, PossessivesAndContractedIs)
 {
     g2pbench::Pronouncer pronouncer;
@@ -205,7 +205,8 @@ TEST(Pronouncer, PossessivesAndContractedIs)
         const char* word;
         std::size_t phones;
         const char* last;
-    } cases[] = {{"adam's", 5, "z"}, {"dog's", 4, "z"}, {"it's", 3, "s"}, {"what's", 4, "s"}, {"cats'", 4, "s"}};
+    } cases[] = {{"adam's", 5, "z"}, {"dog's", 4, "z"}, {"it's", 3, "s"},
+                 {"what's", 4, "s"}, {"cats'", 4, "s"}, {"he'd", 3, "d"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         Pronunciation got;

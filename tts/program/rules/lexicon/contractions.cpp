@@ -120,6 +120,10 @@ int english_contractions(RuleState* state, RulePtr word, RulePtr end, RulePtr wo
                 break;
             SyncMark* R = nullptr;
             if (!lettersAt(m, apostrophe, true, &R) || !letterBefore(R)) break;
+            // An apostrophe the text rules left before the word (he'd read as he and d) is no part of it: the
+            // word is left to the letter rules.
+            SyncMark* W = markOf(word);
+            if (W && R != W && !pron::samePoint(R, W, kInp) && rtSyncPrecedes(s, R, W)) break;
             TypedValue r = pointerValueOf(R), q = pointerValueOf(Q);
             lexicon_table_9(s, &r, &q, word, wordEnd);
             Q = R;

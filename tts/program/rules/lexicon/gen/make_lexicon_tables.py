@@ -89,6 +89,9 @@ recorded recorder recording saturday sensitive sensitivity seventeen seventeenth
 }
 for _number, _words in APP_ROOTS.items():
     ROOTS[_number] += _words
+# Words of the plain tables read by another part of speech than the dictionary's first (does: the verb, not
+# the plural of doe).
+PLAIN_POS = {"does": "v"}
 ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
 # Table 4: words whose reading follows their use, noun or adjective reading first, verb reading second.
 HETERONYMS = """record present object permit conduct contract convert desert project produce progress protest
@@ -240,7 +243,7 @@ FUNCTION_WORDS = [
     ("been", "aux", "be", "-", "-", -1, None), ("being", "aux", "be", "-", "-", -1, None),
     ("have", "aux", "hav", "-", "pl", -1, None), ("has", "aux", "hav", "-", "sg", -1, None),
     ("had", "aux", "hav", "-", "-", -1, None), ("do", "aux", "does", "-", "pl", -1, None),
-    ("does", "aux", "does", "-", "sg", -1, None), ("did", "aux", "does", "-", "-", -1, None),
+    ("does", "aux", "does", "-", "sg", -1, "d ah z"), ("did", "aux", "does", "-", "-", -1, None),
     ("will", "aux", "modal", "-", "-", -1, None), ("would", "aux", "modal", "-", "-", -1, None),
     ("shall", "aux", "modal", "-", "-", -1, None), ("should", "aux", "modal", "-", "-", -1, None),
     ("can", "aux", "modal", "-", "sg", -1, None), ("could", "aux", "modal", "-", "-", -1, None),
@@ -400,14 +403,14 @@ def main():
         for w in plain[number]:
             if w in words or (number == 22 and w in DIALECT_WORDS):
                 continue
-            if pick(entries, w) is None:
+            if pick(entries, w, PLAIN_POS.get(w)) is None:
                 print("no dictionary entry for %r: left out" % w, file=sys.stderr)
                 continue
             words.append(w)
         words = sorted(words)[: sizes[number]]
         rows, alts = [], []
         for i, w in enumerate(words, 1):
-            s = pick(entries, w)
+            s = pick(entries, w, PLAIN_POS.get(w))
             codes, pat = phones_of(s), pattern_of(s)
             rows.append((w, i, names(codes) + ("  stress %d" % pat if pat else "")))
             orth = 1 if ORTHOGRAPHY_3.get(number) == w else 0

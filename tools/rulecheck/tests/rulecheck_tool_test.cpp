@@ -136,6 +136,20 @@ TEST(RulecheckTool, EverySentenceOfATextIsSpoken)
     EXPECT_NE(r.out.find("step: \"ni3\""), std::string::npos) << r.out;
 }
 
+// A word left without phones before later words are pronounced does not stop the timing: the phones of the
+// words after it are timed and spoken.
+TEST(RulecheckTool, WordsAfterAWordWithoutPhonesAreTimed)
+{
+    const Result t = run("--phase timing 'There is no appointment number 3 on messages.'");
+    ASSERT_EQ(t.status, 0) << t.out;
+    EXPECT_EQ(t.out.find("failed"), std::string::npos) << t.out;
+    // The stop of "messages" has its duration; the pass that gives it one used to abort.
+    EXPECT_NE(line(t.out, "phone:").find("d{duration=10} | Z"), std::string::npos) << t.out;
+    const Result s = run("--phase targets 'There is no appointment number 3 on messages.'");
+    ASSERT_EQ(s.status, 0) << s.out;
+    EXPECT_EQ(line(s.out, "samples:").find("samples: 0,"), std::string::npos) << s.out;
+}
+
 TEST(RulecheckTool, UsageErrors)
 {
     struct Case {

@@ -120,7 +120,9 @@ void transition_phase(RuleState* s)
         if (!phone) break;
         SyncMark* pe = tokenNextMark(phone);
         place(s, tpv::phone_end, pe);
-        const bool lastOfLimit = inClusterForward(pe, limit);
+        // The syllable's last phone ends the pass too: past a word's end the syllable stream may not yet hold
+        // the syllables of words still to be pronounced, and its limit then lies at the text's end.
+        const bool lastOfLimit = inClusterForward(pe, limit) || inClusterForward(pe, at(s, tpv::syllable_end));
         if (SyncMark* slot = nextMarkInCluster(pe, kPhone)) {
             place(s, tpv::transition_end, slot);
         } else if (pe == s->structure->end) {

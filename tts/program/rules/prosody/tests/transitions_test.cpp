@@ -195,4 +195,21 @@ TEST_F(Transitions, PhaseMakesTheEmptyPositionAfterTheLastPhone)
     EXPECT_EQ(nextMarkInCluster(tokenNextMark(tokenAfter(slot2, kPhone)), kPhone), nullptr);
 }
 
+TEST_F(Transitions, PhaseStopsAtTheSyllableEndWhenNoSyllableFollows)
+{
+    // The word's last syllable "ma", and the phone of a later word whose syllables are not made yet: the
+    // syllable stream runs on from the syllable's end to the text's end through no token.
+    lay({{"_m", -1}, {"_a", -1}, {"_n", -1}, {"_a", -1}});
+    linkStream(kSyllable, {2});
+    ASSERT_EQ(rtDeleteRange(state, kSyllable, marks[2], end()), 1);
+    setPointer(tpv::syllable_start, begin());
+    setPointer(tpv::syllable_end, marks[2]);
+    transition_phase(state);
+    SyncMark* slot2 = nextMarkInCluster(marks[2], kPhone);
+    ASSERT_NE(slot2, nullptr);
+    EXPECT_EQ(msSum(state, marks[2], slot2), 25);
+    // The later word's phones are left to their own syllables: no slot after them.
+    EXPECT_EQ(nextMarkInCluster(marks[3], kPhone), nullptr);
+}
+
 }  // namespace prosody_test

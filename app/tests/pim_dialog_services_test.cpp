@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,8 +54,14 @@ public:
     std::int32_t StartListening() override { return log("listen"); }
     std::int32_t StopListening() override { return log("stop listening"); }
     std::int32_t SetListeningMode(std::int32_t mode) override { return log("mode " + std::to_string(mode)); }
-    std::int32_t StartSpeaking(const void*, std::uint32_t, std::int32_t) override
+    std::int32_t StartSpeaking(const void* text, std::uint32_t size, std::int32_t) override
     {
+        {
+            // en_us replies are 8-bit text; `size` counts the terminator.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const char* t = static_cast<const char*>(text);
+            spokenText.assign(t, t ? strnlen(t, size) : 0);
+        }
         if (busyOnce.exchange(false)) {
             log("busy");
             return kAssBusySpeaking;
@@ -62,6 +69,11 @@ public:
         return log("speak");
     }
     std::atomic<bool> busyOnce{false};
+    std::string spoken()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return spokenText;
+    }
     std::int32_t QueryExternListItem(std::uint32_t list, const char16_t* name, _ExtListItem*) override
     {
         return log("query " + std::to_string(list) + " " + narrow(name));
@@ -77,6 +89,7 @@ private:
     }
     std::mutex m_mutex;
     std::vector<std::string> m_calls;
+    std::string spokenText;
 };
 
 class Manager : public CPIMDialogManager {
@@ -184,6 +197,50 @@ TEST_F(PimDialogServices, EachEndOfSpeechReadsTheNextAppointmentUntilStopped)
     EXPECT_EQ(served(), 0);
     EXPECT_EQ(manager.IsListReading(), 0);
     EXPECT_EQ(manager.calendarItems.size(), 1u);
+}
+
+// The commands build a reply from several library replies, joined as they stand: each sentence is heard apart
+// from the next, with no mark or word run into the following reply.
+TEST_F(PimDialogServices, AppendedRepliesAreSpokenAsSeparateSentences)
+{
+    struct Part {
+        std::int32_t id;
+        std::vector<const char16_t*> inserts;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {"a day's appointments",
+         {{44, {u"Wednesday, March 13, 2002"}}, {45, {u"1", u"", u"12:00 PM", u"Harbour Cafe,", u"Lunch", u""}}},
+         "On Wednesday, March 13, 2002 you have the following appointments. Number 1.  12:00 PM Harbour Cafe, "
+         "Lunch . "},
+        {"the active tasks",
+         {{66, {}}, {67, {u"1", u"Buy milk"}}, {187, {u"March 14"}}},
+         "Here are your active tasks. Number 1. Buy milk. It is due on March 14. "},
+        {"an appointment's properties",
+         {{30, {u"Lunch"}}, {36, {u"Harbour Cafe"}}},
+         "The subject is Lunch. The location is Harbour Cafe. "},
+        {"the other matches of a spelled name",
+         {{147, {}}, {148, {u"1", u"Ann Lee"}}, {149, {u"2"}}, {150, {}}},
+         "I also found number 1, Ann Lee, I could not load choice 2. Say pick and a number to choose one."},
+        {"a message and its text",
+         {{137, {u"1", u"today", u"From Ann."}}, {138, {u"Hello."}}},
+         "Message 1, received today. From Ann. Hello."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.ClearTtsString();
+        for (const Part& p : c.parts) {
+            const char16_t* in[6] = {};
+            for (std::size_t k = 0; k < p.inserts.size(); ++k) in[k] = p.inserts[k];
+            ASSERT_EQ(manager.AppendTtsString(p.id, in[0], in[1], in[2], in[3], in[4], in[5]), 0) << p.id;
+        }
+        ASSERT_EQ(manager.Speak(-1), 0);
+        EXPECT_EQ(manager.services()->spoken(), c.spoken);
+    }
 }
 
 }  // namespace

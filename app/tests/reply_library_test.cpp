@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -121,6 +122,32 @@ TEST(ReplyLibrary, EveryUsedReplyHasItsInsertsInEveryLocale)
             ASSERT_NE(it, replies.end()) << locale << " entry commands " << id;
             EXPECT_EQ(it->second.back(), '%') << locale << " " << id;
             EXPECT_EQ(it->second.find("%%"), std::string::npos);
+        }
+    }
+}
+
+// Replies the commands append to a reply already pending: the property replies of appointments, tasks and
+// contacts, and the list and message replies. The texts are joined as they stand, so each ends with a blank,
+// or, in Mandarin, with a character that needs none (。，？): never with an ASCII letter, digit, mark or insert,
+// which would run into the next reply ("appointments.Number", "I also foundnumber").
+constexpr int kAppended[] = {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,  41,  42,  43,  44,  45,  56,  57,  58, 59, 61,
+                             62, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78,  79,  80,  81,  82,  83,  84,  85,  86, 87, 88,
+                             89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 137, 147, 148, 149, 183, 184, 185, 186, 187};
+
+TEST(ReplyLibrary, AppendedRepliesEndWhereTheNextReplyCanFollow)
+{
+    for (const char* locale : {"en_us", "zh_tw"}) {
+        auto replies = readSource(std::string(QX_TEST_DATA_DIR) + "/resources/pimtts_" + locale + ".txt");
+        for (int id : kAppended) {
+            SCOPED_TRACE(std::string(locale) + " reply " + std::to_string(id));
+            auto it = replies.find(id);
+            ASSERT_NE(it, replies.end());
+            ASSERT_FALSE(it->second.empty());
+            const unsigned char last = static_cast<unsigned char>(it->second.back());
+            if (std::string_view(locale) == "en_us")
+                EXPECT_EQ(last, ' ') << it->second;
+            else
+                EXPECT_TRUE(last == ' ' || last >= 0x80) << it->second;
         }
     }
 }

@@ -95,10 +95,12 @@ std::int32_t PoombaRequestDisplay(std::int32_t objectId, std::int32_t kind, HMOD
     std::int32_t shown = g_displayedKind.load();
     if (shown >= kPoomAppointment && shown <= kPoomContact) closeOpenItemWindow(shown, library);
     g_displayedKind = kind;
+    // Busy ends before the post: the GUI thread may show (or fail to find) the new item at once, and its own
+    // release must clear the kind; busy only has to cover the closing of the window left open.
+    g_busy = 0;
     auto* request = new _PIMDATASERVICERQST{kind, objectId, g_application, nullptr, extra};
     // Nobody receives a request whose post failed, so it is freed here.
     if (OsuGuiDisplayInfo(request) != 0) freeRequest(request);
-    g_busy = 0;
     return 0;
 }
 

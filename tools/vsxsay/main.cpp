@@ -1,4 +1,5 @@
 // vsxsay: speaks a UTF-8 text through the second-level synthesis interface and prints each index notification.
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +52,14 @@ bool endsWith(const std::string& s, const char* suffix)
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
+// Set when the synthesiser reports a failure while it speaks; the tool then exits 1.
+std::atomic<bool> failureReported{false};
+
 int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintptr_t)
 {
+    if (type == kNotifyEngineError || type == kNotifyAudioFailed || type == kNotifyOutOfMemory ||
+        type == kNotifyTextComponentFailed || type == kNotifyLanguageRefused)
+        failureReported = true;
     switch (type) {
     case kNotifyIndexMark: std::printf("index %lu\n", static_cast<unsigned long>(payload)); break;
     case kNotifyEngineError: std::fprintf(stderr, "vsxsay: the rule engine reported an error\n"); break;
@@ -232,5 +239,7 @@ int main(int argc, char** argv)
         }
         std::remove(pcm.c_str());
     }
+    // What was spoken is kept in the output file, but a reported failure is not success.
+    if (failureReported) status = 1;
     return status;
 }

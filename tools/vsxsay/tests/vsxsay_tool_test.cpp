@@ -75,6 +75,24 @@ TEST(VsxsayTool, SpeaksToAWavFileThroughTheLinkedProgram)
     rmdir(dir);
 }
 
+// A failure the synthesiser reports while it speaks is exit status 1, not success; a text spoken without one
+// exits 0. The first reply used to fail in the timing rules; the second one still makes the rule engine
+// report an error while it is read (its digit word gets no phones).
+TEST(VsxsayTool, AReportedFailureExitsWithOne)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/reply.wav";
+    const Result spoken = run("--out " + wav + " 'There is no appointment number 3 on messages.'");
+    EXPECT_EQ(spoken.status, 0) << spoken.out;
+    EXPECT_EQ(spoken.out.find("reported an error"), std::string::npos) << spoken.out;
+    const Result r = run("--out " + wav + " 'Message 3, received messages. 2'");
+    const bool reported = r.out.find("vsxsay: the rule engine reported an error") != std::string::npos;
+    EXPECT_EQ(r.status, reported ? 1 : 0) << r.out;
+    std::remove(wav.c_str());
+    rmdir(dir);
+}
+
 // Mandarin text through the whole rule program: romanizer, text analysis, pronunciation, durations and pitch,
 // acoustic targets and the synthesiser give audible samples (before, the start-up voice was reset to all
 // zeros and a command's text held back the utterance, so the file held only silence).

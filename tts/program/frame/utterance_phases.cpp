@@ -150,6 +150,8 @@ int utterance_boundary(RuleState* state)
         // syllable end, deferred closing target: pointers 68, 69, 83, 86, 67) and the deferred targets'
         // positions and heights (shorts 465-468) go with the marks they may name.
         for (int k : {68, 69, 83, 86, 67}) place(s, k, at(s, pv::no_position));
+        // The target rules' lead slot (pointer 13) may name a phone mark of the finished utterance.
+        place(s, 13, at(s, pv::no_position));
         for (int k : {465, 466, 467, 468}) setShort(s, k, 0);
         place(s, 99, at(s, pv::pronunciation_start));
         rtCommitLabel(s, 1);

@@ -151,7 +151,8 @@ void diplophonia_targets(RuleState* s)
         }
         return;
     }
-    if (prev) place(s, tpv::lead_slot_start, backOverMarks(ps, kPhone));
+    // Without a phone before it the lead slot is empty (never a mark left from an earlier phone).
+    place(s, tpv::lead_slot_start, prev ? backOverMarks(ps, kPhone) : ps);
     const std::int16_t slot = msSum16(s, at(s, tpv::lead_slot_start), ps);
     if (slot < 4) return;
     const int32_t ta = start - static_cast<std::int16_t>(slot * 66 / 100);

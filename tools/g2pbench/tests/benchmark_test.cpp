@@ -257,10 +257,10 @@ TEST(Benchmark, FixedSampleKeepsItsFigures)
     const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
     SampleFigures f;
     if (!runSample(kDictionary, &f)) GTEST_SKIP() << kDictionary << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 31.4 - 1.0);
-    EXPECT_LE(f.all.phoneErrorRate(), 24.2 + 1.0);
-    EXPECT_GE(f.lts.wordAccuracy(), 30.5 - 1.0);
-    EXPECT_LE(f.lts.phoneErrorRate(), 24.6 + 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 35.1 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 20.0 + 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 34.1 - 1.0);
+    EXPECT_LE(f.lts.phoneErrorRate(), 20.3 + 1.0);
     // This dictionary marks no stress, so no stress figure is measured on it.
     EXPECT_EQ(f.all.stressWords, 0u);
 }
@@ -270,10 +270,10 @@ TEST(Benchmark, FixedSampleOfTheSyllabifiedLexiconKeepsItsFigures)
     const char* kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
     SampleFigures f;
     if (!runSample(kLexicon, &f)) GTEST_SKIP() << kLexicon << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 31.7 - 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 35.8 - 1.0);
     EXPECT_LE(f.all.phoneErrorRate(), 20.3 + 1.0);
-    EXPECT_GE(f.all.stressAccuracy(), 29.9 - 1.0);
-    EXPECT_GE(f.lts.wordAccuracy(), 31.2 - 1.0);
+    EXPECT_GE(f.all.stressAccuracy(), 72.4 - 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 35.2 - 1.0);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ std::int32_t reducedVowelB() { return phone("X"); }  // barred i
 
 namespace {
 
-constexpr std::uint8_t kWordSet[1] = {kWord};
 constexpr std::uint8_t kMorphSet[1] = {kMorph};
 
 char letterOfCode(std::int32_t code)

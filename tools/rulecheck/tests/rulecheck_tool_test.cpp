@@ -148,6 +148,16 @@ TEST(RulecheckTool, WordsAfterAWordWithoutPhonesAreTimed)
     const Result s = run("--phase targets 'There is no appointment number 3 on messages.'");
     ASSERT_EQ(s.status, 0) << s.out;
     EXPECT_EQ(line(s.out, "samples:").find("samples: 0,"), std::string::npos) << s.out;
+    // A phrase's pause after such a word is timed and the utterance keeps its final pause (the pause pass ran
+    // on to the utterance's end and deleted it, and the utterance was read again).
+    const Result p = run("--phase timing 'Message 3, received messages. 2'");
+    ASSERT_EQ(p.status, 0) << p.out;
+    EXPECT_EQ(p.out.find("failed"), std::string::npos) << p.out;
+    const std::string phones = line(p.out, "phone:");
+    EXPECT_NE(phones.find("Z | #{duration=300} | r"), std::string::npos) << phones;
+    const std::string last = "| z | #{duration=500}";
+    ASSERT_GT(phones.size(), last.size());
+    EXPECT_EQ(phones.substr(phones.size() - last.size()), last) << phones;
 }
 
 TEST(RulecheckTool, UsageErrors)

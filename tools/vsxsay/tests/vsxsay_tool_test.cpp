@@ -75,20 +75,33 @@ TEST(VsxsayTool, SpeaksToAWavFileThroughTheLinkedProgram)
     rmdir(dir);
 }
 
-// A failure the synthesiser reports while it speaks is exit status 1, not success; a text spoken without one
-// exits 0. The first reply used to fail in the timing rules; the second one still makes the rule engine
-// report an error while it is read (its digit word gets no phones).
+// A failure the synthesiser reports while it speaks is exit status 1, not success: here the output file is
+// the full device, so every write of the audio fails.
 TEST(VsxsayTool, AReportedFailureExitsWithOne)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string full = std::string(dir) + "/full.pcm";
+    ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+    const Result r = run("--out " + full + " hello world");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("vsxsay: audio output failed"), std::string::npos) << r.out;
+    std::remove(full.c_str());
+    rmdir(dir);
+}
+
+// Two replies of the assistant whose digit word gets no phones used to fail in the timing rules while
+// spoken: they are spoken whole, with no failure reported.
+TEST(VsxsayTool, RepliesWithAWordWithoutPhonesAreSpoken)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/reply.wav";
-    const Result spoken = run("--out " + wav + " 'There is no appointment number 3 on messages.'");
-    EXPECT_EQ(spoken.status, 0) << spoken.out;
-    EXPECT_EQ(spoken.out.find("reported an error"), std::string::npos) << spoken.out;
-    const Result r = run("--out " + wav + " 'Message 3, received messages. 2'");
-    const bool reported = r.out.find("vsxsay: the rule engine reported an error") != std::string::npos;
-    EXPECT_EQ(r.status, reported ? 1 : 0) << r.out;
+    for (const char* text : {"There is no appointment number 3 on messages.", "Message 3, received messages. 2"}) {
+        const Result r = run("--out " + wav + " '" + text + "'");
+        EXPECT_EQ(r.status, 0) << text << "\n" << r.out;
+        EXPECT_EQ(r.out.find("vsxsay:"), std::string::npos) << text << "\n" << r.out;
+    }
     std::remove(wav.c_str());
     rmdir(dir);
 }

@@ -52,7 +52,16 @@ bool duration_phone_adjust(RuleState* s)
     if (S(s, tsv::pause_follows_word) == 0) return false;
     SyncMark* wse = at(s, tpv::word_syllables_end);
     SyncMark* p = overMarks(s, wse, kPhone);
-    SyncMark* q = overMarks(s, overMarks(s, wse, kWord), kPhone);
+    // The pauses end at the phone position of the next word with phones. A word left without phones (its
+    // start and end at one phone position) is passed over; its start may not be on the phone stream at all,
+    // and the loop then ran on to the utterance's end and deleted its final pause.
+    SyncMark* w = overMarks(s, wse, kWord);
+    for (int guard = 0; w && guard < 4096; ++guard) {
+        TokenNode* word = tokenAfter(w, kWord);
+        if (!word || !coincide(s, phonePositionAt(s, w), phonePositionAt(s, tokenNextMark(word)), kPhone)) break;
+        w = overMarks(s, tokenNextMark(word), kWord);
+    }
+    SyncMark* q = overMarks(s, phonePositionAt(s, w), kPhone);
     int32_t previous = 0;  // E: the last pause time written
     // Every pass either moves past a phone or deletes one, so the phones between the words bound the loop.
     for (int guard = 0; p && p != q && guard < 4096; ++guard) {

@@ -19,6 +19,8 @@ TEST_F(WordContext, CompoundsThroughTheFilledLists)
         {"washing line", "washing line", {"noun - 1", "noun - 1"}, ".", "1 0"},
         // The pair rows.
         {"health centre", "health centre", {"noun - 1", "noun - 1"}, ".", "1 0"},
+        {"a dressing gown", "a dressing gown", {"det - -2", "verb ing 1", "noun - 1"}, ".", "-2 1 0"},
+        {"emergency room keeps both", "emergency room", {"noun - 1", "noun - 1"}, ".", "1 1"},
         {"notice board", "notice board", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"theme park", "theme park", {"noun - 1", "noun - 1"}, ".", "1 0"},
         {"trade fair", "trade fair", {"noun - 1", "noun - 1"}, ".", "1 0"},

@@ -57,16 +57,7 @@ int wordPhones(SyncMark* W, SyncMark* E, TokenNode** out, int n)
 bool spells(SyncMark* a, SyncMark* b, const char* text)
 {
     Walk w{a, kInp, true, kWord, true};
-    for (const char* c = text; *c; ++c) {
-        TokenNode* t = w.step();
-        if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != *c) return false;
-    }
-    return samePoint(w.at, b, kInp);
+    return walkSpells(w, text) && samePoint(w.at, b, kInp);
 }
 
 int weakWordOnsetDelete(RuleState* s, SyncMark* NS, SyncMark* A, SyncMark* NE)

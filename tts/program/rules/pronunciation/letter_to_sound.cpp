@@ -52,13 +52,7 @@ const LetterRule kVowels[] = {lts_vowel_1, lts_vowel_2, lts_vowel_3, lts_vowel_4
 
 std::int32_t morphField(TokenNode* m, std::uint32_t f) { return fieldOf(kMorph, m, f); }
 
-char letterOf(TokenNode* t)
-{
-    const std::int32_t code = nameOf(kInp, t);
-    if (code >= 1 && code <= 5) return "aeiou"[code - 1];
-    if (code >= 11 && code <= 31) return "bcdfghjklmnpqrstvwxyz"[code - 11];
-    return 0;
-}
+char letterOf(TokenNode* t) { return inpLetter(nameOf(kInp, t)); }
 
 bool sameToken(TokenNode* a, TokenNode* b)
 {

@@ -16,6 +16,10 @@ constexpr std::uint8_t kWordSet[1] = {kWord};
 // The only twelve-letter root of the rules, stressed 1 0 2 0 0 (SA 2 2).
 constexpr char kTwelveLetterRoot[] = "amphitheater";
 
+}  // namespace
+
+namespace tts::program::pron::stress {
+
 bool rootInList(RuleState* s, SyncMark* p, SyncMark* q, int list)
 {
     TypedValue a = pointerValueOf(p), b = pointerValueOf(q);
@@ -23,23 +27,13 @@ bool rootInList(RuleState* s, SyncMark* p, SyncMark* q, int list)
     return rtWindowInWordList(s, kInp, static_cast<std::uint32_t>(list)) == 0;
 }
 
-// The root's letters from p spell `text` and end exactly at q.
 bool rootSpells(SyncMark* p, SyncMark* q, const char* text)
 {
     Walk w{p, kInp, true, kWord};
-    for (const char* c = text; *c; ++c) {
-        TokenNode* t = w.step();
-        if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != *c) return false;
-    }
-    return samePoint(w.at, q, kInp);
+    return walkSpells(w, text) && samePoint(w.at, q, kInp);
 }
 
-}  // namespace
+}  // namespace tts::program::pron::stress
 
 int root_stress_special(RuleState* state, RulePtr p, RulePtr q)
 {

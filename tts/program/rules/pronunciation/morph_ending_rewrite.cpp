@@ -44,10 +44,8 @@ std::vector<Letter> morphLetters(SyncMark* ms, SyncMark* me)
             continue;
         }
         TokenNode* t = asToken(node);
-        const std::int32_t code = nameOf(kInp, t);
-        const char c = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31        ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                              : '?';
+        const char letter = inpLetter(nameOf(kInp, t));
+        const char c = letter ? letter : '?';
         const std::int32_t type = fieldOf(kInp, t, field::inp::letter_type);
         out.push_back({t, c, type == vow ? 'v' : type == con ? 'c' : '-'});
         m = after(t);

@@ -34,16 +34,7 @@ constexpr std::uint8_t kWordSet[1] = {kWord};
 bool wordSpells(SyncMark* w, SyncMark* e, const char* text)
 {
     Walk walk{w, kInp, true, kWord, true};
-    for (const char* c = text; *c; ++c) {
-        TokenNode* t = walk.step();
-        if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != *c) return false;
-    }
-    return samePoint(walk.at, e, kInp);
+    return walkSpells(walk, text) && samePoint(walk.at, e, kInp);
 }
 
 // Vowels of the words of stress level -2: ʌ is schwa ("but", "us"), "are" is the r-coloured vowel, a word

@@ -130,6 +130,11 @@ struct Walk {
     TokenNode* step();
 };
 
+// The letter an inp letter code names (a e i o u, then the consonants b .. z), 0 for any other code.
+char inpLetter(std::int32_t code);
+// Whether the next inp tokens of the walk spell `text` in walking order; the walk is left after the last.
+bool walkSpells(Walk& walk, const char* text);
+
 // Matches pool literal k (its codes against the names of the next tokens, nearest first) from m; on a match
 // returns true and, when `end` is given, stores the mark after the last token matched.
 bool matchLiteral(Walk walk, int k, SyncMark** end = nullptr);

@@ -40,16 +40,7 @@ int syncopeConsonant(std::int32_t c)
 bool lettersAfter(SyncMark* m, const char* text)
 {
     Walk w{m, kInp, true, kWord};
-    for (const char* c = text; *c; ++c) {
-        TokenNode* t = w.step();
-        if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != *c) return false;
-    }
-    return true;
+    return walkSpells(w, text);
 }
 // Letters before m, in reading order ("ble" is b, l, e before m).
 bool lettersEndAt(SyncMark* m, const char* text, SyncMark** start = nullptr)
@@ -59,11 +50,7 @@ bool lettersEndAt(SyncMark* m, const char* text, SyncMark** start = nullptr)
     for (int i = n - 1; i >= 0; --i) {
         TokenNode* t = w.step();
         if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != text[i]) return false;
+        if (inpLetter(nameOf(kInp, t)) != text[i]) return false;
     }
     if (start) *start = w.at;
     return true;

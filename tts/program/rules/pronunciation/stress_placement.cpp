@@ -196,8 +196,8 @@ int lettersFrom(SyncMark* m, char* out, int n)
     while (k < n) {
         TokenNode* t = w.step();
         if (!t) break;
-        const std::int32_t c = nameOf(kInp, t);
-        out[k++] = c >= 1 && c <= 5 ? "aeiou"[c - 1] : c >= 11 && c <= 31 ? "bcdfghjklmnpqrstvwxyz"[c - 11] : '?';
+        const char c = inpLetter(nameOf(kInp, t));
+        out[k++] = c ? c : '?';
     }
     return k;
 }

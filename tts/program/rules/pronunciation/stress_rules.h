@@ -54,6 +54,11 @@ inline bool englishDialect(RuleState* s)
     return getShortVar(s, ssv::dialect) == getShortVar(s, ssv::dialect_english);
 }
 
+// Whether the letters p .. q are an entry of word list `list`.
+bool rootInList(RuleState* s, SyncMark* p, SyncMark* q, int list);
+// Whether the root's letters from p spell `text` and end exactly at q.
+bool rootSpells(SyncMark* p, SyncMark* q, const char* text);
+
 // One syllable token's bounds.
 struct Syl {
     SyncMark* start = nullptr;

@@ -72,6 +72,22 @@ SyncMark* markAt(SyncMark* m, std::uint32_t st, std::uint32_t boundary)
     return nullptr;
 }
 
+char inpLetter(std::int32_t code)
+{
+    if (code >= 1 && code <= 5) return "aeiou"[code - 1];
+    if (code >= 11 && code <= 31) return "bcdfghjklmnpqrstvwxyz"[code - 11];
+    return 0;
+}
+
+bool walkSpells(Walk& walk, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        TokenNode* t = walk.step();
+        if (!t || inpLetter(nameOf(kInp, t)) != *c) return false;
+    }
+    return true;
+}
+
 TokenNode* Walk::step()
 {
     SyncMark* m = at;

@@ -21,20 +21,13 @@ namespace {
 
 constexpr std::uint8_t kMorphSet[1] = {kMorph};
 
-char letterOfCode(std::int32_t code)
-{
-    return code >= 1 && code <= 5  ? "aeiou"[code - 1]
-        : code >= 11 && code <= 31 ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                   : 0;
-}
-
 // Up to n letters of the root from m (forward, inside the morph), as ASCII; 0-terminated.
 void rootLettersFrom(SyncMark* m, char* out, int n)
 {
     int k = 0;
     if (m && markPasses(m, kInp)) {
         Walk w{m, kInp, true, kMorph, true};
-        for (TokenNode* t = w.step(); t && k < n; t = w.step()) out[k++] = letterOfCode(nameOf(kInp, t));
+        for (TokenNode* t = w.step(); t && k < n; t = w.step()) out[k++] = inpLetter(nameOf(kInp, t));
     }
     out[k] = 0;
 }
@@ -60,7 +53,7 @@ char letterBefore(SyncMark* m)
 {
     if (!m || !markPasses(m, kInp) || boundaryAt(backOverMarks(m, kInp), kInp, kMorph)) return 0;
     TokenNode* t = prevToken(m, kInp);
-    return t ? letterOfCode(nameOf(kInp, t)) : 0;
+    return t ? inpLetter(nameOf(kInp, t)) : 0;
 }
 
 // Which reduced vowel an unstressed full vowel at P..Q becomes.

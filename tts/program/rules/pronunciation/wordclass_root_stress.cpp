@@ -26,28 +26,6 @@ constexpr int kAteFirstList = 420, kAteSecondList = 421;
 // Heteronyms whose reading follows the word's own category (noun or adjective against verb).
 constexpr const char* kCategoryRoots[] = {"insult", "convert"};
 
-bool rootInList(RuleState* s, SyncMark* p, SyncMark* q, int list)
-{
-    TypedValue a = pointerValueOf(p), b = pointerValueOf(q);
-    rtSetWindow(s, &a, &b);
-    return rtWindowInWordList(s, kInp, static_cast<std::uint32_t>(list)) == 0;
-}
-
-bool rootSpells(SyncMark* p, SyncMark* q, const char* text)
-{
-    Walk w{p, kInp, true, kWord};
-    for (const char* c = text; *c; ++c) {
-        TokenNode* t = w.step();
-        if (!t) return false;
-        const std::int32_t code = nameOf(kInp, t);
-        const char letter = code >= 1 && code <= 5 ? "aeiou"[code - 1]
-            : code >= 11 && code <= 31             ? "bcdfghjklmnpqrstvwxyz"[code - 11]
-                                                   : 0;
-        if (letter != *c) return false;
-    }
-    return samePoint(w.at, q, kInp);
-}
-
 void pattern(RuleState* s, SyncMark* p, std::int16_t m)
 {
     TypedValue pv = pointerValueOf(p), mv = shortValueOf(m);

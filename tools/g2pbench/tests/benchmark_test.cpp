@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "benchmark.h"
+#include "test_support/tool_run.h"
 
 namespace g2pbench_test {
 namespace {
@@ -151,23 +152,9 @@ TEST(Figures, EditDistanceAndNearestVariant)
     EXPECT_EQ(f.stressRight, 2u);
 }
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
-Result run(const std::string& args)
-{
-    Result r{-1, ""};
-    const std::string cmd = std::string(G2PBENCH_BIN) + " " + args + " 2>&1";
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        const int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
-}
+Result run(const std::string& args) { return tooltest::runCommand(std::string(G2PBENCH_BIN) + " " + args + " 2>&1"); }
 
 TEST(Tool, UsageAndBadArguments)
 {

@@ -12,24 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/tool_run.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
 Result run(const std::string& args, const std::string& environment = "")
 {
-    Result r{-1, ""};
-    const std::string cmd = environment + std::string(VSXSAY_BIN) + " " + args + " 2>&1";
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-        const int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    return tooltest::runCommand(environment + std::string(VSXSAY_BIN) + " " + args + " 2>&1");
 }
 
 TEST(VsxsayTool, HelpGoesToStandardOutput)

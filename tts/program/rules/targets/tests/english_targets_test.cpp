@@ -43,12 +43,7 @@ public:
     void layPhones(const std::vector<std::string>& phones, const std::vector<int>& syllableEnds,
                    const std::vector<int>& wordEnds, int k, const std::vector<int>& ms = {})
     {
-        std::vector<Piece> pieces;
-        for (std::size_t i = 0; i < phones.size(); ++i) {
-            if (i) pieces.push_back({"", 0});
-            pieces.push_back({phones[i], i < ms.size() ? ms[i] : 60});
-        }
-        lay(pieces);
+        layPhonesWithSlots(phones, ms);
         auto link = [this](std::uint32_t st, const std::vector<int>& after) {
             std::vector<int> ends;
             for (int e : after) ends.push_back(2 * e + 1);
@@ -62,22 +57,9 @@ public:
     {
         setPointer(tpv::syllable_start, begin());
         setPointer(tpv::word_start, begin());
-        setPointer(tpv::phone_start, marks[2 * k]);
-        setPointer(tpv::phone_end, marks[2 * k + 1]);
-        SyncMark* origin = backOverMarks(marks[2 * k], kPhone);
-        setPointer(tpv::time_origin, origin);
-        lv(tlv::time_origin_ms) = msSum(state, begin(), origin);
-        targets_time_window(state);
-        targets_reset(state);
+        makePhoneCurrent(k);
     }
-    // "F1 a/b F2 a/b ..." of the formants named.
-    std::string formants(int upto = 3)
-    {
-        std::string out;
-        for (int f = 1; f <= upto; ++f)
-            out += (f > 1 ? " " : "") + std::to_string(sv(formantStart(f))) + "/" + std::to_string(sv(formantEnd(f)));
-        return out;
-    }
+    using TargetBench::formants;
     void stress(int piece, int value) { setPhoneField(2 * piece, field::phone::stress, value); }
 };
 

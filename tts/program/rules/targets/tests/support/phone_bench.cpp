@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "targets_rules.h"
 #include "tts/program/phone_context.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/program_frame.h"
@@ -36,6 +37,35 @@ void TargetBench::SetUp()
     // The timing prelude's stretch factors of the voice in force (100: unchanged).
     sv(tsv::stretch_factor) = 100;
     sv(tsv::next_stretch_factor) = 100;
+}
+
+void TargetBench::layPhonesWithSlots(const std::vector<std::string>& phones, const std::vector<int>& ms)
+{
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < phones.size(); ++i) {
+        if (i) pieces.push_back({"", 0});
+        pieces.push_back({phones[i], i < ms.size() ? ms[i] : 60});
+    }
+    lay(pieces);
+}
+
+void TargetBench::makePhoneCurrent(int k)
+{
+    setPointer(tpv::phone_start, marks[2 * k]);
+    setPointer(tpv::phone_end, marks[2 * k + 1]);
+    SyncMark* origin = backOverMarks(marks[2 * k], kPhone);
+    setPointer(tpv::time_origin, origin);
+    lv(tlv::time_origin_ms) = msSum(state, begin(), origin);
+    targets_time_window(state);
+    targets_reset(state);
+}
+
+std::string TargetBench::formants(int upto)
+{
+    std::string out;
+    for (int f = 1; f <= upto; ++f)
+        out += (f > 1 ? " " : "") + std::to_string(sv(formantStart(f))) + "/" + std::to_string(sv(formantEnd(f)));
+    return out;
 }
 
 std::vector<SyncMark*> TargetBench::lay(const std::vector<Piece>& pieces)

@@ -32,6 +32,13 @@ protected:
     void linkStream(std::uint32_t st, const std::vector<int>& indexes);
     // A phone token's field.
     void setPhoneField(int piece, std::uint32_t field, std::int32_t value);
+    // Lays out phones of 60 ms each (or the given durations) with an empty transition slot between each two:
+    // phone k lies between marks[2k] and marks[2k + 1].
+    void layPhonesWithSlots(const std::vector<std::string>& phones, const std::vector<int>& ms);
+    // Makes phone k the current one: its bounds, its time origin, the target time window, its targets reset.
+    void makePhoneCurrent(int k);
+    // "F1 a/b F2 a/b ...": the start and end targets of the formants named.
+    std::string formants(int upto = 3);
 
     // The voice token in force (voice_setting and voice_long_setting): vocal tract, head size, gain,
     // breathiness, sample rate.

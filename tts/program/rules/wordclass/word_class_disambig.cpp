@@ -290,13 +290,7 @@ int wordclass_disambig_rule(RuleState* state, RulePtr wordStart, RulePtr)
 int wordclass_disambig(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 {
     return runRule(state, [=](RuleState* s) {
-        static constexpr std::uint8_t kSet[1] = {kIntonPhr};
-        rtSetStreamSet(s, 1, kSet);
-        rtAssignValue(s, pvar(s, cpv::cur_word_start), wordStart);
-        rtAssignValue(s, pvar(s, cpv::cur_word_end), wordEnd);
-        TypedValue one{kTypeShort, 0, {}};
-        one.half = 1;
-        intonation_window_rule(s, &one, &one);
+        enterCurrentWord(s, wordStart, wordEnd);
         Neighbours n = current(s);
         if (n.i < 0) return int{kRuleSuccess};
         TokenNode* w = n.w(n.i);

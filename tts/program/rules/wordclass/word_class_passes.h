@@ -19,6 +19,9 @@ void numberSet(RuleState* s, SyncMark* a);
 bool letterCaseUpper(RuleState* s, SyncMark* a);
 // The codes of inp names (one character each, blank for ' ') of `text`, looked up in word list `list`.
 bool textInWordList(const std::string& text, int list);
+// Makes wordStart .. wordEnd the current word of the English word rules and opens the window of its
+// intonation phrase (the stream set holds that stream).
+void enterCurrentWord(RuleState* s, RulePtr wordStart, RulePtr wordEnd);
 
 }  // namespace tts::program::wordclass
 

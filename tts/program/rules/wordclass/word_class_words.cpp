@@ -381,16 +381,25 @@ bool firstMorphIs(const Letters& l, const char* literal, bool group)
 
 }  // namespace
 
+namespace tts::program::wordclass {
+
+void enterCurrentWord(RuleState* s, RulePtr wordStart, RulePtr wordEnd)
+{
+    static constexpr std::uint8_t kSet[1] = {kIntonPhr};
+    rtSetStreamSet(s, 1, kSet);
+    rtAssignValue(s, pvar(s, cpv::cur_word_start), wordStart);
+    rtAssignValue(s, pvar(s, cpv::cur_word_end), wordEnd);
+    TypedValue one{kTypeShort, 0, {}};
+    one.half = 1;
+    intonation_window_rule(s, &one, &one);
+}
+
+}  // namespace tts::program::wordclass
+
 int wordclass_english_driver(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 {
     return runRule(state, [=](RuleState* s) {
-        static constexpr std::uint8_t kSet[1] = {kIntonPhr};
-        rtSetStreamSet(s, 1, kSet);
-        rtAssignValue(s, pvar(s, cpv::cur_word_start), wordStart);
-        rtAssignValue(s, pvar(s, cpv::cur_word_end), wordEnd);
-        TypedValue one{kTypeShort, 0, {}};
-        one.half = 1;
-        intonation_window_rule(s, &one, &one);
+        enterCurrentWord(s, wordStart, wordEnd);
         const Letters l = lettersBetween(s, text::markOf(wordStart), text::markOf(wordEnd));
         for (const Entry& e : kEntries) {
             if (!firstMorphIs(l, e.literal, e.rule == group)) continue;

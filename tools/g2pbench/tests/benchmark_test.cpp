@@ -207,6 +207,28 @@ TEST(Pronouncer, PossessivesAndContractedIs)
     }
 }
 
+// Function words read alone take their strong forms through the whole program, not the weak ones the
+// function-word table gives them for use inside a phrase.
+TEST(Pronouncer, FunctionWordsReadAloneAreStrong)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {{"at", "@ t"}, {"an", "@ n"}, {"and", "@ n d"},    {"as", "@ z"}, {"for", "f a r"},
+                 {"of", "A v"}, {"to", "t u"}, {"from", "f r A m"}, {"the", "D x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(names, c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

@@ -135,3 +135,20 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
         return putMorph(s, a, host, morph::root, morph::pa::dict);
     });
 }
+
+// The stress the phrase rules left a table-2 word with decides its form: a word still weak (stress level
+// below 0) inside its phrase keeps the weak reading ("at home"); one stressed, or last in its phrase ("at" read
+// alone, "who is it for"), is rewritten with its strong reading.
+void tts::program::lex::strongFunctionWord(RuleState* s, SyncMark* S, SyncMark* E)
+{
+    TokenNode* w = pron::nextToken(S, kWord);
+    if (!w) return;
+    const bool phraseEnd = pron::boundaryAt(pron::after(w), kWord, kIntonPhr) || markPasses(pron::after(w), kIntonPhr);
+    if (pron::fieldOf(kWord, w, field::word::stress_level) < 0 && !phraseEnd) return;
+    const int k = lookupTable(s, 2, S, E);
+    int count = 0;
+    const FunctionWord* table = functionWords(&count);
+    if (k < 1 || k > count || table[k - 1].strong.length == 0) return;
+    const Reading& r = table[k - 1].strong;
+    writePhones(s, S, E, r.phones, r.length);
+}

@@ -252,8 +252,12 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
         TypedValue* b = pref(s, lpv::morph_end);
         TokenNode* first = morphAfter(S);
         const std::int32_t firstAssigned = morphField(first, morph::field::phonesAssigned);
-        // 1: a word finished in the word-class pass.
-        if (first && firstAssigned == morph::pa::dict) return int{kRuleSuccess};
+        // 1: a word finished in the word-class pass. A function word read in its weak form takes its strong
+        // form when it ended up stressed or ends its intonation phrase.
+        if (first && firstAssigned == morph::pa::dict) {
+            strongFunctionWord(s, S, E);
+            return int{kRuleSuccess};
+        }
         // 2: morph_end before the trailing suffixes.
         for (TokenNode* t = morphBefore(b->value.pointer); isName(t, morph::suf); t = morphBefore(pron::before(t)))
             b->value.pointer = pron::before(t);

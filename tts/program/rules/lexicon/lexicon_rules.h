@@ -216,8 +216,11 @@ struct FunctionWord {
     std::int16_t stressLevel;
     Reading reading;
     FunctionWordTest test;
+    Reading strong;  // the stressed form when the reading is the weak one; length 0 otherwise
 };
 const FunctionWord* functionWords(int* count);
+// Rewrites a finished table-2 word [S, E] with its strong reading when it is stressed or ends its phrase.
+void strongFunctionWord(RuleState* s, SyncMark* S, SyncMark* E);
 // Alternative 82 of table 15: reading A, or B before a suffix of the letters that call for it.
 void suffixContextReadings(Reading* a, Reading* b);
 constexpr int kSuffixContextAlternative = 82;

@@ -1757,18 +1757,23 @@ constexpr ContextEntry kTable5[] = {
      0},  // voluntary
 };
 constexpr std::uint8_t kP2_1[] = {14};
+constexpr std::uint8_t kS2_1[] = {3};
 constexpr std::uint8_t kP2_2[] = {14, 22, 16, 20};
 constexpr std::uint8_t kP2_3[] = {6, 25, 20, 13};
 constexpr std::uint8_t kP2_4[] = {8, 39};
 constexpr std::uint8_t kP2_5[] = {6, 36};
 constexpr std::uint8_t kP2_6[] = {14, 36, 12, 38};
 constexpr std::uint8_t kP2_7[] = {14, 37};
+constexpr std::uint8_t kS2_7[] = {6, 37};
 constexpr std::uint8_t kP2_8[] = {14, 37, 23};
+constexpr std::uint8_t kS2_8[] = {6, 37, 23};
 constexpr std::uint8_t kP2_9[] = {4, 37, 1};
 constexpr std::uint8_t kP2_10[] = {44, 19};
 constexpr std::uint8_t kP2_11[] = {44, 19, 37, 20};
 constexpr std::uint8_t kP2_12[] = {14, 31};
+constexpr std::uint8_t kS2_12[] = {6, 31};
 constexpr std::uint8_t kP2_13[] = {14, 20};
+constexpr std::uint8_t kS2_13[] = {6, 20};
 constexpr std::uint8_t kP2_14[] = {22, 1};
 constexpr std::uint8_t kP2_15[] = {22, 2, 21, 8, 31};
 constexpr std::uint8_t kP2_16[] = {22, 2, 37};
@@ -1791,7 +1796,9 @@ constexpr std::uint8_t kP2_32[] = {23, 9, 37, 20};
 constexpr std::uint8_t kP2_33[] = {1, 34};
 constexpr std::uint8_t kP2_34[] = {4, 29, 13, 1};
 constexpr std::uint8_t kP2_35[] = {25, 13};
+constexpr std::uint8_t kS2_35[] = {25, 8, 19};
 constexpr std::uint8_t kP2_36[] = {25, 19, 14, 36};
+constexpr std::uint8_t kS2_36[] = {25, 19, 12, 36};
 constexpr std::uint8_t kP2_37[] = {33, 6, 23};
 constexpr std::uint8_t kP2_38[] = {33, 6, 23, 14, 37, 20};
 constexpr std::uint8_t kP2_39[] = {33, 6, 31};
@@ -1827,6 +1834,7 @@ constexpr std::uint8_t kP2_68[] = {37, 9};
 constexpr std::uint8_t kP2_69[] = {37, 8, 19};
 constexpr std::uint8_t kP2_70[] = {37, 44, 20};
 constexpr std::uint8_t kP2_71[] = {14, 29};
+constexpr std::uint8_t kS2_71[] = {12, 29};
 constexpr std::uint8_t kP2_72[] = {44, 37};
 constexpr std::uint8_t kP2_73[] = {44, 37, 20, 11};
 constexpr std::uint8_t kP2_74[] = {8, 19};
@@ -1854,6 +1862,7 @@ constexpr std::uint8_t kP2_95[] = {30, 2, 41};
 constexpr std::uint8_t kP2_96[] = {30, 9, 31};
 constexpr std::uint8_t kP2_97[] = {42, 19, 11};
 constexpr std::uint8_t kP2_98[] = {20, 14};
+constexpr std::uint8_t kS2_98[] = {20, 11};
 constexpr std::uint8_t kP2_99[] = {12, 37, 23, 13};
 constexpr std::uint8_t kP2_100[] = {14, 40, 44, 37};
 constexpr std::uint8_t kP2_101[] = {12, 41};
@@ -1885,134 +1894,134 @@ constexpr std::uint8_t kP2_126[] = {26, 8, 19};
 constexpr std::uint8_t kP2_127[] = {26, 10, 19, 31};
 constexpr std::uint8_t kP2_128[] = {26, 13, 41, 4, 39, 25};
 constexpr FunctionWord kTable2[] = {
-    {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none},  // a
-    {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none},  // about
-    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none},  // after
-    {"quant", "quantif", "-", "pl", -1, {kP2_4, 2, 0}, FunctionWordTest::none},  // all
-    {"aux", "be", "-", "sg", -1, {kP2_5, 2, 0}, FunctionWordTest::none},  // am
-    {"prep", "-", "-", "-", -1, {kP2_6, 4, 0}, FunctionWordTest::none},  // among
-    {"det", "indef", "-", "sg", -2, {kP2_7, 2, 0}, FunctionWordTest::none},  // an
-    {"conj", "coord", "-", "-", -2, {kP2_8, 3, 0}, FunctionWordTest::none},  // and
-    {"quant", "quantif", "-", "-", -1, {kP2_9, 3, 0}, FunctionWordTest::none},  // any
-    {"aux", "be", "-", "pl", -1, {kP2_10, 2, 0}, FunctionWordTest::none},  // are
-    {"aux", "be", "negat", "pl", -1, {kP2_11, 4, 0}, FunctionWordTest::none},  // aren't
-    {"adv", "as", "-", "-", -1, {kP2_12, 2, 0}, FunctionWordTest::none},  // as
-    {"prep", "-", "-", "-", -1, {kP2_13, 2, 0}, FunctionWordTest::none},  // at
-    {"aux", "be", "-", "-", -1, {kP2_14, 2, 0}, FunctionWordTest::none},  // be
-    {"conj", "subord", "-", "-", -1, {kP2_15, 5, 0}, FunctionWordTest::none},  // because
-    {"aux", "be", "-", "-", -1, {kP2_16, 3, 0}, FunctionWordTest::none},  // been
-    {"prep", "-", "-", "-", -1, {kP2_17, 5, 0}, FunctionWordTest::none},  // before
-    {"aux", "be", "-", "-", -1, {kP2_18, 4, 0}, FunctionWordTest::none},  // being
-    {"prep", "-", "-", "-", -1, {kP2_19, 6, 0}, FunctionWordTest::none},  // between
-    {"conj", "coord", "-", "-", -1, {kP2_20, 3, 0}, FunctionWordTest::none},  // but
-    {"prep", "-", "-", "-", -1, {kP2_21, 2, 0}, FunctionWordTest::none},  // by
-    {"aux", "modal", "-", "sg", -1, {kP2_22, 3, 0}, FunctionWordTest::none},  // can
-    {"aux", "modal", "negat", "-", -1, {kP2_23, 4, 0}, FunctionWordTest::none},  // can't
-    {"aux", "modal", "-", "-", -1, {kP2_24, 3, 0}, FunctionWordTest::none},  // could
-    {"aux", "modal", "negat", "-", -1, {kP2_25, 6, 0}, FunctionWordTest::none},  // couldn't
-    {"prep", "foreign", "-", "-", -1, {kP2_26, 2, 0}, FunctionWordTest::name_particle},  // de
-    {"aux", "does", "-", "-", -1, {kP2_27, 3, 0}, FunctionWordTest::none},  // did
-    {"aux", "does", "negat", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none},  // didn't
-    {"aux", "does", "-", "pl", -1, {kP2_29, 2, 0}, FunctionWordTest::none},  // do
-    {"aux", "does", "-", "sg", -1, {kP2_30, 3, 0}, FunctionWordTest::none},  // does
-    {"aux", "does", "negat", "sg", -1, {kP2_31, 6, 0}, FunctionWordTest::none},  // doesn't
-    {"aux", "does", "negat", "pl", -1, {kP2_32, 4, 0}, FunctionWordTest::none},  // don't
-    {"quant", "quantif", "-", "sg", -1, {kP2_33, 2, 0}, FunctionWordTest::none},  // each
-    {"quant", "quantif", "-", "sg", -1, {kP2_34, 4, 0}, FunctionWordTest::none},  // every
-    {"prep", "-", "-", "-", -1, {kP2_35, 2, 0}, FunctionWordTest::none},  // for
-    {"prep", "-", "-", "-", -1, {kP2_36, 4, 0}, FunctionWordTest::none},  // from
-    {"aux", "hav", "-", "-", -1, {kP2_37, 3, 0}, FunctionWordTest::none},  // had
-    {"aux", "hav", "negat", "-", -1, {kP2_38, 6, 0}, FunctionWordTest::none},  // hadn't
-    {"aux", "hav", "-", "sg", -1, {kP2_39, 3, 0}, FunctionWordTest::none},  // has
-    {"aux", "hav", "negat", "sg", -1, {kP2_40, 6, 0}, FunctionWordTest::none},  // hasn't
-    {"aux", "hav", "-", "pl", -1, {kP2_41, 3, 0}, FunctionWordTest::none},  // have
-    {"aux", "hav", "negat", "pl", -1, {kP2_42, 6, 0}, FunctionWordTest::none},  // haven't
-    {"pro", "subj", "-", "sg", -1, {kP2_43, 2, 0}, FunctionWordTest::none},  // he
-    {"pro", "obj_poss", "-", "sg", -1, {kP2_44, 2, 0}, FunctionWordTest::none},  // her
-    {"pro", "nomposs", "-", "sg", -1, {kP2_45, 3, 0}, FunctionWordTest::none},  // hers
-    {"pro", "refl", "-", "sg", -1, {kP2_46, 6, 0}, FunctionWordTest::none},  // herself
-    {"pro", "obj", "-", "sg", -1, {kP2_47, 3, 0}, FunctionWordTest::none},  // him
-    {"pro", "refl", "-", "sg", -1, {kP2_48, 7, 0}, FunctionWordTest::none},  // himself
-    {"pro", "poss", "-", "sg", -1, {kP2_49, 3, 0}, FunctionWordTest::none},  // his
-    {"wh", "-", "-", "-", -1, {kP2_50, 2, 0}, FunctionWordTest::none},  // how
-    {"pro", "subj", "-", "sg", -1, {kP2_51, 1, 0}, FunctionWordTest::not_after_name},  // i
-    {"conj", "subord", "-", "-", -1, {kP2_52, 2, 0}, FunctionWordTest::none},  // if
-    {"prep", "-", "-", "-", -1, {kP2_53, 2, 0}, FunctionWordTest::none},  // in
-    {"prep", "-", "-", "-", -1, {kP2_54, 4, 0}, FunctionWordTest::none},  // into
-    {"aux", "be", "-", "sg", -1, {kP2_55, 2, 0}, FunctionWordTest::none},  // is
-    {"aux", "be", "negat", "sg", -1, {kP2_56, 5, 0}, FunctionWordTest::none},  // isn't
-    {"pro", "subj_obj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::not_capitals},  // it
-    {"pro", "poss", "-", "sg", -1, {kP2_58, 3, 0}, FunctionWordTest::none},  // its
-    {"pro", "refl", "-", "sg", -1, {kP2_59, 6, 0}, FunctionWordTest::none},  // itself
-    {"aux", "modal", "-", "-", -1, {kP2_60, 2, 0}, FunctionWordTest::none},  // may
-    {"pro", "obj", "-", "sg", -1, {kP2_61, 2, 0}, FunctionWordTest::none},  // me
-    {"aux", "modal", "-", "-", -1, {kP2_62, 3, 0}, FunctionWordTest::none},  // might
-    {"pro", "nomposs", "-", "sg", -1, {kP2_63, 3, 0}, FunctionWordTest::none},  // mine
-    {"aux", "modal", "-", "sg", -1, {kP2_64, 4, 0}, FunctionWordTest::none},  // must
-    {"aux", "modal", "negat", "-", -1, {kP2_65, 6, 0}, FunctionWordTest::none},  // mustn't
-    {"pro", "poss", "-", "sg", -1, {kP2_66, 2, 0}, FunctionWordTest::none},  // my
-    {"pro", "refl", "-", "sg", -1, {kP2_67, 6, 0}, FunctionWordTest::none},  // myself
-    {"det", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none},  // no
-    {"conj", "coord", "-", "-", -1, {kP2_69, 3, 0}, FunctionWordTest::none},  // nor
-    {"not", "-", "-", "-", -1, {kP2_70, 3, 0}, FunctionWordTest::none},  // not
-    {"prep", "of", "-", "-", -2, {kP2_71, 2, 0}, FunctionWordTest::none},  // of
-    {"prep", "-", "-", "-", -1, {kP2_72, 2, 0}, FunctionWordTest::none},  // on
-    {"prep", "-", "-", "-", -1, {kP2_73, 4, 0}, FunctionWordTest::none},  // onto
-    {"conj", "coord", "-", "-", -1, {kP2_74, 2, 0}, FunctionWordTest::none},  // or
-    {"pro", "poss", "-", "pl", -1, {kP2_75, 2, 0}, FunctionWordTest::none},  // our
-    {"pro", "nomposs", "-", "pl", -1, {kP2_76, 3, 0}, FunctionWordTest::none},  // ours
-    {"pro", "refl", "-", "pl", -1, {kP2_77, 7, 0}, FunctionWordTest::none},  // ourselves
-    {"prep", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none},  // over
-    {"aux", "modal", "-", "-", -1, {kP2_79, 3, 0}, FunctionWordTest::none},  // shall
-    {"pro", "subj", "-", "sg", -1, {kP2_80, 2, 0}, FunctionWordTest::none},  // she
-    {"aux", "modal", "-", "-", -1, {kP2_81, 3, 0}, FunctionWordTest::none},  // should
-    {"aux", "modal", "negat", "-", -1, {kP2_82, 6, 0}, FunctionWordTest::none},  // shouldn't
-    {"adv", "so", "-", "-", -1, {kP2_83, 2, 0}, FunctionWordTest::none},  // so
-    {"quant", "quantif", "-", "-", -1, {kP2_84, 3, 0}, FunctionWordTest::none},  // some
-    {"conj", "than", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none},  // than
-    {"dem", "that", "-", "sg", -1, {kP2_86, 3, 0}, FunctionWordTest::none},  // that
-    {"det", "def", "-", "-", -2, {kP2_87, 2, 0}, FunctionWordTest::none},  // the
-    {"pro", "poss", "-", "pl", -1, {kP2_88, 3, 0}, FunctionWordTest::none},  // their
-    {"pro", "nomposs", "-", "pl", -1, {kP2_89, 4, 0}, FunctionWordTest::none},  // theirs
-    {"pro", "obj", "-", "pl", -1, {kP2_90, 3, 0}, FunctionWordTest::none},  // them
-    {"pro", "refl", "-", "pl", -1, {kP2_91, 8, 0}, FunctionWordTest::none},  // themselves
-    {"there", "-", "-", "-", -1, {kP2_92, 3, 0}, FunctionWordTest::none},  // there
-    {"dem", "-", "-", "pl", -1, {kP2_93, 3, 0}, FunctionWordTest::none},  // these
-    {"pro", "subj", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none},  // they
-    {"dem", "-", "-", "sg", -1, {kP2_95, 3, 0}, FunctionWordTest::none},  // this
-    {"dem", "-", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none},  // those
-    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none},  // through
-    {"prep", "inf", "-", "-", -2, {kP2_98, 2, 0}, FunctionWordTest::none},  // to
-    {"prep", "-", "-", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none},  // under
-    {"prep", "-", "-", "-", -1, {kP2_100, 4, 0}, FunctionWordTest::none},  // upon
-    {"pro", "obj", "-", "pl", -1, {kP2_101, 2, 0}, FunctionWordTest::not_capitals},  // us
-    {"prep", "foreign", "-", "-", -1, {kP2_102, 3, 0}, FunctionWordTest::name_particle},  // van
-    {"adv", "very", "-", "-", -1, {kP2_103, 4, 0}, FunctionWordTest::none},  // very
-    {"prep", "foreign", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::name_particle},  // von
-    {"aux", "be", "-", "sg", -1, {kP2_105, 3, 0}, FunctionWordTest::none},  // was
-    {"aux", "be", "negat", "sg", -1, {kP2_106, 6, 0}, FunctionWordTest::none},  // wasn't
-    {"pro", "subj", "-", "pl", -1, {kP2_107, 2, 0}, FunctionWordTest::none},  // we
-    {"aux", "be", "-", "pl", -1, {kP2_108, 2, 0}, FunctionWordTest::none},  // were
-    {"aux", "be", "negat", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none},  // weren't
-    {"wh", "-", "-", "-", -1, {kP2_110, 3, 0}, FunctionWordTest::none},  // what
-    {"wh", "-", "-", "-", -1, {kP2_111, 3, 0}, FunctionWordTest::none},  // when
-    {"wh", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none},  // where
-    {"wh", "-", "-", "-", -1, {kP2_113, 3, 0}, FunctionWordTest::none},  // which
-    {"wh", "-", "-", "-", -1, {kP2_114, 2, 0}, FunctionWordTest::none},  // who
-    {"wh", "-", "-", "-", -1, {kP2_115, 3, 0}, FunctionWordTest::none},  // whom
-    {"wh", "-", "-", "-", -1, {kP2_116, 3, 0}, FunctionWordTest::none},  // whose
-    {"wh", "-", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none},  // why
-    {"aux", "modal", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none},  // will
-    {"prep", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none},  // with
-    {"prep", "-", "-", "-", -1, {kP2_120, 5, 0}, FunctionWordTest::none},  // within
-    {"prep", "-", "-", "-", -1, {kP2_121, 5, 0}, FunctionWordTest::none},  // without
-    {"aux", "modal", "negat", "-", -1, {kP2_122, 4, 0}, FunctionWordTest::none},  // won't
-    {"aux", "modal", "-", "-", -1, {kP2_123, 3, 0}, FunctionWordTest::none},  // would
-    {"aux", "modal", "negat", "-", -1, {kP2_124, 6, 0}, FunctionWordTest::none},  // wouldn't
-    {"pro", "subj_obj", "-", "ambig", -1, {kP2_125, 2, 0}, FunctionWordTest::none},  // you
-    {"pro", "poss", "-", "ambig", -1, {kP2_126, 3, 0}, FunctionWordTest::none},  // your
-    {"pro", "nomposs", "-", "ambig", -1, {kP2_127, 4, 0}, FunctionWordTest::none},  // yours
-    {"pro", "refl", "-", "sg", -1, {kP2_128, 6, 0}, FunctionWordTest::none},  // yourself
+    {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none, {kS2_1, 1, 0}},  // a
+    {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // about
+    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // after
+    {"quant", "quantif", "-", "pl", -1, {kP2_4, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // all
+    {"aux", "be", "-", "sg", -1, {kP2_5, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // am
+    {"prep", "-", "-", "-", -1, {kP2_6, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // among
+    {"det", "indef", "-", "sg", -2, {kP2_7, 2, 0}, FunctionWordTest::none, {kS2_7, 2, 0}},  // an
+    {"conj", "coord", "-", "-", -2, {kP2_8, 3, 0}, FunctionWordTest::none, {kS2_8, 3, 0}},  // and
+    {"quant", "quantif", "-", "-", -1, {kP2_9, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // any
+    {"aux", "be", "-", "pl", -1, {kP2_10, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // are
+    {"aux", "be", "negat", "pl", -1, {kP2_11, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // aren't
+    {"adv", "as", "-", "-", -1, {kP2_12, 2, 0}, FunctionWordTest::none, {kS2_12, 2, 0}},  // as
+    {"prep", "-", "-", "-", -1, {kP2_13, 2, 0}, FunctionWordTest::none, {kS2_13, 2, 0}},  // at
+    {"aux", "be", "-", "-", -1, {kP2_14, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // be
+    {"conj", "subord", "-", "-", -1, {kP2_15, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // because
+    {"aux", "be", "-", "-", -1, {kP2_16, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // been
+    {"prep", "-", "-", "-", -1, {kP2_17, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // before
+    {"aux", "be", "-", "-", -1, {kP2_18, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // being
+    {"prep", "-", "-", "-", -1, {kP2_19, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // between
+    {"conj", "coord", "-", "-", -1, {kP2_20, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // but
+    {"prep", "-", "-", "-", -1, {kP2_21, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // by
+    {"aux", "modal", "-", "sg", -1, {kP2_22, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // can
+    {"aux", "modal", "negat", "-", -1, {kP2_23, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // can't
+    {"aux", "modal", "-", "-", -1, {kP2_24, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // could
+    {"aux", "modal", "negat", "-", -1, {kP2_25, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // couldn't
+    {"prep", "foreign", "-", "-", -1, {kP2_26, 2, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}},  // de
+    {"aux", "does", "-", "-", -1, {kP2_27, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // did
+    {"aux", "does", "negat", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // didn't
+    {"aux", "does", "-", "pl", -1, {kP2_29, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // do
+    {"aux", "does", "-", "sg", -1, {kP2_30, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // does
+    {"aux", "does", "negat", "sg", -1, {kP2_31, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // doesn't
+    {"aux", "does", "negat", "pl", -1, {kP2_32, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // don't
+    {"quant", "quantif", "-", "sg", -1, {kP2_33, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // each
+    {"quant", "quantif", "-", "sg", -1, {kP2_34, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // every
+    {"prep", "-", "-", "-", -1, {kP2_35, 2, 0}, FunctionWordTest::none, {kS2_35, 3, 0}},  // for
+    {"prep", "-", "-", "-", -1, {kP2_36, 4, 0}, FunctionWordTest::none, {kS2_36, 4, 0}},  // from
+    {"aux", "hav", "-", "-", -1, {kP2_37, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // had
+    {"aux", "hav", "negat", "-", -1, {kP2_38, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // hadn't
+    {"aux", "hav", "-", "sg", -1, {kP2_39, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // has
+    {"aux", "hav", "negat", "sg", -1, {kP2_40, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // hasn't
+    {"aux", "hav", "-", "pl", -1, {kP2_41, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // have
+    {"aux", "hav", "negat", "pl", -1, {kP2_42, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // haven't
+    {"pro", "subj", "-", "sg", -1, {kP2_43, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // he
+    {"pro", "obj_poss", "-", "sg", -1, {kP2_44, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // her
+    {"pro", "nomposs", "-", "sg", -1, {kP2_45, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // hers
+    {"pro", "refl", "-", "sg", -1, {kP2_46, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // herself
+    {"pro", "obj", "-", "sg", -1, {kP2_47, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // him
+    {"pro", "refl", "-", "sg", -1, {kP2_48, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // himself
+    {"pro", "poss", "-", "sg", -1, {kP2_49, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // his
+    {"wh", "-", "-", "-", -1, {kP2_50, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // how
+    {"pro", "subj", "-", "sg", -1, {kP2_51, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}},  // i
+    {"conj", "subord", "-", "-", -1, {kP2_52, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // if
+    {"prep", "-", "-", "-", -1, {kP2_53, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // in
+    {"prep", "-", "-", "-", -1, {kP2_54, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // into
+    {"aux", "be", "-", "sg", -1, {kP2_55, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // is
+    {"aux", "be", "negat", "sg", -1, {kP2_56, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // isn't
+    {"pro", "subj_obj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}},  // it
+    {"pro", "poss", "-", "sg", -1, {kP2_58, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // its
+    {"pro", "refl", "-", "sg", -1, {kP2_59, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // itself
+    {"aux", "modal", "-", "-", -1, {kP2_60, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // may
+    {"pro", "obj", "-", "sg", -1, {kP2_61, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // me
+    {"aux", "modal", "-", "-", -1, {kP2_62, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // might
+    {"pro", "nomposs", "-", "sg", -1, {kP2_63, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // mine
+    {"aux", "modal", "-", "sg", -1, {kP2_64, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // must
+    {"aux", "modal", "negat", "-", -1, {kP2_65, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // mustn't
+    {"pro", "poss", "-", "sg", -1, {kP2_66, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // my
+    {"pro", "refl", "-", "sg", -1, {kP2_67, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // myself
+    {"det", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // no
+    {"conj", "coord", "-", "-", -1, {kP2_69, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // nor
+    {"not", "-", "-", "-", -1, {kP2_70, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // not
+    {"prep", "of", "-", "-", -2, {kP2_71, 2, 0}, FunctionWordTest::none, {kS2_71, 2, 0}},  // of
+    {"prep", "-", "-", "-", -1, {kP2_72, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // on
+    {"prep", "-", "-", "-", -1, {kP2_73, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // onto
+    {"conj", "coord", "-", "-", -1, {kP2_74, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // or
+    {"pro", "poss", "-", "pl", -1, {kP2_75, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // our
+    {"pro", "nomposs", "-", "pl", -1, {kP2_76, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // ours
+    {"pro", "refl", "-", "pl", -1, {kP2_77, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // ourselves
+    {"prep", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // over
+    {"aux", "modal", "-", "-", -1, {kP2_79, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // shall
+    {"pro", "subj", "-", "sg", -1, {kP2_80, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // she
+    {"aux", "modal", "-", "-", -1, {kP2_81, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // should
+    {"aux", "modal", "negat", "-", -1, {kP2_82, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // shouldn't
+    {"adv", "so", "-", "-", -1, {kP2_83, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // so
+    {"quant", "quantif", "-", "-", -1, {kP2_84, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // some
+    {"conj", "than", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // than
+    {"dem", "that", "-", "sg", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // that
+    {"det", "def", "-", "-", -2, {kP2_87, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // the
+    {"pro", "poss", "-", "pl", -1, {kP2_88, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // their
+    {"pro", "nomposs", "-", "pl", -1, {kP2_89, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // theirs
+    {"pro", "obj", "-", "pl", -1, {kP2_90, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // them
+    {"pro", "refl", "-", "pl", -1, {kP2_91, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // themselves
+    {"there", "-", "-", "-", -1, {kP2_92, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // there
+    {"dem", "-", "-", "pl", -1, {kP2_93, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // these
+    {"pro", "subj", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // they
+    {"dem", "-", "-", "sg", -1, {kP2_95, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // this
+    {"dem", "-", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // those
+    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // through
+    {"prep", "inf", "-", "-", -2, {kP2_98, 2, 0}, FunctionWordTest::none, {kS2_98, 2, 0}},  // to
+    {"prep", "-", "-", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // under
+    {"prep", "-", "-", "-", -1, {kP2_100, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // upon
+    {"pro", "obj", "-", "pl", -1, {kP2_101, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}},  // us
+    {"prep", "foreign", "-", "-", -1, {kP2_102, 3, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}},  // van
+    {"adv", "very", "-", "-", -1, {kP2_103, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // very
+    {"prep", "foreign", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}},  // von
+    {"aux", "be", "-", "sg", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // was
+    {"aux", "be", "negat", "sg", -1, {kP2_106, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // wasn't
+    {"pro", "subj", "-", "pl", -1, {kP2_107, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // we
+    {"aux", "be", "-", "pl", -1, {kP2_108, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // were
+    {"aux", "be", "negat", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // weren't
+    {"wh", "-", "-", "-", -1, {kP2_110, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // what
+    {"wh", "-", "-", "-", -1, {kP2_111, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // when
+    {"wh", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // where
+    {"wh", "-", "-", "-", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // which
+    {"wh", "-", "-", "-", -1, {kP2_114, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // who
+    {"wh", "-", "-", "-", -1, {kP2_115, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // whom
+    {"wh", "-", "-", "-", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // whose
+    {"wh", "-", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // why
+    {"aux", "modal", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // will
+    {"prep", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // with
+    {"prep", "-", "-", "-", -1, {kP2_120, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // within
+    {"prep", "-", "-", "-", -1, {kP2_121, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // without
+    {"aux", "modal", "negat", "-", -1, {kP2_122, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // won't
+    {"aux", "modal", "-", "-", -1, {kP2_123, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // would
+    {"aux", "modal", "negat", "-", -1, {kP2_124, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // wouldn't
+    {"pro", "subj_obj", "-", "ambig", -1, {kP2_125, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // you
+    {"pro", "poss", "-", "ambig", -1, {kP2_126, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // your
+    {"pro", "nomposs", "-", "ambig", -1, {kP2_127, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // yours
+    {"pro", "refl", "-", "sg", -1, {kP2_128, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // yourself
 };
 
 constexpr PlainTable kPlainTables[] = {

@@ -296,6 +296,11 @@ FUNCTION_WORDS = [
 #   name_particle  the word is lower-case and the next word begins with an upper-case letter
 #   not_capitals   not written in capitals among words that are not ("US", "IT": abbreviations)
 #   not_after_name not right after a capitalised word that does not begin the phrase ("Henry I")
+# Strong forms of the function words whose table reading is their weak form: the reading a word takes when it
+# ends up stressed, or ends its intonation phrase ("at" read alone, "who is it for"). General American, as the
+# pronouncing dictionary's stressed variants give them.
+STRONG_FORMS = {"a": "ey", "an": "ae n", "and": "ae n d", "as": "ae z", "at": "ae t", "for": "f ao r",
+                "from": "f r ah m", "of": "ah v", "to": "t uw"}
 TABLE2_TESTS = {"von": "name_particle", "van": "name_particle", "de": "name_particle", "us": "not_capitals",
                 "it": "not_capitals", "i": "not_after_name"}
 
@@ -494,8 +499,12 @@ def main():
         test = TABLE2_TESTS.get(w, "none")
         if test != "none":
             rows[-1] = (w, i, rows[-1][2] + " (%s)" % test)
-        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}, FunctionWordTest::%s},  // %s' %
-                    (cat, sub, con, num, level, i, len(codes), test, w))
+        strong = [PHONES[p] for p in STRONG_FORMS[w].split()] if w in STRONG_FORMS else []
+        if strong:
+            cpp.append("constexpr std::uint8_t kS2_%d[] = %s;" % (i, cpp_phones(strong)))
+        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}, FunctionWordTest::%s, {%s, %d, 0}},  // %s' %
+                    (cat, sub, con, num, level, i, len(codes), test,
+                     "kS2_%d" % i if strong else "nullptr", len(strong), w))
     write_table(2, "function_words", "function words and their contracted forms, with their word class "
                 "(lexicon_table_2)", rows)
     cpp.append("constexpr FunctionWord kTable2[] = {\n%s\n};" % "\n".join(alts))

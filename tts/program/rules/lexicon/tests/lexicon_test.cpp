@@ -630,9 +630,70 @@ TEST_F(Lexicon, FunctionWordsGetTheirWordFieldsPhonesAndStress)
         EXPECT_EQ(pron::fieldOf(kWord, word, field::word::stress_level), c.level);
         EXPECT_EQ(phones(), c.phones);
         EXPECT_EQ(morphs(w), c.morphs);
-        // The pronunciation pass leaves a finished word alone.
+        // The pronunciation pass leaves a finished word alone, but for a weak form read alone (see below).
         pronunciationPass(w);
-        EXPECT_EQ(phones(), c.phones);
+        const std::string spelled = c.word;
+        EXPECT_EQ(phones(), spelled == "a" ? "e" : spelled == "of" ? "A v" : c.phones);
+    }
+}
+
+// The weak forms of function words are kept where the word stays weak inside its phrase ("at home"); read
+// alone, last in the phrase ("who is it for") or stressed by the phrase rules, the word takes its strong form.
+// A word without a weak form ("the" is kept weak, "her" has none) is left as the table gives it.
+TEST_F(Lexicon, FunctionWordsTakeTheirStrongFormWhenStressedOrLast)
+{
+    struct Case {
+        const char* text;
+        int stressed;  // a word the phrase rules stressed (stress level 1), or -1
+        const char* phones;  // after the pronunciation phase, "|" between the words
+    };
+    // The cross-word rules act here as well: weak words lose an h onset, a t between vowels is a flap, the d
+    // of "and" drops before a consonant. A word read alone gets a stress level of 0 or more from the phrase
+    // rules; "for" keeps its table level -1 and takes the strong form as the phrase's last word.
+    const Case cases[] = {
+        {"a", 0, "e"},
+        {"an", 0, "@ n"},
+        {"and", 0, "@ n d"},
+        {"as", 0, "@ z"},
+        {"at", 0, "@ t"},
+        {"for", -1, "f a r"},
+        {"from", 0, "f r A m"},
+        {"of", 0, "A v"},
+        {"to", 0, "t u"},
+        {"at home", -1, "x t|o m"},
+        {"go to bed", -1, "g o|F x|b E d"},
+        {"salt and water", -1, "s a l t|x n|w a F R"},
+        {"a lot of time", -1, "x|l a F|x v|t Y y m"},
+        {"who is it for", -1, "u|I z|I t|f a r"},
+        {"go to bed", 1, "g o|t u|b E d"},
+        {"from here", 0, "f r A m|i r"},
+        {"the", -1, "D x"},
+        {"her", -1, "R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        for (const Span& w : words) {
+            if (lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                pointer(53, w.second)) == kRuleSuccess)
+                continue;
+            wordClassPass(w);
+            // A content word, stressed as the phrase rules leave it.
+            pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, 1);
+        }
+        if (c.stressed >= 0)
+            pron::setField(kWord,
+                           tokens(kWord, words[static_cast<std::size_t>(c.stressed)].first,
+                                  words[static_cast<std::size_t>(c.stressed)].second)[0],
+                           field::word::stress_level, 1);
+        shortValue(state, lsv::lexicon_pass) = 2;
+        shortValue(state, lsv::lookup_only) = 0;
+        pronounceAll();
+        std::string got;
+        for (const Span& w : words) got += (got.empty() ? "" : "|") + phones(w.first, w.second);
+        EXPECT_EQ(got, c.phones);
     }
 }
 

@@ -22,6 +22,19 @@ std::string line(const std::string& out, const std::string& prefix)
     return out.substr(at + 1, end - at - 1);
 }
 
+// The phone names of a dump's phone line, without their fields: "I | t | I | z".
+std::string phoneNames(const std::string& phoneLine)
+{
+    std::string out;
+    int depth = 0;
+    for (char c : phoneLine.substr(phoneLine.find(':') + 2)) {
+        if (c == '{') ++depth;
+        if (depth == 0) out += c;
+        if (c == '}') --depth;
+    }
+    return out;
+}
+
 TEST(RulecheckTool, EnglishSentenceIsReadIntoInpWithCharacterCounts)
 {
     const Result r = run("--phase analysis 'Hi there. Next one.'");
@@ -154,10 +167,35 @@ TEST(RulecheckTool, WordsAfterAWordWithoutPhonesAreTimed)
     ASSERT_EQ(p.status, 0) << p.out;
     EXPECT_EQ(p.out.find("failed"), std::string::npos) << p.out;
     const std::string phones = line(p.out, "phone:");
-    EXPECT_NE(phones.find("Z | #{duration=300} | r"), std::string::npos) << phones;
+    // "three" has its phones, and the phrase's pause comes after them.
+    EXPECT_NE(phoneNames(phones).find("Z | T | r | i | # | r"), std::string::npos) << phones;
+    EXPECT_NE(phones.find("#{duration=300} | r"), std::string::npos) << phones;
     const std::string last = "| z | #{duration=500}";
     ASSERT_GT(phones.size(), last.size());
     EXPECT_EQ(phones.substr(phones.size() - last.size()), last) << phones;
+}
+
+// A word without morphs of its own (a number read as words) before a word the word-class pass finished
+// ("on") gets its phones, as it does before any other word.
+TEST(RulecheckTool, ADigitBeforeAFinishedWordIsPronounced)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"'It is 3 on.'", "I | z | T | r | i | a | n"},
+        {"'number 3, on.'", "n | A | m | b | R | T | r | i | #"},
+        {"'There is no appointment number 3 on messages.'", "n | t | n | A | m | b | R | T | r | i"},
+        {"'It is three on.'", "I | z | T | r | i | a | n"},
+        {"'I have 3 cats.'", "v | T | r | i | k"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("--phase pronunciation ") + c.text);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string phones = phoneNames(line(r.out, "phone:"));
+        EXPECT_NE(phones.find(c.phones), std::string::npos) << c.text << ": " << phones;
+    }
 }
 
 TEST(RulecheckTool, UsageErrors)
@@ -179,6 +217,54 @@ TEST(RulecheckTool, UsageErrors)
         const Result r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+// The stress levels of the words of the word: line, in order (a level left out of the dump is 0).
+std::string stressLevels(const std::string& words)
+{
+    std::string out;
+    for (std::size_t at = words.find('{'); at != std::string::npos; at = words.find('{', at + 1)) {
+        const std::size_t close = words.find('}', at);
+        const std::string fields = words.substr(at, close - at);
+        const std::size_t level = fields.find("stress_level=");
+        std::string value = "0";
+        if (level != std::string::npos) {
+            const std::size_t from = level + std::string("stress_level=").size();
+            value = fields.substr(from, fields.find(',', from) - from);
+        }
+        out += (out.empty() ? "" : " ") + value;
+    }
+    return out;
+}
+
+// English phrases of romanized text (all words flagged foreign, the language Mandarin after the word pass)
+// get the English word-context stress; the nucleus rules then raise the nucleus to 2. Mandarin phrases and
+// a phrase mixing Mandarin and English words keep the stress the Mandarin rules give.
+TEST(RulecheckTool, EnglishPhrasesOfRomanizedTextGetWordContextStress)
+{
+    struct Case {
+        const char* text;
+        const char* levels;
+        const char* fields;  // a word's fields the word context gives, or ""
+    };
+    const Case cases[] = {
+        // The demonstrative takes the stress from the kind word and the thing (1 0 -2 0 before the nucleus).
+        {"'that sort of thing'", "2 0 -2 0", "4{category=noun,forgn=yes,annot=str,"},
+        // A street name: the street loses its stress to the name (1 0).
+        {"'Main Street'", "2 0", ""},
+        // The colour word's two readings are settled as the adjective.
+        {"'the White House'", "-2 1 2", "2{category=adj,subcat=proper,"},
+        {"'你好，世界。'", "1 2 1 2", ""},
+        {"'我去 Main Street 了。'", "1 1 1 1 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result r = run(std::string("--phase wordclass ") + c.text);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string words = line(r.out, "word:");
+        EXPECT_EQ(stressLevels(words), c.levels) << words;
+        EXPECT_NE(words.find(c.fields), std::string::npos) << words;
     }
 }
 

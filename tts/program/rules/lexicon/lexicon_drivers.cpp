@@ -250,7 +250,10 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
         if (!S || !E) return int{kRuleFailed};
         TypedValue* a = pref(s, lpv::morph_start);
         TypedValue* b = pref(s, lpv::morph_end);
-        TokenNode* first = morphAfter(S);
+        // A word the first pass left without morphs has none of its own: the morphs after its start and
+        // before its end then belong to the neighbouring words and must not decide this one.
+        const bool ownMorphs = !pron::samePoint(S, E, kMorph);
+        TokenNode* first = ownMorphs ? morphAfter(S) : nullptr;
         const std::int32_t firstAssigned = morphField(first, morph::field::phonesAssigned);
         // 1: a word finished in the word-class pass. A function word read in its weak form takes its strong
         // form when it ended up stressed or ends its intonation phrase.
@@ -259,7 +262,8 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             return int{kRuleSuccess};
         }
         // 2: morph_end before the trailing suffixes.
-        for (TokenNode* t = morphBefore(b->value.pointer); isName(t, morph::suf); t = morphBefore(pron::before(t)))
+        for (TokenNode* t = ownMorphs ? morphBefore(b->value.pointer) : nullptr; isName(t, morph::suf);
+             t = morphBefore(pron::before(t)))
             b->value.pointer = pron::before(t);
         // 3: a whole-word hit of the first pass is looked up again without the suffixes.
         if (first && firstAssigned == morph::pa::worddict) {
@@ -268,7 +272,8 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             return int{kRuleSuccess};
         }
         // 4: prefixes.
-        for (TokenNode* t = morphAfter(a->value.pointer); isName(t, morph::pre); t = morphAfter(a->value.pointer)) {
+        for (TokenNode* t = ownMorphs ? morphAfter(a->value.pointer) : nullptr; isName(t, morph::pre);
+             t = morphAfter(a->value.pointer)) {
             a->value.pointer = pron::after(t);
             setVar(s, lsv::prefix_count, static_cast<std::int16_t>(shortVar(s, lsv::prefix_count) + 1));
         }

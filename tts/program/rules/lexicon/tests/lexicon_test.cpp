@@ -140,6 +140,34 @@ TEST_F(Lexicon, PronunciationPassKeepsFinishedWordsAndTrailingSuffixes)
     EXPECT_EQ(morphs(v), "root:no suffix:rootdict");
 }
 
+// A word the word-class pass left without morphs (a number read as words) is decomposed in the pronunciation
+// pass whatever its neighbours hold: the finished word, the suffix before it and the prefix after it are not
+// taken for its own morphs.
+TEST_F(Lexicon, WordWithoutMorphsBetweenFinishedAndAffixedWordsIsStillDecomposed)
+{
+    auto words = sentence("cats blick on unhappy");
+    // The analysis links every word mark into the morph stream.
+    for (const Span& w : words)
+        for (SyncMark* m : {w.first, w.second})
+            if (!markPasses(m, kMorph)) {
+                ASSERT_EQ(rtLinkMarkIntoStream(state, m, kMorph), 1);
+            }
+    SyncMark* catsS = pron::before(tokens(kInp, words[0].first, words[0].second)[3]);
+    putToken(kMorph, words[0].first, catsS, morph::root);
+    putToken(kMorph, catsS, words[0].second, morph::suf);
+    putToken(kMorph, words[2].first, words[2].second, morph::root);
+    setAssigned(words[2].first, words[2].second, morph::pa::dict);
+    SyncMark* un = pron::before(tokens(kInp, words[3].first, words[3].second)[2]);
+    putToken(kMorph, words[3].first, un, morph::pre);
+    putToken(kMorph, un, words[3].second, morph::root);
+    ASSERT_EQ(morphs(words[1]), "");
+    pronunciationPass(words[1]);
+    EXPECT_EQ(morphs(words[1]), "root:no");
+    EXPECT_EQ(shortValue(state, lsv::prefix_count), 0);
+    EXPECT_EQ(morphs(words[0]), "root:undef suffix:undef");
+    EXPECT_EQ(morphs(words[2]), "root:dict");
+}
+
 TEST_F(Lexicon, OneSyllableLetterTest)
 {
     struct Case {

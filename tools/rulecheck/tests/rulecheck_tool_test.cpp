@@ -175,8 +175,8 @@ TEST(RulecheckTool, WordsAfterAWordWithoutPhonesAreTimed)
     EXPECT_EQ(phones.substr(phones.size() - last.size()), last) << phones;
 }
 
-// A word without morphs of its own (a number read as words) before a word the word-class pass finished
-// ("on") gets its phones, as it does before any other word.
+// A word without morphs of its own (a number read as words) gets its phones beside any neighbour: a word the
+// word-class pass finished ("on"), a suffix before it or a prefix after it.
 TEST(RulecheckTool, ADigitBeforeAFinishedWordIsPronounced)
 {
     struct Case {
@@ -189,6 +189,9 @@ TEST(RulecheckTool, ADigitBeforeAFinishedWordIsPronounced)
         {"'There is no appointment number 3 on messages.'", "n | t | n | A | m | b | R | T | r | i"},
         {"'It is three on.'", "I | z | T | r | i | a | n"},
         {"'I have 3 cats.'", "v | T | r | i | k"},
+        // After a word ending in a suffix, and before a word beginning with a prefix.
+        {"'The cats 3 now.'", "s | T | r | i | n | Y | w"},
+        {"'It is 3 unhappy.'", "z | T | r | i | A | n"},
     };
     for (const Case& c : cases) {
         const Result r = run(std::string("--phase pronunciation ") + c.text);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "targets_rules.h"
+#include "../../targets_rules.h"
 #include "tts/program/phone_context.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/program_frame.h"

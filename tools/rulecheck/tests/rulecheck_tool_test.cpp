@@ -192,6 +192,8 @@ TEST(RulecheckTool, ADigitBeforeAFinishedWordIsPronounced)
         // After a word ending in a suffix, and before a word beginning with a prefix.
         {"'The cats 3 now.'", "s | T | r | i | n | Y | w"},
         {"'It is 3 unhappy.'", "z | T | r | i | A | n"},
+        // An English phrase: the word-context rules test the number word's stem, which it has without morphs.
+        {"'The cats 3 on.'", "s | T | r | i"},
     };
     for (const Case& c : cases) {
         const Result r = run(std::string("--phase pronunciation ") + c.text);

@@ -5,6 +5,7 @@
 
 #include "input_rules.h"
 #include "tts/program/rule_data.h"
+#include "tts/program/stream_walk.h"
 #include "word_class_passes.h"
 #include "tts/runtime/token_structure.h"
 
@@ -78,7 +79,9 @@ bool Neighbours::stemInList(int k, int list) const
     if (!w(k)) return false;
     TypedValue stem{kTypePointer, 0, {}}, e{kTypePointer, 0, {}};
     stem.value.pointer = e.value.pointer = end(k);
-    if (lexicon_morph_test) lexicon_morph_test(s, &stem, &e);
+    // A word without morphs of its own (a digit read as number words) is its own stem: the morph test would
+    // reach into a neighbour's morphs and give a stem end before the word's start.
+    if (lexicon_morph_test && !samePoint(start(k), end(k), kMorph)) lexicon_morph_test(s, &stem, &e);
     return text::spanInWordList(s, start(k), stem.value.pointer, list);
 }
 

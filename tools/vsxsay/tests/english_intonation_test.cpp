@@ -49,6 +49,21 @@ TEST(EnglishIntonation, StatementPeaksAtItsNucleusAndFallsToItsEnd)
     }
 }
 
+// A wh-question of romanized English is typed as one and falls at its end as a statement does.
+TEST(EnglishIntonation, WhQuestionFallsAtItsEnd)
+{
+    for (const char* text : {"What time is it?", "Where is the meeting?"}) {
+        SCOPED_TRACE(text);
+        const std::vector<double> f0 = smoothedPitch(text);
+        SCOPED_TRACE("F0 " + dump(f0));
+        ASSERT_GE(f0.size(), 30u);
+        const Contour c = contourOf(f0);
+        const double peak = *std::max_element(f0.begin(), f0.end());
+        EXPECT_LT(c.end, 0.8 * peak);
+        EXPECT_LT(c.end, c.start);
+    }
+}
+
 TEST(EnglishIntonation, YesNoQuestionRisesAtItsEnd)
 {
     for (const char* text : {"Do you have any new messages?", "Is it raining?"}) {

@@ -35,15 +35,6 @@ template<typename Rule> int onWord(RuleState* s, Rule rule, TokenNode* w, std::i
     return rule(s, &p, &v);
 }
 
-// A phrase of two or more words, every one flagged foreign: English words in romanized text.
-bool englishPhrase(const WordRun& run)
-{
-    if (run.n < 2) return false;
-    for (int k = 0; k < run.n; ++k)
-        if (!wordIs(run.w[k], wf::forgn, "yes")) return false;
-    return true;
-}
-
 int indexOf(const WordRun& run, TokenNode* w)
 {
     for (int k = 0; k < run.n; ++k)
@@ -72,7 +63,7 @@ int accent_wordctx(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
             }
         } else if (english(s)) {
             wordctx_english(s, phraseStart, phraseEnd);
-        } else if (englishPhrase(words)) {
+        } else if (allForeign(words, 2)) {
             // Text from the romanizer reaches the accent rules with the language Mandarin and its English
             // words flagged foreign. A phrase of such words gets the English word context with the language
             // and dialect English while it runs, as the word pass gives its English rules, and back after.

@@ -247,6 +247,16 @@ int phrase_insert_context(RuleState* state, RulePtr phraseStart, RulePtr phraseE
         const std::int16_t code = getShort(s, wsv::word_pass_state);
         if (code != 14 && code != 3 && code != 15) return int{kRuleFailed};
         std::int16_t kind = 0;
+        // A phrase of romanized English (its words flagged foreign, the language Mandarin) is typed by the
+        // English question rules with the language and dialect English while they run.
+        WordRun words;
+        wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
+        const bool romanizedEnglish = !english(s) && allForeign(words, 1);
+        const std::int16_t language = getShort(s, sv::language), dialect = getShort(s, sv::dialect);
+        if (romanizedEnglish) {
+            copyShort(s, sv::language, sv::language_english);
+            copyShort(s, sv::dialect, sv::dialect_english);
+        }
         if (english(s)) {
             if (phrase_english_1(s, phraseStart, phraseEnd) == kRuleSuccess) {
                 kind = kQuestionWh;
@@ -258,6 +268,10 @@ int phrase_insert_context(RuleState* state, RulePtr phraseStart, RulePtr phraseE
                 else if (phrase_english_2(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
                     kind = kQuestionAlt;
             }
+        }
+        if (romanizedEnglish) {
+            setShort(s, sv::language, language);
+            setShort(s, sv::dialect, dialect);
         }
         if (kind == kQuestionWh) {
             setType(s, "wh?");

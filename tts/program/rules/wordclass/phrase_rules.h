@@ -88,6 +88,9 @@ struct WordRun {
     int n = 0;
 };
 void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out);
+// Every word of the run flagged foreign, and at least `least` of them: English words of romanized text, which
+// reach the phrase rules with the language Mandarin.
+bool allForeign(const WordRun& run, int least);
 // The word after / before position m (over word marks), or none.
 TokenNode* wordAfter(RuleState* s, SyncMark* m);
 TokenNode* wordBefore(SyncMark* m);

@@ -62,6 +62,14 @@ TokenNode* wordAfter(RuleState* s, SyncMark* m) { return text::tokenAfter(text::
 
 TokenNode* wordBefore(SyncMark* m) { return text::tokenBeforeOverMarks(m, kWord); }
 
+bool allForeign(const WordRun& run, int least)
+{
+    if (run.n < least) return false;
+    for (int k = 0; k < run.n; ++k)
+        if (!wordIs(run.w[k], field::word::forgn, "yes")) return false;
+    return true;
+}
+
 void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
 {
     out->n = 0;

@@ -57,31 +57,12 @@ protected:
     {
         TokenNode* w = wordTokens().at(static_cast<std::size_t>(k));
         Letters l = lettersBetween(state, tokenPrevMark(w), tokenNextMark(w));
-        TypedValue* x = mark(l.markAt(0));
-        TypedValue* y = mark(l.markAt(l.tokens.size() - n));
-        TypedValue* z = mark(tokenNextMark(w));
-        put(x, y, 1);  // the root
-        put(y, z, type);
+        SyncMark* stemEnd = l.markAt(l.tokens.size() - n);
+        putMorph(l.markAt(0), stemEnd, 1);  // the root
+        putMorph(stemEnd, tokenNextMark(w), type);
     }
 
-    void put(TypedValue* a, TypedValue* b, std::int32_t type)
-    {
-        TokenVariable<kMaxTokenLength> token{};
-        token.head.type = kMorph;
-        rtMakeToken(state, token.tv(), 1);
-        rtSetWindow(state, a, b);
-        ASSERT_EQ(rtPutTokenInWindow(state, kMorph, token.tv(), 0), 0);
-        TokenNode* t = text::tokenAfter(text::overMarks(state, a->value.pointer, kMorph), kMorph);
-        ASSERT_NE(t, nullptr);
-        text::setTokenField(kMorph, t, 1, type);
-    }
-
-    std::string name(int k, std::uint32_t f)
-    {
-        const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
-        const std::int32_t c = wordField(k, f);
-        return d.valueNames && c > 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : "-";
-    }
+    std::string name(int k, std::uint32_t f) { return wordValueName(k, f); }
     // "category/subcat/number/contrac/stress_level" of word k.
     std::string word(int k)
     {

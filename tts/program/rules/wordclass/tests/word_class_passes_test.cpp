@@ -131,24 +131,8 @@ protected:
         TokenNode* w = wordTokens().at(static_cast<std::size_t>(k));
         put(tokenPrevMark(w), tokenNextMark(w), 0);
     }
-    void put(SyncMark* a, SyncMark* b, std::int32_t type)
-    {
-        TokenVariable<kMaxTokenLength> token{};
-        token.head.type = kMorph;
-        rtMakeToken(state, token.tv(), 1);
-        rtSetWindow(state, ptr(a), ptr(b));
-        ASSERT_EQ(rtPutTokenInWindow(state, kMorph, token.tv(), 0), 0);
-        TokenNode* t = text::tokenAfter(text::overMarks(state, a, kMorph), kMorph);
-        ASSERT_NE(t, nullptr);
-        text::setTokenField(kMorph, t, 1, type);
-    }
-
-    std::string name(int k, std::uint32_t f)
-    {
-        const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
-        const std::int32_t c = wordField(k, f);
-        return d.valueNames && c > 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : "-";
-    }
+    void put(SyncMark* a, SyncMark* b, std::int32_t type) { putMorph(a, b, type); }
+    std::string name(int k, std::uint32_t f) { return wordValueName(k, f); }
     // "category/subcat/number" of word k, and with "/contrac" or "/stress" when asked.
     std::string word(int k)
     {

@@ -1,10 +1,13 @@
 // Test fixture of the phrase rules.
 #include "phrase_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "analysis_driver.h"
 #include "tts/runtime/structure_edit.h"
+#include "tts/runtime/window_edit.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -69,6 +72,25 @@ void PhraseTest::setWordNumber(int k, std::uint32_t f, std::int16_t v)
 }
 
 std::int32_t PhraseTest::wordField(int k, std::uint32_t f) { return text::tokenField(kWord, wordTokens().at(k), f); }
+
+std::string PhraseTest::wordValueName(int k, std::uint32_t f)
+{
+    const FieldDescriptor& d = ruleStreamTable[kWord].fields[f];
+    const std::int32_t c = wordField(k, f);
+    return d.valueNames && c > 0 && c < d.valueCount && d.valueNames[c] ? d.valueNames[c] : "-";
+}
+
+void PhraseTest::putMorph(SyncMark* a, SyncMark* b, std::int32_t type)
+{
+    TokenVariable<kMaxTokenLength> token{};
+    token.head.type = kMorph;
+    rtMakeToken(state, token.tv(), 1);
+    rtSetWindow(state, ptr(a), ptr(b));
+    ASSERT_EQ(rtPutTokenInWindow(state, kMorph, token.tv(), 0), 0);
+    TokenNode* t = text::tokenAfter(text::overMarks(state, a, kMorph), kMorph);
+    ASSERT_NE(t, nullptr);
+    text::setTokenField(kMorph, t, 1, type);
+}
 
 int PhraseTest::runWordLoop()
 {

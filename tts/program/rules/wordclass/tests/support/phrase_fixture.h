@@ -20,6 +20,10 @@ protected:
     void setWord(int k, std::uint32_t f, const char* name);
     void setWordNumber(int k, std::uint32_t f, std::int16_t v);
     std::int32_t wordField(int k, std::uint32_t f);
+    // The value name of word k's field f; "-" for code 0 and for a code without a name.
+    std::string wordValueName(int k, std::uint32_t f);
+    // A morph token of the given type over a .. b (as the lexicon's morph rules leave them).
+    void putMorph(SyncMark* a, SyncMark* b, std::int32_t type);
     // word_loop over the whole text as one chunk ending at the input's end.
     int runWordLoop();
     // The word loop's phrase statements without the word pass (which leaves the language Mandarin): the

@@ -3,6 +3,7 @@
 #include "app/mime_body.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -85,6 +86,28 @@ void buildBase64Table(std::uint8_t table[256])
     table[static_cast<std::uint8_t>('=')] = kFill;
     table[static_cast<std::uint8_t>('=') | 0x80] = kFill;
 }
+
+// The code page for a part's "charset=" value (looked for in its header lines [from, end)). Mail names its
+// charset; an unnamed or unknown one is read in the system's code page.
+UINT codePageOf(const char* from, const char* end)
+{
+    std::string name = tokenOrEmpty(from, end, "charset=");
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "utf-8" || name == "utf8") return CP_UTF8;
+    if (name == "us-ascii" || name == "iso-8859-1" || name == "iso-8859-15" || name == "latin1" ||
+        name == "windows-1252" || name == "cp1252")
+        return 1252;
+    if (name == "big5" || name == "big5-hkscs" || name == "cp950") return 950;
+    if (name == "shift_jis" || name == "shift-jis" || name == "sjis" || name == "windows-31j" || name == "cp932")
+        return 932;
+    return CP_ACP;
+}
+
+// One decoded plain-text piece and the code page its bytes are in.
+struct PlainPiece {
+    std::string text;
+    UINT codePage = CP_ACP;
+};
 
 // Hex digit value of the decoder: digits from '0', anything else from 'A' - 10.
 int qpDigit(char c) { return static_cast<unsigned char>(c) < 58 ? c - 48 : c - 55; }
@@ -220,21 +243,22 @@ int MimeDecodeBody(std::string* text, const std::string& encoding)
     return kMimeOk;
 }
 
-int MimeMultipartText(const char* mime, std::string* out)
+namespace {
+
+// The decoded "text/plain" parts of a one-level multipart message that are not attachments, each with the
+// code page its charset names.
+int multipartPieces(const char* mime, std::vector<PlainPiece>* pieces)
 {
-    if (!mime || !out) return kMimeMissingArgument;
     const char* end = textEnd(mime);
     const char* start = nullptr;
     if (!MimeFindMultipart(mime, &start)) return kMimeKeyMissing;
     if (MimeFindMultipart(start, nullptr)) return kMimeNotPlain;
     try {
-        out->clear();
         std::string boundary;
         const int rc = tokenIn(start, end, nullptr, "boundary=", &boundary, static_cast<std::size_t>(end - start));
         if (rc != kMimeOk) return rc;
         std::string delimiter = "--" + boundary;
         if (delimiter.size() > kMaxDelimiter) delimiter.resize(kMaxDelimiter);
-        std::string result;
         const char* position = start;
         for (;;) {
             const char* delim = findIn(position, end, delimiter);
@@ -251,17 +275,36 @@ int MimeMultipartText(const char* mime, std::string* out)
             const std::string encoding = tokenOrEmpty(partStart, partEnd, kTransferEncoding);
             const std::string disposition = tokenOrEmpty(partStart, partEnd, kDisposition);
             if (contains(type, "text/plain") && !contains(disposition, "attachment")) {
-                std::string body(bodyStart, bodyEnd);
-                const int decoded = MimeDecodeBody(&body, encoding);
+                PlainPiece piece;
+                piece.text.assign(bodyStart, bodyEnd);
+                piece.codePage = codePageOf(partStart, bodyStart);
+                const int decoded = MimeDecodeBody(&piece.text, encoding);
                 if (decoded == kMimeNoMemory) return decoded;
                 if (decoded == kMimeOk) {
-                    result += body;
-                    result += "  ";
+                    piece.text += "  ";
+                    pieces->push_back(std::move(piece));
                 }
             }
             // The next search starts in this part's body and so finds the delimiter that ends it.
             position = bodyStart;
         }
+    } catch (const std::bad_alloc&) {
+        return kMimeNoMemory;
+    }
+    return kMimeOk;
+}
+
+}  // namespace
+
+int MimeMultipartText(const char* mime, std::string* out)
+{
+    if (!mime || !out) return kMimeMissingArgument;
+    std::vector<PlainPiece> pieces;
+    const int rc = multipartPieces(mime, &pieces);
+    if (rc != kMimeOk) return rc;
+    try {
+        std::string result;
+        for (const PlainPiece& piece : pieces) result += piece.text;
         *out = std::move(result);
     } catch (const std::bad_alloc&) {
         return kMimeNoMemory;
@@ -272,7 +315,7 @@ int MimeMultipartText(const char* mime, std::string* out)
 int MimeToText(const char* mime, char16_t* output, std::uint32_t* size)
 {
     if (!mime || !size) return kMimeMissingArgument;
-    std::string text;
+    std::vector<PlainPiece> pieces;
     try {
         if (!MimeFindMultipart(mime, nullptr)) {
             if (!MimeIsTextPlain(mime)) return kMimeNotPlain;
@@ -280,20 +323,43 @@ int MimeToText(const char* mime, char16_t* output, std::uint32_t* size)
             const std::string encoding = tokenOrEmpty(mime, end, kTransferEncoding);
             // A text without an empty line has no body: its plain text is empty.
             const char* blank = findIn(mime, end, "\r\n\r\n");
-            if (blank) text.assign(blank + 4, end);
-            const int rc = MimeDecodeBody(&text, encoding);
+            PlainPiece piece;
+            if (blank) piece.text.assign(blank + 4, end);
+            piece.codePage = codePageOf(mime, blank ? blank : end);
+            const int rc = MimeDecodeBody(&piece.text, encoding);
             if (rc != kMimeOk) return rc;
+            pieces.push_back(std::move(piece));
         } else {
-            const int rc = MimeMultipartText(mime, &text);
+            const int rc = multipartPieces(mime, &pieces);
             if (rc != kMimeOk) return rc;
         }
     } catch (const std::bad_alloc&) {
         return kMimeNoMemory;
     }
     if (!output) return kMimeMissingArgument;
-    const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (units <= 0 || static_cast<std::uint64_t>(units) * 2 > *size) return kMimeMissingArgument;
-    if (MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, output, units) != units) return kMimeMissingArgument;
-    *size = static_cast<std::uint32_t>(text.size() * 2 + 1);
+    // Each piece is converted from its own charset; the decoded text is never longer in UTF-16 units than
+    // in bytes, so the caller's buffer of twice the MIME text holds it.
+    std::size_t bytes = 0;
+    std::size_t units = 0;
+    for (const PlainPiece& piece : pieces) {
+        bytes += piece.text.size();
+        if (piece.text.empty()) continue;
+        const int n =
+            MultiByteToWideChar(piece.codePage, 0, piece.text.data(), static_cast<int>(piece.text.size()), nullptr, 0);
+        if (n <= 0) return kMimeMissingArgument;
+        units += static_cast<std::size_t>(n);
+    }
+    if (static_cast<std::uint64_t>(units + 1) * 2 > *size) return kMimeMissingArgument;
+    std::size_t at = 0;
+    for (const PlainPiece& piece : pieces) {
+        if (piece.text.empty()) continue;
+        const int room = static_cast<int>(units - at);
+        const int n = MultiByteToWideChar(piece.codePage, 0, piece.text.data(), static_cast<int>(piece.text.size()),
+                                          output + at, room);
+        if (n <= 0) return kMimeMissingArgument;
+        at += static_cast<std::size_t>(n);
+    }
+    output[at] = u'\0';
+    *size = static_cast<std::uint32_t>(bytes * 2 + 1);
     return kMimeOk;
 }

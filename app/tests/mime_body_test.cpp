@@ -108,6 +108,43 @@ TEST(MimeBody, MultipartTakesPlainPartsNotAttachments)
     EXPECT_EQ(rc, 0);
 }
 
+// Each part is read in the charset it names; a part that names none stays in the system's code page.
+TEST(MimeBody, PartsAreReadInTheirCharsets)
+{
+    struct Case {
+        const char* name;
+        std::string mime;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"utf-8 8bit", "Content-Type: text/plain; charset=utf-8\r\n\r\ncaf\xC3\xA9", u"caf\u00e9"},
+        {"quoted upper-case utf-8, base64",
+         "Content-Type: text/plain; charset=\"UTF-8\"\r\nContent-Transfer-Encoding: base64\r\n\r\nY2Fmw6k=",
+         u"caf\u00e9"},
+        {"latin-1 quoted-printable",
+         "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+         "caf=E9",
+         u"caf\u00e9"},
+        {"big5", "Content-Type: text/plain; charset=big5\r\n\r\n\xA4\xA4\xA4\xE5", u"\u4e2d\u6587"},
+        {"no charset", "Content-Type: text/plain\r\n\r\ncaf\xE9", u"caf\u00e9"},
+        {"a charset in the body is not the part's", "Content-Type: text/plain\r\n\r\ncharset=utf-8 caf\xE9",
+         u"charset=utf-8 caf\u00e9"},
+        {"multipart, one charset a part",
+         "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+         "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n\xE2\x82\xAC"
+         "5\r\n"
+         "--b\r\nContent-Type: text/plain; charset=windows-1252\r\n\r\n\x80"
+         "5\r\n--b--",
+         u"\u20ac5\r\n  \u20ac5\r\n  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rc = 1;
+        EXPECT_EQ(toText(c.mime, &rc), c.text);
+        EXPECT_EQ(rc, 0);
+    }
+}
+
 TEST(MimeBody, MultipartErrors)
 {
     std::string text = "kept";

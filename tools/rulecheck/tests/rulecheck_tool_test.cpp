@@ -258,8 +258,14 @@ TEST(RulecheckTool, EnglishPhrasesOfRomanizedTextGetWordContextStress)
         {"'that sort of thing'", "2 0 -2 0", "4{category=noun,forgn=yes,annot=str,"},
         // A street name: the street loses its stress to the name (1 0).
         {"'Main Street'", "2 0", ""},
-        // The colour word's two readings are settled as the adjective.
-        {"'the White House'", "-2 1 2", "2{category=adj,subcat=proper,"},
+        // The listed name pair stresses its first word; the walk goes on before it, so the colour word is
+        // not read again and keeps its two readings.
+        {"'the White House'", "-2 2 0", "2{category=noun_adj,subcat=proper,"},
+        // Fixed and listed name pairs read across the romanizer's word annotation in the gap between words.
+        {"'We went to Key West.'", "-1 1 -2 2 0", ""},
+        {"'New York City'", "0 0 2", ""},
+        {"'New York City Hall'", "1 0 0 2", ""},
+        {"'Labor Day'", "2 0", ""},
         {"'你好，世界。'", "1 2 1 2", ""},
         {"'我去 Main Street 了。'", "1 1 1 1 2", ""},
     };

@@ -26,6 +26,26 @@ std::string WordCtx::span(int a, int b) const
     return joinedWords(s, n.run, a, b + 1);
 }
 
+std::string WordCtx::gap(SyncMark* a, SyncMark* b) const
+{
+    const std::string raw = lettersBetween(s, a, b).text;
+    std::string out;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        if (raw[k] != '`') {
+            out.push_back(raw[k] >= 'A' && raw[k] <= 'Z' ? static_cast<char>(raw[k] - 'A' + 'a') : raw[k]);
+            continue;
+        }
+        const std::size_t blank = raw.find(' ', k), close = raw.find('_', k);
+        if (close != std::string::npos && (blank == std::string::npos || close < blank))
+            k = close;
+        else if (blank != std::string::npos)
+            k = blank - 1;
+        else
+            break;
+    }
+    return out;
+}
+
 bool WordCtx::capitalised(int k) const
 {
     if (!has(k)) return false;

@@ -58,6 +58,10 @@ struct WordCtx {
     // Letters, lower case; the words from a to b joined by single blanks.
     std::string text(int k) const { return has(k) ? n.text(k) : std::string(); }
     std::string span(int a, int b) const;
+    // The input characters from mark a to mark b, lower case, without the romanizer's word annotations
+    // (a backquote up to its closing underscore, or up to the next blank): on romanized text the gap between
+    // two words then reads as the blank it stands for.
+    std::string gap(SyncMark* a, SyncMark* b) const;
     bool spelled(int k, std::initializer_list<const char*> forms) const { return has(k) && n.textIs(k, forms); }
     bool begins(int k, const char* head) const { return has(k) && n.beginsWith(k, head); }
     bool ends(int k, const char* tail) const { return has(k) && n.endsWith(k, tail); }

@@ -92,7 +92,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
     const Letters letters = lettersBetween(c.s, c.start(w), wEnd);
     const std::string wt = letters.text;
     const std::string pt = c.text(p1);
-    const std::string sep = lettersBetween(c.s, c.end(p1), c.start(w)).text;
+    const std::string sep = c.gap(c.end(p1), c.start(w));
     const std::string pair = pt + sep + wt;
     const bool wCap = c.capitalised(w), pCap = c.capitalised(p1);
     auto endingA = [&] {
@@ -100,7 +100,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
         c.set(p1, 1);
         return true;
     };
-    auto pairIn = [&](int list) { return text::spanInWordList(c.s, c.start(p1), wEnd, list); };
+    auto pairIn = [&](int list) { return textInWordList(pair, list); };
     auto wIn = [&](int list) { return text::spanInWordList(c.s, c.start(w), wEnd, list); };
 
     // 1 to 7: capitalised names.
@@ -201,7 +201,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
     if (pair == kYorkCityMM9) {
         c.resumeAt(p1);
         // What follows W's trimmed end, and the words before P1.
-        const std::string after = n1 >= 0 ? lettersBetween(c.s, wEnd, c.end(n1)).text : std::string();
+        const std::string after = n1 >= 0 ? c.gap(wEnd, c.end(n1)) : std::string();
         if (beginsWith(after, std::string(kBlankOO1) + kHalQQ3) || beginsWith(after, std::string(kERR1) + kSBlankTT2) ||
             beginsWith(after, std::string(kERR1) + kRoadUU4)) {
             c.set(p1, 0);

@@ -28,6 +28,9 @@ enum : int {
 // What stands between the hour and the minutes of a clock time once they are read.
 constexpr Run clock_field_blank = " ";
 
+// The clock markers as English speakers say them, by their letters' names: a.m. and p.m.
+constexpr Run marker_run_am = "ay em", marker_run_pm = "pee em";
+
 // Duration of the pause phones between digit groups.
 constexpr std::int16_t kGroupPauseDuration = 25;
 
@@ -49,6 +52,45 @@ void readField(RuleState* s, TypedValue* a, TypedValue* b)
         text_english_i(s, a, b);
     else
         text_english_e(s, a, b);
+}
+
+// A clock marker after a time: from m, blanks and the romanizer's word annotation skipped, (K12 or K13) [K3]
+// K14 with a boundary after it. On success `start` and `end` hold the marker's tokens and `pm` says which
+// marker it is; a full stop after the marker joins it when the sentence goes on after it ("9 a.m. today"),
+// and is left as the sentence's end otherwise.
+bool clockMarker(RuleState* s, SyncMark* m, SyncMark*& start, SyncMark*& end, bool& pm)
+{
+    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
+    pm = litAt(s, m, K13);
+    if (!pm && !litAt(s, m, lit::K12)) return false;
+    start = m;
+    SyncMark* n = afterInp(s, m);
+    if (litAt(s, n, lit::K3)) n = afterInp(s, n);
+    if (!litAt(s, n, K14)) return false;
+    n = afterInp(s, n);
+    Locals<1> l(s);
+    l[0]->value.pointer = n;
+    if (!boundaryAfter(s, l[0])) return false;
+    if (SyncMark* stop = matchLit(s, n, lit::K3)) {
+        SyncMark* next = skipRun(s, stop, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+        if (!coincide(s, next, stop, kInp)) {
+            if (SyncMark* annotated = overWordAnnotation(s, next, "g")) next = annotated;
+            TokenNode* t = inpAfter(s, next);
+            if (t && (isDigit(t) || (isLetter(t) && letCase(t) != kCaseUpper))) n = stop;
+        }
+    }
+    end = n;
+    return true;
+}
+
+// Writes the marker from start to end as its spoken letters.
+void sayClockMarker(RuleState* s, SyncMark* start, SyncMark* end, bool pm)
+{
+    Locals<2> l(s);
+    l[0]->value.pointer = start;
+    l[1]->value.pointer = end;
+    writeRun(s, l[0], l[1], pm ? marker_run_pm : marker_run_am);
 }
 
 }  // namespace
@@ -102,12 +144,42 @@ int english_digit_pairs(RuleState* state, RulePtr a, RulePtr b)
     });
 }
 
+namespace {
+
+// An hour of 1 to 12 with a marker after it and no minutes ("9 am", "11 p.m."): the hour is read as a number
+// and the marker by its letters.
+int hourBeforeMarker(RuleState* s, RulePtr a, RulePtr b, SyncMark* v1m, SyncMark* markerStart, SyncMark* markerEnd,
+                     bool pm)
+{
+    SyncMark* am = markOf(a);
+    const bool pair = tokenCount(s, am, v1m, 2);
+    const int first = digitValueAt(s, am);
+    const int hour = pair ? first * 10 + digitValueAt(s, afterInp(s, am)) : first;
+    if (hour < 1 || hour > 12) return kRuleFailed;
+    Locals<1> l(s);
+    l[0]->value.pointer = v1m;
+    if (pair)
+        text_english_e(s, a, l[0]);
+    else
+        text_table_20(s, a, l[0]);
+    setShort(s, dsv::symbol_context, 1);
+    store(s, b, v1m);
+    sayClockMarker(s, markerStart, markerEnd, pm);
+    return kRuleSuccess;
+}
+
+}  // namespace
+
 int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
         SyncMark* am = markOf(a);
         SyncMark* v1m = digitsAfter(s, am, 1);
         if (v1m && digitAt(s, v1m)) v1m = afterInp(s, v1m);
+        SyncMark *markerStart = nullptr, *markerEnd = nullptr;
+        bool pm = false;
+        if (v1m && !litAt(s, v1m, lit::K4) && clockMarker(s, v1m, markerStart, markerEnd, pm))
+            return hourBeforeMarker(s, a, b, v1m, markerStart, markerEnd, pm);
         if (!v1m || !litAt(s, v1m, lit::K4)) return int{kRuleFailed};
         SyncMark* v2m = afterInp(s, v1m);
         SyncMark* bm = digitsAfter(s, v2m, 2);
@@ -138,15 +210,10 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
                 writeLit(s, v2, b, late_hour_run);
                 return int{kRuleSuccess};
             }
-            SyncMark* m =
-                skipRun(s, markOf(b), [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-            if (litAt(s, m, lit::K12) || litAt(s, m, K13)) {
-                SyncMark* n = afterInp(s, m);
-                if (litAt(s, n, lit::K3)) n = afterInp(s, n);
-                if (litAt(s, n, K14)) {
-                    l[2]->value.pointer = afterInp(s, n);
-                    if (boundaryAfter(s, l[2])) return int{kRuleSuccess};
-                }
+            // A round hour before its marker is said without "o'clock" ("9:00 am" nine a m).
+            if (clockMarker(s, markOf(b), markerStart, markerEnd, pm)) {
+                sayClockMarker(s, markerStart, markerEnd, pm);
+                return int{kRuleSuccess};
             }
             writeLit(s, v2, b, zero_minutes_run);
             return int{kRuleSuccess};
@@ -157,6 +224,7 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
         } else {
             text_english_e(s, v2, b);
         }
+        if (clockMarker(s, markOf(b), markerStart, markerEnd, pm)) sayClockMarker(s, markerStart, markerEnd, pm);
         return int{kRuleSuccess};
     });
 }

@@ -160,6 +160,10 @@ constexpr Run triple_run_a = " nian2", triple_run_b = " yue4", triple_run_c = " 
 // Words after a two-digit block ("95 nian2": a year read digit by digit; "95 jie4": the 95th session), the
 // word that must not follow it ("90 nian2dai4": the nineties), and the word between two years ("to").
 constexpr Run block_word_5 = "nian2", block_word_4a = "jie4", block_word_4b = "dai4", block_join_5 = " dao4";
+// The romanizer's word annotation may stand between a two-digit block and its word (" `gXu.1_nian2"): the
+// opener, "g" with the first letter of the class tag (X, a word of undetermined class, which the year and
+// session words are given), the rest of the tag, "." with the syllable count, and the closing "_".
+constexpr Run block_word_2 = "gx";
 
 constexpr int kCategoryAdv = 2, kCategoryVerb = 12;
 // inp.character_type "symbol".
@@ -328,9 +332,13 @@ int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b)
         // Two digits before a year or session word: "95 nian2" jiu3wu3 nian2.
         if (SyncMark* v1 = digitsAfter(s, am, 2); v1 && !digitAt(s, v1)) {
             SyncMark* w = skipRun(s, v1, separatorTok);
+            if (SyncMark* annotated = overWordAnnotation(s, w, block_word_2)) w = annotated;
             SyncMark* e = matchRun(s, w, block_word_5);
             if (!e) e = matchRun(s, w, block_word_4a);
-            if (e && !matchRun(s, e, block_word_4b)) {
+            // The decade word may follow as a word of its own, behind its annotation ("90 nian2 `gXu.1_dai4").
+            SyncMark* after = e ? skipRun(s, e, separatorTok) : nullptr;
+            if (SyncMark* annotated = after ? overWordAnnotation(s, after, block_word_2) : nullptr) after = annotated;
+            if (e && !matchRun(s, e, block_word_4b) && !(after && matchRun(s, after, block_word_4b))) {
                 const int category = categoryBefore(s, a);
                 if (category == kCategoryAdv || category == kCategoryVerb) return int{kRuleFailed};
                 l[0]->value.pointer = v1;

@@ -20,6 +20,11 @@ inline bool digitIs(RuleState* s, SyncMark* m, int d) { return digitValueAt(s, m
 // The position after exactly n digits from m; none when fewer follow.
 SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n);
 
+// The position after the romanizer's word annotation at m (" `gXu.1_": the opener, then `tag`, the tag's
+// further letters, [K3 and the digits of the syllable count], and the closing M18 or a separator); none when
+// no such annotation stands at m. `tag` is "g" for any word, longer to ask for a class.
+SyncMark* overWordAnnotation(RuleState* s, SyncMark* m, const Run& tag);
+
 // Pool entries of the number literals (inp stream); K2, K3 and Z2 are in lit.
 namespace nlit {
 enum : int {

@@ -42,6 +42,16 @@ SyncMark* digitRunEnd(RuleState* s, SyncMark* m)
     return skipRun(s, m, [](TokenNode* t) { return isDigit(t); });
 }
 
+SyncMark* overWordAnnotation(RuleState* s, SyncMark* m, const Run& tag)
+{
+    SyncMark* e = matchLit(s, m, lit::phonetic_opener);
+    if (!e || !(e = matchRun(s, e, tag))) return nullptr;
+    e = skipRun(s, e, [](TokenNode* t) { return isLetter(t); });
+    if (SyncMark* k = matchLit(s, e, lit::K3); k && digitAt(s, k)) e = digitRunEnd(s, k);
+    if (SyncMark* close = matchLit(s, e, lit::M18)) return close;
+    return matchLit(s, e, lit::separator_literal);
+}
+
 }  // namespace tts::program::text
 
 namespace {

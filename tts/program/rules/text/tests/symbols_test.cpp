@@ -172,6 +172,25 @@ TEST_F(Readings, MandarinSigns)
     }
 }
 
+// Texts as the romanizer sends them: its word annotation stands between a number and the word after it.
+TEST_F(Readings, WordsAfterANumberBehindTheRomanizersAnnotation)
+{
+    const std::regex annotation(" *`g[a-z0-9]+\\.[0-9]+_ *| +");
+    auto words = [&](const std::string& inp) { return std::regex_replace(inp, annotation, " "); };
+    // A clock marker is said by its letters' names, and a round hour before it gets no "o'clock".
+    // (A text that opens with an annotation gets a first word before it, as tagged() gives.)
+    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", false))),
+              "it is nine ay em.");
+    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_at   `gXu.4_9:30   `gFu.2_pm   `gFu.5_today^", false))),
+              "at nine thirty pee em today");
+    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_at   `gXu.1_9   `gFu.2_PM.^", false))), "at nine pee em.");
+    // A two-digit year before the year word is read digit by digit; the decade word still refuses it.
+    EXPECT_EQ(words(analyse(" `gXu.2_98 `gXu.1_nian2^", true)), " jiu3ba1 nian2");
+    EXPECT_EQ(words(analyse(" `gXu.2_90 `gXu.1_nian2 `gXu.1_dai4^", true)), " jiu3shi2 nian2 dai4");
+    // Another class of word after the number leaves it a number.
+    EXPECT_EQ(words(analyse(" `gXu.2_98 `gNa13.2_nian2ji2^", true)), " jiu3shi2ba1 nian2ji2");
+}
+
 TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
 {
     // After the word for telephone the number is read digit by digit, even without a leading zero.

@@ -1,6 +1,8 @@
 // Letter words: a run of letters at the step position is delimited, its case marked, spelled when it has no
 // vowel or is an upper-case acronym, looked up in the abbreviation tables and the letter-word dictionary,
 // and handed to the language variants; the apostrophe where it is no part of a word.
+#include <string_view>
+
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
@@ -210,26 +212,105 @@ namespace {
 struct LetterName {
     char letter;
     Run name;
+    Run spelled;  // the name followed by a blank, for a letter that is not the last one spelled
 };
-// The names of the English consonant letters and of u, spelled so that the letter rules read them as said
-// ("b" bee, "g" jee). a and i alone are the article and the pronoun; e, o and w are left as they were.
+// The names of the English letters, spelled so that the letter rules read them as said ("b" bee, "g" jee).
+// A small a alone is the article, i alone the pronoun; e and o alone read as their names already.
 constexpr LetterName kLetterNames[] = {
-    {'b', "bee"}, {'c', "see"}, {'d', "dee"}, {'f', "ef"},  {'g', "jee"}, {'h', "aych"}, {'j', "jay"},
-    {'k', "kay"}, {'l', "el"},  {'m', "em"},  {'n', "en"},  {'p', "pee"}, {'q', "cue"},  {'r', "ar"},
-    {'s', "ess"}, {'t', "tee"}, {'u', "you"}, {'v', "vee"}, {'x', "ex"},  {'y', "why"},  {'z', "zee"},
+    {'a', "ay", "ay "},
+    {'b', "bee", "bee "},
+    {'c', "see", "see "},
+    {'d', "dee", "dee "},
+    {'e', "ee", "ee "},
+    {'f', "ef", "ef "},
+    {'g', "jee", "jee "},
+    {'h', "aych", "aych "},
+    {'i', "eye", "eye "},
+    {'j', "jay", "jay "},
+    {'k', "kay", "kay "},
+    {'l', "el", "el "},
+    {'m', "em", "em "},
+    {'n', "en", "en "},
+    {'o', "owe", "owe "},
+    {'p', "pee", "pee "},
+    {'q', "cue", "cue "},
+    {'r', "ar", "ar "},
+    {'s', "ess", "ess "},
+    {'t', "tee", "tee "},
+    {'u', "you", "you "},
+    {'v', "vee", "vee "},
+    {'w', "double you", "double you "},
+    {'x', "ex", "ex "},
+    {'y', "why", "why "},
+    {'z', "zee", "zee "},
 };
+const LetterName* letterName(TokenNode* t)
+{
+    for (const LetterName& l : kLetterNames)
+        if (runCode(l.letter) == nameCode(t)) return &l;
+    return nullptr;
+}
+
+// word.category codes: "undef", and "undet", the class the romanizer gives a text that is one letter.
+constexpr std::int32_t kCategoryUndef = 0, kCategoryUndet = 11;
 
 // An English letter standing alone as a word is read by its name; not a letter right after an apostrophe,
-// which is the clitic of the word before it (the s of dog's).
+// which is the clitic of the word before it (the s of dog's). A small a alone is the article: its word is
+// left undecided, so that the word pass looks it up like any word.
 void readLetterName(RuleState* s, RulePtr x, RulePtr y)
 {
     if (!isEnglish(s)) return;
     TokenNode* t = inpAfter(s, markOf(x));
     if (!isLetter(t) || nameCode(inpBefore(markOf(x))) == inp::apostrophe) return;
-    for (const LetterName& l : kLetterNames) {
-        if (runCode(l.letter) != nameCode(t)) continue;
-        writeRun(s, x, y, l.name);
+    if (runCode('a') == nameCode(t) && letCase(t) != kCaseUpper) {
+        if (varField(s, tv::word_template, kWord, field::word::category) == kCategoryUndet)
+            setVarField(s, tv::word_template, kWord, field::word::category, kCategoryUndef);
         return;
+    }
+    if (runCode('i') == nameCode(t) || runCode('e') == nameCode(t) || runCode('o') == nameCode(t)) return;
+    if (const LetterName* l = letterName(t)) writeRun(s, x, y, l->name);
+}
+
+// Runs without a vowel that are said as words, not spelled: interjections.
+constexpr std::string_view kSaidWithoutVowel[] = {"hm",  "hmm", "mm",  "mmm", "sh",   "shh", "psst",
+                                                  "pst", "brr", "grr", "tsk", "pfft", "zzz", "nth"};
+
+bool saidAsWord(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    char text[8];
+    int n = 0;
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp); m = afterInp(s, m)) {
+        TokenNode* t = inpAfter(s, m);
+        const LetterName* l = t ? letterName(t) : nullptr;
+        if (!l || n == 7) return false;
+        text[n++] = l->letter;
+    }
+    for (std::string_view w : kSaidWithoutVowel)
+        if (w == std::string_view(text, static_cast<std::size_t>(n))) return true;
+    return false;
+}
+
+// An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,
+// each a word of its own ("tee vee"), so that it is said letter by letter; the mark at b stays after the last
+// name. Letters are rewritten from the last, so the marks before the earlier ones stay where they are.
+void spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (!isEnglish(s) || saidAsWord(s, a, b)) return;
+    SyncMark* marks[64];
+    int n = 0;
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp) && n < 63; m = afterInp(s, m)) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t || !letterName(t)) return;
+        marks[n++] = m;
+    }
+    if (n == 0) return;
+    marks[n] = b;
+    Locals<2> l(s);
+    for (int k = n - 1; k >= 0; --k) {
+        const LetterName* name = letterName(inpAfter(s, marks[k]));
+        l[0]->value.pointer = marks[k];
+        l[1]->value.pointer = marks[k + 1];
+        writeRun(s, l[0], l[1], k == n - 1 ? name->name : name->spelled);
     }
 }
 
@@ -264,6 +345,7 @@ int upper_case_word_rule(RuleState* state, RulePtr x, RulePtr y)
         Locals<1> l(s);
         l[0]->value.pointer = letters;
         if (input_text_by_language_2(s, x, l[0]) != kRuleSuccess) return int{kRuleFailed};
+        spellLetterNames(s, xm, letters);
         table_check_mode2(s, x, l[0]);
         letter_name_subcat(s);
         return int{kRuleSuccess};
@@ -353,7 +435,10 @@ int text_letters_driver(RuleState* state, RulePtr x, RulePtr y)
                     const int type = letterType(t);
                     return type != kLetterVowel && !(english && type == kLetterGlide);
                 });
-                if (!vowel) table_check_mode2(s, x, l[0]);
+                if (!vowel) {
+                    spellLetterNames(s, xm, l[0]->value.pointer);
+                    table_check_mode2(s, x, l[0]);
+                }
             }
             input_text_by_language_1(s, x, l[0]);
         }

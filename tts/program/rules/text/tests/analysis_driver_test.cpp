@@ -60,11 +60,11 @@ TEST_F(AnalysisDriver, CatchingUpWithTheInputLeavesAResumptionMark)
 
 TEST_F(AnalysisDriver, TwoSeparatorsWithinOneChunkMergeIntoOne)
 {
-    readSentence("ab  cd^");
+    readSentence("ab  ed^");
     // The separator and J3 of the blank run lie in one char_count token: they become one separator.
-    ASSERT_EQ(inpText(), "ab  cd");
+    ASSERT_EQ(inpText(), "ab  ed");
     ASSERT_EQ(text_analysis(state), kRuleSuccess);
-    EXPECT_EQ(inpText(), "ab cd");
+    EXPECT_EQ(inpText(), "ab ed");
 }
 
 }  // namespace

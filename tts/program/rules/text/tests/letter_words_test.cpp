@@ -38,14 +38,14 @@ TEST_F(LetterWords, SpelledOrReadByLettersAndCase)
         const char* text;
         bool mandarin;
         bool spelled;  // the table check finished the word (segment kind 2) instead of leaving it (1)
-        int endsAt;
+        int endsAt;  // in the text after the rule: an English run spelled is written as its letters' names
     } cases[] = {
         {"a word with vowels is read", "bad x^", false, false, 3},
-        {"consonants only are spelled", "bcd x^", false, true, 3},
-        {"an acronym is spelled", "FBI x^", false, true, 3},
-        {"an acronym with a plural s is spelled without the s, which stays in the span", "FBIs x^", false, true, 4},
+        {"consonants only are spelled", "bcd x^", false, true, 11},  // bee see dee
+        {"an acronym is spelled", "FBI x^", false, true, 10},  // ef bee eye
+        {"an acronym with a plural s is spelled without the s, which stays in the span", "FBIs x^", false, true, 11},
         {"an acronym that reads as a word", "NASA x^", false, false, 4},
-        {"an acronym whose consonants form no onset", "NSAO x^", false, true, 4},
+        {"an acronym whose consonants form no onset", "NSAO x^", false, true, 13},  // en ess ay owe
         {"an acronym of seven letters with vowels is read", "ABCDEFA x^", false, false, 7},
         {"an upper-case word in Mandarin is always spelled", "NASA x^", true, true, 4},
         {"glides without a vowel are spelled in Mandarin", "wy x^", true, true, 2},
@@ -88,8 +88,9 @@ TEST_F(LetterWords, ALoneLetterIsReadByItsName)
         bool mandarin;
         const char* after;
     } cases[] = {
-        {"b x^", false, "bee x"}, {"G x^", false, "jee x"}, {"h x^", false, "aych x"}, {"u x^", false, "you x"},
-        {"a x^", false, "a x"},   {"i x^", false, "i x"},   {"b x^", true, "b x"},
+        {"b x^", false, "bee x"},        {"G x^", false, "jee x"}, {"h x^", false, "aych x"}, {"u x^", false, "you x"},
+        {"a x^", false, "a x"},          {"i x^", false, "i x"},   {"b x^", true, "b x"},     {"A x^", false, "ay x"},
+        {"w x^", false, "double you x"}, {"e x^", false, "e x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +108,49 @@ TEST_F(LetterWords, ALoneLetterIsReadByItsName)
     readAll("dog's x^");
     ASSERT_EQ(text_letters_driver(state, ptr(before(4)), ptr(nullptr)), kRuleSuccess);
     EXPECT_EQ(inpText(), "dog's x");
+}
+
+// A small a alone, which the romanizer gives the undetermined class of a lone letter, is the article: its
+// word is left undecided for the word pass to look up; a capital A alone is the letter.
+TEST_F(LetterWords, ASmallALoneIsTheArticle)
+{
+    constexpr std::int32_t kUndet = 11;
+    for (const char* text : {"a x^", "A x^"}) {
+        SCOPED_TRACE(text);
+        restart();
+        setLanguage(false);
+        readAll(text);
+        setVarField(state, tv::word_template, kWord, field::word::category, kUndet);
+        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+        EXPECT_EQ(templateField(field::word::category), text[0] == 'a' ? 0 : kUndet);
+    }
+}
+
+// A spelled English run is written as the names of its letters, each a word; the interjections without a
+// vowel are said as words, and Mandarin text keeps its letters.
+TEST_F(LetterWords, SpelledRunsAreWrittenAsLetterNames)
+{
+    const struct {
+        const char* text;
+        bool mandarin;
+        const char* after;
+    } cases[] = {
+        {"cc x^", false, "see see x"},     {"pm x^", false, "pee em x"},
+        {"TV x^", false, "tee vee x"},     {"TVs x^", false, "tee vees x"},
+        {"USA x^", false, "you ess ay x"}, {"hmm x^", false, "hmm x"},
+        {"shh x^", false, "shh x"},        {"www x^", false, "double you double you double you x"},
+        {"TV x^", true, "tv x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        restart();
+        setLanguage(c.mandarin);
+        readAll(c.text);
+        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+        std::string text = inpText();
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(text, c.after);
+    }
 }
 
 TEST_F(LetterWords, ApostrophesBeforeABoundaryLeaveTheWord)
@@ -462,11 +506,11 @@ TEST_F(UserDictionary, AnEntryThatHoldsItsOwnKeyCannotKeepTheStepInPlace)
     ASSERT_NE(dict, nullptr);
     ASSERT_EQ(dictUpdate(dict, 0, "ab", "ab"), 0);
     dictSetCurrent(state, dict);
-    feed("ab cd^");
+    feed("ab ed^");
     ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
     ASSERT_EQ(read_sentence(state), kRuleSuccess);
     ASSERT_EQ(text_analysis(state), kRuleSuccess);
-    EXPECT_EQ(inpText(), "ab cd");
+    EXPECT_EQ(inpText(), "ab ed");
     EXPECT_EQ(wordNames(), "1 2");
 }
 

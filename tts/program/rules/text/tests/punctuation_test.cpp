@@ -73,11 +73,11 @@ TEST_F(Punctuation, BreakCodesOfSentencePunctuation)
 TEST_F(Punctuation, CommaInsideAPhraseMakesAPhraseBreak)
 {
     setLanguage(false);
-    feed("ab, cd, ef,^");
+    feed("ab, ed, ef,^");
     ASSERT_EQ(read_input_chunk(state), kRuleSuccess);
     ASSERT_EQ(read_sentence(state), kRuleSuccess);
     ASSERT_EQ(text_analysis(state), kRuleSuccess);
-    // A phrase boundary after "ab" and after "cd"; the comma at the text's end makes none.
+    // A phrase boundary after "ab" and after "ed"; the comma at the text's end makes none.
     int boundaries = 0;
     for (int k : {2, 6, 10})
         if (markPasses(static_cast<SyncMark*>(rtNearestMarkOfStream(state, 1, 1, before(k), kWord)), kIntonPhr))

@@ -101,7 +101,7 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
         // abbreviations of table 19 that look at their neighbours
         {"street after a word", "on Main St today", "on main street today"},
         {"a unit after square", "30 square km x", " thirty square kilometers ex"},
-        {"a unit without a number stays", "the km x", "the km ex"},
+        {"a unit without a number is spelled", "the km x", "the kay em ex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

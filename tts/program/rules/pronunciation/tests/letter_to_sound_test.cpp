@@ -344,6 +344,7 @@ TEST_F(LetterToSound, VowelLettersToPhones)
         {"her", "h R"},
         {"car", "k a r"},
         {"father", "f a D R"},  // word list: ɑ
+        {"oh", "o"},  // word list: oʊ before a silent final h
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spelling);

@@ -1,6 +1,6 @@
 // The keyed lexicon tables: the ten plain tables (11 to 18, 22, 27), whose entries write one phone literal and
-// may give the morph a stress pattern; table 4, whose words are read by their use; table 5, whose words are
-// read by the dialect, their stress level, or the letters and words around them. Each rule only reports a hit while lookup_only is 1.
+// may give the morph a stress pattern, and table 5, whose words are read by the dialect, their stress level, or
+// the letters and words around them (table 4 is in heteronym_table.cpp). Each rule only reports a hit while lookup_only is 1.
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -12,8 +12,6 @@ using namespace tts::runtime;
 namespace {
 
 constexpr std::uint8_t kPhraseSet[1] = {kIntonPhr};
-constexpr std::int32_t kCategoryAdj = 1, kCategoryNoun = 4, kCategoryPro = 9, kCategoryVerb = 12, kCategoryAux = 14;
-constexpr std::uint8_t kTo[] = {26, 4};  // "to" before a verb
 
 // Writes an alternative over [a, b]: the pattern first (a plain store), then the phones, tried twice.
 int writeReading(RuleState* s, SyncMark* a, SyncMark* b, const std::uint8_t* phones, std::uint8_t n,
@@ -63,73 +61,18 @@ int plainTableRule(RuleState* state, int number, RulePtr start, RulePtr end)
     });
 }
 
-// The word token that begins at m (m must be a word boundary), or none.
-TokenNode* wordAt(SyncMark* m)
-{
-    if (!m || !pron::boundaryAt(m, kInp, kWord)) return nullptr;
-    return pron::nextToken(pron::markAt(m, kInp, kWord), kWord);
-}
-
-// The word before w, within the phrase, is of subcat inf ("to").
-bool afterInfinitiveMarker(TokenNode* w)
-{
-    static const std::int32_t inf = pron::valueCode("word", "subcat", "inf");
-    TokenNode* prev = wordBeforeInPhrase(w);
-    return prev && pron::fieldOf(kWord, prev, field::word::subcat) == inf;
-}
-
-// The verb reading: the word is a verb, the pronunciation condition chose it, or the word before it is a
-// pronoun, an auxiliary or "to" (within the phrase).
-bool verbReading(RuleState* s, SyncMark* wordStart)
-{
-    TokenNode* w = wordAt(wordStart);
-    const std::int32_t category = w ? pron::fieldOf(kWord, w, field::word::category) : -1;
-    if (category == kCategoryVerb) return true;
-    if (category == kCategoryNoun) return false;
-    if (shortVar(s, lsv::pron_variant) == 2) return true;
-    if (shortVar(s, lsv::pron_variant) == 1) return false;
-    TokenNode* prev = wordBeforeInPhrase(w);
-    if (!prev) return false;
-    const std::int32_t pc = pron::fieldOf(kWord, prev, field::word::category);
-    return pc == kCategoryPro || pc == kCategoryAux || wordSpells(prev, Letters{kTo, 2});
-}
-
 // The word token whose letters hold the window start, when the window starts at a word boundary.
 bool weakWord(SyncMark* a)
 {
-    TokenNode* w = wordAt(a);
+    TokenNode* w = wordStartingAt(a);
     return w && pron::fieldOf(kWord, w, field::word::stress_level) < 0;
 }
 
 bool adjectiveWord(SyncMark* a)
 {
     static const std::int32_t adj = pron::valueCode("word", "category", "adj");
-    TokenNode* w = wordAt(a);
+    TokenNode* w = wordStartingAt(a);
     return w && pron::fieldOf(kWord, w, field::word::category) == adj;
-}
-
-// The test of a table-4 statement for the span ending at b in the word starting at wordStart.
-bool heteronymTest(const HeteronymStatement& st, SyncMark* b, SyncMark* wordStart)
-{
-    const Letters l{st.letters, st.letterCount};
-    switch (st.test) {
-    case HeteronymTest::upper: {
-        static const std::int32_t upper = pron::valueCode("inp", "letcase", "upper");
-        TokenNode* first = wordStart ? pron::nextToken(wordStart, kInp) : nullptr;
-        return first && pron::fieldOf(kInp, first, field::inp::letcase) == upper;
-    }
-    case HeteronymTest::after: return lettersAt(b, l, false);
-    case HeteronymTest::suffix: {
-        TokenNode* next = morphAfter(b);
-        const std::int32_t type = morphField(next, morph::field::type);
-        return next && morphField(next, morph::field::name) == morph::suf && (type == morph::ing || type == morph::ed);
-    }
-    case HeteronymTest::prev_word: {
-        return wordSpells(wordBeforeInPhrase(wordAt(wordStart)), l);
-    }
-    case HeteronymTest::adj: return adjectiveWord(wordStart);
-    }
-    return false;
 }
 
 // The entry's letters, reversed for a backward match (nearest letter first).
@@ -256,63 +199,6 @@ TTS_PLAIN_TABLE(18)
 TTS_PLAIN_TABLE(22)
 TTS_PLAIN_TABLE(27)
 #undef TTS_PLAIN_TABLE
-
-int lexicon_table_4(RuleState* state, RulePtr start, RulePtr end, RulePtr word, RulePtr wordEnd)
-{
-    return runRule(state, [=](RuleState* s) {
-        rtSetStreamSet(s, 1, kPhraseSet);
-        SyncMark* a = markOf(start);
-        SyncMark* b = markOf(end);
-        const int k = lookupTable(s, 4, a, b);
-        if (k < 0) return int{kRuleFailed};
-        if (shortVar(s, lsv::lookup_only) == 1) return int{kRuleSuccess};
-        pointerValue(s, lpv::lookup_start) = a;
-        pointerValue(s, lpv::lookup_end) = b;
-        pointerValue(s, lpv::lookup_word_start) = markOf(word);
-        pointerValue(s, lpv::lookup_word_end) = markOf(wordEnd);
-        int count = 0;
-        const HeteronymEntry* table = heteronymEntries(&count);
-        if (k < 1 || k > count) return int{kRuleFailed};
-        const HeteronymEntry& e = table[k - 1];
-        // The first statement whose test holds chooses the reading.
-        for (std::uint8_t i = 0; i < e.statementCount; ++i) {
-            const HeteronymStatement& st = e.statements[i];
-            if (!heteronymTest(st, b, markOf(word))) continue;
-            const Reading& r = st.readingB ? e.b : e.a;
-            if (writeReading(s, a, b, r.phones, r.length, r.stressPattern) == kRuleSuccess) return int{kRuleSuccess};
-        }
-        if (e.otherwise != HeteronymOtherwise::use) {
-            const Reading& r = e.otherwise == HeteronymOtherwise::b ? e.b : e.a;
-            return writeReading(s, a, b, r.phones, r.length, r.stressPattern);
-        }
-        // The word-class condition leaves its choice in pron_variant (0 when it cannot decide).
-        wordclass_pron_cond_d(s, pvar(s, lpv::lookup_start), pvar(s, lpv::lookup_end));
-        const bool verb = verbReading(s, markOf(word));
-        const Reading& r = verb ? e.b : e.a;
-        if (writeReading(s, a, b, r.phones, r.length, r.stressPattern) != kRuleSuccess) return int{kRuleFailed};
-        // The reading chosen gives an unclassed word its category, and a noun or verb its number: a final s
-        // after the span makes a plural noun or a singular verb.
-        TokenNode* w = wordAt(markOf(word));
-        const std::int32_t category = w ? pron::fieldOf(kWord, w, field::word::category) : -1;
-        if (category == 0)
-            pron::setEnumField(s, kWord, field::word::category, markOf(word), markOf(wordEnd),
-                               verb ? kCategoryVerb : kCategoryNoun);
-        if (w && category != kCategoryAdj) {
-            static constexpr std::uint8_t kS[] = {25};
-            SyncMark* m = nullptr;
-            const bool finalS = lettersAt(b, Letters{kS, 1}, false, &m) && pron::samePoint(m, markOf(wordEnd), kInp);
-            const bool wholeWord = pron::samePoint(b, markOf(wordEnd), kInp);
-            const char* number = verb ? (finalS                                       ? "sg"
-                                             : wholeWord && !afterInfinitiveMarker(w) ? "ambig"
-                                                                                      : nullptr)
-                                      : (finalS ? "pl" : "sg");
-            if (number)
-                pron::setEnumField(s, kWord, field::word::number, markOf(word), markOf(wordEnd),
-                                   static_cast<std::uint32_t>(pron::valueCode("word", "number", number)));
-        }
-        return int{kRuleSuccess};
-    });
-}
 
 int lexicon_table_5(RuleState* state, RulePtr start, RulePtr end)
 {

@@ -120,6 +120,8 @@ void setAssigned(SyncMark* a, SyncMark* b, std::uint8_t v);
 // The word token before (after) word token w within its intonation phrase, or none.
 TokenNode* wordBeforeInPhrase(TokenNode* w);
 TokenNode* wordAfterInPhrase(TokenNode* w);
+// The word token whose letters begin at m (m must be a word boundary), or none.
+TokenNode* wordStartingAt(SyncMark* m);
 // The letters of word token w are exactly the literal.
 bool wordSpells(TokenNode* w, const Letters& l);
 // Replaces the phones of [a, b] by the phone codes given: 0, or 94 when the window cannot be prepared.
@@ -144,35 +146,12 @@ struct PlainTable {
 };
 // The generated alternatives of tables 11-18, 22 and 27 (lexicon_tables_table.cpp); none for another table.
 const PlainTable* plainTable(int number);
-// An entry of table 4: readings A (the noun or adjective, or the capitalised word) and B (the verb), the
-// statements tried in order (the first whose test holds writes its reading), and what the entry does when none
-// holds.
+// A phone reading of a keyed-table alternative.
 struct Reading {
     const std::uint8_t* phones;
     std::uint8_t length;
     std::int32_t stressPattern;
 };
-enum class HeteronymTest : std::uint8_t {
-    upper = 1,  // the word's first letter is upper-case
-    after,  // the letters after the span are the literal
-    suffix,  // the morph after the span is a suffix of type ing or ed
-    prev_word,  // the word before spells the literal
-    adj,  // the word is an adjective
-};
-struct HeteronymStatement {
-    HeteronymTest test;
-    bool readingB;
-    const std::uint8_t* letters;
-    std::uint8_t letterCount;
-};
-enum class HeteronymOtherwise : std::uint8_t { a, b, use };
-struct HeteronymEntry {
-    Reading a, b;
-    const HeteronymStatement* statements;
-    std::uint8_t statementCount;
-    HeteronymOtherwise otherwise;
-};
-const HeteronymEntry* heteronymEntries(int* count);
 // An entry of table 5: how it chooses (ContextKind), when it stores its pattern (PatternWhen), readings A and
 // B, the fixed start of a built reading and its inserted phone, and the letter literal (or word) it tests.
 enum class ContextKind : std::uint8_t {

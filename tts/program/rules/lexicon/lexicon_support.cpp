@@ -62,6 +62,12 @@ TokenNode* wordAfterInPhrase(TokenNode* w)
     return pron::nextToken(pron::after(w), kWord);
 }
 
+TokenNode* wordStartingAt(SyncMark* m)
+{
+    if (!m || !pron::boundaryAt(m, kInp, kWord)) return nullptr;
+    return pron::nextToken(pron::markAt(m, kInp, kWord), kWord);
+}
+
 bool wordSpells(TokenNode* w, const Letters& l)
 {
     SyncMark* m = nullptr;

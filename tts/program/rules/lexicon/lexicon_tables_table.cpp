@@ -257,19 +257,18 @@ constexpr std::uint8_t kP27_20[] = {39, 6, 22, 19, 14, 20, 8, 19, 1};
 constexpr std::uint8_t kP27_21[] = {39, 4, 32, 13};
 constexpr std::uint8_t kP27_22[] = {39, 11, 20, 4, 37, 14, 37, 20};
 constexpr std::uint8_t kP27_23[] = {36, 2, 41, 14, 39};
-constexpr std::uint8_t kP27_24[] = {36, 9, 22, 14, 39};
-constexpr std::uint8_t kP27_25[] = {37, 1, 30, 13};
-constexpr std::uint8_t kP27_26[] = {40, 14, 21, 44, 37};
-constexpr std::uint8_t kP27_27[] = {40, 19, 17, 29, 14, 41, 1};
-constexpr std::uint8_t kP27_28[] = {40, 19, 44, 41, 4, 41};
-constexpr std::uint8_t kP27_29[] = {40, 19, 44, 24, 19, 4, 41};
-constexpr std::uint8_t kP27_30[] = {19, 11, 20};
-constexpr std::uint8_t kP27_31[] = {41, 21, 4, 35, 10, 39};
-constexpr std::uint8_t kP27_32[] = {20, 2, 41, 26, 11};
-constexpr std::uint8_t kP27_33[] = {20, 14, 36, 3, 20, 9};
-constexpr std::uint8_t kP27_34[] = {29, 3, 41};
-constexpr std::uint8_t kP27_35[] = {29, 17, 5, 14, 36, 14, 37};
-constexpr std::uint8_t kP27_36[] = {31, 1, 22, 19, 14};
+constexpr std::uint8_t kP27_24[] = {37, 1, 30, 13};
+constexpr std::uint8_t kP27_25[] = {40, 14, 21, 44, 37};
+constexpr std::uint8_t kP27_26[] = {40, 19, 17, 29, 14, 41, 1};
+constexpr std::uint8_t kP27_27[] = {40, 19, 44, 41, 4, 41};
+constexpr std::uint8_t kP27_28[] = {40, 19, 44, 24, 19, 4, 41};
+constexpr std::uint8_t kP27_29[] = {19, 11, 20};
+constexpr std::uint8_t kP27_30[] = {41, 21, 4, 35, 10, 39};
+constexpr std::uint8_t kP27_31[] = {20, 2, 41, 26, 11};
+constexpr std::uint8_t kP27_32[] = {20, 14, 36, 3, 20, 9};
+constexpr std::uint8_t kP27_33[] = {29, 3, 41};
+constexpr std::uint8_t kP27_34[] = {29, 17, 5, 14, 36, 14, 37};
+constexpr std::uint8_t kP27_35[] = {31, 1, 22, 19, 14};
 constexpr TableAlternative kTable27[] = {
     {kP27_1, 5, 1, false},  // adult
     {kP27_2, 11, 100, false},  // advertisement
@@ -294,19 +293,18 @@ constexpr TableAlternative kTable27[] = {
     {kP27_21, 4, 10, false},  // leisure
     {kP27_22, 8, 10, false},  // lieutenant
     {kP27_23, 5, 10, false},  // missile
-    {kP27_24, 5, 10, false},  // mobile
-    {kP27_25, 4, 10, false},  // neither
-    {kP27_26, 5, 1, false},  // pecan
-    {kP27_27, 7, 100, false},  // privacy
-    {kP27_28, 6, 12, false},  // process
-    {kP27_29, 7, 12, false},  // progress
-    {kP27_30, 3, 0, false},  // route
-    {kP27_31, 6, 10, false},  // schedule
-    {kP27_32, 5, 12, false},  // tissue
-    {kP27_33, 6, 12, false},  // tomato
-    {kP27_34, 3, 0, false},  // vase
-    {kP27_35, 7, 100, false},  // vitamin
-    {kP27_36, 5, 10, false},  // zebra
+    {kP27_24, 4, 10, false},  // neither
+    {kP27_25, 5, 1, false},  // pecan
+    {kP27_26, 7, 100, false},  // privacy
+    {kP27_27, 6, 12, false},  // process
+    {kP27_28, 7, 12, false},  // progress
+    {kP27_29, 3, 0, false},  // route
+    {kP27_30, 6, 10, false},  // schedule
+    {kP27_31, 5, 12, false},  // tissue
+    {kP27_32, 6, 12, false},  // tomato
+    {kP27_33, 3, 0, false},  // vase
+    {kP27_34, 7, 100, false},  // vitamin
+    {kP27_35, 5, 10, false},  // zebra
 };
 constexpr std::uint8_t kP13_1[] = {3, 21};
 constexpr std::uint8_t kP13_2[] = {22, 4, 19};
@@ -346,55 +344,54 @@ constexpr std::uint8_t kP13_35[] = {35, 11, 41};
 constexpr std::uint8_t kP13_36[] = {21, 17, 37, 23};
 constexpr std::uint8_t kP13_37[] = {39, 6, 41, 20, 41};
 constexpr std::uint8_t kP13_38[] = {39, 1, 24};
-constexpr std::uint8_t kP13_39[] = {39, 17, 29};
-constexpr std::uint8_t kP13_40[] = {36, 6, 34, 20};
-constexpr std::uint8_t kP13_41[] = {36, 8, 29};
-constexpr std::uint8_t kP13_42[] = {36, 17, 39, 23};
-constexpr std::uint8_t kP13_43[] = {36, 17, 37, 23};
-constexpr std::uint8_t kP13_44[] = {37, 13, 29};
-constexpr std::uint8_t kP13_45[] = {37, 17, 37, 42};
-constexpr std::uint8_t kP13_46[] = {37, 9, 20, 41};
-constexpr std::uint8_t kP13_47[] = {40, 4, 19};
-constexpr std::uint8_t kP13_48[] = {40, 2, 21, 20};
-constexpr std::uint8_t kP13_49[] = {40, 17, 37, 20};
-constexpr std::uint8_t kP13_50[] = {40, 39, 3, 24};
-constexpr std::uint8_t kP13_51[] = {21, 1};
-constexpr std::uint8_t kP13_52[] = {19, 4, 39, 36};
-constexpr std::uint8_t kP13_53[] = {19, 3, 37};
-constexpr std::uint8_t kP13_54[] = {41, 3, 29, 23};
-constexpr std::uint8_t kP13_55[] = {41, 4, 31};
-constexpr std::uint8_t kP13_56[] = {41, 1, 37};
-constexpr std::uint8_t kP13_57[] = {41, 9};
-constexpr std::uint8_t kP13_58[] = {28, 6, 39};
-constexpr std::uint8_t kP13_59[] = {28, 11};
-constexpr std::uint8_t kP13_60[] = {28, 12, 29};
-constexpr std::uint8_t kP13_61[] = {41, 2, 29};
-constexpr std::uint8_t kP13_62[] = {41, 17, 37};
-constexpr std::uint8_t kP13_63[] = {41, 21, 1};
-constexpr std::uint8_t kP13_64[] = {41, 20, 44, 19, 20, 41};
-constexpr std::uint8_t kP13_65[] = {41, 20, 3, 21};
-constexpr std::uint8_t kP13_66[] = {41, 11, 20};
-constexpr std::uint8_t kP13_67[] = {41, 27, 4, 19};
-constexpr std::uint8_t kP13_68[] = {41, 27, 4, 20};
-constexpr std::uint8_t kP13_69[] = {41, 27, 2, 34};
-constexpr std::uint8_t kP13_70[] = {20, 6, 41, 21, 41};
-constexpr std::uint8_t kP13_71[] = {42, 6, 38, 21, 41};
-constexpr std::uint8_t kP13_72[] = {42, 19, 4, 20};
-constexpr std::uint8_t kP13_73[] = {20, 11, 36};
-constexpr std::uint8_t kP13_74[] = {20, 12, 38};
-constexpr std::uint8_t kP13_75[] = {20, 19, 3, 37, 23};
-constexpr std::uint8_t kP13_76[] = {20, 11};
-constexpr std::uint8_t kP13_77[] = {26, 11, 31, 23};
-constexpr std::uint8_t kP13_78[] = {29, 3, 24};
-constexpr std::uint8_t kP13_79[] = {29, 26, 11};
-constexpr std::uint8_t kP13_80[] = {27, 4, 19};
-constexpr std::uint8_t kP13_81[] = {27, 2, 19, 23};
-constexpr std::uint8_t kP13_82[] = {27, 17, 39, 23};
-constexpr std::uint8_t kP13_83[] = {27, 10, 39};
-constexpr std::uint8_t kP13_84[] = {27, 13, 36};
-constexpr std::uint8_t kP13_85[] = {27, 13, 41};
-constexpr std::uint8_t kP13_86[] = {27, 13, 42};
-constexpr std::uint8_t kP13_87[] = {26, 2, 19};
+constexpr std::uint8_t kP13_39[] = {36, 6, 34, 20};
+constexpr std::uint8_t kP13_40[] = {36, 8, 29};
+constexpr std::uint8_t kP13_41[] = {36, 17, 39, 23};
+constexpr std::uint8_t kP13_42[] = {36, 17, 37, 23};
+constexpr std::uint8_t kP13_43[] = {37, 13, 29};
+constexpr std::uint8_t kP13_44[] = {37, 17, 37, 42};
+constexpr std::uint8_t kP13_45[] = {37, 9, 20, 41};
+constexpr std::uint8_t kP13_46[] = {40, 4, 19};
+constexpr std::uint8_t kP13_47[] = {40, 2, 21, 20};
+constexpr std::uint8_t kP13_48[] = {40, 17, 37, 20};
+constexpr std::uint8_t kP13_49[] = {40, 39, 3, 24};
+constexpr std::uint8_t kP13_50[] = {21, 1};
+constexpr std::uint8_t kP13_51[] = {19, 4, 39, 36};
+constexpr std::uint8_t kP13_52[] = {19, 3, 37};
+constexpr std::uint8_t kP13_53[] = {41, 3, 29, 23};
+constexpr std::uint8_t kP13_54[] = {41, 4, 31};
+constexpr std::uint8_t kP13_55[] = {41, 1, 37};
+constexpr std::uint8_t kP13_56[] = {41, 9};
+constexpr std::uint8_t kP13_57[] = {28, 6, 39};
+constexpr std::uint8_t kP13_58[] = {28, 11};
+constexpr std::uint8_t kP13_59[] = {28, 12, 29};
+constexpr std::uint8_t kP13_60[] = {41, 2, 29};
+constexpr std::uint8_t kP13_61[] = {41, 17, 37};
+constexpr std::uint8_t kP13_62[] = {41, 21, 1};
+constexpr std::uint8_t kP13_63[] = {41, 20, 44, 19, 20, 41};
+constexpr std::uint8_t kP13_64[] = {41, 20, 3, 21};
+constexpr std::uint8_t kP13_65[] = {41, 11, 20};
+constexpr std::uint8_t kP13_66[] = {41, 27, 4, 19};
+constexpr std::uint8_t kP13_67[] = {41, 27, 4, 20};
+constexpr std::uint8_t kP13_68[] = {41, 27, 2, 34};
+constexpr std::uint8_t kP13_69[] = {20, 6, 41, 21, 41};
+constexpr std::uint8_t kP13_70[] = {42, 6, 38, 21, 41};
+constexpr std::uint8_t kP13_71[] = {42, 19, 4, 20};
+constexpr std::uint8_t kP13_72[] = {20, 11, 36};
+constexpr std::uint8_t kP13_73[] = {20, 12, 38};
+constexpr std::uint8_t kP13_74[] = {20, 19, 3, 37, 23};
+constexpr std::uint8_t kP13_75[] = {20, 11};
+constexpr std::uint8_t kP13_76[] = {26, 11, 31, 23};
+constexpr std::uint8_t kP13_77[] = {29, 3, 24};
+constexpr std::uint8_t kP13_78[] = {29, 26, 11};
+constexpr std::uint8_t kP13_79[] = {27, 4, 19};
+constexpr std::uint8_t kP13_80[] = {27, 2, 19, 23};
+constexpr std::uint8_t kP13_81[] = {27, 17, 39, 23};
+constexpr std::uint8_t kP13_82[] = {27, 10, 39};
+constexpr std::uint8_t kP13_83[] = {27, 13, 36};
+constexpr std::uint8_t kP13_84[] = {27, 13, 41};
+constexpr std::uint8_t kP13_85[] = {27, 13, 42};
+constexpr std::uint8_t kP13_86[] = {26, 2, 19};
 constexpr TableAlternative kTable13[] = {
     {kP13_1, 2, 0, false},  // ache
     {kP13_2, 3, 0, false},  // bear
@@ -434,55 +431,54 @@ constexpr TableAlternative kTable13[] = {
     {kP13_36, 4, 0, false},  // kind
     {kP13_37, 5, 0, false},  // lasts
     {kP13_38, 3, 0, false},  // league
-    {kP13_39, 3, 0, false},  // live
-    {kP13_40, 4, 0, false},  // matched
-    {kP13_41, 3, 0, false},  // mauve
-    {kP13_42, 4, 0, false},  // mild
-    {kP13_43, 4, 0, false},  // mind
-    {kP13_44, 3, 0, false},  // nerve
-    {kP13_45, 4, 0, false},  // ninth
-    {kP13_46, 4, 0, false},  // notes
-    {kP13_47, 3, 0, false},  // pear
-    {kP13_48, 4, 0, false},  // picked
-    {kP13_49, 4, 0, false},  // pint
-    {kP13_50, 4, 0, false},  // plague
-    {kP13_51, 2, 0, false},  // quay
-    {kP13_52, 4, 0, false},  // realm
-    {kP13_53, 3, 0, false},  // reign
-    {kP13_54, 4, 0, false},  // saved
-    {kP13_55, 3, 0, false},  // says
-    {kP13_56, 3, 0, false},  // scene
-    {kP13_57, 2, 0, false},  // sew
-    {kP13_58, 3, 0, false},  // shall
-    {kP13_59, 2, 0, false},  // shoe
-    {kP13_60, 3, 0, false},  // shove
-    {kP13_61, 3, 0, false},  // sieve
-    {kP13_62, 3, 0, false},  // sign
-    {kP13_63, 3, 0, false},  // ski
-    {kP13_64, 6, 0, false},  // starts
-    {kP13_65, 4, 0, false},  // steak
-    {kP13_66, 3, 0, false},  // suit
-    {kP13_67, 4, 0, false},  // swear
-    {kP13_68, 4, 0, false},  // sweat
-    {kP13_69, 4, 0, false},  // switch
-    {kP13_70, 5, 0, false},  // tasks
-    {kP13_71, 5, 0, false},  // thanks
-    {kP13_72, 4, 0, false},  // threat
-    {kP13_73, 3, 0, false},  // tomb
-    {kP13_74, 3, 0, false},  // tongue
-    {kP13_75, 5, 0, false},  // trained
-    {kP13_76, 2, 0, false},  // two
-    {kP13_77, 4, 0, false},  // used
-    {kP13_78, 3, 0, false},  // vague
-    {kP13_79, 3, 0, false},  // view
-    {kP13_80, 3, 0, false},  // wear
-    {kP13_81, 4, 0, false},  // weird
-    {kP13_82, 4, 0, false},  // wild
-    {kP13_83, 3, 0, false},  // wool
-    {kP13_84, 3, 0, false},  // worm
-    {kP13_85, 3, 0, false},  // worse
-    {kP13_86, 3, 0, false},  // worth
-    {kP13_87, 3, 0, false},  // year
+    {kP13_39, 4, 0, false},  // matched
+    {kP13_40, 3, 0, false},  // mauve
+    {kP13_41, 4, 0, false},  // mild
+    {kP13_42, 4, 0, false},  // mind
+    {kP13_43, 3, 0, false},  // nerve
+    {kP13_44, 4, 0, false},  // ninth
+    {kP13_45, 4, 0, false},  // notes
+    {kP13_46, 3, 0, false},  // pear
+    {kP13_47, 4, 0, false},  // picked
+    {kP13_48, 4, 0, false},  // pint
+    {kP13_49, 4, 0, false},  // plague
+    {kP13_50, 2, 0, false},  // quay
+    {kP13_51, 4, 0, false},  // realm
+    {kP13_52, 3, 0, false},  // reign
+    {kP13_53, 4, 0, false},  // saved
+    {kP13_54, 3, 0, false},  // says
+    {kP13_55, 3, 0, false},  // scene
+    {kP13_56, 2, 0, false},  // sew
+    {kP13_57, 3, 0, false},  // shall
+    {kP13_58, 2, 0, false},  // shoe
+    {kP13_59, 3, 0, false},  // shove
+    {kP13_60, 3, 0, false},  // sieve
+    {kP13_61, 3, 0, false},  // sign
+    {kP13_62, 3, 0, false},  // ski
+    {kP13_63, 6, 0, false},  // starts
+    {kP13_64, 4, 0, false},  // steak
+    {kP13_65, 3, 0, false},  // suit
+    {kP13_66, 4, 0, false},  // swear
+    {kP13_67, 4, 0, false},  // sweat
+    {kP13_68, 4, 0, false},  // switch
+    {kP13_69, 5, 0, false},  // tasks
+    {kP13_70, 5, 0, false},  // thanks
+    {kP13_71, 4, 0, false},  // threat
+    {kP13_72, 3, 0, false},  // tomb
+    {kP13_73, 3, 0, false},  // tongue
+    {kP13_74, 5, 0, false},  // trained
+    {kP13_75, 2, 0, false},  // two
+    {kP13_76, 4, 0, false},  // used
+    {kP13_77, 3, 0, false},  // vague
+    {kP13_78, 3, 0, false},  // view
+    {kP13_79, 3, 0, false},  // wear
+    {kP13_80, 4, 0, false},  // weird
+    {kP13_81, 4, 0, false},  // wild
+    {kP13_82, 3, 0, false},  // wool
+    {kP13_83, 3, 0, false},  // worm
+    {kP13_84, 3, 0, false},  // worse
+    {kP13_85, 3, 0, false},  // worth
+    {kP13_86, 3, 0, false},  // year
 };
 constexpr std::uint8_t kP14_1[] = {14, 39, 16, 23};
 constexpr std::uint8_t kP14_2[] = {6, 37, 41, 13, 31};
@@ -568,80 +564,79 @@ constexpr std::uint8_t kP14_81[] = {36, 4, 32, 13};
 constexpr std::uint8_t kP14_82[] = {36, 13, 41, 1};
 constexpr std::uint8_t kP14_83[] = {36, 4, 19, 1};
 constexpr std::uint8_t kP14_84[] = {36, 4, 41, 14, 35};
-constexpr std::uint8_t kP14_85[] = {36, 2, 37, 14, 20};
-constexpr std::uint8_t kP14_86[] = {36, 2, 37, 14, 20, 41};
-constexpr std::uint8_t kP14_87[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_88[] = {36, 12, 37, 23, 1};
-constexpr std::uint8_t kP14_89[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_90[] = {36, 12, 5, 1};
-constexpr std::uint8_t kP14_91[] = {37, 3, 29, 1};
-constexpr std::uint8_t kP14_92[] = {37, 2, 19, 22, 17};
-constexpr std::uint8_t kP14_93[] = {37, 17, 37, 20, 1, 37};
-constexpr std::uint8_t kP14_94[] = {37, 17, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_95[] = {37, 18, 31, 1};
-constexpr std::uint8_t kP14_96[] = {8, 25, 14, 41};
-constexpr std::uint8_t kP14_97[] = {9, 40, 14, 37};
-constexpr std::uint8_t kP14_98[] = {44, 40, 28, 14, 37, 31};
-constexpr std::uint8_t kP14_99[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_100[] = {40, 44, 19, 5, 1};
-constexpr std::uint8_t kP14_101[] = {40, 4, 37, 1};
-constexpr std::uint8_t kP14_102[] = {40, 2, 21, 34, 13};
-constexpr std::uint8_t kP14_103[] = {40, 2, 5, 1};
-constexpr std::uint8_t kP14_104[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_105[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_106[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_107[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_108[] = {40, 19, 17, 29, 14, 20};
-constexpr std::uint8_t kP14_109[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_110[] = {40, 12, 40, 1};
-constexpr std::uint8_t kP14_111[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_112[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_113[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_114[] = {19, 14, 41, 1, 29, 23};
-constexpr std::uint8_t kP14_115[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_116[] = {19, 2, 21, 13};
-constexpr std::uint8_t kP14_117[] = {19, 2, 25, 19, 4, 28};
-constexpr std::uint8_t kP14_118[] = {19, 2, 40, 1, 20};
-constexpr std::uint8_t kP14_119[] = {19, 2, 40, 1, 20, 41};
-constexpr std::uint8_t kP14_120[] = {19, 2, 40, 39, 17, 31};
-constexpr std::uint8_t kP14_121[] = {19, 2, 40, 39, 17};
-constexpr std::uint8_t kP14_122[] = {19, 17, 36};
-constexpr std::uint8_t kP14_123[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_124[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_125[] = {41, 4, 21, 14, 37, 23};
-constexpr std::uint8_t kP14_126[] = {41, 4, 21, 14, 37, 23, 31};
-constexpr std::uint8_t kP14_127[] = {41, 4, 29, 14, 37};
-constexpr std::uint8_t kP14_128[] = {41, 4, 29, 14, 37, 42};
-constexpr std::uint8_t kP14_129[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_130[] = {41, 2, 39, 1};
-constexpr std::uint8_t kP14_131[] = {41, 2, 21, 41, 20, 1, 37};
-constexpr std::uint8_t kP14_132[] = {41, 44, 19, 1};
-constexpr std::uint8_t kP14_133[] = {41, 40, 4, 39, 2, 38};
-constexpr std::uint8_t kP14_134[] = {41, 20, 44, 19, 5, 14, 23};
-constexpr std::uint8_t kP14_135[] = {41, 20, 6, 5, 14, 41};
-constexpr std::uint8_t kP14_136[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_137[] = {41, 20, 8, 19, 1};
-constexpr std::uint8_t kP14_138[] = {41, 20, 12, 5, 1};
-constexpr std::uint8_t kP14_139[] = {41, 12, 37, 1};
-constexpr std::uint8_t kP14_140[] = {42, 13, 20, 1, 37};
-constexpr std::uint8_t kP14_141[] = {42, 13, 5, 1};
-constexpr std::uint8_t kP14_142[] = {42, 13, 9};
-constexpr std::uint8_t kP14_143[] = {42, 13, 31, 23, 1};
-constexpr std::uint8_t kP14_144[] = {20, 17, 5, 1};
-constexpr std::uint8_t kP14_145[] = {20, 14, 23, 3};
-constexpr std::uint8_t kP14_146[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_147[] = {20, 19, 3, 37, 2, 38};
-constexpr std::uint8_t kP14_148[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_149[] = {20, 11, 31, 23, 1};
-constexpr std::uint8_t kP14_150[] = {14, 37, 19, 4, 23};
-constexpr std::uint8_t kP14_151[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_152[] = {29, 18, 41, 14, 31};
-constexpr std::uint8_t kP14_153[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_154[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_155[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_156[] = {27, 4, 37, 31, 23, 1};
-constexpr std::uint8_t kP14_157[] = {27, 4, 39, 21, 14, 36};
-constexpr std::uint8_t kP14_158[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_85[] = {36, 2, 37, 14, 20, 41};
+constexpr std::uint8_t kP14_86[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_87[] = {36, 12, 37, 23, 1};
+constexpr std::uint8_t kP14_88[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_89[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_90[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_91[] = {37, 2, 19, 22, 17};
+constexpr std::uint8_t kP14_92[] = {37, 17, 37, 20, 1, 37};
+constexpr std::uint8_t kP14_93[] = {37, 17, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_94[] = {37, 18, 31, 1};
+constexpr std::uint8_t kP14_95[] = {8, 25, 14, 41};
+constexpr std::uint8_t kP14_96[] = {9, 40, 14, 37};
+constexpr std::uint8_t kP14_97[] = {44, 40, 28, 14, 37, 31};
+constexpr std::uint8_t kP14_98[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_99[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_100[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_101[] = {40, 2, 21, 34, 13};
+constexpr std::uint8_t kP14_102[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_103[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_104[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_105[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_106[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_107[] = {40, 19, 17, 29, 14, 20};
+constexpr std::uint8_t kP14_108[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_109[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_110[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_111[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_112[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_113[] = {19, 14, 41, 1, 29, 23};
+constexpr std::uint8_t kP14_114[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_115[] = {19, 2, 21, 13};
+constexpr std::uint8_t kP14_116[] = {19, 2, 25, 19, 4, 28};
+constexpr std::uint8_t kP14_117[] = {19, 2, 40, 1, 20};
+constexpr std::uint8_t kP14_118[] = {19, 2, 40, 1, 20, 41};
+constexpr std::uint8_t kP14_119[] = {19, 2, 40, 39, 17, 31};
+constexpr std::uint8_t kP14_120[] = {19, 2, 40, 39, 17};
+constexpr std::uint8_t kP14_121[] = {19, 17, 36};
+constexpr std::uint8_t kP14_122[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_123[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_124[] = {41, 4, 21, 14, 37, 23};
+constexpr std::uint8_t kP14_125[] = {41, 4, 21, 14, 37, 23, 31};
+constexpr std::uint8_t kP14_126[] = {41, 4, 29, 14, 37};
+constexpr std::uint8_t kP14_127[] = {41, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP14_128[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_129[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_130[] = {41, 2, 21, 41, 20, 1, 37};
+constexpr std::uint8_t kP14_131[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_132[] = {41, 40, 4, 39, 2, 38};
+constexpr std::uint8_t kP14_133[] = {41, 20, 44, 19, 5, 14, 23};
+constexpr std::uint8_t kP14_134[] = {41, 20, 6, 5, 14, 41};
+constexpr std::uint8_t kP14_135[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_136[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_137[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_138[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_139[] = {42, 13, 20, 1, 37};
+constexpr std::uint8_t kP14_140[] = {42, 13, 5, 1};
+constexpr std::uint8_t kP14_141[] = {42, 13, 9};
+constexpr std::uint8_t kP14_142[] = {42, 13, 31, 23, 1};
+constexpr std::uint8_t kP14_143[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_144[] = {20, 14, 23, 3};
+constexpr std::uint8_t kP14_145[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_146[] = {20, 19, 3, 37, 2, 38};
+constexpr std::uint8_t kP14_147[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_148[] = {20, 11, 31, 23, 1};
+constexpr std::uint8_t kP14_149[] = {14, 37, 19, 4, 23};
+constexpr std::uint8_t kP14_150[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_151[] = {29, 18, 41, 14, 31};
+constexpr std::uint8_t kP14_152[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_153[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_154[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_155[] = {27, 4, 37, 31, 23, 1};
+constexpr std::uint8_t kP14_156[] = {27, 4, 39, 21, 14, 36};
+constexpr std::uint8_t kP14_157[] = {27, 2, 36, 14, 37};
 constexpr TableAlternative kTable14[] = {
     {kP14_1, 4, 1, false},  // allowed
     {kP14_2, 5, 10, false},  // answers
@@ -727,80 +722,79 @@ constexpr TableAlternative kTable14[] = {
     {kP14_82, 4, 10, false},  // mercy
     {kP14_83, 4, 10, false},  // merry
     {kP14_84, 5, 10, false},  // message
-    {kP14_85, 5, 10, false},  // minute
-    {kP14_86, 6, 10, false},  // minutes
-    {kP14_87, 4, 10, false},  // mirror
-    {kP14_88, 5, 10, false},  // monday
-    {kP14_89, 6, 12, false},  // moustache
-    {kP14_90, 4, 10, false},  // muddy
-    {kP14_91, 4, 10, false},  // navy
-    {kP14_92, 5, 12, false},  // nearby
-    {kP14_93, 6, 12, false},  // nineteen
-    {kP14_94, 7, 12, false},  // nineteenth
-    {kP14_95, 4, 10, false},  // noisy
-    {kP14_96, 4, 10, false},  // office
-    {kP14_97, 4, 10, false},  // open
-    {kP14_98, 6, 10, false},  // options
-    {kP14_99, 5, 10, false},  // orange
-    {kP14_100, 5, 10, false},  // party
-    {kP14_101, 4, 10, false},  // penny
-    {kP14_102, 5, 10, false},  // picture
-    {kP14_103, 4, 10, false},  // pity
-    {kP14_104, 5, 10, false},  // pizza
-    {kP14_105, 7, 10, false},  // pleasant
-    {kP14_106, 5, 10, false},  // pleasure
-    {kP14_107, 5, 10, false},  // pretty
-    {kP14_108, 6, 10, false},  // private
-    {kP14_109, 6, 10, false},  // promise
-    {kP14_110, 4, 10, false},  // puppy
-    {kP14_111, 5, 10, false},  // purpose
-    {kP14_112, 4, 10, false},  // ready
-    {kP14_113, 5, 1, false},  // receipt
-    {kP14_114, 6, 1, false},  // received
-    {kP14_115, 6, 100, false},  // recipe
-    {kP14_116, 4, 1, false},  // recur
-    {kP14_117, 6, 1, false},  // refresh
-    {kP14_118, 5, 1, false},  // repeat
-    {kP14_119, 6, 1, false},  // repeats
-    {kP14_120, 6, 1, false},  // replies
-    {kP14_121, 5, 1, false},  // reply
-    {kP14_122, 3, 0, false},  // rhyme
-    {kP14_123, 5, 10, false},  // rhythm
-    {kP14_124, 4, 10, false},  // river
-    {kP14_125, 6, 10, false},  // second
-    {kP14_126, 7, 10, false},  // seconds
-    {kP14_127, 5, 10, false},  // seven
-    {kP14_128, 6, 10, false},  // seventh
-    {kP14_129, 5, 10, false},  // shepherd
-    {kP14_130, 4, 10, false},  // silly
-    {kP14_131, 7, 1, false},  // sixteen
-    {kP14_132, 4, 10, false},  // sorry
-    {kP14_133, 6, 10, false},  // spelling
-    {kP14_134, 7, 10, false},  // started
-    {kP14_135, 6, 10, false},  // status
-    {kP14_136, 5, 10, false},  // steady
-    {kP14_137, 5, 10, false},  // story
-    {kP14_138, 5, 10, false},  // study
-    {kP14_139, 4, 10, false},  // sunny
-    {kP14_140, 5, 12, false},  // thirteen
-    {kP14_141, 4, 10, false},  // thirty
-    {kP14_142, 3, 10, false},  // thorough
-    {kP14_143, 5, 10, false},  // thursday
-    {kP14_144, 4, 10, false},  // tidy
-    {kP14_145, 4, 1, false},  // today
-    {kP14_146, 6, 10, false},  // tortoise
-    {kP14_147, 6, 10, false},  // training
-    {kP14_148, 5, 10, false},  // treasure
-    {kP14_149, 5, 10, false},  // tuesday
-    {kP14_150, 5, 1, false},  // unread
-    {kP14_151, 4, 10, false},  // very
-    {kP14_152, 5, 10, false},  // voices
-    {kP14_153, 4, 10, false},  // water
-    {kP14_154, 5, 10, false},  // weapon
-    {kP14_155, 4, 10, false},  // weather
-    {kP14_156, 6, 10, false},  // wednesday
-    {kP14_157, 6, 10, false},  // welcome
-    {kP14_158, 5, 10, false},  // women
+    {kP14_85, 6, 10, false},  // minutes
+    {kP14_86, 4, 10, false},  // mirror
+    {kP14_87, 5, 10, false},  // monday
+    {kP14_88, 6, 12, false},  // moustache
+    {kP14_89, 4, 10, false},  // muddy
+    {kP14_90, 4, 10, false},  // navy
+    {kP14_91, 5, 12, false},  // nearby
+    {kP14_92, 6, 12, false},  // nineteen
+    {kP14_93, 7, 12, false},  // nineteenth
+    {kP14_94, 4, 10, false},  // noisy
+    {kP14_95, 4, 10, false},  // office
+    {kP14_96, 4, 10, false},  // open
+    {kP14_97, 6, 10, false},  // options
+    {kP14_98, 5, 10, false},  // orange
+    {kP14_99, 5, 10, false},  // party
+    {kP14_100, 4, 10, false},  // penny
+    {kP14_101, 5, 10, false},  // picture
+    {kP14_102, 4, 10, false},  // pity
+    {kP14_103, 5, 10, false},  // pizza
+    {kP14_104, 7, 10, false},  // pleasant
+    {kP14_105, 5, 10, false},  // pleasure
+    {kP14_106, 5, 10, false},  // pretty
+    {kP14_107, 6, 10, false},  // private
+    {kP14_108, 6, 10, false},  // promise
+    {kP14_109, 4, 10, false},  // puppy
+    {kP14_110, 5, 10, false},  // purpose
+    {kP14_111, 4, 10, false},  // ready
+    {kP14_112, 5, 1, false},  // receipt
+    {kP14_113, 6, 1, false},  // received
+    {kP14_114, 6, 100, false},  // recipe
+    {kP14_115, 4, 1, false},  // recur
+    {kP14_116, 6, 1, false},  // refresh
+    {kP14_117, 5, 1, false},  // repeat
+    {kP14_118, 6, 1, false},  // repeats
+    {kP14_119, 6, 1, false},  // replies
+    {kP14_120, 5, 1, false},  // reply
+    {kP14_121, 3, 0, false},  // rhyme
+    {kP14_122, 5, 10, false},  // rhythm
+    {kP14_123, 4, 10, false},  // river
+    {kP14_124, 6, 10, false},  // second
+    {kP14_125, 7, 10, false},  // seconds
+    {kP14_126, 5, 10, false},  // seven
+    {kP14_127, 6, 10, false},  // seventh
+    {kP14_128, 5, 10, false},  // shepherd
+    {kP14_129, 4, 10, false},  // silly
+    {kP14_130, 7, 1, false},  // sixteen
+    {kP14_131, 4, 10, false},  // sorry
+    {kP14_132, 6, 10, false},  // spelling
+    {kP14_133, 7, 10, false},  // started
+    {kP14_134, 6, 10, false},  // status
+    {kP14_135, 5, 10, false},  // steady
+    {kP14_136, 5, 10, false},  // story
+    {kP14_137, 5, 10, false},  // study
+    {kP14_138, 4, 10, false},  // sunny
+    {kP14_139, 5, 12, false},  // thirteen
+    {kP14_140, 4, 10, false},  // thirty
+    {kP14_141, 3, 10, false},  // thorough
+    {kP14_142, 5, 10, false},  // thursday
+    {kP14_143, 4, 10, false},  // tidy
+    {kP14_144, 4, 1, false},  // today
+    {kP14_145, 6, 10, false},  // tortoise
+    {kP14_146, 6, 10, false},  // training
+    {kP14_147, 5, 10, false},  // treasure
+    {kP14_148, 5, 10, false},  // tuesday
+    {kP14_149, 5, 1, false},  // unread
+    {kP14_150, 4, 10, false},  // very
+    {kP14_151, 5, 10, false},  // voices
+    {kP14_152, 4, 10, false},  // water
+    {kP14_153, 5, 10, false},  // weapon
+    {kP14_154, 4, 10, false},  // weather
+    {kP14_155, 6, 10, false},  // wednesday
+    {kP14_156, 6, 10, false},  // welcome
+    {kP14_157, 5, 10, false},  // women
 };
 constexpr std::uint8_t kP15_1[] = {8, 39, 19, 4, 5, 1};
 constexpr std::uint8_t kP15_2[] = {6, 37, 14, 29, 13, 41, 13, 1};
@@ -1129,156 +1123,6 @@ constexpr TableAlternative kTable12[] = {
     {kP12_15, 6, 10, false},  // stomach
 };
 constexpr std::uint8_t kSuffixContextA[] = {33, 16, 41}, kSuffixContextB[] = {33, 16, 31};
-constexpr std::uint8_t kP4_1a[] = {14, 22, 26, 11, 41}, kP4_1b[] = {14, 22, 26, 11, 31};
-constexpr std::uint8_t kP4_2a[] = {14, 23, 19, 4, 41}, kP4_2b[] = {6, 23, 19, 4, 41};
-constexpr std::uint8_t kP4_3a[] = {8, 39, 20, 13, 37, 14, 20}, kP4_3b[] = {8, 39, 20, 13, 37, 3, 20};
-constexpr std::uint8_t kP4_4a[] = {14, 41, 9, 41, 1, 14, 20}, kP4_4b[] = {14, 41, 9, 41, 1, 3, 20};
-constexpr std::uint8_t kP4_5a[] = {21, 39, 9, 41}, kP4_5b[] = {21, 39, 9, 31};
-constexpr std::uint8_t kL4_5_0[] = {19, 30};
-constexpr std::uint8_t kL4_5_1[] = {21, 2, 25, 25};
-constexpr std::uint8_t kL4_5_2[] = {25, 26};
-constexpr HeteronymStatement kS4_5[] = {{HeteronymTest::after, false, kL4_5_0, 2},
-                                        {HeteronymTest::after, false, kL4_5_1, 4},
-                                        {HeteronymTest::after, false, kL4_5_2, 2}};
-constexpr std::uint8_t kP4_6a[] = {21, 44, 36, 22, 6, 20}, kP4_6b[] = {21, 14, 36, 22, 6, 20};
-constexpr std::uint8_t kP4_7a[] = {21, 44, 36, 40, 16, 37, 23}, kP4_7b[] = {21, 14, 36, 40, 16, 37, 23};
-constexpr std::uint8_t kP4_8a[] = {21, 12, 37, 23, 14, 21, 20}, kP4_8b[] = {21, 14, 37, 23, 12, 21, 20};
-constexpr std::uint8_t kP4_9a[] = {21, 44, 37, 25, 39, 2, 21, 20}, kP4_9b[] = {21, 14, 37, 25, 39, 2, 21, 20};
-constexpr std::uint8_t kP4_10a[] = {21, 44, 37, 20, 4, 37, 20}, kP4_10b[] = {21, 14, 37, 20, 4, 37, 20};
-constexpr std::uint8_t kP4_11a[] = {21, 44, 37, 20, 4, 41, 20}, kP4_11b[] = {21, 14, 37, 20, 4, 41, 20};
-constexpr std::uint8_t kP4_12a[] = {21, 44, 37, 20, 19, 6, 21, 20}, kP4_12b[] = {21, 14, 37, 20, 19, 6, 21, 20};
-constexpr std::uint8_t kP4_13a[] = {21, 44, 37, 29, 13, 20}, kP4_13b[] = {21, 14, 37, 29, 13, 20};
-constexpr std::uint8_t kP4_14a[] = {23, 1, 21, 19, 1, 41}, kP4_14b[] = {23, 2, 21, 19, 1, 41};
-constexpr std::uint8_t kP4_15a[] = {23, 2, 39, 2, 22, 13, 2, 20}, kP4_15b[] = {23, 2, 39, 2, 22, 13, 3, 20};
-constexpr std::uint8_t kP4_16a[] = {23, 4, 31, 13, 20}, kP4_16b[] = {23, 2, 31, 13, 20};
-constexpr std::uint8_t kP4_17a[] = {23, 17, 35, 4, 41, 20}, kP4_17b[] = {23, 17, 35, 4, 41, 20};
-constexpr std::uint8_t kP4_18a[] = {23, 11, 40, 39, 14, 21, 14, 20}, kP4_18b[] = {23, 11, 40, 39, 14, 21, 3, 20};
-constexpr std::uint8_t kP4_19a[] = {4, 41, 20, 14, 36, 14, 20}, kP4_19b[] = {4, 41, 20, 14, 36, 3, 20};
-constexpr std::uint8_t kP4_20a[] = {2, 21, 41, 21, 26, 11, 41}, kP4_20b[] = {2, 21, 41, 21, 26, 11, 31};
-constexpr std::uint8_t kP4_21a[] = {4, 21, 41, 40, 8, 19, 20}, kP4_21b[] = {2, 21, 41, 40, 8, 19, 20};
-constexpr std::uint8_t kP4_22a[] = {4, 21, 41, 20, 19, 6, 21, 20}, kP4_22b[] = {2, 21, 41, 20, 19, 6, 21, 20};
-constexpr std::uint8_t kP4_23a[] = {24, 19, 6, 35, 14, 27, 14, 20}, kP4_23b[] = {24, 19, 6, 35, 14, 27, 3, 20};
-constexpr std::uint8_t kP4_24a[] = {33, 16, 41}, kP4_24b[] = {33, 16, 31};
-constexpr std::uint8_t kP4_25a[] = {2, 36, 40, 8, 19, 20}, kP4_25b[] = {2, 36, 40, 8, 19, 20};
-constexpr std::uint8_t kP4_26a[] = {2, 37, 21, 39, 17, 37}, kP4_26b[] = {2, 37, 21, 39, 17, 37};
-constexpr std::uint8_t kP4_27a[] = {2, 37, 21, 19, 1, 41}, kP4_27b[] = {2, 37, 21, 19, 1, 41};
-constexpr std::uint8_t kP4_28a[] = {2, 37, 41, 13, 19, 20}, kP4_28b[] = {2, 37, 41, 13, 20};
-constexpr std::uint8_t kP4_29a[] = {2, 37, 41, 14, 39, 20}, kP4_29b[] = {2, 37, 41, 12, 39, 20};
-constexpr std::uint8_t kP4_30a[] = {2, 37, 29, 14, 39, 14, 23}, kP4_30b[] = {2, 37, 29, 6, 39, 14, 23};
-constexpr std::uint8_t kL4_30_0[] = {0};
-constexpr HeteronymStatement kS4_30[] = {{HeteronymTest::adj, true, kL4_30_0, 0}};
-constexpr std::uint8_t kP4_31a[] = {35, 9, 22}, kP4_31b[] = {35, 44, 22};
-constexpr std::uint8_t kL4_31_0[] = {0};
-constexpr HeteronymStatement kS4_31[] = {{HeteronymTest::upper, false, kL4_31_0, 0}};
-constexpr std::uint8_t kP4_32a[] = {39, 4, 23}, kP4_32b[] = {39, 1, 23};
-constexpr std::uint8_t kL4_32_0[] = {2, 24};
-constexpr std::uint8_t kL4_32_1[] = {0};
-constexpr HeteronymStatement kS4_32[] = {{HeteronymTest::after, true, kL4_32_0, 2},
-                                         {HeteronymTest::suffix, true, kL4_32_1, 0}};
-constexpr std::uint8_t kP4_33a[] = {39, 1, 36, 14}, kP4_33b[] = {39, 17, 36, 14};
-constexpr std::uint8_t kL4_33_0[] = {0};
-constexpr HeteronymStatement kS4_33[] = {{HeteronymTest::upper, false, kL4_33_0, 0}};
-constexpr std::uint8_t kP4_34a[] = {39, 17, 29}, kP4_34b[] = {39, 2, 29};
-constexpr std::uint8_t kL4_34_0[] = {0};
-constexpr std::uint8_t kL4_34_1[] = {19, 30};
-constexpr HeteronymStatement kS4_34[] = {{HeteronymTest::suffix, true, kL4_34_0, 0},
-                                         {HeteronymTest::after, false, kL4_34_1, 2}};
-constexpr std::uint8_t kP4_35a[] = {36, 44, 5, 13, 14, 20}, kP4_35b[] = {36, 44, 5, 13, 3, 20};
-constexpr std::uint8_t kP4_36a[] = {37, 1, 41}, kP4_36b[] = {37, 17, 41};
-constexpr std::uint8_t kL4_36_0[] = {0};
-constexpr HeteronymStatement kS4_36[] = {{HeteronymTest::upper, false, kL4_36_0, 0}};
-constexpr std::uint8_t kP4_37a[] = {44, 22, 35, 4, 21, 20}, kP4_37b[] = {14, 22, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_38a[] = {40, 13, 25, 14, 21, 20}, kP4_38b[] = {40, 13, 25, 4, 21, 20};
-constexpr std::uint8_t kP4_39a[] = {40, 13, 36, 2, 20}, kP4_39b[] = {40, 13, 36, 2, 20};
-constexpr std::uint8_t kP4_40a[] = {40, 9, 39, 2, 28}, kP4_40b[] = {40, 44, 39, 2, 28};
-constexpr std::uint8_t kL4_40_0[] = {0};
-constexpr HeteronymStatement kS4_40[] = {{HeteronymTest::upper, false, kL4_40_0, 0}};
-constexpr std::uint8_t kP4_41a[] = {40, 19, 4, 31, 14, 37, 20}, kP4_41b[] = {40, 19, 1, 31, 4, 37, 20};
-constexpr std::uint8_t kP4_42a[] = {40, 19, 9, 5, 11, 41}, kP4_42b[] = {40, 19, 14, 23, 11, 41};
-constexpr std::uint8_t kP4_43a[] = {40, 19, 44, 24, 19, 4, 41}, kP4_43b[] = {40, 19, 14, 24, 19, 4, 41};
-constexpr std::uint8_t kP4_44a[] = {40, 19, 44, 35, 4, 21, 20}, kP4_44b[] = {40, 19, 14, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_45a[] = {40, 19, 9, 5, 4, 41, 20}, kP4_45b[] = {40, 19, 9, 20, 4, 41, 20};
-constexpr std::uint8_t kP4_46a[] = {19, 4, 23, 2, 38}, kP4_46b[] = {19, 1, 23, 2, 38};
-constexpr std::uint8_t kL4_46_0[] = {0};
-constexpr HeteronymStatement kS4_46[] = {{HeteronymTest::upper, false, kL4_46_0, 0}};
-constexpr std::uint8_t kP4_47a[] = {19, 4, 22, 14, 39}, kP4_47b[] = {19, 14, 22, 4, 39};
-constexpr std::uint8_t kP4_48a[] = {19, 4, 21, 13, 23}, kP4_48b[] = {19, 14, 21, 8, 19, 23};
-constexpr std::uint8_t kP4_49a[] = {19, 4, 25, 26, 11, 41}, kP4_49b[] = {19, 14, 25, 26, 11, 31};
-constexpr std::uint8_t kP4_50a[] = {41, 4, 40, 19, 14, 20}, kP4_50b[] = {41, 4, 40, 13, 3, 20};
-constexpr std::uint8_t kP4_51a[] = {41, 12, 22, 35, 2, 21, 20}, kP4_51b[] = {41, 14, 22, 35, 4, 21, 20};
-constexpr std::uint8_t kP4_52a[] = {41, 12, 41, 40, 4, 21, 20}, kP4_52b[] = {41, 14, 41, 40, 4, 21, 20};
-constexpr std::uint8_t kP4_53a[] = {20, 1, 19}, kP4_53b[] = {20, 4, 19};
-constexpr std::uint8_t kL4_53_0[] = {14, 5, 19};
-constexpr std::uint8_t kL4_53_1[] = {0};
-constexpr HeteronymStatement kS4_53[] = {{HeteronymTest::after, false, kL4_53_0, 3},
-                                         {HeteronymTest::suffix, true, kL4_53_1, 0}};
-constexpr std::uint8_t kP4_54a[] = {26, 11, 41}, kP4_54b[] = {26, 11, 31};
-constexpr std::uint8_t kP4_55a[] = {27, 2, 37, 23}, kP4_55b[] = {27, 17, 37, 23};
-constexpr std::uint8_t kL4_55_0[] = {0};
-constexpr HeteronymStatement kS4_55[] = {{HeteronymTest::suffix, true, kL4_55_0, 0}};
-constexpr std::uint8_t kP4_56a[] = {27, 11, 37, 23}, kP4_56b[] = {27, 16, 37, 23};
-constexpr std::uint8_t kL4_56_0[] = {16, 1, 13};
-constexpr std::uint8_t kL4_56_1[] = {28, 1, 25};
-constexpr HeteronymStatement kS4_56[] = {{HeteronymTest::prev_word, true, kL4_56_0, 3},
-                                         {HeteronymTest::prev_word, true, kL4_56_1, 3}};
-constexpr HeteronymEntry kTable4[] = {
-    {{kP4_1a, 5, 1}, {kP4_1b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // abuse
-    {{kP4_2a, 5, 1}, {kP4_2b, 5, 12}, nullptr, 0, HeteronymOtherwise::use},  // address
-    {{kP4_3a, 7, 100}, {kP4_3b, 7, 102}, nullptr, 0, HeteronymOtherwise::use},  // alternate
-    {{kP4_4a, 7, 100}, {kP4_4b, 7, 100}, nullptr, 0, HeteronymOtherwise::use},  // associate
-    {{kP4_5a, 4, 0}, {kP4_5b, 4, 0}, kS4_5, 3, HeteronymOtherwise::use},  // close
-    {{kP4_6a, 6, 0}, {kP4_6b, 6, 0}, nullptr, 0, HeteronymOtherwise::use},  // combat
-    {{kP4_7a, 7, 10}, {kP4_7b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // compound
-    {{kP4_8a, 7, 10}, {kP4_8b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // conduct
-    {{kP4_9a, 8, 10}, {kP4_9b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // conflict
-    {{kP4_10a, 7, 10}, {kP4_10b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // content
-    {{kP4_11a, 7, 10}, {kP4_11b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // contest
-    {{kP4_12a, 8, 12}, {kP4_12b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // contract
-    {{kP4_13a, 6, 10}, {kP4_13b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // convert
-    {{kP4_14a, 6, 10}, {kP4_14b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // decrease
-    {{kP4_15a, 8, 100}, {kP4_15b, 8, 102}, nullptr, 0, HeteronymOtherwise::use},  // deliberate
-    {{kP4_16a, 5, 10}, {kP4_16b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // desert
-    {{kP4_17a, 6, 10}, {kP4_17b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // digest
-    {{kP4_18a, 8, 100}, {kP4_18b, 8, 102}, nullptr, 0, HeteronymOtherwise::use},  // duplicate
-    {{kP4_19a, 7, 100}, {kP4_19b, 7, 102}, nullptr, 0, HeteronymOtherwise::use},  // estimate
-    {{kP4_20a, 7, 1}, {kP4_20b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // excuse
-    {{kP4_21a, 7, 10}, {kP4_21b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // export
-    {{kP4_22a, 8, 12}, {kP4_22b, 8, 1}, nullptr, 0, HeteronymOtherwise::use},  // extract
-    {{kP4_23a, 8, 100}, {kP4_23b, 8, 100}, nullptr, 0, HeteronymOtherwise::use},  // graduate
-    {{kP4_24a, 3, 0}, {kP4_24b, 3, 0}, nullptr, 0, HeteronymOtherwise::use},  // house
-    {{kP4_25a, 6, 10}, {kP4_25b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // import
-    {{kP4_26a, 6, 10}, {kP4_26b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // incline
-    {{kP4_27a, 6, 12}, {kP4_27b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // increase
-    {{kP4_28a, 6, 10}, {kP4_28b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // insert
-    {{kP4_29a, 6, 10}, {kP4_29b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // insult
-    {{kP4_30a, 7, 0}, {kP4_30b, 7, 0}, kS4_30, 1, HeteronymOtherwise::a},  // invalid
-    {{kP4_31a, 3, 0}, {kP4_31b, 3, 0}, kS4_31, 1, HeteronymOtherwise::b},  // job
-    {{kP4_32a, 3, 0}, {kP4_32b, 3, 0}, kS4_32, 2, HeteronymOtherwise::use},  // lead
-    {{kP4_33a, 4, 0}, {kP4_33b, 4, 0}, kS4_33, 1, HeteronymOtherwise::b},  // lima
-    {{kP4_34a, 3, 0}, {kP4_34b, 3, 0}, kS4_34, 2, HeteronymOtherwise::use},  // live
-    {{kP4_35a, 6, 100}, {kP4_35b, 6, 100}, nullptr, 0, HeteronymOtherwise::use},  // moderate
-    {{kP4_36a, 3, 0}, {kP4_36b, 3, 0}, kS4_36, 1, HeteronymOtherwise::b},  // nice
-    {{kP4_37a, 6, 10}, {kP4_37b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // object
-    {{kP4_38a, 6, 10}, {kP4_38b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // perfect
-    {{kP4_39a, 5, 10}, {kP4_39b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // permit
-    {{kP4_40a, 5, 0}, {kP4_40b, 5, 0}, kS4_40, 1, HeteronymOtherwise::b},  // polish
-    {{kP4_41a, 7, 10}, {kP4_41b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // present
-    {{kP4_42a, 6, 10}, {kP4_42b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // produce
-    {{kP4_43a, 7, 12}, {kP4_43b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // progress
-    {{kP4_44a, 7, 10}, {kP4_44b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // project
-    {{kP4_45a, 7, 10}, {kP4_45b, 7, 12}, nullptr, 0, HeteronymOtherwise::use},  // protest
-    {{kP4_46a, 5, 0}, {kP4_46b, 5, 0}, kS4_46, 1, HeteronymOtherwise::b},  // reading
-    {{kP4_47a, 5, 10}, {kP4_47b, 5, 1}, nullptr, 0, HeteronymOtherwise::use},  // rebel
-    {{kP4_48a, 5, 10}, {kP4_48b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // record
-    {{kP4_49a, 6, 12}, {kP4_49b, 6, 1}, nullptr, 0, HeteronymOtherwise::use},  // refuse
-    {{kP4_50a, 6, 10}, {kP4_50b, 6, 102}, nullptr, 0, HeteronymOtherwise::use},  // separate
-    {{kP4_51a, 7, 10}, {kP4_51b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // subject
-    {{kP4_52a, 7, 12}, {kP4_52b, 7, 1}, nullptr, 0, HeteronymOtherwise::use},  // suspect
-    {{kP4_53a, 3, 0}, {kP4_53b, 3, 0}, kS4_53, 2, HeteronymOtherwise::use},  // tear
-    {{kP4_54a, 3, 0}, {kP4_54b, 3, 0}, nullptr, 0, HeteronymOtherwise::use},  // use
-    {{kP4_55a, 4, 0}, {kP4_55b, 4, 0}, kS4_55, 1, HeteronymOtherwise::use},  // wind
-    {{kP4_56a, 4, 0}, {kP4_56b, 4, 0}, kS4_56, 2, HeteronymOtherwise::a},  // wound
-};
 constexpr std::uint8_t kP5_1a[] = {23, 11, 21}, kP5_1b[] = {0}, kP5_1p[] = {0}, kL5_1[] = {0};
 constexpr std::uint8_t kP5_2a[] = {12, 37, 20, 11}, kP5_2b[] = {12, 37, 20, 14}, kP5_2p[] = {0}, kL5_2[] = {0};
 constexpr std::uint8_t kP5_3a[] = {2, 37, 39, 6, 37, 23}, kP5_3b[] = {0}, kP5_3p[] = {0}, kL5_3[] = {0};
@@ -2039,12 +1883,6 @@ const PlainTable* plainTable(int number)
     for (const PlainTable& t : kPlainTables)
         if (t.number == number) return &t;
     return nullptr;
-}
-
-const HeteronymEntry* heteronymEntries(int* count)
-{
-    *count = static_cast<int>(std::size(kTable4));
-    return kTable4;
 }
 
 const ContextEntry* contextEntries(int* count)

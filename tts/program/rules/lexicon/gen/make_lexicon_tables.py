@@ -4,7 +4,7 @@
 Run by hand when the word lists below change (the outputs are checked in):
     python3 make_lexicon_tables.py [/usr/share/festival/dicts/cmu/cmudict-0.4.out]
     clang-format -i ../lexicon_tables_table.cpp
-Writes ../../../data/tables/{04,05,11..18,22,27}_*.txt (keys and alternatives) and ../lexicon_tables_table.cpp
+Writes ../../../data/tables/{02,04,05,11..18,22,27}_*.txt (keys and alternatives) and ../lexicon_tables_table.cpp
 (each alternative's phones and stress pattern). Only the dictionary's entries are read; the letter-to-sound
 rules that package also ships are not used.
 
@@ -44,18 +44,18 @@ does done gone lose move prove above love glove dove none some come become blood
 month mother brother other nothing cover money honey oven front police machine magazine hour honest heir
 salmon calm palm half calf talk walk could would should shoulder soldier""".split()
 DIALECT_WORDS = """either neither tomato route schedule vase leisure herb data privacy vitamin garage process
-progress missile mobile fragile hostile tissue clerk lieutenant aluminum advertisement been again against zebra
+progress missile fragile hostile tissue clerk lieutenant aluminum advertisement been again against zebra
 caramel pecan almond aunt controversy laboratory adult ballet debris""".split()
 # Roots by table: 13 one syllable, 14 two syllables, 15 three or more, 16 silent letters, 17 "ough" and "augh",
 # 18 vowel digraphs, 11 French loans, 12 Greek and Latin spellings.
 ROOTS = {
-    13: """head bread dead deaf death breath sweat threat great break steak bear wear pear swear give live have
+    13: """head bread dead deaf death breath sweat threat great break steak bear wear pear swear give have
 pint mind kind find bind blind wild child mild sign reign worm worse worth shoe sew broad view juice fruit suit
 cruise guard guess guest guilt league plague vague tongue ghost scene weird eye sieve shove dove ski quay ache
 realm tomb wool hearth shall nerve says mauve gross""".split(),
     14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
 water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
-rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard minute justice cushion
+rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard justice cushion
 bosom women moustache eager beauty thorough borough
 carry marry hurry sorry berry cherry merry ferry happy baby lady body city copy party story study pity duty army
 navy lily holy tidy sunny funny penny jelly belly silly hobby lobby puppy daddy buddy muddy fancy mercy""".split(),
@@ -93,36 +93,30 @@ for _number, _words in APP_ROOTS.items():
 # the plural of doe).
 PLAIN_POS = {"does": "v"}
 ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
-# Table 4: words whose reading follows their use, noun or adjective reading first, verb reading second.
-HETERONYMS = """record present object permit conduct contract convert desert project produce progress protest
-rebel refuse subject suspect content contest export import increase decrease insult perfect combat compound
-conflict digest extract incline insert invalid address alternate associate estimate graduate moderate separate
-lead live wind wound tear bow close use excuse house abuse polish deliberate duplicate""".split()
-# Table 4's entries beyond the dictionary's noun and verb pairs: (key, reading A, reading B), phones given.
-HETERONYMS_GIVEN = [
-    ("polish", "p ow l ih sh", "p aa l ih sh"), ("nice", "n iy s", "n ay s"), ("job", "jh ow b", "jh aa b"),
-    ("reading", "r eh d ih ng", "r iy d ih ng"), ("lima", "l iy m ax", "l ay m ax"),
-    ("wound", "w uw n d", "w aw n d"), ("invalid", "ih n v ax l ax d", "ih n v ae l ax d"),
-    ("combat", "k aa m b ae t", "k ax m b ae t"),
+# Table 4: the keys of the 56 entries, in entry order (entry k's result is k). Each entry's statements and
+# readings are in ../heteronym_table.cpp; the comment names the readings it chooses between.
+TABLE4 = [
+    ("rebel", "noun or verb"), ("live", "verb l I v or adjective l Y v"), ("job", "name, noun or verb"),
+    ("processe", "plural with a full or a reduced last vowel"), ("articulate", "adjective or verb"),
+    ("row", "a line or a quarrel"), ("concord", "the town or the noun"), ("baton", "of Baton-Rouge, or the stick"),
+    ("polish", "Polish or polish"), ("bow", "to bend or the weapon"), ("wind", "the verb or the noun"),
+    ("abuse", "verb or noun"), ("close", "adjective or verb"), ("contract", "verb or noun"),
+    ("desert", "verb or noun"), ("refuse", "verb or noun"), ("moped", "the scooter or the past of mope"),
+    ("abus", "before a verb ending or not"), ("hotel", "before its endings"), ("minute", "noun or adjective"),
+    ("record", "noun or verb, with the word's number"), ("nice", "Nice or nice"),
+    ("perfect", "adjective or verb, with the word's number"), ("bus", "in business or not"),
+    ("expert", "adjective or noun"), ("mobile", "noun or adjective"), ("invalid", "noun or adjective"),
+    ("instinct", "built reading"), ("instrument", "built reading"), ("exec", "before utive or not"),
+    ("employee", "stress by the plural"), ("news", "before paper or not"), ("lima", "the city"),
+    ("research", "General American stress"), ("produce", "noun or verb"), ("figure", "General American"),
+    ("object", "noun or verb"), ("conduct", "verb or noun"), ("wound", "noun, verb or the past of wind"),
+    ("present", "noun or verb"), ("mouth", "noun or verb"), ("resign", "alone or in resignation"),
+    ("malign", "before ant or not"), ("separate", "verb or adjective"), ("reading", "Reading or reading"),
+    ("wich", "in Greenwich or not"), ("rainier", "the mountain"), ("tear", "to rip or the drop"),
+    ("bass", "the fish or the voice"), ("use", "verb or noun"), ("strawberry", "General American"),
+    ("gauge", "always"), ("thank", "the interjection thanks"), ("lead", "the metal or to go first"),
+    ("sow", "to sow or the pig"), ("read", "present or past"),
 ]
-# Each entry's statements, tried in order: (test, literal, reading); the first that holds writes its reading.
-# Tests: "upper" the word's first letter is upper-case; "after" the letters after the span are the literal;
-# "suffix" the morph after the span is a suffix of type ing or ed; "prev_word" the word before is the literal;
-# "adj" the word is an adjective. The last item is what an entry does when no statement holds: "A", "B", or
-# "use": the verb reading for a verb, after a pronoun, an auxiliary or "to", or when the word classes' condition
-# chose it, else reading A; the reading chosen gives an unclassed word its category (A noun, B verb).
-HETERONYM_RULES = {
-    "polish": ([("upper", "", "A")], "B"), "nice": ([("upper", "", "A")], "B"), "job": ([("upper", "", "A")], "B"),
-    "reading": ([("upper", "", "A")], "B"), "lima": ([("upper", "", "A")], "B"),
-    "wound": ([("prev_word", "had", "B"), ("prev_word", "was", "B")], "A"),
-    "invalid": ([("adj", "", "B")], "A"),
-    "wind": ([("suffix", "", "B")], "use"), "live": ([("suffix", "", "B"), ("after", "ly", "A")], "use"),
-    "tear": ([("after", "ful", "A"), ("suffix", "", "B")], "use"),
-    "lead": ([("after", "er", "B"), ("suffix", "", "B")], "use"),
-    "close": ([("after", "ly", "A"), ("after", "ness", "A"), ("after", "st", "A")], "use"),
-}
-HETERONYM_TESTS = {"upper": 1, "after": 2, "suffix": 3, "prev_word": 4, "adj": 5}
-HETERONYM_OTHERWISE = {"A": "a", "B": "b", "use": "use"}
 
 
 # Table 5: words whose phones or stress depend on the dialect, the word's stress level or the letters and
@@ -430,38 +424,11 @@ def main():
         plain_ids.append(number)
     cpp.append("constexpr std::uint8_t kSuffixContextA[] = %s, kSuffixContextB[] = %s;"
                % (cpp_phones([PHONES[p] for p in ("hh", "aw", "s")]), cpp_phones([PHONES[p] for p in ("hh", "aw", "z")])))
-    # Table 4: heteronyms.
-    rows, alts = [], []
-    pairs = []
-    for w in sorted(set(HETERONYMS)):
-        a = pick(entries, w, "n") or pick(entries, w, "j")
-        b = pick(entries, w, "v")
-        if a is None or b is None or phones_of(a) == phones_of(b) and pattern_of(a) == pattern_of(b):
-            continue
-        pairs.append((w, phones_of(a), pattern_of(a), phones_of(b), pattern_of(b)))
-    for w, a, b in HETERONYMS_GIVEN:
-        ca, cb = [PHONES[p] for p in a.split()], [PHONES[p] for p in b.split()]
-        pairs.append((w, ca, 0, cb, 0))
-    pairs.sort()
-    assert len(pairs) == 56, len(pairs)
-    for i, (w, ca, pa, cb, pb) in enumerate(pairs, 1):
-        statements, otherwise = HETERONYM_RULES.get(w, ([], "use"))
-        desc = "; ".join("%s%s: %s" % (t, " " + l if l else "", r) for t, l, r in statements)
-        rows.append((w, i, "A %s | B %s%s; otherwise %s" % (names(ca), names(cb), "; " + desc if desc else "",
-                                                             otherwise)))
-        cpp.append("constexpr std::uint8_t kP4_%da[] = %s, kP4_%db[] = %s;" % (i, cpp_phones(ca), i, cpp_phones(cb)))
-        st = []
-        for j, (t, l, r) in enumerate(statements):
-            cpp.append("constexpr std::uint8_t kL4_%d_%d[] = %s;" % (i, j, cpp_phones([LETTERS[c] for c in l] or [0])))
-            st.append("{HeteronymTest::%s, %s, kL4_%d_%d, %d}" % (t, "true" if r == "B" else "false", i, j, len(l)))
-        if st:
-            cpp.append("constexpr HeteronymStatement kS4_%d[] = {%s};" % (i, ", ".join(st)))
-        alts.append("    {{kP4_%da, %d, %d}, {kP4_%db, %d, %d}, %s, %d, HeteronymOtherwise::%s},  // %s" %
-                    (i, len(ca), pa, i, len(cb), pb, "kS4_%d" % i if st else "nullptr", len(st),
-                     HETERONYM_OTHERWISE[otherwise], w))
-    write_table(4, "heteronyms", "words read by their use: reading A (noun or adjective, or the capitalised word) or "
-                "B (verb), chosen by the entry's statements (lexicon_table_4)", rows)
-    cpp.append("constexpr HeteronymEntry kTable4[] = {\n%s\n};" % "\n".join(alts))
+    # Table 4: the keys; the entries are rule code.
+    assert len(TABLE4) == 56, len(TABLE4)
+    write_table(4, "heteronyms", "words and word beginnings read by their use; each key's result is its entry in "
+                "lexicon_table_4 (heteronym_table.cpp), which chooses between the readings named", 
+                [(w, i, role) for i, (w, role) in enumerate(TABLE4, 1)])
     # Table 5: readings by dialect, stress level and context.
     rows, alts = [], []
     for i, (w, kind, a, b, pa, pb, extra) in enumerate(TABLE5, 1):
@@ -520,9 +487,7 @@ def main():
         f.write("};\n\n}  // namespace\n\n")
         f.write("const PlainTable* plainTable(int number)\n{\n    for (const PlainTable& t : kPlainTables)\n"
                 "        if (t.number == number) return &t;\n    return nullptr;\n}\n\n")
-        f.write("const HeteronymEntry* heteronymEntries(int* count)\n{\n"
-                "    *count = static_cast<int>(std::size(kTable4));\n    return kTable4;\n}\n\n"
-                "const ContextEntry* contextEntries(int* count)\n{\n"
+        f.write("const ContextEntry* contextEntries(int* count)\n{\n"
                 "    *count = static_cast<int>(std::size(kTable5));\n    return kTable5;\n}\n\n"
                 "void suffixContextReadings(Reading* a, Reading* b)\n{\n"
                 "    *a = Reading{kSuffixContextA, 3, 0};\n    *b = Reading{kSuffixContextB, 3, 0};\n}\n\n"

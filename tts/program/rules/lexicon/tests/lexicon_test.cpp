@@ -327,23 +327,25 @@ TEST_F(Lexicon, UserDictionaryValuesThatAreNotAcceptedArePutBack)
 
 TEST_F(Lexicon, HeteronymsByTheirUse)
 {
+    // record gives the stress rules no pattern (they stress it by the class it gets); present stores the verb's.
     struct Case {
         const char* text;  // the last word is looked up
         const char* before;  // the category of the word before it, or ""
         const char* category;  // the category the word classes gave the word itself, or ""
+        std::int16_t variant;  // pron_variant as the word-class condition leaves it
         const char* phones;
         std::int32_t pattern;
     };
     const Case cases[] = {
-        {"the record", "det", "", "r E k R d", 10},
-        {"they record", "pro", "", "r x k c r d", 1},  // after a pronoun: the verb
-        {"to record", "", "", "r x k c r d", 1},
-        {"record", "", "verb", "r x k c r d", 1},
-        {"record", "", "noun", "r E k R d", 10},
-        {"a lead", "det", "", "l E d", 0},
-        {"we lead", "pro", "", "l i d", 0},
-        {"the present", "det", "", "p r E z x n t", 10},
-        {"we present", "pro", "", "p r i z E n t", 1},
+        {"the record", "det", "", 0, "r E k R d", 0},
+        {"they record", "pro", "", 0, "r x k c r d", 0},  // after a pronoun: the verb
+        {"to record", "", "", 0, "r x k c r d", 0},
+        {"record", "", "verb", 0, "r x k c r d", 0},
+        {"record", "", "noun", 0, "r E k R d", 0},
+        {"a lead", "det", "", 0, "l E d", 0},
+        {"we lead", "pro", "", 0, "l i d", 0},
+        {"the present", "det", "noun", 1, "p r E z x n t", 0},
+        {"we present", "pro", "", 0, "p r i z E n t", 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -353,6 +355,7 @@ TEST_F(Lexicon, HeteronymsByTheirUse)
         const Span& w = words.back();
         if (*c.before) setWordField(words[0], "category", c.before);
         if (*c.category) setWordField(w, "category", c.category);
+        shortValue(state, lsv::pron_variant) = c.variant;
         shortValue(state, lsv::lookup_only) = 0;
         longValue(state, kStressPattern) = 0;
         ASSERT_EQ(lexicon_table_4(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.first),

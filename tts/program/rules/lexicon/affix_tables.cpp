@@ -137,6 +137,17 @@ bool boundaryMoves(RuleState* s)
     return rtRemoveStreamAtLeft(s, kMorph) == 0;
 }
 
+// Literals of table 10's choosing results: B the letter before "-edly" and "-edness", G and D the suffixes
+// after "-ize".
+constexpr const char *kLiteralB = "i", *kLiteralG = "ation", *kLiteralD = "ment";
+
+// The input letter just before the window's start (inside the morph span) is `letter`.
+bool letterBeforeIs(RuleState* s, const char* letter)
+{
+    SpanView before(s, pointerValue(s, lpv::morph_start), var(s, lpv::lookup_start));
+    return before.valid() && before.endsWith(letter);
+}
+
 }  // namespace
 
 int lexicon_table_10(RuleState* state, RulePtr start, RulePtr end)
@@ -149,6 +160,7 @@ int lexicon_table_10(RuleState* state, RulePtr start, RulePtr end)
         var(s, lpv::lookup_end) = markOf(end);
         int stress = -1;  // the suffix_stress the alternative gives, -1 for none
         bool write = true;
+        bool second = false;  // the result's other literal
         switch (result) {
         case 80:
         case 81:
@@ -207,9 +219,23 @@ int lexicon_table_10(RuleState* state, RulePtr start, RulePtr end)
         case 5:
             if (boundaryMoves(s)) return int{kRuleSuccess};
             break;
+        case 18:
+        case 19:
+            // One phone fewer after literal B: "-ed" is not a syllable of its own after an i ("hurriedly").
+            second = !letterBeforeIs(s, kLiteralB);
+            break;
+        case 46: second = shortVar(s, lsv::suffix_stress) != 2; break;
+        case 48: {
+            // Reduced before literal G ("organization"); otherwise full, with the primary stress before
+            // literal D ("advertisement") and the secondary stress elsewhere ("organize").
+            SpanView span(s, var(s, lpv::lookup_start), var(s, lpv::lookup_end));
+            second = !span.valid() || !span.tailBegins(kLiteralG);
+            if (second) stress = span.valid() && span.tailBegins(kLiteralD) ? 1 : 2;
+            break;
+        }
         default: break;
         }
-        if (write && writeResult(s, 10, result) != kRuleSuccess) return int{kRuleFailed};
+        if (write && writeResult(s, 10, result, second) != kRuleSuccess) return int{kRuleFailed};
         if (stress >= 0) setVar(s, lsv::suffix_stress, static_cast<std::int16_t>(stress));
         // The common end: one suffix morph over the stripped letters, counted.
         if (putMorph(s, var(s, lpv::lookup_start), var(s, lpv::lookup_end), morph::suf, morph::pa::undef) !=

@@ -139,12 +139,13 @@ constexpr AffixResult kTable10[] = {
     {15, "n x s", nullptr},  // ness
     {16, "E r i", nullptr},  // ery
     {17, "i", nullptr},  // y
+    {18, "d l i", "x d l i"},  // edly: after i ("hurriedly"), otherwise ("repeatedly")
+    {19, "d n x s", "x d n x s"},  // edness: after i ("hurriedness"), otherwise ("preparedness")
     {20, "i", nullptr},  // ee
     {21, "i z", nullptr},  // ese
     {22, "t i n", nullptr},  // teen
     {23, "E t", nullptr},  // ette
     {24, "E r I k", nullptr},  // eric
-    {25, "Y z", nullptr},  // ize
     {26, "n E r", nullptr},  // naire
     {27, "x n", nullptr},  // an
     {28, "l x s", nullptr},  // less
@@ -164,6 +165,8 @@ constexpr AffixResult kTable10[] = {
     {43, "I v", nullptr},  // ive
     {44, "I J", nullptr},  // age
     {45, "s k e p", nullptr},  // scape
+    {46, "E n t", "x n t"},  // ent: before "-ary" and the other secondary-stressed suffixes ("rudimentary"), otherwise
+    {48, "x z", "Y z"},  // ize: before "-ation" ("organization"), otherwise ("organize")
     {47, "I s x F i", nullptr},  // icity
     {49, "S I p s", nullptr},  // ships
     {50, "I s t", nullptr},  // ist
@@ -177,11 +180,9 @@ constexpr AffixResult kTable10[] = {
     {58, "I k l i", nullptr},  // ically
     {59, "t Y m", nullptr},  // time
     {60, "x n t", nullptr},  // ant
-    {60, "x n t", nullptr},  // ent
     {61, "m x n", nullptr},  // man
     {61, "m x n", nullptr},  // men
     {62, "Y z", nullptr},  // ise
-    {63, "x d n x s", nullptr},  // edness
     {64, "x n s", nullptr},  // ence
     {64, "x n s", nullptr},  // ance
     {65, "x s", nullptr},  // ous
@@ -196,7 +197,6 @@ constexpr AffixResult kTable10[] = {
     {72, "x s n x s", nullptr},  // ousness
     {73, "s Y d", nullptr},  // side
     {74, "x F i", nullptr},  // ity
-    {76, "x d l i", nullptr},  // edly
     {77, "R", nullptr},  // er
 };
 

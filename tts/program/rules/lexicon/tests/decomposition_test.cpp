@@ -443,6 +443,79 @@ TEST_F(Decomposition, SuffixTable)
     EXPECT_EQ(morphLetters(w), "[blorp]");
 }
 
+// The suffixes whose reading depends on their neighbours: -edly and -edness without their own syllable after
+// an i, -ent with its full vowel before a secondary-stressed suffix, -ize reduced before -ation and with the
+// primary stress before -ment.
+TEST_F(Decomposition, SuffixTableReadsTheLettersAndStressAround)
+{
+    struct Case {
+        const char* word;
+        std::size_t from, to;  // the suffix's letters
+        std::int16_t stressBefore;  // the class the outer suffixes left
+        const char* phones;
+        std::int16_t stressAfter;
+    };
+    const Case cases[] = {
+        {"hurriedly", 5, 9, 0, "d l i", 0},
+        {"worriedly", 5, 9, 0, "d l i", 0},
+        {"repeatedly", 6, 10, 0, "x d l i", 0},
+        {"supposedly", 6, 10, 0, "x d l i", 0},
+        {"hurriedness", 5, 11, 0, "d n x s", 0},
+        {"preparedness", 6, 12, 0, "x d n x s", 0},
+        {"rudimentary", 5, 8, 2, "E n t", 2},  // "-ary" left class 2
+        {"identify", 2, 5, 2, "E n t", 2},
+        {"different", 6, 9, 0, "x n t", 0},
+        {"presentation", 4, 7, 1, "x n t", 1},  // "-ation" left class 1
+        // -ize as the stem repair leaves it, its e put back before the outer suffix.
+        {"organizeation", 5, 8, 1, "x z", 1},
+        {"civilizeations", 5, 8, 1, "x z", 1},
+        {"organize", 5, 8, 0, "Y z", 2},
+        {"organizeing", 5, 8, 0, "Y z", 2},
+        {"advertizement", 6, 9, 0, "Y z", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = span(c.word);
+        shortValue(state, lsv::suffix_stress) = c.stressBefore;
+        ASSERT_EQ(
+            lexicon_table_10(state, pointer(50, markAfterLetters(w, c.from)), pointer(51, markAfterLetters(w, c.to))),
+            kRuleSuccess);
+        EXPECT_EQ(phones(), c.phones);
+        EXPECT_EQ(shortValue(state, lsv::suffix_stress), c.stressAfter);
+        EXPECT_EQ(shortValue(state, lsv::suffix_count), 1);
+        const std::string all = c.word;
+        std::string expected = "[" + all.substr(0, c.from) + "]" + all.substr(c.from, c.to - c.from);
+        if (c.to < all.size()) expected += "[" + all.substr(c.to) + "]";
+        EXPECT_EQ(morphLetters(w), expected);
+    }
+}
+
+// The same suffixes as the decomposition reaches them: the stem repaired, the suffixes stripped outside in.
+TEST_F(Decomposition, SuffixesReadByTheirNeighboursInWholeWords)
+{
+    struct Case {
+        const char* word;
+        const char* morphs;
+        const char* lastPhones;
+    };
+    const Case cases[] = {
+        {"organization", "organ|ize|ation", "x z e S x n"},
+        {"hurriedly", "hurry|edly", "d l i"},
+        {"wickedness", "wick|edness", "x d n x s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(split(c.word), c.morphs);
+        const std::string all = phones();
+        const std::string tail = c.lastPhones;
+        EXPECT_EQ(all.substr(all.size() >= tail.size() ? all.size() - tail.size() : 0), tail) << all;
+    }
+}
+
 // A 250-letter word of repeated endings: the suffix rules nest no deeper than their bound, the word ends up
 // covered by morphs, and no letter is lost.
 TEST_F(Decomposition, LongWordOfRepeatedSuffixes)

@@ -1,5 +1,6 @@
-// The phone pass over an English word once its stress is known: the vowels of weakest words, the merge of
-// barred i and r into the r-coloured vowel, and t and d read as a flap before an unstressed vowel.
+// The phone pass over an English word once its stress is known: the vowels of weakest words, an unstressed
+// liquid moved into the stressed syllable before it, the merge of barred i and r into the r-coloured vowel,
+// and t and d before an unstressed syllable: a glottal stop before a syllabic n ("button"), else a flap.
 #include "rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -29,6 +30,7 @@ int putFlap(RuleState* s, SyncMark* a, SyncMark* b, std::int32_t ghost)
 namespace {
 
 constexpr std::uint8_t kWordSet[1] = {kWord};
+constexpr std::uint8_t kMorphSet[1] = {kMorph};
 
 // The word's letters (word_start .. word_end) spell exactly `text`.
 bool wordSpells(SyncMark* w, SyncMark* e, const char* text)
@@ -61,8 +63,78 @@ void weakWordVowel(RuleState* s, SyncMark* P, SyncMark* Q)
     if (nextWord && fieldOf(kWord, nextWord, field::word::forgn) == 1) writePhoneNames(s, P, Q, "X");
 }
 
+// A new phone named `name` over a..b; a syllabic one takes the vowel class and is sonorant.
+int putPhone(RuleState* s, SyncMark* a, SyncMark* b, const char* name, bool syllabic)
+{
+    TypedValue* token = tvar(s, 21);  // the program's phone token variable
+    token->type = kPhone;
+    rtMakeToken(s, token, static_cast<std::uint32_t>(phone(name)));
+    if (syllabic) {
+        static const std::uint8_t vow = static_cast<std::uint8_t>(valueCode("phone", "class", "vow"));
+        static const std::uint8_t son = static_cast<std::uint8_t>(valueCode("phone", "sonority", "son"));
+        ruleStreamTable[kPhone].fieldCopy[field::phone::class_](rtTypedValueData(token), &vow);
+        ruleStreamTable[kPhone].fieldCopy[field::phone::sonority](rtTypedValueData(token), &son);
+    }
+    TypedValue left = pointerValueOf(a), right = pointerValueOf(b);
+    rtSetWindow(s, &left, &right);
+    return rtPutTokenInWindow(s, kPhone, token, 0) == 0 ? kRuleSuccess : kRuleFailed;
+}
+
+// The phones a stop is not read as a glottal stop across before n: the r-coloured vowel and the liquids
+// colour the release ("pattern", "Saturn").
+bool keepsTheRelease(TokenNode* p)
+{
+    const std::int32_t c = nameOf(kPhone, p);
+    return c == phone("R") || c == phone("r") || c == phone("l");
+}
+
+enum class Glottal { none, done, refused };
+
+// An unstressed t before an optional phone and an n of its own morph, after a stressed phone ("button",
+// "Latin", "certain"): the t is a glottal stop and the n syllabic. After an unstressed phone the pattern
+// refuses the stop rule altogether.
+Glottal glottalBeforeSyllabicN(RuleState* s, SyncMark* P, SyncMark* Q)
+{
+    TokenNode* stop = phoneAfter(P);
+    if (!stop || nameOf(kPhone, stop) != phone("t") || fieldOf(kPhone, stop, field::phone::stress) != 0)
+        return Glottal::none;
+    // The optional phone is tried first, then the sonorant at Q itself.
+    TokenNode* sonorant = nullptr;
+    TokenNode* first = phoneAfter(Q);
+    if (first && !keepsTheRelease(first) && !boundaryAt(after(first), kPhone, kMorph)) {
+        TokenNode* n = phoneAfter(after(first));
+        if (n && nameOf(kPhone, n) == phone("n") && !isVowelPhone(n)) sonorant = n;
+    }
+    if (!sonorant && first && nameOf(kPhone, first) == phone("n") && !isVowelPhone(first) &&
+        !boundaryAt(Q, kPhone, kMorph))
+        sonorant = first;
+    if (!sonorant) return Glottal::none;
+    SyncMark* B = before(sonorant);
+    TokenNode* lead = phoneBefore(P);
+    if (!lead || fieldOf(kPhone, lead, field::phone::stress) == 0) return Glottal::refused;
+    const std::int16_t stress = static_cast<std::int16_t>(fieldOf(kPhone, stop, field::phone::stress));
+    putPhone(s, P, Q, "H", false);
+    setShortField(s, kPhone, field::phone::stress, P, Q, stress);
+    if (boundaryAt(B, kPhone, kSyllable)) {
+        // The n begins the next syllable ("botany"): a syllabic n of its own stands before it.
+        putPhone(s, Q, B, "n", true);
+        return Glottal::done;
+    }
+    if (!samePoint(Q, B, kPhone)) {
+        TypedValue x = pointerValueOf(Q), y = pointerValueOf(B);
+        delete_phone_span_2(s, &x, &y);
+    }
+    static const std::uint32_t vow = static_cast<std::uint32_t>(valueCode("phone", "class", "vow"));
+    static const std::uint32_t son = static_cast<std::uint32_t>(valueCode("phone", "sonority", "son"));
+    SyncMark* n0 = before(sonorant);
+    SyncMark* n1 = after(sonorant);
+    setEnumField(s, kPhone, field::phone::sonority, n0, n1, son);
+    setEnumField(s, kPhone, field::phone::class_, n0, n1, vow);
+    return Glottal::done;
+}
+
 // t or d after a vowel or r, before an unstressed syllable (or a root boundary inside a compound stressed
-// 1-2) and a vowel: the flap, ghosted t or d.
+// 1-2): a glottal stop before a syllabic n, else before a vowel the flap, ghosted t or d.
 int stopPhoneRule(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* stop = phoneAfter(P);
@@ -80,6 +152,11 @@ int stopPhoneRule(RuleState* s, SyncMark* P, SyncMark* Q)
             nameAfter(Q) == 2;
     }
     if (!unstressedNext && !compound) return kRuleFailed;
+    if (t && markPasses(Q, kPhone)) {
+        const Glottal g = glottalBeforeSyllabicN(s, P, Q);
+        if (g == Glottal::done) return kRuleSuccess;
+        if (g == Glottal::refused) return kRuleFailed;
+    }
     TokenNode* next = phoneAfter(Q);
     if (!isVowelPhone(next) || nameOf(kPhone, next) == phone("n")) return kRuleSuccess;
     // Before schwa and n ("patent") t is ghosted as d.
@@ -90,6 +167,48 @@ int stopPhoneRule(RuleState* s, SyncMark* P, SyncMark* Q)
 }
 
 }  // namespace
+
+// An unstressed liquid after a stressed full vowel of the same word closes the stressed syllable ("color",
+// "carol", "Sally"); an r before a tense vowel stays the next syllable's onset ("Mary", "very").
+int liquid_resyllabify(RuleState* state, RulePtr p, RulePtr q)
+{
+    return runRule(state, [=](RuleState* s) {
+        rtSetStreamSet(s, 1, kMorphSet);
+        SyncMark* P = markOf(p);
+        SyncMark* Q = markOf(q);
+        if (!P || !Q || boundaryAt(P, kPhone, kWord)) return int{kRuleFailed};
+        static const std::int32_t liq = valueCode("phone", "manner_of_artic", "liq");
+        TokenNode* l = phoneAfter(P);
+        TokenNode* v = phoneBefore(P);
+        if (!l || fieldOf(kPhone, l, field::phone::manner_of_artic) != liq ||
+            fieldOf(kPhone, l, field::phone::stress) != 0)
+            return int{kRuleFailed};
+        if (!isVowelPhone(v) || fieldOf(kPhone, v, field::phone::stress) == 0 || isReducedPhone(v))
+            return int{kRuleFailed};
+        SyncMark* at = markAt(P, kPhone, kSyllable);
+        if (!at) return int{kRuleFailed};
+        Syl t = syllableBefore(at);
+        Syl next = syllableAfter(at);
+        if (!t || !next) return int{kRuleFailed};
+        static const std::int32_t tense = valueCode("phone", "manner_of_artic", "tense");
+        TokenNode* following = phoneAfter(Q);
+        if (nameOf(kPhone, l) == phone("r") && following &&
+            fieldOf(kPhone, following, field::phone::manner_of_artic) == tense)
+            return int{kRuleFailed};
+        const std::int16_t name = static_cast<std::int16_t>(nameOf(kSyllable, t.token));
+        const std::int16_t tone = static_cast<std::int16_t>(fieldOf(kSyllable, t.token, field::syllable::tone));
+        SyncMark* A = t.start;
+        SyncMark* B = next.end;
+        // The two syllables' tokens go; the marks at A and B stay for the new ones.
+        TypedValue a = pointerValueOf(A), b = pointerValueOf(B);
+        rtSetWindow(s, &a, &b);
+        if (rtDeleteInWindow(s, kSyllable, 0) != kRuleSuccess) return int{kRuleFailed};
+        putSyllable(s, A, Q, name, tone);
+        putSyllable(s, Q, B, 0, 0);
+        setShortField(s, kPhone, field::phone::stress, P, Q, name);
+        return int{kRuleSuccess};
+    });
+}
 
 int phone_pair_merge(RuleState* state, RulePtr p, RulePtr q)
 {
@@ -136,7 +255,8 @@ int syllable_stress_insert(RuleState* state)
             weakWordVowel(s, P.value.pointer, Q.value.pointer);
             if (englishDialect(s)) {
                 TypedValue q2 = Q;
-                if (phone_pair_merge(s, &P, &q2) != kRuleSuccess) stopPhoneRule(s, P.value.pointer, Q.value.pointer);
+                if (liquid_resyllabify(s, &P, &Q) != kRuleSuccess && phone_pair_merge(s, &P, &q2) != kRuleSuccess)
+                    stopPhoneRule(s, P.value.pointer, Q.value.pointer);
             }
             TokenNode* now = tokenAfter(P.value.pointer, kPhone);
             if (!now) break;

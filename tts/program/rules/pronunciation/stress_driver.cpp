@@ -61,11 +61,7 @@ int deletePhones(RuleState* s, SyncMark* a, SyncMark* b)
     TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
     return delete_phone_span(s, &x, &y);
 }
-int deleteSyllables2(RuleState* s, SyncMark* a, SyncMark* b)
-{
-    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
-    return delete_syllable_span_2(s, &x, &y);
-}
+int deleteSyllables2(RuleState* s, SyncMark* a, SyncMark* b) { return deleteSyllablesJoiningNext(s, a, b); }
 
 // The syllable mark at or before m (on the syllable stream, over phones and letters of the word).
 SyncMark* syllableMarkAtOrBefore(SyncMark* m)

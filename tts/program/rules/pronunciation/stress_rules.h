@@ -86,6 +86,10 @@ int insertSyllable(RuleState* s, SyncMark* a, SyncMark* b, std::int16_t n);
 // The one-value list n written over a..b: one syllable token named n, whatever stress_demoted holds.
 int writeName(RuleState* s, SyncMark* a, SyncMark* b, std::int16_t n);
 
+// The syllable tokens between a and b deleted and the syllable stream taken out of b, so that the syllable
+// after b begins at a (the frame's delete_syllable_span_2 takes it out of a).
+int deleteSyllablesJoiningNext(RuleState* s, SyncMark* a, SyncMark* b);
+
 // stress_from_end and stress_from_end_alternating with a plain name and count.
 void fromEnd(RuleState* s, std::int16_t n, std::int16_t k);
 void fromEndAlternating(RuleState* s, std::int16_t n, std::int16_t k);
@@ -129,4 +133,5 @@ int stress_shift_before_suffix(RuleState* state);
 int root_letter_rules(RuleState* state);
 int syllable_stress_insert(RuleState* state);
 int phone_pair_merge(RuleState* state, RulePtr p, RulePtr q);
+int liquid_resyllabify(RuleState* state, RulePtr p, RulePtr q);
 int root_phone_rules(RuleState* state);

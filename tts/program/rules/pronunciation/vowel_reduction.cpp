@@ -1,6 +1,9 @@
-// Root phone rules after stress: n assimilated before a velar, and the reduction of unstressed full vowels
-// to schwa (reduced vowel A) or barred i (reduced vowel B), with the hiatus cases that keep a full vowel and
-// the merge of a reduced vowel with a following r.
+// Root phone rules after stress: n assimilated before a velar, s voiced in voiced contexts ("husband",
+// "exact", "resist", "transit"), s read as zh before u and -al ("visual"), an h after a consonant of its
+// syllable dropped, and the reduction of unstressed full vowels to schwa (reduced vowel A) or barred i
+// (reduced vowel B), with the hiatus cases that keep a full vowel or make a glide ("civilian"), the merge
+// of a reduced vowel with a following r, and the reduced vowel dropped before an unstressed r-coloured
+// vowel after a labial ("every").
 #include <cstring>
 
 #include "rule_authoring.h"
@@ -15,6 +18,24 @@ using namespace tts::runtime;
 namespace tts::program::pron::stress {
 std::int32_t reducedVowelA() { return phone("x"); }  // schwa
 std::int32_t reducedVowelB() { return phone("X"); }  // barred i
+
+int deleteSyllablesJoiningNext(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (!a || !b) return kRuleFailed;
+    TokenNode* next = nextToken(b, kSyllable);
+    if (!next || boundaryAt(b, kSyllable, kWord)) {
+        TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+        return delete_syllable_span(s, &x, &y);
+    }
+    // The next syllable is put again over a .. its end, with its name and tone.
+    const std::int16_t name = static_cast<std::int16_t>(nameOf(kSyllable, next));
+    const std::int16_t tone = static_cast<std::int16_t>(fieldOf(kSyllable, next, field::syllable::tone));
+    SyncMark* c = after(next);
+    TypedValue x = pointerValueOf(a), z = pointerValueOf(c);
+    rtSetWindow(s, &x, &z);
+    if (rtDeleteInWindow(s, kSyllable, 0) != kRuleSuccess) return kRuleFailed;
+    return putSyllable(s, a, c, name, tone);
+}
 }  // namespace tts::program::pron::stress
 
 namespace {
@@ -97,19 +118,179 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     return B;
 }
 
-// A vowel in hiatus keeps its quality; i-like vowels become tense i, the lax u tense u.
-// 0: not in hiatus (the vowel may be reduced), 1: handled.
+int deleteSyllables(RuleState* s, SyncMark* a, SyncMark* b, bool second)
+{
+    if (second) return deleteSyllablesJoiningNext(s, a, b);
+    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+    return delete_syllable_span(s, &x, &y);
+}
+int deletePhones(RuleState* s, SyncMark* a, SyncMark* b, bool second)
+{
+    TypedValue x = pointerValueOf(a), y = pointerValueOf(b);
+    return second ? delete_phone_span_2(s, &x, &y) : delete_phone_span(s, &x, &y);
+}
+
+// The syllable mark at (or before, over the word's phones) m, or none.
+SyncMark* syllableMarkAtOrBefore(SyncMark* m)
+{
+    for (SyncMark* x = m; x;) {
+        if (SyncMark* at = markAt(x, kPhone, kSyllable)) return at;
+        TokenNode* p = phoneBefore(x);
+        if (!p || boundaryAt(before(p), kPhone, kWord)) return markAt(p ? before(p) : x, kPhone, kSyllable);
+        x = before(p);
+    }
+    return nullptr;
+}
+// The syllable mark at (or after) m inside the word, or none.
+SyncMark* syllableMarkAtOrAfter(SyncMark* m)
+{
+    for (SyncMark* x = m; x;) {
+        if (SyncMark* at = markAt(x, kPhone, kSyllable)) return at;
+        TokenNode* p = phoneAfter(x);
+        if (!p) return nullptr;
+        x = after(p);
+    }
+    return nullptr;
+}
+
+bool named(TokenNode* p, const char* name) { return p && nameOf(kPhone, p) == phone(name); }
+std::int32_t stressOf(TokenNode* p) { return p ? fieldOf(kPhone, p, field::phone::stress) : -1; }
+
+// A vowel in hiatus keeps a full quality: i-like vowels become tense i, the lax u tense u, an o read as ʌ
+// inside the morph or as ɔ the tense o ("poetic", "coerce"), and an i before an unstressed schwa and n after anything but r the glide y of one
+// syllable with them ("civilian", "Italian"; "Victorian" keeps its i). An unstressed I before the velar
+// nasal keeps its quality ("morning", "ceiling"). 0: the vowel may be reduced; 1: handled.
 int hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* v = phoneAfter(P);
     if (englishDialect(s) && isTense(v) && boundaryAt(Q, kPhone, kMorph)) return 1;
-    if (!isVowelPhone(phoneAfter(Q))) return 0;
+    // The phone after Q inside the morph.
+    TokenNode* next = boundaryAt(Q, kPhone, kMorph) ? nullptr : phoneAfter(Q);
+    if (!isVowelPhone(next)) return named(v, "I") && named(next, "G") ? 1 : 0;
     const std::int32_t c = nameOf(kPhone, v);
-    if (c == phone("I") || c == phone("e"))
+    if (c == phone("I") || c == phone("e")) {
         writePhoneNames(s, P, Q, "i");
-    else if (c == phone("U"))
+    } else if (c == phone("U")) {
         writePhoneNames(s, P, Q, "u");
+    } else if ((c == phone("A") && !boundaryAt(Q, kPhone, kMorph)) || c == phone("c")) {
+        writePhoneNames(s, P, Q, "o");
+    } else if (c == phone("i") && !named(phoneBefore(P), "r") && named(next, "x") && stressOf(next) == 0 &&
+               named(phoneAfter(after(next)), "n")) {
+        writePhoneNames(s, P, Q, "y");
+        if (SyncMark* sm = syllableMarkAtOrBefore(P))
+            deleteSyllables(s, sm, markAt(Q, kPhone, kSyllable) ? Q : sm, true);
+    }
     return 1;
+}
+
+// The reduced vowel at the end of a root dropped before a suffix's unstressed schwa, once a vowel letter of
+// the morph stands before it: after a labial that no stop precedes ("Cuba" and -an: "Cuban", "Moldovan"),
+// and in -erer after d. Not before a second r-coloured vowel, nor in a root ending -ary, -ury or -ure.
+// True when it deleted.
+bool reducedVowelDelete(RuleState* s, SyncMark* P)
+{
+    TokenNode* v = phoneAfter(P);
+    if (!isReducedPhone(v)) return false;
+    bool vowelLetter = false;
+    {
+        static const std::int32_t con = valueCode("inp", "letter_type", "con");
+        Walk w{P, kInp, false, kMorph, true};
+        for (TokenNode* t = w.step(); t; t = w.step())
+            if (fieldOf(kInp, t, field::inp::letter_type) != con) vowelLetter = true;
+    }
+    if (!vowelLetter) return false;
+    SyncMark* B = after(v);
+    TokenNode* r = phoneAfter(B);
+    if (!named(r, "x") || stressOf(r) != 0) return false;
+    SyncMark* E = after(r);
+    char from[8];
+    rootLettersFrom(P, from, 7);
+    bool agentNoun = false;
+    if (std::strcmp(from, "erer") == 0) {
+        const char l = letterBefore(P);
+        if (l == 'f' && letterBefore(before(prevToken(P, kInp))) == 0) return false;
+        agentNoun = l == 'd';
+    }
+    if (!agentNoun) {
+        TokenNode* lab = phoneBefore(P);
+        if (!isConsonantPhone(lab) || !placeIs(lab, "lab")) return false;
+        static const std::int32_t stopManner = valueCode("phone", "manner_of_artic", "stop");
+        TokenNode* stop = phoneBefore(before(lab));
+        if (stop && fieldOf(kPhone, stop, field::phone::manner_of_artic) == stopManner) return false;
+        if (named(phoneAfter(E), "R")) return false;
+        const std::size_t n = std::strlen(from);
+        for (const char* tail : {"ary", "ury", "ure"})
+            if (n >= 3 && std::strcmp(from + n - 3, tail) == 0) return false;
+    }
+    if (SyncMark* sm = syllableMarkAtOrBefore(P)) deleteSyllables(s, sm, B, false);
+    deletePhones(s, P, B, false);
+    return true;
+}
+
+// s voiced to z: between voiced phones in a stressed syllable ("husband", "wisdom"), after a stressed vowel
+// before m or an inner l ("plasma", "Islam"), the x of a morph-initial ex- before a stressed vowel, h
+// between them or not, with its k voiced too ("exact", "exhibit"), after a morph-initial re- before a
+// stressed vowel ("resist", "resume") and after tran- before a voiced phone ("transit", "transmit").
+bool voicedContext(RuleState* s, SyncMark* P, SyncMark* Q, SyncMark** end)
+{
+    if (getShortVar(s, ssv::vowel_count) == 1) return false;
+    static const std::int32_t voiced = valueCode("phone", "voicing", "voic");
+    auto isVoiced = [](TokenNode* p) { return p && fieldOf(kPhone, p, field::phone::voicing) == voiced; };
+    TokenNode* s0 = phoneAfter(P);
+    TokenNode* prev = phoneBefore(P);
+    TokenNode* next = boundaryAt(Q, kPhone, kMorph) ? nullptr : phoneAfter(Q);
+    SyncMark* morphStart = rootStart(s);
+    auto rootBegins = [&](const char* text, SyncMark* at) {
+        Walk w{morphStart, kInp, true, kMorph, false};
+        return walkSpells(w, text) && samePoint(w.at, at, kInp);
+    };
+    *end = Q;
+    // 1.
+    if (isVoiced(prev) && stressOf(s0) == 1 && isVoiced(next) && !isVowelPhone(next) && !named(next, "w") &&
+        !named(next, "y"))
+        return true;
+    // 2.
+    if (isVowelPhone(prev) && stressOf(prev) != 0 && next &&
+        (named(next, "m") || (named(next, "l") && !boundaryAt(after(next), kPhone, kMorph))))
+        return true;
+    // 3. The letters e x end at Q; an h after them is passed.
+    if (rootBegins("ex", Q)) {
+        SyncMark* q = Q;
+        Walk h{Q, kInp, true, kMorph, true};
+        if (TokenNode* t = h.step(); t && inpLetter(nameOf(kInp, t)) == 'h' && !phoneAfter(Q)) q = h.at;
+        if (TokenNode* t = h.step(); t && inpLetter(nameOf(kInp, t)) == 'h') q = h.at;
+        TokenNode* vowel = phoneAfter(q);
+        if (isVowelPhone(vowel) && stressOf(vowel) != 0) {
+            if (named(prev, "k")) writePhoneNames(s, before(prev), P, "g");
+            *end = q;
+            return true;
+        }
+    }
+    // 4, 5.
+    TokenNode* after1 = phoneAfter(Q);
+    if (rootBegins("re", P) && isVowelPhone(after1) && stressOf(after1) == 1) return true;
+    if (rootBegins("tran", P) && isVoiced(after1)) return true;
+    return false;
+}
+
+// s before u and -al or -ist, unstressed, is zh, and its syllable joins the next ("visual", "casual",
+// "casuist").
+bool unstressedPhoneRewrite(RuleState* s, SyncMark* P, SyncMark* Q)
+{
+    if (stressOf(phoneAfter(P)) != 0) return false;
+    char from[6];
+    SyncMark* q = markAt(Q, kPhone, kInp);
+    Walk w{q ? q : Q, kInp, true, kMorph, true};
+    int k = 0;
+    for (TokenNode* t = w.step(); t && k < 5; t = w.step()) from[k++] = inpLetter(nameOf(kInp, t));
+    from[k] = 0;
+    if (from[0] != 'u' || (std::strncmp(from + 1, "al", 2) != 0 && std::strncmp(from + 1, "ist", 3) != 0)) return false;
+    writePhoneNames(s, P, Q, "Z");
+    SyncMark* a = syllableMarkAtOrBefore(P);
+    TokenNode* z = phoneAfter(P);
+    SyncMark* b = z ? syllableMarkAtOrAfter(after(z)) : nullptr;
+    if (a && b && !samePoint(a, b, kPhone)) deleteSyllables(s, a, b, true);
+    return true;
 }
 
 }  // namespace
@@ -133,11 +314,24 @@ int root_phone_rules(RuleState* state)
             if (!ph) break;
             Q.value.pointer = after(ph);
             TokenNode* next = phoneAfter(Q.value.pointer);
+            SyncMark* end = Q.value.pointer;
             if (nameOf(kPhone, ph) == phone("n") && !isVowelPhone(ph) && placeIs(next, "vel") &&
                 !boundaryAt(Q.value.pointer, kPhone, kSyllable)) {
                 // 1: n before a velar of its syllable is the velar nasal; across a syllable boundary the
                 // dictionary keeps n ("include", "income").
                 writePhoneNames(s, P.value.pointer, Q.value.pointer, "G");
+            } else if (nameOf(kPhone, ph) == phone("s") && voicedContext(s, P.value.pointer, Q.value.pointer, &end)) {
+                // 2: the voiced s (and, after ex-, the letters it reads with).
+                SyncMark* from = tokenAfter(P.value.pointer, kPhone) == ph ? P.value.pointer : before(ph);
+                writePhoneNames(s, from, Q.value.pointer, "z");
+                if (end != Q.value.pointer) {
+                    TokenNode* z = tokenAfter(from, kPhone);
+                    if (z) Q.value.pointer = after(z);
+                }
+                P.value.pointer = from;
+            } else if (nameOf(kPhone, ph) == phone("s") &&
+                       unstressedPhoneRewrite(s, P.value.pointer, Q.value.pointer)) {
+                // 3: zh before u and -al.
             } else if (isVowelPhone(ph) && fieldOf(kPhone, ph, field::phone::stress) == 0 && !mono) {
                 // 4: the unstressed vowel rule.
                 const std::int32_t c = nameOf(kPhone, ph);
@@ -147,8 +341,18 @@ int root_phone_rules(RuleState* state)
                     writePhoneNames(s, P.value.pointer, Q.value.pointer, v == reducedVowelA() ? "x" : "X");
                     TokenNode* written = tokenAfter(P.value.pointer, kPhone);
                     if (written) Q.value.pointer = after(written);
-                    phone_pair_merge(s, &P, &Q);
+                    if (phone_pair_merge(s, &P, &Q) != kRuleSuccess && reducedVowelDelete(s, P.value.pointer)) {
+                        // The phone now at P is the next one: the walk goes on from P.
+                        continue;
+                    }
                 }
+            } else if (isConsonantPhone(phoneBefore(P.value.pointer)) &&
+                       !boundaryAt(P.value.pointer, kPhone, kSyllable) && nameOf(kPhone, ph) == phone("h")) {
+                // 5: an h after a consonant of its own syllable is silent ("Durham" as a letter rule may write
+                // it); the walk goes on at P.
+                const bool syllableAfterIt = boundaryAt(Q.value.pointer, kPhone, kSyllable);
+                deletePhones(s, P.value.pointer, Q.value.pointer, !syllableAfterIt);
+                continue;
             }
             // The walk goes on after the phone now at P (a write may have replaced it).
             TokenNode* now = tokenAfter(P.value.pointer, kPhone);

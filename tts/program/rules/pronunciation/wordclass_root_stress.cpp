@@ -5,6 +5,9 @@
 //
 // The verdict of the word-class conditions is pron_variant: 1 the noun reading, 2 the verb reading, 3 the
 // adjective reading, 0 none.
+#include <initializer_list>
+#include <string>
+
 #include "rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -25,6 +28,16 @@ constexpr int kNounSecondaryList = 416, kNounFirstList = 417;
 constexpr int kAteFirstList = 420, kAteSecondList = 421;
 // Heteronyms whose reading follows the word's own category (noun or adjective against verb).
 constexpr const char* kCategoryRoots[] = {"insult", "convert"};
+// Heteronyms spelled out in the rules (their pronouncing-dictionary stress marks in the comments):
+constexpr const char* kContest = "contest";  // noun 1 2, verb 0 1 (verb reading: 2 1)
+constexpr const char* kAugust = "august";  // the month 1 0, the adjective 0 1 (adjective reading: 2 1)
+constexpr const char* kConvict = "convict";  // noun 1 0, verb 0 1
+constexpr const char* kAttribute = "attribute";  // noun 1 0 2, verb 0 1 0
+constexpr const char* kModerateStems[] = {"separ", "moder"};  // + "ate": adjective 1 0 0, verb 1 0 2
+constexpr const char* kUseStems[] = {"ab", "exc", "mis"};  // + "use": the noun ends in s, the verb in z
+constexpr const char* kRefuse = "refuse";  // noun (waste) 1 2 with s, verb 0 1 with z
+constexpr const char* kFuseStems[] = {"di", "e"};  // + "ffuse": the adjective ends in s, the verb in z
+constexpr const char* kGraduate = "graduate";  // noun 1 0 0, verb 1 0 2
 
 void pattern(RuleState* s, SyncMark* p, std::int16_t m)
 {
@@ -39,6 +52,23 @@ std::int16_t condition(RuleState* s, int (*cond)(RuleState*, RulePtr, RulePtr), 
     TypedValue a = pointerValueOf(p), b = pointerValueOf(q);
     cond(s, &a, &b);
     return getShortVar(s, ssv::pron_variant);
+}
+
+// The root's letters from p are one of the stems followed by `tail`, ending exactly at q.
+bool stemThen(SyncMark* p, SyncMark* q, std::initializer_list<const char*> stems, const char* tail)
+{
+    for (const char* stem : stems) {
+        std::string text = std::string(stem) + tail;
+        if (rootSpells(p, q, text.c_str())) return true;
+    }
+    return false;
+}
+
+// The root's last phone rewritten as `name`.
+void lastPhoneIs(RuleState* s, SyncMark* q, const char* name)
+{
+    TokenNode* last = prevToken(q, kPhone);
+    if (last) writePhoneNames(s, before(last), after(last), name);
 }
 
 bool categoryIs(SyncMark* wordStart, const char* name)
@@ -119,10 +149,67 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
                 final_vowel_reduce_stress(s);
             return int{kRuleSuccess};
         }
+        if (rootSpells(P, Q, kContest)) {
+            pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 2 ? 4 : 3);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kAugust)) {
+            pattern(s, P, condition(s, wordclass_pron_cond_a, P, Q) == 3 ? 4 : 1);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kConvict)) {
+            pattern(s, P, condition(s, wordclass_pron_cond_b, P, Q) == 2 ? 2 : 1);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kAttribute)) {
+            if (condition(s, wordclass_pron_cond_d, P, Q) == 1) {
+                fromEndAlternating(s, 2, 0);
+            } else {
+                Syl first = syllableAfter(P);
+                Syl second = first ? syllableAfter(first.end) : Syl{};
+                if (second) writeName(s, first.end, second.end, 1);
+            }
+            return int{kRuleSuccess};
+        }
+        if (stemThen(P, Q, {kModerateStems[0], kModerateStems[1]}, "ate")) {
+            if (condition(s, wordclass_pron_cond_d, P, Q) == 1)
+                final_vowel_reduce_stress(s);
+            else
+                fromEndAlternating(s, 2, 0);
+            return int{kRuleSuccess};
+        }
+        if (stemThen(P, Q, {kUseStems[0], kUseStems[1], kUseStems[2]}, "use")) {
+            if (condition(s, wordclass_pron_cond_d, P, Q) == 1) lastPhoneIs(s, Q, "s");
+            pattern(s, P, 2);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kRefuse)) {
+            if (condition(s, wordclass_pron_cond_d, P, Q) == 1) {
+                lastPhoneIs(s, Q, "s");
+                pattern(s, P, 3);
+            } else {
+                pattern(s, P, 2);
+            }
+            return int{kRuleSuccess};
+        }
+        if (stemThen(P, Q, {kFuseStems[0], kFuseStems[1]}, "ffuse")) {
+            lastPhoneIs(s, Q, condition(s, wordclass_pron_cond_b, P, Q) == 3 ? "s" : "z");
+            pattern(s, P, 2);
+            return int{kRuleSuccess};
+        }
         for (const char* root : kCategoryRoots) {
             if (!rootSpells(P, Q, root)) continue;
             SyncMark* w = pointerValue(s, spv::word_start);
             pattern(s, P, categoryIs(w, "adj") || categoryIs(w, "noun") ? 3 : 4);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kGraduate)) {
+            if (condition(s, wordclass_pron_cond_b, P, Q) == 2) {
+                fromEndAlternating(s, 2, 0);
+            } else {
+                Syl first = syllableAfter(P);
+                if (first) insertSyllable(s, P, first.end, 1);
+            }
             return int{kRuleSuccess};
         }
         return int{kRuleFailed};

@@ -96,6 +96,14 @@ protected:
                 out += (out.empty() ? "" : " ") + std::to_string(pron::fieldOf(kPhone, t, field::phone::stress));
         return out;
     }
+    // The phones of each syllable of the word, "k A l | R".
+    std::string syllablePhones(const Span& w)
+    {
+        std::string out;
+        for (TokenNode* syl : tokens(kSyllable, w.first, w.second))
+            out += (out.empty() ? "" : " | ") + phones(pron::before(syl), pron::after(syl));
+        return out;
+    }
     // The syllable rules over the word (the root walk, the listed rules and the stress groups).
     void nameSyllables(const Span& w)
     {
@@ -323,6 +331,24 @@ TEST_F(StressRules, HeteronymRootsByWordClass)
          "noun",
          "0 1 0 0",
          "x s o S i x t"},
+        {"contest", {{3, "k a n", true}, {4, "t E s t", true}}, "noun", "1 2", nullptr},
+        // The month against the adjective.
+        {"august", {{1, "c", true}, {5, "g x s t", true}}, "noun", "1 0", nullptr},
+        {"august", {{1, "c", true}, {5, "g x s t", true}}, "adj", "2 1", nullptr},
+        {"convict", {{3, "k a n", true}, {4, "v I k t", true}}, "noun", "1 0", nullptr},
+        {"convict", {{3, "k a n", true}, {4, "v I k t", true}}, "verb", "0 1", nullptr},
+        {"attribute", {{1, "@", true}, {3, "t r I", true}, {5, "b y u t", true}}, "noun", "1 0 2", nullptr},
+        {"attribute", {{1, "@", true}, {3, "t r I", true}, {5, "b y u t", true}}, "verb", "0 1 0", nullptr},
+        {"separate", {{2, "s E", true}, {2, "p R", true}, {4, "e t", true}}, "verb", "1 0 2", "s E p R e t"},
+        {"graduate", {{2, "g r", false}, {2, "@ J", true}, {1, "u", true}, {3, "e t", true}}, "noun", "1 0 0", nullptr},
+        {"graduate", {{2, "g r", false}, {2, "@ J", true}, {1, "u", true}, {3, "e t", true}}, "verb", "1 0 2", nullptr},
+        // The noun ends in s, the verb in z.
+        {"abuse", {{1, "x", true}, {4, "b y u z", true}}, "noun", "0 1", "x b y u s"},
+        {"abuse", {{1, "x", true}, {4, "b y u z", true}}, "verb", "0 1", "x b y u z"},
+        {"refuse", {{2, "r E", true}, {4, "f y u z", true}}, "verb", "0 1", "r E f y u z"},
+        // The adjective ends in s, the verb in z.
+        {"diffuse", {{2, "d I", true}, {5, "f y u z", true}}, "adj", "0 1", "d I f y u s"},
+        {"diffuse", {{2, "d I", true}, {5, "f y u z", true}}, "verb", "0 1", "d I f y u z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + c.category);
@@ -625,6 +651,221 @@ TEST_F(StressRules, WeakTheByTheNextWord)
         pron::setField(kWord, tokens(kWord, words[0].first, words[0].second)[0], field::word::stress_level, -2);
         ASSERT_EQ(english_word_stress(state, pointer(96, words[0].first), pointer(97, words[1].second)), kRuleSuccess);
         EXPECT_EQ(phones(), expected);
+    }
+}
+
+TEST_F(StressRules, UnstressedTBeforeNIsAGlottalStopAndTheNSyllabic)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        int firstName;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // The vowel between is dropped and the n is syllabic ("button", "satin").
+        {"button", {{2, "b A", true}, {2, "t", false}, {2, "x n", true}}, 1, "b A H n"},
+        {"satin", {{2, "s @", true}, {1, "t", false}, {2, "X n", true}}, 1, "s @ H n"},
+        // The n begins the next syllable: a syllabic n stands in the vowel's place before it ("botany").
+        {"botany", {{2, "b a", true}, {2, "t x", true}, {2, "n i", true}}, 1, "b a H n n i"},
+        // The r-coloured vowel keeps the stop's release: the flap ("pattern").
+        {"pattern", {{2, "p @", true}, {2, "t", false}, {3, "R n", true}}, 1, "p @ F R n"},
+        // After an unstressed syllable the stop stays ("satin" read without stress).
+        {"satin", {{2, "s @", true}, {1, "t", false}, {2, "X n", true}}, 0, "s x t X n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.firstName));
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        pron::setField(kSyllable, tokens(kSyllable, w.first, w.second)[0], field::name, c.firstName);
+        ASSERT_EQ(stress_syllables(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.expected);
+        if (std::string(c.expected).find('H') == std::string::npos) continue;
+        // The n after the glottal stop is the syllable's nucleus.
+        auto ph = tokens(kPhone, w.first, w.second);
+        EXPECT_TRUE(stress::isVowelPhone(ph[3]));
+        EXPECT_EQ(pron::fieldOf(kPhone, ph[3], field::phone::sonority), code("phone", "sonority", "son"));
+    }
+}
+
+TEST_F(StressRules, UnstressedLiquidJoinsTheStressedSyllableBeforeIt)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"color", {{2, "k A", true}, {1, "l", false}, {2, "R", true}}, "k A l | R"},
+        {"carol", {{2, "k @", true}, {1, "r", false}, {2, "x l", true}}, "k @ r | x l"},
+        // An r before a tense vowel stays the onset ("very").
+        {"very", {{2, "v E", true}, {1, "r", false}, {1, "i", true}}, "v E | r i"},
+        // After a reduced vowel nothing moves ("coral" read with schwa first).
+        {"coral", {{2, "k x", true}, {1, "r", false}, {2, "x l", true}}, "k x | r x l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        pron::setField(kSyllable, tokens(kSyllable, w.first, w.second)[0], field::name, 1);
+        ASSERT_EQ(stress_syllables(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
+        EXPECT_EQ(syllablePhones(w), c.expected);
+        // The moved liquid takes the stressed syllable's stress.
+        auto ph = tokens(kPhone, w.first, w.second);
+        const bool moved = std::string(c.expected).find(" | ") > 4;
+        EXPECT_EQ(pron::fieldOf(kPhone, ph[2], field::phone::stress), moved ? 1 : 0);
+    }
+}
+
+TEST_F(StressRules, RootConsonantRulesAfterStress)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        std::vector<int> stress;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // s between voiced phones in a stressed syllable, before a voiced consonant.
+        {"husband",
+         {{1, "h", false}, {1, "A", false}, {1, "s", true}, {1, "b", false}, {1, "x", false}, {2, "n d", true}},
+         {1, 0},
+         "h A z b x n d"},
+        {"wisdom",
+         {{1, "w", false}, {1, "I", false}, {1, "s", true}, {1, "d", false}, {1, "x", false}, {1, "m", true}},
+         {1, 0},
+         "w I z d x m"},
+        // ... but not before a voiceless one ("whisper") or a glide.
+        {"mister",
+         {{1, "m", false}, {1, "I", false}, {1, "s", true}, {1, "t", false}, {2, "R", true}},
+         {1, 0},
+         "m I s t R"},
+        // After a stressed vowel before m, in the next syllable too.
+        {"plasma", {{3, "p l @", true}, {1, "s", false}, {1, "m", false}, {1, "x", true}}, {1, 0}, "p l @ z m x"},
+        // ex- before a stressed vowel: k s is g z.
+        {"exist", {{1, "I", false}, {1, "k s", true}, {1, "I", false}, {2, "s t", true}}, {0, 1}, "x g z I s t"},
+        // ... not before an unstressed one ("exercise" stressed on ex-).
+        {"exit", {{1, "E", false}, {1, "k s", true}, {1, "I", false}, {1, "t", true}}, {1, 0}, "E k s X t"},
+        // re- and tran- before the s.
+        {"resist",
+         {{1, "r", false}, {1, "i", true}, {1, "s", false}, {1, "I", false}, {2, "s t", true}},
+         {0, 1},
+         "r x z I s t"},
+        {"transit", {{4, "t r @ n", true}, {1, "s", false}, {1, "I", false}, {1, "t", true}}, {1, 0}, "t r @ n z X t"},
+        // No change in a monosyllable.
+        {"dismal", {{3, "d I s", true}}, {1}, "d I s"},
+        // s before u and -al is zh, its syllable joined to the next.
+        {"visual",
+         {{1, "v", false}, {1, "I", true}, {1, "s", false}, {1, "u", true}, {2, "x l", true}},
+         {1, 0, 0},
+         "v I | Z u x l"},
+        // An h inside a syllable after a consonant is silent.
+        {"khaki",
+         {{1, "k", false}, {1, "h", false}, {1, "a", true}, {1, "k", false}, {1, "i", true}},
+         {1, 0},
+         "k a | k i"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setStress(w, c.stress);
+        ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+        const std::string got =
+            std::string(c.expected).find('|') == std::string::npos ? phones(w.first, w.second) : syllablePhones(w);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(StressRules, VowelsInHiatus)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        std::vector<int> stress;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // i before schwa and n is a glide of one syllable with them, but not after r.
+        {"civilian",
+         {{1, "s", false},
+          {1, "X", true},
+          {1, "v", false},
+          {1, "I", false},
+          {1, "l", true},
+          {1, "i", true},
+          {2, "x n", true}},
+         {0, 1, 0, 0},
+         "s X | v I l | y x n"},
+        {"victorian",
+         {{4, "v I k t", true}, {1, "c", false}, {1, "r", true}, {1, "i", true}, {2, "x n", true}},
+         {0, 1, 0, 0},
+         "v x k t | c r | i | x n"},
+        // An unstressed o read as ɔ in hiatus is tense o.
+        {"poetic",
+         {{1, "p", false}, {1, "c", true}, {1, "E", false}, {1, "t", true}, {2, "I k", true}},
+         {0, 1, 0},
+         "p o | E t | X k"},
+        // An unstressed I before the velar nasal keeps its quality.
+        {"morning",
+         {{1, "m", false}, {2, "a r", true}, {1, "n", false}, {1, "I", false}, {2, "G", true}},
+         {1, 0},
+         "m a r | n I G"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setStress(w, c.stress);
+        ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+        EXPECT_EQ(syllablePhones(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, RootFinalReducedVowelDroppedBeforeASuffixSchwa)
+{
+    struct Case {
+        const char* word;
+        int rootLetters;
+        std::vector<Group> groups;
+        const char* suffix;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"cuban", 4, {{1, "k", false}, {1, "y u", true}, {1, "b", false}, {1, "@", true}}, "x n", "k y u b x n"},
+        {"moldovan",
+         7,
+         {{3, "m o l", true}, {1, "d", false}, {1, "o", true}, {1, "v", false}, {1, "@", true}},
+         "x n",
+         "m x l d o v x n"},
+        // After a stop and a labial, and with no suffix, the vowel stays.
+        {"cuba", 4, {{1, "k", false}, {1, "y u", true}, {1, "b", false}, {1, "@", true}}, "", "k y u b x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span v = sentence(c.word)[0];
+        auto letters = tokens(kInp, v.first, v.second);
+        SyncMark* cut = c.rootLetters < static_cast<int>(letters.size())
+            ? pron::before(letters[static_cast<std::size_t>(c.rootLetters)])
+            : v.second;
+        Span r = rootOf({v.first, cut}, c.groups);
+        if (*c.suffix) {
+            writePhones(cut, v.second, c.suffix);
+            putToken(kSyllable, cut, v.second, 0);
+            putToken(kMorph, cut, v.second, lex::morph::suf);
+        }
+        auto syl = tokens(kSyllable, r.first, r.second);
+        for (std::size_t k = 0; k < syl.size(); ++k)
+            pron::setField(kSyllable, syl[k], field::name, k + 2 == syl.size());
+        ASSERT_EQ(phone_stress_assign(state, pointer(50, r.first), pointer(51, r.second)), kRuleSuccess);
+        ASSERT_EQ(root_phone_rules(state), kRuleSuccess);
+        EXPECT_EQ(phones(v.first, v.second), c.expected);
     }
 }
 

@@ -31,19 +31,9 @@ constexpr Run clock_field_blank = " ";
 // The clock markers as English speakers say them, by their letters' names: a.m. and p.m.
 constexpr Run marker_run_am = "ay em", marker_run_pm = "pee em";
 
-// Duration of the pause phones between digit groups.
-constexpr std::int16_t kGroupPauseDuration = 25;
-
 bool tokenCount(RuleState* s, SyncMark* a, SyncMark* b, int n) { return coincide(s, tokensAfter(s, a, n), b, kInp); }
 
 bool boundaryAfter(RuleState* s, TypedValue* p) { return text_char_test(s, p) == kRuleSuccess; }
-
-void pauseAt(RuleState* s, TypedValue* p)
-{
-    TypedValue duration{kTypeShort, 0, {}};
-    duration.half = kGroupPauseDuration;
-    text_insert_phone(s, p, &duration);
-}
 
 // First field of two or one tokens: a pair through text_english_e, one digit through text_english_i.
 void readField(RuleState* s, TypedValue* a, TypedValue* b)

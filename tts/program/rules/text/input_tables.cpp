@@ -54,15 +54,70 @@ bool writeDigitReading(RuleState* s, RulePtr a, RulePtr b, int alt, int firstLit
     return true;
 }
 
-// Alternatives of the signs: the degree sign, the number sign, the minus and plus signs (Mandarin).
-constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17;
-// Alternatives 41-52: punctuation marks, read only under text mode 3 (every mark spoken); in Mandarin the
-// minus sign has alternative 53, the dash's reading where no temperature follows.
-constexpr int kFirstMarkAlternative = 41, kLastMarkAlternative = 52, kAltDash = 47, kAltMinus = 53;
+// Alternatives of the signs and marks that read by their context.
+constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17, kAltAbout = 32, kAltSlash = 33;
+// Alternatives 41-52: punctuation marks, read only under text mode 3 (every mark spoken); 53 is the hyphen
+// or minus sign, whose readings depend on what stands around it.
+constexpr int kFirstMarkAlternative = 41, kLastMarkAlternative = 52, kAltDot = 41, kAltColon = 45, kAltDash = 47,
+              kAltUnderscore = 51, kAltMinus = 53;
 bool markRefused(RuleState* s, int alt)
 {
     const std::int16_t mode = getShort(s, asv::text_mode);
     return alt >= kFirstMarkAlternative && alt <= kLastMarkAlternative && mode != 3;
+}
+
+// A sign that is not said: its token is taken out.
+constexpr Run kUnsaid = "";
+
+std::int16_t textMode(RuleState* s) { return getShort(s, asv::text_mode); }
+std::int16_t charContext(RuleState* s) { return getShort(s, dsv::char_context); }
+std::int16_t symbolContext(RuleState* s) { return getShort(s, dsv::symbol_context); }
+bool englishDialect(RuleState* s) { return getShort(s, sv::dialect) == getShort(s, sv::dialect_english); }
+// The step before read a number or an amount (segment kind 3).
+bool afterANumber(RuleState* s) { return getShort(s, dsv::previous_segment_kind) == 3; }
+
+// The first inp token after m past blanks and the romanizer's word annotation.
+TokenNode* tokenAhead(RuleState* s, SyncMark* m)
+{
+    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
+    return inpAfter(s, m);
+}
+
+// The readings of table 20's signs that depend on the text mode, the dialect and the number contexts. Returns
+// the reading to write, or none when the sign is not read here (the rule fails).
+const Run* englishContextReading(RuleState* s, RulePtr b, int alt)
+{
+    switch (alt) {
+    case kAltMinus:
+        // A range between numbers ("1998-2000", "June 5-10"); then the shared statement: a minus sign before
+        // a digit ("-5"), else the dash, spoken only under text mode 3.
+        if (charContext(s) == 1) return &englishHyphenReadings().range;
+        if (symbolContext(s) == 6) return &englishHyphenReadings().minus;
+        return textMode(s) == 3 ? &englishHyphenReadings().dash : nullptr;
+    case kAltNumberSign:
+        // "#5" number five; alone, under text mode 3 its name, in American English the telephone key "pound".
+        if (digitAt(s, markOf(b))) return englishSymbolReading(alt);
+        if (textMode(s) == 3) return &englishNumberSignReadings().name;
+        return englishDialect(s) ? &englishNumberSignReadings().key : nullptr;
+    case kAltSlash:
+        // Between two words ("he/she") the word rules say "or" after it, so it has no reading of its own;
+        // elsewhere "slash", and under text mode 3 always.
+        if (textMode(s) != 3 && isLetter(inpAfter(s, markOf(b)))) return &kUnsaid;
+        return englishSymbolReading(alt);
+    case kAltAbout:
+        // "~5" about five; between the two numbers of a range ("5~10") "to".
+        return charContext(s) == 1 ? &englishHyphenReadings().range : englishSymbolReading(alt);
+    case kAltColon:
+        // Two numbers that are no clock time ("won 3:1"): a ratio or a score.
+        if (afterANumber(s) && isDigit(tokenAhead(s, markOf(b)))) return &englishHyphenReadings().range;
+        return textMode(s) == 3 ? englishSymbolReading(alt) : nullptr;
+    case kAltDot:
+    case kAltUnderscore:
+        // Spelled spans and addresses (text modes 1 and 2: "ann_lee@mail.com"), and every mark under mode 3.
+        return textMode(s) == 0 ? nullptr : englishSymbolReading(alt);
+    default: return markRefused(s, alt) ? nullptr : englishSymbolReading(alt);
+    }
 }
 
 // Writes the sign reading of alternative alt; false for an alternative without one.
@@ -129,10 +184,7 @@ int text_table_20(RuleState* state, RulePtr a, RulePtr b)
             return int{kRuleSuccess};
         }
         if (writeDigitReading(s, a, b, alt, nlit::en_digit_0)) return int{kRuleSuccess};
-        // "#" is read as "number" only before a digit ("#5"); elsewhere it stays a mark.
-        if (alt == kAltNumberSign && !digitAt(s, markOf(b))) return int{kRuleFailed};
-        if (markRefused(s, alt)) return int{kRuleFailed};
-        if (!writeSignReading(s, a, b, englishSymbolReading(alt))) return int{kRuleFailed};
+        if (!writeSignReading(s, a, b, englishContextReading(s, b, alt))) return int{kRuleFailed};
         if (alt == kAltDegree) {
             // "1°" one degree; any other number, degrees.
             if (!afterTheNumberOne(markOf(a))) putListBefore(s, b, nlit::J2);
@@ -155,17 +207,50 @@ int text_table_24(RuleState* state, RulePtr a, RulePtr b)
         const int alt = lookupSpan(s, kTableMandarinNumbers, a, b);
         if (alt < 0) return int{kRuleFailed};
         if (writeDigitReading(s, a, b, alt, nlit::zh_digit_0)) return int{kRuleSuccess};
-        // A sign before a temperature ("-5°"): fu4 (negative), jia1 (positive).
-        static constexpr Run kNegative = "fu4 ", kPositive = "jia1";
-        if ((alt == kAltMinus || alt == kAltPlus) && table24_cond(s, b) == kRuleSuccess) {
-            writeRun(s, a, b, alt == kAltMinus ? kNegative : kPositive);
-            input_rewrite(s, a);
+        const bool digitFirst = digitAt(s, markOf(a));
+        auto finish = [s, a, digitFirst] {
+            if (!digitFirst) input_rewrite(s, a);
             return int{kRuleSuccess};
+        };
+        const MandarinSignReadings& zh = mandarinSignReadings();
+        // A sign before a temperature ("-5°"): fu4 (negative), jia1 (positive).
+        if ((alt == kAltMinus || alt == kAltPlus) && table24_cond(s, b) == kRuleSuccess) {
+            writeRun(s, a, b, alt == kAltMinus ? zh.negative_temperature : zh.positive_temperature);
+            return finish();
         }
-        // Elsewhere the minus sign is the dash, a mark.
+        if (alt == kAltMinus) {
+            // A range after a number ("5-10" wu3 dao4 shi2); in a digit string read digit by digit ("ka3
+            // 123-456") a pause between the groups; before a digit the negative sign; else the dash, a mark.
+            if (charContext(s) == 1) {
+                writeRun(s, a, b, zh.range);
+                return finish();
+            }
+            if (charContext(s) == 3) {
+                pauseAt(s, a);
+                return finish();
+            }
+            if (digitAt(s, markOf(b))) {
+                writeRun(s, a, b, zh.negative);
+                return finish();
+            }
+        }
+        if (alt == kAltColon && afterANumber(s) && isDigit(tokenAhead(s, markOf(b)))) {
+            // Two numbers that are no clock time: a ratio or a score ("3:1" san1 bi3 yi1).
+            writeRun(s, a, b, zh.ratio);
+            return finish();
+        }
+        if (alt == kAltSlash && afterANumber(s) && isLetter(tokenAhead(s, markOf(b)))) {
+            // A number's unit per another ("60km/h" ... mei3 h): each.
+            writeRun(s, a, b, zh.per);
+            return finish();
+        }
+        if (alt == kAltDot && litBefore(markOf(a), lit::K3) && litBefore(beforeInp(markOf(a)), lit::K3)) {
+            // The last full stop of an ellipsis written as three ("..."): the marks stand for a pause.
+            pauseAt(s, a);
+            return finish();
+        }
         const int sign = alt == kAltMinus ? kAltDash : alt;
         if (markRefused(s, sign) || !writeSignReading(s, a, b, mandarinSymbolReading(sign))) return int{kRuleFailed};
-        input_rewrite(s, a);
-        return int{kRuleSuccess};
+        return finish();
     });
 }

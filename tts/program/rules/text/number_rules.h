@@ -20,6 +20,9 @@ inline bool digitIs(RuleState* s, SyncMark* m, int d) { return digitValueAt(s, m
 // The position after exactly n digits from m; none when fewer follow.
 SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n);
 
+// Pause at P: a pause phone of group_pause_duration (25 ms) inserted immediately before P.
+void pauseAt(RuleState* s, TypedValue* p);
+
 // The position after the romanizer's word annotation at m (" `gXu.1_": the opener, then `tag`, the tag's
 // further letters, [K3 and the digits of the syllable count], and the closing M18 or a separator); none when
 // no such annotation stands at m. `tag` is "g" for any word, longer to ask for a class.
@@ -165,6 +168,19 @@ int read_digit_pairs(RuleState* state, RulePtr first, RulePtr middle, RulePtr en
 namespace tts::program::text {
 const Run* englishSymbolReading(int alternative);
 const Run* mandarinSymbolReading(int alternative);
+// The readings of signs that depend on their context.
+struct HyphenReadings {
+    Run range, minus, dash;
+};
+struct NumberSignReadings {
+    Run name, key;
+};
+struct MandarinSignReadings {
+    Run negative_temperature, positive_temperature, range, negative, ratio, per;
+};
+const HyphenReadings& englishHyphenReadings();
+const NumberSignReadings& englishNumberSignReadings();
+const MandarinSignReadings& mandarinSignReadings();
 }  // namespace tts::program::text
 int table23_cond(RuleState* state, RulePtr a, RulePtr b);
 int table24_cond(RuleState* state, RulePtr p);

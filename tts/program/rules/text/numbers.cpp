@@ -42,6 +42,15 @@ SyncMark* digitRunEnd(RuleState* s, SyncMark* m)
     return skipRun(s, m, [](TokenNode* t) { return isDigit(t); });
 }
 
+void pauseAt(RuleState* s, TypedValue* p)
+{
+    // group_pause_duration: the pause between digit groups, in ms.
+    constexpr std::int16_t kGroupPauseDuration = 25;
+    TypedValue duration{kTypeShort, 0, {}};
+    duration.half = kGroupPauseDuration;
+    text_insert_phone(s, p, &duration);
+}
+
 SyncMark* overWordAnnotation(RuleState* s, SyncMark* m, const Run& tag)
 {
     SyncMark* e = matchLit(s, m, lit::phonetic_opener);
@@ -97,6 +106,24 @@ bool threeDigitGroupAt(RuleState* s, SyncMark* m)
 
 }  // namespace
 
+namespace {
+
+// Two numbers joined by K1 or a tilde with nothing between ("5-10", "1998-2000", "5~10"): a range, whose
+// joiner the digit tables read in the number context ("to", dao4) before the second number is read at the
+// next step. Left alone, the joiner ends the first number's word and is passed over unread ("five ten").
+void readRangeJoiner(RuleState* s, RulePtr b)
+{
+    static constexpr Run kTilde = "~";
+    SyncMark* bm = markOf(b);
+    if (!bm || !(litAt(s, bm, lit::K1) || matchRun(s, bm, kTilde)) || !digitAt(s, afterInp(s, bm))) return;
+    Locals<1> l(s);
+    l[0]->value.pointer = afterInp(s, bm);
+    setShort(s, dsv::char_context, 1);
+    word_lists_by_language_2(s, b, l[0]);
+}
+
+}  // namespace
+
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
@@ -106,6 +133,7 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         setShort(s, dsv::segment_kind, 3);
         input_text_by_language_3(s, a, b);
         deleteUnreadDigits(s, a, b);
+        readRangeJoiner(s, b);
         if (number_continuation_rule(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
         if (number_suffix_rule(s, a, b, b) == kRuleSuccess) return int{kRuleSuccess};
         word_break_insert(s, b);
@@ -281,7 +309,8 @@ int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y)
 {
     return runRule(state, [p, y](RuleState* s) {
         SyncMark* m = markOf(p);
-        if (litAt(s, m, lit::K1)) m = afterInp(s, m);
+        const bool joined = litAt(s, m, lit::K1);
+        if (joined) m = afterInp(s, m);
         if (!digitAt(s, m)) return int{kRuleFailed};
         Locals<2> l(s);
         TypedValue* start = l[0];
@@ -294,6 +323,9 @@ int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y)
         } else {
             input_text_by_language_6(s, p, start, y, y);
         }
+        // In a number context the joiner joins a range ("1998-2000", "5-10"): the digit tables read it
+        // ("to", dao4) before the number after it; elsewhere it stays a mark.
+        if (joined && getShort(s, dsv::char_context) == 1) word_lists_by_language_2(s, p, start);
         text_table_check(s, start, y);
         putListBefore(s, y, lit::J3);
         return int{kRuleSuccess};

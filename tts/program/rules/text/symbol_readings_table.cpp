@@ -107,6 +107,15 @@ constexpr Reading kMandarin[] = {
     {52, " fan3xie2gang4 "},
 };
 
+// The hyphen or minus sign: between two numbers of a range ("1998-2000", "June 5-10"), directly before a
+// digit, and as the dash (text mode 3).
+constexpr HyphenReadings kEnglishHyphen = {" to ", " minus ", " dash "};
+// The number sign standing alone: its name (text mode 3), and the telephone key as Americans call it.
+constexpr NumberSignReadings kEnglishNumberSign = {" number sign ", " pound "};
+// Mandarin: a sign before a temperature, the range word between numbers (dao4), the negative sign, the
+// ratio or score between numbers (bi3) and "per" after a number's unit (mei3).
+constexpr MandarinSignReadings kMandarinSigns = {"fu4 ", "jia1", " dao4 ", "fu4", " bi3 ", " mei3"};
+
 const Run* find(const Reading* table, std::size_t n, int alternative)
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -118,5 +127,8 @@ const Run* find(const Reading* table, std::size_t n, int alternative)
 
 const Run* englishSymbolReading(int alternative) { return find(kEnglish, std::size(kEnglish), alternative); }
 const Run* mandarinSymbolReading(int alternative) { return find(kMandarin, std::size(kMandarin), alternative); }
+const HyphenReadings& englishHyphenReadings() { return kEnglishHyphen; }
+const NumberSignReadings& englishNumberSignReadings() { return kEnglishNumberSign; }
+const MandarinSignReadings& mandarinSignReadings() { return kMandarinSigns; }
 
 }  // namespace tts::program::text

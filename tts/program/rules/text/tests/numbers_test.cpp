@@ -253,14 +253,14 @@ TEST_F(Numbers, TelephoneGroupsArePausedAndNeedTheEnglishDialect)
     EXPECT_EQ(read("555-1234 x^", false), " five five five- one two three four x");
     // One pause phone of 25 before the last group.
     EXPECT_NE(streamLine("phone").find("#{duration=25}"), std::string::npos) << streamLine("phone");
-    // Another dialect reads the first group as a number.
+    // Another dialect reads the first group as a number, and the hyphen as a range's.
     restart();
     setLanguage(false);
     sv(sv::dialect) = sv(sv::dialect_mandarin);
     readAll("555-1234 x^");
     TypedValue* y = ptr(nullptr);
     ASSERT_EQ(text_char_driver(state, ptr(before(0)), y), kRuleSuccess);
-    EXPECT_EQ(inpText(), " five hundred fifty five-1234 x");
+    EXPECT_EQ(inpText(), " five hundred fifty five to 1234 x");
 }
 
 TEST_F(Numbers, CurrencyAmountsAfterTheSymbol)
@@ -324,10 +324,11 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         {"a fraction of larger numbers", "3/10 x^", "/ shi2 fen1zhi1san1 x"},
         {"a zero denominator is no fraction", "1/0 x^", "yi1/0 x"},
         // digit strings
+        // (the hyphen of a digit string stays, with a pause before it: the blank shows the pause's marks)
         {"a telephone number with an area code is read digit by digit", "010-12345678 x^",
-         "ling2yi1ling2-yi1er4san1si4wu3liu4qi1ba1 x"},
-        {"three groups are always a digit string", "1-2-3 x^", "yi1-er4-san1 x"},
-        {"two groups without a leading zero are numbers", "12-34 x^", "shi2er4-34 x"},
+         "ling2yi1ling2 -yi1er4san1si4wu3liu4qi1ba1 x"},
+        {"three groups are always a digit string", "1-2-3 x^", "yi1 -er4 -san1 x"},
+        {"two groups without a leading zero are a range of numbers", "12-34 x^", "shi2er4 dao4 34 x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,9 @@
 
 #include "analysis_driver.h"
 #include "number_rules.h"
+#include "annotations.h"
 #include "support/text_fixture.h"
+#include "tts/program/text/stream_dump.h"
 
 using namespace tts::program;
 using namespace tts::program::text;
@@ -79,6 +81,7 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
     const Case cases[] = {
         // signs after and between numbers
         {"a percentage", "50% off", " fifty  percent off"},
+        {"a range", "pages 5-10 x", "pages  five to ten ex"},
         {"a sum", "3 + 4 = 7", " three  plus   four  equals   seven"},
         {"and, at", "me & you @ home", "me  and  you  at  home"},
         {"a number sign before a digit", "#5 now", " number  five now"},
@@ -107,6 +110,147 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(untagged(analyse(tagged(c.text), false)), c.expected);
     }
+}
+
+// Signs whose reading depends on the numbers and words around them.
+TEST_F(Readings, EnglishSignsInTheirContext)
+{
+    const Case cases[] = {
+        // the hyphen
+        {"a range of years", "in 1998-2000 x", "in  nineteen ninety eight to  two thousand ex"},
+        {"a range in a sentence", "ages 3-5 x", "ages  three to  five ex"},
+        {"a minus sign before a digit", "it is -5 x", "it is  minus  five ex"},
+        {"a hyphen between letters is no sign", "an e-mail x", "an email ex"},
+        // the slash: per before a unit, or between words (both said by the word rules), slash elsewhere
+        {"per before a unit word", "$5/day x", "$ five dollars per day ex"},
+        {"or between two words", "he/she x", "he or she ex"},
+        {"a slash between numbers", "24/7 x", " twenty four slash  seven ex"},
+        // the tilde, the colon and the number sign
+        {"about before a number", "~5 x", " about  five ex"},
+        {"a range with the tilde", "5~10 x", " five to ten ex"},
+        {"a score", "won 3:1 x", "won  three to  one ex"},
+        {"the telephone key", "press # x", "press  pound  ex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(untagged(analyse(tagged(c.text), false)), c.expected);
+    }
+}
+
+TEST_F(Readings, MandarinSignsInTheirContext)
+{
+    const Case cases[] = {
+        {"a range", "5-10 ge4 x^", "wu3 dao4 shi2 ge4 ex"},
+        {"a range with the tilde", "5~10 ge4 x^", "wu3 zhi4 shi2 ge4 ex"},
+        {"a negative number", "-5 ge4 x^", "fu4 wu3 ge4 ex"},
+        {"a score", "3:1 x^", "san1 bi3 yi1 ex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(analyse(c.text, true), c.expected);
+    }
+    // "/" after a number's unit: each ("60km/h" ... mei3 h).
+    EXPECT_NE(analyse("60km/h x^", true).find("gong1li3 mei3"), std::string::npos);
+}
+
+// One sign read by keyed table 20 (English) or 24 (Mandarin) under the given text mode, contexts and dialect.
+class SignTable : public texttest::TextTest {
+protected:
+    struct Setting {
+        std::int16_t textMode = 0, symbolContext = 0, charContext = 0;
+        bool otherDialect = false;
+    };
+    struct Row {
+        const char* name;
+        const char* text;
+        int at;  // the sign is the token after the at-th
+        Setting setting;
+        const char* expected;  // the inp text after the rule, or "fails"
+    };
+    std::string sign(const Row& r, bool mandarin)
+    {
+        restart();
+        setLanguage(mandarin);
+        readAll(r.text);
+        sv(asv::text_mode) = r.setting.textMode;
+        sv(dsv::symbol_context) = r.setting.symbolContext;
+        sv(dsv::char_context) = r.setting.charContext;
+        if (r.setting.otherDialect) sv(sv::dialect) = sv(mandarin ? sv::dialect_english : sv::dialect_mandarin);
+        auto* rule = mandarin ? &text_table_24 : &text_table_20;
+        const int rc = rule(state, ptr(before(r.at)), ptr(before(r.at + 1)));
+        return rc == kRuleSuccess ? inpText() : "fails";
+    }
+};
+
+TEST_F(SignTable, EnglishReadingsByModeContextAndDialect)
+{
+    const Row rows[] = {
+        // the hyphen: a range, a minus sign, the dash under text mode 3, else no reading
+        {"a range", "5-6 x^", 1, {.charContext = 1}, "5 to 6 x"},
+        {"a minus sign before a digit", "-6 x^", 0, {.symbolContext = 6}, " minus 6 x"},
+        {"the dash under text mode 3", "a-b x^", 1, {.textMode = 3}, "a dash b x"},
+        {"no reading in text mode 0", "a-b x^", 1, {}, "fails"},
+        // the number sign alone
+        {"its name under text mode 3", "# x^", 0, {.textMode = 3}, " number sign  x"},
+        {"the telephone key", "# x^", 0, {}, " pound  x"},
+        {"no reading in another dialect", "# x^", 0, {.otherDialect = true}, "fails"},
+        {"number before a digit", "#5 x^", 0, {}, " number 5 x"},
+        // the full stop and the underscore: spelled spans and addresses, every mark under mode 3
+        {"a dot in text mode 2", "a.b x^", 1, {.textMode = 2}, "a dot b x"},
+        {"an underscore in text mode 2", "a_b x^", 1, {.textMode = 2}, "a underscore b x"},
+        {"a dot under text mode 3", "a.b x^", 1, {.textMode = 3}, "a dot b x"},
+        {"no dot in text mode 0", "a.b x^", 1, {}, "fails"},
+        {"text mode 1 reads no mark", "a.b x^", 1, {.textMode = 1}, "fails"},
+        // the slash: slash between numbers, no reading before a word (the word rules say "or"), slash
+        // under text mode 3
+        {"a slash between numbers", "2/3 x^", 1, {}, "2 slash 3 x"},
+        {"before a word", "a/b x^", 1, {}, "a b x"},
+        {"before a word under text mode 3", "a/b x^", 1, {.textMode = 3}, "a slash b x"},
+        // the tilde: about, or a range's "to"
+        {"about", "~5 x^", 0, {}, " about 5 x"},
+        {"a range with the tilde", "5~6 x^", 1, {.charContext = 1}, "5 to 6 x"},
+        // zero: "o" in digit groups in the English dialect only
+        {"zero in a telephone group", "0 x^", 0, {.symbolContext = 11}, " o x"},
+        {"zero in another dialect", "0 x^", 0, {.symbolContext = 11, .otherDialect = true}, " zero x"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(sign(r, false), r.expected);
+    }
+}
+
+TEST_F(SignTable, MandarinReadingsByContext)
+{
+    const Row rows[] = {
+        // the hyphen's chain: a range, a pause in a digit string, the negative sign before a digit
+        {"a range", "5-6 x^", 1, {.charContext = 1}, "5 dao4 6 x"},
+        {"a digit string's pause keeps the hyphen", "5-6 x^", 1, {.charContext = 3}, "5 -6 x"},
+        {"the negative sign", "-6 x^", 0, {}, "fu46 x"},
+        {"no reading between letters", "a-b x^", 1, {}, "fails"},
+        {"a ratio is no range without a number before", "a:6 x^", 1, {}, "fails"},
+        // the last of three full stops stands for a pause
+        {"an ellipsis", "a... x^", 3, {}, "a.. . x"},
+        {"a single full stop is no pause", "a. x^", 1, {}, "fails"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(sign(r, true), r.expected);
+    }
+    // The pause phone of a digit string's hyphen and of an ellipsis.
+    sign(rows[1], true);
+    EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
+    sign(rows[5], true);
+    EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
+}
+
+TEST_F(SignTable, AContinuationAfterItsJoinerReadsTheJoinerInTheNumberContext)
+{
+    // Mandarin sets the number context for every continuation, so the joiner is a range's dao4.
+    restart();
+    setLanguage(true);
+    readAll("-10 x^");
+    ASSERT_EQ(number_continuation_rule(state, ptr(before(0)), ptr(before(3))), kRuleSuccess);
+    EXPECT_EQ(inpText().find("dao4"), 1u) << inpText();
 }
 
 TEST_F(DriverReadings, EnglishFractions)
@@ -195,7 +339,9 @@ TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
 {
     // After the word for telephone the number is read digit by digit, even without a leading zero.
     EXPECT_EQ(analyse("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 ex");
-    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1-si4wu3liu4 ex");
+    // The hyphen between its groups stands for a pause.
+    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1 -si4wu3liu4 ex");
+    EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
 }
 
 TEST_F(DriverReadings, MandarinUnitsAfterANumber)

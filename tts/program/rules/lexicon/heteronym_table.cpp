@@ -316,8 +316,11 @@ bool e7(const Entry& e)
 // baton: the first word of Baton-Rouge, or the stick.
 bool e8(const Entry& e)
 {
-    SyncMark* m = nullptr;
-    if (spellsAfter(e.b, "-", &m) && letterIs(m, 0, "upper") && spellsAfter(m, "r", &m) && spellsAfter(m, "ouge"))
+    pron::Walk walk{e.b, kInp, true};
+    TokenNode* hyphen = walk.step();  // the hyphen: a character that is no letter
+    SyncMark* m = walk.at;
+    if (hyphen && pron::inpLetter(pron::nameOf(kInp, hyphen)) == 0 && letterIs(m, 0, "upper") &&
+        spellsAfter(m, "r", &m) && spellsAfter(m, "ouge"))
         return e.write("b @ t x n");
     if (!e.write("b x t a n")) return false;
     e.pattern(1);
@@ -773,15 +776,13 @@ bool e38(const Entry& e) { return verbOrNot(e, "k x n d A k t", "k a n d x k t")
 // wound: the injury (noun) or to injure (verb), or the past of wind.
 bool e39(const Entry& e)
 {
-    constexpr const char* kNoun = "w u n d";
-    constexpr const char* kVerb = "w u n d";
-    constexpr const char* kPast = "w W n d";
+    enum Reading { kNoun, kVerb, kPast };
     e.recordNeighbours();
     TokenNode* w = e.word();
     TokenNode* p1 = e.prev();
     TokenNode* p2 = e.prev(2);
     TokenNode* next = e.next();
-    const char* reading = nullptr;
+    Reading reading = kNoun;
     static const char* const kHavBe[] = {"had", "has", "have", "was", "were", "is", "been", "got"};
     if (!e.startsWord())
         reading = kPast;  // unwound, rewound
@@ -805,9 +806,9 @@ bool e39(const Entry& e)
         reading = kNoun;
     else
         reading = kNoun;
-    if (!e.write(reading)) return false;
-    if (cat(w, "undef") || !w || pron::fieldOf(kWord, w, field::word::category) == 0)
-        if (reading != kNoun) e.set(field::word::category, "verb");
+    if (!e.write(reading == kPast ? "w W n d" : "w u n d")) return false;
+    const bool nounReading = reading == kNoun;
+    if (w && pron::fieldOf(kWord, w, field::word::category) == 0 && !nounReading) e.set(field::word::category, "verb");
     if (cat(e.word(), "verb") && phonesFrom(e.a, "w W")) e.set(field::word::subcat, "ed");
     return true;
 }

@@ -3,6 +3,7 @@
 // morph path, heteronyms and weak forms in context, and the naming of monosyllables.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include "lexicon_fixture.h"
@@ -616,8 +617,6 @@ TEST_F(Lexicon, StressPatternsAreSpelledOutOverTheRootsSyllables)
 }
 
 }  // namespace
-}  // namespace lexicon_test
-
 namespace lexicon_test {
 namespace {
 
@@ -1003,4 +1002,197 @@ TEST_F(Lexicon, WordPassSplitsEachForeignWordsEndings)
 }
 
 }  // namespace
+}  // namespace lexicon_test
+
+// Each entry of table 4 by the kind of test that decides it: the word's class and the pronunciation condition's
+// variant, the words around it and the word lists, letter case, dialect, the phrase type, the first word of the
+// stretch, the morphs after the span and the phones written.
+TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
+{
+    constexpr int kFailed = kRuleFailed;
+    struct Case {
+        const char* text;
+        int word;  // the word looked up
+        int from, to;  // the span's letters (to 0: up to the word's end)
+        const char* fields;  // "i.field=value ..." set on word i; "i.upper" capitalises word i, "i.upperN" its letter N
+        std::int16_t variant;  // pron_variant as the word-class condition leaves it
+        const char* setup;  // "other" dialect, "alt" dialect, "stretch" (the word starts the stretch), "roots2",
+            // "?" or "wh?" phrase, "suf=ed" (a suffix morph of type ed after the span)
+        int result;
+        const char* phones;
+        std::int32_t pattern;
+        const char* category;  // the word's category afterwards, "" unchecked
+        const char* number;  // its number afterwards, "" unchecked
+    };
+    const Case cases[] = {
+        // The pronunciation condition's variant; left at 0, the second branch.
+        {"rebel", 0, 0, 0, "", 1, "", 0, "r E b x l", 0, "noun", ""},
+        {"rebel", 0, 0, 0, "", 0, "", 0, "r x b E l", 0, "verb", ""},
+        {"articulate", 0, 0, 0, "", 3, "", 0, "a r t I k y x l x t", 2100, "", ""},
+        {"articulate", 0, 0, 0, "", 0, "", 0, "a r t I k y x l e t", 2102, "", ""},
+        {"separate", 0, 0, 0, "", 2, "", 0, "s E p R e t", 0, "", ""},
+        {"separate", 0, 0, 0, "", 0, "", 0, "s E p r x t", 0, "", ""},
+        {"contract", 0, 0, 0, "", 2, "", 0, "k x n t r @ k t", 1, "", ""},
+        {"subcontract", 0, 3, 0, "", 2, "", 0, "k a n t r @ k t", 12, "", ""},
+        {"contractor", 0, 0, 8, "", 0, "", 0, "k a n t r @ k t", 12, "", ""},
+        // A word the word classes made a verb takes the verb reading whatever its neighbours.
+        {"the desert", 1, 0, 0, "1.category=verb", 0, "", 0, "d I z R t", 0, "", ""},
+        {"the desert", 1, 0, 0, "", 0, "", 0, "d E z R t", 0, "", ""},
+        {"the refuse", 1, 0, 0, "1.category=verb", 0, "", 0, "r I f y u z", 0, "", ""},
+        {"the conduct", 1, 0, 0, "1.category=verb", 0, "", 0, "k x n d A k t", 0, "", ""},
+        {"a bow", 1, 0, 0, "1.category=verb", 0, "", 0, "b W", 0, "verb", ""},
+        {"a bow", 1, 0, 0, "", 0, "", 0, "b o", 0, "", ""},
+        {"abuse", 0, 0, 0, "0.category=verb", 0, "", 0, "x b y u z", 0, "", ""},
+        // The words around it, and the word lists.
+        {"live music", 0, 0, 0, "", 0, "", 0, "l Y v", 0, "adj", ""},
+        {"they are live", 2, 0, 0, "", 0, "", 0, "l Y v", 0, "adj", ""},
+        {"we live here", 1, 0, 0, "", 0, "", 0, "l I v", 0, "verb", ""},
+        {"bow down", 0, 0, 0, "", 0, "", 0, "b W", 0, "verb", ""},
+        {"we sat aboard at the bow", 5, 0, 0, "", 0, "", 0, "b W", 0, "noun", ""},
+        {"a row with him", 1, 0, 0, "", 0, "", 0, "r W", 0, "", ""},
+        {"an angry public row", 3, 0, 0, "", 0, "", 0, "r W", 0, "", ""},
+        {"the front row", 2, 0, 0, "", 0, "", 0, "r o", 0, "", ""},
+        {"record player", 0, 0, 0, "", 0, "", 0, "r E k R d", 0, "noun", "sg"},
+        {"record the call", 0, 0, 0, "", 0, "", 0, "r x k c r d", 0, "verb", "ambig"},
+        {"he wound up", 1, 0, 0, "0.subcat=subj", 0, "", 0, "w W n d", 0, "verb", ""},
+        {"a gunshot wound", 2, 0, 0, "", 0, "", 0, "w u n d", 0, "", ""},
+        {"to wound", 1, 0, 0, "0.subcat=inf", 0, "", 0, "w u n d", 0, "verb", ""},
+        {"tear up", 0, 0, 0, "", 0, "", 0, "t E r", 0, "", ""},
+        {"wear and tear", 2, 0, 0, "", 0, "", 0, "t E r", 0, "", ""},
+        {"a tear", 1, 0, 0, "", 0, "", 0, "t i r", 0, "", ""},
+        {"he read it", 1, 0, 0, "0.subcat=subj", 0, "", 0, "r E d", 0, "", ""},
+        {"i read it", 1, 0, 0, "0.subcat=subj", 0, "", 0, "r i d", 0, "", ""},
+        {"already read", 1, 0, 0, "", 0, "", 0, "r E d", 0, "", ""},
+        {"has read", 1, 0, 0, "0.subcat=hav", 0, "", 0, "r E d", 0, "", ""},
+        {"lead pipe", 0, 0, 0, "", 0, "", 0, "l E d", 0, "", ""},
+        {"sea bass", 1, 0, 0, "", 0, "", 0, "b @ s", 0, "", ""},
+        {"bass", 0, 0, 0, "", 0, "", 0, "b e s", 0, "", ""},
+        {"sow the seeds", 0, 0, 0, "", 0, "", 0, "s o", 0, "", ""},
+        {"close to home", 0, 0, 0, "", 0, "", 0, "k l o s", 0, "", ""},
+        {"close doors", 0, 0, 0, "", 0, "", 0, "k l o z", 0, "", ""},
+        {"to a close", 2, 0, 0, "1.subcat=indef", 0, "", 0, "k l o z", 0, "", ""},
+        {"expert advice", 0, 0, 0, "", 0, "", 0, "E k s p R t", 21, "", ""},
+        {"an expert", 1, 0, 0, "", 0, "", 0, "E k s p R t", 10, "", ""},
+        {"mobile phone", 0, 0, 0, "", 0, "", 0, "m o b x l", 10, "", ""},
+        {"a mobile", 1, 0, 0, "1.category=noun", 0, "", 0, "m o b i l", 12, "", ""},
+        // Letters around the window and inside the word.
+        {"immobile", 0, 2, 0, "", 0, "", 0, "m o b x l", 10, "", ""},
+        {"snowmobile", 0, 4, 0, "", 0, "roots2", 0, "m o b i l", 0, "", ""},
+        {"business", 0, 0, 3, "", 0, "", 0, "b I z", 0, "", ""},
+        {"greenwich", 0, 5, 0, "", 0, "", 0, "I C", 0, "", ""},
+        {"sandwich", 0, 4, 0, "", 0, "", 0, "w I C", 0, "", ""},
+        {"malignant", 0, 0, 6, "", 0, "", 0, "m x l I g n", 0, "", ""},
+        {"minutely", 0, 0, 6, "", 0, "", 0, "m Y n u t", 0, "", ""},
+        {"minutes", 0, 0, 6, "", 0, "", 0, "m I n x t", 0, "", ""},
+        {"mouthful", 0, 0, 5, "", 0, "", 0, "m W T", 0, "", ""},
+        {"mouthing", 0, 0, 5, "", 0, "", 0, "m W D", 0, "", ""},
+        {"baton-rouge", 0, 0, 5, "0.upper6", 0, "", 0, "b @ t x n", 0, "", ""},
+        {"baton", 0, 0, 0, "", 0, "", 0, "b x t a n", 1, "", ""},
+        {"hotels", 0, 0, 5, "", 0, "", 0, "h o t E l", 21, "", ""},
+        {"hotel", 0, 0, 0, "", 0, "", kFailed, "", 0, "", ""},  // entry 19 has no default
+        {"executive", 0, 0, 4, "", 0, "", 0, "I g z E k", 0, "", ""},
+        {"employees", 0, 0, 8, "", 0, "", 0, "E m p l O i", 102, "", ""},
+        {"employee", 0, 0, 0, "", 0, "", 0, "E m p l O i", 101, "", ""},
+        // The window is only the beginning of the word (the word-context call): the first branch.
+        {"lived", 0, 0, 4, "", 0, "", 0, "l I v", 1, "", ""},
+        {"rowing", 0, 0, 3, "", 0, "", 0, "r o", 0, "", ""},
+        {"invalidate", 0, 0, 7, "", 0, "", 0, "I n v x l x d", 12, "", ""},
+        {"reader", 0, 0, 4, "", 0, "", 0, "r i d", 0, "", ""},
+        // Letter case.
+        {"Concord", 0, 0, 0, "0.upper", 0, "", 0, "k a n k c r d", 12, "", ""},
+        {"concord", 0, 0, 0, "", 0, "", 0, "k a G k R d", 0, "", ""},
+        {"Nice", 0, 0, 0, "0.upper", 0, "", 0, "n i s", 0, "", ""},
+        {"nice", 0, 0, 0, "", 0, "", 0, "n Y s", 0, "", ""},
+        {"the book of Job", 3, 0, 0, "3.upper", 1, "", 0, "J o b", 0, "noun", ""},
+        {"odd-Job", 0, 4, 0, "0.upper", 1, "", 0, "J a b", 0, "noun", ""},
+        {"job", 0, 0, 0, "", 0, "", 0, "J a b", 0, "verb", ""},
+        {"Rainier", 0, 0, 0, "0.upper", 0, "", 0, "r x n I r", 21, "", ""},
+        {"rainier", 0, 0, 0, "", 0, "", kFailed, "", 0, "", ""},
+        // The first word of the stretch.
+        {"to Lima", 1, 0, 0, "1.upper", 0, "", 0, "l i m x", 0, "", ""},
+        {"Lima", 0, 0, 0, "0.upper", 0, "stretch", kFailed, "", 0, "", ""},
+        // Dialect: the dialect-bound entries write nothing and succeed in another dialect.
+        {"research", 0, 0, 0, "", 0, "", 0, "r i s R C", 10, "", ""},
+        {"research", 0, 0, 0, "", 0, "other", 0, "", 0, "", ""},
+        {"produce", 0, 0, 0, "", 1, "", 0, "p r o d u s", 0, "", ""},
+        {"produce", 0, 0, 0, "", 0, "", 0, "p r x d u s", 0, "", ""},
+        {"produce", 0, 0, 0, "", 1, "other", 0, "", 0, "", ""},
+        {"figure", 0, 0, 0, "", 0, "other", 0, "", 0, "", ""},
+        {"strawberry", 0, 0, 0, "", 0, "other", 0, "", 0, "", ""},
+        {"abuse", 0, 0, 0, "", 0, "other", 0, "", 0, "", ""},
+        {"abuse", 0, 0, 0, "", 0, "", 0, "x b y u s", 1, "", ""},
+        {"newspaper", 0, 0, 4, "", 0, "", 0, "n u s", 0, "", ""},
+        {"newspaper", 0, 0, 4, "", 0, "other", 0, "", 0, "", ""},
+        {"processes", 0, 0, 8, "", 0, "", 0, "p r a s E s i", 100, "", ""},
+        {"processes", 0, 0, 8, "", 0, "other", 0, "p r a s E s I", 0, "", ""},
+        {"expert", 0, 0, 0, "", 3, "alt", 0, "E k s p x t", 21, "", ""},
+        // The phrase.
+        {"he wound", 1, 0, 0, "0.subcat=subj", 0, "?", 0, "w u n d", 0, "", ""},
+        {"thanks", 0, 0, 5, "", 0, "", 0, "T @ G k", 0, "inj", "-"},
+        // The morphs after the span.
+        {"abused", 0, 0, 4, "", 0, "suf=ed", 0, "x b y u z", 0, "", ""},
+        {"abusive", 0, 0, 4, "", 0, "suf=-", 0, "x b y u s", 0, "", ""},
+        {"recorded", 0, 0, 6, "", 0, "suf=ed", 0, "r x k c r d", 0, "verb", ""},
+        // The phones written give the class and number.
+        {"a perfect", 1, 0, 0, "1.category=adj", 0, "", 0, "p R f x k t", 0, "adj", "-"},
+        {"to perfect", 1, 0, 0, "0.subcat=inf", 0, "", 0, "p R f E k t", 0, "", "-"},
+        {"he perfects", 1, 0, 7, "", 0, "", 0, "p R f E k t", 0, "verb", "sg"},
+        {"we perfect", 1, 0, 0, "", 0, "", 0, "p R f E k t", 0, "verb", "ambig"},
+        // Built readings.
+        {"instinct", 0, 0, 0, "", 0, "", 0, "I n s t I G k t", 12, "", ""},
+        {"instrument", 0, 0, 0, "", 0, "", 0, "I n s t r x m x n t", 100, "", ""},
+        {"gauge", 0, 0, 0, "", 0, "", 0, "g e J", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " [" + c.setup + "]");
+        TearDown();
+        SetUp();
+        const std::string setup = c.setup;
+        auto words = sentence(c.text, setup == "?" || setup == "wh?" ? c.setup : ".");
+        const Span& w = words[static_cast<std::size_t>(c.word)];
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* a = c.from ? pron::after(letters[static_cast<std::size_t>(c.from - 1)]) : w.first;
+        SyncMark* b = c.to ? pron::after(letters[static_cast<std::size_t>(c.to - 1)]) : w.second;
+        std::istringstream fields(c.fields);
+        for (std::string f; fields >> f;) {
+            const Span& target = words[static_cast<std::size_t>(f[0] - '0')];
+            if (f.substr(2, 5) == "upper") {  // "upper" the first letter, "upperN" letter N
+                const std::size_t n = f.size() > 7 ? static_cast<std::size_t>(std::stoi(f.substr(7))) : 0;
+                pron::setField(kInp, tokens(kInp, target.first, target.second)[n], field::inp::letcase,
+                               pron_test::code("inp", "letcase", "upper"));
+                continue;
+            }
+            const std::size_t eq = f.find('=');
+            setWordField(target, f.substr(2, eq - 2).c_str(), f.substr(eq + 1).c_str());
+        }
+        shortValue(state, sv::dialect) = setup == "other" ? 2
+            : setup == "alt"                              ? 1
+                                                          : shortValue(state, sv::dialect_english);
+        shortValue(state, lsv::pron_variant) = c.variant;
+        shortValue(state, lsv::root_count) = setup == "roots2" ? 2 : 1;
+        pointerValue(state, pv::word_range_start) = setup == "stretch" ? w.first : nullptr;
+        if (setup.rfind("suf=", 0) == 0) {
+            ASSERT_EQ(putMorph(state, b, w.second, morph::suf, morph::pa::undef), kRuleSuccess);
+            if (setup == "suf=ed") pron::setField(kMorph, morphAfter(b), morph::field::type, morph::ed);
+        }
+        // The arguments are passed in pointers no rule reads (51 and 52 are the stretch marks).
+        shortValue(state, lsv::lookup_only) = 0;
+        longValue(state, kStressPattern) = 0;
+        ASSERT_EQ(
+            lexicon_table_4(state, pointer(120, a), pointer(121, b), pointer(122, w.first), pointer(123, w.second)),
+            c.result);
+        EXPECT_EQ(phones(a, b), c.phones);
+        EXPECT_EQ(longValue(state, kStressPattern), c.pattern);
+        TokenNode* word = tokens(kWord, w.first, w.second)[0];
+        if (*c.category) {
+            EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category),
+                      pron_test::code("word", "category", c.category));
+        }
+        if (*c.number) {
+            EXPECT_EQ(pron::fieldOf(kWord, word, field::word::number),
+                      *c.number == '-' ? 0 : pron_test::code("word", "number", c.number));
+        }
+    }
+}
+
 }  // namespace lexicon_test

@@ -1742,7 +1742,7 @@ constexpr FunctionWord kTable2[] = {
     {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // about
     {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // after
     {"quant", "quantif", "-", "pl", -1, {kP2_4, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // all
-    {"aux", "be", "-", "sg", -1, {kP2_5, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // am
+    {"-", "-", "-", "-", -1, {kP2_5, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // am
     {"prep", "-", "-", "-", -1, {kP2_6, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // among
     {"det", "indef", "-", "sg", -2, {kP2_7, 2, 0}, FunctionWordTest::none, {kS2_7, 2, 0}},  // an
     {"conj", "coord", "-", "-", -2, {kP2_8, 3, 0}, FunctionWordTest::none, {kS2_8, 3, 0}},  // and
@@ -1755,11 +1755,11 @@ constexpr FunctionWord kTable2[] = {
     {"conj", "subord", "-", "-", -1, {kP2_15, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // because
     {"aux", "be", "-", "-", -1, {kP2_16, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // been
     {"prep", "-", "-", "-", -1, {kP2_17, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // before
-    {"aux", "be", "-", "-", -1, {kP2_18, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // being
+    {"-", "-", "-", "-", -1, {kP2_18, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // being
     {"prep", "-", "-", "-", -1, {kP2_19, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // between
     {"conj", "coord", "-", "-", -1, {kP2_20, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // but
     {"prep", "-", "-", "-", -1, {kP2_21, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // by
-    {"aux", "modal", "-", "sg", -1, {kP2_22, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // can
+    {"-", "-", "-", "-", -1, {kP2_22, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // can
     {"aux", "modal", "negat", "-", -1, {kP2_23, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // can't
     {"aux", "modal", "-", "-", -1, {kP2_24, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // could
     {"aux", "modal", "negat", "-", -1, {kP2_25, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // couldn't
@@ -1767,7 +1767,7 @@ constexpr FunctionWord kTable2[] = {
     {"aux", "does", "-", "-", -1, {kP2_27, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // did
     {"aux", "does", "negat", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // didn't
     {"aux", "does", "-", "pl", -1, {kP2_29, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // do
-    {"aux", "does", "-", "sg", -1, {kP2_30, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // does
+    {"-", "-", "-", "-", -1, {kP2_30, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // does
     {"aux", "does", "negat", "sg", -1, {kP2_31, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // doesn't
     {"aux", "does", "negat", "pl", -1, {kP2_32, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // don't
     {"quant", "quantif", "-", "sg", -1, {kP2_33, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // each
@@ -1797,11 +1797,11 @@ constexpr FunctionWord kTable2[] = {
     {"pro", "subj_obj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}},  // it
     {"pro", "poss", "-", "sg", -1, {kP2_58, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // its
     {"pro", "refl", "-", "sg", -1, {kP2_59, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // itself
-    {"aux", "modal", "-", "-", -1, {kP2_60, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // may
+    {"-", "-", "-", "-", -1, {kP2_60, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // may
     {"pro", "obj", "-", "sg", -1, {kP2_61, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // me
-    {"aux", "modal", "-", "-", -1, {kP2_62, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // might
-    {"pro", "nomposs", "-", "sg", -1, {kP2_63, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // mine
-    {"aux", "modal", "-", "sg", -1, {kP2_64, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // must
+    {"-", "-", "-", "-", -1, {kP2_62, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // might
+    {"-", "-", "-", "-", -1, {kP2_63, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // mine
+    {"-", "-", "-", "-", -1, {kP2_64, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // must
     {"aux", "modal", "negat", "-", -1, {kP2_65, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // mustn't
     {"pro", "poss", "-", "sg", -1, {kP2_66, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // my
     {"pro", "refl", "-", "sg", -1, {kP2_67, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // myself
@@ -1823,7 +1823,7 @@ constexpr FunctionWord kTable2[] = {
     {"adv", "so", "-", "-", -1, {kP2_83, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // so
     {"quant", "quantif", "-", "-", -1, {kP2_84, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // some
     {"conj", "than", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // than
-    {"dem", "that", "-", "sg", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // that
+    {"-", "that", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // that
     {"det", "def", "-", "-", -2, {kP2_87, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // the
     {"pro", "poss", "-", "pl", -1, {kP2_88, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // their
     {"pro", "nomposs", "-", "pl", -1, {kP2_89, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // theirs
@@ -1855,7 +1855,7 @@ constexpr FunctionWord kTable2[] = {
     {"wh", "-", "-", "-", -1, {kP2_115, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // whom
     {"wh", "-", "-", "-", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // whose
     {"wh", "-", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // why
-    {"aux", "modal", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // will
+    {"-", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // will
     {"prep", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // with
     {"prep", "-", "-", "-", -1, {kP2_120, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // within
     {"prep", "-", "-", "-", -1, {kP2_121, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}},  // without

@@ -286,6 +286,13 @@ FUNCTION_WORDS = [
     ("von", "prep", "foreign", "-", "-", -1, "v aa n"), ("van", "prep", "foreign", "-", "-", -1, "v ae n"),
     ("de", "prep", "foreign", "-", "-", -1, "d ax"),
 ]
+# The words of the word-class driver (wordclass_english_driver): their entry gives the phones and the stress
+# level only, so that the driver decides their class from the neighbours in the word-class passes ("the can of
+# soup", "a coal mine", "the will"); "that" keeps its subcat, which the phrase and word-context rules read.
+DRIVER_WORDS = {"am", "being", "can", "does", "may", "might", "mine", "must", "will"}
+FUNCTION_WORDS = [(w, "-", "-", "-", "-", lv, ph) if w in DRIVER_WORDS else
+                  (w, "-", sub, con, "-", lv, ph) if w == "that" else (w, cat, sub, con, num, lv, ph)
+                  for w, cat, sub, con, num, lv, ph in FUNCTION_WORDS]
 # Tests some table-2 actions make before they write; a failing test leaves the word to the other rules.
 #   name_particle  the word is lower-case and the next word begins with an upper-case letter
 #   not_capitals   not written in capitals among words that are not ("US", "IT": abbreviations)

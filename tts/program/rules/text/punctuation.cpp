@@ -7,6 +7,7 @@
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "number_rules.h"
 #include "text_rules.h"
 
 using namespace tts::program;
@@ -46,6 +47,14 @@ bool sentenceEnd(RuleState* s, SyncMark* m)
     return text_literal_table(s, &p) == kRuleSuccess;
 }
 void finish(RuleState* s, RulePtr x, RulePtr y) { text_table_check(s, x, y); }
+// The romanizer writes every word after blanks and its word annotation (" `gFu.5_Smith"). After a full stop
+// that ends an abbreviation, those blanks and the annotation stand where the text had one blank before the
+// next word: true when they follow d.
+bool annotatedWordAfter(RuleState* s, SyncMark* d)
+{
+    SyncMark* m = skipRun(s, d, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    return m != d && overWordAnnotation(s, m, "g") != nullptr;
+}
 bool blankTok(TokenNode* t) { return t && nameCode(t) == inp::blank; }
 
 void closingMarksSkip(RuleState* s, RulePtr y) { closing_marks_skip(s, y); }
@@ -508,7 +517,9 @@ int text_trailing_mark(RuleState* state, RulePtr a, RulePtr b, RulePtr k)
             SyncMark* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, bm, kCharCount));
             if (from != to) return int{kRuleSuccess};
         }
-        if (sentenceEnd(s, bm)) return int{kRuleSuccess};
+        // An abbreviation's full stop before the next word ("Mr. Smith") ends no sentence, also when the
+        // romanizer's blanks and word annotation stand between them: the test reads them as the one blank.
+        if (!annotatedWordAfter(s, d) && sentenceEnd(s, bm)) return int{kRuleSuccess};
         if (!isEnglish(s)) {
             store(s, b, d);
             return int{kRuleSuccess};

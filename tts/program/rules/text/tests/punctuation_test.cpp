@@ -152,3 +152,34 @@ TEST_F(Punctuation, EnglishQuotesLeftInTheTextOrFinished)
 }
 
 }  // namespace
+
+// The full stop of an abbreviation before a name ends no sentence, also when the romanizer's blanks and word
+// annotation stand between them: text_trailing_mark takes the stop into the abbreviation's span. Two blanks
+// of plain text before a capital still read as a sentence end, and leave the stop outside.
+TEST_F(Punctuation, AnAbbreviationBeforeANameEndsNoSentence)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool mandarin;
+        bool stopTaken;  // the span now ends after the stop
+    } cases[] = {
+        {"one blank before the name", "mister. Smith^", false, true},
+        {"the romanizer's blanks and word annotation", "mister.  `gFu.6_Smith^", false, true},
+        {"the same in a Mandarin sentence", "mister.  `gFu.6_Smith^", true, true},
+        {"an annotated number after a day name", "monday.  `gXu.1_5^", false, true},
+        {"two blanks of plain text before a capital", "mister.  Smith^", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setLanguage(c.mandarin);
+        readAll(c.text);
+        TypedValue none{kTypePointer, 0, {}};
+        none.value.pointer = pointerValue(state, tpv::null_position);
+        TypedValue* b = ptr(before(6));
+        ASSERT_EQ(text_trailing_mark(state, ptr(before(0)), b, &none), kRuleSuccess);
+        EXPECT_EQ(coincide(state, b->value.pointer, before(7), kInp), c.stopTaken);
+        EXPECT_EQ(coincide(state, b->value.pointer, before(6), kInp), !c.stopTaken);
+    }
+}

@@ -106,8 +106,9 @@ const Run* englishContextReading(RuleState* s, RulePtr b, int alt)
         if (textMode(s) != 3 && isLetter(inpAfter(s, markOf(b)))) return &kUnsaid;
         return englishSymbolReading(alt);
     case kAltAbout:
-        // "~5" about five; between the two numbers of a range ("5~10") "to".
-        return charContext(s) == 1 ? &englishHyphenReadings().range : englishSymbolReading(alt);
+        // "~5" about five; between the two numbers of a range ("5~10") "to"; its name under text mode 3.
+        if (charContext(s) == 1) return &englishHyphenReadings().range;
+        return textMode(s) == 3 ? englishSymbolName(alt) : englishSymbolReading(alt);
     case kAltColon:
         // Two numbers that are no clock time ("won 3:1"): a ratio or a score.
         if (afterANumber(s) && isDigit(tokenAhead(s, markOf(b)))) return &englishHyphenReadings().range;
@@ -116,7 +117,10 @@ const Run* englishContextReading(RuleState* s, RulePtr b, int alt)
     case kAltUnderscore:
         // Spelled spans and addresses (text modes 1 and 2: "ann_lee@mail.com"), and every mark under mode 3.
         return textMode(s) == 0 ? nullptr : englishSymbolReading(alt);
-    default: return markRefused(s, alt) ? nullptr : englishSymbolReading(alt);
+    default:
+        if (markRefused(s, alt)) return nullptr;
+        if (const Run* name = textMode(s) == 3 ? englishSymbolName(alt) : nullptr) return name;
+        return englishSymbolReading(alt);
     }
 }
 

@@ -168,6 +168,8 @@ int read_digit_pairs(RuleState* state, RulePtr first, RulePtr middle, RulePtr en
 namespace tts::program::text {
 const Run* englishSymbolReading(int alternative);
 const Run* mandarinSymbolReading(int alternative);
+// The name of a sign said under text mode 3 (every mark spoken); none for a sign without one.
+const Run* englishSymbolName(int alternative);
 // The readings of signs that depend on their context.
 struct HyphenReadings {
     Run range, minus, dash;

@@ -107,6 +107,16 @@ constexpr Reading kMandarin[] = {
     {52, " fan3xie2gang4 "},
 };
 
+// Under text mode 3, where every mark is spoken, these signs are said by their names.
+constexpr Reading kEnglishNames[] = {
+    {12, " ampersand "},      {13, " at sign "},         {15, " plus sign "},
+    {16, " equals sign "},    {21, " less than sign "},  {22, " greater than sign "},
+    {24, " copyright sign "}, {25, " registered sign "}, {26, " trademark sign "},
+    {32, " tilde "},          {34, " asterisk "},        {35, " dollar sign "},
+    {36, " pound sign "},     {37, " euro sign "},       {38, " yen sign "},
+    {39, " cent sign "},      {40, " section sign "},
+};
+
 // The hyphen or minus sign: between two numbers of a range ("1998-2000", "June 5-10"), directly before a
 // digit, and as the dash (text mode 3).
 constexpr HyphenReadings kEnglishHyphen = {" to ", " minus ", " dash "};
@@ -127,6 +137,7 @@ const Run* find(const Reading* table, std::size_t n, int alternative)
 
 const Run* englishSymbolReading(int alternative) { return find(kEnglish, std::size(kEnglish), alternative); }
 const Run* mandarinSymbolReading(int alternative) { return find(kMandarin, std::size(kMandarin), alternative); }
+const Run* englishSymbolName(int alternative) { return find(kEnglishNames, std::size(kEnglishNames), alternative); }
 const HyphenReadings& englishHyphenReadings() { return kEnglishHyphen; }
 const NumberSignReadings& englishNumberSignReadings() { return kEnglishNumberSign; }
 const MandarinSignReadings& mandarinSignReadings() { return kMandarinSigns; }

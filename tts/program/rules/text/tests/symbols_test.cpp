@@ -209,6 +209,12 @@ TEST_F(SignTable, EnglishReadingsByModeContextAndDialect)
         // the tilde: about, or a range's "to"
         {"about", "~5 x^", 0, {}, " about 5 x"},
         {"a range with the tilde", "5~6 x^", 1, {.charContext = 1}, "5 to 6 x"},
+        // signs by their names under text mode 3
+        {"the ampersand", "a&b x^", 1, {.textMode = 3}, "a ampersand b x"},
+        {"the asterisk", "a*b x^", 1, {.textMode = 3}, "a asterisk b x"},
+        {"the star otherwise", "a*b x^", 1, {}, "a star b x"},
+        {"the tilde", "~5 x^", 0, {.textMode = 3}, " tilde 5 x"},
+        {"a sign without a name keeps its reading", "5% x^", 1, {.textMode = 3}, "5 percent x"},
         // zero: "o" in digit groups in the English dialect only
         {"zero in a telephone group", "0 x^", 0, {.symbolContext = 11}, " o x"},
         {"zero in another dialect", "0 x^", 0, {.symbolContext = 11, .otherDialect = true}, " zero x"},

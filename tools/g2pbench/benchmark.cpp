@@ -86,13 +86,36 @@ bool isVowel(const Phone& p) { return p.stress >= 0 || p.stress == kStressUnmark
 
 // A phone of the rules' pronunciation against one of the dictionary's: a dictionary AH without a stress
 // mark stands for both the stressed ʌ and the reduced ə; the dictionary writes no flap, so the rules' flap
-// F stands for its t or d.
+// F stands for its t or d; it has no barred i either and writes an unstressed IH where the rules reduce a
+// vowel to X (static, started), the usual folding of the two.
 bool samePhone(const Phone& got, const Phone& ref)
 {
     if (got.name == ref.name) return true;
     if (got.name == "F" && (ref.name == "t" || ref.name == "d")) return true;
+    if (got.name == "X" && ref.name == "I" && (ref.stress == 0 || ref.stress == kStressUnmarked)) return true;
     return ref.stress == kStressUnmarked && ref.name == "A" && got.name == "x";
 }
+
+// Before r the tense and the lax high front vowel do not contrast (here, hear, near): the dictionaries write
+// either, IY R or IH R, for the same vowel; both are taken as I there.
+Pronunciation beforeRFolded(Pronunciation p)
+{
+    for (std::size_t k = 0; k + 1 < p.size(); ++k)
+        if (p[k].name == "i" && p[k + 1].name == "r") p[k].name = "I";
+    return p;
+}
+
+// The senses in which the application uses words that a dictionary gives another reading only: "read" in
+// its commands is the present tense ("Read my new mail"), where a dictionary may list only the past; "Re:"
+// before a reply's subject is said "ree", where a dictionary may list only the note of the scale.
+struct ApplicationSense {
+    const char* word;
+    const char* phones;  // CMU phones
+};
+constexpr ApplicationSense kApplicationSenses[] = {
+    {"read", "R IY1 D"},
+    {"re", "R IY1"},
+};
 
 }  // namespace
 
@@ -289,19 +312,34 @@ std::size_t editDistance(const Pronunciation& a, const Pronunciation& b)
     return row[b.size()];
 }
 
-void Figures::add(const Entry& e, const Pronunciation& got)
+void addApplicationSenses(Entry* e)
+{
+    for (const ApplicationSense& sense : kApplicationSenses) {
+        if (e->word != sense.word) continue;
+        std::string word, error;
+        Pronunciation p;
+        if (!parseLine(std::string(sense.word) + " " + sense.phones, &word, &p, &error)) continue;
+        bool known = false;
+        for (const Pronunciation& v : e->variants) known = known || editDistance(p, v) == 0;
+        if (!known) e->variants.push_back(p);
+    }
+}
+
+void Figures::add(const Entry& e, const Pronunciation& rules)
 {
     if (e.variants.empty()) return;
     ++words;
-    std::size_t best = 0, bestEdits = static_cast<std::size_t>(-1);
+    const Pronunciation got = beforeRFolded(rules);
+    std::size_t bestEdits = static_cast<std::size_t>(-1);
+    Pronunciation ref;
     for (std::size_t k = 0; k < e.variants.size(); ++k) {
-        const std::size_t d = editDistance(got, e.variants[k]);
+        Pronunciation folded = beforeRFolded(e.variants[k]);
+        const std::size_t d = editDistance(got, folded);
         if (d < bestEdits) {
             bestEdits = d;
-            best = k;
+            ref = std::move(folded);
         }
     }
-    const Pronunciation& ref = e.variants[best];
     if (bestEdits == 0) ++wordsRight;
     phones += ref.size();
     phoneErrors += bestEdits;

@@ -55,10 +55,15 @@ std::vector<std::string> replyWords(const std::string& text);
 std::vector<std::string> grammarWords(const std::string& text);
 
 // The number of edits (insert, delete, replace a phone) that turn the rules' phones into the dictionary's; a
-// dictionary AH without a stress mark matches both A and x.
+// dictionary AH without a stress mark matches both A and x, an unstressed IH the rules' barred i X, a t or d
+// their flap F.
 std::size_t editDistance(const Pronunciation& a, const Pronunciation& b);
 
-// The figures over a set of words.
+// Adds to the entry of an application word the reading the application uses it in where the dictionary
+// lacks it ("read" in the present tense, "re" of a reply's subject); other entries are left as they are.
+void addApplicationSenses(Entry* e);
+
+// The figures over a set of words; the vowel before r is compared without the i/I contrast (here, hear).
 struct Figures {
     std::size_t words = 0;
     std::size_t wordsRight = 0;  // phones equal to one of the dictionary's variants

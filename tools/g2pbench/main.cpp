@@ -173,10 +173,12 @@ int main(int argc, char** argv)
             ++notInDictionary;
             continue;
         }
+        g2pbench::Entry sensed = *e;
+        g2pbench::addApplicationSenses(&sensed);
         bool fromLexicon = false;
         pronouncer.pronounce(w, &got, &fromLexicon);
         const std::size_t before = app.wordsRight;
-        app.add(*e, got);
+        app.add(sensed, got);
         if (app.wordsRight == before)
             wrong.push_back(w + ": " + show(got) + "  (dictionary " + show(e->variants[0]) + ")");
     }

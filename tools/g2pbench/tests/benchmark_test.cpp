@@ -152,6 +152,82 @@ TEST(Figures, EditDistanceAndNearestVariant)
     EXPECT_EQ(f.stressRight, 2u);
 }
 
+// The dictionary's spellings of sounds the rules write otherwise: the vowel before r (IY R and IH R alike),
+// the barred i against an unstressed IH (not a stressed one), the flap against t or d.
+TEST(Figures, FoldsWhatTheDictionaryDoesNotContrast)
+{
+    auto pron = [](const char* line) {
+        std::string w, e;
+        Pronunciation p;
+        g2pbench::parseLine(line, &w, &p, &e);
+        return p;
+    };
+    struct Case {
+        const char* dictionary;
+        const char* rules;
+        bool right;
+    } const cases[] = {
+        {"here HH IY1 R", "here HH IH1 R", true},
+        {"here HH IH1 R", "here HH IH1 R", true},
+        {"here HH IY1 R", "here HH IY1 R", true},
+        {"heat HH IY1 T", "heat HH IH1 T", false},  // no fold before other consonants
+        {"static S T AE1 T IH0 K", "static S T AE1 F X0 K", true},
+        {"static S T AE T IH K", "static S T AE F X K", true},  // no stress marks
+        {"it IH1 T", "it X1 T", false},  // a stressed IH is no barred i
+        {"static S T AE1 T AH0 K", "static S T AE1 T X0 K", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dictionary) + " / " + c.rules);
+        // The rules' phones are written in the inventory's names: map the dictionary's, then rename X and F.
+        Pronunciation got;
+        std::istringstream in(c.rules);
+        std::string ph;
+        in >> ph;
+        while (in >> ph) {
+            g2pbench::Phone p;
+            const bool barred = ph.rfind("X", 0) == 0, flap = ph == "F";
+            ASSERT_TRUE(barred || flap || g2pbench::mapPhone(ph, &p)) << ph;
+            if (barred) p = g2pbench::Phone{"X", ph.size() > 1 ? ph[1] - '0' : g2pbench::kStressUnmarked};
+            if (flap) p = g2pbench::Phone{"F", -1};
+            got.push_back(p);
+        }
+        g2pbench::Entry e{"w", {pron(c.dictionary)}};
+        g2pbench::Figures f;
+        f.add(e, got);
+        EXPECT_EQ(f.wordsRight, c.right ? 1u : 0u);
+    }
+}
+
+// The application's senses of words a dictionary gives another reading only; an entry that has the reading
+// already, or any other word, is left as it is.
+TEST(ApplicationWords, SensesTheDictionaryLacks)
+{
+    auto entry = [](const char* word, std::initializer_list<const char*> lines) {
+        g2pbench::Entry e{word, {}};
+        for (const char* l : lines) {
+            std::string w, err;
+            Pronunciation p;
+            g2pbench::parseLine(l, &w, &p, &err);
+            e.variants.push_back(p);
+        }
+        return e;
+    };
+    g2pbench::Entry read = entry("read", {"read R EH1 D"});
+    g2pbench::addApplicationSenses(&read);
+    ASSERT_EQ(read.variants.size(), 2u);
+    EXPECT_EQ(names(read.variants[1]), "r i1 d");
+    g2pbench::Entry both = entry("read", {"read R EH1 D", "read(2) R IY1 D"});
+    g2pbench::addApplicationSenses(&both);
+    EXPECT_EQ(both.variants.size(), 2u);
+    g2pbench::Entry re = entry("re", {"re R EY1"});
+    g2pbench::addApplicationSenses(&re);
+    ASSERT_EQ(re.variants.size(), 2u);
+    EXPECT_EQ(names(re.variants[1]), "r i1");
+    g2pbench::Entry lead = entry("lead", {"lead L EH1 D"});
+    g2pbench::addApplicationSenses(&lead);
+    EXPECT_EQ(lead.variants.size(), 1u);
+}
+
 using tooltest::Result;
 
 Result run(const std::string& args) { return tooltest::runCommand(std::string(G2PBENCH_BIN) + " " + args + " 2>&1"); }

@@ -255,6 +255,7 @@ int accent_values_by_language_18(RuleState* state);
     /* word-class pronunciation conditions: pron_variant from the words around a .. b */ \
     X(wordclass_pron_cond_a, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_pron_cond_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_pron_cond_c, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_pron_cond_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_contraction_be, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr x), (state, a, b, c, x)) \
     /* pronunciation (a, b: the marks before and after a stretch of words; an in-out a receives b) */ \

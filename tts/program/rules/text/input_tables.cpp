@@ -238,6 +238,11 @@ int text_table_24(RuleState* state, RulePtr a, RulePtr b)
                 return finish();
             }
         }
+        if ((alt == kAltPlus || alt == kAltAbout) && symbolContext(s) == 6) {
+            // A single sign directly before a digit: the positive sign ("+5"), about ("~5").
+            writeRun(s, a, b, alt == kAltPlus ? zh.positive : zh.approximately);
+            return finish();
+        }
         if (alt == kAltColon && afterANumber(s) && isDigit(tokenAhead(s, markOf(b)))) {
             // Two numbers that are no clock time: a ratio or a score ("3:1" san1 bi3 yi1).
             writeRun(s, a, b, zh.ratio);

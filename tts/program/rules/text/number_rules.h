@@ -178,7 +178,7 @@ struct NumberSignReadings {
     Run name, key;
 };
 struct MandarinSignReadings {
-    Run negative_temperature, positive_temperature, range, negative, ratio, per;
+    Run negative_temperature, positive_temperature, range, negative, ratio, per, positive, approximately;
 };
 const HyphenReadings& englishHyphenReadings();
 const NumberSignReadings& englishNumberSignReadings();

@@ -123,8 +123,9 @@ constexpr HyphenReadings kEnglishHyphen = {" to ", " minus ", " dash "};
 // The number sign standing alone: its name (text mode 3), and the telephone key as Americans call it.
 constexpr NumberSignReadings kEnglishNumberSign = {" number sign ", " pound "};
 // Mandarin: a sign before a temperature, the range word between numbers (dao4), the negative sign, the
-// ratio or score between numbers (bi3) and "per" after a number's unit (mei3).
-constexpr MandarinSignReadings kMandarinSigns = {"fu4 ", "jia1", " dao4 ", "fu4", " bi3 ", " mei3"};
+// ratio or score between numbers (bi3), "per" after a number's unit (mei3), and directly before a digit the
+// positive sign (zheng4, "+5") and "about" (yue1, "~5").
+constexpr MandarinSignReadings kMandarinSigns = {"fu4 ", "jia1", " dao4 ", "fu4", " bi3 ", " mei3", "zheng4", "yue1"};
 
 const Run* find(const Reading* table, std::size_t n, int alternative)
 {

@@ -234,6 +234,11 @@ TEST_F(SignTable, MandarinReadingsByContext)
         {"the negative sign", "-6 x^", 0, {}, "fu46 x"},
         {"no reading between letters", "a-b x^", 1, {}, "fails"},
         {"a ratio is no range without a number before", "a:6 x^", 1, {}, "fails"},
+        // a single sign directly before a digit, and the same sign elsewhere
+        {"the positive sign", "+6 x^", 0, {.symbolContext = 6}, "zheng46 x"},
+        {"plus", "5+6 x^", 1, {}, "5 jia1 6 x"},
+        {"about", "~6 x^", 0, {.symbolContext = 6}, "yue16 x"},
+        {"the tilde elsewhere", "5~6 x^", 1, {}, "5 zhi4 6 x"},
         // the last of three full stops stands for a pause
         {"an ellipsis", "a... x^", 3, {}, "a.. . x"},
         {"a single full stop is no pause", "a. x^", 1, {}, "fails"},
@@ -243,10 +248,13 @@ TEST_F(SignTable, MandarinReadingsByContext)
         EXPECT_EQ(sign(r, true), r.expected);
     }
     // The pause phone of a digit string's hyphen and of an ellipsis.
-    sign(rows[1], true);
-    EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
-    sign(rows[5], true);
-    EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
+    for (const Row& r : rows) {
+        const std::string_view name = r.name;
+        if (name != "an ellipsis" && name != "a digit string's pause keeps the hyphen") continue;
+        SCOPED_TRACE(r.name);
+        sign(r, true);
+        EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
+    }
 }
 
 TEST_F(SignTable, AContinuationAfterItsJoinerReadsTheJoinerInTheNumberContext)

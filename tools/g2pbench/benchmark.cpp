@@ -96,12 +96,17 @@ bool samePhone(const Phone& got, const Phone& ref)
     return ref.stress == kStressUnmarked && ref.name == "A" && got.name == "x";
 }
 
-// Before r the tense and the lax high front vowel do not contrast (here, hear, near): the dictionaries write
-// either, IY R or IH R, for the same vowel; both are taken as I there.
+// Before r the tense and the lax vowels of three pairs do not contrast in General American (here and hear,
+// care and fairy, cure and tour): the dictionaries write either, IY R or IH R, EY R or EH R, UW R or UH R, for
+// the same vowel; each pair is taken as its lax vowel there.
 Pronunciation beforeRFolded(Pronunciation p)
 {
-    for (std::size_t k = 0; k + 1 < p.size(); ++k)
-        if (p[k].name == "i" && p[k + 1].name == "r") p[k].name = "I";
+    for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+        if (p[k + 1].name != "r") continue;
+        if (p[k].name == "i") p[k].name = "I";
+        if (p[k].name == "e") p[k].name = "E";
+        if (p[k].name == "u") p[k].name = "U";
+    }
     return p;
 }
 

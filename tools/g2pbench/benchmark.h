@@ -63,7 +63,8 @@ std::size_t editDistance(const Pronunciation& a, const Pronunciation& b);
 // lacks it ("read" in the present tense, "re" of a reply's subject); other entries are left as they are.
 void addApplicationSenses(Entry* e);
 
-// The figures over a set of words; the vowel before r is compared without the i/I contrast (here, hear).
+// The figures over a set of words; a vowel before r is compared without the i/I, e/E and u/U contrasts
+// (here and hear, care, cure).
 struct Figures {
     std::size_t words = 0;
     std::size_t wordsRight = 0;  // phones equal to one of the dictionary's variants

@@ -152,8 +152,9 @@ TEST(Figures, EditDistanceAndNearestVariant)
     EXPECT_EQ(f.stressRight, 2u);
 }
 
-// The dictionary's spellings of sounds the rules write otherwise: the vowel before r (IY R and IH R alike),
-// the barred i against an unstressed IH (not a stressed one), the flap against t or d.
+// The dictionary's spellings of sounds the rules write otherwise: the vowel before r (IY R and IH R alike,
+// EY R and EH R, UW R and UH R), the barred i against an unstressed IH (not a stressed one), the flap
+// against t or d.
 TEST(Figures, FoldsWhatTheDictionaryDoesNotContrast)
 {
     auto pron = [](const char* line) {
@@ -171,6 +172,9 @@ TEST(Figures, FoldsWhatTheDictionaryDoesNotContrast)
         {"here HH IH1 R", "here HH IH1 R", true},
         {"here HH IY1 R", "here HH IY1 R", true},
         {"heat HH IY1 T", "heat HH IH1 T", false},  // no fold before other consonants
+        {"care K EH1 R", "care K EY1 R", true},
+        {"cure K Y UH1 R", "cure K Y UW1 R", true},
+        {"bait B EY1 T", "bait B EH1 T", false},
         {"static S T AE1 T IH0 K", "static S T AE1 F X0 K", true},
         {"static S T AE T IH K", "static S T AE F X K", true},  // no stress marks
         {"it IH1 T", "it X1 T", false},  // a stressed IH is no barred i

@@ -414,6 +414,57 @@ TEST_F(Decomposition, OnsetClusters)
     EXPECT_EQ(lexicon_letter_match(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
 }
 
+// Lists 355 and 356 hold the roots stressed on their second syllable; a span beginning "qu" is looked for in
+// 356 only. A match marks the word, keeps a listed root from losing an a- prefix, and puts back the e of a
+// listed -use verb.
+TEST_F(Decomposition, LetterMatchMarksSecondSyllableStressRoots)
+{
+    struct Case {
+        const char* word;
+        bool match;
+    };
+    const Case cases[] = {
+        {"cigar", true},   {"japan", true},   {"canoe", true},  {"amuse", true},
+        {"quartet", true}, {"quebec", true},  {"quota", false},  // a "qu" span is looked for in list 356 only
+        {"cigars", false},  // the whole span must be the root
+        {"hotel", false},  {"carpet", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = span(c.word);
+        EXPECT_EQ(lexicon_letter_match(state, pointer(50, w.first), pointer(51, w.second)) == kRuleSuccess, c.match);
+        EXPECT_EQ(shortValue(state, lsv::letter_match_found), c.match ? 1 : 0);
+    }
+    // A listed root keeps its a-; an unlisted one of the same shape is split.
+    TearDown();
+    SetUp();
+    auto w = span("amuse");
+    EXPECT_NE(lexicon_prefix_split(state), kRuleSuccess);
+    EXPECT_EQ(morphLetters(w), "[amuse]");
+    TearDown();
+    SetUp();
+    w = span("amend");
+    EXPECT_EQ(lexicon_prefix_split(state), kRuleSuccess);
+    EXPECT_EQ(morphLetters(w), "a[mend]");
+    struct Whole {
+        const char* word;
+        const char* morphs;
+    };
+    const Whole whole[] = {
+        {"abused", "abuse|ed"},
+        {"confused", "confuse|ed"},
+        {"diffuses", "diffuse|s"},
+    };
+    for (const Whole& c : whole) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(split(c.word), c.morphs);
+    }
+}
+
 TEST_F(Decomposition, SuffixTable)
 {
     // -ation gives its phones and a stress class, and counts the suffix.

@@ -122,6 +122,35 @@ void readRangeJoiner(RuleState* s, RulePtr b)
     word_lists_by_language_2(s, b, l[0]);
 }
 
+// English: an amount written with its currency sign after it ("12.50$", as the romanizer passes "$12.50" on)
+// is read as the amount after the sign would be: the sign is taken out and the currency rules read the
+// digits. True when they did; b then holds the amount's end.
+bool amountBeforeItsSign(RuleState* s, RulePtr a, RulePtr b)
+{
+    if (!isEnglish(s)) return false;
+    SyncMark* e = skipRun(s, markOf(a), [](TokenNode* t) { return isDigit(t) || matchesLiteral(kInp, t, lit::K2); });
+    if (SyncMark* k = matchLit(s, e, lit::K3); k && digitAt(s, k)) e = digitRunEnd(s, k);
+    struct Currency {
+        int mark;
+        std::int16_t code;
+    };
+    static constexpr Currency kCurrencies[] = {{lit::M22, 1}, {lit::M42, 4}, {lit::M43, 7}};  // $, £, €
+    for (const Currency& c : kCurrencies) {
+        SyncMark* after = matchLit(s, e, c.mark);
+        if (!after) continue;
+        Locals<2> l(s);
+        l[0]->value.pointer = e;
+        l[1]->value.pointer = after;
+        if (text_char_test(s, l[1]) != kRuleSuccess) return false;
+        static constexpr Run kNone = "";
+        writeRun(s, l[0], l[1], kNone);
+        TypedValue code{kTypeShort, c.code, {}}, second{kTypeShort, 0, {}};
+        store(s, b, e);
+        return input_text_by_language_5(s, a, b, &code, &second) == kRuleSuccess;
+    }
+    return false;
+}
+
 }  // namespace
 
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
@@ -131,6 +160,10 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         TokenNode* t = inpAfter(s, am);
         if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};
         setShort(s, dsv::segment_kind, 3);
+        if (amountBeforeItsSign(s, a, b)) {
+            word_break_insert(s, b);
+            return int{kRuleSuccess};
+        }
         input_text_by_language_3(s, a, b);
         deleteUnreadDigits(s, a, b);
         readRangeJoiner(s, b);

@@ -306,6 +306,28 @@ TEST_F(Numbers, CurrencyAmountsAfterTheSymbol)
     EXPECT_EQ(input_text_by_language_5(state, ptr(before(1)), y, &code, &other), kRuleFailed);
 }
 
+TEST_F(Numbers, AmountsWithTheirSignAfterThem)
+{
+    // The romanizer passes "$12.50" on as "12.50$": English reads it as the amount after the sign would be.
+    const Case cases[] = {
+        {"dollars and cents", "12.50$ x^", "twelve dollars and  fifty cents x"},
+        {"whole dollars", "5$ x^", " five dollars x"},
+        {"one dollar", "1$ x^", "one dollar x"},
+        {"digit groups", "1,250$ x^", " one thousand, two hundred fifty dollars x"},
+        {"euros",
+         "3\x80"
+         " x^",
+         " three euros x"},
+        {"a sign that runs into a word is no amount's", "5$a x^", " five $a x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.text, false), c.expected);
+    }
+    // Mandarin says the unit after the number, as it is written: the number alone is read here.
+    EXPECT_EQ(read("12$ x^", true), "shi2er4 $ x");
+}
+
 TEST_F(Numbers, MandarinClockTimesAndRatios)
 {
     const Case cases[] = {

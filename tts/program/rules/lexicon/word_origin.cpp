@@ -33,13 +33,21 @@ constexpr const char *CL1 = "pseudo", *CL2 = "san", *CL3 = "e", *CL4 = "ta", *CL
                      *CL14 = "es", *CL15 = "a", *CL16 = "e", *CL17 = "ela", *CL18 = "haut", *CL19 = "s";
 // origin_rule_b: BL1 un, BL2 dis, BL3 der, BL4 i, BL5 re, BL6 ali.
 constexpr const char *BL1 = "un", *BL2 = "dis", *BL3 = "der", *BL4 = "i", *BL5 = "re", *BL6 = "ali";
-// origin_rule_d: the first family pre, pro, mis (M2), de (M1), ex; the second dis (M4), con and com (M6), in
-// and im (M5). DL2 e, DL3 d, DL4 s end a short tail; DL5 h, DL6 l, DL7 p open a stem after dis; DL8 is,
+// origin_rule_d: the first family pre, pro, mis (M2), de (M1), ex (the DL1 branch), and the same with a
+// hyphen, or co-, self- and post- (M3 after the hyphen); the second dis (M4), con and com (M6), in and im (M5). DL2 e, DL3 d, DL4 s end a short tail; DL5 h, DL6 l, DL7 p open a stem after dis; DL8 is,
 // DL9 c, DL10 n; DL11 x, DL12 ss, DL13 o, DL14 u, DL15 rr, DL16 f, DL17 ta, DL18 tr after con; DL19 ex after
 // in.
 constexpr const char *DL2 = "e", *DL3 = "d", *DL4 = "s", *DL5 = "h", *DL6 = "l", *DL7 = "p", *DL8 = "is", *DL9 = "c",
                      *DL10 = "n", *DL11 = "x", *DL12 = "ss", *DL13 = "o", *DL14 = "u", *DL15 = "rr", *DL16 = "f",
                      *DL17 = "ta", *DL18 = "tr", *DL19 = "ex";
+struct FirstFamilyBranch {
+    const char* letters;
+    char mark;  // 1, 2, 3 for M1, M2, M3, 0 for none
+};
+constexpr FirstFamilyBranch kFirstFamily[] = {
+    {"pre-", 3},  {"pro-", 3}, {"mis-", 3}, {"de-", 3}, {"ex-", 3}, {"co-", 3}, {"self-", 3},
+    {"post-", 3}, {"pre", 0},  {"pro", 0},  {"mis", 2}, {"de", 1},  {"ex", 0},
+};
 constexpr const char *kShortTail3 = "ing", *kTail3 = "tra", *kTail4 = "cede", *kTail5 = "ulate";
 
 TypedValue* pref(RuleState* s, int k) { return pvar(s, k); }
@@ -284,27 +292,34 @@ int origin_rule_d(RuleState* state)
 {
     return originRule(state, [](RuleState* s, const SpanView& v) {
         const int n = v.size();
-        // First family.
+        // First family: the tree of letter sequences, tried in this order. A sequence ending in a hyphen
+        // sets M3 there; mis sets M2, de sets M1; ex is the branch that begins with DL1.
         int p = 0;
-        bool m1 = false, m2 = false;
-        if (v.beginsWith("pre") || v.beginsWith("pro")) {
-            p = 3;
-        } else if (v.beginsWith("mis")) {
-            p = 3;
-            m2 = true;
-        } else if (v.beginsWith("de")) {
-            p = 2;
-            m1 = true;
-        } else if (v.beginsWith("ex")) {
-            p = 2;
-        }
+        char mark = 0;
+        for (const FirstFamilyBranch& b : kFirstFamily)
+            if (v.beginsWith(b.letters)) {
+                p = static_cast<int>(std::char_traits<char>::length(b.letters));
+                mark = b.mark;
+                break;
+            }
         if (p > 0) {
             if (shortVar(s, lsv::dict_lookup_armed) == 1 && dictLookup(s)) return int{kRuleSuccess};
-            if (m1 && !v.con(p)) return int{kRuleSuccess};
-            if (m2 && listedFrom(v, kList339, 0, p, 1, true)) return int{kRuleSuccess};
-            if (!stemStart(s, v.mark(p))) return int{kRuleSuccess};
-            if (listedFrom(v, kList339, 0, p, 1, true)) return int{kRuleSuccess};
-            strip(s, v.mark(p), 1);
+            SyncMark* at = v.mark(p);
+            if (mark == 1 && !v.con(p)) return int{kRuleSuccess};
+            if (mark == 2 && listedFrom(v, kList339, 0, p, 1, true)) return int{kRuleSuccess};
+            if (mark == 3) {
+                // The hyphen before M3 leaves the input ("pre-war" is read as "prewar").
+                TypedValue a = pointerValueOf(v.mark(p - 1)), b = pointerValueOf(at);
+                pron::declareLocal(s, &a);
+                pron::declareLocal(s, &b);
+                delete_inp_span(s, &a, &b);
+                at = b.value.pointer;
+            }
+            SpanView w(s);
+            const int q = w.valid() ? indexOf(w, at) : -1;
+            if (q < 0 || !stemStart(s, at)) return int{kRuleSuccess};
+            if (listedFrom(w, kList339, 0, q, 1, true)) return int{kRuleSuccess};
+            strip(s, at, 1);
             return int{kRuleSuccess};
         }
         // Second family.

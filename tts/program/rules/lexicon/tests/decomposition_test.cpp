@@ -364,6 +364,31 @@ TEST_F(Decomposition, OriginRulesStripPrefixes)
     }
 }
 
+// The first family of origin_rule_d: pre, pro, mis, de and ex before a stem, the same prefixes and co-, self-,
+// post- written with a hyphen inside the word, whose hyphen leaves the input before the prefix is stripped.
+TEST_F(Decomposition, LearnedPrefixesOfTheLastOriginRule)
+{
+    struct Case {
+        const char* word;
+        const char* morphs;  // after origin_rule_d, the span's letters by morph
+    };
+    const Case cases[] = {
+        {"prewar", "pre[war]"},      {"pre-war", "pre[war]"},
+        {"co-author", "co[author]"}, {"self-control", "self[control]"},
+        {"ex-wife", "ex[wife]"},     {"post-war", "post[war]"},
+        {"deity", "[deity]"},  // M1: de before a vowel stays
+        {"deplane", "de[plane]"},    {"misfire", "mis[fire]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = span(c.word, 1);
+        origin_rule_d(state);
+        EXPECT_EQ(morphLetters(w), c.morphs);
+    }
+}
+
 TEST_F(Decomposition, CapitalAfterNonIsStripped)
 {
     auto w = sentence("nonLondon")[0];

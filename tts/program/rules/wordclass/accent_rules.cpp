@@ -61,18 +61,12 @@ int accent_wordctx(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
                 place(s, pv::cur_word_end, tokenNextMark(words.w[k]));
                 onWord(s, word_annot_test, words.w[k], 0);
             }
-        } else if (english(s)) {
-            wordctx_english(s, phraseStart, phraseEnd);
-        } else if (allForeign(words, 2)) {
+        } else {
             // Text from the romanizer reaches the accent rules with the language Mandarin and its English
             // words flagged foreign. A phrase of such words gets the English word context with the language
             // and dialect English while it runs, as the word pass gives its English rules, and back after.
-            const std::int16_t language = getShort(s, sv::language), dialect = getShort(s, sv::dialect);
-            copyShort(s, sv::language, sv::language_english);
-            copyShort(s, sv::dialect, sv::dialect_english);
-            wordctx_english(s, phraseStart, phraseEnd);
-            setShort(s, sv::language, language);
-            setShort(s, sv::dialect, dialect);
+            const EnglishForForeign asEnglish(s, words, 2);
+            if (english(s)) wordctx_english(s, phraseStart, phraseEnd);
         }
         return int{kRuleSuccess};
     });

@@ -151,6 +151,8 @@ int phrase_break_priority(RuleState* state, RulePtr phraseStart, RulePtr phraseE
         WordRun words;
         wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
         if (words.n <= 1) return int{kRuleFailed};
+        // Romanized English is asked the English predicates.
+        const EnglishForForeign asEnglish(s, words);
         TypedValue count{kTypeShort, 0, {}};
         word_pair_rule(s, phraseStart, phraseEnd, &count);
         std::int16_t top = 0;

@@ -125,6 +125,7 @@ int phrase_level_limits(RuleState* state, std::int16_t level, std::int16_t* befo
 int phrase_break_tones(RuleState* state, RulePtr partStart, RulePtr breakPosition)
 {
     return runRule(state, [partStart, breakPosition](RuleState* s) {
+        const EnglishForForeign asEnglish(s, markOf(partStart), markOf(breakPosition));
         if (english(s)) setTemplateValue(s, field::inton_phr::bound_tone, "hb");
         phrase_tone_code_apply(s, partStart);
         if (mandarin(s) && level(wordAfter(s, markOf(breakPosition))) == 7)
@@ -151,6 +152,8 @@ int phrase_break_insert(RuleState* state, RulePtr partStart, RulePtr breakPositi
 int phrase_break_count(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd, std::int16_t highest)
 {
     return runRule(state, [phraseStart, phraseEnd, highest](RuleState* s) {
+        // Romanized English is divided by the English levels and word counts.
+        const EnglishForForeign asEnglish(s, markOf(phraseStart), markOf(phraseEnd));
         if (mandarin(s)) word_syllable_count(s, phraseStart, phraseEnd, nullptr);
         const std::int16_t top =
             highest > getShort(s, psv::max_break_level) ? getShort(s, psv::max_break_level) : highest;

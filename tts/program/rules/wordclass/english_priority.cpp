@@ -150,6 +150,9 @@ constexpr const char* kButAfterVerb[] = {"a", "an", "the", "others", "all"};
 constexpr const char* kSomePrefix = "some";
 constexpr const char* kButExceptAfter[] = {"none other ", "no other ", "nothing "};
 constexpr const char* kAllBut = "all";
+constexpr const char* kHelpBut = "lp ";  // "cannot help but": the three input tokens before "but"
+constexpr const char* kOnceBefore = "once ";  // "once and for all": no break inside the fixed phrase
+constexpr const char* kAndForAll = "and for all";
 constexpr const char* kInstead = "instead";  // en_prio_coord 4 (a coordinator of list 412 that opens a clause)
 constexpr const char* kCoordWe = "we";
 constexpr const char* kCoordK = "and";
@@ -390,7 +393,7 @@ Prio prioCoord(const WordContext& c, SyncMark** windowEnd)
         // "none other but", "no other but", "nothing but", "all but": but meaning except.
         for (const char* b : kButExceptAfter)
             if (endsWith(textBefore(c, i), b)) return give(kNoValue);
-        if (is(c, p, {kAllBut})) return give(kNoValue);
+        if (is(c, p, {kAllBut}) || endsWith(textBefore(c, i), kHelpBut)) return give(kNoValue);
         return give(2);
     }
     if (begins(c, i, kInstead)) return give(2);
@@ -406,6 +409,7 @@ Prio prioCoord(const WordContext& c, SyncMark** windowEnd)
         return give(kNoValue);
     }
     if (adverbListed(c, q)) return give(2);
+    if (endsWith(textBefore(c, i), kOnceBefore) && textFrom(c, i).rfind(kAndForAll, 0) == 0) return give(kNoValue);
     TokenNode* prev = c.at(p);
     TokenNode* next = c.at(q);
     if (prev && next &&

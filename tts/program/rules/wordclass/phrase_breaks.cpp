@@ -25,6 +25,10 @@ constexpr const char* kWell = "well";  // "well then", "well done": with a word 
 constexpr const char* kFinalWords[] = {"etc", "either", "myself"};  // no boundary before these at a phrase's end
 constexpr const char* kRepeated6 = "really";  // "really, really": the boundary between the repeats goes
 constexpr const char* kRepeated4 = "much";  // "much, much better"
+// Names of places that stand in lists (8 and 10 letters with the blank) and the words that go on a list.
+constexpr const char* kListedNames[] = {"new york", "new jersey"};
+constexpr const char* kListWords[] = {"and", "or"};
+constexpr const char* kTitleBefore = "prime minister";  // a title of two words before a name
 constexpr int kCapitalSuffixes = 399;  // "Smith, Jr.": a capitalised suffix of a name
 
 std::string lower(RuleState* s, TokenNode* w) { return tts::program::wordclass::wordText(s, w); }
@@ -99,6 +103,7 @@ int phrase_close_at(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
 int closing_break_rule(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
 {
     return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
+        const EnglishForForeign asEnglish(s, markOf(phraseStart), markOf(phraseEnd));
         if (!english(s) || closing_context_test(s, phraseEnd) != kRuleSuccess) return int{kRuleFailed};
         setShort(s, psv::next_tone_code, 1);
         copyShort(s, psv::break_pause, psv::pause_clause);
@@ -325,6 +330,22 @@ int wordctx_english_a(RuleState* state, RulePtr position)
         // Capitalised names.
         if (!capitalPairListTest(s, after)) return int{kRuleFailed};
         if (!capitalised(s, before)) return int{kRuleSuccess};
+        // A name that is one item of a list keeps the boundary ("Boston, New York and Chicago").
+        {
+            SyncMark* gap = nullptr;
+            TokenNode* second = nextInPhrase(tokenNextMark(after), &gap);
+            TokenNode* third = second ? nextInPhrase(tokenNextMark(second), &gap) : nullptr;
+            if (third) {
+                const std::string name = lower(s, after) + " " + lower(s, second), follower = lower(s, third);
+                for (const char* listed : kListedNames)
+                    for (const char* f : kListWords)
+                        if (name == listed && follower == f) return int{kRuleSuccess};
+            }
+        }
+        // A titled name before the boundary keeps it ("Prime Minister Smith, Doctor Jones").
+        if (TokenNode* t2 = wordBefore(tokenPrevMark(before)))
+            if (TokenNode* t1 = wordBefore(tokenPrevMark(t2)); t1 && lower(s, t1) + " " + lower(s, t2) == kTitleBefore)
+                return int{kRuleSuccess};
         // A listed name before the boundary keeps it ("New York, New Jersey").
         TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
         a.value.pointer = tokenPrevMark(before);

@@ -77,12 +77,19 @@ int phrase_tone_code_apply(RuleState* state, RulePtr phraseStart)
         switch (code) {
         case 1: setTemplateValue(s, ip::nuc_tone, "none"); break;
         case 2: setTemplateValue(s, ip::nuc_tone, "noneZero"); break;
-        case 3:
+        case 3: {
+            // The phrase's words up to the next boundary: romanized English takes the English tones too.
+            SyncMark* start = markOf(phraseStart);
+            TokenNode* first = wordAfter(s, start);
+            auto* end = first ? static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, tokenNextMark(first), kIntonPhr))
+                              : nullptr;
+            const EnglishForForeign asEnglish(s, start, end ? end : s->structure->end);
             if (english(s)) {
                 setTemplateValue(s, ip::nuc_tone, "none");
                 setTemplateValue(s, ip::bound_tone, "hb");
             }
             break;
+        }
         case 4: {
             setTemplateValue(s, ip::nuc_tone, "none");
             WordRun words;
@@ -249,29 +256,20 @@ int phrase_insert_context(RuleState* state, RulePtr phraseStart, RulePtr phraseE
         std::int16_t kind = 0;
         // A phrase of romanized English (its words flagged foreign, the language Mandarin) is typed by the
         // English question rules with the language and dialect English while they run.
-        WordRun words;
-        wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
-        const bool romanizedEnglish = !english(s) && allForeign(words, 1);
-        const std::int16_t language = getShort(s, sv::language), dialect = getShort(s, sv::dialect);
-        if (romanizedEnglish) {
-            copyShort(s, sv::language, sv::language_english);
-            copyShort(s, sv::dialect, sv::dialect_english);
-        }
-        if (english(s)) {
-            if (phrase_english_1(s, phraseStart, phraseEnd) == kRuleSuccess) {
-                kind = kQuestionWh;
-            } else if (phrase_english_2(s, phraseStart, phraseEnd) == kRuleSuccess) {
-                kind = kQuestionAlt;
-            } else if (!coincide(s, at(s, wpv::stretch_start), markOf(phraseStart), kWord)) {
-                if (phrase_english_1(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
+        {
+            const EnglishForForeign asEnglish(s, markOf(phraseStart), markOf(phraseEnd));
+            if (english(s)) {
+                if (phrase_english_1(s, phraseStart, phraseEnd) == kRuleSuccess) {
                     kind = kQuestionWh;
-                else if (phrase_english_2(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
+                } else if (phrase_english_2(s, phraseStart, phraseEnd) == kRuleSuccess) {
                     kind = kQuestionAlt;
+                } else if (!coincide(s, at(s, wpv::stretch_start), markOf(phraseStart), kWord)) {
+                    if (phrase_english_1(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
+                        kind = kQuestionWh;
+                    else if (phrase_english_2(s, pvar(s, wpv::stretch_start), phraseEnd) == kRuleSuccess)
+                        kind = kQuestionAlt;
+                }
             }
-        }
-        if (romanizedEnglish) {
-            setShort(s, sv::language, language);
-            setShort(s, sv::dialect, dialect);
         }
         if (kind == kQuestionWh) {
             setType(s, "wh?");

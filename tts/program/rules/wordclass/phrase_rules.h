@@ -91,6 +91,24 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out);
 // Every word of the run flagged foreign, and at least `least` of them: English words of romanized text, which
 // reach the phrase rules with the language Mandarin.
 bool allForeign(const WordRun& run, int least);
+// While it lives, the language and dialect are English when the run is romanized English (every word flagged
+// foreign, at least `least` of them, the language not English), so that the English phrase rules run for it;
+// the destructor gives the language and dialect back, also when a rule aborts.
+class EnglishForForeign {
+public:
+    EnglishForForeign(RuleState* s, const WordRun& run, int least = 1);
+    EnglishForForeign(RuleState* s, SyncMark* a, SyncMark* b, int least = 1);
+    ~EnglishForForeign();
+    EnglishForForeign(const EnglishForForeign&) = delete;
+    EnglishForForeign& operator=(const EnglishForForeign&) = delete;
+    bool active() const { return on_; }
+
+private:
+    void enter(const WordRun& run, int least);
+    RuleState* s_;
+    bool on_ = false;
+    std::int16_t language_ = 0, dialect_ = 0;
+};
 // The word after / before position m (over word marks), or none.
 TokenNode* wordAfter(RuleState* s, SyncMark* m);
 TokenNode* wordBefore(SyncMark* m);

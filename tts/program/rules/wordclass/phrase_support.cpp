@@ -2,6 +2,7 @@
 // stretch of the word stream.
 #include <cstring>
 
+#include "../../frame/rule_authoring.h"
 #include "phrase_rules.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/token_structure.h"
@@ -68,6 +69,32 @@ bool allForeign(const WordRun& run, int least)
     for (int k = 0; k < run.n; ++k)
         if (!wordIs(run.w[k], field::word::forgn, "yes")) return false;
     return true;
+}
+
+EnglishForForeign::EnglishForForeign(RuleState* s, const WordRun& run, int least) : s_(s) { enter(run, least); }
+
+EnglishForForeign::EnglishForForeign(RuleState* s, SyncMark* a, SyncMark* b, int least) : s_(s)
+{
+    WordRun run;
+    wordsBetween(s, a, b, &run);
+    enter(run, least);
+}
+
+void EnglishForForeign::enter(const WordRun& run, int least)
+{
+    if (text::isEnglish(s_) || !allForeign(run, least)) return;
+    on_ = true;
+    language_ = getShort(s_, sv::language);
+    dialect_ = getShort(s_, sv::dialect);
+    copyShort(s_, sv::language, sv::language_english);
+    copyShort(s_, sv::dialect, sv::dialect_english);
+}
+
+EnglishForForeign::~EnglishForForeign()
+{
+    if (!on_) return;
+    setShort(s_, sv::language, language_);
+    setShort(s_, sv::dialect, dialect_);
 }
 
 void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)

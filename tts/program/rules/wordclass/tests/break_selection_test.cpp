@@ -81,6 +81,21 @@ TEST_F(BreakSelection, LevelsThresholdsAndCaps)
     }
 }
 
+// Romanized English (the language Mandarin, every word flagged foreign) is divided by the English rules: of
+// two neighbouring breaks of one level the second is skipped, and the parts take the English boundary tone.
+TEST_F(BreakSelection, RomanizedEnglishTakesTheEnglishLevels)
+{
+    words("a b c d e f g h^");
+    for (int k = 0; k < 8; ++k) setWord(k, field::word::forgn, "yes");
+    setLanguage(true);
+    for (int k : {3, 4}) setWordNumber(k, field::word::brk_priority, 1);
+    TypedValue *start = nullptr, *end = nullptr;
+    openPhrase(&start, &end);
+    ASSERT_EQ(phrase_break_count(state, start, end, 1), kRuleSuccess);
+    EXPECT_EQ(phrases(), "[1 , - - hb 1 0: 0 1 2]");
+    EXPECT_EQ(sv(sv::language), sv(sv::language_mandarin));
+}
+
 TEST_F(BreakSelection, SyllableCounts)
 {
     words("ni3hao3 ma0 zhong1guo2ren2^", true);

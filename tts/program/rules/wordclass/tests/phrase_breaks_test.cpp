@@ -69,6 +69,13 @@ TEST_F(PhraseBreaks, LiteralFormsJoinTheirPhrases)
         {"a listed name before the boundary keeps it", "New York New Jersey^", 2,
          "[1 , - - - 1 0: 0 1][2 , - - - 1 0: 2 3]"},
         {"other words keep the boundary", "really very good^", 1, "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2]"},
+        {"a listed place that goes on a list keeps it", "Boston New York and Chicago^", 1,
+         "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2 3 4]"},
+        {"so does one before or", "Boston New Jersey or Ohio^", 1, "[1 , - - - 1 0: 0][2 , - - - 1 0: 1 2 3 4]"},
+        {"a listed place before other words is joined", "Boston New York City^", 1, "[1 , - - - 1 0: 0 1 2 3]"},
+        {"a name after a two-word title keeps it", "Prime Minister Smith Doctor Jones^", 3,
+         "[1 , - - - 1 0: 0 1 2][2 , - - - 1 0: 3 4]"},
+        {"after another title it is joined", "Mayor Smith Doctor Jones^", 2, "[1 , - - - 1 0: 0 1 2 3]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -105,6 +105,35 @@ TEST_F(PhraseInsertion, PhrasesAreNumberedInTheUtterance)
     EXPECT_EQ(sv(psv::phrase_count), 2);
 }
 
+// Romanized English reaches the phrase rules with the language Mandarin and its words flagged foreign: tone
+// code 3 gives it the English boundary tone, Mandarin words keep none, and the language is Mandarin after.
+TEST_F(PhraseInsertion, RomanizedEnglishTakesTheEnglishBreakTone)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool foreign;
+        const char* phrases;
+    } cases[] = {
+        {"English words flagged foreign", "one two^", true, "[1 - none - hb 1 0: 0 1]"},
+        {"Mandarin words", "ni3 hao3^", false, "[1 - - - - 1 0: 0 1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        words(c.text, !c.foreign);
+        if (c.foreign) {
+            for (int k = 0; k < 2; ++k) setWord(k, field::word::forgn, "yes");
+            setLanguage(true);
+        }
+        sv(wsv::word_pass_state) = 0;
+        sv(psv::tone_code) = 3;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases(), c.phrases);
+        EXPECT_EQ(sv(sv::language), sv(sv::language_mandarin));
+    }
+}
+
 TEST_F(PhraseInsertion, NoOpenPhraseStillConsumesTheBreak)
 {
     words("one two^");
@@ -150,6 +179,27 @@ TEST_F(ClosingContext, QuotedQuestionBeforeTheWordsGoOn)
         ASSERT_EQ(phrase_insert_driver(state, startOf(0), endOf(1)), kRuleSuccess);
         EXPECT_EQ(sv(psv::next_tone_code), c.closing ? 4 : 0);
         EXPECT_EQ(sv(psv::break_pause), c.closing ? 100 : 300);
+    }
+}
+
+// The closing break rule closes a quoted question for romanized English too (language Mandarin, words
+// flagged foreign), and not for the same words unflagged.
+TEST_F(ClosingContext, ClosingBreakForRomanizedEnglish)
+{
+    for (bool foreign : {true, false}) {
+        SCOPED_TRACE(foreign ? "flagged foreign" : "not flagged");
+        restart();
+        words("\"is it?\" he said^");
+        for (int k = 0; foreign && k < static_cast<int>(wordTokens().size()); ++k)
+            setWord(k, field::word::forgn, "yes");
+        setLanguage(true);
+        pointerValue(state, wpv::span_start) = startOf(0)->value.pointer;
+        sv(psv::tone_code) = 0;
+        EXPECT_EQ(closing_break_rule(state, startOf(0), endOf(1)), foreign ? kRuleSuccess : kRuleFailed);
+        // The phrase closed there with a short pause; the next one is to lose its nuclear tone.
+        EXPECT_EQ(sv(psv::tone_code), foreign ? 1 : 0);
+        EXPECT_EQ(pauses(), foreign ? "100" : "");
+        EXPECT_EQ(sv(sv::language), sv(sv::language_mandarin));
     }
 }
 

@@ -290,10 +290,9 @@ bool saidAsWord(RuleState* s, SyncMark* a, SyncMark* b)
     return false;
 }
 
-// An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,
-// each a word of its own ("tee vee"), so that it is said letter by letter; the mark at b stays after the last
-// name. Letters are rewritten from the last, so the marks before the earlier ones stay where they are.
-void spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b)
+}  // namespace
+
+void tts::program::text::spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b)
 {
     if (!isEnglish(s) || saidAsWord(s, a, b)) return;
     SyncMark* marks[64];
@@ -313,8 +312,6 @@ void spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b)
         writeRun(s, l[0], l[1], k == n - 1 ? name->name : name->spelled);
     }
 }
-
-}  // namespace
 
 int single_letter_rule(RuleState* state, RulePtr x, RulePtr y)
 {

@@ -291,6 +291,11 @@ template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
 }
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
+// An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,
+// each a word of its own ("tee vee"), so that it is said letter by letter; the mark at b stays after the last
+// name. Letters are rewritten from the last, so the marks before the earlier ones stay where they are. A run
+// said as a word without a vowel ("hmm"), or one with a token that is no letter, is left as it is.
+void spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b);
 
 // The position a pointer argument holds (none for no argument), and storing one into it, undoably.
 inline void store(RuleState* s, TypedValue* p, SyncMark* m)

@@ -51,6 +51,12 @@ constexpr const char* kOneInN[] = {"four", "ten", "five", "nine"};
 constexpr const char* kTimes = "times";
 constexpr const char* kOneThousand = "one thousand";  // at a phrase's start
 constexpr const char* kEvery = "every";  // "every one": a pronoun
+// "a count of one", "counting by one", "at the age of one": a word of counting two places back, not country,
+// county or agent, then "of", "or" or "by".
+constexpr const char* kCountLeads[] = {"count", "age"};
+constexpr const char* kNotCounting[] = {"ry", "nt", "y"};
+constexpr const char* kBy = "by";
+constexpr const char* kUpTo = "up to";  // "up to one hundred"
 
 template<std::size_t N> bool beginsWithOneOf(const Neighbours& n, int k, const char* const (&forms)[N])
 {
@@ -70,6 +76,20 @@ bool numeralWord(const Neighbours& n, int k)
     if (numberWord(n, k)) return true;
     if (n.stemInList(k, wl::ordinals) && !n.beginsWith(k, kSecondBeginning)) return true;
     return n.textIn(k, kNumeralForms);
+}
+
+// Word k begins with a word of counting that does not go on into another word (count but not country).
+bool countingLead(const Neighbours& n, int k)
+{
+    const std::string t = n.text(k);
+    for (const char* lead : kCountLeads) {
+        if (t.rfind(lead, 0) != 0) continue;
+        const std::string rest = t.substr(std::strlen(lead));
+        bool other = false;
+        for (const char* c : kNotCounting) other = other || rest.rfind(c, 0) == 0;
+        if (!other) return true;
+    }
+    return false;
 }
 
 bool isQ(const Neighbours& n, int k) { return n.textIn(k, kQ); }
@@ -100,7 +120,10 @@ bool oneNumeral(const Neighbours& n, int k)
     if (n.sub(q, {"of"}) && n.cat(q2, {"pro"}) && n.sub(q2, {"obj"}) && n.num(q2, {"pl", "ambig"})) return true;  // 8
     if (n.sub(p, {"coord"})) return true;  // 9
     if (n.textIs(q, {kIn}) && n.textIn(q2, kOneInN)) return true;  // 10
-    if (p2 >= 0 && !n.textIs(q, {kOf}) && n.inList(p, wl::numbered_nouns)) return true;  // 11
+    if (p2 >= 0 && !n.textIs(q, {kOf}) &&
+        ((countingLead(n, p2) && (n.textIs(p, {kOf}) || n.textIs(p, {kQ[0]}) || n.textIs(p, {kBy}))) ||
+         n.text(p2) + " " + n.text(p) == kUpTo || n.inList(p, wl::numbered_nouns)))
+        return true;  // 11
     if (p3 >= 0 && n.inList(p2, wl::range_openers) && isQ(n, p) && numeralWord(n, p3)) return true;  // 12
     if (n.inList(q, wl::after_numeral) || (n.inList(q, wl::units) && !n.beginsWith(q, "per"))) return true;  // 13
     if (n.textIs(q, {kTimes})) return true;  // 14

@@ -457,6 +457,34 @@ TEST_F(WordClassPasses, NumeralGroupWaitsForTheSecondPass)
     }
 }
 
+// "one" after a word of counting and "of", "or" or "by", or after "up to", is the numeral; after country,
+// county or agent, which only begin like one, it is not.
+TEST_F(WordClassPasses, OneAfterAWordOfCountingIsTheNumeral)
+{
+    struct Case {
+        const char* text;
+        int word;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a count of one", 3, "noun/num/-/1"},
+        {"counting by one", 2, "noun/num/-/1"},
+        {"at the age of one", 4, "noun/num/-/1"},
+        {"up to one", 2, "noun/num/-/1"},
+        // The pronoun reading, which the noun context then makes a noun (stress 0, no numeral).
+        {"the county of one", 3, "noun/-/-/0"},
+        {"the agent of one", 3, "noun/-/-/0"},
+        {"the country by one", 3, "noun/-/-/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        sentence(c.text);
+        for (int k = 0; k < static_cast<int>(wordTokens().size()); ++k) rootMorph(k);
+        run();
+        EXPECT_EQ(withStress(c.word), c.expected);
+    }
+}
+
 TEST_F(WordClassPasses, KeyedTableWordsWaitForThePasses)
 {
     struct Case {

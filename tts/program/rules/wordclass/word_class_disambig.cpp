@@ -182,49 +182,187 @@ int disambigRule(RuleState* s, SyncMark* a)
 }
 
 // The decisions of keyed table 3's alternatives: category, subcat and number as names ("" leaves code 0).
+// A decision of category "disambigDict" waits: the word keeps its class for the second pass.
 struct Decision {
     const char* category = "undef";
     const char* subcat = "";
     const char* number = "";
+    std::int16_t stress = -1;  // >= 0: word_annot_test with this value (a function reading is unstressed)
 };
+
+// The letter literals the alternatives match: neighbouring words that decide a reading.
+constexpr const char* kPlease = "please";  // "please close the door": an imperative after it
+constexpr const char* kTo = "to";
+constexpr const char* kOf = "of";
+constexpr const char* kAt = "at";
+constexpr const char* kAs = "as";  // "as well"
+constexpr const char* kBy = "by";  // "close by"
+constexpr const char* kEver = "ever";  // "ever since" at a phrase end: an adverb
+constexpr const char* kThen = "then";  // "since then"
+constexpr const char* kNow = "now";  // "right now"
+constexpr const char* kAway = "away";  // "right away"
+constexpr const char* kUp = "up";  // "back up"
+constexpr const char* kFuture = "future";  // "in the near future"
+constexpr const char* kDone = "done";  // "well done"
+constexpr const char* kLinking[] = {"feel",     "feels",  "felt",  "seem",  "seems",  "seemed", "look",
+                                    "looks",    "looked", "stay",  "stays", "stayed", "remain", "remains",
+                                    "remained", "keep",   "keeps", "get",   "gets",   "got",    "come",
+                                    "comes",    "came",   "draw",  "drew"};
+constexpr const char* kDegree[] = {"very",   "so",   "too",  "quite", "rather", "pretty",
+                                   "really", "most", "more", "less",  "fairly", "extremely"};
+constexpr const char* kMotion[] = {
+    "turn", "turns", "turned", "go",        "goes",   "went", "come",  "comes",   "came",  "move",   "moves", "moved",
+    "look", "looks", "looked", "run",       "runs",   "ran",  "drive", "drives",  "drove", "walk",   "walks", "walked",
+    "play", "plays", "played", "broadcast", "stream", "sing", "sang",  "perform", "call",  "called", "get",   "got"};
+constexpr const char* kSpanWords[] = {"night",  "week", "month",  "year",   "time", "summer",  "winter", "spring",
+                                      "autumn", "fall", "minute", "moment", "day",  "evening", "morning"};
+
+constexpr const char* kYouIt[] = {"you", "it"};
+
+// What the alternatives read around word k: p and q its neighbours inside the phrase.
+struct Around {
+    const Neighbours& n;
+    int k, p, q;
+    explicit Around(const Neighbours& v) : n(v), k(v.i), p(v.prev(v.i)), q(v.next(v.i)) {}
+    // A determiner (not a foreign one) or a possessive before: the word heads or modifies a noun phrase.
+    bool detBefore() const { return (n.cat(p, {"det"}) && !n.sub(p, {"foreign"})) || n.sub(p, {"poss"}); }
+    // A subject, a modal or do, or "to" before (also over an adverb): the word is a verb.
+    bool verbBefore() const
+    {
+        // "you" and "it" count as subjects whatever the contraction rules have made of them so far.
+        auto verbLead = [&](int j) {
+            return n.sub(j, {"subj", "subj_obj", "modal", "inf", "does"}) ||
+                (n.cat(j, {"aux"}) && n.sub(j, {"modal", "does"})) || (n.cat(j, {"pro"}) && n.textIn(j, kYouIt));
+        };
+        if (verbLead(p)) return true;
+        const int b = n.backOverAdv(k);
+        return b != p && verbLead(b);
+    }
+    // The first word of the stretch, or after "please": an imperative.
+    bool imperativePlace() const { return n.stretchFirst(k) || n.textIs(p, {kPlease}); }
+    // An object follows: a determiner, demonstrative, quantifier, pronoun object, possessive, number or name.
+    bool objectAfter() const
+    {
+        return n.cat(q, {"det", "dem", "quant", "pro2"}) ||
+            n.sub(q, {"obj", "obj_poss", "subj_obj", "poss", "num", "one", "proper", "refl"});
+    }
+    bool nounAfter() const { return n.cat(q, {"noun", "noun_adj"}); }
+    // be or a linking verb before, also over an adverb: "is close", "feels well".
+    bool beBefore() const
+    {
+        const int b = n.backOverAdv(k);
+        return n.sub(p, {"be"}) || n.sub(b, {"be"}) || n.textIn(p, kLinking) || n.textIn(b, kLinking);
+    }
+    bool degreeBefore() const { return n.textIn(p, kDegree); }
+    bool motionBefore() const { return n.textIn(p, kMotion) || n.cat(p, {"verb"}); }
+    bool clauseAfter() const { return n.sub(q, {"subj", "subj_obj"}) || n.cat(q, {"there"}); }
+    bool next(const char* w) const { return n.textIs(q, {w}); }
+    bool prevIs(const char* w) const { return n.textIs(p, {w}); }
+    bool atEnd() const { return q < 0; }
+    // A neighbour the first pass has not settled yet.
+    bool unsettled() const
+    {
+        for (int j : {p, q})
+            if (n.cat(j, {"undef", "disambigDict", "noun_verb", "noun_adj", "verb_adj", "adj_adv"})) return true;
+        return false;
+    }
+    Decision noun() const { return {"noun", "", "sg"}; }
+    Decision verb() const { return {"verb", "", n.endsInS(k) ? "sg" : "ambig"}; }
+};
+
+// A function reading: unstressed.
+constexpr Decision kSubordinator{"conj", "subord", "", 0};
+constexpr Decision kPreposition{"prep", "", "", 0};
 
 Decision table3Alternative(const Neighbours& n, int alternative)
 {
-    const int k = n.i, p = n.prev(k), q = n.next(k);
-    const bool detBefore = (n.cat(p, {"det"}) && !n.sub(p, {"foreign"})) || n.sub(p, {"poss"});
-    const bool nounAfter = n.cat(q, {"noun", "noun_adj"});
+    const Around a(n);
+    const int k = a.k, p = a.p, q = a.q;
+    const bool detBefore = a.detBefore();
+    const bool nounAfter = a.nounAfter();
     const bool phraseAfter =
         n.cat(q, {"det", "dem", "quant", "pro2"}) || n.sub(q, {"poss", "obj", "num", "one"}) || nounAfter;
     switch (alternative) {
-    case 1:  // back: "the back" a noun, otherwise an adverb
-        return detBefore ? Decision{"noun", "", "sg"} : Decision{"adv"};
-    case 2:  // well: "the well" a noun, alone at a phrase's start an interjection, otherwise an adverb
-        if (detBefore) return {"noun", "", "sg"};
-        if (n.boundaryBefore(k) && n.boundaryAfter(k)) return {"inj"};
-        return {"adv"};
-    case 3:  // still: before a noun an adjective, otherwise an adverb
-        return nounAfter ? Decision{"adj"} : Decision{"adv"};
-    case 4:  // right: "the right" a noun, before a noun or after be an adjective, otherwise an adverb
-        if (detBefore && !nounAfter) return {"noun", "", "sg"};
-        if (nounAfter || n.sub(p, {"be"})) return {"adj"};
-        return {"adv"};
-    case 5:  // close, live: a verb after a subject, modal, "to" or do; otherwise an adjective
+    case 1:  // back
+        if (detBefore && nounAfter) return {"adj"};  // "the back door"
+        if (detBefore) return a.noun();  // "the back hurts"
+        if (a.verbBefore() && (a.objectAfter() || a.next(kUp)) && !a.motionBefore())
+            return a.verb();  // "we back the plan"
+        return {"adv"};  // "they went back"
+    case 2:  // well
+        if (detBefore) return a.noun();  // "the well"
+        if (a.prevIs(kAs)) return {"adv"};  // "as well"
+        if (n.boundaryBefore(k) && n.boundaryAfter(k)) return {"inj"};  // "Well, ..."
+        if (n.boundaryBefore(k) && !a.next(kDone) && !n.cat(q, {"adj", "verb"})) return {"inj"};  // "well I think"
+        if (a.beBefore() && (a.atEnd() || n.cat(q, {"conj", "prep"}))) return {"adj"};  // "I am well"
+        return {"adv"};  // "she sings well", "well done"
+    case 3:  // still
+        if (nounAfter) return {"adj"};  // "a still night", "still water"
+        if (detBefore) return a.noun();  // "a still from the film"
+        if (a.verbBefore() && a.objectAfter()) return a.verb();  // "to still the waves"
+        if (a.beBefore() && a.atEnd()) return {"adj"};  // "keep still", "the air was still"
+        return {"adv"};  // "they still live here"
+    case 4:  // right
+        if (a.next(kNow) || a.next(kAway)) return {"adv"};  // "right now", "right away"
+        if (detBefore && a.next(kTo)) return a.noun();  // "the right to vote"
+        if (detBefore && !nounAfter) return a.noun();  // "on the right"
+        if (nounAfter || n.sub(p, {"be"}) || a.beBefore()) return {"adj"};  // "the right answer", "you are right"
+        if (a.verbBefore() && a.objectAfter()) return a.verb();  // "to right the wrong"
+        return {"adv"};  // "turn right"
+    case 5:  // close
+        if (a.next(kTo) || a.next(kBy))
+            return a.beBefore() || a.atEnd() || !a.verbBefore() ? Decision{"adj"} : a.verb();
+        if (a.verbBefore()) return a.verb();  // "we close at six", "will close", "do you close on Sunday"
+        if (a.imperativePlace() && (a.objectAfter() || nounAfter)) return {"verb", "", "ambig"};  // "Close the door."
+        if (detBefore && !nounAfter) return a.noun();  // "at the close of the day"
+        return {"adj"};  // "a close friend", "the shop is close"
+    case 6:  // past, near
+        if (detBefore) return nounAfter || n.textIs(q, {kFuture}) ? Decision{"adj"} : a.noun();  // "the near future"
+        if (phraseAfter) return kPreposition;  // "near the station", "past the church"
+        if (a.beBefore() && a.atEnd()) return {"adj"};  // "the end is near"
+        return {"adv"};  // "they walked past", "draw near"
+    case 7:  // last
+        if (a.prevIs(kAt) && (a.atEnd() || n.boundaryAfter(k))) return {"adv"};  // "at last"
         if (n.sub(p, {"subj", "modal", "inf", "does"}) || (n.cat(p, {"aux"}) && n.sub(p, {"modal", "does"})))
-            return {"verb", "", n.endsInS(k) ? "sg" : "ambig"};
-        if (n.sub(p, {"subj_obj"}) && phraseAfter) return {"verb", "", "ambig"};
+            return a.verb();  // "it will last"
+        if (n.cat(p, {"noun"}) && (a.atEnd() || n.cat(q, {"prep"}) || a.objectAfter()) && !detBefore)
+            return a.verb();  // "the batteries last (a week)"
+        if (detBefore || nounAfter || n.textIn(q, kSpanWords)) return {"adj"};  // "the last day", "last night"
+        return {"adv"};  // "he came last"
+    case 8:  // kind
+        if (n.sub(q, {"of"}) || a.next(kOf)) return a.noun();  // "the kind of day", "what kind of"
+        if (detBefore && !nounAfter && !n.cat(q, {"adj"})) return a.noun();  // "of a kind"
+        if (n.cat(p, {"wh"})) return a.noun();  // "what kind"
+        return {"adj"};  // "a kind man", "be kind"
+    case 9:  // live: the verb after a subject, modal or do (also at a phrase end: "Where do you live?")
+        if (nounAfter && !a.verbBefore()) return {"adj"};  // "a live show", "live music"
+        if (a.motionBefore() && !a.verbBefore()) return {"adv"};  // "go live", "broadcast live"
+        if (a.beBefore() && !a.verbBefore()) return {"adj"};  // "the show is live"
+        if (a.verbBefore() || (n.cat(p, {"noun"}) && n.num(p, {"pl"}))) return a.verb();  // "they live here"
+        if (n.cat(p, {"noun"}) && n.endsInS(k)) return a.verb();  // "she lives"
+        if (detBefore) return {"adj"};
         return {"adj"};
-    case 6:  // past, near: before a noun phrase a preposition, "the past" a noun, otherwise an adverb
-        if (phraseAfter && !detBefore) return {"prep"};
-        if (detBefore) return nounAfter ? Decision{"adj"} : Decision{"noun", "", "sg"};
-        return {"adv"};
-    case 7:  // last: a verb after a subject, modal, "to" or do, an adjective after a determiner or before a noun
-        if (n.sub(p, {"subj", "modal", "inf", "does"}) || (n.cat(p, {"aux"}) && n.sub(p, {"modal", "does"})))
-            return {"verb", "", n.endsInS(k) ? "sg" : "ambig"};
-        if (detBefore || nounAfter) return {"adj"};
-        return {"adv"};
-    case 8:  // kind: the noun before "of" or after a determiner, otherwise an adjective
-        if (n.sub(q, {"of"}) || (detBefore && !nounAfter)) return {"noun", "", "sg"};
-        return {"adj"};
+    case 10:  // since
+        if ((a.prevIs(kEver) || n.cat(p, {"verb"})) && (a.atEnd() || n.boundaryAfter(k)))
+            return {"adv"};  // "ever since"
+        if (a.clauseAfter()) return kSubordinator;  // "since you asked"
+        if (a.next(kThen)) return kPreposition;  // "since then"
+        if (n.cat(q, {"det", "quant", "dem"}) && n.cat(n.next(q), {"noun"}) &&
+            n.cat(n.next(n.next(q)), {"verb", "aux"}))
+            return kSubordinator;  // "since the shop closed"
+        return kPreposition;  // "since Monday"
+    case 11:  // until
+        if (a.clauseAfter()) return kSubordinator;  // "until you call"
+        if (n.cat(q, {"det", "quant", "dem"}) && n.cat(n.next(q), {"noun"}) &&
+            n.cat(n.next(n.next(q)), {"verb", "aux"}))
+            return kSubordinator;  // "until the rain stops"
+        return kPreposition;  // "until Friday"
+    case 12:  // once
+        if ((n.boundaryBefore(k) || n.cat(p, {"conj"})) && a.clauseAfter()) return kSubordinator;  // "once you arrive"
+        if (a.prevIs(kAt)) return {"adv"};  // "at once"
+        if (n.cat(q, {"det"}) && n.textIn(n.next(q), kSpanWords)) return {"adv"};  // "once a week"
+        if (detBefore) return a.noun();  // "this once"
+        return {"adv"};  // "I went there once"
     default: return {};
     }
 }
@@ -261,7 +399,11 @@ int wordclass_table_3(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
             n.set(n.i, field::word::category, "disambigDict");
             return int{kRuleSuccess};
         }
-        applyDecision(n, table3Alternative(n, alternative));
+        // In the first pass a word whose neighbours are still undecided waits for the second.
+        if (!n.secondPass() && Around(n).unsettled()) return int{kRuleSuccess};
+        const Decision d = table3Alternative(n, alternative);
+        applyDecision(n, d);
+        if (d.stress >= 0) n.annotStress(n.i, d.stress);
         return int{kRuleSuccess};
     });
 }

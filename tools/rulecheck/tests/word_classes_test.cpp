@@ -1,0 +1,160 @@
+// English word classes on real text through the rulecheck tool: the words of keyed table 3 and the word-class
+// driver's words decided from their neighbours, and the readings that their class chooses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support/tool_run.h"
+
+namespace rulecheck_test {
+namespace {
+
+using tooltest::Result;
+
+Result run(const std::string& args) { return tooltest::runCommand(std::string(RULECHECK_BIN) + " " + args + " 2>&1"); }
+
+// The line of the dump that starts with `prefix`.
+std::string line(const std::string& out, const std::string& prefix)
+{
+    const std::size_t at = out.find("\n" + prefix);
+    if (at == std::string::npos) return "";
+    const std::size_t end = out.find('\n', at + 1);
+    return out.substr(at + 1, end - at - 1);
+}
+
+// Word k's fields in a word line ("category=verb,number=ambig,forgn=yes,stress_level=1"), "" when absent.
+std::string wordFields(const std::string& words, int k)
+{
+    const std::string head = std::to_string(k) + "{";
+    const std::size_t at = words.find(k == 1 ? "word: " + head : "| " + head);
+    if (at == std::string::npos) return "";
+    const std::size_t from = words.find('{', at) + 1;
+    return words.substr(from, words.find('}', from) - from);
+}
+
+// The value of one field in a word's fields, "" when the word has none.
+std::string field(const std::string& fields, const std::string& name)
+{
+    const std::size_t at = ("," + fields).find("," + name + "=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + name.size() + 1;
+    const std::size_t end = fields.find(',', from);
+    return fields.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+struct Case {
+    const char* text;
+    int word;  // 1 the first word
+    const char* category;
+    const char* subcat;  // "" for none
+};
+
+void expectClasses(const Case* cases, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        const Result r = run(std::string("--phase wordclass '") + c.text + "'");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string fields = wordFields(line(r.out, "word:"), c.word);
+        EXPECT_EQ(field(fields, "category"), c.category) << fields;
+        EXPECT_EQ(field(fields, "subcat"), c.subcat) << fields;
+    }
+}
+
+TEST(WordClasses, KeyedTableWordsByTheirNeighbours)
+{
+    const Case cases[] = {
+        // live: the verb after a subject, also "you" and at the end of a question; the adjective before a noun.
+        {"They live near the station.", 2, "verb", ""},
+        {"You live here.", 2, "verb", ""},
+        {"Where do you live?", 4, "verb", ""},
+        {"We saw a live show.", 4, "adj", ""},
+        {"The show goes live tonight.", 4, "adv", ""},
+        // close: the imperative and the verb after a subject; the adjective before "to" and before a noun.
+        {"Close the door.", 1, "verb", ""},
+        {"Do you close on Sunday?", 3, "verb", ""},
+        {"The shop is close to the station.", 4, "adj", ""},
+        {"He is a close friend.", 4, "adj", ""},
+        // since, until, once: before a clause the conjunction, before a noun phrase the preposition.
+        {"Since you asked, I will tell you.", 1, "conj", "subord"},
+        {"I have been here since Monday.", 5, "prep", ""},
+        {"Wait until you hear it.", 2, "conj", "subord"},
+        {"Stay until Friday.", 2, "prep", ""},
+        {"Once you arrive, call me.", 1, "conj", "subord"},
+        {"I went there once.", 4, "adv", ""},
+        // last, kind, right, well, back, still, past, near.
+        {"At last we are home.", 2, "adv", ""},
+        {"The batteries last a week.", 3, "verb", ""},
+        {"I saw him last night.", 4, "adj", ""},
+        {"What kind of music do you like?", 2, "noun", ""},
+        {"She is very kind.", 4, "adj", ""},
+        {"Turn right at the corner.", 2, "adv", ""},
+        {"You are right.", 3, "adj", ""},
+        {"The well is deep.", 2, "noun", ""},
+        {"Well, I think so.", 1, "inj", ""},
+        {"She sings well.", 3, "adv", ""},
+        {"The back door is open.", 2, "adj", ""},
+        {"He came back.", 3, "adv", ""},
+        {"The air was still.", 4, "adj", ""},
+        {"They still live here.", 2, "adv", ""},
+        {"We walked past the church.", 3, "prep", ""},
+        {"In the past we walked.", 3, "noun", ""},
+        {"The station is near.", 4, "adj", ""},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
+// The lexicon's function-word table gives these words their phones only, and the word-class driver their
+// class from the neighbours.
+TEST(WordClasses, DriverWordsAreDecidedOnRealText)
+{
+    const Case cases[] = {
+        {"I can see the can of soup.", 2, "aux", "modal"},
+        {"I can see the can of soup.", 5, "noun", ""},
+        {"He works in a coal mine.", 6, "noun", ""},
+        {"The does and the stags ran.", 2, "noun", ""},
+        {"I am a human being.", 5, "noun", ""},
+        {"I think that he left.", 3, "comp", "that"},
+        {"That is good.", 1, "dem", "that"},
+        {"We meet in May.", 4, "noun", "proper"},
+        {"You may go now.", 2, "aux", "modal"},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
+// The class chooses the reading: live and close as verbs and adjectives, does as the noun, can, must and the
+// complementiser that in their weak forms.
+TEST(WordClasses, TheClassChoosesThePronunciation)
+{
+    struct Reading {
+        const char* text;
+        const char* word;  // the word's phones, in the phone line
+        const char* other;  // the other reading's phones, which must not stand there
+    } cases[] = {
+        {"Where do you live?", "l | I | v", "l | Y | v"},
+        {"Close the door.", "k | l | o | z", "k | l | o | s"},
+        {"He is a close friend.", "k | l | o | s", "k | l | o | z"},
+        {"The does ran.", "d | o | z", "d | A | z"},
+        {"You must go.", "m | x | s | t", "m | A | s | t"},
+        {"I think that he left.", "D | X", "D | @"},
+    };
+    for (const Reading& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result r = run(std::string("--phase pronunciation '") + c.text + "'");
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string phones;
+        int depth = 0;
+        const std::string l = line(r.out, "phone:");
+        for (char ch : l.substr(l.find(':') + 2)) {
+            if (ch == '{') ++depth;
+            if (depth == 0) phones += ch;
+            if (ch == '}') --depth;
+        }
+        EXPECT_NE(phones.find(c.word), std::string::npos) << phones;
+        EXPECT_EQ(phones.find(c.other), std::string::npos) << phones;
+    }
+}
+
+}  // namespace
+}  // namespace rulecheck_test

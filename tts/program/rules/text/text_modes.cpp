@@ -208,8 +208,12 @@ int text_name_type_test(RuleState* state, RulePtr x)
         if (e) {
             writeLit(s, l[0], l[1], lit::M11);
         } else if (!spanInWordList(s, l[0]->value.pointer, l[1]->value.pointer, kWordsReadAfterADot)) {
+            // A name that is not read as a word is spelled, as an upper-case acronym is: its letters' names,
+            // each a word. In a name of three letters M13 ("`0 ") then makes the middle letter unstressed, as
+            // in a spoken "dot P D F": the first letter keeps its stress and the last takes the main one.
+            spellLetterNames(s, l[0]->value.pointer, l[1]->value.pointer);
             table_check_mode2(s, l[0], l[1]);
-            if (d && kLiteralPool[lit::M13].filled) putListBefore(s, l[2], lit::M13);
+            if (d) putListBefore(s, l[2], lit::M13);
         }
         place(s, dpv::held_position, l[1]->value.pointer);
         return int{kRuleSuccess};

@@ -475,7 +475,11 @@ TEST_F(NameType, AFullStopBeforeANameBecomesAnUnstressedDot)
     } cases[] = {
         {"a listed name is read", ".com x^", true, "`00 dot com x"},
         {"two letters", ".tv x^", true, "`00 dot tv x"},
-        {"an unlisted name is spelled", ".doc x^", true, "`00 dot doc x"},
+        {"a file name said as a word is read", ".doc x^", true, "`00 dot doc x"},
+        // Other names are spelled by their letters' names; in three letters the middle one is unstressed.
+        {"a name of three consonants is spelled", ".pdf x^", true, "`00 dot pee `0 dee ef x"},
+        {"a name with vowels is spelled too", ".exe x^", true, "`00 dot ee `0 ex ee x"},
+        {"a name of two letters is spelled without the stress mark", ".js x^", true, "`00 dot jay ess x"},
         {"four letters are not rewritten", ".html x^", false, ".html x"},
         {"a wildcard after the stop", ".* x^", true, "`00 dot star x"},
         {"in a text mode nothing is rewritten", ".com x^", false, ".com x"},

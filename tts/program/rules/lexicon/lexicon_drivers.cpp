@@ -285,6 +285,10 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             setVar(s, lsv::root_count, 0);
             a->value.pointer = pron::overMarks(S, kMorph);
             while (a->value.pointer && !pron::samePoint(a->value.pointer, E, kMorph)) {
+                // The word's end need not be a morph mark: a word mark after its first morph ends the walk, so
+                // the roots of the next words are left to their own pass.
+                if (!pron::samePoint(a->value.pointer, S, kMorph) && pron::boundaryAt(a->value.pointer, kMorph, kWord))
+                    break;
                 TokenNode* t = pron::tokenAfter(a->value.pointer, kMorph);
                 if (!t) break;
                 SyncMark* next = pron::after(t);

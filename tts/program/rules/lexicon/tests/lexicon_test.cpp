@@ -1130,8 +1130,10 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         {"he wound", 1, 0, 0, "0.subcat=subj", 0, "?", 0, "w u n d", 0, "", ""},
         {"thanks", 0, 0, 5, "", 0, "", 0, "T @ G k", 0, "inj", "-"},
         // The morphs after the span.
-        {"abused", 0, 0, 4, "", 0, "suf=ed", 0, "x b y u z", 0, "", ""},
-        {"abusive", 0, 0, 4, "", 0, "suf=-", 0, "x b y u s", 0, "", ""},
+        {"longer", 0, 0, 4, "", 0, "suf=-", 0, "l c G g", 0, "", ""},
+        {"longest", 0, 0, 4, "", 0, "suf=-", 0, "l c G g", 0, "", ""},
+        {"longing", 0, 0, 4, "", 0, "suf=ing", 0, "l c G", 0, "", ""},
+        {"longer", 0, 0, 4, "", 0, "", 0, "l c G", 0, "", ""},  // the letters alone are no suffix
         {"recorded", 0, 0, 6, "", 0, "suf=ed", 0, "r x k c r d", 0, "verb", ""},
         // The phones written give the class and number.
         {"a perfect", 1, 0, 0, "1.category=adj", 0, "", 0, "p R f x k t", 0, "adj", "-"},
@@ -1174,6 +1176,7 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         if (setup.rfind("suf=", 0) == 0) {
             ASSERT_EQ(putMorph(state, b, w.second, morph::suf, morph::pa::undef), kRuleSuccess);
             if (setup == "suf=ed") pron::setField(kMorph, morphAfter(b), morph::field::type, morph::ed);
+            if (setup == "suf=ing") pron::setField(kMorph, morphAfter(b), morph::field::type, morph::ing);
         }
         // The arguments are passed in pointers no rule reads (51 and 52 are the stretch marks).
         shortValue(state, lsv::lookup_only) = 0;
@@ -1193,6 +1196,25 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
                       *c.number == '-' ? 0 : pron_test::code("word", "number", c.number));
         }
     }
+}
+
+// The pronunciation pass over one word looks up that word's roots only: the roots of the next words wait for
+// their own pass, where their neighbours are read as theirs ("live" after "record" is read with music after it).
+TEST_F(Lexicon, PronunciationPassLooksUpOnlyTheWordsOwnRoots)
+{
+    auto words = sentence("record the live music");
+    for (const Span& w : words) {
+        putToken(kMorph, w.first, w.second, morph::root);
+        setAssigned(w.first, w.second, morph::pa::rootdict);
+    }
+    setWordField(words[1], "category", "det");
+    setWordField(words[1], "subcat", "def");
+    pronunciationPass(words[0]);
+    EXPECT_EQ(phones(words[0].first, words[0].second), "r x k c r d");
+    EXPECT_EQ(phones(words[2].first, words[3].second), "");
+    EXPECT_EQ(morphs(words[2]), "root:rootdict");
+    pronunciationPass(words[2]);
+    EXPECT_EQ(phones(words[2].first, words[2].second), "l Y v");
 }
 
 }  // namespace lexicon_test

@@ -60,6 +60,7 @@ struct Entry {
     bool wholeWord() const { return startsWord() && endsWord(); }
 
     // Records the neighbours' marks, as the entries that search them do.
+
     void recordNeighbours() const
     {
         auto store = [this](TokenNode* w, int first, int last) {
@@ -459,17 +460,17 @@ bool e17(const Entry& e)
     return true;
 }
 
-// abus(e): z before the verb's endings (abused, abuser, abusing), s otherwise (abusive).
+// long: the g is sounded before the comparative endings (longer, longest), not otherwise (longing, longs).
 bool e18(const Entry& e)
 {
     TokenNode* next = morphAfter(e.b);
-    bool verb = false;
+    bool sounded = false;
     if (next && morphField(next, morph::field::name) == morph::suf) {
         SyncMark* m = nullptr;
-        verb = (spellsAfter(e.b, "e", &m) && (spellsAfter(m, "d") || spellsAfter(m, "r"))) || spellsAfter(e.b, "s") ||
-            spellsAfter(e.b, "ing");
+        sounded = (spellsAfter(e.b, "e", &m) && (spellsAfter(m, "d") || spellsAfter(m, "r"))) ||
+            spellsAfter(e.b, "s") || spellsAfter(e.b, "est");
     }
-    return e.write(verb ? "x b y u z" : "x b y u s");
+    return e.write(sounded ? "l c G g" : "l c G");
 }
 
 // hotel before its endings (hotels, hotelier, hotel's); the whole word is left to the other rules.

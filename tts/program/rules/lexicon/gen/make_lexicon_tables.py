@@ -102,7 +102,7 @@ TABLE4 = [
     ("polish", "Polish or polish"), ("bow", "to bend or the weapon"), ("wind", "the verb or the noun"),
     ("abuse", "verb or noun"), ("close", "adjective or verb"), ("contract", "verb or noun"),
     ("desert", "verb or noun"), ("refuse", "verb or noun"), ("moped", "the scooter or the past of mope"),
-    ("abus", "before a verb ending or not"), ("hotel", "before its endings"), ("minute", "noun or adjective"),
+    ("long", "before a comparative ending or not"), ("hotel", "before its endings"), ("minute", "noun or adjective"),
     ("record", "noun or verb, with the word's number"), ("nice", "Nice or nice"),
     ("perfect", "adjective or verb, with the word's number"), ("bus", "in business or not"),
     ("expert", "adjective or noun"), ("mobile", "noun or adjective"), ("invalid", "noun or adjective"),

@@ -48,6 +48,7 @@ TEST_F(LetterWords, SpelledOrReadByLettersAndCase)
         {"an acronym whose consonants form no onset", "NSAO x^", false, true, 13},  // en ess ay owe
         {"an acronym of seven letters with vowels is read", "ABCDEFA x^", false, false, 7},
         {"an upper-case word in Mandarin is always spelled", "NASA x^", true, true, 4},
+        {"a Mandarin letter word of word list 510 is spelled as well", "KTV x^", true, true, 3},
         {"glides without a vowel are spelled in Mandarin", "wy x^", true, true, 2},
         {"glides without a vowel are read in English", "wy x^", false, false, 2},
         {"a word running into a digit is spelled and broken off", "ab5 x^", false, true, 3},

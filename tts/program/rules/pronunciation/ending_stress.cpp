@@ -128,11 +128,26 @@ int ending_stress_4(RuleState* state)
         if (endsAny(
                 v, {"ic", "ella", "etto", "ino", "ita", "enda", "ado", "ato", "itis", "osis", "issimo", "ana", "esta"}))
             return SA(1, 1);
-        // c, g, s, t or n before i and a or o in the last syllable ("Patricia", "magnolia").
+        // c, g, s, t or n before i and a or o, then l, n or -us ("Patricia", "magnolia", "special",
+        // "delicious"). A root that is -ation after one closed syllable also takes a secondary on that
+        // syllable ("dictation", "taxation", "vocation"), when it begins the word: after a prefix the
+        // lexicon split off, that syllable is the reduced middle of the word ("compensation").
         int at = 0;
-        if (endsAny(v, {"ia", "io", "ian", "ion", "ias"}, &at) &&
-            std::strchr("cgstn", v.at(at - 1) ? v.at(at - 1) : '?'))
+        if (endsAny(v, {"ia", "io", "ial", "iol", "ian", "ion", "iaus", "ious"}, &at) &&
+            std::strchr("cgstn", v.at(at - 1) ? v.at(at - 1) : '?')) {
+            int t5 = 0;
+            if (ends(v, "ation", &t5)) {
+                int k = v.morphBegin();
+                while (k < t5 && !v.vowel(k)) ++k;
+                int c = k + 1;
+                while (c < t5 && v.consonant(c)) ++c;
+                if (v.morphBegin() == 0 && k < t5 && c > k + 1 && c == t5) {
+                    Syl first = syllableAfter(rootStart(v.state()));
+                    if (first) writeName(v.state(), rootStart(v.state()), first.end, 2);
+                }
+            }
             return SA(1, 1);
+        }
         if (ends(v, "ela") || ends(v, "era")) {
             if (count > 3) return fail();
             return SA(1, 1);
@@ -148,6 +163,11 @@ int ending_stress_4(RuleState* state)
                 !endsAny(v, {"ica", "ula", "ema", "ola", "ora", "ima", "ama", "ina", "ala", "ino", "alo"}))
                 return SA(1, 1);
         }
+        // -ama, but not after n ("Alabama", "pajama"; "Panama" is stressed on its first syllable).
+        if (ends(v, "ama", &at) && v.at(at - 1) != 'n') return SA(1, 1);
+        // French roots in -bre, -dre, -vre ("macabre", "oeuvre").
+        if (getShortVar(v.state(), ssv::word_orthography) != 3) return fail();
+        if ((ends(v, "re", &at)) && v.oneOf(at - 1, "bdv")) return SA(1, 1);
         return fail();
     });
 }
@@ -222,13 +242,20 @@ int ending_stress_8(RuleState* state)
 }
 
 // Long roots ending in a consonant cluster and -ina are stressed on the syllable before the last
-// ("Argentina", "concertina").
+// ("Argentina", "concertina"); -entiate keeps a secondary on its last syllable ("differentiate"); and
+// -ation after -aliz-, -fic-, -riz- or -iliz- is stressed on the syllable before the last
+// ("nationalization", "identification", "characterization", "civilization").
 int ending_stress_2(RuleState* state)
 {
     return group(state, [](RuleState*, const LetterView& v, int count) {
         if (count < 4) return fail();
         int at = 0;
         if (ends(v, "ina", &at) && v.consonant(at - 1) && v.consonant(at - 2)) return penultimate();
+        if (count > 4 && ends(v, "ntiate", &at) && (v.at(at - 1) == 'e' || v.at(at - 1) == 'i')) return S(2, 0);
+        if (count > 4 && ends(v, "ation", &at) &&
+            (v.spellsBefore(at, "aliz") || v.spellsBefore(at, "fic") || v.spellsBefore(at, "riz") ||
+             v.spellsBefore(at, "iliz")))
+            return S(1, 1);
         return fail();
     });
 }

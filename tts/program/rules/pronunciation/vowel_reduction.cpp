@@ -227,7 +227,8 @@ bool reducedVowelDelete(RuleState* s, SyncMark* P)
     return true;
 }
 
-// s voiced to z: between voiced phones in a stressed syllable ("husband", "wisdom"), after a stressed vowel
+// s voiced to z: between voiced phones in a stressed syllable, before a voiced consonant other than n and g
+// ("husband", "wisdom", "Oswald"), after a stressed vowel
 // before m or an inner l ("plasma", "Islam"), the x of a morph-initial ex- before a stressed vowel, h
 // between them or not, with its k voiced too ("exact", "exhibit"), after a morph-initial re- before a
 // stressed vowel ("resist", "resume") and after tran- before a voiced phone ("transit", "transmit").
@@ -236,8 +237,9 @@ bool voicedContext(RuleState* s, SyncMark* P, SyncMark* Q, SyncMark** end)
     if (getShortVar(s, ssv::vowel_count) == 1) return false;
     static const std::int32_t voiced = valueCode("phone", "voicing", "voic");
     auto isVoiced = [](TokenNode* p) { return p && fieldOf(kPhone, p, field::phone::voicing) == voiced; };
+    // The neighbours inside the morph.
     TokenNode* s0 = phoneAfter(P);
-    TokenNode* prev = phoneBefore(P);
+    TokenNode* prev = boundaryAt(P, kPhone, kMorph) ? nullptr : phoneBefore(P);
     TokenNode* next = boundaryAt(Q, kPhone, kMorph) ? nullptr : phoneAfter(Q);
     SyncMark* morphStart = rootStart(s);
     auto rootBegins = [&](const char* text, SyncMark* at) {
@@ -245,9 +247,9 @@ bool voicedContext(RuleState* s, SyncMark* P, SyncMark* Q, SyncMark** end)
         return walkSpells(w, text) && samePoint(w.at, at, kInp);
     };
     *end = Q;
-    // 1.
-    if (isVoiced(prev) && stressOf(s0) == 1 && isVoiced(next) && !isVowelPhone(next) && !named(next, "w") &&
-        !named(next, "y"))
+    // 1. n and g keep a voiceless s before them ("Kasner", "disgust").
+    if (isVoiced(prev) && stressOf(s0) == 1 && isVoiced(next) && !isVowelPhone(next) && !named(next, "n") &&
+        !named(next, "g"))
         return true;
     // 2.
     if (isVowelPhone(prev) && stressOf(prev) != 0 && next &&

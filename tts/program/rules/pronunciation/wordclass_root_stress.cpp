@@ -29,15 +29,18 @@ constexpr int kAteFirstList = 420, kAteSecondList = 421;
 // Heteronyms whose reading follows the word's own category (noun or adjective against verb).
 constexpr const char* kCategoryRoots[] = {"insult", "convert"};
 // Heteronyms spelled out in the rules (their pronouncing-dictionary stress marks in the comments):
-constexpr const char* kContest = "contest";  // noun 1 2, verb 0 1 (verb reading: 2 1)
+constexpr const char* kProtest = "protest";  // noun 1 2, verb 2 1 (pro- keeps its full vowel)
 constexpr const char* kAugust = "august";  // the month 1 0, the adjective 0 1 (adjective reading: 2 1)
-constexpr const char* kConvict = "convict";  // noun 1 0, verb 0 1
+constexpr const char* kCompact = "compact";  // noun 1 0, verb 0 1
 constexpr const char* kAttribute = "attribute";  // noun 1 0 2, verb 0 1 0
 constexpr const char* kModerateStems[] = {"separ", "moder"};  // + "ate": adjective 1 0 0, verb 1 0 2
 constexpr const char* kUseStems[] = {"ab", "exc", "mis"};  // + "use": the noun ends in s, the verb in z
 constexpr const char* kRefuse = "refuse";  // noun (waste) 1 2 with s, verb 0 1 with z
 constexpr const char* kFuseStems[] = {"di", "e"};  // + "ffuse": the adjective ends in s, the verb in z
-constexpr const char* kGraduate = "graduate";  // noun 1 0 0, verb 1 0 2
+constexpr const char* kDocument = "document";  // noun 1 0 0, verb 1 0 2
+constexpr const char* kCombineRoots[] = {"combine", "exploit"};  // noun 1 2, verb 0 1
+constexpr const char* kRampage = "rampage";  // noun 1 2, verb 0 1
+constexpr const char* kUpset = "upset";  // noun 1 2; verb and adjective ("is upset") 0 1
 
 void pattern(RuleState* s, SyncMark* p, std::int16_t m)
 {
@@ -149,7 +152,7 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
                 final_vowel_reduce_stress(s);
             return int{kRuleSuccess};
         }
-        if (rootSpells(P, Q, kContest)) {
+        if (rootSpells(P, Q, kProtest)) {
             pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 2 ? 4 : 3);
             return int{kRuleSuccess};
         }
@@ -157,7 +160,7 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             pattern(s, P, condition(s, wordclass_pron_cond_a, P, Q) == 3 ? 4 : 1);
             return int{kRuleSuccess};
         }
-        if (rootSpells(P, Q, kConvict)) {
+        if (rootSpells(P, Q, kCompact)) {
             pattern(s, P, condition(s, wordclass_pron_cond_b, P, Q) == 2 ? 2 : 1);
             return int{kRuleSuccess};
         }
@@ -197,13 +200,32 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             pattern(s, P, 2);
             return int{kRuleSuccess};
         }
+        if (rootSpells(P, Q, kCombineRoots[0]) || rootSpells(P, Q, kCombineRoots[1])) {
+            std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_d, P, Q);
+            pattern(s, P, v == 2 ? 2 : 1);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kRampage)) {
+            std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_d, P, Q);
+            pattern(s, P, v == 1 || v == 3 ? 3 : 2);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kUpset)) {
+            std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_d, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_a, P, Q);
+            pattern(s, P, v == 1 ? 3 : 2);
+            return int{kRuleSuccess};
+        }
         for (const char* root : kCategoryRoots) {
             if (!rootSpells(P, Q, root)) continue;
             SyncMark* w = pointerValue(s, spv::word_start);
             pattern(s, P, categoryIs(w, "adj") || categoryIs(w, "noun") ? 3 : 4);
             return int{kRuleSuccess};
         }
-        if (rootSpells(P, Q, kGraduate)) {
+        if (rootSpells(P, Q, kDocument)) {
             if (condition(s, wordclass_pron_cond_b, P, Q) == 2) {
                 fromEndAlternating(s, 2, 0);
             } else {

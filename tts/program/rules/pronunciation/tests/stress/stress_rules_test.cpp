@@ -259,6 +259,19 @@ TEST_F(StressRules, EndingGroups)
         {"toledo", {2, 2, 2}, 2, "0 1 0"},
         // The same ending without Spanish orthography goes on to the later groups and the default.
         {"miguel", {2, 4}, 0, "1 0"},
+        // Long roots: -ation after -iliz- or -fic- is stressed on the syllable before the last.
+        {"civilization", {2, 2, 2, 2, 4}, 0, "2 0 0 1 0"},
+        {"identification", {1, 2, 2, 2, 2, 2, 4}, 0, "0 0 2 0 0 1 0"},
+        // -ial and -ious after c, t, s, g, n; -ation after one closed syllable: a secondary before it.
+        {"special", {3, 4}, 0, "1 0"},
+        {"delicious", {2, 2, 5}, 0, "0 1 0"},
+        {"dictation", {3, 2, 4}, 0, "2 1 0"},
+        // -ama, not after n.
+        {"alabama", {1, 2, 2, 2}, 0, "2 0 1 0"},
+        {"panama", {2, 2, 2}, 0, "1 0 0"},
+        // French roots in -bre.
+        {"macabre", {2, 2, 3}, 3, "0 1 0"},
+        {"macabre", {2, 2, 3}, 0, "1 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -271,6 +284,14 @@ TEST_F(StressRules, EndingGroups)
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
     }
+}
+
+TEST_F(StressRules, EntiateKeepsAFinalSecondaryAndThePrimaryOnTheHeavySyllableBefore)
+{
+    Span w = root("differentiate",
+                  {{3, "d I f", true}, {3, "x r", true}, {2, "E n", true}, {2, "S i", true}, {3, "e t", true}});
+    nameSyllables(w);
+    EXPECT_EQ(names(w), "0 0 1 0 2");
 }
 
 TEST_F(StressRules, InitialStressPatterns)
@@ -331,20 +352,29 @@ TEST_F(StressRules, HeteronymRootsByWordClass)
          "noun",
          "0 1 0 0",
          "x s o S i x t"},
-        {"contest", {{3, "k a n", true}, {4, "t E s t", true}}, "noun", "1 2", nullptr},
+        {"protest", {{3, "p r o", true}, {4, "t E s t", true}}, "noun", "1 2", nullptr},
+        {"protest", {{3, "p r o", true}, {4, "t E s t", true}}, "verb", "2 1", nullptr},
         // The month against the adjective.
         {"august", {{1, "c", true}, {5, "g x s t", true}}, "noun", "1 0", nullptr},
         {"august", {{1, "c", true}, {5, "g x s t", true}}, "adj", "2 1", nullptr},
-        {"convict", {{3, "k a n", true}, {4, "v I k t", true}}, "noun", "1 0", nullptr},
-        {"convict", {{3, "k a n", true}, {4, "v I k t", true}}, "verb", "0 1", nullptr},
+        {"compact", {{3, "k a m", true}, {4, "p @ k t", true}}, "noun", "1 0", nullptr},
+        {"compact", {{3, "k a m", true}, {4, "p @ k t", true}}, "verb", "0 1", nullptr},
+        {"combine", {{3, "k a m", true}, {4, "b Y n", true}}, "noun", "1 0", nullptr},
+        {"combine", {{3, "k a m", true}, {4, "b Y n", true}}, "verb", "0 1", nullptr},
+        {"rampage", {{3, "r @ m", true}, {4, "p e J", true}}, "noun", "1 2", nullptr},
+        {"rampage", {{3, "r @ m", true}, {4, "p e J", true}}, "verb", "0 1", nullptr},
+        {"upset", {{2, "A p", true}, {3, "s E t", true}}, "noun", "1 2", nullptr},
+        {"upset", {{2, "A p", true}, {3, "s E t", true}}, "adj", "0 1", nullptr},
         {"attribute", {{1, "@", true}, {3, "t r I", true}, {5, "b y u t", true}}, "noun", "1 0 2", nullptr},
         {"attribute", {{1, "@", true}, {3, "t r I", true}, {5, "b y u t", true}}, "verb", "0 1 0", nullptr},
+        {"separate", {{2, "s E", true}, {2, "p R", true}, {4, "e t", true}}, "adj", "1 0 0", "s E p R x t"},
         {"separate", {{2, "s E", true}, {2, "p R", true}, {4, "e t", true}}, "verb", "1 0 2", "s E p R e t"},
         {"graduate", {{2, "g r", false}, {2, "@ J", true}, {1, "u", true}, {3, "e t", true}}, "noun", "1 0 0", nullptr},
         {"graduate", {{2, "g r", false}, {2, "@ J", true}, {1, "u", true}, {3, "e t", true}}, "verb", "1 0 2", nullptr},
         // The noun ends in s, the verb in z.
         {"abuse", {{1, "x", true}, {4, "b y u z", true}}, "noun", "0 1", "x b y u s"},
         {"abuse", {{1, "x", true}, {4, "b y u z", true}}, "verb", "0 1", "x b y u z"},
+        {"refuse", {{2, "r E", true}, {4, "f y u z", true}}, "noun", "1 2", "r E f y u s"},
         {"refuse", {{2, "r E", true}, {4, "f y u z", true}}, "verb", "0 1", "r E f y u z"},
         // The adjective ends in s, the verb in z.
         {"diffuse", {{2, "d I", true}, {5, "f y u z", true}}, "adj", "0 1", "d I f y u s"},

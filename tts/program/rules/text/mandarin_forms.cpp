@@ -164,6 +164,8 @@ constexpr Run block_word_5 = "nian2", block_word_4a = "jie4", block_word_4b = "d
 // opener, "g" with the first letter of the class tag (X, a word of undetermined class, which the year and
 // session words are given), the rest of the tag, "." with the syllable count, and the closing "_".
 constexpr Run block_word_2 = "gx";
+// The ordinal prefix (di4) before a number.
+constexpr Run ordinal_prefix = "di4";
 
 constexpr int kCategoryAdv = 2, kCategoryVerb = 12;
 // inp.character_type "symbol".
@@ -341,6 +343,8 @@ int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b)
             if (e && !matchRun(s, e, block_word_4b) && !(after && matchRun(s, after, block_word_4b))) {
                 const int category = categoryBefore(s, a);
                 if (category == kCategoryAdv || category == kCategoryVerb) return int{kRuleFailed};
+                // After the ordinal prefix the number counts ("di4 98 jie4", the 98th session).
+                if (wordBeforeIs(s, a, ordinal_prefix)) return int{kRuleFailed};
                 l[0]->value.pointer = v1;
                 text_table_check(s, a, l[0]);
                 store(s, b, v1);

@@ -345,6 +345,9 @@ TEST_F(Readings, WordsAfterANumberBehindTheRomanizersAnnotation)
     // A two-digit year before the year word is read digit by digit; the decade word still refuses it.
     EXPECT_EQ(words(analyse(" `gXu.2_98 `gXu.1_nian2^", true)), " jiu3ba1 nian2");
     EXPECT_EQ(words(analyse(" `gXu.2_90 `gXu.1_nian2 `gXu.1_dai4^", true)), " jiu3shi2 nian2 dai4");
+    // After the ordinal prefix the number counts.
+    EXPECT_EQ(words(analyse(" `gXu.1_di4 `gXu.2_98 `gXu.1_jie4^", true)), " di4 jiu3shi2ba1 jie4");
+    EXPECT_EQ(words(analyse(" `gXu.2_98 `gXu.1_jie4^", true)), " jiu3ba1 jie4");
     // Another class of word after the number leaves it a number.
     EXPECT_EQ(words(analyse(" `gXu.2_98 `gNa13.2_nian2ji2^", true)), " jiu3shi2ba1 nian2ji2");
 }

@@ -132,7 +132,7 @@ bool letterContext(const LetterView& v)
     if (v.at(i) != 'i' && v.consonant(e) && v.at(e) != 'x') {
         const int k = e + 1;
         if (v.at(k) == 'i' && v.oneOf(k + 1, "eaou")) return true;
-        if (v.spells(k, t8)) return true;
+        if (v.spells(k, t8) && ends(v, k + len(t8))) return true;
         if (v.spells(k, t9) && ends(v, k + len(t9))) return true;
     }
     // 3. The silent final e after one consonant or a digraph (read across: the e may begin the next morph).

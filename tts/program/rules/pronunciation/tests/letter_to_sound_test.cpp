@@ -345,6 +345,18 @@ TEST_F(LetterToSound, VowelLettersToPhones)
         {"car", "k a r"},
         {"father", "f a D R"},  // word list: ɑ
         {"oh", "o"},  // word list: oʊ before a silent final h
+        // a single consonant and le make the vowel before them long only where le ends the morph
+        {"table", "t e b x l"},
+        {"noble", "n o b x l"},
+        {"valley", "v @ l i"},
+        {"medley", "m E d l i"},
+        {"motley", "m a t l i"},
+        // listed words the contexts would read otherwise (the unstressed vowels are reduced after stress)
+        {"rifle", "r Y f x l"},
+        {"liar", "l Y a r"},
+        {"lemon", "l E m a n"},
+        {"meant", "m E n t"},
+        {"polar", "p o l a r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spelling);

@@ -111,11 +111,13 @@ namespace {
 // Two numbers joined by K1 or a tilde with nothing between ("5-10", "1998-2000", "5~10"): a range, whose
 // joiner the digit tables read in the number context ("to", dao4) before the second number is read at the
 // next step. Left alone, the joiner ends the first number's word and is passed over unread ("five ten").
-void readRangeJoiner(RuleState* s, RulePtr b)
+void readRangeJoiner(RuleState* s, RulePtr a, RulePtr b)
 {
     static constexpr Run kTilde = "~";
     SyncMark* bm = markOf(b);
     if (!bm || !(litAt(s, bm, lit::K1) || matchRun(s, bm, kTilde)) || !digitAt(s, afterInp(s, bm))) return;
+    // Three or more numbers joined so ("1-2-3") are a code, not a range.
+    if (litAt(s, digitRunEnd(s, afterInp(s, bm)), lit::K1) || litBefore(markOf(a), lit::K1)) return;
     Locals<1> l(s);
     l[0]->value.pointer = afterInp(s, bm);
     setShort(s, dsv::char_context, 1);
@@ -166,7 +168,7 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         }
         input_text_by_language_3(s, a, b);
         deleteUnreadDigits(s, a, b);
-        readRangeJoiner(s, b);
+        readRangeJoiner(s, a, b);
         if (number_continuation_rule(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
         if (number_suffix_rule(s, a, b, b) == kRuleSuccess) return int{kRuleSuccess};
         word_break_insert(s, b);

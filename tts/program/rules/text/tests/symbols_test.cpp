@@ -119,6 +119,7 @@ TEST_F(Readings, EnglishSignsInTheirContext)
         // the hyphen
         {"a range of years", "in 1998-2000 x", "in  nineteen ninety eight to  two thousand ex"},
         {"a range in a sentence", "ages 3-5 x", "ages  three to  five ex"},
+        {"three numbers joined are no range", "code 1-2-3 x", "code  one- two- three ex"},
         {"a minus sign before a digit", "it is -5 x", "it is  minus  five ex"},
         {"a hyphen between letters is no sign", "an e-mail x", "an email ex"},
         // the slash: per before a unit, or between words (both said by the word rules), slash elsewhere

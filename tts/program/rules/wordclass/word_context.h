@@ -20,6 +20,8 @@ enum : int {
     saved_word_start = 61,
     wordctx_resume = saved_word_start,
     span_start = pv::text_start,  // pvar39; the later rules call it text_start
+    // The end of the chunk of words whose phrases the word loop inserts (the word loop's stretch end).
+    phrase_chunk_end = pv::word_range_end,  // pvar52
     null_position = pv::null_position,
 };
 }  // namespace xpv
@@ -35,6 +37,8 @@ struct WordCtx {
     int first = -1;
     int last = -1;
     int resume = -1;
+    // A word that ends the range a rule was given in place of the phrase's end (-1: the phrase's last word).
+    int rangeLast = -1;
     SyncMark* phraseStart = nullptr;
     SyncMark* phraseEnd = nullptr;
 
@@ -123,6 +127,10 @@ bool wordctx_agreement_test(const WordCtx& c, int a, int b);
 bool wordctx_lik_rules(WordCtx& c);
 bool wordctx_english_group_c(WordCtx& c);
 bool wordctx_prep_pair(WordCtx& c);
+bool wordctx_prep_word_a(WordCtx& c);
+bool wordctx_prep_word_b(WordCtx& c);
+bool wordctx_prep_word_c(WordCtx& c);
+bool wordctx_prep_word_d(WordCtx& c);
 bool wordctx_prep_word_e(WordCtx& c);
 bool wordctx_prep_word_f(WordCtx& c);
 bool wordctx_prep_word_g(WordCtx& c);

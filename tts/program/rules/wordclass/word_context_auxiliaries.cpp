@@ -2,6 +2,7 @@
 // you), a final auxiliary of a comparative or subordinate clause (than I did), and a final modal or
 // does-form after its subject (as far as I can).
 #include "../../frame/rule_authoring.h"
+#include "text_rules.h"
 #include "word_context.h"
 
 using namespace tts::program;
@@ -28,6 +29,18 @@ constexpr const char* kDontZ3 = "n't";
 constexpr const char* kAlwaysAA6 = "always";
 constexpr const char* kGetForms[] = {"get", "gets", "got", "gotten"};  // got to do
 constexpr const char* kAndAL3 = "and";
+// Statement 10: get done, got done, gets done (with a blank or a hyphen between).
+constexpr const char* kGeAF2 = "ge";
+constexpr const char* kGoAG2 = "go";
+constexpr const char* kTAH1 = "t";
+constexpr const char* kGetsAI4 = "gets";
+constexpr const char* kBlankAJ1 = " ";
+constexpr const char* kHyphenAK1 = "-";
+// wordctx_auxiliary_context: the -ever words (however, whatever, whenever, wherever, whoever, whichever)
+// two words before a final modal or does-form leave it as it is ("whenever you can").
+constexpr const char* kWAA1 = "w";
+constexpr const char* kHB1 = "h";
+constexpr const char* kEverC4 = "ever";
 // wordctx_subject_auxiliary.
 constexpr const char* kMoreThan[] = {"much", "more"};  // much more than I did
 constexpr const char* kOpeners[] = {"how", "what", "who", "whom", "when", "where", "why"};
@@ -60,6 +73,23 @@ bool whBeforeQuestion(const WordCtx& c)
     int k = c.first;
     if (c.cat(k, {"conj", "prep"}) || c.sub(k, {"so"})) k = c.after(k);
     return c.phraseType({","}) && c.cat(k, {"wh"}) && nextPhraseType(c, "wh?");
+}
+
+// Word k's letters are: optionally w, then h, one vowel or glide, any number of consonants, then ever.
+bool everWord(const WordCtx& c, int k)
+{
+    if (!c.has(k)) return false;
+    const Letters l = lettersBetween(c.s, c.start(k), c.end(k));
+    const std::string t = c.text(k);
+    std::size_t at = 0;
+    if (t.compare(at, 1, kWAA1) == 0 && t.compare(1, 1, kHB1) == 0) ++at;
+    if (t.compare(at, 1, kHB1) != 0) return false;
+    ++at;
+    auto type = [&](std::size_t j) { return j < l.tokens.size() ? text::letterType(l.tokens[j]) : -1; };
+    if (type(at) != text::kLetterVowel && type(at) != text::kLetterGlide) return false;
+    ++at;
+    while (type(at) == text::kLetterConsonant && t.compare(at, std::string::npos, kEverC4) != 0) ++at;
+    return l.tokens.size() == t.size() && t.compare(at, std::string::npos, kEverC4) == 0;
 }
 
 }  // namespace
@@ -143,7 +173,10 @@ bool wordctx_auxiliary_context(WordCtx& c)
         c.resumeAt(p2);
         return true;
     }
-    // The spelled-out shape of a name before its modal is not in this module yet.
+    if (everWord(c, p2)) {
+        c.resumeAt(p2);
+        return true;
+    }
     if (c.cat(p1, {"pro2"}) || (c.cat(p1, {"dem"}) && !c.sub(p1, {"that"}))) {
         c.resumeAt(p1);
         c.set(p1, 1);
@@ -220,6 +253,15 @@ bool wordctx_english_group_d(WordCtx& c)
             } else if (c.spelled(p2, {kGetForms[0], kGetForms[1], kGetForms[2], kGetForms[3]}) &&
                        c.begins(w, kDoneE4)) {
                 c.resumeAt(p2);
+                frame = true;
+            }
+        }
+        if (!frame) {
+            const std::string get = std::string(kGeAF2) + kTAH1, got = std::string(kGoAG2) + kTAH1;
+            const std::string gap = c.gap(c.end(p1), c.start(w));
+            if (c.spelled(p1, {get.c_str(), got.c_str(), kGetsAI4}) && (gap == kBlankAJ1 || gap == kHyphenAK1) &&
+                c.begins(w, kDoneE4)) {
+                c.resumeAt(p1);
                 frame = true;
             }
         }

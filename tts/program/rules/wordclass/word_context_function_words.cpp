@@ -29,13 +29,15 @@ constexpr const char* kGetForms[] = {"get", "gets", "got", "gotten"};
 constexpr const char* kGetH3 = "get";
 constexpr const char* kUpF2 = "up";
 constexpr const char* kInJ2 = "in";
-constexpr const char* kWhatG4 = "what";  // what got him up the hill
+constexpr const char* kTheG4 = "the ";  // the car got up the hill: up is the preposition
 // wordctx_quantifier_context.
 constexpr const char* kNoneI4 = "none";
 constexpr const char* kAny = "any";
 constexpr const char* kAllE4 = "all";
 constexpr const char* kKinds[] = {"kind", "sort", "type"};  // all kind of things
 constexpr const char* kFewJ3 = "few";
+constexpr const char* kForC4 = "for ";  // for some time: some is the strong quantifier
+constexpr const char* kSomeTimeD9 = "some time";
 // wordctx_pronoun_context: been by its neighbours, pronouns after like, demonstratives after about.
 constexpr const char* kBeenA4 = "been";
 constexpr const char* kBeenToB7 = "been to";
@@ -63,7 +65,15 @@ bool wordctx_wh_question(WordCtx& c)
     const bool prepBefore = c.cat(p1, {"prep"}) || (c.cat(p1, {"adv"}) && !c.sub(p1, {"ly"}));
     const bool opening = c.initial(w) || (c.initial(p1) && connector(p1)) || (prepBefore && c.initial(p2)) ||
         (prepBefore && c.has(p2) && c.initial(p3) && connector(p3));
-    if (!opening || !c.cat(w, {"wh"}) || !c.phraseType({"wh?"})) return false;
+    // The phrase is a wh question, or the last phrase of the chunk is (why, when you think of it, is that?).
+    auto chunkEndsInWhQuestion = [&] {
+        SyncMark* end = pointerValue(c.s, xpv::phrase_chunk_end);
+        TokenNode* t = end ? text::tokenBeforeOverMarks(end, kIntonPhr) : nullptr;
+        return t &&
+            text::tokenField(kIntonPhr, t, field::inton_phr::type) ==
+            valueCode(kIntonPhr, field::inton_phr::type, "wh?");
+    };
+    if (!opening || !c.cat(w, {"wh"}) || !(c.phraseType({"wh?"}) || chunkEndsInWhQuestion())) return false;
     if (!c.spelled(w, {kWhatD4, kHowE3})) {
         c.set(w, 1);
         return true;
@@ -112,8 +122,10 @@ bool wordctx_object_context(WordCtx& c)
         return true;
     }
     if (c.spelled(n1, {kUpF2})) {
+        // At P1's start or an earlier word boundary of the phrase, the four characters before it are "the ".
         bool before = false;
-        for (int k = c.before(p1); k >= 0 && !before; k = c.before(k)) before = c.spelled(k, {kWhatG4});
+        for (int k = p1; c.has(c.before(k)) && !before; k = c.before(k))
+            before = c.text(c.before(k)) + c.gap(c.end(c.before(k)), c.start(k)) == kTheG4;
         if (!(c.cat(p1, {"noun"}) && before && (c.cat(n2, {"det", "noun"}) || c.sub(n2, {"poss"})))) {
             c.set(w, 1);
             return true;
@@ -202,6 +214,10 @@ bool wordctx_quantifier_context(WordCtx& c)
                 c.set(before, -1);
             }
         }
+        return true;
+    }
+    if (c.has(p1) && c.text(p1) + " " == kForC4 && c.has(n1) && c.span(w, n1) == kSomeTimeD9) {
+        c.set(w, 1);
         return true;
     }
     if (c.spelled(w, {kAllE4}) &&

@@ -21,6 +21,22 @@ constexpr const char* kBeforeFinalNow[] = {"just", "and"};  // just now, and now
 constexpr const char* kRightE5 = "right";  // right now, from now
 constexpr const char* kFromF4 = "from";
 constexpr const char* kUpUntilNowG12 = "up until now";
+constexpr const char* kNowCommaH4 = "now,";  // "Now, John ...": the word after the opener takes the stress
+constexpr std::int32_t kFullStopX1 = 65;  // inp "." after a phrase: a sentence ended there
+
+// The input character after mark m is a full stop: a sentence ended there.
+bool fullStopAfter(RuleState* s, SyncMark* m)
+{
+    TokenNode* after = m ? text::tokenAfter(text::overMarks(s, m, kInp), kInp) : nullptr;
+    return after && text::tokenField(kInp, after, field::name) == kFullStopX1;
+}
+
+// The intonation-phrase mark directly before the phrase start (no phrase token between), or null.
+SyncMark* markBeforePhrase(SyncMark* start)
+{
+    void* node = start ? markBackward(start, kIntonPhr) : nullptr;
+    return node && nodeIsMark(node) ? asMark(node) : nullptr;
+}
 
 // The words of the phrase token t.
 void phraseWords(RuleState* s, TokenNode* t, WordRun* out)
@@ -50,6 +66,7 @@ bool wordctx_earlier_phrase_scan(RuleState* s, SyncMark* start)
     SyncMark* textStart = pointerValue(s, xpv::span_start);
     TokenNode* t = text::tokenBeforeOverMarks(start, kIntonPhr);
     for (int guard = 0; t && guard < kMaxWords; ++guard) {
+        if (fullStopAfter(s, tokenNextMark(t))) return false;
         WordRun words;
         phraseWords(s, t, &words);
         if (opensWithIf(s, words)) return true;
@@ -66,7 +83,7 @@ bool wordctx_phrase_opening(WordCtx& c)
     if (c.initial(w) && c.begins(w, kThenB4)) {
         if (c.cat(n1, {"prep"})) return true;
         SyncMark* stretchFirst = pointerValue(c.s, cpv::stretch_start);
-        if (stretchFirst && c.n.indexAt(stretchFirst) == w) {
+        if ((stretchFirst && c.n.indexAt(stretchFirst) == w) || fullStopAfter(c.s, markBeforePhrase(c.phraseStart))) {
             c.set(w, 1);
             return true;
         }
@@ -84,9 +101,10 @@ bool wordctx_phrase_opening(WordCtx& c)
         c.set(w, 1);
         return true;
     }
+    const bool nowComma = c.has(n1) && (c.text(w) + c.gap(c.end(w), c.start(n1))).rfind(kNowCommaH4, 0) == 0;
     if (c.initial(w) && c.spelled(w, {kNowA3}) &&
         (c.contr(n1, {"negat"}) || c.cat(n1, {"wh"}) ||
-         c.spelled(n1, {kAfterNow[0], kAfterNow[1], kAfterNow[2], kAfterNow[3]}))) {
+         c.spelled(n1, {kAfterNow[0], kAfterNow[1], kAfterNow[2], kAfterNow[3]}) || (nowComma && c.stress(n1) >= 0))) {
         bindWord(c.s, cpv::next_word_start, cpv::next_word_end, c.n, n1);
         c.set(n1, 1);
         return true;

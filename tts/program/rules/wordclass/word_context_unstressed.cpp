@@ -88,6 +88,18 @@ constexpr const char* kEveryOneE9 = "every one";
 
 }  // namespace
 
+namespace {
+
+// Words a and b have the same input characters (input_span_loop): "them and them" is no parallel pair.
+bool sameText(const WordCtx& c, int a, int b)
+{
+    TypedValue a1 = pointerArg(c.start(a)), a2 = pointerArg(c.end(a));
+    TypedValue b1 = pointerArg(c.start(b)), b2 = pointerArg(c.end(b));
+    return input_span_loop(c.s, &a1, &a2, &b1, &b2) == kRuleSuccess;
+}
+
+}  // namespace
+
 namespace tts::program::wordclass {
 
 bool wordctx_parallel_pair(WordCtx& c)
@@ -97,7 +109,7 @@ bool wordctx_parallel_pair(WordCtx& c)
     const bool match = (c.cat(x, {"there"}) && c.cat(y, {"there"}) && c.begins(x, kHere) && c.begins(y, kThere)) ||
         (c.cat(x, {"pro"}) && c.sub(x, {"subj"}) && c.cat(y, {"pro"}) && c.sub(y, {"subj"})) ||
         (c.spelled(y, {kYou}) && c.cat(x, {"pro"}) && c.sub(x, {"subj"})) ||
-        (c.cat(x, {"pro"}) && c.sub(x, {"obj"}) && c.cat(y, {"pro"}) && c.sub(y, {"obj"})) ||
+        (c.cat(x, {"pro"}) && c.sub(x, {"obj"}) && c.cat(y, {"pro"}) && c.sub(y, {"obj"}) && !sameText(c, x, y)) ||
         (c.cat(y, {"pro"}) && c.spelled(y, {kI, kMe}) && c.spelled(x, {kYou}) &&
          (c.initial(x) || c.cat(c.before(x), {"conj", "prep"}))) ||
         (c.sub(x, {"poss"}) && (c.sub(y, {"poss"}) || c.spelled(y, {kHer}))) ||
@@ -184,15 +196,15 @@ bool wordctx_prep_stress(WordCtx& c)
         c.set(w, -1);
         return true;
     }
-    if (c.sub(w, {"as"}) && (c.sub(n1, {"of"}) || c.spelled(n1, {kIf}) || c.final(w))) {
+    const bool rangeEnd = c.final(w) || (c.has(w) && w == c.rangeLast);
+    if (c.sub(w, {"as"}) && (c.sub(n1, {"of"}) || c.spelled(n1, {kIf}) || rangeEnd)) {
         c.set(w, -1);
         return true;
     }
     if (c.sub(w, {"as"})) return true;
     if (c.sub(n1, {"be", "hav", "does"}) && c.ends(n1, kNegEnding)) return true;
-    const bool followed = c.final(w) || (c.cat(n1, {"prep"}) && !c.sub(n1, {"lik", "foreign"})) ||
-        c.cat(n1, {"conj"}) || (c.cat(n1, {"adv"}) && !c.sub(n1, {"ly"})) ||
-        (c.cat(n1, {"verb"}) && !c.sub(n1, {"ing"})) ||
+    const bool followed = rangeEnd || (c.cat(n1, {"prep"}) && !c.sub(n1, {"lik", "foreign"})) || c.cat(n1, {"conj"}) ||
+        (c.cat(n1, {"adv"}) && !c.sub(n1, {"ly"})) || (c.cat(n1, {"verb"}) && !c.sub(n1, {"ing"})) ||
         (c.cat(n1, {"aux"}) && c.sub(n1, {"be", "hav", "does", "modal"}));
     if (!followed) return true;
     if (c.spelled(n1, {kBeforeDem[0], kBeforeDem[1]}) || c.sub(w, {"inf"})) return true;
@@ -215,6 +227,12 @@ bool wordctx_english_group_a(WordCtx& c)
     wordctx_prep_stress(c);
     if (wordctx_parallel_pair(c)) return true;
     if (c.sub(p1, {"refl"}) && (c.final(w) || c.cat(n1, {"conj"}))) {
+        // The reflexive rule on the previous word, with its own window; its move of the walk is kept.
+        WordCtx refl = wordCtxAt(c.s, c.start(p1), c.phraseStart, c.phraseEnd);
+        if (refl.i == p1) {
+            wordctx_refl_stress(refl);
+            if (refl.resume < p1) c.resumeAt(refl.resume);
+        }
         if (c.stressBelow(p1, 0))
             c.set(w, 1);
         else if (c.stressAbove(w, 0))
@@ -238,8 +256,9 @@ bool wordctx_english_group_a(WordCtx& c)
             c.set(w, 1);
         return true;
     }
-    // The lexical rules of single prepositions; those of the other prepositions are not in this module yet.
-    return wordctx_lik_rules(c) || wordctx_prep_pair(c) || wordctx_prep_word_e(c) || wordctx_prep_word_f(c) ||
+    // The lexical rules of single prepositions.
+    return wordctx_lik_rules(c) || wordctx_prep_word_a(c) || wordctx_prep_word_b(c) || wordctx_prep_pair(c) ||
+        wordctx_prep_word_c(c) || wordctx_prep_word_d(c) || wordctx_prep_word_e(c) || wordctx_prep_word_f(c) ||
         wordctx_prep_word_g(c);
 }
 

@@ -44,6 +44,16 @@ constexpr int kAlternatives = 48, kFootAlternative = 17, kFeetAlternative = 18;
 // capitalised name ("St. John") and as "street" after a word ("Main St").
 constexpr int kNumberAlternative = 49, kSaintAlternative = 50;
 constexpr Run kNumber = "number", kSaint = "saint", kStreet = "street";
+// Alternative 51: a unit abbreviation read only after "per" ("km/h", "$5/d"), by its letters.
+constexpr int kPerUnitAlternative = 51;
+constexpr Run kPer = "per";
+struct PerUnit {
+    Run written, said;
+};
+constexpr PerUnit kPerUnits[] = {
+    {"h", "hour"},  {"d", "day"},  {"s", "second"}, {"wk", "week"}, {"mo", "month"},
+    {"yr", "year"}, {"g", "gram"}, {"m", "meter"},  {"l", "liter"}, {"gal", "gallon"},
+};
 
 // The two six-letter words after which a unit is read without a number before it ("30 square km").
 constexpr Run kUnitWordSquare = "square", kUnitWordMetric = "metric";
@@ -69,6 +79,14 @@ bool upperCaseCode(RuleState* s, SyncMark* a, SyncMark* b)
     for (SyncMark* m = a; m && !coincide(s, m, b, kInp); m = afterInp(s, m))
         if (letCase(inpAfter(s, m)) != kCaseUpper) return false;
     return true;
+}
+
+// True when the word before the span a is "per" (written for "/" before a unit, or typed).
+bool afterPer(RuleState* s, TypedValue* a)
+{
+    Locals<2> w(s);
+    return text_scan_to_pointer(s, w[0], w[1], a) == kRuleSuccess &&
+        spanIsRun(s, w[0]->value.pointer, w[1]->value.pointer, kPer);
 }
 
 bool afterNumber(RuleState* s)
@@ -272,13 +290,26 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             store(s, b, end->value.pointer);
             return int{kRuleSuccess};
         }
+        if (alt == kPerUnitAlternative) {
+            if (!afterPer(s, start)) return int{kRuleFailed};
+            for (const PerUnit& u : kPerUnits) {
+                if (!spanIsRun(s, start->value.pointer, end->value.pointer, u.written)) continue;
+                writeRun(s, start, end, u.said);
+                store(s, b, end->value.pointer);
+                return int{kRuleSuccess};
+            }
+            return int{kRuleFailed};
+        }
         if (alt < 1 || alt > kAlternatives) return int{kRuleFailed};
+        // After "per" a unit is one of its kind: singular ("$5/hr" five dollars per hour).
+        const bool perUnit = kindOf(alt) == Kind::Unit && !afterNumber(s) && afterPer(s, start);
         switch (kindOf(alt)) {
         case Kind::Unit:
         case Kind::Fixed:
         case Kind::Foot:
-            // Units are read only right after a number ("15kg", "3 ft") or after "square" and "metric".
-            if (!afterNumber(s) && table19_cond_d(s, start) != kRuleSuccess) return int{kRuleFailed};
+            // Units are read only right after a number ("15kg", "3 ft"), after "square" and "metric", or
+            // after "per".
+            if (!afterNumber(s) && !perUnit && table19_cond_d(s, start) != kRuleSuccess) return int{kRuleFailed};
             break;
         case Kind::Dated:
             // Month and day names only as a capitalised abbreviation before a full stop ("Jan.", "Mon.").
@@ -292,7 +323,7 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             writeLit(s, start, end, readingLiteral(one ? kFootAlternative : kFeetAlternative));
         } else {
             writeLit(s, start, end, readingLiteral(alt));
-            if (kindOf(alt) == Kind::Unit) table19_cond_e(s, start, end);
+            if (kindOf(alt) == Kind::Unit && !perUnit) table19_cond_e(s, start, end);
         }
         // After a title or a month or day name, a full stop before a capitalised word ends no sentence.
         if (kindOf(alt) == Kind::Title || kindOf(alt) == Kind::Dated) table19_cond_c(s, end);

@@ -124,6 +124,10 @@ TEST_F(Readings, EnglishSignsInTheirContext)
         {"a hyphen between letters is no sign", "an e-mail x", "an email ex"},
         // the slash: per before a unit, or between words (both said by the word rules), slash elsewhere
         {"per before a unit word", "$5/day x", "$ five dollars per day ex"},
+        {"a unit abbreviation after per", "60 km/h x", " sixty kilometers per hour ex"},
+        {"a unit after per is singular", "$5/hr x", "$ five dollars per hour ex"},
+        {"after per typed out", "3 m per s x", " three em per second ex"},
+        {"a letter alone is no unit", "plan b x", "plan bee ex"},
         {"or between two words", "he/she x", "he or she ex"},
         {"a slash between numbers", "24/7 x", " twenty four slash  seven ex"},
         // the tilde, the colon and the number sign

@@ -120,39 +120,12 @@ bool is(TokenNode* w, std::uint32_t f, const char* value)
 bool cat(TokenNode* w, const char* value) { return is(w, field::word::category, value); }
 bool sub(TokenNode* w, const char* value) { return is(w, field::word::subcat, value); }
 
-// The inp letters from m spell `text` (forward), or spell it backward ending at m; `end` gets the far mark.
-bool spellsAfter(SyncMark* m, const char* text, SyncMark** end = nullptr)
-{
-    if (!m) return false;
-    pron::Walk walk{m, kInp, true};
-    if (!pron::walkSpells(walk, text)) return false;
-    if (end) *end = walk.at;
-    return true;
-}
-bool spellsBefore(SyncMark* m, const char* text, SyncMark** end = nullptr)
-{
-    if (!m) return false;
-    char reversed[16];
-    std::size_t n = 0;
-    while (text[n] && n < sizeof reversed - 1) ++n;
-    for (std::size_t i = 0; i < n; ++i) reversed[i] = text[n - 1 - i];
-    reversed[n] = 0;
-    pron::Walk walk{m, kInp, false};
-    if (!pron::walkSpells(walk, reversed)) return false;
-    if (end) *end = walk.at;
-    return true;
-}
 bool wordBoundary(SyncMark* m) { return m && pron::boundaryAt(m, kInp, kWord); }
 // The letters after m are `text` and then the word ends (at `wordEnd`, or at any word boundary).
 bool endsWith(SyncMark* m, const char* text, SyncMark* wordEnd)
 {
     SyncMark* e = nullptr;
     return spellsAfter(m, text, &e) && (wordEnd ? pron::samePoint(e, wordEnd, kInp) : wordBoundary(e));
-}
-bool spelled(TokenNode* w, const char* text)
-{
-    SyncMark* e = nullptr;
-    return w && spellsAfter(pron::before(w), text, &e) && pron::samePoint(e, pron::after(w), kInp);
 }
 template<std::size_t N> bool spelledAny(TokenNode* w, const char* const (&texts)[N])
 {
@@ -175,17 +148,6 @@ bool letterIs(SyncMark* m, int k, const char* letcase)
     return pron::fieldOf(kInp, t, field::inp::letcase) == pron::valueCode("inp", "letcase", letcase);
 }
 bool capitalised(SyncMark* m) { return letterIs(m, 0, "upper") && !letterIs(m, 1, "upper"); }
-// The intonation phrase that holds word w, and its type.
-bool phraseType(TokenNode* w, const char* type)
-{
-    TokenNode* x = w;
-    for (int guard = 0; x && guard < 256 && !pron::boundaryAt(pron::before(x), kWord, kIntonPhr); ++guard)
-        x = pron::prevToken(pron::before(x), kWord);
-    if (!x) return false;
-    TokenNode* phrase = pron::nextToken(pron::markAt(pron::before(x), kWord, kIntonPhr), kIntonPhr);
-    return phrase &&
-        pron::fieldOf(kIntonPhr, phrase, field::inton_phr::type) == pron::valueCode("inton_phr", "type", type);
-}
 bool phraseEndsAfter(TokenNode* w) { return w && pron::boundaryAt(pron::after(w), kWord, kIntonPhr); }
 bool phraseStartsBefore(TokenNode* w) { return w && pron::boundaryAt(pron::before(w), kWord, kIntonPhr); }
 // The phones written from m begin with `phones`.

@@ -1,6 +1,7 @@
 // The keyed lexicon tables: the ten plain tables (11 to 18, 22, 27), whose entries write one phone literal and
 // may give the morph a stress pattern, and table 5, whose words are read by the dialect, their stress level, or
 // the letters and words around them (table 4 is in heteronym_table.cpp). Each rule only reports a hit while lookup_only is 1.
+#include "letter_rules.h"
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -125,8 +126,94 @@ int writeBuilt(RuleState* s, const ContextEntry& e, SyncMark* a, SyncMark* b, bo
     return kRuleSuccess;
 }
 
+// The word after the one ending at wordEnd, within the intonation phrase.
+TokenNode* wordAfterEnd(SyncMark* wordEnd)
+{
+    if (!wordEnd || pron::boundaryAt(wordEnd, kWord, kIntonPhr)) return nullptr;
+    return pron::nextToken(wordEnd, kWord);
+}
+
+int writeNames(RuleState* s, SyncMark* a, SyncMark* b, const char* phones)
+{
+    return pron::writePhoneNames(s, a, b, phones) ? int{kRuleSuccess} : int{kRuleFailed};
+}
+
+// The entries of table 5 that run statements of their own, with their readings.
+int codedEntry(RuleState* s, int k, SyncMark* a, SyncMark* b, SyncMark* wordEnd)
+{
+    TokenNode* next = wordAfterEnd(wordEnd);
+    TokenNode* word = pron::nextToken(pron::backOverMarks(a, kWord), kWord);
+    switch (k) {
+    case 2: {
+        // unto: a full vowel before a vowel letter, reduced before a consonant and before "united", whose
+        // vowel letter sounds y.
+        if (spelled(next, "united")) return writeNames(s, a, b, "A n t x");
+        static const std::int32_t vow = pron::valueCode("inp", "letter_type", "vowel");
+        TokenNode* letter = next ? pron::nextToken(pron::before(next), kInp) : nullptr;
+        if (letter && pron::fieldOf(kInp, letter, field::inp::letter_type) == vow)
+            return writeNames(s, a, b, "A n t u");
+        return writeNames(s, a, b, "A n t x");
+    }
+    case 5: {
+        // ye: "the" in the mock-old spellings (ye olde shoppe, ye towne), else the pronoun.
+        static const char* const kOld[] = {"old", "town", "shopp"};
+        for (const char* t : kOld) {
+            SyncMark* m = nullptr;
+            if (next && spellsAfter(pron::before(next), t, &m) && spellsAfter(m, "e"))
+                return writeNames(s, a, b, "D i");
+        }
+        return writeNames(s, a, b, "y i");
+    }
+    case 8:
+    case 49: {
+        // orleans after "new" (New Orleans), aviv after "tel" (Tel Aviv); else their own readings.
+        const char* literal = k == 8 ? "new" : "tel";
+        SyncMark* m = nullptr;
+        TokenNode* prev = wordBeforeInPhrase(word);
+        const bool found = pron::samePoint(a, pron::before(word), kInp) && spelled(prev, literal) &&
+            spellsBefore(pron::after(prev), literal, &m);
+        const char* phones = k == 8 ? (found ? "c r l x n z" : "c r l i x n z") : (found ? "x v i v" : "@ v I v");
+        if (writeNames(s, a, b, phones) != kRuleSuccess) return kRuleFailed;
+        const std::int32_t pattern = k == 8 ? (found ? 10 : 210) : (found ? 21 : 0);
+        if (pattern) longValue(s, kStressPattern) = pattern;
+        return kRuleSuccess;
+    }
+    case 35: {
+        // supposed: z d (presupposed, I supposed so), s t before "to" (not supposed to, supposed to?), and
+        // the adjective before a noun with its own syllable (the supposed thief).
+        constexpr const char* kVerb = "s x p o z d";
+        SyncMark* m = nullptr;
+        if (spellsBefore(a, "re", &m) && (spellsBefore(m, "p", &m) || true) &&
+            pron::boundaryAt(pron::backOverMarks(m, kInp), kInp, kWord) && writeNames(s, a, b, kVerb) == kRuleSuccess)
+            return kRuleSuccess;
+        static const std::int32_t inf = pron::valueCode("word", "subcat", "inf");
+        static const std::int32_t be = pron::valueCode("word", "subcat", "be");
+        static const std::int32_t adv = pron::valueCode("word", "category", "adv");
+        static const std::int32_t neg = pron::valueCode("word", "category", "not");
+        static const std::int32_t adj = pron::valueCode("word", "category", "adj");
+        static const std::int32_t noun = pron::valueCode("word", "category", "noun");
+        auto field = [](TokenNode* w, std::uint32_t f) { return w ? pron::fieldOf(kWord, w, f) : -1; };
+        const bool toFollows = field(next, field::word::subcat) == inf;
+        bool question = false;
+        for (const char* t : {";", "?", "wh?", "alt?"}) question = question || phraseType(word, t);
+        TokenNode* p1 = wordBeforeInPhrase(word);
+        TokenNode* p2 = wordBeforeInPhrase(p1);
+        const std::int32_t c1 = field(p1, field::word::category);
+        const bool afterBe =
+            field(p1, field::word::subcat) == be || ((c1 == adv || c1 == neg) && field(p2, field::word::subcat) == be);
+        if (toFollows && (question || afterBe) && writeNames(s, a, b, "s x p o s t") == kRuleSuccess)
+            return kRuleSuccess;
+        if (field(word, field::word::category) == adj && field(next, field::word::category) == noun &&
+            writeNames(s, a, b, "s x p o z I d") == kRuleSuccess)
+            return kRuleSuccess;
+        return writeNames(s, a, b, kVerb);
+    }
+    }
+    return kRuleFailed;
+}
+
 // Runs one entry of table 5 over the window [a, b] of the word ending at wordEnd.
-int contextEntry(RuleState* s, const ContextEntry& e, SyncMark* a, SyncMark* b, SyncMark* wordEnd)
+int contextEntry(RuleState* s, int k, const ContextEntry& e, SyncMark* a, SyncMark* b, SyncMark* wordEnd)
 {
     const bool english = englishDialect(s);
     auto store = [&](std::int32_t pattern) {
@@ -180,6 +267,7 @@ int contextEntry(RuleState* s, const ContextEntry& e, SyncMark* a, SyncMark* b, 
     case ContextKind::ghost:
         if (!english) return kRuleSuccess;
         return writeBuilt(s, e, a, b, true);
+    case ContextKind::coded: return codedEntry(s, k, a, b, wordEnd);
     }
     return kRuleFailed;
 }
@@ -221,6 +309,6 @@ int lexicon_table_5(RuleState* state, RulePtr start, RulePtr end)
         int count = 0;
         const ContextEntry* table = contextEntries(&count);
         if (k < 1 || k > count) return int{kRuleFailed};
-        return contextEntry(s, table[k - 1], a, b, m);
+        return contextEntry(s, k, table[k - 1], a, b, m);
     });
 }

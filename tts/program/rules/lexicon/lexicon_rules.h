@@ -122,6 +122,13 @@ TokenNode* wordBeforeInPhrase(TokenNode* w);
 TokenNode* wordAfterInPhrase(TokenNode* w);
 // The word token whose letters begin at m (m must be a word boundary), or none.
 TokenNode* wordStartingAt(SyncMark* m);
+// The inp letters from m spell `text` forward, or (backward) end at m; `end` receives the far mark.
+bool spellsAfter(SyncMark* m, const char* text, SyncMark** end = nullptr);
+bool spellsBefore(SyncMark* m, const char* text, SyncMark** end = nullptr);
+// The letters of word token w are exactly `text`.
+bool spelled(TokenNode* w, const char* text);
+// Word token w lies in an intonation phrase of the given type.
+bool phraseType(TokenNode* w, const char* type);
 // The letters of word token w are exactly the literal.
 bool wordSpells(TokenNode* w, const Letters& l);
 // Replaces the phones of [a, b] by the phone codes given: 0, or 94 when the window cannot be prepared.
@@ -166,6 +173,7 @@ enum class ContextKind : std::uint8_t {
     next_vowel,  // the next word begins with a vowel letter: A; else B
     built,  // fixed start, inserted phone, then A
     ghost,  // the English dialect: fixed start, a flap for t, inserted phone, then A
+    coded,  // statements and readings of their own (keyed_tables.cpp)
 };
 enum class PatternWhen : std::uint8_t { kind = 0, any = 1, english = 2, written = 3 };
 struct ContextEntry {
@@ -186,7 +194,6 @@ enum class FunctionWordTest : std::uint8_t {
     name_particle,  // lower-case, and the next word begins with an upper-case letter
     not_capitals,  // not all capitals among words that are not
     not_after_name,  // not right after a capitalised word that does not begin the phrase
-    apostrophe_letter,  // an apostrophe follows the span, and a letter follows it ("here's")
 };
 struct FunctionWord {
     const char* category;
@@ -197,7 +204,6 @@ struct FunctionWord {
     Reading reading;
     FunctionWordTest test;
     Reading strong;  // the stressed form when the reading is the weak one; length 0 otherwise
-    const char* letters;  // the letters written over the span for the later rules ("o'er" as "over"), or null
 };
 const FunctionWord* functionWords(int* count);
 // Rewrites a finished table-2 word [S, E] with its strong reading when it is stressed or ends its phrase.

@@ -68,6 +68,42 @@ TokenNode* wordStartingAt(SyncMark* m)
     return pron::nextToken(pron::markAt(m, kInp, kWord), kWord);
 }
 
+bool spellsAfter(SyncMark* m, const char* text, SyncMark** end)
+{
+    if (!m) return false;
+    pron::Walk walk{m, kInp, true};
+    if (!pron::walkSpells(walk, text)) return false;
+    if (end) *end = walk.at;
+    return true;
+}
+bool spellsBefore(SyncMark* m, const char* text, SyncMark** end)
+{
+    if (!m) return false;
+    char reversed[16];
+    std::size_t n = 0;
+    while (text[n] && n < sizeof reversed - 1) ++n;
+    for (std::size_t i = 0; i < n; ++i) reversed[i] = text[n - 1 - i];
+    reversed[n] = 0;
+    pron::Walk walk{m, kInp, false};
+    if (!pron::walkSpells(walk, reversed)) return false;
+    if (end) *end = walk.at;
+    return true;
+}
+bool spelled(TokenNode* w, const char* text)
+{
+    SyncMark* e = nullptr;
+    return w && spellsAfter(pron::before(w), text, &e) && pron::samePoint(e, pron::after(w), kInp);
+}
+bool phraseType(TokenNode* w, const char* type)
+{
+    TokenNode* x = w;
+    for (int guard = 0; x && guard < 256 && !pron::boundaryAt(pron::before(x), kWord, kIntonPhr); ++guard)
+        x = pron::prevToken(pron::before(x), kWord);
+    if (!x) return false;
+    TokenNode* phrase = pron::nextToken(pron::markAt(pron::before(x), kWord, kIntonPhr), kIntonPhr);
+    return phrase &&
+        pron::fieldOf(kIntonPhr, phrase, field::inton_phr::type) == pron::valueCode("inton_phr", "type", type);
+}
 bool wordSpells(TokenNode* w, const Letters& l)
 {
     SyncMark* m = nullptr;

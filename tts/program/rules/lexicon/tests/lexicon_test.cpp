@@ -509,8 +509,8 @@ TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
         {"inland", 0, 0, 0, true, kNoLevel, "adj", kRuleSuccess, "I n l @ n d", 12},
         {"inland", 0, 0, 0, true, kNoLevel, "adv", kRuleSuccess, "I n l @ n d", 21},
         // The words around it.
-        {"he has read it", 2, 0, 0, true, kNoLevel, "", kRuleSuccess, "r E d", 0},
-        {"they read it", 1, 0, 0, true, kNoLevel, "", kRuleSuccess, "r i d", 0},
+        {"in new orleans", 2, 0, 0, true, kNoLevel, "", kRuleSuccess, "c r l x n z", 10},
+        {"orleans", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "c r l i x n z", 210},
         {"unto us", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t u", 0},
         {"unto them", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t x", 0},
         {"unto", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t x", 0},
@@ -522,8 +522,13 @@ TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
         {"worce", 0, 0, 0, true, kNoLevel, "", kRuleFailed, "", 0},
         {"norwich", 0, 3, 0, true, kNoLevel, "", kRuleSuccess, "I C", 0},
         {"sandwich", 0, 4, 0, true, kNoLevel, "", kRuleSuccess, "w I C", 0},
-        {"nottingham", 0, 7, 0, true, kNoLevel, "", kRuleSuccess, "x m", 0},
-        {"ham", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "h @ m", 0},
+        {"tel aviv", 1, 0, 0, true, kNoLevel, "", kRuleSuccess, "x v i v", 21},
+        {"aviv", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "@ v I v", 0},
+        {"ye olde inn", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "D i", 0},
+        {"ye towne", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "D i", 0},
+        {"ye shall", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "y i", 0},
+        {"ye old", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "y i", 0},  // no e after the literal
+        {"unto united", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "A n t x", 0},
         // Built readings: a fixed start, an inserted phone, the rest.
         {"excellent", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "E k s x l x n t", 100},
         {"interview", 0, 0, 0, true, kNoLevel, "", kRuleSuccess, "I n F R v y u", 0},
@@ -874,68 +879,6 @@ TEST_F(Lexicon, FunctionWordsTestTheirNeighboursLettersFirst)
     }
 }
 
-// Actions that test what follows the span or write the word they read: "here" and "now" only before the
-// apostrophe of a contraction, the poetic "o'er", "ne'er" and "e'er" written out as the words they shorten.
-TEST_F(Lexicon, FunctionWordsReadTheCharacterAfterAndWriteTheirWord)
-{
-    struct Case {
-        const char* text;
-        std::size_t spanLetters;  // the letters looked up, from the word's start
-        int result;
-        const char* phones;
-        const char* category;
-        const char* letters;  // the word's letters afterwards
-    };
-    const Case cases[] = {
-        {"here's", 4, kRuleSuccess, "h I r", "adv", "here's"},
-        {"now's", 3, kRuleSuccess, "n W", "adv", "now's"},
-        {"here", 4, kRuleFailed, "", "-", "here"},  // alone: left to the word-class lists
-        {"o'er", 4, kRuleSuccess, "o r", "prep", "over"},
-        {"ne'er", 5, kRuleSuccess, "n E r", "adv", "never"},
-        {"e'er", 4, kRuleSuccess, "E r", "adv", "ever"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
-        const Span w = sentence(c.text)[0];
-        auto inp = tokens(kInp, w.first, w.second);
-        SyncMark* end = pron::after(inp[c.spanLetters - 1]);
-        EXPECT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, end), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  c.result);
-        EXPECT_EQ(phones(w.first, w.second), c.phones);
-        const std::int32_t category = pron::fieldOf(kWord, tokens(kWord, w.first, w.second)[0], field::word::category);
-        EXPECT_EQ(category, std::string(c.category) == "-" ? 0 : pron_test::code("word", "category", c.category));
-        EXPECT_EQ(letters(w.first, w.second), c.letters);
-    }
-}
-
-// A function word in quotes is a word spoken of: it keeps the stress level every word starts with, where the
-// same word unquoted takes the table's weak level.
-TEST_F(Lexicon, QuotedFunctionWordKeepsTheDefaultStress)
-{
-    for (const bool quoted : {true, false}) {
-        SCOPED_TRACE(quoted ? "quoted" : "plain");
-        TearDown();
-        SetUp();
-        // Every new word starts at level 1, as reset_defaults leaves the word defaults.
-        TypedValue* defaults = tvar(state, 12);
-        defaults->half = static_cast<std::int16_t>(field::word::stress_level);
-        rtStoreConst(state, defaults, 1);
-        defaults->half = -1;
-        // The quotes stand outside the word, as the text rules leave them.
-        const std::vector<SyncMark*> m = buildText(quoted ? "'the'" : " the ");
-        SyncMark* a = m[1];
-        SyncMark* b = m[4];
-        putToken(kWord, a, b, 1);
-        putToken(kIntonPhr, begin(), end(), 1);
-        ASSERT_EQ(lexicon_table_2(state, pointer(50, a), pointer(51, b), pointer(52, b), pointer(53, b)), kRuleSuccess);
-        EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, a, b)[0], field::word::stress_level), quoted ? 1 : -2);
-        EXPECT_EQ(phones(a, b), "D x");
-    }
-}
-
 TEST_F(Lexicon, CompoundRootsAndStressedSuffixesDemoteLaterRoots)
 {
     // Two one-syllable roots: the first gets the primary name, the second the secondary.
@@ -1277,6 +1220,48 @@ TEST_F(Lexicon, PronunciationPassLooksUpOnlyTheWordsOwnRoots)
     EXPECT_EQ(morphs(words[2]), "root:rootdict");
     pronunciationPass(words[2]);
     EXPECT_EQ(phones(words[2].first, words[2].second), "l Y v");
+}
+
+// supposed: its readings by the words around it.
+TEST_F(Lexicon, ContextWordSupposedByItsNeighbours)
+{
+    struct Case {
+        const char* text;
+        int word;
+        int from;  // the window starts after this many letters
+        const char* fields;  // "i.field=value ..."
+        const char* phraseType;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"i supposed so", 1, 0, "", ".", "s x p o z d"},
+        {"presupposed", 0, 3, "", ".", "s x p o z d"},  // the letters before it
+        {"what am i supposed to do", 3, 0, "4.subcat=inf", "wh?", "s x p o s t"},
+        {"he is not supposed to go", 3, 0, "1.subcat=be 2.category=not 4.subcat=inf", ".", "s x p o s t"},
+        {"he is supposed to go", 2, 0, "1.subcat=be 3.subcat=inf", ".", "s x p o s t"},
+        {"they supposed to go", 1, 0, "2.subcat=inf", ".", "s x p o z d"},  // neither a question nor after be
+        {"the supposed thief", 1, 0, "1.category=adj 2.category=noun", ".", "s x p o z I d"},
+        {"the supposed", 1, 0, "1.category=adj", ".", "s x p o z d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text, c.phraseType);
+        const Span& w = words[static_cast<std::size_t>(c.word)];
+        SyncMark* a =
+            c.from ? pron::after(tokens(kInp, w.first, w.second)[static_cast<std::size_t>(c.from - 1)]) : w.first;
+        std::istringstream fields(c.fields);
+        for (std::string f; fields >> f;) {
+            const std::size_t eq = f.find('=');
+            setWordField(words[static_cast<std::size_t>(f[0] - '0')], f.substr(2, eq - 2).c_str(),
+                         f.substr(eq + 1).c_str());
+        }
+        shortValue(state, sv::dialect) = shortValue(state, sv::dialect_english);
+        shortValue(state, lsv::lookup_only) = 0;
+        ASSERT_EQ(lexicon_table_5(state, pointer(50, a), pointer(51, w.second)), kRuleSuccess);
+        EXPECT_EQ(phones(a, w.second), c.phones);
+    }
 }
 
 }  // namespace lexicon_test

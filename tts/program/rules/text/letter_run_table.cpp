@@ -81,6 +81,18 @@ bool upperCaseCode(RuleState* s, SyncMark* a, SyncMark* b)
     return true;
 }
 
+// Alternative 52: "x" between two numbers.
+constexpr int kTimesAlternative = 52;
+constexpr Run kTimes = "times", kBy = "by", kEquals = "=";
+
+// The position after the blanks and the romanizer's word annotation at m.
+SyncMark* overBlanks(RuleState* s, SyncMark* m)
+{
+    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
+    return m;
+}
+
 // True when the word before the span a is "per" (written for "/" before a unit, or typed).
 bool afterPer(RuleState* s, TypedValue* a)
 {
@@ -299,6 +311,16 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
                 return int{kRuleSuccess};
             }
             return int{kRuleFailed};
+        }
+        if (alt == kTimesAlternative) {
+            // Between a number and a digit: "times" when an equals sign follows the second number ("3 x 4 =
+            // 12"), else "by" ("a 2 x 4", "3 x 5 cards").
+            SyncMark* next = overBlanks(s, end->value.pointer);
+            if (!afterNumber(s) || !digitAt(s, next)) return int{kRuleFailed};
+            const bool sum = matchRun(s, overBlanks(s, digitRunEnd(s, next)), kEquals) != nullptr;
+            writeRun(s, start, end, sum ? kTimes : kBy);
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
         }
         if (alt < 1 || alt > kAlternatives) return int{kRuleFailed};
         // After "per" a unit is one of its kind: singular ("$5/hr" five dollars per hour).

@@ -29,6 +29,7 @@ constexpr std::uint8_t runCode(char c)
     case '%': return 44;
     case '+': return 49;
     case '~': return 68;
+    case '=': return 54;
     case '\xb0': return 136;  // degree sign
     case '\xbd': return 148;  // one half
     default: break;

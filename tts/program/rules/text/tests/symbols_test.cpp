@@ -128,6 +128,10 @@ TEST_F(Readings, EnglishSignsInTheirContext)
         {"a unit after per is singular", "$5/hr x", "$ five dollars per hour ex"},
         {"after per typed out", "3 m per s x", " three em per second ex"},
         {"a letter alone is no unit", "plan b x", "plan bee ex"},
+        // x between numbers
+        {"times in a sum", "3 x 4 = 12 x", " three times  four  equals   twelve ex"},
+        {"by in dimensions", "a 2 x 4 x", "a  two by  four ex"},
+        {"x alone is a letter", "an x x", "an ex ex"},
         {"or between two words", "he/she x", "he or she ex"},
         {"a slash between numbers", "24/7 x", " twenty four slash  seven ex"},
         // the tilde, the colon and the number sign

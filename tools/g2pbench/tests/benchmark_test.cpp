@@ -309,6 +309,32 @@ TEST(Pronouncer, FunctionWordsReadAloneAreStrong)
     }
 }
 
+// Vowels the letter rules read from their word lists, through the whole program: a word the suffix rules
+// split reaches its list by its root (wonder, local, jealous); a consonant and le make a long vowel only at
+// the end of the morph (table, not valley).
+TEST(Pronouncer, ListedVowelsAndTheLeContext)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"wonder", "w A n d R"},    {"local", "l o k x l"}, {"jealous", "J E l x s"},
+        {"country", "k A n t r i"}, {"valley", "v @ l i"},  {"table", "t e b x l"},
+        {"rifle", "r Y f x l"},     {"meant", "m E n t"},   {"oh", "o"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(names, c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

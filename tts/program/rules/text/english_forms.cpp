@@ -50,8 +50,7 @@ void readField(RuleState* s, TypedValue* a, TypedValue* b)
 // and is left as the sentence's end otherwise.
 bool clockMarker(RuleState* s, SyncMark* m, SyncMark*& start, SyncMark*& end, bool& pm)
 {
-    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
+    m = overBlanksAndAnnotation(s, m);
     pm = litAt(s, m, K13);
     if (!pm && !litAt(s, m, lit::K12)) return false;
     start = m;
@@ -63,9 +62,8 @@ bool clockMarker(RuleState* s, SyncMark* m, SyncMark*& start, SyncMark*& end, bo
     l[0]->value.pointer = n;
     if (!boundaryAfter(s, l[0])) return false;
     if (SyncMark* stop = matchLit(s, n, lit::K3)) {
-        SyncMark* next = skipRun(s, stop, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-        if (!coincide(s, next, stop, kInp)) {
-            if (SyncMark* annotated = overWordAnnotation(s, next, "g")) next = annotated;
+        SyncMark* next = overBlanksAndAnnotation(s, stop);
+        if (separatorAt(s, stop)) {
             TokenNode* t = inpAfter(s, next);
             if (t && (isDigit(t) || (isLetter(t) && letCase(t) != kCaseUpper))) n = stop;
         }

@@ -77,12 +77,7 @@ bool englishDialect(RuleState* s) { return getShort(s, sv::dialect) == getShort(
 bool afterANumber(RuleState* s) { return getShort(s, dsv::previous_segment_kind) == 3; }
 
 // The first inp token after m past blanks and the romanizer's word annotation.
-TokenNode* tokenAhead(RuleState* s, SyncMark* m)
-{
-    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
-    return inpAfter(s, m);
-}
+TokenNode* tokenAhead(RuleState* s, SyncMark* m) { return inpAfter(s, overBlanksAndAnnotation(s, m)); }
 
 // The readings of table 20's signs that depend on the text mode, the dialect and the number contexts. Returns
 // the reading to write, or none when the sign is not read here (the rule fails).

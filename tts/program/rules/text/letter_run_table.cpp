@@ -85,14 +85,6 @@ bool upperCaseCode(RuleState* s, SyncMark* a, SyncMark* b)
 constexpr int kTimesAlternative = 52;
 constexpr Run kTimes = "times", kBy = "by", kEquals = "=";
 
-// The position after the blanks and the romanizer's word annotation at m.
-SyncMark* overBlanks(RuleState* s, SyncMark* m)
-{
-    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
-    return m;
-}
-
 // True when the word before the span a is "per" (written for "/" before a unit, or typed).
 bool afterPer(RuleState* s, TypedValue* a)
 {
@@ -315,9 +307,9 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
         if (alt == kTimesAlternative) {
             // Between a number and a digit: "times" when an equals sign follows the second number ("3 x 4 =
             // 12"), else "by" ("a 2 x 4", "3 x 5 cards").
-            SyncMark* next = overBlanks(s, end->value.pointer);
+            SyncMark* next = overBlanksAndAnnotation(s, end->value.pointer);
             if (!afterNumber(s) || !digitAt(s, next)) return int{kRuleFailed};
-            const bool sum = matchRun(s, overBlanks(s, digitRunEnd(s, next)), kEquals) != nullptr;
+            const bool sum = matchRun(s, overBlanksAndAnnotation(s, digitRunEnd(s, next)), kEquals) != nullptr;
             writeRun(s, start, end, sum ? kTimes : kBy);
             store(s, b, end->value.pointer);
             return int{kRuleSuccess};

@@ -20,6 +20,8 @@ inline bool digitIs(RuleState* s, SyncMark* m, int d) { return digitValueAt(s, m
 // The position after exactly n digits from m; none when fewer follow.
 SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n);
 
+// m moved over the blanks after it and the word annotation after them, if any.
+SyncMark* overBlanksAndAnnotation(RuleState* s, SyncMark* m);
 // Pause at P: a pause phone of group_pause_duration (25 ms) inserted immediately before P.
 void pauseAt(RuleState* s, TypedValue* p);
 

@@ -42,6 +42,13 @@ SyncMark* digitRunEnd(RuleState* s, SyncMark* m)
     return skipRun(s, m, [](TokenNode* t) { return isDigit(t); });
 }
 
+SyncMark* overBlanksAndAnnotation(RuleState* s, SyncMark* m)
+{
+    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    if (SyncMark* annotated = overWordAnnotation(s, m, "g")) m = annotated;
+    return m;
+}
+
 void pauseAt(RuleState* s, TypedValue* p)
 {
     // group_pause_duration: the pause between digit groups, in ms.

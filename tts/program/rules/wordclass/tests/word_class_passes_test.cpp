@@ -485,6 +485,37 @@ TEST_F(WordClassPasses, OneAfterAWordOfCountingIsTheNumeral)
     }
 }
 
+// In the first pass a word of keyed table 3 next to an undecided word keeps its mark for the second pass;
+// with its neighbours decided it is decided at once.
+TEST_F(WordClassPasses, KeyedTableWordWaitsWhileANeighbourIsUndecided)
+{
+    sentence("we live blorf");
+    setWord(0, field::word::category, "pro");
+    setWord(0, field::word::subcat, "subj");
+    setWord(1, field::word::category, "disambigDict");
+    rootMorph(1);
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+    a.value.pointer = tokenPrevMark(wordTokens()[1]);
+    b.value.pointer = tokenNextMark(wordTokens()[1]);
+    shortValue(state, sv::word_class_pass) = 1;
+    EXPECT_EQ(wordclass_disambig(state, &a, &b), kRuleSuccess);
+    EXPECT_EQ(word(1), "disambigDict/-/-");
+    setWord(2, field::word::category, "adv");
+    EXPECT_EQ(wordclass_disambig(state, &a, &b), kRuleSuccess);
+    EXPECT_EQ(word(1), "verb/-/ambig");
+    // In the second pass an undecided neighbour no longer holds it back.
+    sentence("we live blorf");
+    setWord(0, field::word::category, "pro");
+    setWord(0, field::word::subcat, "subj");
+    setWord(1, field::word::category, "disambigDict");
+    rootMorph(1);
+    a.value.pointer = tokenPrevMark(wordTokens()[1]);
+    b.value.pointer = tokenNextMark(wordTokens()[1]);
+    shortValue(state, sv::word_class_pass) = 2;
+    EXPECT_EQ(wordclass_disambig(state, &a, &b), kRuleSuccess);
+    EXPECT_EQ(word(1), "verb/-/ambig");
+}
+
 TEST_F(WordClassPasses, KeyedTableWordsWaitForThePasses)
 {
     struct Case {

@@ -164,11 +164,15 @@ int lexicon_table_10(RuleState* state, RulePtr start, RulePtr end)
         switch (result) {
         case 80:
         case 81:
+        case 90:
+            // -ed, -d and -ing: nothing else gives these suffixes phones (the letter rules convert roots
+            // only), so they get theirs here: d, which the morphophonemic rules make t or x d after the
+            // stem, and I G.
+            break;
         case 85:
         case 86:
         case 87:
         case 88:
-        case 90:
         case 92:
         case 93:
         case 94:

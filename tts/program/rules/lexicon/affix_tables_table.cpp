@@ -198,6 +198,9 @@ constexpr AffixResult kTable10[] = {
     {73, "s Y d", nullptr},  // side
     {74, "x F i", nullptr},  // ity
     {77, "R", nullptr},  // er
+    {80, "d", nullptr},  // ed
+    {81, "d", nullptr},  // d
+    {90, "I G", nullptr},  // ing
 };
 
 }  // namespace

@@ -592,6 +592,33 @@ TEST_F(Decomposition, SuffixesReadByTheirNeighboursInWholeWords)
     }
 }
 
+// -ing, -ed and -d bring their own phones; the morphophonemic rules then voice -ed after the stem: t after a
+// voiceless sound, x d after t or d, d otherwise.
+TEST_F(Decomposition, InflectionsGetTheirPhonesThroughThePronunciationPhase)
+{
+    struct Case {
+        const char* word;
+        const char* lastPhones;
+    };
+    const Case cases[] = {
+        {"walking", "k I G"}, {"hoping", "p I G"}, {"walked", "k t"},  {"hoped", "p t"},
+        {"wanted", "t x d"},  {"played", "e d"},   {"carried", "i d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        auto w = sentence(c.word)[0];
+        wordClassPass(w);
+        shortValue(state, lsv::lexicon_pass) = 2;
+        shortValue(state, lsv::lookup_only) = 0;
+        pronounceAll();
+        const std::string all = phones();
+        const std::string tail = c.lastPhones;
+        EXPECT_EQ(all.substr(all.size() >= tail.size() ? all.size() - tail.size() : 0), tail) << all;
+    }
+}
+
 // A 250-letter word of repeated endings: the suffix rules nest no deeper than their bound, the word ends up
 // covered by morphs, and no letter is lost.
 TEST_F(Decomposition, LongWordOfRepeatedSuffixes)

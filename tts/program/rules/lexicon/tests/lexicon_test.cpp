@@ -1186,9 +1186,8 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         // The arguments are passed in pointers no rule reads (51 and 52 are the stretch marks).
         shortValue(state, lsv::lookup_only) = 0;
         longValue(state, kStressPattern) = 0;
-        ASSERT_EQ(
-            lexicon_table_4(state, pointer(120, a), pointer(121, b), pointer(122, w.first), pointer(123, w.second)),
-            c.result);
+        ASSERT_EQ(lexicon_table_4(state, pointer(62, a), pointer(63, b), pointer(64, w.first), pointer(84, w.second)),
+                  c.result);
         EXPECT_EQ(phones(a, b), c.phones);
         EXPECT_EQ(longValue(state, kStressPattern), c.pattern);
         TokenNode* word = tokens(kWord, w.first, w.second)[0];

@@ -13,6 +13,11 @@ using namespace tts::program;
 using namespace tts::program::lex;
 using namespace tts::runtime;
 
+// Word-class tests that entries 21 and 37 run, referenced weakly: a test of the lexicon alone links no word
+// classes, and the statements that run them then do not hold.
+__attribute__((weak)) int wordclass_stress_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd);
+__attribute__((weak)) int wordctx_category_test(RuleState* state, RulePtr wordStart);
+
 namespace {
 
 constexpr std::uint8_t kPhraseSet[1] = {kIntonPhr};
@@ -176,6 +181,14 @@ template<typename F> bool anyBefore(TokenNode* w, F test)
     for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x))
         if (test(x)) return true;
     return false;
+}
+
+// The word-class stress test on word w (fails without the word classes).
+bool stressTest(RuleState* s, TokenNode* w)
+{
+    if (!w || !wordclass_stress_test) return false;
+    TypedValue a = pron::pointerValueOf(pron::before(w)), b = pron::pointerValueOf(pron::after(w));
+    return wordclass_stress_test(s, &a, &b) == kRuleSuccess;
 }
 
 // ---- The entries, in table order. Each returns false when the rule fails.
@@ -486,8 +499,8 @@ bool e21(const Entry& e)
         reading = kNoun;  // off the record, on his record
     else if (!e.wholeWord() && !spellsAfter(e.b, "s"))
         reading = kVerb;  // recorder
-    else if ((sub(p1, "of") || sub(p1, "than")) && p2)
-        reading = kNoun;  // a matter of record, better than record
+    else if ((sub(p1, "of") || sub(p1, "than")) && (stressTest(e.s, p2) || spelled(e.prev(3), "a")))
+        reading = kNoun;  // a matter of record, a collection of records, a better one than record
     else if (cat(e.wordAtStart(), "verb"))
         reading = kVerb;
     else if (cat(e.wordAtStart(), "noun"))
@@ -724,7 +737,11 @@ bool e37(const Entry& e)
         }
     }
     // The word-list test over the span from the window start to an unset position never holds.
-    if (cat(e.wordAtStart(), "noun") && cat(e.next(), "prep") && e.write(kVerb)) return true;
+    TypedValue end = pron::pointerValueOf(e.b);
+    if (cat(e.wordAtStart(), "noun") &&
+        (cat(e.next(), "prep") || (wordctx_category_test && wordctx_category_test(e.s, &end) == kRuleSuccess)) &&
+        e.write(kVerb))
+        return true;
     for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x)) {
         if (cat(x, "noun") && !cat(wordBeforeInPhrase(x), "prep") && !phraseStartsBefore(x)) {
             if (e.write(kNoun)) return true;

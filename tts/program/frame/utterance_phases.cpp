@@ -99,6 +99,10 @@ int utterance_main(RuleState* state, RulePtr readMode)
             if (acoustic_phase(s) == kRuleSuccess) return int{kRuleSuccess};
             if (getShort(s, sv::words_found) == 0) {
                 place(s, pv::resume_position, at(s, pv::no_position));
+                // The sentence break the reading found was no sentence end ("Mr. Smith came."): the next
+                // round reads on to the next one, instead of ending the text read at the chunk after it and
+                // leaving the rest of the input unanalysed.
+                place(s, 70, at(s, pv::no_position));
                 // Nothing was read and nothing is left to analyse: another round would find the same, so
                 // the utterance ends here instead of looping for ever.
                 if (!read || getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};

@@ -140,6 +140,23 @@ TEST_F(UtterancePhases, IncompleteSentenceIsLeftForTheNextText)
     EXPECT_EQ(ruleCalls(), (std::vector<std::string>{"phrase_common_step", "read_input_chunk"}));
 }
 
+TEST_F(UtterancePhases, ASentenceBreakThatEndedNoSentenceIsClearedBeforeReadingOn)
+{
+    // The reading stops at a full stop (its sentence break), the analysis finds it ends no sentence ("Mr.
+    // Smith came.") and completes nothing: the next round must read on past the next chunk, so the break it
+    // starts with is cleared.
+    constexpr int kSentenceBreak = 70;
+    std::vector<bool> breakClear;
+    setRuleAction("read_sentence", [&] {
+        breakClear.push_back(pointerValue(state, kSentenceBreak) == pointerValue(state, pv::no_position));
+        pointerValue(state, kSentenceBreak) = begin();
+        if (breakClear.size() == 2) sv(sv::end_of_input) = 1;
+    });
+    TypedValue mode{kTypeShort, 0, {}};
+    EXPECT_EQ(utterance_main(state, &mode), kRuleSuccess);
+    EXPECT_EQ(breakClear, (std::vector<bool>{true, true}));
+}
+
 TEST_F(UtterancePhases, NothingMoreToReadEndsTheUtterance)
 {
     // The sentence reader finds nothing and the analysis leaves nothing: the loop does not go round for ever.

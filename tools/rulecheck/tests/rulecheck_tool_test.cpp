@@ -203,6 +203,27 @@ TEST(RulecheckTool, ADigitBeforeAFinishedWordIsPronounced)
     }
 }
 
+// An abbreviation's full stop before a name ends no sentence, also behind the romanizer's word annotation:
+// the name and the words after it are pronounced in the same utterance (the rest of the text was lost).
+TEST(RulecheckTool, AnAbbreviationBeforeANameKeepsItsSentence)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"'Mr. Smith came.'", "m | I | s | t | R | s | m | I | T | k | e | m | #"},
+        {"'I met Dr. Smith today.'", "d | a | k | t | R | s | m | I | T | t | x | d | e | #"},
+        {"'我見了Mr. Smith。'", "_l | _e | m | I | s | t | R | s | m | I | T | #"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("--phase pronunciation ") + c.text);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string phones = phoneNames(line(r.out, "phone:"));
+        EXPECT_NE(phones.find(c.phones), std::string::npos) << c.text << ": " << phones;
+    }
+}
+
 TEST(RulecheckTool, UsageErrors)
 {
     struct Case {

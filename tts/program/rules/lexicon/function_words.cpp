@@ -3,6 +3,9 @@
 // contraction ("don't", "can't", "doesn't") is a host and its "n't": the host's phones and root morph, then a
 // clitic suffix morph over the "n't" with the negation's phones, as the auxiliaries' short forms ("we'll") are
 // split. Name particles, capitals and Roman numerals are told apart by the letters of the words around.
+#include <string_view>
+
+#include "affix_rules.h"
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -21,6 +24,16 @@ std::uint32_t codeOf(const char* fieldName, const char* name)
     if (name[0] == '-' && name[1] == 0) return 0;
     const std::int32_t c = pron::valueCode("word", fieldName, name);
     return c < 0 ? 0 : static_cast<std::uint32_t>(c);
+}
+
+constexpr std::int32_t kCharLetter = 1;  // inp.character_type "alpha"
+constexpr int kWordTemplate = 12;  // the token variable of the word defaults, set by reset_defaults
+
+// word_stress_default: the stress level reset_defaults gives every new word.
+std::int16_t defaultStressLevel(RuleState* s)
+{
+    return static_cast<std::int16_t>(
+        fieldAt(kWord, rtTypedValueData(tvar(s, kWordTemplate)), field::word::stress_level));
 }
 
 bool setWords(RuleState* s, std::uint32_t f, SyncMark* a, SyncMark* b, std::uint32_t code)
@@ -57,10 +70,17 @@ int wordCase(TokenNode* w)
     return result;
 }
 
-bool actionTestHolds(FunctionWordTest test, SyncMark* a)
+bool actionTestHolds(FunctionWordTest test, SyncMark* a, SyncMark* b)
 {
     TokenNode* w = pron::nextToken(a, kWord);
     switch (test) {
+    case FunctionWordTest::apostrophe_letter: {
+        SyncMark* m = nullptr;
+        if (!lettersAt(b, letters::apostrophe, false, &m)) return false;
+        TokenNode* next = pron::nextToken(m, kInp);
+        return next && !pron::samePoint(m, pron::after(w), kInp) &&
+            pron::fieldOf(kInp, next, field::inp::character_type) == kCharLetter;
+    }
     case FunctionWordTest::none: return true;
     case FunctionWordTest::name_particle:
         return caseOf(firstLetter(w)) != 2 && caseOf(firstLetter(wordAfterInPhrase(w))) == 2;
@@ -82,6 +102,24 @@ std::uint8_t negationLength(const Reading& r)
     return r.length >= 4 && r.phones[r.length - 3] == kPhoneSchwa ? 3 : 2;
 }
 
+// "there" after a particle, a preposition or a verb of staying or moving is the adverb of place, a word of
+// its own ("over there", "from there", "go there"), not the unstressed "there" of "there is".
+constexpr const char* kBeforePlaceThere[] = {"over", "out",    "in",   "up",    "down",  "from",  "back", "right",
+                                             "near", "go",     "went", "gone",  "going", "goes",  "get",  "got",
+                                             "stay", "stayed", "live", "lived", "sit",   "stand", "put"};
+
+bool placeThere(RuleState* s, const FunctionWord& e, TokenNode* w)
+{
+    if (std::string_view(e.category) != "there") return false;
+    TokenNode* before = wordBeforeInPhrase(w);
+    if (!before) return false;
+    SpanView letters(s, pron::before(before), pron::after(before));
+    if (!letters.valid()) return false;
+    for (const char* word : kBeforePlaceThere)
+        if (letters.text() == word) return true;
+    return false;
+}
+
 }  // namespace
 
 int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePtr)
@@ -97,7 +135,7 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
         const FunctionWord* table = functionWords(&count);
         if (k < 1 || k > count) return int{kRuleFailed};
         const FunctionWord& e = table[k - 1];
-        if (!actionTestHolds(e.test, a)) return int{kRuleFailed};
+        if (!actionTestHolds(e.test, a, b)) return int{kRuleFailed};
         pointerValue(s, lpv::lookup_start) = a;
         pointerValue(s, lpv::lookup_end) = b;
         // A negative contraction: the host's phones up to the "n't", the negation's phones over it.
@@ -113,13 +151,20 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
                 writePhones(s, host, b, e.reading.phones + hostLength, negation) != kRuleSuccess)
                 return int{kRuleFailed};
         }
-        // A word marked for stress or accent keeps its level; so does one the text rules' literal tests pick out.
+        // The word the action reads is written out for the later rules ("o'er" is "over").
+        if (e.letters && writeLetters(s, a, b, e.letters) != kRuleSuccess) return int{kRuleFailed};
+        // A word marked for stress or accent keeps its level, and so does one before the literal of
+        // text_literal_pair; a word in quotes is a word spoken of, read at the default level of every word.
         TokenNode* w = pron::nextToken(a, kWord);
+        const bool place = placeThere(s, e, w);
         const bool marked = w && pron::fieldOf(kWord, w, field::word::annot) != 0;
-        if (!marked && text_literal_pair(s, p1, p3) != kRuleSuccess && text_literal_choice(s, p1, p3) != kRuleSuccess &&
-            pron::setShortField(s, kWord, field::word::stress_level, a, z, e.stressLevel) != kRuleSuccess)
-            return int{kRuleFailed};
-        if (!setWords(s, field::word::category, a, z, codeOf("category", e.category)) ||
+        if (!marked && text_literal_pair(s, p1, p3) != kRuleSuccess) {
+            const std::int16_t level =
+                place || text_literal_choice(s, p1, p3) == kRuleSuccess ? defaultStressLevel(s) : e.stressLevel;
+            if (pron::setShortField(s, kWord, field::word::stress_level, a, z, level) != kRuleSuccess)
+                return int{kRuleFailed};
+        }
+        if (!setWords(s, field::word::category, a, z, codeOf("category", place ? "adv" : e.category)) ||
             !setWords(s, field::word::number, a, z, codeOf("number", e.number)))
             return int{kRuleFailed};
         const bool whole = pron::samePoint(b, z, kInp) || b == z;

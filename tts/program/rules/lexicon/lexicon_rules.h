@@ -194,6 +194,7 @@ enum class FunctionWordTest : std::uint8_t {
     name_particle,  // lower-case, and the next word begins with an upper-case letter
     not_capitals,  // not all capitals among words that are not
     not_after_name,  // not right after a capitalised word that does not begin the phrase
+    apostrophe_letter,  // an apostrophe follows the span, and a letter follows it ("here's")
 };
 struct FunctionWord {
     const char* category;
@@ -204,6 +205,7 @@ struct FunctionWord {
     Reading reading;
     FunctionWordTest test;
     Reading strong;  // the stressed form when the reading is the weak one; length 0 otherwise
+    const char* letters;  // the letters written over the span for the later rules ("o'er" as "over"), or null
 };
 const FunctionWord* functionWords(int* count);
 // Rewrites a finished table-2 word [S, E] with its strong reading when it is stressed or ends its phrase.

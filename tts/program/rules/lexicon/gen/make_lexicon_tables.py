@@ -286,6 +286,12 @@ FUNCTION_WORDS = [
     # Particles of names, function words only before a capitalised name: "van Gogh", "de Gaulle", "von Braun".
     ("von", "prep", "foreign", "-", "-", -1, "v aa n"), ("van", "prep", "foreign", "-", "-", -1, "v ae n"),
     ("de", "prep", "foreign", "-", "-", -1, "d ax"),
+    # Adverbs taken here only before the apostrophe of a contraction ("here's", "now's"); alone they are left
+    # to the word-class lists.
+    ("here", "adv", "-", "-", "-", -1, None), ("now", "adv", "tim", "-", "-", -1, None),
+    # Poetic contractions, read as the words they shorten and written as them for the later rules.
+    ("o'er", "prep", "-", "-", "-", -1, "ow r"), ("ne'er", "adv", "-", "-", "-", -1, "n eh r"),
+    ("e'er", "adv", "-", "-", "-", -1, "eh r"),
 ]
 # The words of the word-class driver (wordclass_english_driver): their entry gives the phones and the stress
 # level only, so that the driver decides their class from the neighbours in the word-class passes ("the can of
@@ -298,13 +304,17 @@ FUNCTION_WORDS = [(w, "-", "-", "-", "-", lv, ph) if w in DRIVER_WORDS else
 #   name_particle  the word is lower-case and the next word begins with an upper-case letter
 #   not_capitals   not written in capitals among words that are not ("US", "IT": abbreviations)
 #   not_after_name not right after a capitalised word that does not begin the phrase ("Henry I")
+#   apostrophe_letter an apostrophe follows the word's span inside the word, and a letter follows it ("here's")
 # Strong forms of the function words whose table reading is their weak form: the reading a word takes when it
 # ends up stressed, or ends its intonation phrase ("at" read alone, "who is it for"). General American, as the
 # pronouncing dictionary's stressed variants give them.
 STRONG_FORMS = {"a": "ey", "an": "ae n", "and": "ae n d", "as": "ae z", "at": "ae t", "for": "f ao r",
                 "from": "f r ah m", "of": "ah v", "to": "t uw"}
 TABLE2_TESTS = {"von": "name_particle", "van": "name_particle", "de": "name_particle", "us": "not_capitals",
-                "it": "not_capitals", "i": "not_after_name"}
+                "it": "not_capitals", "i": "not_after_name", "here": "apostrophe_letter",
+                "now": "apostrophe_letter"}
+# The letters a table-2 action writes over its span besides the phones.
+TABLE2_LETTERS = {"o'er": "over", "ne'er": "never", "e'er": "ever"}
 
 
 def read_dict(path):
@@ -477,9 +487,13 @@ def main():
         strong = [PHONES[p] for p in STRONG_FORMS[w].split()] if w in STRONG_FORMS else []
         if strong:
             cpp.append("constexpr std::uint8_t kS2_%d[] = %s;" % (i, cpp_phones(strong)))
-        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}, FunctionWordTest::%s, {%s, %d, 0}},  // %s' %
+        letters = TABLE2_LETTERS.get(w)
+        if letters:
+            rows[-1] = (w, i, rows[-1][2] + " (written %s)" % letters)
+        alts.append('    {"%s", "%s", "%s", "%s", %d, {kP2_%d, %d, 0}, FunctionWordTest::%s, {%s, %d, 0}, %s},  // %s' %
                     (cat, sub, con, num, level, i, len(codes), test,
-                     "kS2_%d" % i if strong else "nullptr", len(strong), w))
+                     "kS2_%d" % i if strong else "nullptr", len(strong),
+                     '"%s"' % letters if letters else "nullptr", w))
     write_table(2, "function_words", "function words and their contracted forms, with their word class "
                 "(lexicon_table_2)", rows)
     cpp.append("constexpr FunctionWord kTable2[] = {\n%s\n};" % "\n".join(alts))

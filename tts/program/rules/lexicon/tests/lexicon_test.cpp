@@ -879,6 +879,101 @@ TEST_F(Lexicon, FunctionWordsTestTheirNeighboursLettersFirst)
     }
 }
 
+// Actions that test what follows the span or write the word they read: "here" and "now" only before the
+// apostrophe of a contraction, the poetic "o'er", "ne'er" and "e'er" written out as the words they shorten.
+TEST_F(Lexicon, FunctionWordsReadTheCharacterAfterAndWriteTheirWord)
+{
+    struct Case {
+        const char* text;
+        std::size_t spanLetters;  // the letters looked up, from the word's start
+        int result;
+        const char* phones;
+        const char* category;
+        const char* letters;  // the word's letters afterwards
+    };
+    const Case cases[] = {
+        {"here's", 4, kRuleSuccess, "h I r", "adv", "here's"},
+        {"now's", 3, kRuleSuccess, "n W", "adv", "now's"},
+        {"here", 4, kRuleFailed, "", "-", "here"},  // alone: left to the word-class lists
+        {"o'er", 4, kRuleSuccess, "o r", "prep", "over"},
+        {"ne'er", 5, kRuleSuccess, "n E r", "adv", "never"},
+        {"e'er", 4, kRuleSuccess, "E r", "adv", "ever"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        const Span w = sentence(c.text)[0];
+        auto inp = tokens(kInp, w.first, w.second);
+        SyncMark* end = pron::after(inp[c.spanLetters - 1]);
+        EXPECT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, end), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  c.result);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+        const std::int32_t category = pron::fieldOf(kWord, tokens(kWord, w.first, w.second)[0], field::word::category);
+        EXPECT_EQ(category, std::string(c.category) == "-" ? 0 : pron_test::code("word", "category", c.category));
+        EXPECT_EQ(letters(w.first, w.second), c.letters);
+    }
+}
+
+// "there" after a particle, a preposition or a verb of moving or staying is the adverb of place, stressed as
+// every word starts; elsewhere it is the unstressed "there" of "there is".
+TEST_F(Lexicon, ThereOfPlaceIsFoundFromTheWordBefore)
+{
+    struct Case {
+        const char* text;
+        std::size_t word;
+        const char* category;
+        std::int16_t stress;
+    };
+    const Case cases[] = {
+        {"over there", 1, "adv", 1},       {"go there", 1, "adv", 1},         {"from there on", 1, "adv", 1},
+        {"there is time", 0, "there", -1}, {"is there time", 1, "there", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        TypedValue* defaults = tvar(state, 12);
+        defaults->half = static_cast<std::int16_t>(field::word::stress_level);
+        rtStoreConst(state, defaults, 1);
+        defaults->half = -1;
+        const Span w = sentence(c.text)[c.word];
+        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  kRuleSuccess);
+        TokenNode* t = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::category), pron_test::code("word", "category", c.category));
+        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::stress_level), c.stress);
+        EXPECT_EQ(phones(w.first, w.second), "D E r");
+    }
+}
+
+// A function word in quotes is a word spoken of: it keeps the stress level every word starts with, where the
+// same word unquoted takes the table's weak level.
+TEST_F(Lexicon, QuotedFunctionWordKeepsTheDefaultStress)
+{
+    for (const bool quoted : {true, false}) {
+        SCOPED_TRACE(quoted ? "quoted" : "plain");
+        TearDown();
+        SetUp();
+        // Every new word starts at level 1, as reset_defaults leaves the word defaults.
+        TypedValue* defaults = tvar(state, 12);
+        defaults->half = static_cast<std::int16_t>(field::word::stress_level);
+        rtStoreConst(state, defaults, 1);
+        defaults->half = -1;
+        // The quotes stand outside the word, as the text rules leave them.
+        const std::vector<SyncMark*> m = buildText(quoted ? "'the'" : " the ");
+        SyncMark* a = m[1];
+        SyncMark* b = m[4];
+        putToken(kWord, a, b, 1);
+        putToken(kIntonPhr, begin(), end(), 1);
+        ASSERT_EQ(lexicon_table_2(state, pointer(50, a), pointer(51, b), pointer(52, b), pointer(53, b)), kRuleSuccess);
+        EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, a, b)[0], field::word::stress_level), quoted ? 1 : -2);
+        EXPECT_EQ(phones(a, b), "D x");
+    }
+}
+
 TEST_F(Lexicon, CompoundRootsAndStressedSuffixesDemoteLaterRoots)
 {
     // Two one-syllable roots: the first gets the primary name, the second the secondary.

@@ -37,7 +37,12 @@ constexpr const char* kNotAfterOpener[] = {"nt", "wn"};
 constexpr const char* kByOf[] = {"by", "of"};  // and by himself, or of itself
 constexpr const char* kToLit = "to";  // to himself
 constexpr const char* kAgain = "too";  // himself too
-constexpr const char* kAfterRefl[] = {"as", "is", "and", "was", "really", "alone"};
+// A reflexive object before to, into, onto, for or toward is unstressed (threw himself into it, helped
+// herself to more).
+constexpr const char* kToA2 = "to";
+constexpr const char* kBeforeToB2[] = {"in", "on"};
+constexpr const char* kForC3 = "for";
+constexpr const char* kTowardD6 = "toward";
 constexpr const char* kNotBeforeRefl[] = {"all", "by"};
 // wordctx_english_group_b: adverbs at a phrase's end ("afterwards" keeps its stress, "get together" stresses
 // the verb).
@@ -113,8 +118,8 @@ bool wordctx_refl_stress(WordCtx& c)
         c.resumeAt(p1);
         return true;
     }
-    bool after = false;
-    for (const char* form : kAfterRefl) after = after || c.spelled(n1, {form});
+    const std::string into = std::string(kBeforeToB2[0]) + kToA2, onto = std::string(kBeforeToB2[1]) + kToA2;
+    const bool after = c.spelled(n1, {kToA2, into.c_str(), onto.c_str(), kForC3, kTowardD6});
     if (!c.spelled(p1, {kNotBeforeRefl[0], kNotBeforeRefl[1]}) && !c.cat(p1, {"pro", "dem", "pro2"}) && after) {
         c.set(w, -1);
         c.resumeAt(p1);

@@ -875,8 +875,8 @@ bool e50(const Entry& e)
         reading = kVerb;
     else if ((cat(p1, "adv") || cat(p1, "not")) && (sub(p2, "be") || sub(p2, "inf")))
         reading = kVerb;
-    else if (cat(p1, "dem") || is(p1, field::word::contrac, "no") || cat(p1, "quant"))
-        reading = kNoun;  // this use, no use, some use
+    else if ((cat(p1, "dem") && is(p1, field::word::contrac, "no")) || cat(p1, "quant"))
+        reading = kNoun;  // this use, some use
     else if (cat(p1, "prep") && !sub(p1, "lik") && !sub(p1, "foreign") && !sub(p1, "inf"))
         reading = kNoun;  // in use, for use
     else if (sub(p1, "inf"))
@@ -899,7 +899,8 @@ bool e50(const Entry& e)
     else
         reading = kVerb;
     if (!e.write(reading)) return false;
-    e.set(field::word::category, reading == kNoun ? "noun" : "verb");
+    // The class goes to a word that is only this window: useful is no noun.
+    if (whole) e.set(field::word::category, reading == kNoun ? "noun" : "verb");
     return true;
 }
 
@@ -935,6 +936,11 @@ bool e54(const Entry& e)
     if ((spellsBefore(e.a, "mis") || spellsBefore(e.a, "p")) && e.write(kGo)) return true;
     if (anyBefore(w, [](TokenNode* x) { return spelled(x, "red") || spelled(x, "white"); }) && e.write(kMetal))
         return true;
+    // The word after (past "the"): what one leads (lead the way, the lead singer).
+    static const char* const kGoNext[] = {"way",    "team",  "group",   "charge",  "role",
+                                          "singer", "story", "vocals",  "article", "attack",
+                                          "effort", "actor", "actress", "guitar",  "us"};
+    if (spelledAny(next, kGoNext) && e.write(kGo)) return true;
     static const char* const kGoBefore[] = {"we", "they", "you", "i", "to", "will", "can", "the"};
     if (spelledAny(p1, kGoBefore) && e.write(kGo)) return true;
     if ((inList(e.s, p1, kListPastBefore) || inList(e.s, next, kListPastBefore)) && e.write(kGo)) return true;

@@ -1165,6 +1165,12 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         {"already read", 1, 0, 0, "", 0, "", 0, "r E d", 0, "", ""},
         {"has read", 1, 0, 0, "0.subcat=hav", 0, "", 0, "r E d", 0, "", ""},
         {"lead pipe", 0, 0, 0, "", 0, "", 0, "l E d", 0, "", ""},
+        {"lead the way", 0, 0, 0, "1.subcat=def", 0, "", 0, "l i d", 0, "", ""},  // past "the" to the word led
+        {"i use it", 1, 0, 0, "0.subcat=subj", 0, "", 0, "y u z", 0, "verb", ""},
+        {"this use", 1, 0, 0, "0.category=dem", 0, "", 0, "y u s", 0, "noun", ""},
+        {"in use", 1, 0, 0, "0.category=prep", 0, "", 0, "y u s", 0, "noun", ""},
+        {"use the car", 0, 0, 0, "1.category=det 1.subcat=def", 0, "", 0, "y u z", 0, "verb", ""},
+        {"useful", 0, 0, 3, "", 0, "", 0, "y u s", 0, "undef", ""},  // the class only for the whole word
         {"sea bass", 1, 0, 0, "", 0, "", 0, "b @ s", 0, "", ""},
         {"bass", 0, 0, 0, "", 0, "", 0, "b e s", 0, "", ""},
         {"sow the seeds", 0, 0, 0, "", 0, "", 0, "s o", 0, "", ""},

@@ -104,9 +104,21 @@ int ending_stress_6(RuleState* state)
 {
     return group(state, [](RuleState*, const LetterView& v, int count) {
         if (count == 2) return fail();
+        int at = 0;
         if (endsAny(v, {"ity", "ety", "ogy", "ophy", "ony", "acy", "ify", "ometer"}) ||
             endsAny(v, {"ular", "ulous", "ical", "inal", "uous", "icy"}))
             return SA(1, 2);
+        // -metry and -gamy after a vowel letter ("geometry", "monogamy"), -ology, -onomy and their -ist
+        // ("biology", "economist"); -erton, -erman; -ington, -enberg ("Washington", "Gutenberg"); a, e or
+        // i before -nger ("passenger", "Kissinger"); -icon and -icen ("lexicon", "silicon").
+        const bool ist = ends(v, "ist", &at) || ends(v, "y", &at);
+        if (ist && (v.spellsBefore(at, "metr") || v.spellsBefore(at, "gam")) &&
+            !v.consonant(at - (v.spellsBefore(at, "metr") ? 5 : 4)) && v.at(at - (v.spellsBefore(at, "metr") ? 5 : 4)))
+            return SA(1, 2);
+        if (ist && (v.spellsBefore(at, "olog") || v.spellsBefore(at, "onom"))) return SA(1, 2);
+        if (endsAny(v, {"erton", "erman", "ington", "enberg"})) return SA(1, 2);
+        if (ends(v, "nger", &at) && v.oneOf(at - 1, "aei")) return SA(1, 2);
+        if (ends(v, "n", &at) && v.oneOf(at - 1, "oe") && v.spellsBefore(at - 1, "ic")) return SA(1, 2);
         return Decision{};
     });
 }
@@ -117,6 +129,9 @@ int ending_stress_7(RuleState* state)
     return group(state, [](RuleState*, const LetterView& v, int count) {
         if (count < 3) return fail();
         if (endsAny(v, {"ary", "ery", "ory", "ator", "atory"})) return SA(2, 1);
+        // -ory in a root of four syllables or more, unless a vowel and -ificory end it.
+        int at = 0;
+        if (ends(v, "ory", &at) && !(v.spellsBefore(at, "ific") && v.vowel(at - 5)) && count > 3) return SA(2, 1);
         return Decision{};
     });
 }
@@ -183,17 +198,79 @@ bool syllableEndsAfter(const LetterView& v, int k)
     return m && (markPasses(m, kSyllable) || boundaryAt(m, kInp, kSyllable));
 }
 
-// An unstressed first syllable before a stressed one gets a secondary stress when its letters make a heavy
-// onset syllable: "or-" and "on-" closed by their consonant ("orchestral", "ontology"), a vowel and x
-// ("exotic" aside, "taxonomy"), or when the letter rules asked for it.
-bool promoteFirst(RuleState* s, const LetterView& v)
+// From P on the phones: consonants, then ɛ and one of l r k d s, or consonants and then ɔ l, closing the
+// first syllable ("Elmira", "Escobar", "Baltimorean"): the pronouncing dictionary marks such a syllable
+// stressed before a stressed second one nine times in ten.
+bool heavyFirstPhones(SyncMark* P)
+{
+    SyncMark* m = P;
+    TokenNode* t = phoneAfter(m);
+    int consonants = 0;
+    while (t && isConsonantPhone(t)) {
+        ++consonants;
+        m = after(t);
+        t = phoneAfter(m);
+    }
+    if (!t) return false;
+    TokenNode* u = phoneAfter(after(t));
+    if (!u) return false;
+    const std::int32_t c = nameOf(kPhone, t), d = nameOf(kPhone, u);
+    const bool closedE = c == phone("E") &&
+        (d == phone("l") || d == phone("r") || d == phone("k") || d == phone("d") || d == phone("s"));
+    const bool al = consonants > 0 && c == phone("c") && d == phone("l");
+    return (closedE || al) && boundaryAt(after(u), kPhone, kSyllable);
+}
+
+// The letters of an unstressed first syllable that take a secondary stress before a stressed one.
+bool promoteFirst(RuleState* s, const LetterView& v, SyncMark* P)
 {
     if (getShortVar(s, ssv::lts_onset_flag) == 1) return true;
+    if (heavyFirstPhones(P)) return true;
     const int b = v.morphBegin();
-    if (v.at(b) == 'o' && (v.at(b + 1) == 'r' || v.at(b + 1) == 'n') && syllableEndsAfter(v, b + 1)) return true;
     int k = b;
     while (v.consonant(k)) ++k;
+    // "au" or "ar" after consonants, closing the syllable ("auspicious", "harpoon").
+    if (v.at(k) == 'a' && (v.at(k + 1) == 'u' || v.at(k + 1) == 'r') && syllableEndsAfter(v, k + 1)) return true;
+    // "or", "on", or a consonant other than c and "or", "on" ("orchestral", "ontology", "torpedo",
+    // "monsoon"; "control" keeps its schwa).
+    if (v.at(b) == 'o' && (v.at(b + 1) == 'r' || v.at(b + 1) == 'n') && syllableEndsAfter(v, b + 1)) return true;
+    if (v.consonant(b) && v.at(b) != 'c' && v.at(b + 1) == 'o' && (v.at(b + 2) == 'r' || v.at(b + 2) == 'n') &&
+        syllableEndsAfter(v, b + 2))
+        return true;
+    // "oc" or a vowel and g after consonants ("October", "magnolia", "agnostic").
+    if (((v.at(k) == 'o' && v.at(k + 1) == 'c') || (v.vowel(k) && v.at(k + 1) == 'g')) && syllableEndsAfter(v, k + 1))
+        return true;
+    // "trans", "anti" at the start ("transition", "anticipate").
+    if (v.spells(b, "trans") || v.spells(b, "anti")) return true;
+    // u or eu after non-vowels, before a consonant other than n, x, r and a vowel, before cr, br, tr, or
+    // before pl ("museum", "futility", "lucrative", "duplicity").
+    if ((k > b || (v.at(b) && !v.vowel(b)))) {
+        int j = b;
+        while (v.at(j) && !v.vowel(j)) ++j;
+        if (j > b) {
+            int after = -1;
+            if (v.at(j) == 'u')
+                after = j + 1;
+            else if (v.at(j) == 'e' && v.at(j + 1) == 'u')
+                after = j + 2;
+            if (after >= 0) {
+                const char c = v.at(after);
+                if (v.consonant(after) && c != 'n' && c != 'x' && c != 'r' && v.vowel(after + 1)) return true;
+                if (v.oneOf(after, "cbt") && v.at(after + 1) == 'r') return true;
+                if (v.spells(after, "pl")) return true;
+            }
+        }
+    }
+    // A vowel and x after consonants ("taxonomy").
     if (k > b && v.vowel(k) && v.at(k + 1) == 'x') return true;
+    // Four syllables ending in a consonant other than r and -ation or -ition ("consultation",
+    // "expectation", "composition").
+    if (getShortVar(s, ssv::root_syllable_count) == 4) {
+        int at = 0;
+        if ((ends(v, "ation", &at) || ends(v, "ition", &at)) && v.consonant(at - 1) && v.at(at - 1) != 'r') return true;
+    }
+    // mas- before s or t ("Massachusetts"; "massage" is listed as unstressed).
+    if (v.spells(b, "mas") && v.oneOf(b + 3, "ts")) return true;
     return false;
 }
 
@@ -212,7 +289,7 @@ int final_stress_adjust(RuleState* state, RulePtr p)
         {
             LetterView v = rootView(s);
             if (!v.valid() || v.inList(kKeepUnstressedFirstList)) return int{kRuleFailed};
-            promote = promoteFirst(s, v);
+            promote = promoteFirst(s, v, P);
         }
         if (!promote) return int{kRuleFailed};
         writeName(s, P, first.end, 2);
@@ -227,7 +304,14 @@ int ending_stress_8(RuleState* state)
     return group(state, [](RuleState*, const LetterView& v, int count) {
         if (count < 3) return fail();
         int at = 0;
-        if (!ends(v, "ative", &at)) return Decision{};
+        if (!ends(v, "ative", &at)) {
+            // -ificory in five syllables, not before -al ("pacificatory" aside, the secondary falls two
+            // syllables back).
+            int o = 0;
+            if (ends(v, "ory", &o) && v.spellsBefore(o, "ific") && count == 5 && !v.spells(v.morphEnd(), "al", true))
+                return SA(1, 2);
+            return Decision{};
+        }
         const char a = v.at(at - 2), b = v.at(at - 1);
         const bool listed = (a == 'n' || a == 'r' || a == 's' || a == 'c') && b == 't';
         if (listed || count == 3) return SA(1, 2);
@@ -243,8 +327,8 @@ int ending_stress_8(RuleState* state)
 
 // Long roots ending in a consonant cluster and -ina are stressed on the syllable before the last
 // ("Argentina", "concertina"); -entiate keeps a secondary on its last syllable ("differentiate"); and
-// -ation after -aliz-, -fic-, -riz- or -iliz- is stressed on the syllable before the last
-// ("nationalization", "identification", "characterization", "civilization").
+// -ation after -ific-, -riz-, -liz- or -pret- is stressed on the syllable before the last
+// ("identification", "characterization", "civilization", "interpretation").
 int ending_stress_2(RuleState* state)
 {
     return group(state, [](RuleState*, const LetterView& v, int count) {
@@ -253,8 +337,8 @@ int ending_stress_2(RuleState* state)
         if (ends(v, "ina", &at) && v.consonant(at - 1) && v.consonant(at - 2)) return penultimate();
         if (count > 4 && ends(v, "ntiate", &at) && (v.at(at - 1) == 'e' || v.at(at - 1) == 'i')) return S(2, 0);
         if (count > 4 && ends(v, "ation", &at) &&
-            (v.spellsBefore(at, "aliz") || v.spellsBefore(at, "fic") || v.spellsBefore(at, "riz") ||
-             v.spellsBefore(at, "iliz")))
+            (v.spellsBefore(at, "ific") || v.spellsBefore(at, "riz") || v.spellsBefore(at, "liz") ||
+             v.spellsBefore(at, "pret")))
             return S(1, 1);
         return fail();
     });
@@ -282,26 +366,141 @@ int finalPlacement(RuleState* s, bool twoVowelsFirst)
     return kRuleSuccess;
 }
 
+// Placements 2 to 4 of the final-stress group: a final secondary with the primary before it, the primary two
+// syllables before the last, and the last syllable primary with an unstressed first.
+int placement2(RuleState* s)
+{
+    fromEndAlternating(s, 2, 0);
+    return kRuleSuccess;
+}
+int placement3(RuleState* s)
+{
+    fromEndAlternating(s, 1, 2);
+    return kRuleSuccess;
+}
+int placement4(RuleState* s)
+{
+    fromEnd(s, 1, 0);
+    TypedValue p = pointerValueOf(rootStart(s));
+    syllable_unstress(s, &p);
+    return kRuleSuccess;
+}
+
+// What a statement of the final-stress group decided.
+enum class Final { none, fail, p1, p2, p3, p4 };
+
+// The root is followed inside its word by a morph that is neither a clitic nor an -s.
+bool suffixFollows(const LetterView& v)
+{
+    static const std::int32_t clitic = valueCode("morph", "type", "clitic");
+    static const std::int32_t sType = valueCode("morph", "type", "s");
+    const std::int32_t t = v.nextMorphType();
+    return t >= 0 && t != clitic && t != sType;
+}
+
+// The root begins with consonant letters (any number) and then `rest` holds from the first letter after them.
+template<typename Rest> bool afterOnset(const LetterView& v, Rest rest)
+{
+    int k = v.morphBegin();
+    while (v.consonant(k)) ++k;
+    return rest(k);
+}
+
+// The statements of the final-stress group in order; `flag` receives lts_onset_flag's new value (or -1).
+Final finalStatements(RuleState* s, const LetterView& v, int* flag)
+{
+    const std::int16_t orthography = getShortVar(s, ssv::word_orthography);
+    const std::int16_t vowels = getShortVar(s, ssv::vowel_count);
+    int at = 0;
+    // 1. Listed loans.
+    if (v.inList(kFinalStressList)) return Final::p1;
+    // 2. "cigarette", "unique", "millionaire", "gazelle"; -ese after n or l ("Japanese", "Nepalese"); -ade
+    // after a consonant or after a consonant and u ("lemonade", "persuade"); -iere after i and a vowel
+    // ("premiere"); "balloon".
+    if (endsAny(v, {"ette", "ique", "aire", "elle"}) || (ends(v, "ese", &at) && v.oneOf(at - 1, "nl")) ||
+        (ends(v, "ade", &at) && (v.consonant(at - 1) || (v.at(at - 1) == 'u' && v.consonant(at - 2)))) ||
+        (ends(v, "re", &at) && v.vowel(at - 1) && v.at(at - 1) != 'i' && v.at(at - 2) == 'i') || ends(v, "oon"))
+        return Final::p1;
+    // 3. -ois, not after qu ("Illinois", "bourgeois"; "Iroquois" keeps its first syllable); a suffix other
+    // than -s after the root refuses the group; a consonant pair before it asks for the first-syllable
+    // promotion.
+    if (ends(v, "ois", &at) && !v.spellsBefore(at, "qu") && !v.spellsBefore(at, "tor") && !v.spellsBefore(at, "amb") &&
+        !v.oneOf(at - 1, "uw")) {
+        if (suffixFollows(v)) return Final::fail;
+        if ((v.consonant(at - 2) || v.at(at - 2) == 'y') && v.consonant(at - 1)) *flag = 1;
+        return Final::p1;
+    }
+    // 4. -eur ("chauffeur", "entrepreneur"); -ign not after m, also before e ("campaign", "design"; a suffix
+    // other than -s refuses it: "designer"); a vowel and -ane ("Duane"). Each asks for the promotion.
+    if (ends(v, "ign", &at) && v.at(at - 1) != 'm' && suffixFollows(v)) return Final::fail;
+    if (ends(v, "eur") || (ends(v, "ign", &at) && v.at(at - 1) != 'm') ||
+        (ends(v, "igne", &at) && v.at(at - 1) != 'm') || (ends(v, "ane", &at) && v.vowel(at - 1))) {
+        *flag = 1;
+        return Final::p1;
+    }
+    // 5. French -et ("cabaret", "croquet").
+    if (orthography == 3 && ends(v, "et")) {
+        *flag = 1;
+        return Final::p1;
+    }
+    // 7. -esce, -esse, e + s + e ("acquiesce", "finesse", "Maltese"), -esque, -eer ("engineer", "career"),
+    // -ienne ("comedienne").
+    if (ends(v, "esce") || ends(v, "esse") || ends(v, "ese") || ends(v, "esque") || ends(v, "eer") || ends(v, "ienne"))
+        return Final::p1;
+    // 8. -ache ("panache", "mustache").
+    if (ends(v, "ache") || ends(v, "achre")) return Final::p1;
+    // 9. -roque ("baroque").
+    if (ends(v, "roque") || ends(v, "rouque")) return Final::p1;
+    // 10. -ze before -ment ("amazement").
+    if (ends(v, "ze")) {
+        SyncMark* e = rootEnd(s);
+        Walk w{e, kInp, true, kWord};
+        if (walkSpells(w, "ment")) return Final::p1;
+    }
+    // 11. -oo after two consonants the last of which is not l, or after z or r ("shampoo", "tattoo", "kazoo",
+    // "kangaroo"; "igloo" keeps its first syllable).
+    if (ends(v, "oo", &at) &&
+        ((v.consonant(at - 1) && v.at(at - 1) != 'l' && v.consonant(at - 2)) || v.oneOf(at - 1, "zr")))
+        return Final::p1;
+    // 12. -ise not after i ("advise", "advertise"), -ay not after a vowel ("delay", "holiday"), -aine
+    // ("Lorraine", "chatelaine"): final in two vowels, a final secondary in more.
+    if ((ends(v, "ise", &at) && v.at(at - 1) != 'i') || (ends(v, "ay", &at) && !v.vowel(at - 1)) || ends(v, "aine")) {
+        if (vowels == 2 && afterOnset(v, [&](int k) {
+                return (v.vowel(k) || v.at(k) == 'y') && (v.consonant(k + 2) || v.at(k + 1) == 'r');
+            }))
+            *flag = 1;
+        return vowels < 3 ? Final::p1 : Final::p2;
+    }
+    // 13. -iose: the primary two syllables before the last in longer roots ("grandiose", "otiose").
+    if (ends(v, "iose")) return vowels < 3 ? Final::p1 : Final::p3;
+    return Final::none;
+}
+
 }  // namespace
 
 // Roots stressed on their last syllable: French loans and the endings that carry the stress ("engineer",
-// "referee", "balloon", "cigarette", "picturesque", "unique", "millionaire", "kangaroo", "Japanese").
+// "cigarette", "picturesque", "unique", "millionaire", "Japanese", "campaign"), with the longer roots whose
+// ending keeps a secondary ("advertise") or puts the primary further back ("grandiose").
 int ending_stress_3(RuleState* state)
 {
     return runRule(state, [=](RuleState* s) {
         rtSetStreamSet(s, 1, kWordSet);
-        bool match = false, twoVowels = false;
+        Final f = Final::none;
+        bool twoVowels = false;
+        int flag = -1;
         {
             LetterView v = rootView(s);
             if (!v.valid()) return int{kRuleFailed};
             twoVowels = v.vowel(v.morphBegin()) && v.vowel(v.morphBegin() + 1);
-            int at = 0;
-            match = v.inList(kFinalStressList) ||
-                endsAny(v, {"eer", "oon", "ette", "esque", "ique", "aire", "ese", "elle", "eur", "oo"});
-            // -ee, but not after a doubled consonant ("coffee", "committee").
-            if (!match && ends(v, "ee", &at) && !(v.consonant(at - 1) && v.at(at - 1) == v.at(at - 2))) match = true;
+            f = finalStatements(s, v, &flag);
         }
-        if (!match) return int{kRuleFailed};
-        return finalPlacement(s, twoVowels);
+        if (f == Final::none || f == Final::fail) return int{kRuleFailed};
+        if (flag >= 0) setShortVar(s, ssv::lts_onset_flag, static_cast<std::int16_t>(flag));
+        switch (f) {
+        case Final::p2: return placement2(s);
+        case Final::p3: return placement3(s);
+        case Final::p4: return placement4(s);
+        default: return finalPlacement(s, twoVowels);
+        }
     });
 }

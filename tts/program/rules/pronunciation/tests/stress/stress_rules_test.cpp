@@ -269,6 +269,36 @@ TEST_F(StressRules, EndingGroups)
         // -ama, not after n.
         {"alabama", {1, 2, 2, 2}, 0, "2 0 1 0"},
         {"panama", {2, 2, 2}, 0, "1 0 0"},
+        // Antepenultimate endings: -nger after a, e, i; -ington; -ology, -onomist, -metry after a vowel; -icon.
+        {"passenger", {3, 2, 4}, 0, "1 0 0"},
+        {"kissinger", {3, 3, 3}, 0, "1 0 0"},
+        {"washington", {4, 3, 3}, 0, "1 0 0"},
+        {"biology", {2, 1, 2, 2}, 0, "0 1 0 0"},
+        {"economist", {1, 2, 2, 4}, 0, "0 1 0 0"},
+        {"geometry", {2, 1, 2, 3}, 0, "0 1 0 0"},
+        {"lexicon", {3, 2, 2}, 0, "1 0 0"},
+        // A secondary before -ory in long roots.
+        {"observatory", {2, 3, 2, 2, 2}, 0, "0 1 0 2 0"},
+        // Final stress: French and -ee endings, -ade, -ese after n, -ois, -eer, -oo after a cluster or z.
+        {"cigarette", {3, 2, 4}, 0, "2 0 1"},
+        {"lemonade", {2, 2, 4}, 0, "2 0 1"},
+        {"persuade", {3, 5}, 0, "0 1"},
+        {"japanese", {2, 2, 4}, 0, "2 0 1"},
+        {"illinois", {2, 2, 4}, 0, "2 0 1"},
+        {"engineer", {2, 2, 4}, 0, "2 0 1"},
+        {"shampoo", {4, 3}, 0, "2 1"},
+        {"kazoo", {2, 3}, 0, "0 1"},
+        {"igloo", {2, 3}, 0, "1 0"},
+        {"guarantee", {3, 2, 4}, 0, "2 0 1"},
+        // -ign: final, and the promotion of a listed first syllable is refused ("benign").
+        {"campaign", {3, 5}, 0, "2 1"},
+        {"benign", {2, 4}, 0, "0 1"},
+        // -ise and -ay: final in two vowels, a final secondary in longer roots; -iose two syllables back.
+        {"advertise", {2, 3, 4}, 0, "1 0 2"},
+        {"holiday", {2, 2, 3}, 0, "1 0 2"},
+        {"grandiose", {4, 2, 3}, 0, "1 0 0"},
+        // French orthography: -et is final.
+        {"cabaret", {2, 2, 3}, 3, "2 0 1"},
         // French roots in -bre.
         {"macabre", {2, 2, 3}, 3, "0 1 0"},
         {"macabre", {2, 2, 3}, 0, "1 0 0"},
@@ -282,6 +312,53 @@ TEST_F(StressRules, EndingGroups)
         Span w = root(c.word, groups);
         shortValue(state, stress::ssv::word_orthography) = c.orthography;
         nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, UnstressedFirstSyllablePromotedByItsLettersAndPhones)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        std::vector<int> stress;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // A first syllable closed by ɛ and l, r, k, d, s, or by ɔ l after consonants.
+        {"elmira",
+         {{1, "E", false}, {1, "l", true}, {1, "m", false}, {1, "i", true}, {1, "r", false}, {1, "x", true}},
+         {0, 1, 0},
+         "2 1 0"},
+        // "ar" closing the syllable after consonants ("harpoon"), "oc" ("October"), u before a consonant and
+        // a vowel ("museum"), "trans".
+        {"harpoon", {{1, "h", false}, {2, "a r", true}, {1, "p", false}, {3, "u n", true}}, {0, 1}, "2 1"},
+        {"october",
+         {{1, "a", false}, {1, "k", true}, {1, "t", false}, {1, "o", true}, {1, "b", false}, {2, "R", true}},
+         {0, 1, 0},
+         "2 1 0"},
+        {"museum",
+         {{1, "m", false}, {1, "y u", true}, {1, "z", false}, {1, "i", true}, {2, "x m", true}},
+         {0, 1, 0},
+         "2 1 0"},
+        {"transition", {{4, "t r @ n", true}, {2, "z I", true}, {4, "S x n", true}}, {0, 1, 0}, "2 1 0"},
+        {"mastectomy",
+         {{3, "m @ s", true}, {3, "t E k", true}, {2, "t x", true}, {2, "m i", true}},
+         {0, 1, 0, 0},
+         "2 1 0 0"},
+        // c before "on" keeps the schwa ("control"); a stressed first syllable or an unstressed second one
+        // leaves the root alone.
+        {"control", {{3, "k x n", true}, {4, "t r o l", true}}, {0, 1}, "0 1"},
+        {"harpoon", {{1, "h", false}, {2, "a r", true}, {1, "p", false}, {3, "u n", true}}, {1, 0}, "1 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setStress(w, c.stress);
+        shortValue(state, stress::ssv::root_syllable_count) = static_cast<std::int16_t>(c.stress.size());
+        final_stress_adjust(state, pointer(50, w.first));
         EXPECT_EQ(names(w), c.expected);
     }
 }

@@ -224,6 +224,26 @@ TEST(RulecheckTool, AnAbbreviationBeforeANameKeepsItsSentence)
     }
 }
 
+// The romanizer writes the stop of a name in Mandarin text ("打開.pdf檔", "*.*") as a group of its own: it is
+// read as the dot of the name (dian3), and the name and the words after it stay in the sentence.
+TEST(RulecheckTool, AStopBeforeANameInMandarinTextIsItsDot)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"'打開.pdf檔'", "_k | _ai | _d | _y | _an | _n | p | i | d | i | E | f | _d | _a | _G | #"},
+        {"'刪除*.*檔案'", "_h | _au | _d | _y | _an | _n | _x | _in | _G | _h | _au | _d | _a | _G | _an | _n | #"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("--phase pronunciation ") + c.text);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string phones = phoneNames(line(r.out, "phone:"));
+        EXPECT_NE(phones.find(c.phones), std::string::npos) << c.text << ": " << phones;
+    }
+}
+
 TEST(RulecheckTool, UsageErrors)
 {
     struct Case {
@@ -297,6 +317,26 @@ TEST(RulecheckTool, EnglishPhrasesOfRomanizedTextGetWordContextStress)
         const std::string words = line(r.out, "word:");
         EXPECT_EQ(stressLevels(words), c.levels) << words;
         EXPECT_NE(words.find(c.fields), std::string::npos) << words;
+    }
+}
+
+// The word-context rules decide readings the pronunciation keeps: wound before the particle on is the past of
+// wind, and to before a final pronoun after forward keeps its full vowel.
+TEST(RulecheckTool, WordContextReadingsArePronounced)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"'The string was wound on.'", "w | a | z | w | Y | w | n | d | a | n"},
+        {"'I am looking forward to it.'", "w | R | d | t | u | I | t"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("--phase pronunciation ") + c.text);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string phones = phoneNames(line(r.out, "phone:"));
+        EXPECT_NE(phones.find(c.phones), std::string::npos) << c.text << ": " << phones;
     }
 }
 

@@ -50,11 +50,26 @@ void finish(RuleState* s, RulePtr x, RulePtr y) { text_table_check(s, x, y); }
 // The romanizer writes every word after blanks and its word annotation (" `gFu.5_Smith"). After a full stop
 // that ends an abbreviation, those blanks and the annotation stand where the text had one blank before the
 // next word: true when they follow d.
-bool annotatedWordAfter(RuleState* s, SyncMark* d)
+SyncMark* annotatedWordStart(RuleState* s, SyncMark* d)
 {
     SyncMark* m = skipRun(s, d, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
-    return m != d && overWordAnnotation(s, m, "g") != nullptr;
+    return m != d ? overWordAnnotation(s, m, "g") : nullptr;
 }
+bool annotatedWordAfter(RuleState* s, SyncMark* d) { return annotatedWordStart(s, d) != nullptr; }
+// In Mandarin text the romanizer writes the full stop of a name without a blank before it ("打開.pdf檔",
+// "*.*") as the start of a group, the name's own group after it. Such a stop, before a small letter or a
+// wildcard, is the dot of the name and no sentence end; a capital after it ("好.Hello") still ends the
+// sentence.
+bool stopBeforeAName(RuleState* s, SyncMark* x, SyncMark* y)
+{
+    if (!isMandarin(s) || !litAt(s, x, lit::K3)) return false;
+    if (!litBefore(x, lit::M18) && !litBefore(x, lit::separator_literal)) return false;
+    SyncMark* word = annotatedWordStart(s, y);
+    TokenNode* t = word ? inpAfter(s, word) : nullptr;
+    return (isLetter(t) && letCase(t) == kCaseLower) || matchesLiteral(kInp, t, lit::M10);
+}
+// The dot of a name read as the syllable the romanizer gives a dot inside a name.
+constexpr Run kNameDot = "dian3";
 bool blankTok(TokenNode* t) { return t && nameCode(t) == inp::blank; }
 
 void closingMarksSkip(RuleState* s, RulePtr y) { closing_marks_skip(s, y); }
@@ -86,6 +101,11 @@ int text_char_rules_a(RuleState* state, RulePtr x, RulePtr y)
             input_text_english_6(s, x, y) == kRuleSuccess) {
             word_break_insert(s, y);
             return int{kRuleSuccess};
+        }
+        if (stopBeforeAName(s, xm, markOf(y))) {
+            // The syllable is read at once as the letter rules read any romanized syllable.
+            writeRun(s, x, y, kNameDot);
+            return text_letters_driver(s, x, y);
         }
         if (phraseBoundaryBefore(s, xm) || enclosed(s, x, y) || !boundaryAt(s, markOf(y)) ||
             (english && litBefore(xm, lit::separator_literal))) {

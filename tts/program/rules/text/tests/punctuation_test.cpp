@@ -183,3 +183,30 @@ TEST_F(Punctuation, AnAbbreviationBeforeANameEndsNoSentence)
         EXPECT_EQ(coincide(state, b->value.pointer, before(6), kInp), !c.stopTaken);
     }
 }
+
+// In Mandarin text the romanizer writes the stop of a name ("打開.pdf檔", "*.*") at the start of a group of
+// its own: before a small letter or a wildcard it is read as the dot of the name, not as a sentence end.
+TEST_F(Punctuation, TheRomanizersStopBeforeANameIsItsDot)
+{
+    struct Case {
+        const char* name;
+        const char* text;  // the stop is the 9th token
+        bool mandarin;
+        const char* after;  // the text from the stop on after the rule
+        int code;  // the break code it leaves; -1: not checked
+    } cases[] = {
+        {"before a file name", " `gXu.1_. `gFu.3_pdf^", true, "dian3 `gfu.3_pdf", 0},
+        {"before a wildcard", " `gXu.1_. `gXu.1_*^", true, "dian3 `gxu.1_*", 0},
+        {"before a capital the stop is left to the sentence rules", " `gXu.1_. `gFu.5_Hello^", true, ". `gfu.5_hello",
+         -1},
+        {"in English the stop is left to the English rules", " `gXu.1_. `gFu.3_pdf^", false, ". `gfu.3_pdf", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int left = code(c.text, 8, c.mandarin);
+        if (c.code >= 0) {
+            EXPECT_EQ(left, c.code);
+        }
+        EXPECT_EQ(inpText(before(8)), c.after);
+    }
+}

@@ -722,33 +722,34 @@ bool e35(const Entry& e)
 // figure with its General American yod.
 bool e36(const Entry& e) { return e.english() ? e.write("f I g y R") : true; }
 
-// object: the noun, or the verb when a preposition follows (object to).
+// object: the verb after a noun that is its subject (the students object), else the noun (the object of).
 bool e37(const Entry& e)
 {
-    constexpr const char* kNoun = "a b J E k t";
     constexpr const char* kVerb = "x b J E k t";
+    constexpr const char* kNoun = "a b J E k t";
     TokenNode* w = e.word();
-    // A preposition followed by a noun and the end of the phrase, before the word.
-    for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x)) {
-        TokenNode* y = wordAfterInPhrase(x);
-        if (cat(x, "prep") && cat(y, "noun") && phraseEndsAfter(y)) {
-            if (e.write(kNoun)) return true;
-            break;
-        }
+    // A preposition and its noun before the word, which ends the phrase (people in the audience object).
+    if (TokenNode* y = wordBeforeInPhrase(w); cat(y, "noun") && phraseEndsAfter(w)) {
+        for (TokenNode* x = wordBeforeInPhrase(y); x; x = wordBeforeInPhrase(x))
+            if (cat(x, "prep")) {
+                if (e.write(kVerb)) return true;
+                break;
+            }
     }
     // The word-list test over the span from the window start to an unset position never holds.
     TypedValue end = pron::pointerValueOf(e.b);
     if (cat(e.wordAtStart(), "noun") &&
         (cat(e.next(), "prep") || (wordctx_category_test && wordctx_category_test(e.s, &end) == kRuleSuccess)) &&
-        e.write(kVerb))
+        e.write(kNoun))
         return true;
+    // A noun before it that no preposition governs.
     for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x)) {
         if (cat(x, "noun") && !cat(wordBeforeInPhrase(x), "prep") && !phraseStartsBefore(x)) {
-            if (e.write(kNoun)) return true;
+            if (e.write(kVerb)) return true;
             break;
         }
     }
-    return e.write(kVerb);
+    return e.write(kNoun);
 }
 
 bool e38(const Entry& e) { return verbOrNot(e, "k x n d A k t", "k a n d x k t"); }  // conduct

@@ -109,7 +109,7 @@ TABLE4 = [
     ("instinct", "built reading"), ("instrument", "built reading"), ("exec", "before utive or not"),
     ("employee", "stress by the plural"), ("news", "before paper or not"), ("lima", "the city"),
     ("research", "General American stress"), ("produce", "noun or verb"), ("figure", "General American"),
-    ("object", "noun or verb"), ("conduct", "verb or noun"), ("wound", "noun, verb or the past of wind"),
+    ("object", "verb or noun"), ("conduct", "verb or noun"), ("wound", "noun, verb or the past of wind"),
     ("present", "noun or verb"), ("mouth", "noun or verb"), ("resign", "alone or in resignation"),
     ("malign", "before ant or not"), ("separate", "verb or adjective"), ("reading", "Reading or reading"),
     ("wich", "in Greenwich or not"), ("rainier", "the mountain"), ("tear", "to rip or the drop"),

@@ -1166,6 +1166,10 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         {"has read", 1, 0, 0, "0.subcat=hav", 0, "", 0, "r E d", 0, "", ""},
         {"lead pipe", 0, 0, 0, "", 0, "", 0, "l E d", 0, "", ""},
         {"lead the way", 0, 0, 0, "1.subcat=def", 0, "", 0, "l i d", 0, "", ""},  // past "the" to the word led
+        {"the object", 1, 0, 0, "", 0, "", 0, "a b J E k t", 0, "", ""},
+        {"the object of it", 1, 0, 0, "1.category=noun 2.category=prep", 0, "", 0, "a b J E k t", 0, "", ""},
+        {"the big students object", 3, 0, 0, "2.category=noun", 0, "", 0, "x b J E k t", 0, "", ""},
+        {"people in class object", 3, 0, 0, "1.category=prep 2.category=noun", 0, "", 0, "x b J E k t", 0, "", ""},
         {"i use it", 1, 0, 0, "0.subcat=subj", 0, "", 0, "y u z", 0, "verb", ""},
         {"this use", 1, 0, 0, "0.category=dem", 0, "", 0, "y u s", 0, "noun", ""},
         {"in use", 1, 0, 0, "0.category=prep", 0, "", 0, "y u s", 0, "noun", ""},

@@ -323,6 +323,7 @@ TEST(Pronouncer, ListedVowelsAndTheLeContext)
         {"wonder", "w A n d R"},    {"local", "l o k x l"}, {"jealous", "J E l x s"},
         {"country", "k A n t r i"}, {"valley", "v @ l i"},  {"table", "t e b x l"},
         {"rifle", "r Y f x l"},     {"meant", "m E n t"},   {"oh", "o"},
+        {"power", "p W R"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

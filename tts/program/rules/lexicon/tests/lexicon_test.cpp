@@ -949,6 +949,34 @@ TEST_F(Lexicon, ThereOfPlaceIsFoundFromTheWordBefore)
     }
 }
 
+// The rarer negative contractions: the host's phones and root, the negation's phones in a clitic suffix.
+TEST_F(Lexicon, NegativeContractionsOfShallNeedAndBe)
+{
+    struct Case {
+        const char* word;
+        const char* phones;
+        const char* morphs;
+    };
+    const Case cases[] = {
+        {"shan't", "S @ n t", "root:dict suffix/clitic:dict"},
+        {"needn't", "n i d x n t", "root:dict suffix/clitic:dict"},
+        {"ain't", "e n t", "root:dict suffix/clitic:dict"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        const Span w = sentence(c.word)[0];
+        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+        EXPECT_EQ(morphs(w), c.morphs);
+        TokenNode* t = tokens(kWord, w.first, w.second)[0];
+        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::contrac), pron_test::code("word", "contrac", "negat"));
+    }
+}
+
 // A function word in quotes is a word spoken of: it keeps the stress level every word starts with, where the
 // same word unquoted takes the table's weak level.
 TEST_F(Lexicon, QuotedFunctionWordKeepsTheDefaultStress)

@@ -143,6 +143,14 @@ bool inList(RuleState* s, TokenNode* w, int list)
 {
     return w && text::spanInWordList(s, pron::before(w), pron::after(w), list);
 }
+// Word w, or w without its final s, is in word list `list` (record players, social workers).
+bool inListTrimmed(RuleState* s, TokenNode* w, int list)
+{
+    if (inList(s, w, list)) return true;
+    SyncMark* last = nullptr;
+    if (!w || !spellsBefore(pron::after(w), "s", &last) || pron::samePoint(last, pron::before(w), kInp)) return false;
+    return text::spanInWordList(s, pron::before(w), last, list);
+}
 // The letter case of the k-th letter from m (0 the first).
 bool letterIs(SyncMark* m, int k, const char* letcase)
 {
@@ -487,9 +495,9 @@ bool e21(const Entry& e)
     static const char* const kVerbBefore[] = {"i", "we", "they", "you", "to", "will", "can", "please", "and"};
     if (type == morph::ing || type == morph::ed)
         reading = kVerb;  // recording, recorded
-    else if (inList(e.s, next, kListRecordNoun))
+    else if (inListTrimmed(e.s, next, kListRecordNoun))
         reading = kNoun;  // record player, record label
-    else if (inList(e.s, next, kListRecordVerb))
+    else if (inListTrimmed(e.s, next, kListRecordVerb))
         reading = kVerb;
     else if (spelledAny(p1, kNounBefore))
         reading = kNoun;
@@ -551,7 +559,7 @@ bool e23(const Entry& e)
         reading = kVerb;  // perfect it
     else if ((cat(p1, "not") || cat(p1, "adv")) && sub(e.prev(2), "be"))
         reading = kAdj;  // is not perfect
-    else if (inList(e.s, e.next(), kListServices))
+    else if (inListTrimmed(e.s, e.next(), kListServices))
         reading = kAdj;
     else if (cat(e.wordAtStart(), "verb"))
         reading = kVerb;

@@ -3,6 +3,7 @@
 // contraction ("don't", "can't", "doesn't") is a host and its "n't": the host's phones and root morph, then a
 // clitic suffix morph over the "n't" with the negation's phones, as the auxiliaries' short forms ("we'll") are
 // split. Name particles, capitals and Roman numerals are told apart by the letters of the words around.
+#include <string>
 #include <string_view>
 
 #include "affix_rules.h"
@@ -120,6 +121,48 @@ bool placeThere(RuleState* s, const FunctionWord& e, TokenNode* w)
     return false;
 }
 
+// "the" and "to" before a vowel sound: D i and t u ("the apple", "to eat"), where the table's weak reading is
+// for a consonant. The next word's spelling decides, with the words whose first letter does not give their first
+// sound: a u or eu read with y, o read with w, and an h that is not sounded.
+struct BeforeVowelReading {
+    const char* word;
+    std::uint8_t phones[2];
+};
+constexpr BeforeVowelReading kBeforeVowel[] = {{"the", {30, 1}}, {"to", {20, 11}}};
+constexpr const char* kConsonantSoundOpenings[] = {"uni", "use", "usu", "usa", "uti",  "ure",
+                                                   "uro", "eu",  "ewe", "one", "once", "ouija"};
+constexpr const char* kVowelSoundOpenings[] = {"hour", "honest", "honor", "honour", "heir", "herb"};
+
+bool beginsWith(const std::string& text, const char* opening)
+{
+    return text.compare(0, std::char_traits<char>::length(opening), opening) == 0;
+}
+
+// The word after w begins with a vowel sound.
+bool vowelSoundFollows(RuleState* s, TokenNode* w)
+{
+    TokenNode* next = wordAfterInPhrase(w);
+    if (!next) return false;
+    SpanView letters(s, pron::before(next), pron::after(next));
+    if (!letters.valid() || letters.size() == 0) return false;
+    const std::string& text = letters.text();
+    for (const char* o : kVowelSoundOpenings)
+        if (beginsWith(text, o)) return true;
+    for (const char* o : kConsonantSoundOpenings)
+        if (beginsWith(text, o)) return false;
+    return std::string_view("aeiou").find(text[0]) != std::string_view::npos;
+}
+
+// The reading of [a, b] before a vowel sound, or null.
+const std::uint8_t* beforeVowelReading(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    SpanView span(s, a, b);
+    if (!span.valid()) return nullptr;
+    for (const BeforeVowelReading& r : kBeforeVowel)
+        if (span.text() == r.word && vowelSoundFollows(s, pron::nextToken(a, kWord))) return r.phones;
+    return nullptr;
+}
+
 }  // namespace
 
 int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePtr)
@@ -144,7 +187,10 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
             codeOf("contrac", e.contrac) == codeOf("contrac", "negat") ? negationLength(e.reading) : 0;
         if (negation == 0 || !lettersAt(b, Letters{kNegation, 3}, true, &host)) host = b;
         if (host == b) {
-            if (writePhones(s, a, b, e.reading.phones, e.reading.length) != kRuleSuccess) return int{kRuleFailed};
+            const std::uint8_t* beforeVowel = beforeVowelReading(s, a, b);
+            if (beforeVowel ? writePhones(s, a, b, beforeVowel, 2) != kRuleSuccess
+                            : writePhones(s, a, b, e.reading.phones, e.reading.length) != kRuleSuccess)
+                return int{kRuleFailed};
         } else {
             const std::uint8_t hostLength = static_cast<std::uint8_t>(e.reading.length - negation);
             if (writePhones(s, a, host, e.reading.phones, hostLength) != kRuleSuccess ||

@@ -977,6 +977,31 @@ TEST_F(Lexicon, NegativeContractionsOfShallNeedAndBe)
     }
 }
 
+// "the" and "to" before a vowel sound: the next word's first sound, not only its first letter, decides.
+TEST_F(Lexicon, TheAndToBeforeAVowelSound)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"the apple", "D i"},      {"the hour", "D i"}, {"the honest man", "D i"},
+        {"the university", "D x"}, {"the one", "D x"},  {"the euro", "D x"},
+        {"the tree", "D x"},       {"to eat", "t u"},   {"to use", "t x"},
+        {"to go", "t x"},          {"the", "D x"},  // nothing after it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        const Span w = sentence(c.text)[0];
+        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                                  pointer(53, w.second)),
+                  kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+    }
+}
+
 // A function word in quotes is a word spoken of: it keeps the stress level every word starts with, where the
 // same word unquoted takes the table's weak level.
 TEST_F(Lexicon, QuotedFunctionWordKeepsTheDefaultStress)

@@ -3,6 +3,7 @@
 // contraction ("don't", "can't", "doesn't") is a host and its "n't": the host's phones and root morph, then a
 // clitic suffix morph over the "n't" with the negation's phones, as the auxiliaries' short forms ("we'll") are
 // split. Name particles, capitals and Roman numerals are told apart by the letters of the words around.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -103,22 +104,45 @@ std::uint8_t negationLength(const Reading& r)
     return r.length >= 4 && r.phones[r.length - 3] == kPhoneSchwa ? 3 : 2;
 }
 
-// "there" after a particle, a preposition or a verb of staying or moving is the adverb of place, a word of
-// its own ("over there", "from there", "go there"), not the unstressed "there" of "there is".
-constexpr const char* kBeforePlaceThere[] = {"over", "out",    "in",   "up",    "down",  "from",  "back", "right",
-                                             "near", "go",     "went", "gone",  "going", "goes",  "get",  "got",
-                                             "stay", "stayed", "live", "lived", "sit",   "stand", "put"};
+// Classes found from the word before: "there" after a particle, a preposition or a verb of staying or moving
+// is the adverb of place, a word of its own ("over there", "go there"), not the unstressed "there" of "there
+// is"; "but" after all, nothing and their kind means "except" and is a preposition ("all but one", "nothing but
+// trouble"), so no phrase break comes before it as before the conjunction.
+constexpr const char* kBeforeThere[] = {"over", "out",    "in",   "up",    "down",  "from",  "back", "right",
+                                        "near", "go",     "went", "gone",  "going", "goes",  "get",  "got",
+                                        "stay", "stayed", "live", "lived", "sit",   "stand", "put"};
+constexpr const char* kBeforeBut[] = {"all",     "nothing",   "anything", "everything", "none", "nobody",
+                                      "anybody", "everybody", "everyone", "anyone",     "last", "next"};
+struct ClassByWordBefore {
+    const char* word;
+    const char* const* before;
+    std::size_t count;
+    const char* category;  // with no subcat
+    bool stressed;  // the word takes the level every word starts with
+};
+constexpr ClassByWordBefore kClassByWordBefore[] = {
+    {"there", kBeforeThere, std::size(kBeforeThere), "adv", true},
+    {"but", kBeforeBut, std::size(kBeforeBut), "prep", false},
+};
 
-bool placeThere(RuleState* s, const FunctionWord& e, TokenNode* w)
+std::string lettersOf(RuleState* s, TokenNode* w)
 {
-    if (std::string_view(e.category) != "there") return false;
-    TokenNode* before = wordBeforeInPhrase(w);
-    if (!before) return false;
-    SpanView letters(s, pron::before(before), pron::after(before));
-    if (!letters.valid()) return false;
-    for (const char* word : kBeforePlaceThere)
-        if (letters.text() == word) return true;
-    return false;
+    if (!w) return {};
+    SpanView letters(s, pron::before(w), pron::after(w));
+    return letters.valid() ? letters.text() : std::string();
+}
+
+// The class the word before gives word w, or null.
+const ClassByWordBefore* classByWordBefore(RuleState* s, TokenNode* w)
+{
+    const std::string word = lettersOf(s, w);
+    for (const ClassByWordBefore& c : kClassByWordBefore) {
+        if (word != c.word) continue;
+        const std::string before = lettersOf(s, wordBeforeInPhrase(w));
+        for (std::size_t k = 0; k < c.count; ++k)
+            if (before == c.before[k]) return &c;
+    }
+    return nullptr;
 }
 
 // "the" and "to" before a vowel sound: D i and t u ("the apple", "to eat"), where the table's weak reading is
@@ -202,19 +226,21 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
         // A word marked for stress or accent keeps its level, and so does one before the literal of
         // text_literal_pair; a word in quotes is a word spoken of, read at the default level of every word.
         TokenNode* w = pron::nextToken(a, kWord);
-        const bool place = placeThere(s, e, w);
+        const ClassByWordBefore* byBefore = classByWordBefore(s, w);
         const bool marked = w && pron::fieldOf(kWord, w, field::word::annot) != 0;
         if (!marked && text_literal_pair(s, p1, p3) != kRuleSuccess) {
             const std::int16_t level =
-                place || text_literal_choice(s, p1, p3) == kRuleSuccess ? defaultStressLevel(s) : e.stressLevel;
+                (byBefore && byBefore->stressed) || text_literal_choice(s, p1, p3) == kRuleSuccess
+                ? defaultStressLevel(s)
+                : e.stressLevel;
             if (pron::setShortField(s, kWord, field::word::stress_level, a, z, level) != kRuleSuccess)
                 return int{kRuleFailed};
         }
-        if (!setWords(s, field::word::category, a, z, codeOf("category", place ? "adv" : e.category)) ||
+        if (!setWords(s, field::word::category, a, z, codeOf("category", byBefore ? byBefore->category : e.category)) ||
             !setWords(s, field::word::number, a, z, codeOf("number", e.number)))
             return int{kRuleFailed};
         const bool whole = pron::samePoint(b, z, kInp) || b == z;
-        if (!whole || !setWords(s, field::word::subcat, a, z, codeOf("subcat", e.subcat)) ||
+        if (!whole || !setWords(s, field::word::subcat, a, z, codeOf("subcat", byBefore ? "-" : e.subcat)) ||
             !setWords(s, field::word::contrac, a, z, codeOf("contrac", e.contrac))) {
             TypedValue zero = pron::shortValueOf(0);
             wordclass_contraction_be(s, p1, p2, p3, &zero);

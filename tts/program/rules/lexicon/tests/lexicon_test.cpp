@@ -916,19 +916,27 @@ TEST_F(Lexicon, FunctionWordsReadTheCharacterAfterAndWriteTheirWord)
     }
 }
 
-// "there" after a particle, a preposition or a verb of moving or staying is the adverb of place, stressed as
-// every word starts; elsewhere it is the unstressed "there" of "there is".
-TEST_F(Lexicon, ThereOfPlaceIsFoundFromTheWordBefore)
+// Classes found from the word before: "there" after a particle, a preposition or a verb of moving or staying
+// is the adverb of place, stressed as every word starts, elsewhere the unstressed "there" of "there is"; "but"
+// after all or nothing is the preposition "except", elsewhere the conjunction.
+TEST_F(Lexicon, ThereOfPlaceAndButOfExceptAreFoundFromTheWordBefore)
 {
     struct Case {
         const char* text;
         std::size_t word;
         const char* category;
         std::int16_t stress;
+        const char* phones;
     };
     const Case cases[] = {
-        {"over there", 1, "adv", 1},       {"go there", 1, "adv", 1},         {"from there on", 1, "adv", 1},
-        {"there is time", 0, "there", -1}, {"is there time", 1, "there", -1},
+        {"over there", 1, "adv", 1, "D E r"},
+        {"go there", 1, "adv", 1, "D E r"},
+        {"from there on", 1, "adv", 1, "D E r"},
+        {"there is time", 0, "there", -1, "D E r"},
+        {"is there time", 1, "there", -1, "D E r"},
+        {"all but one", 1, "prep", -1, "b A t"},
+        {"nothing but trouble", 1, "prep", -1, "b A t"},
+        {"small but strong", 1, "conj", -1, "b A t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -945,7 +953,9 @@ TEST_F(Lexicon, ThereOfPlaceIsFoundFromTheWordBefore)
         TokenNode* t = tokens(kWord, w.first, w.second)[0];
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::category), pron_test::code("word", "category", c.category));
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::stress_level), c.stress);
-        EXPECT_EQ(phones(w.first, w.second), "D E r");
+        EXPECT_EQ(phones(w.first, w.second), c.phones);
+        const std::int32_t coord = pron_test::code("word", "subcat", "coord");
+        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::subcat) == coord, std::string(c.category) == "conj");
     }
 }
 

@@ -107,7 +107,8 @@ std::uint8_t negationLength(const Reading& r)
 // Classes found from the word before: "there" after a particle, a preposition or a verb of staying or moving
 // is the adverb of place, a word of its own ("over there", "go there"), not the unstressed "there" of "there
 // is"; "but" after all, nothing and their kind means "except" and is a preposition ("all but one", "nothing but
-// trouble"), so no phrase break comes before it as before the conjunction.
+// trouble"), so no phrase break comes before it as before the conjunction; "as" with no word before it in its
+// phrase is a conjunction.
 constexpr const char* kBeforeThere[] = {"over", "out",    "in",   "up",    "down",  "from",  "back", "right",
                                         "near", "go",     "went", "gone",  "going", "goes",  "get",  "got",
                                         "stay", "stayed", "live", "lived", "sit",   "stand", "put"};
@@ -115,14 +116,17 @@ constexpr const char* kBeforeBut[] = {"all",     "nothing",   "anything", "every
                                       "anybody", "everybody", "everyone", "anyone",     "last", "next"};
 struct ClassByWordBefore {
     const char* word;
-    const char* const* before;
+    const char* const* before;  // null: no word before it in its phrase
     std::size_t count;
-    const char* category;  // with no subcat
+    const char* category;
+    const char* subcat;
     bool stressed;  // the word takes the level every word starts with
 };
 constexpr ClassByWordBefore kClassByWordBefore[] = {
-    {"there", kBeforeThere, std::size(kBeforeThere), "adv", true},
-    {"but", kBeforeBut, std::size(kBeforeBut), "prep", false},
+    {"there", kBeforeThere, std::size(kBeforeThere), "adv", "-", true},
+    {"but", kBeforeBut, std::size(kBeforeBut), "prep", "-", false},
+    // "as" opening its phrase begins a clause ("As we left, ..."), where elsewhere it compares ("as big as").
+    {"as", nullptr, 0, "conj", "subord", false},
 };
 
 std::string lettersOf(RuleState* s, TokenNode* w)
@@ -138,7 +142,12 @@ const ClassByWordBefore* classByWordBefore(RuleState* s, TokenNode* w)
     const std::string word = lettersOf(s, w);
     for (const ClassByWordBefore& c : kClassByWordBefore) {
         if (word != c.word) continue;
-        const std::string before = lettersOf(s, wordBeforeInPhrase(w));
+        TokenNode* previous = wordBeforeInPhrase(w);
+        if (!c.before) {
+            if (!previous) return &c;
+            continue;
+        }
+        const std::string before = lettersOf(s, previous);
         for (std::size_t k = 0; k < c.count; ++k)
             if (before == c.before[k]) return &c;
     }
@@ -240,7 +249,8 @@ int lexicon_table_2(RuleState* state, RulePtr p1, RulePtr p2, RulePtr p3, RulePt
             !setWords(s, field::word::number, a, z, codeOf("number", e.number)))
             return int{kRuleFailed};
         const bool whole = pron::samePoint(b, z, kInp) || b == z;
-        if (!whole || !setWords(s, field::word::subcat, a, z, codeOf("subcat", byBefore ? "-" : e.subcat)) ||
+        if (!whole ||
+            !setWords(s, field::word::subcat, a, z, codeOf("subcat", byBefore ? byBefore->subcat : e.subcat)) ||
             !setWords(s, field::word::contrac, a, z, codeOf("contrac", e.contrac))) {
             TypedValue zero = pron::shortValueOf(0);
             wordclass_contraction_be(s, p1, p2, p3, &zero);

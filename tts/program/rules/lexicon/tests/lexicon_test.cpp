@@ -918,7 +918,8 @@ TEST_F(Lexicon, FunctionWordsReadTheCharacterAfterAndWriteTheirWord)
 
 // Classes found from the word before: "there" after a particle, a preposition or a verb of moving or staying
 // is the adverb of place, stressed as every word starts, elsewhere the unstressed "there" of "there is"; "but"
-// after all or nothing is the preposition "except", elsewhere the conjunction.
+// after all or nothing is the preposition "except", elsewhere the conjunction; "as" opening its phrase is a
+// conjunction, elsewhere the comparing adverb.
 TEST_F(Lexicon, ThereOfPlaceAndButOfExceptAreFoundFromTheWordBefore)
 {
     struct Case {
@@ -937,6 +938,8 @@ TEST_F(Lexicon, ThereOfPlaceAndButOfExceptAreFoundFromTheWordBefore)
         {"all but one", 1, "prep", -1, "b A t"},
         {"nothing but trouble", 1, "prep", -1, "b A t"},
         {"small but strong", 1, "conj", -1, "b A t"},
+        {"as we left", 0, "conj", -1, "x z"},
+        {"as big as", 2, "adv", -1, "x z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -954,8 +957,12 @@ TEST_F(Lexicon, ThereOfPlaceAndButOfExceptAreFoundFromTheWordBefore)
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::category), pron_test::code("word", "category", c.category));
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::stress_level), c.stress);
         EXPECT_EQ(phones(w.first, w.second), c.phones);
-        const std::int32_t coord = pron_test::code("word", "subcat", "coord");
-        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::subcat) == coord, std::string(c.category) == "conj");
+        const std::string text = c.text;
+        const char* subcat = text == "small but strong" ? "coord"
+            : text == "as we left"                      ? "subord"
+            : text.compare(0, 3, "as ") == 0            ? "as"
+                                                        : nullptr;
+        EXPECT_EQ(pron::fieldOf(kWord, t, field::word::subcat), subcat ? pron_test::code("word", "subcat", subcat) : 0);
     }
 }
 

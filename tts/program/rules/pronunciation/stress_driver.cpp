@@ -1,6 +1,7 @@
 // The stress driver of an English word: the syllable names copied into phone stress, the phone pass after
 // stress, and the morph walk with its morph-final rules (a doubled phone across a morph boundary, the
-// syncopated vowel before a suffix), the stress shift before a stress-moving suffix and the root phone rules.
+// syncopated vowel before a suffix), the stress shift before a stress-moving suffix, the root letter rules
+// and the root phone rules.
 #include "rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -177,7 +178,10 @@ int stress_syllables(RuleState* state, RulePtr start, RulePtr end)
                     pointerValue(s, spv::morph_start) = km.value.pointer;
                     pointerValue(s, spv::morph_end) = e.value.pointer;
                     stress_shift_before_suffix(s);
-                    if (morphField(t, kMorphAssigned) != kAssignedDict) root_phone_rules(s);
+                    if (morphField(t, kMorphAssigned) != kAssignedDict) {
+                        root_letter_rules(s);
+                        root_phone_rules(s);
+                    }
                 }
             }
             k = e.value.pointer ? overMarks(e.value.pointer, kMorph) : nullptr;

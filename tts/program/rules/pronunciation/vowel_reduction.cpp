@@ -193,7 +193,7 @@ bool reducedVowelDelete(RuleState* s, SyncMark* P)
     if (!isReducedPhone(v)) return false;
     bool vowelLetter = false;
     {
-        static const std::int32_t con = valueCode("inp", "letter_type", "con");
+        static const std::int32_t con = valueCode("inp", "letter_type", "consonant");
         Walk w{P, kInp, false, kMorph, true};
         for (TokenNode* t = w.step(); t; t = w.step())
             if (fieldOf(kInp, t, field::inp::letter_type) != con) vowelLetter = true;

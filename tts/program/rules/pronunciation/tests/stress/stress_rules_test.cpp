@@ -976,5 +976,80 @@ TEST_F(StressRules, RootFinalReducedVowelDroppedBeforeASuffixSchwa)
     }
 }
 
+TEST_F(StressRules, RootLetterRulesAfterStress)
+{
+    struct Case {
+        const char* word;
+        std::vector<Group> groups;
+        std::vector<int> stress;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // A stressed i before a vowel, or opening the root before a consonant and a vowel, is aɪ.
+        {"lion", {{1, "l", false}, {1, "I", true}, {1, "x", false}, {1, "n", true}}, {1, 0}, "l Y x n"},
+        {"icon", {{1, "I", true}, {1, "k", false}, {1, "x", false}, {1, "n", true}}, {1, 0}, "Y k x n"},
+        // ... not before t ("Italy"), nor in a root of i and one vowel letter ("via").
+        {"italy",
+         {{1, "I", true}, {1, "t", false}, {1, "x", false}, {1, "l", false}, {1, "i", true}},
+         {1, 0},
+         "I t x l i"},
+        {"via", {{1, "v", false}, {1, "i", true}, {1, "x", true}}, {1, 0}, "v i x"},
+        // A final y after a consonant opening a stressed last syllable is aɪ ("deny"), not when unstressed.
+        {"deny", {{1, "d", false}, {1, "x", true}, {1, "n", false}, {1, "i", true}}, {0, 1}, "d x n Y"},
+        {"happy",
+         {{1, "h", false}, {1, "@", false}, {1, "p", true}, {1, "p", false}, {1, "i", true}},
+         {1, 0},
+         "h @ p p i"},
+        // An unstressed u after a stressed syllable: t and d are ch and j, l and n take a glide, and before
+        // -ure after one s the s is zh.
+        {"statue", {{2, "s t", false}, {1, "@", true}, {1, "t", false}, {2, "u", true}}, {1, 0}, "s t @ C u"},
+        {"actual",
+         {{1, "@", false}, {1, "k", true}, {1, "t", false}, {1, "u", true}, {2, "x l", true}},
+         {1, 0, 0},
+         "@ k C u x l"},
+        {"residual",
+         {{1, "r", false},
+          {1, "i", true},
+          {1, "z", false},
+          {1, "I", true},
+          {1, "d", false},
+          {1, "u", true},
+          {2, "x l", true}},
+         {0, 1, 0, 0},
+         "r i z I J u x l"},
+        {"manual",
+         {{1, "m", false}, {1, "@", true}, {1, "n", false}, {1, "u", true}, {2, "x l", true}},
+         {1, 0, 0},
+         "m @ n y u x l"},
+        {"value", {{1, "v", false}, {1, "@", false}, {1, "l", true}, {2, "u", true}}, {1, 0}, "v @ l y u"},
+        {"measure",
+         {{1, "m", false}, {2, "E", true}, {1, "s", false}, {1, "u", false}, {2, "R", true}},
+         {1, 0},
+         "m E Z u R"},
+        // Not before one final consonant ("campus"), and not in a monosyllable.
+        {"campus",
+         {{1, "k", false}, {1, "@", false}, {1, "m", true}, {1, "p", false}, {1, "u", false}, {1, "s", true}},
+         {1, 0},
+         "k @ m p u s"},
+        {"mule", {{1, "m", false}, {1, "u", false}, {2, "l", true}}, {1}, "m u l"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        TearDown();
+        SetUp();
+        Span w = root(c.word, c.groups);
+        setStress(w, c.stress);
+        ASSERT_EQ(root_letter_rules(state), kRuleSuccess);
+        EXPECT_EQ(phones(w.first, w.second), c.expected);
+    }
+    // The new phones keep the stress of the letter's first phone.
+    TearDown();
+    SetUp();
+    Span w = root("lion", {{1, "l", false}, {1, "I", true}, {1, "x", false}, {1, "n", true}});
+    setStress(w, {1, 0});
+    ASSERT_EQ(root_letter_rules(state), kRuleSuccess);
+    EXPECT_EQ(phoneStress(w), "1 0");
+}
+
 }  // namespace
 }  // namespace pron_test

@@ -228,7 +228,11 @@ int lexicon_table_10(RuleState* state, RulePtr start, RulePtr end)
             // One phone fewer after literal B: "-ed" is not a syllable of its own after an i ("hurriedly").
             second = !letterBeforeIs(s, kLiteralB);
             break;
-        case 46: second = shortVar(s, lsv::suffix_stress) != 2; break;
+        case 46:
+            // The class an outer suffix of this word left; the word-class pass does not clear suffix_stress
+            // between words, so a word with no suffix stripped yet reads it as unset.
+            second = shortVar(s, lsv::suffix_count) == 0 || shortVar(s, lsv::suffix_stress) != 2;
+            break;
         case 48: {
             // Reduced before literal G ("organization"); otherwise full, with the primary stress before
             // literal D ("advertisement") and the secondary stress elsewhere ("organize").

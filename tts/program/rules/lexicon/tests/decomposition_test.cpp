@@ -555,17 +555,25 @@ TEST_F(Decomposition, SuffixTableReadsTheLettersAndStressAround)
         SetUp();
         auto w = span(c.word);
         shortValue(state, lsv::suffix_stress) = c.stressBefore;
+        if (c.stressBefore != 0) shortValue(state, lsv::suffix_count) = 1;  // the outer suffix that left it
         ASSERT_EQ(
             lexicon_table_10(state, pointer(50, markAfterLetters(w, c.from)), pointer(51, markAfterLetters(w, c.to))),
             kRuleSuccess);
         EXPECT_EQ(phones(), c.phones);
         EXPECT_EQ(shortValue(state, lsv::suffix_stress), c.stressAfter);
-        EXPECT_EQ(shortValue(state, lsv::suffix_count), 1);
+        EXPECT_EQ(shortValue(state, lsv::suffix_count), c.stressBefore != 0 ? 2 : 1);
         const std::string all = c.word;
         std::string expected = "[" + all.substr(0, c.from) + "]" + all.substr(c.from, c.to - c.from);
         if (c.to < all.size()) expected += "[" + all.substr(c.to) + "]";
         EXPECT_EQ(morphLetters(w), expected);
     }
+    // A class 2 that an earlier word left, with no suffix of this word stripped yet, is not this word's.
+    TearDown();
+    SetUp();
+    auto w = span("present");
+    shortValue(state, lsv::suffix_stress) = 2;
+    ASSERT_EQ(lexicon_table_10(state, pointer(50, markAfterLetters(w, 4)), pointer(51, w.second)), kRuleSuccess);
+    EXPECT_EQ(phones(), "x n t");
 }
 
 // The same suffixes as the decomposition reaches them: the stem repaired, the suffixes stripped outside in.

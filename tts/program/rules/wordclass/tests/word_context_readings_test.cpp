@@ -205,10 +205,16 @@ TEST_F(WordContext, OneAfterADeterminer)
         {"this one at the end", "this one", {"dem non -1", "pro one 1"}, ".", "-1 0"},
         {"whichever one keeps its stress", "whichever one", {"quant some -1", "pro one 1"}, ".", "-1 1"},
         {"yet another one", "yet another one", {"adv - 1", "det one -1", "pro one 1"}, ".", "1 0 1"},
-        {"not this one before a verb", "not this one is mine",
-         {"not - -1", "dem non -1", "pro one 1", "aux be -1", "pro nomposs 1"}, ".", "-1 1 0 -1 1"},
-        {"this one before a verb", "so this one is mine",
-         {"adv - -1", "dem non -1", "pro one 1", "aux be -1", "pro nomposs 1"}, ".", "-1 -1 0 -1 1"},
+        {"not this one before a verb",
+         "not this one is mine",
+         {"not - -1", "dem non -1", "pro one 1", "aux be -1", "pro nomposs 1"},
+         ".",
+         "-1 1 0 -1 1"},
+        {"this one before a verb",
+         "so this one is mine",
+         {"adv - -1", "dem non -1", "pro one 1", "aux be -1", "pro nomposs 1"},
+         ".",
+         "-1 -1 0 -1 1"},
     };
     runCases(*this, cases, std::size(cases));
 }

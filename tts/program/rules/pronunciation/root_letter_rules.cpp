@@ -125,10 +125,10 @@ SyncMark* syllableMarkAtOrBefore(SyncMark* m)
 }  // namespace
 
 // A stressed i, the only phone of its letter and in a word of more than one vowel, is the diphthong aɪ:
-// before a vowel ("lion", "diet", "trial", "giant"; not "Sophia" after h before a, not "Fiat", not a root
-// ending in i and one vowel, "via", nor before eu or au, "lieu"), or opening a root before a consonant and a
-// vowel ("icon", "ivy", "idol"; not before m, t, di-/de- and o, or sab: "image", "Italy", "idiot",
-// "Isabel").
+// before a vowel other than the full ɑ of -ia words ("lion", "diet", "trial", "giant"; not "Maria",
+// "Armenia"), not between n and a ("Lithuanian", "Pennsylvanian"), not in "Fiat", not in a root of i and one vowel letter
+// ("via"), nor before eu or au ("lieu"); or opening a root before a consonant and a vowel ("icon", "ivy",
+// "idol"; not before m, t, di-/de- and o, or sab: "image", "Italy", "idiot", "Isabel").
 int stressed_vowel_letter_rule(RuleState* state, RulePtr x, RulePtr y)
 {
     return runRule(state, [=](RuleState* s) {
@@ -152,8 +152,8 @@ int stressed_vowel_letter_rule(RuleState* state, RulePtr x, RulePtr y)
         TokenNode* next = boundaryAt(Y, kPhone, kMorph) ? nullptr : tokenAfter(overMarks(Y, kPhone), kPhone);
         const char a1 = afterCount > 0 ? letterOf(after3[0]) : 0;
         const char a2 = afterCount > 1 ? letterOf(after3[1]) : 0;
-        bool a = isVowelPhone(next) && !named(next, "R");
-        a = a && !(prev == 'h' && a1 == 'a');
+        bool a = isVowelPhone(next) && !named(next, "a");
+        a = a && !(prev == 'n' && a1 == 'a');
         a = a && !(prev == 'f' && prevFirst && spellsAfter(Y, "at"));
         a = a && !(onlyConsonantsBefore(X) && afterCount == 1 && isVowelLetter(after3[0]));
         a = a && !((a1 == 'e' || a1 == 'a') && a2 == 'u');

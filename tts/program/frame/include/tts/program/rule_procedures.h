@@ -257,6 +257,7 @@ int accent_values_by_language_18(RuleState* state);
     X(wordclass_pron_cond_b, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_pron_cond_c, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_pron_cond_d, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
+    X(wordclass_subcat_list_test, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(wordclass_contraction_be, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr x), (state, a, b, c, x)) \
     /* pronunciation (a, b: the marks before and after a stretch of words; an in-out a receives b) */ \
     X(mandarin_syllables, (RuleState* state), (state)) \

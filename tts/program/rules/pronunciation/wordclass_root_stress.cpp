@@ -26,6 +26,12 @@ constexpr int kNounSecondaryList = 416, kNounFirstList = 417;
 // -ate words: stressed on the first syllable (list 420) or the second (list 421), the verb with -ate
 // secondary, the noun and adjective with a reduced -ate.
 constexpr int kAteFirstList = 420, kAteSecondList = 421;
+// Heteronyms whose verb keeps a full first vowel: the noun 1 2, the verb 2 1 ("upgrade").
+constexpr int kVerbSecondaryList = 419;
+// -ate words that are chiefly verbs: unless the word class makes them nouns or adjectives, -ate keeps a
+// secondary ("initiate"); the first letters that let the noun reading decide.
+constexpr int kAteVerbList = 422;
+constexpr const char* kAteVerbStarts[] = {"in", "co", "pr", "ex", "a"};
 // Heteronyms whose reading follows the word's own category (noun or adjective against verb).
 constexpr const char* kCategoryRoots[] = {"insult", "convert"};
 // Heteronyms spelled out in the rules (their pronouncing-dictionary stress marks in the comments):
@@ -41,6 +47,16 @@ constexpr const char* kDocument = "document";  // noun 1 0 0, verb 1 0 2
 constexpr const char* kCombineRoots[] = {"combine", "exploit"};  // noun 1 2, verb 0 1
 constexpr const char* kRampage = "rampage";  // noun 1 2, verb 0 1
 constexpr const char* kUpset = "upset";  // noun 1 2; verb and adjective ("is upset") 0 1
+// "record" before a word that makes it a noun (list 242: "record player", "record company").
+constexpr const char* kRecord = "record";
+constexpr int kRecordNounList = 242;
+// up- and stairs or state: 1 2 before a noun or after a determiner ("the upstairs", "an upstate town"),
+// the adverb 2 1 ("go upstairs").
+constexpr const char* kUpStems[] = {"stairs", "state"};
+// "upright": the verb, the noun and the attributive adjective 1 0 ("an upright piano"), the adverb and the
+// predicative adjective 2 1 ("it is upright", "sit upright and listen": before a word of list 243).
+constexpr const char* kUpright = "upright";
+constexpr int kUprightAdverbList = 243, kServicesList = 51, kOccasionList = 219;
 
 void pattern(RuleState* s, SyncMark* p, std::int16_t m)
 {
@@ -80,6 +96,65 @@ bool categoryIs(SyncMark* wordStart, const char* name)
     return w && fieldOf(kWord, w, field::word::category) == valueCode("word", "category", name);
 }
 
+// A word's letters: from the first letter after any annotation to the word's end.
+bool wordLetters(TokenNode* w, SyncMark** a, SyncMark** b)
+{
+    if (!w) return false;
+    SyncMark* end = after(w);
+    SyncMark* start = end;
+    Walk back{end, kInp, false, kWord, false};
+    for (TokenNode* t = back.step(); t && inpLetter(nameOf(kInp, t)) != 0; t = back.step()) start = before(t);
+    if (start == end) return false;
+    *a = start;
+    *b = end;
+    return true;
+}
+bool wordSpelled(TokenNode* w, const char* text)
+{
+    SyncMark *a = nullptr, *b = nullptr;
+    return wordLetters(w, &a, &b) && rootSpells(a, b, text);
+}
+bool wordInList(RuleState* s, TokenNode* w, int list)
+{
+    SyncMark *a = nullptr, *b = nullptr;
+    return wordLetters(w, &a, &b) && rootInList(s, a, b, list);
+}
+TokenNode* wordAt(SyncMark* start) { return start ? nextToken(start, kWord) : nullptr; }
+// The word before (after) the current one, bound to prev_word_start/end (next_word_start/end).
+TokenNode* previousWord(RuleState* s)
+{
+    SyncMark* w = pointerValue(s, spv::word_start);
+    TokenNode* t = w ? prevToken(w, kWord) : nullptr;
+    if (t) {
+        pointerValue(s, spv::prev_word_start) = before(t);
+        pointerValue(s, spv::prev_word_end) = after(t);
+    }
+    return t;
+}
+TokenNode* followingWord(RuleState* s, TokenNode* after_)
+{
+    SyncMark* e = after_ ? after(after_) : pointerValue(s, spv::word_end);
+    TokenNode* t = e ? nextToken(e, kWord) : nullptr;
+    if (t) {
+        pointerValue(s, spv::next_word_start) = before(t);
+        pointerValue(s, spv::next_word_end) = after(t);
+    }
+    return t;
+}
+bool subcatIs(TokenNode* w, const char* name)
+{
+    return w && fieldOf(kWord, w, field::word::subcat) == valueCode("word", "subcat", name);
+}
+bool tokenCategoryIs(TokenNode* w, const char* name)
+{
+    return w && fieldOf(kWord, w, field::word::category) == valueCode("word", "category", name);
+}
+// An intonation phrase boundary lies at the end of word w.
+bool endsPhrase(TokenNode* w)
+{
+    SyncMark* e = w ? after(w) : nullptr;
+    return e && (markPasses(e, kIntonPhr) || boundaryAt(e, kWord, kIntonPhr) || !nextToken(e, kWord));
+}
 }  // namespace
 
 int initial_stress_pattern(RuleState* state, RulePtr, RulePtr m)
@@ -133,7 +208,22 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             return int{kRuleSuccess};
         }
         if (rootInList(s, P, Q, kNounFirstList)) {
+            // "record" before a word of list 242, or before a form of be and such a word.
+            SyncMark* ws = pointerValue(s, spv::word_start);
+            TokenNode* self = wordAt(ws);
+            if (wordSpelled(self, kRecord)) {
+                TokenNode* next = followingWord(s, nullptr);
+                if (next && tokenCategoryIs(next, "aux") && subcatIs(next, "be")) next = followingWord(s, next);
+                if (next && wordInList(s, next, kRecordNounList)) {
+                    if (englishDialect(s)) pattern(s, P, 1);
+                    return int{kRuleSuccess};
+                }
+            }
             pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 2 ? 2 : 1);
+            return int{kRuleSuccess};
+        }
+        if (rootInList(s, P, Q, kVerbSecondaryList)) {
+            pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 1 ? 3 : 4);
             return int{kRuleSuccess};
         }
         if (rootInList(s, P, Q, kAteFirstList)) {
@@ -152,12 +242,82 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
                 final_vowel_reduce_stress(s);
             return int{kRuleSuccess};
         }
+        if (rootInList(s, P, Q, kAteVerbList)) {
+            if (condition(s, wordclass_pron_cond_b, P, Q) == 3) {
+                final_vowel_reduce_stress(s);
+                return int{kRuleSuccess};
+            }
+            bool starts = false;
+            for (const char* start : kAteVerbStarts) {
+                Walk w{P, kInp, true, kWord};
+                if (walkSpells(w, start)) starts = true;
+            }
+            if (starts && condition(s, wordclass_pron_cond_d, P, Q) == 1)
+                final_vowel_reduce_stress(s);
+            else
+                fromEndAlternating(s, 2, 0);
+            return int{kRuleSuccess};
+        }
         if (rootSpells(P, Q, kProtest)) {
             pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 2 ? 4 : 3);
             return int{kRuleSuccess};
         }
         if (rootSpells(P, Q, kAugust)) {
             pattern(s, P, condition(s, wordclass_pron_cond_a, P, Q) == 3 ? 4 : 1);
+            return int{kRuleSuccess};
+        }
+        if (stemThen(P, Q, {"up"}, kUpStems[0]) || stemThen(P, Q, {"up"}, kUpStems[1])) {
+            const bool whole = samePoint(P, pointerValue(s, spv::word_start), kInp) &&
+                samePoint(Q, pointerValue(s, spv::word_end), kInp);
+            if (whole) {
+                TokenNode* prev = previousWord(s);
+                auto determiner = [](TokenNode* w) { return tokenCategoryIs(w, "det") || subcatIs(w, "poss"); };
+                bool noun = determiner(prev);
+                if (!noun && prev && tokenCategoryIs(prev, "adv")) {
+                    TokenNode* before2 = prevToken(before(prev), kWord);
+                    noun = determiner(before2);
+                }
+                if (noun) {
+                    pattern(s, P, 3);
+                    return int{kRuleSuccess};
+                }
+                TokenNode* next = followingWord(s, nullptr);
+                if (tokenCategoryIs(next, "noun") || tokenCategoryIs(next, "adj")) {
+                    pattern(s, P, 3);
+                    return int{kRuleSuccess};
+                }
+            }
+            pattern(s, P, condition(s, wordclass_pron_cond_a, P, Q) == 3 ? 2 : 3);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kUpright)) {
+            SyncMark* ws = pointerValue(s, spv::word_start);
+            TokenNode* self = wordAt(ws);
+            const bool whole = samePoint(P, ws, kInp) && samePoint(Q, pointerValue(s, spv::word_end), kInp);
+            if (tokenCategoryIs(self, "verb")) {
+                pattern(s, P, 1);
+                return int{kRuleSuccess};
+            }
+            if (whole) {
+                TokenNode* prev = previousWord(s);
+                if (prev && endsPhrase(self)) {
+                    TypedValue a = pointerValueOf(before(prev)), b = pointerValueOf(after(prev));
+                    if (subcatIs(prev, "be") || wordclass_subcat_list_test(s, &a, &b) == kRuleSuccess) {
+                        pattern(s, P, 4);
+                        return int{kRuleSuccess};
+                    }
+                }
+                TokenNode* next = followingWord(s, nullptr);
+                if (next && wordInList(s, next, kUprightAdverbList)) {
+                    pattern(s, P, 4);
+                    return int{kRuleSuccess};
+                }
+                if (next && (wordInList(s, next, kServicesList) || wordInList(s, next, kOccasionList))) {
+                    pattern(s, P, 1);
+                    return int{kRuleSuccess};
+                }
+            }
+            pattern(s, P, condition(s, wordclass_pron_cond_a, P, Q) == 1 ? 1 : 4);
             return int{kRuleSuccess};
         }
         if (rootSpells(P, Q, kCompact)) {

@@ -429,6 +429,20 @@ TEST_F(StressRules, HeteronymRootsByWordClass)
          "noun",
          "0 1 0 0",
          "x s o S i x t"},
+        // A verb with a full first vowel: 2 1 (list 419).
+        {"upgrade", {{2, "A p", true}, {5, "g r e d", true}}, "noun", "1 2", nullptr},
+        {"upgrade", {{2, "A p", true}, {5, "g r e d", true}}, "verb", "2 1", nullptr},
+        // Chiefly a verb in -ate (list 422): the verb keeps -ate secondary, the noun reduces it.
+        {"initiate",
+         {{1, "I", true}, {2, "n I", true}, {2, "S i", true}, {3, "e t", true}},
+         "verb",
+         "0 1 0 2",
+         "I n I S i e t"},
+        {"initiate",
+         {{1, "I", true}, {2, "n I", true}, {2, "S i", true}, {3, "e t", true}},
+         "noun",
+         "0 1 0 0",
+         "I n I S i x t"},
         {"protest", {{3, "p r o", true}, {4, "t E s t", true}}, "noun", "1 2", nullptr},
         {"protest", {{3, "p r o", true}, {4, "t E s t", true}}, "verb", "2 1", nullptr},
         // The month against the adjective.
@@ -1049,6 +1063,58 @@ TEST_F(StressRules, RootLetterRulesAfterStress)
     setStress(w, {1, 0});
     ASSERT_EQ(root_letter_rules(state), kRuleSuccess);
     EXPECT_EQ(phoneStress(w), "1 0");
+}
+
+TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
+{
+    struct Neighbour {
+        int word;
+        const char* field;
+        const char* value;
+    };
+    struct Case {
+        const char* text;
+        int word;  // the word of the root
+        std::vector<Group> groups;
+        std::vector<Neighbour> fields;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // "record" before a word of list 242 is the noun even where the word class says verb.
+        {"record player", 0, {{2, "r E", true}, {4, "k R d", true}}, {{0, "category", "verb"}}, "1 0"},
+        {"record it", 0, {{2, "r E", true}, {4, "k R d", true}}, {{0, "category", "verb"}}, "0 1"},
+        // up- and stairs after a determiner or before a noun is 1 2, a predicative adjective 0 1.
+        {"the upstairs",
+         1,
+         {{2, "A p", true}, {6, "s t E r z", true}},
+         {{0, "category", "det"}, {1, "category", "noun"}},
+         "1 2"},
+        {"upstairs bedroom", 0, {{2, "A p", true}, {6, "s t E r z", true}}, {{1, "category", "noun"}}, "1 2"},
+        {"is upstairs",
+         1,
+         {{2, "A p", true}, {6, "s t E r z", true}},
+         {{0, "category", "aux"}, {1, "category", "adj"}},
+         "0 1"},
+        // "upright": the verb and the noun 1 0; 2 1 before a word of list 243 or ending its phrase after be.
+        {"upright", 0, {{2, "A p", true}, {5, "r Y t", true}}, {{0, "category", "verb"}}, "1 0"},
+        {"an upright", 1, {{2, "A p", true}, {5, "r Y t", true}}, {{1, "category", "noun"}}, "1 0"},
+        {"upright and", 0, {{2, "A p", true}, {5, "r Y t", true}}, {{0, "category", "adv"}}, "2 1"},
+        {"is upright",
+         1,
+         {{2, "A p", true}, {5, "r Y t", true}},
+         {{0, "category", "aux"}, {0, "subcat", "be"}, {1, "category", "adj"}},
+         "2 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        Span w = rootOf(words[static_cast<std::size_t>(c.word)], c.groups);
+        for (const Neighbour& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
+        nameSyllables(w);
+        EXPECT_EQ(names(w), c.expected);
+    }
 }
 
 }  // namespace

@@ -480,321 +480,333 @@ constexpr TableAlternative kTable13[] = {
     {kP13_85, 3, 0, false},  // worth
     {kP13_86, 3, 0, false},  // year
 };
-constexpr std::uint8_t kP14_1[] = {14, 39, 16, 23};
-constexpr std::uint8_t kP14_2[] = {6, 37, 41, 13, 31};
-constexpr std::uint8_t kP14_3[] = {3, 40, 19, 14, 39};
-constexpr std::uint8_t kP14_4[] = {44, 19, 36, 1};
-constexpr std::uint8_t kP14_5[] = {14, 20, 6, 34, 20};
-constexpr std::uint8_t kP14_6[] = {44, 24, 14, 41, 20};
-constexpr std::uint8_t kP14_7[] = {22, 3, 22, 1};
-constexpr std::uint8_t kP14_8[] = {22, 26, 11, 5, 1};
-constexpr std::uint8_t kP14_9[] = {22, 4, 39, 1};
-constexpr std::uint8_t kP14_10[] = {22, 4, 19, 1};
-constexpr std::uint8_t kP14_11[] = {22, 2, 41, 21, 14, 20};
-constexpr std::uint8_t kP14_12[] = {22, 44, 5, 1};
-constexpr std::uint8_t kP14_13[] = {22, 13, 9};
-constexpr std::uint8_t kP14_14[] = {22, 10, 31, 14, 36};
-constexpr std::uint8_t kP14_15[] = {22, 19, 4, 21, 25, 14, 41, 20};
-constexpr std::uint8_t kP14_16[] = {22, 12, 5, 1};
-constexpr std::uint8_t kP14_17[] = {22, 12, 5, 13};
-constexpr std::uint8_t kP14_18[] = {22, 12, 5, 14, 37};
-constexpr std::uint8_t kP14_19[] = {21, 6, 37, 41, 14, 39};
-constexpr std::uint8_t kP14_20[] = {21, 6, 19, 1};
-constexpr std::uint8_t kP14_21[] = {34, 4, 19, 1};
-constexpr std::uint8_t kP14_22[] = {41, 13, 21, 14, 20};
-constexpr std::uint8_t kP14_23[] = {41, 2, 5, 1};
-constexpr std::uint8_t kP14_24[] = {21, 39, 2, 19, 39, 1};
-constexpr std::uint8_t kP14_25[] = {21, 12, 36, 2, 38};
-constexpr std::uint8_t kP14_26[] = {21, 14, 36, 6, 37, 23};
-constexpr std::uint8_t kP14_27[] = {21, 14, 36, 6, 37, 23, 31};
-constexpr std::uint8_t kP14_28[] = {21, 14, 36, 40, 39, 1, 20};
-constexpr std::uint8_t kP14_29[] = {21, 44, 37, 20, 6, 21, 20, 41};
-constexpr std::uint8_t kP14_30[] = {21, 44, 40, 1};
-constexpr std::uint8_t kP14_31[] = {21, 13, 14, 35};
-constexpr std::uint8_t kP14_32[] = {21, 19, 1, 3, 20};
-constexpr std::uint8_t kP14_33[] = {21, 12, 22, 13, 23};
-constexpr std::uint8_t kP14_34[] = {21, 10, 28, 14, 37};
-constexpr std::uint8_t kP14_35[] = {23, 6, 5, 1};
-constexpr std::uint8_t kP14_36[] = {23, 2, 39, 1, 20};
-constexpr std::uint8_t kP14_37[] = {23, 2, 20, 3, 39, 31};
-constexpr std::uint8_t kP14_38[] = {23, 2, 29, 17, 41};
-constexpr std::uint8_t kP14_39[] = {23, 17, 14, 39};
-constexpr std::uint8_t kP14_40[] = {23, 11, 5, 1};
-constexpr std::uint8_t kP14_41[] = {1, 24, 13};
-constexpr std::uint8_t kP14_42[] = {3, 20, 1, 37};
-constexpr std::uint8_t kP14_43[] = {14, 36, 3, 39};
-constexpr std::uint8_t kP14_44[] = {2, 29, 4, 37, 20};
-constexpr std::uint8_t kP14_45[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP14_46[] = {4, 24, 31, 2, 20};
-constexpr std::uint8_t kP14_47[] = {25, 6, 37, 41, 1};
-constexpr std::uint8_t kP14_48[] = {25, 4, 30, 13};
-constexpr std::uint8_t kP14_49[] = {25, 4, 19, 1};
-constexpr std::uint8_t kP14_50[] = {25, 2, 25, 20, 1, 37};
-constexpr std::uint8_t kP14_51[] = {25, 2, 37, 2, 28, 20};
-constexpr std::uint8_t kP14_52[] = {25, 13, 24, 2, 29};
-constexpr std::uint8_t kP14_53[] = {25, 8, 19, 20, 1, 37};
-constexpr std::uint8_t kP14_54[] = {25, 8, 19, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_55[] = {25, 19, 17, 5, 1};
-constexpr std::uint8_t kP14_56[] = {25, 12, 37, 1};
-constexpr std::uint8_t kP14_57[] = {24, 2, 20, 44, 19};
-constexpr std::uint8_t kP14_58[] = {33, 6, 40, 1};
-constexpr std::uint8_t kP14_59[] = {33, 4, 29, 1};
-constexpr std::uint8_t kP14_60[] = {33, 44, 22, 1};
-constexpr std::uint8_t kP14_61[] = {33, 9, 39, 1};
-constexpr std::uint8_t kP14_62[] = {44, 37, 13};
-constexpr std::uint8_t kP14_63[] = {16, 13, 31};
-constexpr std::uint8_t kP14_64[] = {33, 13, 1};
-constexpr std::uint8_t kP14_65[] = {2, 37, 41, 20, 4, 23};
-constexpr std::uint8_t kP14_66[] = {17, 5, 14, 36};
-constexpr std::uint8_t kP14_67[] = {35, 4, 39, 1};
-constexpr std::uint8_t kP14_68[] = {35, 11, 39, 17};
-constexpr std::uint8_t kP14_69[] = {35, 12, 41, 20, 14, 41};
-constexpr std::uint8_t kP14_70[] = {39, 3, 5, 1};
-constexpr std::uint8_t kP14_71[] = {39, 4, 30, 13};
-constexpr std::uint8_t kP14_72[] = {39, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_73[] = {39, 4, 5, 14, 41};
-constexpr std::uint8_t kP14_74[] = {39, 2, 39, 1};
-constexpr std::uint8_t kP14_75[] = {39, 2, 29, 13};
-constexpr std::uint8_t kP14_76[] = {39, 9, 5, 2, 38};
-constexpr std::uint8_t kP14_77[] = {39, 44, 22, 1};
-constexpr std::uint8_t kP14_78[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_79[] = {36, 6, 34, 14, 31};
-constexpr std::uint8_t kP14_80[] = {36, 4, 23, 9};
-constexpr std::uint8_t kP14_81[] = {36, 4, 32, 13};
-constexpr std::uint8_t kP14_82[] = {36, 13, 41, 1};
-constexpr std::uint8_t kP14_83[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_84[] = {36, 4, 41, 14, 35};
-constexpr std::uint8_t kP14_85[] = {36, 2, 37, 14, 20, 41};
-constexpr std::uint8_t kP14_86[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_87[] = {36, 12, 37, 23, 1};
-constexpr std::uint8_t kP14_88[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_89[] = {36, 12, 5, 1};
-constexpr std::uint8_t kP14_90[] = {37, 3, 29, 1};
-constexpr std::uint8_t kP14_91[] = {37, 2, 19, 22, 17};
-constexpr std::uint8_t kP14_92[] = {37, 17, 37, 20, 1, 37};
-constexpr std::uint8_t kP14_93[] = {37, 17, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_94[] = {37, 18, 31, 1};
-constexpr std::uint8_t kP14_95[] = {8, 25, 14, 41};
-constexpr std::uint8_t kP14_96[] = {9, 40, 14, 37};
-constexpr std::uint8_t kP14_97[] = {44, 40, 28, 14, 37, 31};
-constexpr std::uint8_t kP14_98[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_99[] = {40, 44, 19, 5, 1};
-constexpr std::uint8_t kP14_100[] = {40, 4, 37, 1};
-constexpr std::uint8_t kP14_101[] = {40, 2, 21, 34, 13};
-constexpr std::uint8_t kP14_102[] = {40, 2, 5, 1};
-constexpr std::uint8_t kP14_103[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_104[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_105[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_106[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_107[] = {40, 19, 17, 29, 14, 20};
-constexpr std::uint8_t kP14_108[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_109[] = {40, 12, 40, 1};
-constexpr std::uint8_t kP14_110[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_111[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_112[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_113[] = {19, 14, 41, 1, 29, 23};
-constexpr std::uint8_t kP14_114[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_115[] = {19, 2, 21, 13};
-constexpr std::uint8_t kP14_116[] = {19, 2, 25, 19, 4, 28};
-constexpr std::uint8_t kP14_117[] = {19, 2, 40, 1, 20};
-constexpr std::uint8_t kP14_118[] = {19, 2, 40, 1, 20, 41};
-constexpr std::uint8_t kP14_119[] = {19, 2, 40, 39, 17, 31};
-constexpr std::uint8_t kP14_120[] = {19, 2, 40, 39, 17};
-constexpr std::uint8_t kP14_121[] = {19, 17, 36};
-constexpr std::uint8_t kP14_122[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_123[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_124[] = {41, 4, 21, 14, 37, 23};
-constexpr std::uint8_t kP14_125[] = {41, 4, 21, 14, 37, 23, 31};
-constexpr std::uint8_t kP14_126[] = {41, 4, 29, 14, 37};
-constexpr std::uint8_t kP14_127[] = {41, 4, 29, 14, 37, 42};
-constexpr std::uint8_t kP14_128[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_129[] = {41, 2, 39, 1};
-constexpr std::uint8_t kP14_130[] = {41, 2, 21, 41, 20, 1, 37};
-constexpr std::uint8_t kP14_131[] = {41, 44, 19, 1};
-constexpr std::uint8_t kP14_132[] = {41, 40, 4, 39, 2, 38};
-constexpr std::uint8_t kP14_133[] = {41, 20, 44, 19, 5, 14, 23};
-constexpr std::uint8_t kP14_134[] = {41, 20, 6, 5, 14, 41};
-constexpr std::uint8_t kP14_135[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_136[] = {41, 20, 8, 19, 1};
-constexpr std::uint8_t kP14_137[] = {41, 20, 12, 5, 1};
-constexpr std::uint8_t kP14_138[] = {41, 12, 37, 1};
-constexpr std::uint8_t kP14_139[] = {42, 13, 20, 1, 37};
-constexpr std::uint8_t kP14_140[] = {42, 13, 5, 1};
-constexpr std::uint8_t kP14_141[] = {42, 13, 9};
-constexpr std::uint8_t kP14_142[] = {42, 13, 31, 23, 1};
-constexpr std::uint8_t kP14_143[] = {20, 17, 5, 1};
-constexpr std::uint8_t kP14_144[] = {20, 14, 23, 3};
-constexpr std::uint8_t kP14_145[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_146[] = {20, 19, 3, 37, 2, 38};
-constexpr std::uint8_t kP14_147[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_148[] = {20, 11, 31, 23, 1};
-constexpr std::uint8_t kP14_149[] = {14, 37, 19, 4, 23};
-constexpr std::uint8_t kP14_150[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_151[] = {29, 18, 41, 14, 31};
-constexpr std::uint8_t kP14_152[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_153[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_154[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_155[] = {27, 4, 37, 31, 23, 1};
-constexpr std::uint8_t kP14_156[] = {27, 4, 39, 21, 14, 36};
-constexpr std::uint8_t kP14_157[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_1[] = {14, 23, 19, 4, 41};
+constexpr std::uint8_t kP14_2[] = {14, 39, 16, 23};
+constexpr std::uint8_t kP14_3[] = {6, 37, 41, 13, 31};
+constexpr std::uint8_t kP14_4[] = {3, 40, 19, 14, 39};
+constexpr std::uint8_t kP14_5[] = {44, 19, 36, 1};
+constexpr std::uint8_t kP14_6[] = {14, 20, 6, 34, 20};
+constexpr std::uint8_t kP14_7[] = {44, 24, 14, 41, 20};
+constexpr std::uint8_t kP14_8[] = {22, 3, 22, 1};
+constexpr std::uint8_t kP14_9[] = {22, 26, 11, 5, 1};
+constexpr std::uint8_t kP14_10[] = {22, 4, 39, 1};
+constexpr std::uint8_t kP14_11[] = {22, 4, 19, 1};
+constexpr std::uint8_t kP14_12[] = {22, 2, 41, 21, 14, 20};
+constexpr std::uint8_t kP14_13[] = {22, 44, 5, 1};
+constexpr std::uint8_t kP14_14[] = {22, 13, 9};
+constexpr std::uint8_t kP14_15[] = {22, 10, 31, 14, 36};
+constexpr std::uint8_t kP14_16[] = {22, 19, 4, 21, 25, 14, 41, 20};
+constexpr std::uint8_t kP14_17[] = {22, 12, 5, 1};
+constexpr std::uint8_t kP14_18[] = {22, 12, 5, 13};
+constexpr std::uint8_t kP14_19[] = {22, 12, 5, 14, 37};
+constexpr std::uint8_t kP14_20[] = {21, 6, 37, 41, 14, 39};
+constexpr std::uint8_t kP14_21[] = {21, 6, 19, 1};
+constexpr std::uint8_t kP14_22[] = {34, 4, 19, 1};
+constexpr std::uint8_t kP14_23[] = {41, 13, 21, 14, 20};
+constexpr std::uint8_t kP14_24[] = {41, 2, 5, 1};
+constexpr std::uint8_t kP14_25[] = {21, 39, 2, 19, 39, 1};
+constexpr std::uint8_t kP14_26[] = {21, 12, 36, 2, 38};
+constexpr std::uint8_t kP14_27[] = {21, 14, 36, 6, 37, 23};
+constexpr std::uint8_t kP14_28[] = {21, 14, 36, 6, 37, 23, 31};
+constexpr std::uint8_t kP14_29[] = {21, 14, 36, 40, 39, 1, 20};
+constexpr std::uint8_t kP14_30[] = {21, 44, 37, 20, 6, 21, 20, 41};
+constexpr std::uint8_t kP14_31[] = {21, 44, 40, 1};
+constexpr std::uint8_t kP14_32[] = {21, 13, 14, 35};
+constexpr std::uint8_t kP14_33[] = {21, 19, 1, 3, 20};
+constexpr std::uint8_t kP14_34[] = {21, 12, 22, 13, 23};
+constexpr std::uint8_t kP14_35[] = {21, 10, 28, 14, 37};
+constexpr std::uint8_t kP14_36[] = {23, 6, 5, 1};
+constexpr std::uint8_t kP14_37[] = {23, 2, 39, 1, 20};
+constexpr std::uint8_t kP14_38[] = {23, 2, 20, 3, 39, 31};
+constexpr std::uint8_t kP14_39[] = {23, 2, 29, 17, 41};
+constexpr std::uint8_t kP14_40[] = {23, 17, 14, 39};
+constexpr std::uint8_t kP14_41[] = {23, 11, 5, 1};
+constexpr std::uint8_t kP14_42[] = {1, 24, 13};
+constexpr std::uint8_t kP14_43[] = {3, 20, 1, 37};
+constexpr std::uint8_t kP14_44[] = {1, 36, 3, 39};
+constexpr std::uint8_t kP14_45[] = {2, 29, 4, 37, 20};
+constexpr std::uint8_t kP14_46[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP14_47[] = {4, 24, 31, 2, 20};
+constexpr std::uint8_t kP14_48[] = {25, 6, 37, 41, 1};
+constexpr std::uint8_t kP14_49[] = {25, 4, 30, 13};
+constexpr std::uint8_t kP14_50[] = {25, 4, 19, 1};
+constexpr std::uint8_t kP14_51[] = {25, 2, 25, 20, 1, 37};
+constexpr std::uint8_t kP14_52[] = {25, 2, 37, 2, 28, 20};
+constexpr std::uint8_t kP14_53[] = {25, 13, 24, 2, 29};
+constexpr std::uint8_t kP14_54[] = {25, 8, 19, 20, 1, 37};
+constexpr std::uint8_t kP14_55[] = {25, 8, 19, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_56[] = {25, 19, 17, 5, 1};
+constexpr std::uint8_t kP14_57[] = {25, 12, 37, 1};
+constexpr std::uint8_t kP14_58[] = {24, 2, 20, 44, 19};
+constexpr std::uint8_t kP14_59[] = {33, 6, 40, 1};
+constexpr std::uint8_t kP14_60[] = {33, 4, 29, 1};
+constexpr std::uint8_t kP14_61[] = {33, 44, 22, 1};
+constexpr std::uint8_t kP14_62[] = {33, 9, 39, 1};
+constexpr std::uint8_t kP14_63[] = {44, 37, 13};
+constexpr std::uint8_t kP14_64[] = {16, 13, 31};
+constexpr std::uint8_t kP14_65[] = {33, 13, 1};
+constexpr std::uint8_t kP14_66[] = {2, 37, 22, 44, 21, 41};
+constexpr std::uint8_t kP14_67[] = {2, 37, 21, 39, 11, 23};
+constexpr std::uint8_t kP14_68[] = {2, 37, 41, 20, 4, 23};
+constexpr std::uint8_t kP14_69[] = {17, 5, 14, 36};
+constexpr std::uint8_t kP14_70[] = {35, 4, 39, 1};
+constexpr std::uint8_t kP14_71[] = {35, 11, 39, 17};
+constexpr std::uint8_t kP14_72[] = {35, 12, 41, 20, 14, 41};
+constexpr std::uint8_t kP14_73[] = {39, 3, 5, 1};
+constexpr std::uint8_t kP14_74[] = {39, 4, 30, 13};
+constexpr std::uint8_t kP14_75[] = {39, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_76[] = {39, 4, 5, 14, 41};
+constexpr std::uint8_t kP14_77[] = {39, 2, 39, 1};
+constexpr std::uint8_t kP14_78[] = {39, 2, 29, 13};
+constexpr std::uint8_t kP14_79[] = {39, 9, 5, 2, 38};
+constexpr std::uint8_t kP14_80[] = {39, 44, 22, 1};
+constexpr std::uint8_t kP14_81[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_82[] = {36, 6, 34, 14, 31};
+constexpr std::uint8_t kP14_83[] = {36, 4, 23, 9};
+constexpr std::uint8_t kP14_84[] = {36, 4, 32, 13};
+constexpr std::uint8_t kP14_85[] = {36, 13, 41, 1};
+constexpr std::uint8_t kP14_86[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_87[] = {36, 4, 41, 14, 35};
+constexpr std::uint8_t kP14_88[] = {36, 2, 37, 14, 20, 41};
+constexpr std::uint8_t kP14_89[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_90[] = {36, 12, 37, 23, 1};
+constexpr std::uint8_t kP14_91[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_92[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_93[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_94[] = {37, 2, 19, 22, 17};
+constexpr std::uint8_t kP14_95[] = {37, 17, 37, 20, 1, 37};
+constexpr std::uint8_t kP14_96[] = {37, 17, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_97[] = {37, 18, 31, 1};
+constexpr std::uint8_t kP14_98[] = {8, 25, 14, 41};
+constexpr std::uint8_t kP14_99[] = {9, 21, 3};
+constexpr std::uint8_t kP14_100[] = {9, 40, 14, 37};
+constexpr std::uint8_t kP14_101[] = {44, 40, 28, 14, 37, 31};
+constexpr std::uint8_t kP14_102[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_103[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_104[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_105[] = {40, 2, 21, 34, 13};
+constexpr std::uint8_t kP14_106[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_107[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_108[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_109[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_110[] = {40, 44, 40, 12, 40};
+constexpr std::uint8_t kP14_111[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_112[] = {40, 19, 17, 29, 14, 20};
+constexpr std::uint8_t kP14_113[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_114[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_115[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_116[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_117[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_118[] = {19, 14, 41, 1, 29, 23};
+constexpr std::uint8_t kP14_119[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_120[] = {19, 2, 21, 13};
+constexpr std::uint8_t kP14_121[] = {19, 2, 25, 19, 4, 28};
+constexpr std::uint8_t kP14_122[] = {19, 2, 40, 1, 20};
+constexpr std::uint8_t kP14_123[] = {19, 2, 40, 1, 20, 41};
+constexpr std::uint8_t kP14_124[] = {19, 2, 40, 39, 17, 31};
+constexpr std::uint8_t kP14_125[] = {19, 2, 40, 39, 17};
+constexpr std::uint8_t kP14_126[] = {19, 17, 36};
+constexpr std::uint8_t kP14_127[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_128[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_129[] = {41, 4, 21, 14, 37, 23};
+constexpr std::uint8_t kP14_130[] = {41, 4, 21, 14, 37, 23, 31};
+constexpr std::uint8_t kP14_131[] = {41, 4, 29, 14, 37};
+constexpr std::uint8_t kP14_132[] = {41, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP14_133[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_134[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_135[] = {41, 2, 21, 41, 20, 1, 37};
+constexpr std::uint8_t kP14_136[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_137[] = {41, 40, 4, 39, 2, 38};
+constexpr std::uint8_t kP14_138[] = {41, 20, 44, 19, 5, 14, 23};
+constexpr std::uint8_t kP14_139[] = {41, 20, 6, 5, 14, 41};
+constexpr std::uint8_t kP14_140[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_141[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_142[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_143[] = {41, 12, 22, 35, 2, 21, 20};
+constexpr std::uint8_t kP14_144[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_145[] = {42, 13, 20, 1, 37};
+constexpr std::uint8_t kP14_146[] = {42, 13, 5, 1};
+constexpr std::uint8_t kP14_147[] = {42, 13, 9};
+constexpr std::uint8_t kP14_148[] = {42, 13, 31, 23, 1};
+constexpr std::uint8_t kP14_149[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_150[] = {20, 14, 23, 3};
+constexpr std::uint8_t kP14_151[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_152[] = {20, 19, 3, 37, 2, 38};
+constexpr std::uint8_t kP14_153[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_154[] = {20, 11, 31, 23, 1};
+constexpr std::uint8_t kP14_155[] = {14, 37, 19, 4, 23};
+constexpr std::uint8_t kP14_156[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_157[] = {29, 18, 41, 14, 31};
+constexpr std::uint8_t kP14_158[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_159[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_160[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_161[] = {27, 4, 37, 31, 23, 1};
+constexpr std::uint8_t kP14_162[] = {27, 4, 39, 21, 14, 36};
+constexpr std::uint8_t kP14_163[] = {27, 2, 36, 14, 37};
 constexpr TableAlternative kTable14[] = {
-    {kP14_1, 4, 1, false},  // allowed
-    {kP14_2, 5, 10, false},  // answers
-    {kP14_3, 5, 10, false},  // april
-    {kP14_4, 4, 10, false},  // army
-    {kP14_5, 5, 1, false},  // attached
-    {kP14_6, 5, 10, false},  // august
-    {kP14_7, 4, 10, false},  // baby
-    {kP14_8, 5, 10, false},  // beauty
-    {kP14_9, 4, 10, false},  // belly
-    {kP14_10, 4, 10, false},  // berry
-    {kP14_11, 6, 10, false},  // biscuit
-    {kP14_12, 4, 10, false},  // body
-    {kP14_13, 3, 12, false},  // borough
-    {kP14_14, 5, 10, false},  // bosom
-    {kP14_15, 8, 10, false},  // breakfast
-    {kP14_16, 4, 10, false},  // buddy
-    {kP14_17, 4, 10, false},  // butter
-    {kP14_18, 5, 10, false},  // button
-    {kP14_19, 6, 10, false},  // cancel
-    {kP14_20, 4, 10, false},  // carry
-    {kP14_21, 4, 10, false},  // cherry
-    {kP14_22, 5, 10, false},  // circuit
-    {kP14_23, 4, 10, false},  // city
-    {kP14_24, 6, 10, false},  // clearly
-    {kP14_25, 5, 10, false},  // coming
-    {kP14_26, 6, 1, false},  // command
-    {kP14_27, 7, 1, false},  // commands
-    {kP14_28, 7, 1, false},  // complete
-    {kP14_29, 8, 12, false},  // contacts
-    {kP14_30, 4, 10, false},  // copy
-    {kP14_31, 4, 10, false},  // courage
-    {kP14_32, 5, 1, false},  // create
-    {kP14_33, 5, 10, false},  // cupboard
-    {kP14_34, 5, 10, false},  // cushion
-    {kP14_35, 4, 10, false},  // daddy
-    {kP14_36, 5, 1, false},  // delete
-    {kP14_37, 6, 1, false},  // details
-    {kP14_38, 5, 1, false},  // device
-    {kP14_39, 4, 10, false},  // dial
-    {kP14_40, 4, 10, false},  // duty
-    {kP14_41, 3, 10, false},  // eager
-    {kP14_42, 4, 1, false},  // eighteen
-    {kP14_43, 4, 1, false},  // email
-    {kP14_44, 5, 1, false},  // event
-    {kP14_45, 4, 100, false},  // every
-    {kP14_46, 5, 10, false},  // exit
-    {kP14_47, 5, 10, false},  // fancy
-    {kP14_48, 4, 10, false},  // feather
-    {kP14_49, 4, 10, false},  // ferry
-    {kP14_50, 6, 1, false},  // fifteen
-    {kP14_51, 6, 10, false},  // finished
-    {kP14_52, 5, 1, false},  // forgive
-    {kP14_53, 6, 12, false},  // fourteen
-    {kP14_54, 7, 12, false},  // fourteenth
-    {kP14_55, 5, 10, false},  // friday
-    {kP14_56, 4, 10, false},  // funny
-    {kP14_57, 5, 1, false},  // guitar
-    {kP14_58, 4, 10, false},  // happy
-    {kP14_59, 4, 10, false},  // heavy
-    {kP14_60, 4, 10, false},  // hobby
-    {kP14_61, 4, 10, false},  // holy
-    {kP14_62, 3, 10, false},  // honour
-    {kP14_63, 3, 10, false},  // hours
-    {kP14_64, 3, 10, false},  // hurry
-    {kP14_65, 6, 1, false},  // instead
-    {kP14_66, 4, 10, false},  // item
-    {kP14_67, 4, 10, false},  // jelly
-    {kP14_68, 4, 12, false},  // july
-    {kP14_69, 6, 10, false},  // justice
-    {kP14_70, 4, 10, false},  // lady
-    {kP14_71, 4, 10, false},  // leather
-    {kP14_72, 5, 10, false},  // leopard
-    {kP14_73, 5, 10, false},  // lettuce
-    {kP14_74, 4, 10, false},  // lily
-    {kP14_75, 4, 10, false},  // liver
-    {kP14_76, 5, 10, false},  // loading
-    {kP14_77, 4, 10, false},  // lobby
-    {kP14_78, 4, 10, false},  // marry
-    {kP14_79, 5, 10, false},  // matches
-    {kP14_80, 4, 12, false},  // meadow
-    {kP14_81, 4, 10, false},  // measure
-    {kP14_82, 4, 10, false},  // mercy
-    {kP14_83, 4, 10, false},  // merry
-    {kP14_84, 5, 10, false},  // message
-    {kP14_85, 6, 10, false},  // minutes
-    {kP14_86, 4, 10, false},  // mirror
-    {kP14_87, 5, 10, false},  // monday
-    {kP14_88, 6, 12, false},  // moustache
-    {kP14_89, 4, 10, false},  // muddy
-    {kP14_90, 4, 10, false},  // navy
-    {kP14_91, 5, 12, false},  // nearby
-    {kP14_92, 6, 12, false},  // nineteen
-    {kP14_93, 7, 12, false},  // nineteenth
-    {kP14_94, 4, 10, false},  // noisy
-    {kP14_95, 4, 10, false},  // office
-    {kP14_96, 4, 10, false},  // open
-    {kP14_97, 6, 10, false},  // options
-    {kP14_98, 5, 10, false},  // orange
-    {kP14_99, 5, 10, false},  // party
-    {kP14_100, 4, 10, false},  // penny
-    {kP14_101, 5, 10, false},  // picture
-    {kP14_102, 4, 10, false},  // pity
-    {kP14_103, 5, 10, false},  // pizza
-    {kP14_104, 7, 10, false},  // pleasant
-    {kP14_105, 5, 10, false},  // pleasure
-    {kP14_106, 5, 10, false},  // pretty
-    {kP14_107, 6, 10, false},  // private
-    {kP14_108, 6, 10, false},  // promise
-    {kP14_109, 4, 10, false},  // puppy
-    {kP14_110, 5, 10, false},  // purpose
-    {kP14_111, 4, 10, false},  // ready
-    {kP14_112, 5, 1, false},  // receipt
-    {kP14_113, 6, 1, false},  // received
-    {kP14_114, 6, 100, false},  // recipe
-    {kP14_115, 4, 1, false},  // recur
-    {kP14_116, 6, 1, false},  // refresh
-    {kP14_117, 5, 1, false},  // repeat
-    {kP14_118, 6, 1, false},  // repeats
-    {kP14_119, 6, 1, false},  // replies
-    {kP14_120, 5, 1, false},  // reply
-    {kP14_121, 3, 0, false},  // rhyme
-    {kP14_122, 5, 10, false},  // rhythm
-    {kP14_123, 4, 10, false},  // river
-    {kP14_124, 6, 10, false},  // second
-    {kP14_125, 7, 10, false},  // seconds
-    {kP14_126, 5, 10, false},  // seven
-    {kP14_127, 6, 10, false},  // seventh
-    {kP14_128, 5, 10, false},  // shepherd
-    {kP14_129, 4, 10, false},  // silly
-    {kP14_130, 7, 1, false},  // sixteen
-    {kP14_131, 4, 10, false},  // sorry
-    {kP14_132, 6, 10, false},  // spelling
-    {kP14_133, 7, 10, false},  // started
-    {kP14_134, 6, 10, false},  // status
-    {kP14_135, 5, 10, false},  // steady
-    {kP14_136, 5, 10, false},  // story
-    {kP14_137, 5, 10, false},  // study
-    {kP14_138, 4, 10, false},  // sunny
-    {kP14_139, 5, 12, false},  // thirteen
-    {kP14_140, 4, 10, false},  // thirty
-    {kP14_141, 3, 10, false},  // thorough
-    {kP14_142, 5, 10, false},  // thursday
-    {kP14_143, 4, 10, false},  // tidy
-    {kP14_144, 4, 1, false},  // today
-    {kP14_145, 6, 10, false},  // tortoise
-    {kP14_146, 6, 10, false},  // training
-    {kP14_147, 5, 10, false},  // treasure
-    {kP14_148, 5, 10, false},  // tuesday
-    {kP14_149, 5, 1, false},  // unread
-    {kP14_150, 4, 10, false},  // very
-    {kP14_151, 5, 10, false},  // voices
-    {kP14_152, 4, 10, false},  // water
-    {kP14_153, 5, 10, false},  // weapon
-    {kP14_154, 4, 10, false},  // weather
-    {kP14_155, 6, 10, false},  // wednesday
-    {kP14_156, 6, 10, false},  // welcome
-    {kP14_157, 5, 10, false},  // women
+    {kP14_1, 5, 1, false},  // address
+    {kP14_2, 4, 1, false},  // allowed
+    {kP14_3, 5, 10, false},  // answers
+    {kP14_4, 5, 10, false},  // april
+    {kP14_5, 4, 10, false},  // army
+    {kP14_6, 5, 1, false},  // attached
+    {kP14_7, 5, 10, false},  // august
+    {kP14_8, 4, 10, false},  // baby
+    {kP14_9, 5, 10, false},  // beauty
+    {kP14_10, 4, 10, false},  // belly
+    {kP14_11, 4, 10, false},  // berry
+    {kP14_12, 6, 10, false},  // biscuit
+    {kP14_13, 4, 10, false},  // body
+    {kP14_14, 3, 12, false},  // borough
+    {kP14_15, 5, 10, false},  // bosom
+    {kP14_16, 8, 10, false},  // breakfast
+    {kP14_17, 4, 10, false},  // buddy
+    {kP14_18, 4, 10, false},  // butter
+    {kP14_19, 5, 10, false},  // button
+    {kP14_20, 6, 10, false},  // cancel
+    {kP14_21, 4, 10, false},  // carry
+    {kP14_22, 4, 10, false},  // cherry
+    {kP14_23, 5, 10, false},  // circuit
+    {kP14_24, 4, 10, false},  // city
+    {kP14_25, 6, 10, false},  // clearly
+    {kP14_26, 5, 10, false},  // coming
+    {kP14_27, 6, 1, false},  // command
+    {kP14_28, 7, 1, false},  // commands
+    {kP14_29, 7, 1, false},  // complete
+    {kP14_30, 8, 12, false},  // contacts
+    {kP14_31, 4, 10, false},  // copy
+    {kP14_32, 4, 10, false},  // courage
+    {kP14_33, 5, 1, false},  // create
+    {kP14_34, 5, 10, false},  // cupboard
+    {kP14_35, 5, 10, false},  // cushion
+    {kP14_36, 4, 10, false},  // daddy
+    {kP14_37, 5, 1, false},  // delete
+    {kP14_38, 6, 1, false},  // details
+    {kP14_39, 5, 1, false},  // device
+    {kP14_40, 4, 10, false},  // dial
+    {kP14_41, 4, 10, false},  // duty
+    {kP14_42, 3, 10, false},  // eager
+    {kP14_43, 4, 1, false},  // eighteen
+    {kP14_44, 4, 12, false},  // email
+    {kP14_45, 5, 1, false},  // event
+    {kP14_46, 4, 100, false},  // every
+    {kP14_47, 5, 10, false},  // exit
+    {kP14_48, 5, 10, false},  // fancy
+    {kP14_49, 4, 10, false},  // feather
+    {kP14_50, 4, 10, false},  // ferry
+    {kP14_51, 6, 1, false},  // fifteen
+    {kP14_52, 6, 10, false},  // finished
+    {kP14_53, 5, 1, false},  // forgive
+    {kP14_54, 6, 12, false},  // fourteen
+    {kP14_55, 7, 12, false},  // fourteenth
+    {kP14_56, 5, 10, false},  // friday
+    {kP14_57, 4, 10, false},  // funny
+    {kP14_58, 5, 1, false},  // guitar
+    {kP14_59, 4, 10, false},  // happy
+    {kP14_60, 4, 10, false},  // heavy
+    {kP14_61, 4, 10, false},  // hobby
+    {kP14_62, 4, 10, false},  // holy
+    {kP14_63, 3, 10, false},  // honour
+    {kP14_64, 3, 10, false},  // hours
+    {kP14_65, 3, 10, false},  // hurry
+    {kP14_66, 6, 12, false},  // inbox
+    {kP14_67, 6, 1, false},  // include
+    {kP14_68, 6, 1, false},  // instead
+    {kP14_69, 4, 10, false},  // item
+    {kP14_70, 4, 10, false},  // jelly
+    {kP14_71, 4, 12, false},  // july
+    {kP14_72, 6, 10, false},  // justice
+    {kP14_73, 4, 10, false},  // lady
+    {kP14_74, 4, 10, false},  // leather
+    {kP14_75, 5, 10, false},  // leopard
+    {kP14_76, 5, 10, false},  // lettuce
+    {kP14_77, 4, 10, false},  // lily
+    {kP14_78, 4, 10, false},  // liver
+    {kP14_79, 5, 10, false},  // loading
+    {kP14_80, 4, 10, false},  // lobby
+    {kP14_81, 4, 10, false},  // marry
+    {kP14_82, 5, 10, false},  // matches
+    {kP14_83, 4, 12, false},  // meadow
+    {kP14_84, 4, 10, false},  // measure
+    {kP14_85, 4, 10, false},  // mercy
+    {kP14_86, 4, 10, false},  // merry
+    {kP14_87, 5, 10, false},  // message
+    {kP14_88, 6, 10, false},  // minutes
+    {kP14_89, 4, 10, false},  // mirror
+    {kP14_90, 5, 10, false},  // monday
+    {kP14_91, 6, 12, false},  // moustache
+    {kP14_92, 4, 10, false},  // muddy
+    {kP14_93, 4, 10, false},  // navy
+    {kP14_94, 5, 12, false},  // nearby
+    {kP14_95, 6, 12, false},  // nineteen
+    {kP14_96, 7, 12, false},  // nineteenth
+    {kP14_97, 4, 10, false},  // noisy
+    {kP14_98, 4, 10, false},  // office
+    {kP14_99, 3, 21, false},  // okay
+    {kP14_100, 4, 10, false},  // open
+    {kP14_101, 6, 10, false},  // options
+    {kP14_102, 5, 10, false},  // orange
+    {kP14_103, 5, 10, false},  // party
+    {kP14_104, 4, 10, false},  // penny
+    {kP14_105, 5, 10, false},  // picture
+    {kP14_106, 4, 10, false},  // pity
+    {kP14_107, 5, 10, false},  // pizza
+    {kP14_108, 7, 10, false},  // pleasant
+    {kP14_109, 5, 10, false},  // pleasure
+    {kP14_110, 5, 12, false},  // popup
+    {kP14_111, 5, 10, false},  // pretty
+    {kP14_112, 6, 10, false},  // private
+    {kP14_113, 6, 10, false},  // promise
+    {kP14_114, 4, 10, false},  // puppy
+    {kP14_115, 5, 10, false},  // purpose
+    {kP14_116, 4, 10, false},  // ready
+    {kP14_117, 5, 1, false},  // receipt
+    {kP14_118, 6, 1, false},  // received
+    {kP14_119, 6, 100, false},  // recipe
+    {kP14_120, 4, 1, false},  // recur
+    {kP14_121, 6, 1, false},  // refresh
+    {kP14_122, 5, 1, false},  // repeat
+    {kP14_123, 6, 1, false},  // repeats
+    {kP14_124, 6, 1, false},  // replies
+    {kP14_125, 5, 1, false},  // reply
+    {kP14_126, 3, 0, false},  // rhyme
+    {kP14_127, 5, 10, false},  // rhythm
+    {kP14_128, 4, 10, false},  // river
+    {kP14_129, 6, 10, false},  // second
+    {kP14_130, 7, 10, false},  // seconds
+    {kP14_131, 5, 10, false},  // seven
+    {kP14_132, 6, 10, false},  // seventh
+    {kP14_133, 5, 10, false},  // shepherd
+    {kP14_134, 4, 10, false},  // silly
+    {kP14_135, 7, 1, false},  // sixteen
+    {kP14_136, 4, 10, false},  // sorry
+    {kP14_137, 6, 10, false},  // spelling
+    {kP14_138, 7, 10, false},  // started
+    {kP14_139, 6, 10, false},  // status
+    {kP14_140, 5, 10, false},  // steady
+    {kP14_141, 5, 10, false},  // story
+    {kP14_142, 5, 10, false},  // study
+    {kP14_143, 7, 10, false},  // subject
+    {kP14_144, 4, 10, false},  // sunny
+    {kP14_145, 5, 12, false},  // thirteen
+    {kP14_146, 4, 10, false},  // thirty
+    {kP14_147, 3, 10, false},  // thorough
+    {kP14_148, 5, 10, false},  // thursday
+    {kP14_149, 4, 10, false},  // tidy
+    {kP14_150, 4, 1, false},  // today
+    {kP14_151, 6, 10, false},  // tortoise
+    {kP14_152, 6, 10, false},  // training
+    {kP14_153, 5, 10, false},  // treasure
+    {kP14_154, 5, 10, false},  // tuesday
+    {kP14_155, 5, 1, false},  // unread
+    {kP14_156, 4, 10, false},  // very
+    {kP14_157, 5, 10, false},  // voices
+    {kP14_158, 4, 10, false},  // water
+    {kP14_159, 5, 10, false},  // weapon
+    {kP14_160, 4, 10, false},  // weather
+    {kP14_161, 6, 10, false},  // wednesday
+    {kP14_162, 6, 10, false},  // welcome
+    {kP14_163, 5, 10, false},  // women
 };
 constexpr std::uint8_t kP15_1[] = {8, 39, 19, 4, 5, 1};
 constexpr std::uint8_t kP15_2[] = {6, 37, 14, 29, 13, 41, 13, 1};
@@ -840,34 +852,36 @@ constexpr std::uint8_t kP15_41[] = {39, 9, 21, 3, 28, 14, 37};
 constexpr std::uint8_t kP15_42[] = {36, 4, 41, 14, 35, 14, 31};
 constexpr std::uint8_t kP15_43[] = {36, 17, 21, 19, 14, 25, 9, 37};
 constexpr std::uint8_t kP15_44[] = {36, 14, 41, 21, 1, 5, 9};
-constexpr std::uint8_t kP15_45[] = {44, 21, 20, 9, 22, 13};
-constexpr std::uint8_t kP15_46[] = {44, 40, 19, 14};
-constexpr std::uint8_t kP15_47[] = {13, 2, 35, 14, 37, 14, 39};
-constexpr std::uint8_t kP15_48[] = {40, 1, 6, 37, 9};
-constexpr std::uint8_t kP15_49[] = {40, 14, 20, 3, 20, 9};
-constexpr std::uint8_t kP15_50[] = {40, 19, 1, 29, 1, 14, 41};
-constexpr std::uint8_t kP15_51[] = {40, 19, 17, 8, 19, 14, 5, 1};
-constexpr std::uint8_t kP15_52[] = {40, 19, 44, 22, 14, 22, 39, 1};
-constexpr std::uint8_t kP15_53[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP15_54[] = {19, 14, 21, 8, 19, 5, 14, 23};
-constexpr std::uint8_t kP15_55[] = {19, 2, 21, 8, 19, 5, 13};
-constexpr std::uint8_t kP15_56[] = {19, 14, 21, 8, 19, 5, 2, 38};
-constexpr std::uint8_t kP15_57[] = {41, 6, 5, 13, 5, 1};
-constexpr std::uint8_t kP15_58[] = {41, 4, 37, 41, 14, 5, 2, 29};
-constexpr std::uint8_t kP15_59[] = {41, 4, 37, 41, 2, 20, 2, 29, 2, 5, 1};
-constexpr std::uint8_t kP15_60[] = {41, 4, 29, 14, 37, 20, 1, 37};
-constexpr std::uint8_t kP15_61[] = {41, 4, 29, 14, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP15_62[] = {41, 40, 14, 24, 4, 5, 1};
-constexpr std::uint8_t kP15_63[] = {20, 4, 36, 40, 19, 14, 34, 13};
-constexpr std::uint8_t kP15_64[] = {20, 4, 37, 20, 14, 5, 2, 29};
-constexpr std::uint8_t kP15_65[] = {42, 13, 5, 1, 14, 42};
-constexpr std::uint8_t kP15_66[] = {20, 14, 22, 6, 21, 9};
-constexpr std::uint8_t kP15_67[] = {20, 14, 36, 44, 19, 9};
-constexpr std::uint8_t kP15_68[] = {20, 27, 4, 37, 20, 1, 14, 42};
-constexpr std::uint8_t kP15_69[] = {14, 36, 22, 19, 4, 39, 14};
-constexpr std::uint8_t kP15_70[] = {29, 4, 35, 20, 14, 22, 14, 39};
-constexpr std::uint8_t kP15_71[] = {29, 1, 33, 2, 21, 14, 39};
-constexpr std::uint8_t kP15_72[] = {29, 44, 39, 21, 3, 37, 9};
+constexpr std::uint8_t kP15_45[] = {37, 9, 29, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_46[] = {44, 21, 20, 9, 22, 13};
+constexpr std::uint8_t kP15_47[] = {44, 40, 19, 14};
+constexpr std::uint8_t kP15_48[] = {13, 2, 35, 14, 37, 14, 39};
+constexpr std::uint8_t kP15_49[] = {40, 1, 6, 37, 9};
+constexpr std::uint8_t kP15_50[] = {40, 14, 20, 3, 20, 9};
+constexpr std::uint8_t kP15_51[] = {40, 19, 1, 29, 1, 14, 41};
+constexpr std::uint8_t kP15_52[] = {40, 19, 17, 8, 19, 14, 5, 1};
+constexpr std::uint8_t kP15_53[] = {40, 19, 44, 22, 14, 22, 39, 1};
+constexpr std::uint8_t kP15_54[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP15_55[] = {19, 14, 21, 8, 19, 5, 14, 23};
+constexpr std::uint8_t kP15_56[] = {19, 2, 21, 8, 19, 5, 13};
+constexpr std::uint8_t kP15_57[] = {19, 14, 21, 8, 19, 5, 2, 38};
+constexpr std::uint8_t kP15_58[] = {41, 6, 5, 13, 5, 1};
+constexpr std::uint8_t kP15_59[] = {41, 4, 37, 41, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_60[] = {41, 4, 37, 41, 2, 20, 2, 29, 2, 5, 1};
+constexpr std::uint8_t kP15_61[] = {41, 4, 40, 20, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_62[] = {41, 4, 29, 14, 37, 20, 1, 37};
+constexpr std::uint8_t kP15_63[] = {41, 4, 29, 14, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP15_64[] = {41, 40, 14, 24, 4, 5, 1};
+constexpr std::uint8_t kP15_65[] = {20, 4, 36, 40, 19, 14, 34, 13};
+constexpr std::uint8_t kP15_66[] = {20, 4, 37, 20, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_67[] = {42, 13, 5, 1, 14, 42};
+constexpr std::uint8_t kP15_68[] = {20, 14, 22, 6, 21, 9};
+constexpr std::uint8_t kP15_69[] = {20, 14, 36, 44, 19, 9};
+constexpr std::uint8_t kP15_70[] = {20, 27, 4, 37, 20, 1, 14, 42};
+constexpr std::uint8_t kP15_71[] = {14, 36, 22, 19, 4, 39, 14};
+constexpr std::uint8_t kP15_72[] = {29, 4, 35, 20, 14, 22, 14, 39};
+constexpr std::uint8_t kP15_73[] = {29, 1, 33, 2, 21, 14, 39};
+constexpr std::uint8_t kP15_74[] = {29, 44, 39, 21, 3, 37, 9};
 constexpr TableAlternative kTable15[] = {
     {kP15_1, 6, 10, false},  // already
     {kP15_2, 8, 20100, false},  // anniversary
@@ -913,34 +927,36 @@ constexpr TableAlternative kTable15[] = {
     {kP15_42, 7, 100, false},  // messages
     {kP15_43, 8, 102, false},  // microphone
     {kP15_44, 7, 10, false},  // mosquito
-    {kP15_45, 6, 10, false},  // october
-    {kP15_46, 4, 10, false},  // opera
-    {kP15_47, 7, 100, false},  // original
-    {kP15_48, 5, 10, false},  // piano
-    {kP15_49, 6, 12, false},  // potato
-    {kP15_50, 7, 100, false},  // previous
-    {kP15_51, 8, 100, false},  // priority
-    {kP15_52, 8, 100, false},  // probably
-    {kP15_53, 6, 100, false},  // recipe
-    {kP15_54, 8, 10, false},  // recorded
-    {kP15_55, 7, 10, false},  // recorder
-    {kP15_56, 8, 10, false},  // recording
-    {kP15_57, 6, 100, false},  // saturday
-    {kP15_58, 8, 100, false},  // sensitive
-    {kP15_59, 11, 20100, false},  // sensitivity
-    {kP15_60, 8, 102, false},  // seventeen
-    {kP15_61, 9, 102, false},  // seventeenth
-    {kP15_62, 7, 10, false},  // spaghetti
-    {kP15_63, 8, 100, false},  // temperature
-    {kP15_64, 8, 100, false},  // tentative
-    {kP15_65, 6, 100, false},  // thirtieth
-    {kP15_66, 6, 12, false},  // tobacco
-    {kP15_67, 6, 12, false},  // tomorrow
-    {kP15_68, 8, 100, false},  // twentieth
-    {kP15_69, 7, 10, false},  // umbrella
-    {kP15_70, 8, 100, false},  // vegetable
-    {kP15_71, 7, 100, false},  // vehicle
-    {kP15_72, 7, 10, false},  // volcano
+    {kP15_45, 7, 10, false},  // november
+    {kP15_46, 6, 10, false},  // october
+    {kP15_47, 4, 10, false},  // opera
+    {kP15_48, 7, 100, false},  // original
+    {kP15_49, 5, 10, false},  // piano
+    {kP15_50, 6, 12, false},  // potato
+    {kP15_51, 7, 100, false},  // previous
+    {kP15_52, 8, 100, false},  // priority
+    {kP15_53, 8, 100, false},  // probably
+    {kP15_54, 6, 100, false},  // recipe
+    {kP15_55, 8, 10, false},  // recorded
+    {kP15_56, 7, 10, false},  // recorder
+    {kP15_57, 8, 10, false},  // recording
+    {kP15_58, 6, 100, false},  // saturday
+    {kP15_59, 8, 100, false},  // sensitive
+    {kP15_60, 11, 20100, false},  // sensitivity
+    {kP15_61, 8, 10, false},  // september
+    {kP15_62, 8, 102, false},  // seventeen
+    {kP15_63, 9, 102, false},  // seventeenth
+    {kP15_64, 7, 10, false},  // spaghetti
+    {kP15_65, 8, 100, false},  // temperature
+    {kP15_66, 8, 100, false},  // tentative
+    {kP15_67, 6, 100, false},  // thirtieth
+    {kP15_68, 6, 12, false},  // tobacco
+    {kP15_69, 6, 12, false},  // tomorrow
+    {kP15_70, 8, 100, false},  // twentieth
+    {kP15_71, 7, 10, false},  // umbrella
+    {kP15_72, 8, 100, false},  // vegetable
+    {kP15_73, 7, 100, false},  // vehicle
+    {kP15_74, 7, 10, false},  // volcano
 };
 constexpr std::uint8_t kP16_1[] = {17, 39};
 constexpr std::uint8_t kP16_2[] = {34, 44, 21};

@@ -78,20 +78,25 @@ APP_ROOTS = {
     13: """catch choice dates eighth four fourth lasts matched ninth notes picked saved starts switch tasks thanks
 trained two used year""".split(),
     14: """allowed answers april attached august button cancel clearly coming command commands complete contacts create
-delete details device dial eighteen email event exit fifteen finished fourteen fourteenth friday hours item
-july loading matches message minutes monday nearby nineteen nineteenth noisy office open options picture
+address delete details device dial eighteen email event exit fifteen finished fourteen fourteenth friday hours inbox include item
+july loading matches message minutes monday nearby nineteen nineteenth noisy office okay open options picture popup
 private received recur refresh repeat repeats replies reply second seconds seven seventh sixteen spelling
-started status thirteen thirty thursday today training tuesday unread voices wednesday welcome""".split(),
+started status subject thirteen thirty thursday today training tuesday unread voices wednesday welcome""".split(),
     15: """already anniversary another answering anyway appointment appointments assistant attendee attendees attending
 calendar categories category company completed created december deleted department eleven eleventh everything
-following history introduce january listening location messages microphone october original previous priority
-recorded recorder recording saturday sensitive sensitivity seventeen seventeenth tentative thirtieth twentieth""".split(),
+following history introduce january listening location messages microphone november october original previous priority
+recorded recorder recording saturday sensitive sensitivity september seventeen seventeenth tentative thirtieth twentieth""".split(),
 }
 for _number, _words in APP_ROOTS.items():
     ROOTS[_number] += _words
 # Words of the plain tables read by another part of speech than the dictionary's first (does: the verb, not
 # the plural of doe).
 PLAIN_POS = {"does": "v"}
+# Readings of our own (General American) for application words the festlex dictionary lacks or gives in a form
+# that is not General American: (phones, stress pattern). "email" is ee-mail, not a schwa; "okay" has its
+# stress on the second syllable; the compounds "inbox" and "popup" keep the full vowel of their second part.
+OWN_READINGS = {"email": ("iy m ey l", 12), "okay": ("ow k ey", 21), "inbox": ("ih n b aa k s", 12),
+                "popup": ("p aa p ah p", 12)}
 ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
 # Table 4: the keys of the 56 entries, in entry order (entry k's result is k). Each entry's statements and
 # readings are in ../heteronym_table.cpp; the comment names the readings it chooses between.
@@ -423,15 +428,18 @@ def main():
         for w in plain[number]:
             if w in words or (number == 22 and w in DIALECT_WORDS):
                 continue
-            if pick(entries, w, PLAIN_POS.get(w)) is None:
+            if w not in OWN_READINGS and pick(entries, w, PLAIN_POS.get(w)) is None:
                 print("no dictionary entry for %r: left out" % w, file=sys.stderr)
                 continue
             words.append(w)
         words = sorted(words)[: sizes[number]]
         rows, alts = [], []
         for i, w in enumerate(words, 1):
-            s = pick(entries, w, PLAIN_POS.get(w))
-            codes, pat = phones_of(s), pattern_of(s)
+            if w in OWN_READINGS:
+                codes, pat = [PHONES[p] for p in OWN_READINGS[w][0].split()], OWN_READINGS[w][1]
+            else:
+                s = pick(entries, w, PLAIN_POS.get(w))
+                codes, pat = phones_of(s), pattern_of(s)
             rows.append((w, i, names(codes) + ("  stress %d" % pat if pat else "")))
             orth = 1 if ORTHOGRAPHY_3.get(number) == w else 0
             alts.append("    {kP%d_%d, %d, %d, %s},  // %s" % (number, i, len(codes), pat, "true" if orth else "false", w))

@@ -98,7 +98,7 @@ const Run* englishContextReading(RuleState* s, RulePtr b, int alt)
     case kAltSlash:
         // Between two words ("he/she") the word rules say "or" after it, so it has no reading of its own;
         // elsewhere "slash", and under text mode 3 always.
-        if (textMode(s) != 3 && isLetter(inpAfter(s, markOf(b)))) return &kUnsaid;
+        if (textMode(s) != 3 && isLetter(tokenAhead(s, markOf(b)))) return &kUnsaid;
         return englishSymbolReading(alt);
     case kAltAbout:
         // "~5" about five; between the two numbers of a range ("5~10") "to"; its name under text mode 3.
@@ -228,7 +228,7 @@ int text_table_24(RuleState* state, RulePtr a, RulePtr b)
                 pauseAt(s, a);
                 return finish();
             }
-            if (digitAt(s, markOf(b))) {
+            if (digitAt(s, markOf(b)) || isDigit(tokenAhead(s, markOf(b)))) {
                 writeRun(s, a, b, zh.negative);
                 return finish();
             }

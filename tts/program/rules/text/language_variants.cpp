@@ -218,6 +218,14 @@ bool englishWordAfter(RuleState* s, SyncMark* m)
     return false;
 }
 
+// True when the token at m is a sign that opens a group of its own: it stands right after the closing mark
+// of the romanizer's word annotation.
+bool signGroupAt(RuleState* s, SyncMark* m)
+{
+    const int type = charType(inpAfter(s, m));
+    return (type == kCharPunct || type == kCharSymbol) && litBefore(m, lit::M18);
+}
+
 // True when the tokens before m are `before` and the token at m is `at` (a language context).
 bool contextAt(RuleState* s, SyncMark* m, const LanguageContext& c)
 {
@@ -239,7 +247,9 @@ int sentence_language_test(RuleState* state, RulePtr x)
         }
         // A symbol of English text in a group of its own: its English reading is a foreign word, as a letter's
         // would be, so that it is pronounced the English way.
-        if (contextAt(s, m, kEnglishContext3) || contextAt(s, m, kEnglishContext5)) {
+        // A hyphen joins two letter words ("e-mail"); before a number's group ("零下-5度") it is a sign.
+        if (contextAt(s, m, kEnglishContext3) ||
+            (contextAt(s, m, kEnglishContext5) && isLetter(inpAfter(s, overBlanksAndAnnotation(s, afterInp(s, m)))))) {
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
             return int{kRuleSuccess};
@@ -253,10 +263,12 @@ int sentence_language_test(RuleState* state, RulePtr x)
             if (word && tokenField(kWord, word, field::word::forgn) == kForgnNo) return int{kRuleSuccess};
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
-        } else if (isDigit(t) && (foreignWordBefore(s, m) || (!wordBefore(s, m) && englishWordAfter(s, m)))) {
+        } else if ((isDigit(t) || signGroupAt(s, m)) &&
+                   (foreignWordBefore(s, m) || (!wordBefore(s, m) && englishWordAfter(s, m)))) {
             // Digits within English text ("It is 9:00", "call 555 1234", "9 people came") are read with
-            // English number words; the number's words are foreign words in turn, so a digit group after them
-            // stays English too.
+            // English number words, and so are the signs the romanizer passes as groups of their own ("press
+            // #", "3 + 4 = 7", "km/h", "-5"). Their words are foreign words in turn, so a digit or sign group
+            // after them stays English too; among Mandarin words both stay Mandarin.
             setTemplateForgn(s, kForgnYes);
             becomeEnglish(s);
         }

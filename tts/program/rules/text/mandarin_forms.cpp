@@ -168,8 +168,6 @@ constexpr Run block_word_2 = "gx";
 constexpr Run ordinal_prefix = "di4";
 
 constexpr int kCategoryAdv = 2, kCategoryVerb = 12;
-// inp.character_type "symbol".
-constexpr int kCharSymbol = 5;
 
 bool separatorTok(TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); }
 

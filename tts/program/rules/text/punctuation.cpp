@@ -8,6 +8,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 
 using namespace tts::program;
@@ -17,6 +18,8 @@ using namespace tts::runtime;
 namespace {
 
 constexpr int kWordList0 = 0;
+// M38's word "or" as a group of its own, blanks on both sides.
+constexpr Run kOrBetweenGroups = " or ";
 constexpr std::int16_t kMandarinQuotePause = 100;
 constexpr std::int16_t kGroupPause = 25;
 
@@ -295,7 +298,10 @@ void singleMark(RuleState* s, RulePtr x, RulePtr y)
 {
     SyncMark* xm = markOf(x);
     SyncMark* ym = markOf(y);
-    if (isDigit(inpAfter(s, ym))) {
+    // In English text a sign the romanizer passed as a group of its own before a number's group ("-5":
+    // " `gXu.2_- `gXu.1_5") stands directly before the digit as well.
+    SyncMark* annotated = isEnglish(s) ? overWordAnnotation(s, skipLit(s, ym, {lit::separator_literal}), "g") : nullptr;
+    if (isDigit(inpAfter(s, ym)) || (annotated && isDigit(inpAfter(s, annotated)))) {
         if (!markPasses(xm, kWord)) {
             setShort(s, dsv::symbol_context, 6);
             finish(s, x, y);
@@ -353,14 +359,20 @@ int text_word_annot_rule(RuleState* state, RulePtr x, RulePtr y)
         SyncMark* xm = markOf(x);
         if (!litAt(s, xm, lit::K5)) return int{kRuleFailed};
         store(s, y, afterInp(s, xm));
-        SyncMark* ym = markOf(y);
-        SyncMark* b = skipRun(s, ym, [](TokenNode* t) { return isLetter(t); });
-        if (b != ym && boundaryAt(s, b)) {
-            if (isEnglish(s) && spanInWordList(s, ym, b, kWordList0)) {
+        // The word after the slash, also when the romanizer passed it as a group of its own (" `gFu.1_h").
+        SyncMark* w = overBlanksAndAnnotation(s, markOf(y));
+        SyncMark* b = skipRun(s, w, [](TokenNode* t) { return isLetter(t); });
+        if (b != w && boundaryAt(s, b)) {
+            if (isEnglish(s) && spanInWordList(s, w, b, kWordList0)) {
                 writeLit(s, x, y, lit::M37);
+            } else if (isEnglish(s) && w != markOf(y)) {
+                // The romanizer's groups ("he `/ `she"): the slash itself becomes the word, so that the
+                // annotation of the next group stays whole.
+                writeRun(s, x, y, kOrBetweenGroups);
             } else {
                 finish(s, x, y);
-                putListAfter(s, y, lit::M38);
+                // "he/she" he or she; Mandarin text has no English "or" (the slash is read by the sign table).
+                if (isEnglish(s)) putListAfter(s, y, lit::M38);
             }
         } else {
             finish(s, x, y);

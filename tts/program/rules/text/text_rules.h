@@ -218,7 +218,7 @@ enum : int {
 }  // namespace lit
 
 // Codes of the inp fields the text rules test.
-constexpr int kCharUndefined = 0, kCharLetter = 1, kCharDigit = 2, kCharPunct = 3;
+constexpr int kCharUndefined = 0, kCharLetter = 1, kCharDigit = 2, kCharPunct = 3, kCharSymbol = 5;
 constexpr int kLetterUndefined = 0, kLetterVowel = 1, kLetterConsonant = 2, kLetterGlide = 3;
 constexpr int kCaseUndefined = 0, kCaseLower = 1, kCaseUpper = 2;
 

@@ -1,0 +1,68 @@
+// Signs, slashes and dots of real text as the romanizer passes them to the text rules: each in the language of
+// the words around it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "test_support/tool_run.h"
+
+namespace rulecheck_test {
+
+// The words of the first utterance after the analysis of `text`: the phrases line without the word
+// annotations, phrase marks and repeated blanks.
+std::string analysedWords(const std::string& text)
+{
+    const tooltest::Result r =
+        tooltest::runCommand(std::string(RULECHECK_BIN) + " --phase analysis '" + text + "' 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::size_t at = r.out.find("\nphrases:");
+    if (at == std::string::npos) return r.out;
+    std::string phrases = r.out.substr(at + 10, r.out.find('\n', at + 1) - at - 10);
+    phrases = std::regex_replace(phrases, std::regex("`g[a-z0-9]+\\.[0-9]+_|\\|"), " ");
+    phrases = std::regex_replace(phrases, std::regex(" +"), " ");
+    return std::regex_replace(phrases, std::regex("^ | $"), "");
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+void expectReadings(const Case* begin, const Case* end)
+{
+    for (const Case* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        EXPECT_EQ(analysedWords(c->text), c->expected);
+    }
+}
+
+TEST(RomanizedSigns, SignGroupsAmongEnglishWordsAreReadInEnglish)
+{
+    const Case cases[] = {
+        {"the telephone key alone", "press # now", "press pound now"},
+        {"a sum: each sign and number after the one before", "3 + 4 = 7 ok", "three plus four equals seven okay"},
+        {"a unit per a unit in its own group", "go 60 km/h now", "go sixty kilometers per hour now"},
+        {"a minus sign before a number's group", "it is -5 degrees", "it is minus five degrees"},
+        {"a slash between two words", "he/she", "he or she"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(RomanizedSigns, SignGroupsAmongMandarinWordsStayMandarin)
+{
+    const Case cases[] = {
+        {"the number sign", "按#號", "an4 jing3hao4 hao4"},
+        {"a sum", "3+4=7", "san1 jia1 si4 deng3yu2 qi1"},
+        {"a minus sign before a temperature", "氣溫-5度", "qi4 wen1 fu4 wu3 du4"},
+        {"a slash between two words", "他/她", "ta1 xie2gang4 ta1"},
+        // No English "or" after the slash in Mandarin text.
+        {"a slash before a letter", "時速60公里/h", "shi2 su4 liu4shi2 gong1 li3 xie2gang4 aych"},
+        // A hyphen between two letter words still makes the word English.
+        {"a hyphen between letter words", "寄e-mail給我", "ji4 e - mail gei3 wo3"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
+}  // namespace rulecheck_test

@@ -406,8 +406,36 @@ template<typename Rest> bool afterOnset(const LetterView& v, Rest rest)
     return rest(k);
 }
 
+// The French endings of the final-stress group, read from the pronouncing dictionary's marks where the
+// letters are left to us: -aire, -aise, -arse; -ense, -erve; -erse, -erge, -ease (the marked row: "adverse",
+// "emerge", "release"); -eau, -eaux; -oux, -ouse ("Giroux", "espouse"); -aud ("applaud"); -ouch, -ouche
+// ("retouch", "cartouche"); -ee not after ff ("settee"; "coffee"); a vowel, a vowel other than a and o and
+// f or ff, not after ch ("belief", "relief"; "mischief"); -ign, -ogne ("cologne"); -oix, -oin ("Delacroix",
+// "adjoin"); -oi, -ieur ("Hanoi", "monsieur"). `marked` is set for the marked row.
+bool frenchEnding(const LetterView& v, bool* marked)
+{
+    int at = 0;
+    *marked = false;
+    if (endsAny(v, {"aire", "aise", "arse", "ense", "erve"})) return true;
+    if (endsAny(v, {"erse", "erge", "ease"})) {
+        *marked = true;
+        return true;
+    }
+    if (endsAny(v, {"eau", "eaux", "eause", "oux", "ouse", "aud", "ouch", "ouche"})) return true;
+    if (ends(v, "ee", &at) && !v.spellsBefore(at, "ff")) return true;
+    // A vowel other than a, then a vowel other than a and o, then f or ff, not after ch.
+    {
+        const int end = v.morphEnd();
+        const int f = v.at(end - 1) == 'f' && v.at(end - 2) == 'f' ? end - 2 : end - 1;
+        if (v.at(f) == 'f' && v.vowel(f - 1) && !v.oneOf(f - 1, "ao") && v.vowel(f - 2) && v.at(f - 2) != 'a' &&
+            !v.spellsBefore(f - 2, "ch"))
+            return true;
+    }
+    return endsAny(v, {"ign", "ogne", "oix", "oin", "oi", "ieur"});
+}
+
 // The statements of the final-stress group in order; `flag` receives lts_onset_flag's new value (or -1).
-Final finalStatements(RuleState* s, const LetterView& v, int* flag)
+Final finalStatements(RuleState* s, const LetterView& v, int* flag, bool* frenchOut)
 {
     const std::int16_t orthography = getShortVar(s, ssv::word_orthography);
     const std::int16_t vowels = getShortVar(s, ssv::vowel_count);
@@ -442,6 +470,25 @@ Final finalStatements(RuleState* s, const LetterView& v, int* flag)
     if (orthography == 3 && ends(v, "et")) {
         *flag = 1;
         return Final::p1;
+    }
+    // 6. French endings: the word takes French orthography for its later roots.
+    {
+        bool marked = false;
+        const bool matched =
+            frenchEnding(v, &marked) || (orthography == 3 && !(ends(v, "re", &at) && v.oneOf(at - 1, "bdv")));
+        if (matched) {
+            const bool onset = afterOnset(v, [&](int k) {
+                if (marked) return v.vowel(k) && v.vowel(k + 1);
+                return v.at(k) == 'y' || (v.vowel(k) && v.vowel(k + 1)) ||
+                    (v.vowel(k) && v.consonant(k + 1) && v.consonant(k + 2));
+            });
+            if (onset) *flag = 1;
+            *frenchOut = true;
+            if (vowels < 3) return Final::p1;
+            const int b = v.morphBegin();
+            if ((v.spells(b, "de") || v.spells(b, "du")) && !v.vowel(b + 2)) return Final::p4;
+            return Final::p1;
+        }
     }
     // 7. -esce, -esse, e + s + e ("acquiesce", "finesse", "Maltese"), -esque, -eer ("engineer", "career"),
     // -ienne ("comedienne").
@@ -486,16 +533,17 @@ int ending_stress_3(RuleState* state)
     return runRule(state, [=](RuleState* s) {
         rtSetStreamSet(s, 1, kWordSet);
         Final f = Final::none;
-        bool twoVowels = false;
+        bool twoVowels = false, french = false;
         int flag = -1;
         {
             LetterView v = rootView(s);
             if (!v.valid()) return int{kRuleFailed};
             twoVowels = v.vowel(v.morphBegin()) && v.vowel(v.morphBegin() + 1);
-            f = finalStatements(s, v, &flag);
+            f = finalStatements(s, v, &flag, &french);
         }
         if (f == Final::none || f == Final::fail) return int{kRuleFailed};
         if (flag >= 0) setShortVar(s, ssv::lts_onset_flag, static_cast<std::int16_t>(flag));
+        if (french) setShortVar(s, ssv::word_orthography, 3);
         switch (f) {
         case Final::p2: return placement2(s);
         case Final::p3: return placement3(s);

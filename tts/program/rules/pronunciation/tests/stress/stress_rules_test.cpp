@@ -297,6 +297,17 @@ TEST_F(StressRules, EndingGroups)
         {"advertise", {2, 3, 4}, 0, "1 0 2"},
         {"holiday", {2, 2, 3}, 0, "1 0 2"},
         {"grandiose", {4, 2, 3}, 0, "1 0 0"},
+        // French endings stressed at the end ("adverse", "release", "belief", "cologne", "espouse"; not
+        // "mischief"); in a French word of three vowels after de- and a consonant the first syllable stays
+        // unstressed ("Desjardins").
+        {"adverse", {2, 5}, 0, "0 1"},
+        {"release", {2, 5}, 0, "0 1"},
+        {"belief", {2, 4}, 0, "0 1"},
+        {"mischief", {3, 5}, 0, "1 0"},
+        {"cologne", {2, 5}, 0, "0 1"},
+        // A vowel and two consonants opening the root ask for the promotion of its first syllable.
+        {"espouse", {3, 4}, 0, "2 1"},
+        {"desjardins", {3, 3, 4}, 3, "0 0 1"},
         // French orthography: -et is final.
         {"cabaret", {2, 2, 3}, 3, "2 0 1"},
         // French roots in -bre.
@@ -314,6 +325,20 @@ TEST_F(StressRules, EndingGroups)
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
     }
+}
+
+TEST_F(StressRules, FrenchEndingMakesTheWordFrench)
+{
+    std::vector<Group> groups = {{2, "b @", true}, {5, "b @", true}};
+    Span w = root("release", groups);
+    nameSyllables(w);
+    EXPECT_EQ(names(w), "0 1");
+    EXPECT_EQ(shortValue(state, stress::ssv::word_orthography), 3);
+    TearDown();
+    SetUp();
+    Span v = root("mischief", {{3, "b @", true}, {5, "b @", true}});
+    nameSyllables(v);
+    EXPECT_EQ(shortValue(state, stress::ssv::word_orthography), 0);
 }
 
 TEST_F(StressRules, UnstressedFirstSyllablePromotedByItsLettersAndPhones)

@@ -33,7 +33,13 @@ constexpr int kVerbSecondaryList = 419;
 constexpr int kAteVerbList = 422;
 constexpr const char* kAteVerbStarts[] = {"in", "co", "pr", "ex", "a"};
 // Heteronyms whose reading follows the word's own category (noun or adjective against verb).
-constexpr const char* kCategoryRoots[] = {"insult", "convert"};
+// The next word that shows the noun when it ends its phrase or comes before a conjunction ("that was an
+// insult too.", "I know who the convert is.").
+struct CategoryRoot {
+    const char* root;
+    const char* nounAfter;
+};
+constexpr CategoryRoot kCategoryRoots[] = {{"insult", "too"}, {"convert", "is"}};
 // Heteronyms spelled out in the rules (their pronouncing-dictionary stress marks in the comments):
 constexpr const char* kProtest = "protest";  // noun 1 2, verb 2 1 (pro- keeps its full vowel)
 constexpr const char* kAugust = "august";  // the month 1 0, the adjective 0 1 (adjective reading: 2 1)
@@ -379,10 +385,22 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             pattern(s, P, v == 1 ? 3 : 2);
             return int{kRuleSuccess};
         }
-        for (const char* root : kCategoryRoots) {
-            if (!rootSpells(P, Q, root)) continue;
+        for (const CategoryRoot& root : kCategoryRoots) {
+            if (!rootSpells(P, Q, root.root)) continue;
             SyncMark* w = pointerValue(s, spv::word_start);
-            pattern(s, P, categoryIs(w, "adj") || categoryIs(w, "noun") ? 3 : 4);
+            if (categoryIs(w, "adj") || categoryIs(w, "noun")) {
+                pattern(s, P, 3);
+                return int{kRuleSuccess};
+            }
+            TokenNode* next = followingWord(s, nullptr);
+            if (next && wordSpelled(next, root.nounAfter)) {
+                TokenNode* after2 = nextToken(after(next), kWord);
+                if (endsPhrase(next) || tokenCategoryIs(after2, "conj")) {
+                    pattern(s, P, 3);
+                    return int{kRuleSuccess};
+                }
+            }
+            pattern(s, P, 4);
             return int{kRuleSuccess};
         }
         if (rootSpells(P, Q, kDocument)) {

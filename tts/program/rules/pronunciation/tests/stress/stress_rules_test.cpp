@@ -1120,6 +1120,10 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
          {{2, "A p", true}, {6, "s t E r z", true}},
          {{0, "category", "aux"}, {1, "category", "adj"}},
          "0 1"},
+        // "insult" tagged a verb is the noun before a phrase-final "too"; "convert" before a final "is".
+        {"insult too", 0, {{2, "I n", true}, {4, "s A l t", true}}, {{0, "category", "verb"}}, "1 2"},
+        {"insult him", 0, {{2, "I n", true}, {4, "s A l t", true}}, {{0, "category", "verb"}}, "2 1"},
+        {"convert is", 0, {{3, "k a n", true}, {4, "v R t", true}}, {{0, "category", "verb"}}, "1 2"},
         // "upright": the verb and the noun 1 0; 2 1 before a word of list 243 or ending its phrase after be.
         {"upright", 0, {{2, "A p", true}, {5, "r Y t", true}}, {{0, "category", "verb"}}, "1 0"},
         {"an upright", 1, {{2, "A p", true}, {5, "r Y t", true}}, {{1, "category", "noun"}}, "1 0"},

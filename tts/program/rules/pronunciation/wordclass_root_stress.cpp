@@ -26,6 +26,10 @@ constexpr int kNounSecondaryList = 416, kNounFirstList = 417;
 // -ate words: stressed on the first syllable (list 420) or the second (list 421), the verb with -ate
 // secondary, the noun and adjective with a reduced -ate.
 constexpr int kAteFirstList = 420, kAteSecondList = 421;
+// Heteronyms of list 418 read as nouns after "percent" or "annual" ("a ten percent increase").
+constexpr int kContextList = 418;
+constexpr const char* kAmountWords[] = {"percent", "annual"};
+constexpr const char* kCreaseStarts[] = {"in", "de"};
 // Heteronyms whose verb keeps a full first vowel: the noun 1 2, the verb 2 1 ("upgrade").
 constexpr int kVerbSecondaryList = 419;
 // -ate words that are chiefly verbs: unless the word class makes them nouns or adjectives, -ate keeps a
@@ -226,6 +230,24 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
                 }
             }
             pattern(s, P, condition(s, wordclass_pron_cond_d, P, Q) == 2 ? 2 : 1);
+            return int{kRuleSuccess};
+        }
+        if (rootInList(s, P, Q, kContextList)) {
+            if (condition(s, wordclass_pron_cond_d, P, Q) == 1) {
+                pattern(s, P, 3);
+                return int{kRuleSuccess};
+            }
+            // A blank and "percent", "annual" or "annuals" before the word, and the word in- or de-crease.
+            SyncMark* ws = pointerValue(s, spv::word_start);
+            TokenNode* self = wordAt(ws);
+            TokenNode* prev = ws ? prevToken(ws, kWord) : nullptr;
+            const bool amount = prev &&
+                (wordSpelled(prev, kAmountWords[0]) || wordSpelled(prev, kAmountWords[1]) ||
+                 wordSpelled(prev, "annuals"));
+            const bool crease =
+                stemThen(ws, pointerValue(s, spv::word_end), {kCreaseStarts[0], kCreaseStarts[1]}, "crease") ||
+                (self && (wordSpelled(self, "increase") || wordSpelled(self, "decrease")));
+            pattern(s, P, amount && crease ? 3 : 2);
             return int{kRuleSuccess};
         }
         if (rootInList(s, P, Q, kVerbSecondaryList)) {

@@ -1120,6 +1120,9 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
          {{2, "A p", true}, {6, "s t E r z", true}},
          {{0, "category", "aux"}, {1, "category", "adj"}},
          "0 1"},
+        // "increase" after an amount is the noun, whatever the word class says.
+        {"percent increase", 1, {{2, "I n", true}, {6, "k r i s", true}}, {{1, "category", "verb"}}, "1 2"},
+        {"to increase", 1, {{2, "I n", true}, {6, "k r i s", true}}, {{1, "category", "verb"}}, "0 1"},
         // "insult" tagged a verb is the noun before a phrase-final "too"; "convert" before a final "is".
         {"insult too", 0, {{2, "I n", true}, {4, "s A l t", true}}, {{0, "category", "verb"}}, "1 2"},
         {"insult him", 0, {{2, "I n", true}, {4, "s A l t", true}}, {{0, "category", "verb"}}, "2 1"},

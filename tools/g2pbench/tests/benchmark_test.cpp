@@ -336,6 +336,72 @@ TEST(Pronouncer, ListedVowelsAndTheLeContext)
     }
 }
 
+// Phone names, with the stress digit after each vowel that has one (0 unstressed, 1 primary, 2 secondary).
+std::string stressedNames(const Pronunciation& p)
+{
+    std::string out;
+    for (const g2pbench::Phone& ph : p) {
+        out += (out.empty() ? "" : " ") + ph.name;
+        if (ph.stress >= 0 && ph.stress <= 2) out += static_cast<char>('0' + ph.stress);
+    }
+    return out;
+}
+
+// Words of the application's replies and grammars that the letter rules alone would misread: the nouns
+// address and subject, the full first vowels of include, November and September, okay (ok is written as
+// okay) with the stress on its second syllable, email, and the compounds inbox and popup.
+TEST(Pronouncer, ApplicationWordsReadAsTheDictionary)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"address", "x0 d r E1 s"},
+        {"subject", "s A1 b J I0 k t"},
+        {"include", "I0 n k l u1 d"},
+        {"november", "n o0 v E1 m b R0"},
+        {"september", "s E0 p t E1 m b R0"},
+        {"okay", "o2 k e1"},
+        {"ok", "o2 k e1"},
+        {"email", "i1 m e2 l"},
+        {"inbox", "I1 n b a2 k s"},
+        {"popup", "p a1 p A2 p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        EXPECT_EQ(stressedNames(got), c.phones);
+    }
+}
+
+// An unstressed long vowel that ends the open first syllable of a root right before the main stress keeps
+// its quality; a short vowel there, or a long one after the stress, is still reduced.
+TEST(Pronouncer, LongVowelBeforeTheStressKeepsItsQuality)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"evasion", "i v e Z x n"},   {"cytology", "s Y t a l x J i"}, {"odometer", "o d a m x F R"},
+        {"tsunami", "t s u n a m i"}, {"balloon", "b x l u n"},        {"solid", "s a l x d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(names, c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

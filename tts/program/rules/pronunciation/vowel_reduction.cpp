@@ -156,6 +156,26 @@ SyncMark* syllableMarkAtOrAfter(SyncMark* m)
 bool named(TokenNode* p, const char* name) { return p && nameOf(kPhone, p) == phone(name); }
 std::int32_t stressOf(TokenNode* p) { return p ? fieldOf(kPhone, p, field::phone::stress) : -1; }
 
+// The long vowels a vowel letter reads in an open syllable.
+bool longVowel(TokenNode* v)
+{
+    for (const char* n : {"i", "e", "Y", "o", "u"})
+        if (named(v, n)) return true;
+    return false;
+}
+
+// No vowel lies between the morph's start and P.
+bool firstVowelOfMorph(SyncMark* P)
+{
+    for (SyncMark* m = P; m && !boundaryAt(m, kPhone, kMorph);) {
+        TokenNode* p = phoneBefore(m);
+        if (!p) break;
+        if (isVowelPhone(p)) return false;
+        m = before(p);
+    }
+    return true;
+}
+
 // A vowel in hiatus keeps a full quality: i-like vowels become tense i, the lax u tense u, an o read as ʌ
 // inside the morph or as ɔ the tense o ("poetic", "coerce"), and an i before an unstressed schwa and n after anything but r the glide y of one
 // syllable with them ("civilian", "Italian"; "Victorian" keeps its i). An unstressed I before the velar
@@ -164,6 +184,13 @@ int hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* v = phoneAfter(P);
     if (englishDialect(s) && isTense(v) && boundaryAt(Q, kPhone, kMorph)) return 1;
+    // A long vowel that opens the morph's first syllable, open and right before the main stress, keeps its
+    // quality too, as the dictionaries keep it ("evasion", "cytology", "odometer", "tsunami").
+    if (englishDialect(s) && longVowel(v) && boundaryAt(Q, kPhone, kSyllable) && firstVowelOfMorph(P)) {
+        TokenNode* t = phoneAfter(Q);
+        while (t && !isVowelPhone(t)) t = phoneAfter(after(t));
+        if (t && stressOf(t) == 1) return 1;
+    }
     // The phone after Q inside the morph.
     TokenNode* next = boundaryAt(Q, kPhone, kMorph) ? nullptr : phoneAfter(Q);
     if (!isVowelPhone(next)) return named(v, "I") && named(next, "G") ? 1 : 0;

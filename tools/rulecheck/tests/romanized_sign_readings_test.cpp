@@ -65,4 +65,22 @@ TEST(RomanizedSigns, SignGroupsAmongMandarinWordsStayMandarin)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
+TEST(RomanizedSigns, TheDotOfADottedNameIsReadInTheLanguageOfItsText)
+{
+    const Case cases[] = {
+        {"a domain in English", "go to example.com now", "go to example dot com now"},
+        {"a file name in English", "open file.pdf now", "open file dot pee dee ef now"},
+        {"every dot of an address", "see www.example.co.uk now",
+         "see double you double you double you dot example dot co dot uk now"},
+        {"a dotted name opening English text", "example.com is up", "example dot com is up"},
+        {"an e-mail address", "mail abcd@xyz.com now", "mail a bee see dee at xyz dot com now"},
+        // Two English sentences joined without a blank: the stop is no spoken word.
+        {"a stop before a capitalized word", "the following appointments.Number 1.",
+         "the following appointments . number one ."},
+        {"a domain in Mandarin", "網址是example.com", "wang3 zhi3 shi4 example dian3 com"},
+        {"a dotted name opening Mandarin text", "example.com是網址", "example dian3 com shi4 wang3 zhi3"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
 }  // namespace rulecheck_test

@@ -196,9 +196,9 @@ bool foreignWordBefore(RuleState* s, SyncMark* m)
 // True when the first letter word after m, past digits, signs and blanks, is one the romanizer tagged as a
 // foreign word (its annotation: the opener, "g", the class "f", ..., the closing mark) and is no run of
 // romanized syllables: an English word follows.
+constexpr std::int32_t kNameF = 14, kNameG = 15;
 bool englishWordAfter(RuleState* s, SyncMark* m)
 {
-    constexpr std::int32_t kNameF = 14, kNameG = 15;
     bool annotation = false, foreign = false;
     for (int n = 0; n < 256 && m; ++n) {
         TokenNode* t = inpAfter(s, m);
@@ -234,6 +234,33 @@ bool contextAt(RuleState* s, SyncMark* m, const LanguageContext& c)
 }
 
 }  // namespace
+
+bool tts::program::text::groupInEnglishText(RuleState* s, SyncMark* m)
+{
+    // Back to the opener of the group's word annotation (" `gFu.18_www ..."), past the group's own words.
+    SyncMark* start = m;
+    for (int n = 0; n < 512; ++n) {
+        TokenNode* t = inpBefore(start);
+        if (!t) break;
+        start = tokenPrevMark(t);
+        if (!matchesLiteral(kInp, t, lit::M18)) continue;
+        for (int k = 0; k < 64 && !litAt(s, start, lit::phonetic_opener); ++k) {
+            TokenNode* u = inpBefore(start);
+            if (!u) break;
+            start = tokenPrevMark(u);
+        }
+        break;
+    }
+    if (foreignWordBefore(s, start)) return true;
+    if (wordBefore(s, start)) return false;
+    // At the utterance's start: the word after the group, from the next word annotation on.
+    SyncMark* next = m;
+    for (int n = 0; n < 512 && next; ++n) {
+        if (litAt(s, next, lit::phonetic_opener) && nameCode(inpAfter(s, afterInp(s, next))) == kNameG) break;
+        next = afterInp(s, next);
+    }
+    return next && englishWordAfter(s, next);
+}
 
 int sentence_language_test(RuleState* state, RulePtr x)
 {

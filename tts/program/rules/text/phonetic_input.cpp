@@ -7,6 +7,8 @@
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 #include "tts/runtime/structure_edit.h"
 
@@ -23,6 +25,11 @@ constexpr std::uint8_t kClassVowel = 1, kSonorant = 0;
 constexpr std::uint8_t kPhonesAssignedPhonetic = 1;  // the morph's phones came from phonetic input
 constexpr std::uint8_t kForgnYes = 1;
 constexpr std::uint32_t kMorphPhonesAssigned = 2;  // the morph field after name and type
+
+// The syllable the romanizer writes for the dot of a dotted name.
+constexpr Run kNameDot = "dian3";
+// Its readings in English text: the word "dot", or the full stop of a sentence.
+constexpr Run kEnglishNameDot = "dot ", kSentenceStop = ".  ";
 
 int digitValue(TokenNode* t)
 {
@@ -225,6 +232,24 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
             }
         }
         if (!close) return int{kRuleFailed};
+        SyncMark* dot = litAt(s, body, lit::M19) ? matchRun(s, afterInp(s, body), kNameDot) : nullptr;
+        if (dot && coincide(s, dot, close, kInp) && groupInEnglishText(s, am)) {
+            // The dot the romanizer writes inside a dotted name, in English text: "dot" ("example dot com",
+            // "file dot pdf"); before a capitalized word after a word in small letters ("appointments.Number",
+            // two sentences joined without a blank) it is the full stop that ends the sentence.
+            Locals<2> l(s);
+            l[0]->value.pointer = am;
+            l[1]->value.pointer = afterInp(s, close);
+            TokenNode* next = inpAfter(s, overBlanksAndAnnotation(s, l[1]->value.pointer));
+            const bool sentenceEnd =
+                isLetter(next) && letCase(next) == kCaseUpper && letCase(inpBefore(beforeInp(am))) == kCaseLower;
+            writeRun(s, l[0], l[1], sentenceEnd ? kSentenceStop : kEnglishNameDot);
+            copyShort(s, tsv::language, sv::language_english);
+            copyShort(s, sv::dialect, sv::dialect_english);
+            setVarField(s, tv::word_template, kWord, field::word::forgn, kForgnYes);
+            store(s, e, am);
+            return int{kRuleSuccess};
+        }
         if (litAt(s, body, lit::M19)) {
             Locals<2> l(s);
             l[0]->value.pointer = am;

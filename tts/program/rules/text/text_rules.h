@@ -289,6 +289,9 @@ template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
     for (TokenNode* t = inpAfter(s, m); t && take(t); t = inpAfter(s, m)) m = tts::runtime::tokenNextMark(t);
     return m;
 }
+// True when the romanizer's group around m (from its word annotation) stands in English text: the word of
+// the utterance before the group is English, or the group opens the utterance before an English word.
+bool groupInEnglishText(RuleState* s, SyncMark* m);
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,

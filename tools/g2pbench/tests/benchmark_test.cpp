@@ -402,6 +402,30 @@ TEST(Pronouncer, LongVowelBeforeTheStressKeepsItsQuality)
     }
 }
 
+// The reduced vowel of a root's first letter is chosen by that letter and the next: e and i are barred i,
+// a and o before b or d schwa (the letters are read from the morph's start as from any other phone).
+TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"elastic", "X0 l @1 s t X0 k"},
+        {"erratic", "X0 r @1 F X0 k"},
+        {"illusion", "X0 l u1 Z x0 n"},
+        {"objections", "x0 b J E1 k S x0 n z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        EXPECT_EQ(stressedNames(got), c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

@@ -42,12 +42,13 @@ namespace {
 
 constexpr std::uint8_t kMorphSet[1] = {kMorph};
 
-// Up to n letters of the root from m (forward, inside the morph), as ASCII; 0-terminated.
+// Up to n letters of the root from m (forward, inside the morph), as ASCII; 0-terminated. The letters are
+// read from the mark of the run at m that the letters pass (at the morph's first phone that is not m itself).
 void rootLettersFrom(SyncMark* m, char* out, int n)
 {
     int k = 0;
-    if (m && markPasses(m, kInp)) {
-        Walk w{m, kInp, true, kMorph, true};
+    if (SyncMark* at = m ? markAt(m, kPhone, kInp) : nullptr) {
+        Walk w{at, kInp, true, kMorph, false};
         for (TokenNode* t = w.step(); t && k < n; t = w.step()) out[k++] = inpLetter(nameOf(kInp, t));
     }
     out[k] = 0;

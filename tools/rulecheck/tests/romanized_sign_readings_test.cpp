@@ -74,13 +74,24 @@ TEST(RomanizedSigns, TheDotOfADottedNameIsReadInTheLanguageOfItsText)
          "see double you double you double you dot example dot co dot uk now"},
         {"a dotted name opening English text", "example.com is up", "example dot com is up"},
         {"an e-mail address", "mail abcd@xyz.com now", "mail a bee see dee at xyz dot com now"},
-        // Two English sentences joined without a blank: the stop is no spoken word.
-        {"a stop before a capitalized word", "the following appointments.Number 1.",
-         "the following appointments . number one ."},
         {"a domain in Mandarin", "網址是example.com", "wang3 zhi3 shi4 example dian3 com"},
         {"a dotted name opening Mandarin text", "example.com是網址", "example dian3 com shi4 wang3 zhi3"},
     };
     expectReadings(std::begin(cases), std::end(cases));
+}
+
+// Two English sentences joined without a blank are taken by the romanizer for a dotted name: their stop is
+// not read as a dot word, and the text after it is spoken.
+TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankHaveNoDotWord)
+{
+    EXPECT_EQ(analysedWords("the following appointments.Number 1."), "the following appointments . number one .");
+    const tooltest::Result spoken = tooltest::runCommand(
+        std::string(RULECHECK_BIN) + " --phase targets 'the following appointments.Number 1.' 2>&1");
+    ASSERT_EQ(spoken.status, 0) << spoken.out;
+    EXPECT_NE(spoken.out.find("step: \" one\""), std::string::npos) << spoken.out;
+    EXPECT_EQ(spoken.out.find("samples: 0,"), std::string::npos) << spoken.out;
+    // In Mandarin text the dot of such a name stays dian3.
+    EXPECT_EQ(analysedWords("他說hello.World"), "ta1 shuo1 hello dian3 world");
 }
 
 }  // namespace rulecheck_test

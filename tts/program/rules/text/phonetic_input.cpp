@@ -28,7 +28,8 @@ constexpr std::uint32_t kMorphPhonesAssigned = 2;  // the morph field after name
 
 // The syllable the romanizer writes for the dot of a dotted name.
 constexpr Run kNameDot = "dian3";
-// Its readings in English text: the word "dot", or the full stop of a sentence.
+// Its readings in English text: the word "dot", or the stop between two joined sentences (a mark that is
+// not spoken).
 constexpr Run kEnglishNameDot = "dot ", kSentenceStop = ".  ";
 
 int digitValue(TokenNode* t)
@@ -236,7 +237,7 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
         if (dot && coincide(s, dot, close, kInp) && groupInEnglishText(s, am)) {
             // The dot the romanizer writes inside a dotted name, in English text: "dot" ("example dot com",
             // "file dot pdf"); before a capitalized word after a word in small letters ("appointments.Number",
-            // two sentences joined without a blank) it is the full stop that ends the sentence.
+            // two sentences joined without a blank) it is their full stop, which is not said.
             Locals<2> l(s);
             l[0]->value.pointer = am;
             l[1]->value.pointer = afterInp(s, close);

@@ -136,10 +136,35 @@ int ending_stress_7(RuleState* state)
     });
 }
 
+namespace {
+
+// The first syllable mark at or after letter k of the root is the end of the root's last-vowel syllable.
+bool startsInLastSyllable(RuleState* s, const LetterView& v, int k)
+{
+    SyncMark* last = pointerValue(s, spv::last_syllable_end);
+    if (!last) return false;
+    for (int j = k; j <= v.morphEnd(); ++j) {
+        SyncMark* m = v.markAt(j);
+        if (!m) return false;
+        SyncMark* sm = markAt(m, kInp, kSyllable);
+        if (!sm) sm = markAt(m, kPhone, kSyllable);
+        if (sm) return samePoint(sm, last, kSyllable);
+    }
+    return false;
+}
+
+}  // namespace
+
 // Roots stressed on the syllable before the last vowel's ("fantastic", "umbrella", "banana", "tornado").
 int ending_stress_4(RuleState* state)
 {
-    return group(state, [](RuleState*, const LetterView& v, int count) {
+    return group(state, [](RuleState* s, const LetterView& v, int count) {
+        // -ient and -ience inside the last syllable ("patient", "efficient", "conscience"; "ingredient" and
+        // "audience", whose i is a syllable of its own, are left to later statements).
+        {
+            int at = 0;
+            if ((ends(v, "ient", &at) || ends(v, "ience", &at)) && startsInLastSyllable(s, v, at)) return SA(1, 1);
+        }
         if (endsAny(
                 v, {"ic", "ella", "etto", "ino", "ita", "enda", "ado", "ato", "itis", "osis", "issimo", "ana", "esta"}))
             return SA(1, 1);

@@ -266,6 +266,8 @@ TEST_F(StressRules, EndingGroups)
         {"special", {3, 4}, 0, "1 0"},
         {"delicious", {2, 2, 5}, 0, "0 1 0"},
         {"dictation", {3, 2, 4}, 0, "2 1 0"},
+        // -ient inside the last syllable: the syllable before it ("efficient").
+        {"efficient", {2, 2, 5}, 0, "0 1 0"},
         // -ama, not after n.
         {"alabama", {1, 2, 2, 2}, 0, "2 0 1 0"},
         {"panama", {2, 2, 2}, 0, "1 0 0"},
@@ -612,8 +614,10 @@ TEST_F(StressRules, UnstressedFullVowelsReduce)
          "s a l x d"},
         // A final -es and -ed take barred i.
         {"wanted", {{3, "w a n", true}, {1, "t", false}, {1, "E", false}, {1, "d", true}}, {1, 0}, "w a n t X d"},
-        // A morph-initial o before b is schwa.
-        {"obey", {{1, "o", true}, {1, "b", false}, {2, "e", true}}, {0, 1}, "x b e"},
+        // A morph-initial a before d is schwa.
+        {"adopt", {{1, "@", true}, {1, "d", false}, {3, "a p t", true}}, {0, 1}, "x d a p t"},
+        // A long vowel ending the root's open first syllable before the main stress keeps its quality.
+        {"obey", {{1, "o", true}, {1, "b", false}, {2, "e", true}}, {0, 1}, "o b e"},
         // Reduced vowels and stressed vowels stay.
         {"sofa", {{1, "s", false}, {1, "o", true}, {1, "f", false}, {1, "x", true}}, {1, 0}, "s o f x"},
         // A vowel before another vowel keeps its quality (the lax i becomes tense).
@@ -898,7 +902,7 @@ TEST_F(StressRules, RootConsonantRulesAfterStress)
         {"resist",
          {{1, "r", false}, {1, "i", true}, {1, "s", false}, {1, "I", false}, {2, "s t", true}},
          {0, 1},
-         "r x z I s t"},
+         "r i z I s t"},
         {"transit", {{4, "t r @ n", true}, {1, "s", false}, {1, "I", false}, {1, "t", true}}, {1, 0}, "t r @ n z X t"},
         // No change in a monosyllable.
         {"dismal", {{3, "d I s", true}}, {1}, "d I s"},

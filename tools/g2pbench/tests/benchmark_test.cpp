@@ -402,8 +402,9 @@ TEST(Pronouncer, LongVowelBeforeTheStressKeepsItsQuality)
     }
 }
 
-// The reduced vowel of a root's first letter is chosen by that letter and the next: e and i are barred i,
-// a and o before b or d schwa (the letters are read from the morph's start as from any other phone).
+// The reduced vowel of a root's first letter is chosen by that letter and the next: e and i are barred i
+// (in- too), a and o before b or d schwa (the letters are read from the morph's start as from any other
+// phone).
 TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
 {
     g2pbench::Pronouncer pronouncer;
@@ -416,6 +417,10 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         {"erratic", "X0 r @1 F X0 k"},
         {"illusion", "X0 l u1 Z x0 n"},
         {"objections", "x0 b J E1 k S x0 n z"},
+        // in- before the stress keeps barred i, not the schwa other vowels take before n.
+        {"injection", "X0 n J E1 k S x0 n"},
+        {"invasion", "X0 n v e1 Z x0 n"},
+        {"inspection", "X0 n s p E1 k S x0 n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

@@ -112,6 +112,8 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     if (from[0] == 'i' && (from[1] == 'c' || from[1] == 't') && from[2] == 0) return B;
     // 12: before an r that ends the morph (merged into the r-coloured vowel afterwards).
     if (next && nameOf(kPhone, next) == phone("r") && boundaryAt(after(next), kPhone, kMorph)) return B;
+    // An i opening the morph before n is barred i, as the dictionaries write in- ("include", "intend").
+    if (morphStartAtP && from[0] == 'i' && from[1] == 'n') return B;
     // 13-15: before an alveolar, palatal or velar, or at a syllable end before anything but h.
     if (placeIs(next, "alv") || placeIs(next, "pal")) return A;
     if (boundaryAt(Q, kPhone, kSyllable) && !(next && nameOf(kPhone, next) == phone("h"))) return A;

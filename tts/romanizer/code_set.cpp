@@ -55,6 +55,21 @@ std::uint32_t readCodePage(const std::uint32_t* data, std::uint32_t page, std::u
     return cell16(data, page, cell);
 }
 
+// Signs of Western text that code page 950 lacks, written as their full-width forms, which it has and the
+// symbol table reads (cent fen1, pound ying1bang4, yen ri4bi4), instead of the "?" of an unmapped character.
+struct BestFit {
+    char16_t unicode;
+    std::uint16_t code;
+};
+constexpr BestFit kBestFit950[] = {{0x00A2, 0xA246}, {0x00A3, 0xA247}, {0x00A5, 0xA244}};
+
+std::uint32_t bestFit950(char16_t c)
+{
+    for (const BestFit& f : kBestFit950)
+        if (f.unicode == c) return f.code;
+    return 0x3F;
+}
+
 }  // namespace
 
 extern const CodeSetInfo codeSetList[] = {
@@ -182,6 +197,7 @@ int CodeSetConverter::unicodeToMultibyte(const char16_t* text, char** result)
     const CodeSetTable& t = cp950Table();
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t code = unicodeCharToMultibyte(text[i], t);
+        if (code == 0x3F && text[i] != u'?') code = bestFit950(text[i]);
         if ((code >> 8) & 0xFF) *out++ = static_cast<char>((code >> 8) & 0xFF);
         *out++ = static_cast<char>(code & 0xFF);
     }

@@ -80,6 +80,19 @@ TEST(RomanizedSigns, TheDotOfADottedNameIsReadInTheLanguageOfItsText)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
+// The pound sign (which the romanizer writes as its Mandarin reading after the amount) is "pound(s)" in
+// English text and ying1bang4 in Mandarin text.
+TEST(RomanizedSigns, ThePoundSignInTheLanguageOfItsText)
+{
+    const Case cases[] = {
+        {"an amount in English", "it costs £5.", "it costs five pounds ."},
+        {"one pound", "pay £1 now", "pay one pound now"},
+        {"pounds and pence", "it costs £12.50 now", "it costs twelve pounds and fifty pence now"},
+        {"an amount in Mandarin", "價格£5", "jia4 ge2 wu3 ying1bang4"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
 // Two English sentences joined without a blank are taken by the romanizer for a dotted name: their stop is
 // not read as a dot word, and the text after it is spoken.
 TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankHaveNoDotWord)

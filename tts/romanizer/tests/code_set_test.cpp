@@ -73,6 +73,18 @@ TEST_F(CodeSetTest, ConvertsBothWays)
     EXPECT_EQ(convertBack(c, "\xA2\xCC\xA2\xCE"), u"\u5341\u5345");
 }
 
+// The cent, pound and yen signs of Western text, which code page 950 lacks, become its full-width signs.
+TEST_F(CodeSetTest, WesternCurrencySignsBecomeTheirFullWidthForms)
+{
+    CodeSetConverter c;
+    char* mb = nullptr;
+    ASSERT_EQ(c.unicodeToMultibyte(u"\u00A35 \u00A2 \u00A5 ?", &mb), 0);
+    EXPECT_STREQ(mb,
+                 "\xA2\x47"
+                 "5 \xA2\x46 \xA2\x44 ?");
+    EXPECT_EQ(convertBack(c, mb), u"\uFFE15 \uFFE0 \uFFE5 ?");
+}
+
 TEST_F(CodeSetTest, UnmappedBecomeQuestionMarks)
 {
     CodeSetConverter c;

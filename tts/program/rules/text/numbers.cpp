@@ -144,8 +144,13 @@ bool amountBeforeItsSign(RuleState* s, RulePtr a, RulePtr b)
         std::int16_t code;
     };
     static constexpr Currency kCurrencies[] = {{lit::M22, 1}, {lit::M42, 4}, {lit::M43, 7}};  // $, £, €
+    // The pound sign reaches the text rules as the romanizer's reading of it, after the amount ("£5" becomes
+    // "5ying1bang4").
+    static constexpr Run kPoundSyllables = "ying1bang4";
+    static constexpr std::int16_t kPoundCode = 4;
     for (const Currency& c : kCurrencies) {
         SyncMark* after = matchLit(s, e, c.mark);
+        if (!after && c.code == kPoundCode) after = matchRun(s, e, kPoundSyllables);
         if (!after) continue;
         Locals<2> l(s);
         l[0]->value.pointer = e;

@@ -46,6 +46,7 @@ TEST(RomanizedSigns, SignGroupsAmongEnglishWordsAreReadInEnglish)
         {"a unit per a unit in its own group", "go 60 km/h now", "go sixty kilometers per hour now"},
         {"a minus sign before a number's group", "it is -5 degrees", "it is minus five degrees"},
         {"a slash between two words", "he/she", "he or she"},
+        {"a slash before the or itself", "yes and/or no", "yes and or no"},
     };
     expectReadings(std::begin(cases), std::end(cases));
 }

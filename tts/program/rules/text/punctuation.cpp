@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kWordList0 = 0;
 // M38's word "or" as a group of its own, blanks on both sides.
-constexpr Run kOrBetweenGroups = " or ";
+constexpr Run kOrBetweenGroups = " or ", kOrWord = "or";
 constexpr std::int16_t kMandarinQuotePause = 100;
 constexpr std::int16_t kGroupPause = 25;
 
@@ -365,6 +365,9 @@ int text_word_annot_rule(RuleState* state, RulePtr x, RulePtr y)
         if (b != w && boundaryAt(s, b)) {
             if (isEnglish(s) && spanInWordList(s, w, b, kWordList0)) {
                 writeLit(s, x, y, lit::M37);
+            } else if (isEnglish(s) && coincide(s, matchRun(s, w, kOrWord), b, kInp)) {
+                // "and/or": the word after the slash is the "or" itself; the slash is not said.
+                finish(s, x, y);
             } else if (isEnglish(s) && w != markOf(y)) {
                 // The romanizer's groups ("he `/ `she"): the slash itself becomes the word, so that the
                 // annotation of the next group stays whole.

@@ -103,12 +103,14 @@ int countTokens(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
     return n;
 }
 
-int deleteSpan(RuleState* state, RulePtr a, RulePtr b, std::uint32_t st)
+// Deletes the tokens of st between a and b and takes st out of a's mark, or out of b's when atEnd is set
+// (the `_2` forms), so that the tokens after b then begin at a.
+int deleteSpan(RuleState* state, RulePtr a, RulePtr b, std::uint32_t st, bool atEnd = false)
 {
     return runRule(state, [=](RuleState* s) {
         rtSetWindow(s, a, b);
         if (rtDeleteInWindow(s, st, 0) != kRuleSuccess) return int{kRuleFailed};
-        rtSetLeftPointer(s, a);
+        rtSetLeftPointer(s, atEnd ? b : a);
         rtRemoveStreamAtLeft(s, st);
         return int{kRuleSuccess};
     });
@@ -422,12 +424,12 @@ int pointer_order_test(RuleState* state, RulePtr a, RulePtr b, RulePtr c)
 }
 
 int delete_inp_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kInp); }
-int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kInp); }
+int delete_inp_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kInp, true); }
 int delete_phone_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kPhone); }
-int delete_phone_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kPhone); }
+int delete_phone_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kPhone, true); }
 int delete_morph_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kMorph); }
 int delete_syllable_span(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kSyllable); }
-int delete_syllable_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kSyllable); }
+int delete_syllable_span_2(RuleState* state, RulePtr a, RulePtr b) { return deleteSpan(state, a, b, kSyllable, true); }
 
 int word_annot_test(RuleState* state, RulePtr p, RulePtr v)
 {

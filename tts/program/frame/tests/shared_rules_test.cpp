@@ -120,6 +120,39 @@ TEST_F(SharedRules, DeletionJoinsTheStreamAtTheFirstPointer)
     EXPECT_EQ(dump(kInp), "| 1 | 12 |");
 }
 
+// The plain forms take the stream out of the first pointer's mark, so the token after the span begins at the
+// second; the _2 forms take it out of the second pointer's mark, so that token begins at the first (a marker
+// folded into the phone after it leaves that phone at the word's start mark).
+TEST_F(SharedRules, DeletionFormsJoinAtTheirOwnPointer)
+{
+    using tts::runtime::asToken;
+    using tts::runtime::markForward;
+    using tts::runtime::markPasses;
+    using tts::runtime::nodeIsMark;
+    using tts::runtime::tokenPrevMark;
+    struct Case {
+        const char* name;
+        int (*del)(RuleState*, RulePtr, RulePtr);
+        bool joinsAtFirst;
+    } const cases[] = {
+        {"delete_inp_span", delete_inp_span, false},
+        {"delete_inp_span_2", delete_inp_span_2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto m = buildText("abc");
+        ASSERT_EQ(c.del(state, p(60, m[1]), p(61, m[2])), kRuleSuccess);
+        EXPECT_EQ(dump(kInp), "| 1 | 12 |");
+        SyncMark* kept = c.joinsAtFirst ? m[1] : m[2];
+        ASSERT_TRUE(markPasses(kept, kInp));
+        void* next = markForward(kept, kInp);
+        ASSERT_TRUE(next && !nodeIsMark(next));
+        EXPECT_EQ(tokenPrevMark(asToken(next)), kept);
+    }
+}
+
 TEST_F(SharedRules, WordPairsAndAnnotations)
 {
     auto w = build(kWord, {4, 5, 6});

@@ -168,6 +168,18 @@ int ending_stress_4(RuleState* state)
         if (endsAny(
                 v, {"ic", "ella", "etto", "ino", "ita", "enda", "ado", "ato", "itis", "osis", "issimo", "ana", "esta"}))
             return SA(1, 1);
+        // e or i and -scent, -scence ("adolescent", "reminiscence"); e or u and -ndent, -ndence
+        // ("independent", "transcendence"); e or i and -ndum, -ndus ("addendum", "referendum"); -uendo,
+        // -mando ("innuendo", "commando").
+        {
+            int at = 0;
+            const bool tOrCe = ends(v, "t", &at) || ends(v, "ce", &at);
+            if (tOrCe && v.spellsBefore(at, "scen") && v.oneOf(at - 5, "ei")) return SA(1, 1);
+            if (tOrCe && v.spellsBefore(at, "nden") && v.oneOf(at - 5, "eu")) return SA(1, 1);
+            if ((ends(v, "s", &at) || ends(v, "m", &at)) && v.spellsBefore(at, "ndu") && v.oneOf(at - 4, "ei"))
+                return SA(1, 1);
+            if (endsAny(v, {"uendo", "mando"})) return SA(1, 1);
+        }
         // c, g, s, t or n before i and a or o, then l, n or -us ("Patricia", "magnolia", "special",
         // "delicious"). A root that is -ation after one closed syllable also takes a secondary on that
         // syllable ("dictation", "taxation", "vocation"), when it begins the word: after a prefix the

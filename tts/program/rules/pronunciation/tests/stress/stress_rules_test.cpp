@@ -268,6 +268,11 @@ TEST_F(StressRules, EndingGroups)
         {"dictation", {3, 2, 4}, 0, "2 1 0"},
         // -ient inside the last syllable: the syllable before it ("efficient").
         {"efficient", {2, 2, 5}, 0, "0 1 0"},
+        // -escent, -endent, -endum, -uendo: the syllable before the last.
+        {"adolescent", {1, 2, 3, 4}, 0, "2 0 1 0"},
+        {"independent", {2, 2, 3, 4}, 0, "2 0 1 0"},
+        {"referendum", {2, 2, 3, 3}, 0, "2 0 1 0"},
+        {"innuendo", {2, 2, 2, 2}, 0, "2 0 1 0"},
         // -ama, not after n.
         {"alabama", {1, 2, 2, 2}, 0, "2 0 1 0"},
         {"panama", {2, 2, 2}, 0, "1 0 0"},

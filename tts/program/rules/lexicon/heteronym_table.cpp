@@ -191,6 +191,16 @@ template<typename F> bool anyBefore(TokenNode* w, F test)
     return false;
 }
 
+// Word w is a verb: so classed, or left between noun and verb by the classes and followed by its object, a
+// determiner or an object pronoun (wind the clock, conduct the orchestra, polish them).
+bool verbWithObject(TokenNode* w)
+{
+    if (cat(w, "verb")) return true;
+    if (!cat(w, "noun_verb")) return false;
+    TokenNode* next = wordAfterInPhrase(w);
+    return cat(next, "det") || sub(next, "obj");
+}
+
 // The word-class stress test on word w (fails without the word classes).
 bool stressTest(RuleState* s, TokenNode* w)
 {
@@ -223,8 +233,9 @@ bool e2(const Entry& e)
         e.pattern(1);
         return true;
     }
+    // A predicate after a form of be (is live, are live, was live), or before a noun of list 200 (live music).
     TokenNode* prev = e.prev();
-    if ((spelled(prev, "are") || inList(e.s, e.next(), kListLiveBefore)) && e.write("l Y v")) {
+    if ((spelled(prev, "are") || sub(prev, "be") || inList(e.s, e.next(), kListLiveBefore)) && e.write("l Y v")) {
         e.set(field::word::category, "adj");
         return true;
     }
@@ -311,8 +322,14 @@ bool e8(const Entry& e)
     return true;
 }
 
-// Polish, polish.
-bool e9(const Entry& e) { return e.write(letterIs(e.a, 0, "upper") ? "p o l I S" : "p a l I S"); }
+// Polish, polish. The capital of a sentence's first word says nothing: there the verb (Polish the shoes) is
+// the lower-case word.
+bool e9(const Entry& e)
+{
+    TokenNode* w = e.word();
+    const bool first = phraseStartsBefore(w) && e.startsWord();
+    return e.write(letterIs(e.a, 0, "upper") && !(first && verbWithObject(w)) ? "p o l I S" : "p a l I S");
+}
 
 // bow: b W to bend (and the front of a ship), b o the weapon or the knot.
 bool e10(const Entry& e)
@@ -360,6 +377,11 @@ bool e11(const Entry& e)
         return plural && spellsAfter(m, "s", &m) && wordBoundary(m);
     };
     if (ending("er", false) || ending("ing", true) || ending("up", true)) return e.write("w Y n d");
+    // The whole word as a verb (wind the clock, will wind it): by its class and object, or the condition's
+    // verb variant.
+    TokenNode* w = e.word();
+    if (e.wholeWord() && (verbWithObject(w) || (e.condition(wordclass_pron_cond_d) && e.variant() == 2)))
+        return e.write("w Y n d");
     return e.write("w I n d");
 }
 
@@ -428,7 +450,7 @@ bool e14(const Entry& e)
 // desert (the verb to desert, the noun), refuse (the verb, the noun rubbish), conduct: by the word's class.
 bool verbOrNot(const Entry& e, const char* verb, const char* other)
 {
-    return e.write(cat(e.wordAtStart(), "verb") ? verb : other);
+    return e.write(verbWithObject(e.wordAtStart()) ? verb : other);
 }
 bool e15(const Entry& e) { return verbOrNot(e, "d I z R t", "d E z R t"); }
 bool e16(const Entry& e) { return verbOrNot(e, "r I f y u z", "r E f y u s"); }
@@ -474,6 +496,14 @@ bool e19(const Entry& e)
 // minute: the noun (minutes), or the adjective tiny (minutely, minuter).
 bool e20(const Entry& e)
 {
+    // The adjective as a whole word: a predicate after a form of be that ends the phrase (the changes are
+    // minute), or before the nouns it measures (minute details).
+    static const char* const kTinyThings[] = {"detail",   "details",    "amount",     "amounts",
+                                              "quantity", "quantities", "particle",   "particles",
+                                              "trace",    "traces",     "difference", "differences"};
+    TokenNode* w = e.word();
+    const bool predicate = sub(e.prev(), "be") && phraseEndsAfter(w);
+    if (e.wholeWord() && (predicate || spelledAny(e.next(), kTinyThings))) return e.write("m Y n u t");
     SyncMark* m = nullptr;
     if (e.endsWord() || (spellsAfter(e.b, "s", &m) && pron::samePoint(m, e.we, kInp))) return e.write("m I n x t");
     return e.write("m Y n u t");
@@ -723,6 +753,10 @@ bool e34(const Entry& e)
 bool e35(const Entry& e)
 {
     e.condition(wordclass_pron_cond_d);
+    // The noun after a determiner or an adjective (the produce, fresh produce) when the condition left no
+    // variant.
+    TokenNode* prev = e.prev();
+    if (e.variant() == 0 && (cat(prev, "det") || cat(prev, "adj"))) e.setVariant(1);
     if (!e.english()) return true;
     return e.write(e.variant() == 1 ? "p r o d u s" : "p r x d u s");
 }
@@ -750,7 +784,9 @@ bool e37(const Entry& e)
         (cat(e.next(), "prep") || (wordctx_category_test && wordctx_category_test(e.s, &end) == kRuleSuccess)) &&
         e.write(kNoun))
         return true;
-    // A noun before it that no preposition governs.
+    // A subject pronoun just before it (I object, they object to), or a noun before it that no preposition
+    // governs.
+    if (sub(e.prev(), "subj") && e.write(kVerb)) return true;
     for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x)) {
         if (cat(x, "noun") && !cat(wordBeforeInPhrase(x), "prep") && !phraseStartsBefore(x)) {
             if (e.write(kVerb)) return true;

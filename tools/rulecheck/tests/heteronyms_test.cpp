@@ -1,0 +1,167 @@
+// English heteronyms in whole sentences through the rulecheck tool: each word in both of its readings, as
+// the words around it choose them, so that a change in the word classes or the lexicon that flips one shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support/tool_run.h"
+
+namespace rulecheck_test {
+namespace {
+
+using tooltest::Result;
+
+// The phones of the first utterance of `text` after the pronunciation phase, as " p1 p2 ... " with the
+// fields left out.
+std::string phonesOf(const std::string& text, Result& r)
+{
+    r = tooltest::runCommand(std::string(RULECHECK_BIN) + " --phase pronunciation '" + text + "' 2>&1");
+    const std::size_t at = r.out.find("\nphone: ");
+    if (at == std::string::npos) return "";
+    const std::size_t end = r.out.find('\n', at + 1);
+    const std::string l = r.out.substr(at + 8, end - at - 8);
+    std::string phones = " ";
+    int depth = 0;
+    for (char ch : l) {
+        if (ch == '{') ++depth;
+        if (depth == 0 && ch != '|' && ch != '}' && !(ch == ' ' && phones.back() == ' ')) phones += ch;
+        if (ch == '}') --depth;
+    }
+    if (phones.back() != ' ') phones += ' ';
+    return phones;
+}
+
+TEST(Heteronyms, EachReadingIsChosenByItsSentence)
+{
+    struct Reading {
+        const char* text;
+        const char* word;  // the reading's phones, which must stand in the phone line
+        const char* other;  // the other reading's phones, which must not
+    } cases[] = {
+        // live: the verb after a subject or in a question, the adjective as a predicate after be and before the nouns of its list.
+        {"The show is live.", "l Y", "l I v"},
+        {"The concert was live.", "l Y", "l I v"},
+        {"They are live now.", "l Y", "l I v"},
+        {"We heard live music.", "l Y", "l I v"},
+        {"I live here.", "l I v", "l Y"},
+        {"Where do you live?", "l I v", "l Y"},
+        {"They live in Boston.", "l I v", "l Y"},
+        {"They live near the station.", "l I v", "l Y"},
+        {"The game is live now.", "l Y", "l I v"},
+        // wind: the noun, and the verb by its class and object or by its endings.
+        {"Please wind the clock.", "w Y", "w I n d"},
+        {"Wind the rope around the post.", "w Y", "w I n d"},
+        {"I will wind it up.", "w Y", "w I n d"},
+        {"The wind is cold.", "w I n d", "w Y"},
+        {"A strong wind blew.", "w I n d", "w Y"},
+        {"The winding road.", "w Y", "w I n d"},
+        {"The windows are open.", "w I n d", "w Y"},
+        {"The wind blew all night.", "w I n d", "w Y"},
+        // close: the verb before its object and after a subject, the adjective before to and a noun.
+        {"Close the door.", "k l o z", "k l o s"},
+        {"The shop is close to the station.", "k l o s", "k l o z"},
+        {"We close at five.", "k l o z", "k l o s"},
+        {"He is a close friend.", "k l o s", "k l o z"},
+        {"Close the window.", "k l o z", "k l o s"},
+        // lead: the metal, and the verb before what is led.
+        {"Lead the way.", "l i", "l E"},
+        {"The pipe is made of lead.", "l E", "l i"},
+        {"She will lead the team.", "l i", "l E"},
+        {"Lead is a heavy metal.", "l E", "l i"},
+        // read: the present, and the past after a singular subject, have or a past adverb.
+        {"I read books every day.", "r i d", "r E d"},
+        {"Yesterday she read the letter.", "r E d", "r i d"},
+        {"I have read that book.", "r E d", "r i d"},
+        {"Please read the message.", "r i d", "r E d"},
+        // tear: the drop, and the verb before up or an object.
+        {"A tear ran down her cheek.", "t i r", "t E r"},
+        {"Do not tear the paper.", "t E r", "t i r"},
+        {"He will tear it up.", "t E r", "t i r"},
+        // wound: the injury, and the past of wind after a subject.
+        {"The wound is healing.", "w u n d", "w Y w n d"},
+        {"He wound the clock.", "w Y w n d", "w u n d"},
+        {"The wound was deep.", "w u n d", "w Y w n d"},
+        {"He wound the rope around the post.", "w Y w n d", "w u n d"},
+        {"The nurse dressed the wound.", "w u n d", "w Y w n d"},
+        // bow: to bend, and the knot.
+        {"They bow down.", "b Y w", "b o"},
+        {"She tied a bow.", "b o", "b Y w"},
+        {"Bow to the queen.", "b Y w", "b o"},
+        // row: a line and to row, and a quarrel.
+        {"They row the boat.", "r o", "r Y w"},
+        {"The front row.", "r o", "r Y w"},
+        {"They had an angry row.", "r Y w", "r o"},
+        {"A row with the neighbours.", "r Y w", "r o"},
+        // bass: the voice, and the fish.
+        {"He plays the bass.", "b e s", "b @ s"},
+        {"We caught a sea bass.", "b @ s", "b e s"},
+        // use: the verb and the noun.
+        {"I use a pen.", "y u z", "y u s"},
+        {"What is the use of it?", "y u s", "y u z"},
+        // minute: the noun, and the adjective as a predicate or before what it measures.
+        {"Wait a minute.", "m I n x t", "m Y n u t"},
+        {"The changes are minute.", "m Y", "m I n x t"},
+        {"Minute details matter.", "m Y", "m I n x t"},
+        {"It takes a minute.", "m I n x t", "m Y n u t"},
+        // desert, refuse, conduct: the verb by its class or before its object, else the noun.
+        {"They walked across the desert.", "d E z R t", "d I z R t"},
+        {"Soldiers desert the army.", "d I z R t", "d E z R t"},
+        {"Desert the army.", "d I z R t", "d E z R t"},
+        {"I refuse to go.", "r I f y u z", "r E f y u s"},
+        {"Take out the refuse.", "r E f y u s", "r I f y u z"},
+        {"The refuse was collected.", "r E f y u s", "r I f y u z"},
+        {"Refuse the offer.", "r I f y u z", "r E f y u s"},
+        // produce: the verb after a subject, the noun after a determiner or an adjective.
+        {"They produce cars.", "p r x", "p r o"},
+        {"We sell local produce.", "p r o", "p r x"},
+        {"The produce is fresh.", "p r o", "p r x"},
+        {"Factories produce goods.", "p r x", "p r o"},
+        {"She bought some produce.", "p r o", "p r x"},
+        {"Conduct the orchestra.", "k x n d", "k a n d"},
+        {"His conduct was good.", "k a n d", "k x n d"},
+        // contract, separate, perfect: by the class and the words around.
+        {"Sign the contract.", "k a n t r @ k t", "k x n t r @ k t"},
+        {"The contract was signed.", "k a n t r @ k t", "k x n t r @ k t"},
+        {"Separate the eggs.", "s E p R e t", "s E p r x t"},
+        {"Keep them separate.", "s E p r x t", "s E p R e t"},
+        // polish and Polish: a capital that only begins the sentence says nothing.
+        {"Polish the shoes.", "p a l I S", "p o l I S"},
+        {"She is Polish.", "p o l I S", "p a l I S"},
+        {"She wants to polish her nails.", "p a l I S", "p o l I S"},
+        {"Polish food is good.", "p o l I S", "p a l I S"},
+        {"The card is invalid.", "I n v @ l x d", "I n v x l x d"},
+        {"It is a perfect day.", "p R f x k t", "p R f E k t"},
+        {"He will perfect the method.", "p R f E k t", "p R f x k t"},
+        // object: the verb after a subject, the noun after a determiner.
+        {"I object to that.", "x b", "a b"},
+        {"What is that object?", "a b", "x b"},
+        {"We object.", "x b", "a b"},
+        {"I saw the object.", "a b", "x b"},
+        {"The object is red.", "a b", "x b"},
+        // record, present, abuse, rebel: noun or verb by the class and the words around.
+        {"Record the call.", "r x k", "r E k"},
+        {"I bought a record.", "r E k", "r x k"},
+        {"They record music.", "r x k", "r E k"},
+        {"Present the plan.", "p r i z E n t", "p r E z x n t"},
+        {"I got a present.", "p r E z x n t", "p r i z E n t"},
+        {"They present the award.", "p r i z E n t", "p r E z x n t"},
+        {"Do not abuse it.", "x b y u z", "x b y u s"},
+        {"Drug abuse is common.", "x b y u s", "x b y u z"},
+        {"They rebel against the king.", "r x b E l", "r E b x l"},
+        {"He is a rebel.", "r E b x l", "r x b E l"},
+        // sow: to sow seeds, and the pig.
+        {"She sows the seeds.", "s o", "s Y w"},
+        {"The farmer fed the sow.", "s Y w", "s o"},
+    };
+    for (const Reading& c : cases) {
+        SCOPED_TRACE(c.text);
+        Result r;
+        const std::string phones = phonesOf(c.text, r);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(phones.find(std::string(" ") + c.word + " "), std::string::npos) << phones;
+        EXPECT_EQ(phones.find(std::string(" ") + c.other + " "), std::string::npos) << phones;
+    }
+}
+
+}  // namespace
+}  // namespace rulecheck_test

@@ -118,6 +118,44 @@ TEST_F(WordProcedures, MarkerPhoneFoldsIntoTheVowelAfterIt)
     }
 }
 
+// The folded phone begins at the word's own start mark, where the word, morph and syllable boundaries are:
+// the marker's end mark leaves the phone stream, not the word's start (the timing rules link their time-base
+// tokens at that mark, and a word whose phones began past it lost its timing).
+TEST_F(WordProcedures, FoldedPhoneBeginsAtTheWordStart)
+{
+    setLanguage(true);
+    struct Case {
+        const char* name;
+        const char* phones;  // the second word's; its first syllable holds three phones
+        const char* first;  // the phone that begins the word after the fold
+    } const cases[] = {
+        {"vowel after the marker", "h I s t", "I"},
+        {"glide after the marker", "h w E l", "w"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setLanguage(true);
+        auto words = sentence("ab cd");
+        writePhones(words[0].first, words[0].second, "k a");
+        writePhones(words[1].first, words[1].second, c.phones);
+        putToken(kSyllable, words[0].first, words[0].second, 0);
+        auto ps = tokens(kPhone, words[1].first, end());
+        ASSERT_GE(ps.size(), 4u);
+        putToken(kSyllable, words[1].first, pron::before(ps[3]), 1);
+        putToken(kSyllable, pron::before(ps[3]), end(), 0);
+        ASSERT_EQ(pronounce_stress(state, pointer(96, begin()), pointer(97, end())), kRuleSuccess);
+        SyncMark* start = words[1].first;
+        ASSERT_TRUE(markPasses(start, kPhone));
+        TokenNode* phone = pron::tokenAfter(start, kPhone);
+        ASSERT_NE(phone, nullptr);
+        EXPECT_STREQ(kPhoneValueNames[pron::nameOf(kPhone, phone)], c.first);
+        EXPECT_EQ(pron::fieldOf(kPhone, phone, field::phone::after), 1);
+        EXPECT_EQ(pron::before(phone), start);
+    }
+}
+
 TEST_F(WordProcedures, SyllableCounterOfAStretch)
 {
     struct Case {

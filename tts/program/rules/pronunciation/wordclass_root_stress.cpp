@@ -26,6 +26,9 @@ constexpr int kNounSecondaryList = 416, kNounFirstList = 417;
 // -ate words: stressed on the first syllable (list 420) or the second (list 421), the verb with -ate
 // secondary, the noun and adjective with a reduced -ate.
 constexpr int kAteFirstList = 420, kAteSecondList = 421;
+// out- and la- + w or y, or out- and r: the noun and adjective 1 2, the verb and adverb on the second
+// ("an outlaw", "outright" as an adjective; "to outrun", "refused outright").
+constexpr const char* kOutStart = "out";
 // Heteronyms of list 418 read as nouns after "percent" or "annual" ("a ten percent increase").
 constexpr int kContextList = 418;
 constexpr const char* kAmountWords[] = {"percent", "annual"};
@@ -406,6 +409,22 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             if (v == 0) v = condition(s, wordclass_pron_cond_a, P, Q);
             pattern(s, P, v == 1 ? 3 : 2);
             return int{kRuleSuccess};
+        }
+        {
+            Walk w{P, kInp, true, kWord};
+            if (walkSpells(w, kOutStart)) {
+                Walk la = w, r = w;
+                bool lawOrLay = walkSpells(la, "la");
+                if (lawOrLay) {
+                    Walk lw = la, ly = la;
+                    lawOrLay = walkSpells(lw, "w") || walkSpells(ly, "y");
+                }
+                if (lawOrLay || walkSpells(r, "r")) {
+                    SyncMark* ws = pointerValue(s, spv::word_start);
+                    pattern(s, P, categoryIs(ws, "adj") || categoryIs(ws, "noun") ? 3 : 2);
+                    return int{kRuleSuccess};
+                }
+            }
         }
         for (const CategoryRoot& root : kCategoryRoots) {
             if (!rootSpells(P, Q, root.root)) continue;

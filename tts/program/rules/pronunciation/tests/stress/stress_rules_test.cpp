@@ -1129,6 +1129,10 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
          {{2, "A p", true}, {6, "s t E r z", true}},
          {{0, "category", "aux"}, {1, "category", "adj"}},
          "0 1"},
+        // out- and law, lay or r: the noun and adjective 1 2, the verb and adverb 0 1.
+        {"outlaw", 0, {{3, "W t", true}, {3, "l c", true}}, {{0, "category", "noun"}}, "1 2"},
+        {"outright", 0, {{3, "W t", true}, {5, "r Y t", true}}, {{0, "category", "adv"}}, "0 1"},
+        {"outrun", 0, {{3, "W t", true}, {3, "r A n", true}}, {{0, "category", "verb"}}, "0 1"},
         // "increase" after an amount is the noun, whatever the word class says.
         {"percent increase", 1, {{2, "I n", true}, {6, "k r i s", true}}, {{1, "category", "verb"}}, "1 2"},
         {"to increase", 1, {{2, "I n", true}, {6, "k r i s", true}}, {{1, "category", "verb"}}, "0 1"},

@@ -192,13 +192,13 @@ template<typename F> bool anyBefore(TokenNode* w, F test)
 }
 
 // Word w is a verb: so classed, or left between noun and verb by the classes and followed by its object, a
-// determiner or an object pronoun (wind the clock, conduct the orchestra, polish them).
+// determiner, an object pronoun or a possessive (wind the clock, conduct the orchestra, wind your watch).
 bool verbWithObject(TokenNode* w)
 {
     if (cat(w, "verb")) return true;
     if (!cat(w, "noun_verb")) return false;
     TokenNode* next = wordAfterInPhrase(w);
-    return cat(next, "det") || sub(next, "obj");
+    return cat(next, "det") || sub(next, "obj") || sub(next, "poss");
 }
 
 // The word-class stress test on word w (fails without the word classes).
@@ -437,6 +437,16 @@ bool e14(const Entry& e)
     if (spellsBefore(e.a, "sub")) e.setVariant(1);
     if (spellsAfter(e.b, "or")) e.setVariant(1);
     if (spellsAfter(e.b, "ed")) e.setVariant(2);
+    // The verb after its subject, a pronoun or a plural noun, when the phrase ends or a clause or an adverbial
+    // follows (they contract, metals contract when cooled); a plural noun before an auxiliary is the noun's
+    // modifier (the sales contract was signed).
+    TokenNode* prev = e.prev();
+    TokenNode* next = e.next();
+    const bool clauseAfter =
+        phraseEndsAfter(e.word()) || cat(next, "wh") || cat(next, "conj") || cat(next, "adv") || cat(next, "prep");
+    if (e.wholeWord() &&
+        (sub(prev, "subj") || (cat(prev, "noun") && is(prev, field::word::number, "pl") && clauseAfter)))
+        e.setVariant(2);
     if (e.variant() == 2) {
         if (!e.write("k x n t r @ k t")) return false;
         e.pattern(1);
@@ -784,9 +794,11 @@ bool e37(const Entry& e)
         (cat(e.next(), "prep") || (wordctx_category_test && wordctx_category_test(e.s, &end) == kRuleSuccess)) &&
         e.write(kNoun))
         return true;
-    // A subject pronoun just before it (I object, they object to), or a noun before it that no preposition
-    // governs.
-    if (sub(e.prev(), "subj") && e.write(kVerb)) return true;
+    // A subject pronoun just before it (I object, does anyone object), or a noun before it that no
+    // preposition governs.
+    static const char* const kIndefiniteSubjects[] = {"anyone",   "anybody",   "someone", "somebody",
+                                                      "everyone", "everybody", "nobody"};
+    if ((sub(e.prev(), "subj") || spelledAny(e.prev(), kIndefiniteSubjects)) && e.write(kVerb)) return true;
     for (TokenNode* x = wordBeforeInPhrase(w); x; x = wordBeforeInPhrase(x)) {
         if (cat(x, "noun") && !cat(wordBeforeInPhrase(x), "prep") && !phraseStartsBefore(x)) {
             if (e.write(kVerb)) return true;

@@ -900,7 +900,7 @@ TEST_F(StressRules, RootConsonantRulesAfterStress)
         // After a stressed vowel before m, in the next syllable too.
         {"plasma", {{3, "p l @", true}, {1, "s", false}, {1, "m", false}, {1, "x", true}}, {1, 0}, "p l @ z m x"},
         // ex- before a stressed vowel: k s is g z.
-        {"exist", {{1, "I", false}, {1, "k s", true}, {1, "I", false}, {2, "s t", true}}, {0, 1}, "x g z I s t"},
+        {"exist", {{1, "I", false}, {1, "k s", true}, {1, "I", false}, {2, "s t", true}}, {0, 1}, "X g z I s t"},
         // ... not before an unstressed one ("exercise" stressed on ex-).
         {"exit", {{1, "E", false}, {1, "k s", true}, {1, "I", false}, {1, "t", true}}, {1, 0}, "E k s X t"},
         // re- and tran- before the s.

@@ -172,11 +172,14 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"We separate the waste.", "s E p R e t", "s E p r x t"},
         {"The sales contract was signed.", "k a n t r @ k t", "k x n t r @ k t"},
         {"They contract the work out.", "k x n t r @ k t", "k a n t r @ k t"},
-        // polish and Polish: a capital that only begins the sentence says nothing.
+        // polish and Polish, reading and Reading: a capital that only begins the sentence says nothing.
         {"Polish the shoes.", "p a l I S", "p o l I S"},
         {"She is Polish.", "p o l I S", "p a l I S"},
         {"She wants to polish her nails.", "p a l I S", "p o l I S"},
         {"Polish food is good.", "p o l I S", "p a l I S"},
+        {"Reading is fun.", "r i", "r E"},
+        {"Reading books helps.", "r i", "r E"},
+        {"We drove to Reading.", "r E", "r i"},
         {"I polish my car.", "p a l I S", "p o l I S"},
         {"He speaks Polish.", "p o l I S", "p a l I S"},
         // invalid: the adjective, and the noun after an article.

@@ -883,7 +883,13 @@ bool e44(const Entry& e)
     return e.write(e.variant() == 2 ? "s E p R e t" : "s E p r x t");
 }
 
-bool e45(const Entry& e) { return e.write(letterIs(e.a, 0, "upper") ? "r E d I G" : "r i d I G"); }  // Reading
+// Reading, the town, by its capital; the capital of the first word of a phrase with more words is the
+// sentence's (Reading is fun), a name alone keeps its own (a sign "Reading").
+bool e45(const Entry& e)
+{
+    const bool first = phraseStartsBefore(e.word()) && e.startsWord() && e.next();
+    return e.write(letterIs(e.a, 0, "upper") && !first ? "r E d I G" : "r i d I G");
+}
 
 // -wich: silent w in Greenwich, sounded in sandwich.
 bool e46(const Entry& e) { return e.write(spellsAfter(e.ws, "green") ? "I C" : "w I C"); }

@@ -1300,10 +1300,13 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         {"Concord", 0, 0, 0, "0.upper", 0, "", 0, "k a n k c r d", 12, "", ""},
         {"concord", 0, 0, 0, "", 0, "", 0, "k a G k R d", 0, "", ""},
         {"Nice", 0, 0, 0, "0.upper", 0, "", 0, "n i s", 0, "", ""},
-        // A capital that only begins the phrase: polish the verb before its object, Polish otherwise.
+        // A capital that only begins the phrase: polish the verb before its object, Polish otherwise; reading
+        // the common word before more words.
         {"Polish the shoes", 0, 0, 0, "0.upper 0.category=noun_verb 1.category=det", 0, "", 0, "p a l I S", 0, "", ""},
         {"Polish food", 0, 0, 0, "0.upper 0.category=adj", 0, "", 0, "p o l I S", 0, "", ""},
         {"to polish it", 1, 0, 0, "1.category=verb", 0, "", 0, "p a l I S", 0, "", ""},
+        {"Reading is fun", 0, 0, 0, "0.upper", 0, "", 0, "r i d I G", 0, "", ""},
+        {"to Reading", 1, 0, 0, "1.upper", 0, "", 0, "r E d I G", 0, "", ""},
         {"nice", 0, 0, 0, "", 0, "", 0, "n Y s", 0, "", ""},
         {"the book of Job", 3, 0, 0, "3.upper", 1, "", 0, "J o b", 0, "noun", ""},
         {"odd-Job", 0, 4, 0, "0.upper", 1, "", 0, "J a b", 0, "noun", ""},

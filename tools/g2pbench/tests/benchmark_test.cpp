@@ -431,6 +431,31 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
     }
 }
 
+// Roots the vowel letter rules misread, as lexicon entries: oo read as in "book" before d and t, ow read as
+// in "low" before n; the roots read the same inside compounds and before suffixes.
+TEST(Pronouncer, ListedRootsWithOoAndOw)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"good", "g U d"},           {"stood", "s t U d"}, {"foot", "f U t"},  {"hollywood", "h a l i w U d"},
+        {"goodness", "g U d n x s"}, {"own", "o n"},       {"owner", "o n R"}, {"thrown", "T r o n"},
+        {"down", "d W n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(names, c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

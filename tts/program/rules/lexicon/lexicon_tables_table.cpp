@@ -310,175 +310,199 @@ constexpr std::uint8_t kP13_1[] = {3, 21};
 constexpr std::uint8_t kP13_2[] = {22, 4, 19};
 constexpr std::uint8_t kP13_3[] = {22, 17, 37, 23};
 constexpr std::uint8_t kP13_4[] = {22, 39, 17, 37, 23};
-constexpr std::uint8_t kP13_5[] = {22, 19, 4, 23};
-constexpr std::uint8_t kP13_6[] = {22, 19, 3, 21};
-constexpr std::uint8_t kP13_7[] = {22, 19, 4, 42};
-constexpr std::uint8_t kP13_8[] = {22, 19, 8, 23};
-constexpr std::uint8_t kP13_9[] = {21, 6, 34};
-constexpr std::uint8_t kP13_10[] = {34, 17, 39, 23};
-constexpr std::uint8_t kP13_11[] = {34, 18, 41};
-constexpr std::uint8_t kP13_12[] = {21, 19, 11, 31};
-constexpr std::uint8_t kP13_13[] = {23, 3, 20, 41};
-constexpr std::uint8_t kP13_14[] = {23, 4, 23};
-constexpr std::uint8_t kP13_15[] = {23, 4, 25};
-constexpr std::uint8_t kP13_16[] = {23, 4, 42};
-constexpr std::uint8_t kP13_17[] = {23, 12, 29};
-constexpr std::uint8_t kP13_18[] = {3, 20, 42};
-constexpr std::uint8_t kP13_19[] = {17};
-constexpr std::uint8_t kP13_20[] = {25, 17, 37, 23};
-constexpr std::uint8_t kP13_21[] = {25, 8, 19};
-constexpr std::uint8_t kP13_22[] = {25, 8, 19, 42};
-constexpr std::uint8_t kP13_23[] = {25, 19, 11, 20};
-constexpr std::uint8_t kP13_24[] = {24, 9, 41, 20};
-constexpr std::uint8_t kP13_25[] = {24, 2, 29};
-constexpr std::uint8_t kP13_26[] = {24, 19, 3, 20};
-constexpr std::uint8_t kP13_27[] = {24, 19, 9, 41};
-constexpr std::uint8_t kP13_28[] = {24, 44, 19, 23};
-constexpr std::uint8_t kP13_29[] = {24, 4, 41};
-constexpr std::uint8_t kP13_30[] = {24, 4, 41, 20};
-constexpr std::uint8_t kP13_31[] = {24, 2, 39, 20};
-constexpr std::uint8_t kP13_32[] = {33, 6, 29};
-constexpr std::uint8_t kP13_33[] = {33, 4, 23};
-constexpr std::uint8_t kP13_34[] = {33, 44, 19, 42};
-constexpr std::uint8_t kP13_35[] = {35, 11, 41};
-constexpr std::uint8_t kP13_36[] = {21, 17, 37, 23};
-constexpr std::uint8_t kP13_37[] = {39, 6, 41, 20, 41};
-constexpr std::uint8_t kP13_38[] = {39, 1, 24};
-constexpr std::uint8_t kP13_39[] = {36, 6, 34, 20};
-constexpr std::uint8_t kP13_40[] = {36, 8, 29};
-constexpr std::uint8_t kP13_41[] = {36, 17, 39, 23};
-constexpr std::uint8_t kP13_42[] = {36, 17, 37, 23};
-constexpr std::uint8_t kP13_43[] = {37, 13, 29};
-constexpr std::uint8_t kP13_44[] = {37, 17, 37, 42};
-constexpr std::uint8_t kP13_45[] = {37, 9, 20, 41};
-constexpr std::uint8_t kP13_46[] = {40, 4, 19};
-constexpr std::uint8_t kP13_47[] = {40, 2, 21, 20};
-constexpr std::uint8_t kP13_48[] = {40, 17, 37, 20};
-constexpr std::uint8_t kP13_49[] = {40, 39, 3, 24};
-constexpr std::uint8_t kP13_50[] = {21, 1};
-constexpr std::uint8_t kP13_51[] = {19, 4, 39, 36};
-constexpr std::uint8_t kP13_52[] = {19, 3, 37};
-constexpr std::uint8_t kP13_53[] = {41, 3, 29, 23};
-constexpr std::uint8_t kP13_54[] = {41, 4, 31};
-constexpr std::uint8_t kP13_55[] = {41, 1, 37};
-constexpr std::uint8_t kP13_56[] = {41, 9};
-constexpr std::uint8_t kP13_57[] = {28, 6, 39};
-constexpr std::uint8_t kP13_58[] = {28, 11};
-constexpr std::uint8_t kP13_59[] = {28, 12, 29};
-constexpr std::uint8_t kP13_60[] = {41, 2, 29};
-constexpr std::uint8_t kP13_61[] = {41, 17, 37};
-constexpr std::uint8_t kP13_62[] = {41, 21, 1};
-constexpr std::uint8_t kP13_63[] = {41, 20, 44, 19, 20, 41};
-constexpr std::uint8_t kP13_64[] = {41, 20, 3, 21};
-constexpr std::uint8_t kP13_65[] = {41, 11, 20};
-constexpr std::uint8_t kP13_66[] = {41, 27, 4, 19};
-constexpr std::uint8_t kP13_67[] = {41, 27, 4, 20};
-constexpr std::uint8_t kP13_68[] = {41, 27, 2, 34};
-constexpr std::uint8_t kP13_69[] = {20, 6, 41, 21, 41};
-constexpr std::uint8_t kP13_70[] = {42, 6, 38, 21, 41};
-constexpr std::uint8_t kP13_71[] = {42, 19, 4, 20};
-constexpr std::uint8_t kP13_72[] = {20, 11, 36};
-constexpr std::uint8_t kP13_73[] = {20, 12, 38};
-constexpr std::uint8_t kP13_74[] = {20, 19, 3, 37, 23};
-constexpr std::uint8_t kP13_75[] = {20, 11};
-constexpr std::uint8_t kP13_76[] = {26, 11, 31, 23};
-constexpr std::uint8_t kP13_77[] = {29, 3, 24};
-constexpr std::uint8_t kP13_78[] = {29, 26, 11};
-constexpr std::uint8_t kP13_79[] = {27, 4, 19};
-constexpr std::uint8_t kP13_80[] = {27, 2, 19, 23};
-constexpr std::uint8_t kP13_81[] = {27, 17, 39, 23};
-constexpr std::uint8_t kP13_82[] = {27, 10, 39};
-constexpr std::uint8_t kP13_83[] = {27, 13, 36};
-constexpr std::uint8_t kP13_84[] = {27, 13, 41};
-constexpr std::uint8_t kP13_85[] = {27, 13, 42};
-constexpr std::uint8_t kP13_86[] = {26, 2, 19};
+constexpr std::uint8_t kP13_5[] = {22, 39, 9, 37};
+constexpr std::uint8_t kP13_6[] = {22, 19, 4, 23};
+constexpr std::uint8_t kP13_7[] = {22, 19, 3, 21};
+constexpr std::uint8_t kP13_8[] = {22, 19, 4, 42};
+constexpr std::uint8_t kP13_9[] = {22, 19, 8, 23};
+constexpr std::uint8_t kP13_10[] = {21, 6, 34};
+constexpr std::uint8_t kP13_11[] = {34, 17, 39, 23};
+constexpr std::uint8_t kP13_12[] = {34, 18, 41};
+constexpr std::uint8_t kP13_13[] = {21, 19, 11, 31};
+constexpr std::uint8_t kP13_14[] = {23, 3, 20, 41};
+constexpr std::uint8_t kP13_15[] = {23, 4, 23};
+constexpr std::uint8_t kP13_16[] = {23, 4, 25};
+constexpr std::uint8_t kP13_17[] = {23, 4, 42};
+constexpr std::uint8_t kP13_18[] = {23, 12, 29};
+constexpr std::uint8_t kP13_19[] = {3, 20, 42};
+constexpr std::uint8_t kP13_20[] = {17};
+constexpr std::uint8_t kP13_21[] = {25, 17, 37, 23};
+constexpr std::uint8_t kP13_22[] = {25, 39, 9, 37};
+constexpr std::uint8_t kP13_23[] = {25, 10, 20};
+constexpr std::uint8_t kP13_24[] = {25, 8, 19};
+constexpr std::uint8_t kP13_25[] = {25, 8, 19, 42};
+constexpr std::uint8_t kP13_26[] = {25, 19, 11, 20};
+constexpr std::uint8_t kP13_27[] = {24, 9, 41, 20};
+constexpr std::uint8_t kP13_28[] = {24, 2, 29};
+constexpr std::uint8_t kP13_29[] = {24, 10, 23};
+constexpr std::uint8_t kP13_30[] = {24, 19, 3, 20};
+constexpr std::uint8_t kP13_31[] = {24, 19, 9, 41};
+constexpr std::uint8_t kP13_32[] = {24, 19, 9, 37};
+constexpr std::uint8_t kP13_33[] = {24, 44, 19, 23};
+constexpr std::uint8_t kP13_34[] = {24, 4, 41};
+constexpr std::uint8_t kP13_35[] = {24, 4, 41, 20};
+constexpr std::uint8_t kP13_36[] = {24, 2, 39, 20};
+constexpr std::uint8_t kP13_37[] = {33, 6, 29};
+constexpr std::uint8_t kP13_38[] = {33, 4, 23};
+constexpr std::uint8_t kP13_39[] = {33, 44, 19, 42};
+constexpr std::uint8_t kP13_40[] = {33, 10, 23};
+constexpr std::uint8_t kP13_41[] = {35, 11, 41};
+constexpr std::uint8_t kP13_42[] = {21, 17, 37, 23};
+constexpr std::uint8_t kP13_43[] = {39, 6, 41, 20, 41};
+constexpr std::uint8_t kP13_44[] = {39, 1, 24};
+constexpr std::uint8_t kP13_45[] = {36, 6, 34, 20};
+constexpr std::uint8_t kP13_46[] = {36, 8, 29};
+constexpr std::uint8_t kP13_47[] = {36, 17, 39, 23};
+constexpr std::uint8_t kP13_48[] = {36, 17, 37, 23};
+constexpr std::uint8_t kP13_49[] = {37, 13, 29};
+constexpr std::uint8_t kP13_50[] = {37, 17, 37, 42};
+constexpr std::uint8_t kP13_51[] = {37, 9, 20, 41};
+constexpr std::uint8_t kP13_52[] = {9, 37};
+constexpr std::uint8_t kP13_53[] = {40, 4, 19};
+constexpr std::uint8_t kP13_54[] = {40, 2, 21, 20};
+constexpr std::uint8_t kP13_55[] = {40, 17, 37, 20};
+constexpr std::uint8_t kP13_56[] = {40, 39, 3, 24};
+constexpr std::uint8_t kP13_57[] = {21, 1};
+constexpr std::uint8_t kP13_58[] = {19, 4, 39, 36};
+constexpr std::uint8_t kP13_59[] = {19, 3, 37};
+constexpr std::uint8_t kP13_60[] = {41, 3, 29, 23};
+constexpr std::uint8_t kP13_61[] = {41, 4, 31};
+constexpr std::uint8_t kP13_62[] = {41, 1, 37};
+constexpr std::uint8_t kP13_63[] = {41, 9};
+constexpr std::uint8_t kP13_64[] = {28, 6, 39};
+constexpr std::uint8_t kP13_65[] = {28, 11};
+constexpr std::uint8_t kP13_66[] = {28, 12, 29};
+constexpr std::uint8_t kP13_67[] = {28, 9, 37};
+constexpr std::uint8_t kP13_68[] = {41, 2, 29};
+constexpr std::uint8_t kP13_69[] = {41, 17, 37};
+constexpr std::uint8_t kP13_70[] = {41, 21, 1};
+constexpr std::uint8_t kP13_71[] = {41, 9, 37};
+constexpr std::uint8_t kP13_72[] = {41, 20, 44, 19, 20, 41};
+constexpr std::uint8_t kP13_73[] = {41, 20, 3, 21};
+constexpr std::uint8_t kP13_74[] = {41, 20, 10, 23};
+constexpr std::uint8_t kP13_75[] = {41, 11, 20};
+constexpr std::uint8_t kP13_76[] = {41, 27, 4, 19};
+constexpr std::uint8_t kP13_77[] = {41, 27, 4, 20};
+constexpr std::uint8_t kP13_78[] = {41, 27, 2, 34};
+constexpr std::uint8_t kP13_79[] = {20, 6, 41, 21, 41};
+constexpr std::uint8_t kP13_80[] = {42, 6, 38, 21, 41};
+constexpr std::uint8_t kP13_81[] = {42, 19, 4, 20};
+constexpr std::uint8_t kP13_82[] = {42, 19, 9, 37};
+constexpr std::uint8_t kP13_83[] = {20, 11, 36};
+constexpr std::uint8_t kP13_84[] = {20, 12, 38};
+constexpr std::uint8_t kP13_85[] = {20, 19, 3, 37, 23};
+constexpr std::uint8_t kP13_86[] = {20, 11};
+constexpr std::uint8_t kP13_87[] = {26, 11, 31, 23};
+constexpr std::uint8_t kP13_88[] = {29, 3, 24};
+constexpr std::uint8_t kP13_89[] = {29, 26, 11};
+constexpr std::uint8_t kP13_90[] = {27, 4, 19};
+constexpr std::uint8_t kP13_91[] = {27, 2, 19, 23};
+constexpr std::uint8_t kP13_92[] = {27, 17, 39, 23};
+constexpr std::uint8_t kP13_93[] = {27, 10, 23};
+constexpr std::uint8_t kP13_94[] = {27, 10, 39};
+constexpr std::uint8_t kP13_95[] = {27, 13, 36};
+constexpr std::uint8_t kP13_96[] = {27, 13, 41};
+constexpr std::uint8_t kP13_97[] = {27, 13, 42};
+constexpr std::uint8_t kP13_98[] = {26, 2, 19};
 constexpr TableAlternative kTable13[] = {
     {kP13_1, 2, 0, false},  // ache
     {kP13_2, 3, 0, false},  // bear
     {kP13_3, 4, 0, false},  // bind
     {kP13_4, 5, 0, false},  // blind
-    {kP13_5, 4, 0, false},  // bread
-    {kP13_6, 4, 0, false},  // break
-    {kP13_7, 4, 0, false},  // breath
-    {kP13_8, 4, 0, false},  // broad
-    {kP13_9, 3, 0, false},  // catch
-    {kP13_10, 4, 0, false},  // child
-    {kP13_11, 3, 0, false},  // choice
-    {kP13_12, 4, 0, false},  // cruise
-    {kP13_13, 4, 0, false},  // dates
-    {kP13_14, 3, 0, false},  // dead
-    {kP13_15, 3, 0, false},  // deaf
-    {kP13_16, 3, 0, false},  // death
-    {kP13_17, 3, 0, false},  // dove
-    {kP13_18, 3, 0, false},  // eighth
-    {kP13_19, 1, 0, false},  // eye
-    {kP13_20, 4, 0, false},  // find
-    {kP13_21, 3, 0, false},  // four
-    {kP13_22, 4, 0, false},  // fourth
-    {kP13_23, 4, 0, false},  // fruit
-    {kP13_24, 4, 0, false},  // ghost
-    {kP13_25, 3, 0, false},  // give
-    {kP13_26, 4, 0, false},  // great
-    {kP13_27, 4, 0, false},  // gross
-    {kP13_28, 4, 0, false},  // guard
-    {kP13_29, 3, 0, false},  // guess
-    {kP13_30, 4, 0, false},  // guest
-    {kP13_31, 4, 0, false},  // guilt
-    {kP13_32, 3, 0, false},  // have
-    {kP13_33, 3, 0, false},  // head
-    {kP13_34, 4, 0, false},  // hearth
-    {kP13_35, 3, 0, false},  // juice
-    {kP13_36, 4, 0, false},  // kind
-    {kP13_37, 5, 0, false},  // lasts
-    {kP13_38, 3, 0, false},  // league
-    {kP13_39, 4, 0, false},  // matched
-    {kP13_40, 3, 0, false},  // mauve
-    {kP13_41, 4, 0, false},  // mild
-    {kP13_42, 4, 0, false},  // mind
-    {kP13_43, 3, 0, false},  // nerve
-    {kP13_44, 4, 0, false},  // ninth
-    {kP13_45, 4, 0, false},  // notes
-    {kP13_46, 3, 0, false},  // pear
-    {kP13_47, 4, 0, false},  // picked
-    {kP13_48, 4, 0, false},  // pint
-    {kP13_49, 4, 0, false},  // plague
-    {kP13_50, 2, 0, false},  // quay
-    {kP13_51, 4, 0, false},  // realm
-    {kP13_52, 3, 0, false},  // reign
-    {kP13_53, 4, 0, false},  // saved
-    {kP13_54, 3, 0, false},  // says
-    {kP13_55, 3, 0, false},  // scene
-    {kP13_56, 2, 0, false},  // sew
-    {kP13_57, 3, 0, false},  // shall
-    {kP13_58, 2, 0, false},  // shoe
-    {kP13_59, 3, 0, false},  // shove
-    {kP13_60, 3, 0, false},  // sieve
-    {kP13_61, 3, 0, false},  // sign
-    {kP13_62, 3, 0, false},  // ski
-    {kP13_63, 6, 0, false},  // starts
-    {kP13_64, 4, 0, false},  // steak
-    {kP13_65, 3, 0, false},  // suit
-    {kP13_66, 4, 0, false},  // swear
-    {kP13_67, 4, 0, false},  // sweat
-    {kP13_68, 4, 0, false},  // switch
-    {kP13_69, 5, 0, false},  // tasks
-    {kP13_70, 5, 0, false},  // thanks
-    {kP13_71, 4, 0, false},  // threat
-    {kP13_72, 3, 0, false},  // tomb
-    {kP13_73, 3, 0, false},  // tongue
-    {kP13_74, 5, 0, false},  // trained
-    {kP13_75, 2, 0, false},  // two
-    {kP13_76, 4, 0, false},  // used
-    {kP13_77, 3, 0, false},  // vague
-    {kP13_78, 3, 0, false},  // view
-    {kP13_79, 3, 0, false},  // wear
-    {kP13_80, 4, 0, false},  // weird
-    {kP13_81, 4, 0, false},  // wild
-    {kP13_82, 3, 0, false},  // wool
-    {kP13_83, 3, 0, false},  // worm
-    {kP13_84, 3, 0, false},  // worse
-    {kP13_85, 3, 0, false},  // worth
-    {kP13_86, 3, 0, false},  // year
+    {kP13_5, 4, 0, false},  // blown
+    {kP13_6, 4, 0, false},  // bread
+    {kP13_7, 4, 0, false},  // break
+    {kP13_8, 4, 0, false},  // breath
+    {kP13_9, 4, 0, false},  // broad
+    {kP13_10, 3, 0, false},  // catch
+    {kP13_11, 4, 0, false},  // child
+    {kP13_12, 3, 0, false},  // choice
+    {kP13_13, 4, 0, false},  // cruise
+    {kP13_14, 4, 0, false},  // dates
+    {kP13_15, 3, 0, false},  // dead
+    {kP13_16, 3, 0, false},  // deaf
+    {kP13_17, 3, 0, false},  // death
+    {kP13_18, 3, 0, false},  // dove
+    {kP13_19, 3, 0, false},  // eighth
+    {kP13_20, 1, 0, false},  // eye
+    {kP13_21, 4, 0, false},  // find
+    {kP13_22, 4, 0, false},  // flown
+    {kP13_23, 3, 0, false},  // foot
+    {kP13_24, 3, 0, false},  // four
+    {kP13_25, 4, 0, false},  // fourth
+    {kP13_26, 4, 0, false},  // fruit
+    {kP13_27, 4, 0, false},  // ghost
+    {kP13_28, 3, 0, false},  // give
+    {kP13_29, 3, 0, false},  // good
+    {kP13_30, 4, 0, false},  // great
+    {kP13_31, 4, 0, false},  // gross
+    {kP13_32, 4, 0, false},  // grown
+    {kP13_33, 4, 0, false},  // guard
+    {kP13_34, 3, 0, false},  // guess
+    {kP13_35, 4, 0, false},  // guest
+    {kP13_36, 4, 0, false},  // guilt
+    {kP13_37, 3, 0, false},  // have
+    {kP13_38, 3, 0, false},  // head
+    {kP13_39, 4, 0, false},  // hearth
+    {kP13_40, 3, 0, false},  // hood
+    {kP13_41, 3, 0, false},  // juice
+    {kP13_42, 4, 0, false},  // kind
+    {kP13_43, 5, 0, false},  // lasts
+    {kP13_44, 3, 0, false},  // league
+    {kP13_45, 4, 0, false},  // matched
+    {kP13_46, 3, 0, false},  // mauve
+    {kP13_47, 4, 0, false},  // mild
+    {kP13_48, 4, 0, false},  // mind
+    {kP13_49, 3, 0, false},  // nerve
+    {kP13_50, 4, 0, false},  // ninth
+    {kP13_51, 4, 0, false},  // notes
+    {kP13_52, 2, 0, false},  // own
+    {kP13_53, 3, 0, false},  // pear
+    {kP13_54, 4, 0, false},  // picked
+    {kP13_55, 4, 0, false},  // pint
+    {kP13_56, 4, 0, false},  // plague
+    {kP13_57, 2, 0, false},  // quay
+    {kP13_58, 4, 0, false},  // realm
+    {kP13_59, 3, 0, false},  // reign
+    {kP13_60, 4, 0, false},  // saved
+    {kP13_61, 3, 0, false},  // says
+    {kP13_62, 3, 0, false},  // scene
+    {kP13_63, 2, 0, false},  // sew
+    {kP13_64, 3, 0, false},  // shall
+    {kP13_65, 2, 0, false},  // shoe
+    {kP13_66, 3, 0, false},  // shove
+    {kP13_67, 3, 0, false},  // shown
+    {kP13_68, 3, 0, false},  // sieve
+    {kP13_69, 3, 0, false},  // sign
+    {kP13_70, 3, 0, false},  // ski
+    {kP13_71, 3, 0, false},  // sown
+    {kP13_72, 6, 0, false},  // starts
+    {kP13_73, 4, 0, false},  // steak
+    {kP13_74, 4, 0, false},  // stood
+    {kP13_75, 3, 0, false},  // suit
+    {kP13_76, 4, 0, false},  // swear
+    {kP13_77, 4, 0, false},  // sweat
+    {kP13_78, 4, 0, false},  // switch
+    {kP13_79, 5, 0, false},  // tasks
+    {kP13_80, 5, 0, false},  // thanks
+    {kP13_81, 4, 0, false},  // threat
+    {kP13_82, 4, 0, false},  // thrown
+    {kP13_83, 3, 0, false},  // tomb
+    {kP13_84, 3, 0, false},  // tongue
+    {kP13_85, 5, 0, false},  // trained
+    {kP13_86, 2, 0, false},  // two
+    {kP13_87, 4, 0, false},  // used
+    {kP13_88, 3, 0, false},  // vague
+    {kP13_89, 3, 0, false},  // view
+    {kP13_90, 3, 0, false},  // wear
+    {kP13_91, 4, 0, false},  // weird
+    {kP13_92, 4, 0, false},  // wild
+    {kP13_93, 3, 0, false},  // wood
+    {kP13_94, 3, 0, false},  // wool
+    {kP13_95, 3, 0, false},  // worm
+    {kP13_96, 3, 0, false},  // worse
+    {kP13_97, 3, 0, false},  // worth
+    {kP13_98, 3, 0, false},  // year
 };
 constexpr std::uint8_t kP14_1[] = {14, 23, 19, 4, 41};
 constexpr std::uint8_t kP14_2[] = {14, 39, 16, 23};

@@ -52,7 +52,8 @@ ROOTS = {
     13: """head bread dead deaf death breath sweat threat great break steak bear wear pear swear give have
 pint mind kind find bind blind wild child mild sign reign worm worse worth shoe sew broad view juice fruit suit
 cruise guard guess guest guilt league plague vague tongue ghost scene weird eye sieve shove dove ski quay ache
-realm tomb wool hearth shall nerve says mauve gross""".split(),
+realm tomb wool hearth shall nerve says mauve gross
+good wood stood foot hood own shown grown blown flown thrown sown""".split(),
     14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
 water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
 rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard justice cushion

@@ -456,6 +456,28 @@ TEST(Pronouncer, ListedRootsWithOoAndOw)
     }
 }
 
+// A final letter a read ɑ is reduced when unstressed, though a morph's last tense vowel is otherwise kept
+// (happy, potato); a stressed one, and one of a word of one syllable, stays ɑ.
+TEST(Pronouncer, UnstressedFinalAIsReduced)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"sofa", "s o1 f x0"},        {"drama", "d r a1 m x0"}, {"china", "C Y1 n x0"},
+        {"alaska", "x0 l @1 s k x0"}, {"spa", "s p a1"},        {"happy", "h @1 p i0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        EXPECT_EQ(stressedNames(got), c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

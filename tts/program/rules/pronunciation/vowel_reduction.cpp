@@ -186,7 +186,11 @@ bool firstVowelOfMorph(SyncMark* P)
 int hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* v = phoneAfter(P);
-    if (englishDialect(s) && isTense(v) && boundaryAt(Q, kPhone, kMorph)) return 1;
+    // An unstressed ɑ of a final letter a is reduced all the same ("sofa", "drama", "data").
+    char letters[3];
+    rootLettersFrom(P, letters, 2);
+    const bool finalA = named(v, "a") && std::strcmp(letters, "a") == 0;
+    if (englishDialect(s) && isTense(v) && boundaryAt(Q, kPhone, kMorph) && !finalA) return 1;
     // A long vowel that opens the morph's first syllable, open and right before the main stress, keeps its
     // quality too, as the dictionaries keep it ("evasion", "cytology", "odometer", "tsunami").
     if (englishDialect(s) && longVowel(v) && boundaryAt(Q, kPhone, kSyllable) && firstVowelOfMorph(P)) {

@@ -478,6 +478,31 @@ TEST(Pronouncer, UnstressedFinalAIsReduced)
     }
 }
 
+// n before a velar is the velar nasal, in its syllable or across the boundary after a stressed vowel; after
+// an unstressed one (con-, in-) it stays n.
+TEST(Pronouncer, NBeforeAVelar)
+{
+    g2pbench::Pronouncer pronouncer;
+    ASSERT_TRUE(pronouncer.ready());
+    const struct {
+        const char* word;
+        const char* phones;
+    } cases[] = {
+        {"donkey", "d a G k i"},           {"bingo", "b I G g o"},
+        {"fungus", "f A G g x s"},         {"conclusion", "k x n k l u Z x n"},
+        {"concussion", "k x n k A S x n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Pronunciation got;
+        bool fromLexicon = false;
+        EXPECT_TRUE(pronouncer.pronounce(c.word, &got, &fromLexicon));
+        std::string names;
+        for (const g2pbench::Phone& p : got) names += (names.empty() ? "" : " ") + p.name;
+        EXPECT_EQ(names, c.phones);
+    }
+}
+
 // The figures on every k-th word, 5,000 words, of an installed dictionary.
 struct SampleFigures {
     g2pbench::Figures all, lts;

@@ -352,9 +352,9 @@ int root_phone_rules(RuleState* state)
             TokenNode* next = phoneAfter(Q.value.pointer);
             SyncMark* end = Q.value.pointer;
             if (nameOf(kPhone, ph) == phone("n") && !isVowelPhone(ph) && placeIs(next, "vel") &&
-                !boundaryAt(Q.value.pointer, kPhone, kSyllable)) {
-                // 1: n before a velar of its syllable is the velar nasal; across a syllable boundary the
-                // dictionary keeps n ("include", "income").
+                (!boundaryAt(Q.value.pointer, kPhone, kSyllable) || stressOf(phoneBefore(P.value.pointer)) > 0)) {
+                // 1: n before a velar is the velar nasal ("donkey", "bingo", "fungus"); across a syllable
+                // boundary after an unstressed vowel the dictionaries keep n ("conclusion", "include").
                 writePhoneNames(s, P.value.pointer, Q.value.pointer, "G");
             } else if (nameOf(kPhone, ph) == phone("s") && voicedContext(s, P.value.pointer, Q.value.pointer, &end)) {
                 // 2: the voiced s (and, after ex-, the letters it reads with).

@@ -81,15 +81,18 @@ TEST(RomanizedSigns, TheDotOfADottedNameIsReadInTheLanguageOfItsText)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
-// The pound sign (which the romanizer writes as its Mandarin reading after the amount) is "pound(s)" in
-// English text and ying1bang4 in Mandarin text.
-TEST(RomanizedSigns, ThePoundSignInTheLanguageOfItsText)
+// The pound and cent signs (which the romanizer writes as their Mandarin readings after the amount) are
+// "pound(s)" and "cent(s)" in English text and ying1bang4 and fen1 in Mandarin text.
+TEST(RomanizedSigns, PoundAndCentSignsInTheLanguageOfTheirText)
 {
     const Case cases[] = {
         {"an amount in English", "it costs £5.", "it costs five pounds ."},
         {"one pound", "pay £1 now", "pay one pound now"},
         {"pounds and pence", "it costs £12.50 now", "it costs twelve pounds and fifty pence now"},
         {"an amount in Mandarin", "價格£5", "jia4 ge2 wu3 ying1bang4"},
+        {"cents", "it costs 50¢.", "it costs fifty cents ."},
+        {"one cent", "it costs 1¢ now", "it costs one cent now"},
+        {"cents in Mandarin", "價格5¢", "jia4 ge2 wu3 fen1"},
     };
     expectReadings(std::begin(cases), std::end(cases));
 }

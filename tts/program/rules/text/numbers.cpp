@@ -165,6 +165,24 @@ bool amountBeforeItsSign(RuleState* s, RulePtr a, RulePtr b)
     return false;
 }
 
+// English: the cent sign after an amount reaches the text rules as the romanizer's reading of it ("5¢"
+// becomes "5fen1"); it is written as the English word after the number, which is then read as usual.
+void centsAfterAnAmount(RuleState* s, RulePtr a)
+{
+    static constexpr Run kCentSyllable = "fen1", kCent = " cent", kCents = " cents";
+    static constexpr Run kOne = "1";
+    if (!isEnglish(s)) return;
+    SyncMark* e = skipRun(s, markOf(a), [](TokenNode* t) { return isDigit(t); });
+    SyncMark* after = matchRun(s, e, kCentSyllable);
+    if (!after) return;
+    Locals<2> l(s);
+    l[0]->value.pointer = e;
+    l[1]->value.pointer = after;
+    if (text_char_test(s, l[1]) != kRuleSuccess) return;
+    const bool one = coincide(s, matchRun(s, markOf(a), kOne), e, kInp);
+    writeRun(s, l[0], l[1], one ? kCent : kCents);
+}
+
 }  // namespace
 
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
@@ -178,6 +196,7 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
             word_break_insert(s, b);
             return int{kRuleSuccess};
         }
+        centsAfterAnAmount(s, a);
         input_text_by_language_3(s, a, b);
         deleteUnreadDigits(s, a, b);
         readRangeJoiner(s, a, b);

@@ -389,7 +389,7 @@ TEST(Pronouncer, LongVowelBeforeTheStressKeepsItsQuality)
         const char* phones;
     } cases[] = {
         {"evasion", "i v e Z x n"},   {"cytology", "s Y t a l x J i"}, {"odometer", "o d a m x F R"},
-        {"tsunami", "t s u n a m i"}, {"balloon", "b x l u n"},        {"solid", "s a l x d"},
+        {"tsunami", "t s u n a m i"}, {"balloon", "b x l u n"},        {"lemon", "l E m x n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -417,6 +417,10 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         {"erratic", "X0 r @1 F X0 k"},
         {"illusion", "X0 l u1 Z x0 n"},
         {"objections", "x0 b J E1 k S x0 n z"},
+        // An unstressed i inside the root: barred i before an alveolar, but schwa before l.
+        {"coffin", "k a1 f X0 n"},
+        {"centrist", "s E1 n t r X0 s t"},
+        {"evil", "i1 v x0 l"},
         // in- before the stress keeps barred i, not the schwa other vowels take before n.
         {"injection", "X0 n J E1 k S x0 n"},
         {"invasion", "X0 n v e1 Z x0 n"},

@@ -114,6 +114,9 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     if (next && nameOf(kPhone, next) == phone("r") && boundaryAt(after(next), kPhone, kMorph)) return B;
     // An i opening the morph before n is barred i, as the dictionaries write in- ("include", "intend").
     if (morphStartAtP && from[0] == 'i' && from[1] == 'n') return B;
+    // An i before an alveolar other than l is barred i, as the dictionaries write it ("coffin", "bandwidth",
+    // "centrist"); before l it is schwa with the others ("pencil", "evil").
+    if (from[0] == 'i' && placeIs(next, "alv") && nameOf(kPhone, next) != phone("l")) return B;
     // 13-15: before an alveolar, palatal or velar, or at a syllable end before anything but h.
     if (placeIs(next, "alv") || placeIs(next, "pal")) return A;
     if (boundaryAt(Q, kPhone, kSyllable) && !(next && nameOf(kPhone, next) == phone("h"))) return A;

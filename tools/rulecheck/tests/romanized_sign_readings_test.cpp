@@ -97,6 +97,20 @@ TEST(RomanizedSigns, PoundAndCentSignsInTheLanguageOfTheirText)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
+// The euro and yen signs, which the romanizer writes as their Mandarin readings in a group before the
+// amount, are read after the amount in English text, and stay Mandarin in Mandarin text.
+TEST(RomanizedSigns, EuroAndYenSignsBeforeAnAmountInTheLanguageOfTheirText)
+{
+    const Case cases[] = {
+        {"euros", "it costs €5 now", "it costs five euros now"},
+        {"euros and cents", "it costs €12.50 now", "it costs twelve euros and fifty cents now"},
+        {"yen", "it costs ¥500.", "it costs five hundred yen ."},
+        {"euros in Mandarin", "價格€5", "jia4 ge2 ou1yuan2 wu3"},
+        {"yen in Mandarin", "價格¥500", "jia4 ge2 ri4bi4 wu3 bai3"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
 // Two English sentences joined without a blank are taken by the romanizer for a dotted name: their stop is
 // not read as a dot word, and the text after it is spoken.
 TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankHaveNoDotWord)

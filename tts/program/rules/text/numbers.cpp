@@ -185,6 +185,46 @@ void centsAfterAnAmount(RuleState* s, RulePtr a)
 
 }  // namespace
 
+bool tts::program::text::currencyBeforeAnAmount(RuleState* s, RulePtr x)
+{
+    // The romanizer's readings of the euro and yen signs, the sign (or word) an English amount is read with
+    // after it, and no mark for the yen (its word is the same in the plural).
+    struct Sign {
+        Run syllables;
+        int mark;
+        const char* word;
+    };
+    static constexpr Sign kSigns[] = {{"ou1yuan2", lit::M43, ""}, {"ri4bi4", -1, " yen"}};
+    static constexpr Run kNone = "";
+    SyncMark* xm = markOf(x);
+    for (const Sign& sign : kSigns) {
+        SyncMark* end = matchRun(s, xm, sign.syllables);
+        if (!end) continue;
+        SyncMark* number = overBlanksAndAnnotation(s, end);
+        if (number == end || !digitAt(s, number) || !groupInEnglishText(s, xm)) return false;
+        SyncMark* e = skipRun(s, number, [](TokenNode* t) { return isDigit(t) || matchesLiteral(kInp, t, lit::K2); });
+        if (SyncMark* k = matchLit(s, e, lit::K3); k && digitAt(s, k)) e = digitRunEnd(s, k);
+        // The amount's last digit is written again with the sign or word after it ("5" becomes "5€", "500"
+        // "500 yen").
+        TokenNode* last = inpBefore(e);
+        if (!isDigit(last)) return false;
+        Locals<2> l(s);
+        l[0]->value.pointer = tokenPrevMark(last);
+        l[1]->value.pointer = e;
+        std::uint8_t codes[8] = {static_cast<std::uint8_t>(nameCode(last))};
+        std::uint32_t count = 1;
+        if (sign.mark >= 0) codes[count++] = kLiteralPool[sign.mark].data[0];
+        for (const char* c = sign.word; *c && count < sizeof codes; ++c) codes[count++] = runCode(*c);
+        rtSetWindow(s, l[0], l[1]);
+        if (rtWriteInWindow(s, kInp, count, codes, 0) != kRuleSuccess) rtAbort(s);
+        l[0]->value.pointer = xm;
+        l[1]->value.pointer = end;
+        writeRun(s, l[0], l[1], kNone);
+        return true;
+    }
+    return false;
+}
+
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {

@@ -292,6 +292,10 @@ template<typename Take> SyncMark* skipRun(RuleState* s, SyncMark* m, Take take)
 // True when the romanizer's group around m (from its word annotation) stands in English text: the word of
 // the utterance before the group is English, or the group opens the utterance before an English word.
 bool groupInEnglishText(RuleState* s, SyncMark* m);
+// In English text, the romanizer's reading of a euro or yen sign before an amount's group ("`gXu.2_ou1yuan2
+// `gXu.1_5") is taken out, and the sign (or the word "yen") is written after the amount, where the English
+// amount rules read it ("five euros"); true when it rewrote the text at x.
+bool currencyBeforeAnAmount(RuleState* s, TypedValue* x);
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,

@@ -421,6 +421,9 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         {"coffin", "k a1 f X0 n"},
         {"centrist", "s E1 n t r X0 s t"},
         {"evil", "i1 v x0 l"},
+        // u before a labial is schwa, not the default barred i.
+        {"album", "@1 l b x0 m"},
+        {"medium", "m i1 F i0 x0 m"},
         // in- before the stress keeps barred i, not the schwa other vowels take before n.
         {"injection", "X0 n J E1 k S x0 n"},
         {"invasion", "X0 n v e1 Z x0 n"},

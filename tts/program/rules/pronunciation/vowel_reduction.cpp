@@ -121,6 +121,8 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     if (placeIs(next, "alv") || placeIs(next, "pal")) return A;
     if (boundaryAt(Q, kPhone, kSyllable) && !(next && nameOf(kPhone, next) == phone("h"))) return A;
     if (placeIs(next, "vel")) return A;
+    // A u before a labial or at the end is schwa too ("album", "medium", "hiccup").
+    if (from[0] == 'u') return A;
     return B;
 }
 

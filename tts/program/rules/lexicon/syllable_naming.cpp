@@ -173,7 +173,9 @@ int suffix_syllable(RuleState* state, RulePtr wordEnd)
             else
                 return int{kRuleFailed};
         }
-        pron::Walk walk{R, kPhone};
+        // The full vowel after R inside the word: past the word's end it would rename the next word's
+        // syllable (and leave a syllable over a word whose own syllables are still to come).
+        pron::Walk walk{R, kPhone, true, kWord, true};
         while (TokenNode* p = walk.step()) {
             if (!isVowel(p) || isReduced(p)) continue;
             pointerValue(s, lpv::vowel_start) = pron::before(p);

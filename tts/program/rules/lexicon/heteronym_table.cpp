@@ -233,6 +233,8 @@ bool e2(const Entry& e)
         e.pattern(1);
         return true;
     }
+    // The adverb of the word classes (goes live tonight, played live) keeps its class.
+    if (cat(e.word(), "adv") && e.write("l Y v")) return true;
     // A predicate after a form of be (is live, are live, was live), or before a noun of list 200 (live music).
     TokenNode* prev = e.prev();
     if ((spelled(prev, "are") || sub(prev, "be") || inList(e.s, e.next(), kListLiveBefore)) && e.write("l Y v")) {

@@ -1254,6 +1254,7 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         // verb after a subject pronoun, an adjective by its place.
         {"the show is live", 3, 0, 0, "2.subcat=be", 0, "", 0, "l Y v", 0, "adj", ""},
         {"they live", 1, 0, 0, "0.subcat=subj", 0, "", 0, "l I v", 0, "verb", ""},
+        {"they played live", 2, 0, 0, "2.category=adv", 0, "", 0, "l Y v", 0, "adv", ""},
         {"wind the clock", 0, 0, 0, "0.category=noun_verb 1.category=det", 0, "", 0, "w Y n d", 0, "", ""},
         {"they wind it", 1, 0, 0, "1.category=verb", 0, "", 0, "w Y n d", 0, "", ""},
         {"the wind", 1, 0, 0, "1.category=noun", 0, "", 0, "w I n d", 0, "", ""},

@@ -68,6 +68,9 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"The wind blew all night.", "w I n d", "w Y"},
         {"The wind was strong.", "w I n d", "w Y"},
         {"Wind your watch.", "w Y", "w I n d"},
+        {"He winds the clock.", "w Y", "w I n d"},
+        {"The winds howled.", "w I n d", "w Y"},
+        {"They wind down.", "w Y", "w I n d"},
         // close: the verb before its object and after a subject, the adjective before to and a noun.
         {"Close the door.", "k l o z", "k l o s"},
         {"The shop is close to the station.", "k l o s", "k l o z"},

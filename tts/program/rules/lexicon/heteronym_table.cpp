@@ -379,10 +379,11 @@ bool e11(const Entry& e)
         return plural && spellsAfter(m, "s", &m) && wordBoundary(m);
     };
     if (ending("er", false) || ending("ing", true) || ending("up", true)) return e.write("w Y n d");
-    // The whole word as a verb (wind the clock, will wind it): by its class and object, or the condition's
-    // verb variant.
+    // The word, or the word and its s, as a verb (wind the clock, will wind it, he winds it): by its class and
+    // object, or the condition's verb variant.
     TokenNode* w = e.word();
-    if (e.wholeWord() && (verbWithObject(w) || (e.condition(wordclass_pron_cond_d) && e.variant() == 2)))
+    const bool word = e.startsWord() && (e.endsWord() || endsWith(e.b, "s", e.we));
+    if (word && (verbWithObject(w) || (e.condition(wordclass_pron_cond_d) && e.variant() == 2)))
         return e.write("w Y n d");
     return e.write("w I n d");
 }

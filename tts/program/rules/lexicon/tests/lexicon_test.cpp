@@ -1258,6 +1258,8 @@ TEST_F(Lexicon, HeteronymEntriesByWhatDecidesThem)
         {"wind the clock", 0, 0, 0, "0.category=noun_verb 1.category=det", 0, "", 0, "w Y n d", 0, "", ""},
         {"they wind it", 1, 0, 0, "1.category=verb", 0, "", 0, "w Y n d", 0, "", ""},
         {"the wind", 1, 0, 0, "1.category=noun", 0, "", 0, "w I n d", 0, "", ""},
+        {"he winds it", 1, 0, 4, "1.category=verb", 0, "", 0, "w Y n d", 0, "", ""},
+        {"the winds", 1, 0, 4, "1.category=noun", 0, "", 0, "w I n d", 0, "", ""},
         {"wind blew", 0, 0, 0, "0.category=noun_verb 1.category=verb", 0, "", 0, "w I n d", 0, "", ""},
         {"the produce", 1, 0, 0, "0.category=det", 0, "", 0, "p r o d u s", 0, "", ""},
         {"fresh produce", 1, 0, 0, "0.category=adj", 0, "", 0, "p r o d u s", 0, "", ""},

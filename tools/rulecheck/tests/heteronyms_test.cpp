@@ -179,6 +179,7 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"We separate the waste.", "s E p R e t", "s E p r x t"},
         {"The sales contract was signed.", "k a n t r @ k t", "k x n t r @ k t"},
         {"They contract the work out.", "k x n t r @ k t", "k a n t r @ k t"},
+        {"Muscles contract.", "k x n t r @ k t", "k a n t r @ k t"},
         // polish and Polish, reading and Reading: a capital that only begins the sentence says nothing.
         {"Polish the shoes.", "p a l I S", "p o l I S"},
         {"She is Polish.", "p o l I S", "p a l I S"},

@@ -424,6 +424,9 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         // u before a labial is schwa, not the default barred i.
         {"album", "@1 l b x0 m"},
         {"medium", "m i1 F i0 x0 m"},
+        // -et before a suffix is schwa; -est and -ed keep barred i.
+        {"secrets", "s i1 k r x0 t s"},
+        {"planets", "p l @1 n x0 t s"},
         // in- before the stress keeps barred i, not the schwa other vowels take before n.
         {"injection", "X0 n J E1 k S x0 n"},
         {"invasion", "X0 n v e1 Z x0 n"},

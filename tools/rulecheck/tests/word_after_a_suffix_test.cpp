@@ -1,6 +1,7 @@
-// A word whose last root is followed by a suffix with no full vowel ("-son"): the suffix syllable's vowel
-// search ran on into the next word, renamed that word's first syllable before its own syllables existed, and
-// the next word's pronunciation then failed the utterance.
+// Words after a word that ends in a suffix: the suffix syllable's vowel search after a suffix with no full
+// vowel ("-son") ran on into the next word and renamed its first syllable, and the suffix walk of a word that
+// is only a suffix to the lexicon ("stairs" after "amos") went back into the previous word; either way the
+// next word's pronunciation failed the utterance.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,8 +28,8 @@ TEST(WordAfterASuffix, IsPronouncedAsItIsAlone)
         const char* first;
         const char* second;
     } const cases[] = {
-        {"bezanson", "refreshingly"},
-        {"hokenson", "distillation"},
+        {"bezanson", "refreshingly"}, {"hokenson", "distillation"}, {"amos", "stairs"},
+        {"hooligans", "magicians"},   {"Lucas plays", "games"},
     };
     for (const Case& c : cases) {
         const std::string pair = std::string(c.first) + " " + c.second + ".";

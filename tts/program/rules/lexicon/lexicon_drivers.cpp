@@ -237,6 +237,24 @@ int lexicon_morph_driver(RuleState* state)
     });
 }
 
+namespace {
+
+// The suffix morph that ends at m or at the morph marks just before it, inside the word ending at E: none
+// when the morph stream going back from m meets a word boundary (other than E) before a token.
+TokenNode* suffixBeforeInWord(SyncMark* m, SyncMark* E)
+{
+    for (SyncMark* x = m; x && markPasses(x, kMorph);) {
+        if (x != E && markPasses(x, kWord)) return nullptr;
+        void* node = markBackward(x, kMorph);
+        if (!node) return nullptr;
+        if (!nodeIsMark(node)) return isName(asToken(node), morph::suf) ? asToken(node) : nullptr;
+        x = asMark(node);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
 {
     return runRule(state, [=](RuleState* s) {
@@ -261,9 +279,11 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             strongFunctionWord(s, S, E);
             return int{kRuleSuccess};
         }
-        // 2: morph_end before the trailing suffixes.
-        for (TokenNode* t = ownMorphs ? morphBefore(b->value.pointer) : nullptr; isName(t, morph::suf);
-             t = morphBefore(pron::before(t)))
+        // 2: morph_end before the trailing suffixes. The walk back stops at the word's start: a word that is
+        // only a suffix ("amos", "stairs") reaches the previous word's morphs over sync marks alone, and its
+        // morph_end then lay before its morph_start.
+        for (TokenNode* t = ownMorphs ? suffixBeforeInWord(b->value.pointer, E) : nullptr; t;
+             t = suffixBeforeInWord(pron::before(t), E))
             b->value.pointer = pron::before(t);
         // 3: a whole-word hit of the first pass is looked up again without the suffixes.
         if (first && firstAssigned == morph::pa::worddict) {

@@ -424,6 +424,10 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         // u before a labial is schwa, not the default barred i.
         {"album", "@1 l b x0 m"},
         {"medium", "m i1 F i0 x0 m"},
+        // So are a, o and e before a labial.
+        {"bottom", "b a1 F x0 m"},
+        {"blossom", "b l a1 s x0 m"},
+        {"bishop", "b I1 S x0 p"},
         // -et before a suffix is schwa; -est and -ed keep barred i.
         {"secrets", "s i1 k r x0 t s"},
         {"planets", "p l @1 n x0 t s"},

@@ -124,6 +124,8 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     if (placeIs(next, "vel")) return A;
     // A u before a labial or at the end is schwa too ("album", "medium", "hiccup").
     if (from[0] == 'u') return A;
+    // So is an a, o or e before a labial ("bottom", "blossom", "bishop", "emblem").
+    if ((from[0] == 'a' || from[0] == 'o' || from[0] == 'e') && placeIs(next, "lab")) return A;
     return B;
 }
 

@@ -1,7 +1,7 @@
 // Words after a word that ends in a suffix: the suffix syllable's vowel search after a suffix with no full
 // vowel ("-son") ran on into the next word and renamed its first syllable, and the suffix walk of a word that
-// is only a suffix to the lexicon ("stairs" after "amos") went back into the previous word; either way the
-// next word's pronunciation failed the utterance.
+// is only a suffix to the lexicon ("stairs" after "amos") went back into the previous word, and so did the
+// word-class stem test of a word without morphs ("jaunt" after "switches"); each failed the utterance.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -237,24 +237,6 @@ int lexicon_morph_driver(RuleState* state)
     });
 }
 
-namespace {
-
-// The suffix morph that ends at m or at the morph marks just before it, inside the word ending at E: none
-// when the morph stream going back from m meets a word boundary (other than E) before a token.
-TokenNode* suffixBeforeInWord(SyncMark* m, SyncMark* E)
-{
-    for (SyncMark* x = m; x && markPasses(x, kMorph);) {
-        if (x != E && markPasses(x, kWord)) return nullptr;
-        void* node = markBackward(x, kMorph);
-        if (!node) return nullptr;
-        if (!nodeIsMark(node)) return isName(asToken(node), morph::suf) ? asToken(node) : nullptr;
-        x = asMark(node);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
 {
     return runRule(state, [=](RuleState* s) {
@@ -282,9 +264,11 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
         // 2: morph_end before the trailing suffixes. The walk back stops at the word's start: a word that is
         // only a suffix ("amos", "stairs") reaches the previous word's morphs over sync marks alone, and its
         // morph_end then lay before its morph_start.
-        for (TokenNode* t = ownMorphs ? suffixBeforeInWord(b->value.pointer, E) : nullptr; t;
-             t = suffixBeforeInWord(pron::before(t), E))
+        for (TokenNode* t = ownMorphs ? tokenBeforeWithin(b->value.pointer, kMorph, kWord) : nullptr;
+             isName(t, morph::suf);) {
             b->value.pointer = pron::before(t);
+            t = markPasses(b->value.pointer, kWord) ? nullptr : tokenBeforeWithin(b->value.pointer, kMorph, kWord);
+        }
         // 3: a whole-word hit of the first pass is looked up again without the suffixes.
         if (first && firstAssigned == morph::pa::worddict) {
             TypedValue* ws = pref(s, lpv::word_start);

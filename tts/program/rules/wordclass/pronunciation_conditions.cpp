@@ -119,11 +119,13 @@ int wordclass_subcat_list_test(RuleState* state, RulePtr wordStart, RulePtr word
         SyncMark* b = wordEnd ? wordEnd->value.pointer : nullptr;
         TokenNode* w = a ? wordAfter(s, a) : nullptr;
         if (!w) return int{kRuleFailed};
-        // The stem: the word without a final suffix morph of type ed, ing or s.
+        // The stem: the word without a final suffix morph of type ed, ing or s (its own: a word without
+        // morphs must not take the previous word's).
         SyncMark* stemEnd = b;
-        const std::int32_t last = morphTypeBefore(b);
-        if (last == mtype::ed || last == mtype::ing || last == mtype::s || last == mtype::clitic) {
-            if (TokenNode* m = text::tokenBeforeOverMarks(b, kMorph)) stemEnd = tokenPrevMark(m);
+        if (TokenNode* m = tokenBeforeWithin(b, kMorph, kWord)) {
+            const std::int32_t last = morphTypeBefore(b);
+            if (last == mtype::ed || last == mtype::ing || last == mtype::s || last == mtype::clitic)
+                stemEnd = tokenPrevMark(m);
         }
         if (text::spanInWordList(s, a, stemEnd, kListedStems)) return int{kRuleSuccess};
         // A past participle after a form of be, over adverbs and "not".

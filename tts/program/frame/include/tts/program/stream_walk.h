@@ -50,6 +50,20 @@ inline SyncMark* backOverMarks(SyncMark* m, std::uint32_t st)
     return m;
 }
 
+// The token of st that ends at m or at the sync marks of st just before it, when the walk back meets no mark
+// of stream `bound` other than m itself (a word's last morph, not the previous word's): none otherwise.
+inline TokenNode* tokenBeforeWithin(SyncMark* m, std::uint32_t st, std::uint32_t bound)
+{
+    for (SyncMark* x = m; x && tts::runtime::markPasses(x, st);) {
+        if (x != m && tts::runtime::markPasses(x, bound)) return nullptr;
+        void* node = tts::runtime::markBackward(x, st);
+        if (!node) return nullptr;
+        if (!tts::runtime::nodeIsMark(node)) return tts::runtime::asToken(node);
+        x = tts::runtime::asMark(node);
+    }
+    return nullptr;
+}
+
 // True when stream st runs forward from `from` to `to` through sync marks only (the same point).
 inline bool samePoint(SyncMark* from, SyncMark* to, std::uint32_t st)
 {

@@ -111,18 +111,35 @@ TEST(RomanizedSigns, EuroAndYenSignsBeforeAnAmountInTheLanguageOfTheirText)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
-// Two English sentences joined without a blank are taken by the romanizer for a dotted name: their stop is
-// not read as a dot word, and the text after it is spoken.
-TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankHaveNoDotWord)
+// Two English sentences joined without a blank are taken by the romanizer for a dotted name: the first
+// still ends at its full stop, and the second is read after it, as when a blank follows the stop.
+TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankEndAtTheStop)
 {
-    EXPECT_EQ(analysedWords("the following appointments.Number 1."), "the following appointments . number one .");
-    const tooltest::Result spoken = tooltest::runCommand(
-        std::string(RULECHECK_BIN) + " --phase targets 'the following appointments.Number 1.' 2>&1");
-    ASSERT_EQ(spoken.status, 0) << spoken.out;
-    EXPECT_NE(spoken.out.find("step: \" one\""), std::string::npos) << spoken.out;
-    EXPECT_EQ(spoken.out.find("samples: 0,"), std::string::npos) << spoken.out;
-    // In Mandarin text the dot of such a name stays dian3.
+    auto run = [](const std::string& phase, const std::string& text) {
+        const tooltest::Result r =
+            tooltest::runCommand(std::string(RULECHECK_BIN) + " --phase " + phase + " '" + text + "' 2>&1");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return r.out;
+    };
+    const std::string joined = "On Monday you have the following appointments.Number 1.";
+    const std::string analysis = run("analysis", joined);
+    EXPECT_NE(analysis.find("step: \"appointments\" segment 1 break 0\nstep: \".\" segment 10 break 13\n"),
+              std::string::npos)
+        << analysis;
+    EXPECT_EQ(analysis.find("step: \"dian3\""), std::string::npos) << analysis;
+    // The whole text is spoken: the same samples as with a blank after the stop.
+    auto samples = [](const std::string& out) {
+        const std::size_t at = out.find("\nsamples: ");
+        return at == std::string::npos ? std::string() : out.substr(at + 10, out.find(',', at) - at - 10);
+    };
+    const std::string both = samples(run("targets", joined));
+    EXPECT_NE(both, "0");
+    EXPECT_EQ(both, samples(run("targets", "On Monday you have the following appointments. Number 1.")));
+    // A dotted name in small letters keeps its dot word; in Mandarin text, and at the start of a text with no
+    // English word after it, the dot of a capitalized name stays dian3.
+    EXPECT_EQ(analysedWords("see example.com now"), "see example dot com now");
     EXPECT_EQ(analysedWords("他說hello.World"), "ta1 shuo1 hello dian3 world");
+    EXPECT_EQ(analysedWords("Hello.World"), "hello dian3 world");
 }
 
 }  // namespace rulecheck_test

@@ -44,6 +44,7 @@ StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool re
         text_char_rules_a, text_char_rules_b,    text_set_char_type,     text_letters_driver, text_char_driver,
         text_char_rules_d, text_word_annot_rule, text_phone_insert_rule, text_literal_step,   text_span_replace_rule,
     };
+    if (rewrites && joinedSentenceStop(s, x)) return StepOutcome::again;
     for (Alternative alt : kBefore)
         if (alt(s, x, y) == kRuleSuccess) return StepOutcome::taken;
     if (rewrites && text_name_type_test(s, x) == kRuleSuccess) return StepOutcome::again;

@@ -577,3 +577,52 @@ int text_trailing_mark(RuleState* state, RulePtr a, RulePtr b, RulePtr k)
         return int{kRuleSuccess};
     });
 }
+
+// The full stop of two English sentences joined without a blank ("appointments.Number 1."): the romanizer
+// takes them for a dotted name and writes its dot word between them (" `[+dian3] "). At the blank before
+// that dot word, after a word in small letters and before a capitalized word in English text, the text is
+// written as the romanizer writes two sentences: the stop after the word, two blanks, and the next word
+// behind an English word annotation of its own. The sentence then ends at the stop, and the next sentence
+// is read from the capitalized word on.
+bool tts::program::text::joinedSentenceStop(RuleState* s, RulePtr b)
+{
+    static constexpr Run kNameDotSyllable = "dian3", kStopAndBlanks = ".  ";
+    constexpr std::int32_t kNameOpenBracket = 57;  // "["
+    SyncMark* bm = markOf(b);
+    if (letCase(inpBefore(bm)) != kCaseLower || !separatorAt(s, bm)) return false;
+    SyncMark* opener = afterInp(s, bm);
+    SyncMark* word = matchLit(s, opener, lit::phonetic_opener);
+    if (!word || nameCode(inpAfter(s, word)) != kNameOpenBracket) return false;
+    word = matchLit(s, afterInp(s, word), lit::M19);
+    if (!word || !(word = matchRun(s, word, kNameDotSyllable)) || !(word = matchLit(s, word, lit::M2)) ||
+        !separatorAt(s, word))
+        return false;
+    word = afterInp(s, word);
+    TokenNode* first = inpAfter(s, word);
+    TokenNode* second = first ? inpAfter(s, tokenNextMark(first)) : nullptr;
+    if (!isLetter(first) || letCase(first) != kCaseUpper || !isLetter(second) || letCase(second) != kCaseLower ||
+        !groupInEnglishText(s, opener))
+        return false;
+    int letters = 0;
+    skipRun(s, word, [&letters](TokenNode* t) { return isLetter(t) && ++letters < 99; });
+    // The word's annotation ("`gfu.6_" before "Number": an English word of six letters), then its first
+    // letter again, written after it; the letter keeps its capital.
+    std::uint8_t codes[12] = {kLiteralPool[lit::phonetic_opener].data[0], runCode('g'), runCode('f'), runCode('u'),
+                              runCode('.')};
+    std::uint32_t count = 5;
+    if (letters >= 10) codes[count++] = runCode(static_cast<char>('0' + letters / 10));
+    codes[count++] = runCode(static_cast<char>('0' + letters % 10));
+    codes[count++] = kLiteralPool[lit::M18].data[0];
+    codes[count++] = static_cast<std::uint8_t>(nameCode(first));
+    Locals<2> l(s);
+    l[0]->value.pointer = word;
+    l[1]->value.pointer = tokenNextMark(first);
+    rtSetWindow(s, l[0], l[1]);
+    if (rtWriteInWindow(s, kInp, count, codes, 0) != kRuleSuccess) rtAbort(s);
+    if (TokenNode* capital = inpBefore(l[1]->value.pointer))
+        setTokenField(kInp, capital, field::inp::letcase, kCaseUpper);
+    l[0]->value.pointer = bm;
+    l[1]->value.pointer = word;
+    writeRun(s, l[0], l[1], kStopAndBlanks);
+    return true;
+}

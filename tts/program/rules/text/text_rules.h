@@ -296,6 +296,10 @@ bool groupInEnglishText(RuleState* s, SyncMark* m);
 // `gXu.1_5") is taken out, and the sign (or the word "yen") is written after the amount, where the English
 // amount rules read it ("five euros"); true when it rewrote the text at x.
 bool currencyBeforeAnAmount(RuleState* s, TypedValue* x);
+// Two English sentences joined without a blank, which the romanizer took for a dotted name: when the blank
+// at b is followed by its dot word and a capitalized word, and a word in small letters ends before b, the
+// text is rewritten as two sentences (the stop, two blanks, the word's own annotation); true when it was.
+bool joinedSentenceStop(RuleState* s, TypedValue* b);
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,

@@ -93,6 +93,9 @@ TEST(RomanizedSigns, PoundAndCentSignsInTheLanguageOfTheirText)
         {"cents", "it costs 50¢.", "it costs fifty cents ."},
         {"one cent", "it costs 1¢ now", "it costs one cent now"},
         {"cents in Mandarin", "價格5¢", "jia4 ge2 wu3 fen1"},
+        // First in the text, the word after the amount decides.
+        {"an amount opening English text", "£5 please", "five pounds please"},
+        {"an amount opening Mandarin text", "5£好", "wu3 ying1bang4 hao3"},
     };
     expectReadings(std::begin(cases), std::end(cases));
 }

@@ -11,6 +11,7 @@
 #include "input_rules.h"
 #include "module_literals.h"
 #include "number_rules.h"
+#include "number_runs.h"
 #include "text_rules.h"
 #include "text_tables.h"
 
@@ -197,6 +198,7 @@ bool foreignWordBefore(RuleState* s, SyncMark* m)
 // foreign word (its annotation: the opener, "g", the class "f", ..., the closing mark) and is no run of
 // romanized syllables: an English word follows.
 constexpr std::int32_t kNameF = 14, kNameG = 15;
+constexpr Run kPoundSyllables = "ying1bang4", kCentSyllable = "fen1";
 bool englishWordAfter(RuleState* s, SyncMark* m)
 {
     bool annotation = false, foreign = false;
@@ -211,6 +213,14 @@ bool englishWordAfter(RuleState* s, SyncMark* m)
             annotation = true;
             foreign = g && f && nameCode(g) == kNameG && nameCode(f) == kNameF;
         } else if (isLetter(t)) {
+            // The romanizer's reading of a pound or cent sign after an amount ("£5 please": "5ying1bang4") is
+            // passed over: the word after it decides.
+            SyncMark* sign = matchRun(s, m, kPoundSyllables);
+            if (!sign) sign = matchRun(s, m, kCentSyllable);
+            if (sign && !isLetter(inpAfter(s, sign))) {
+                m = sign;
+                continue;
+            }
             return foreign && syllables(s, m) == nullptr;
         }
         m = afterInp(s, m);

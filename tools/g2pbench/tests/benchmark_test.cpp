@@ -428,9 +428,11 @@ TEST(Pronouncer, ReducedVowelOfTheRootsFirstLetter)
         {"bottom", "b a1 F x0 m"},
         {"blossom", "b l a1 s x0 m"},
         {"bishop", "b I1 S x0 p"},
-        // -et before a suffix is schwa; -est and -ed keep barred i.
+        // -et before a suffix and -est are schwa.
         {"secrets", "s i1 k r x0 t s"},
         {"planets", "p l @1 n x0 t s"},
+        {"deepest", "d i1 p x0 s t"},
+        {"hottest", "h a1 F x0 s t"},
         // in- before the stress keeps barred i, not the schwa other vowels take before n.
         {"injection", "X0 n J E1 k S x0 n"},
         {"invasion", "X0 n v e1 Z x0 n"},

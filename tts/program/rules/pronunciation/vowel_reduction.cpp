@@ -96,11 +96,11 @@ std::int32_t reducedVowelFor(SyncMark* P, SyncMark* Q)
     // 5, 6: a morph-initial a or o before b, d, l or n is schwa ("obey", "adopt", "alone", "another").
     if (morphStartAtP && (from[0] == 'a' || from[0] == 'o') && (from[1] == 'b' || from[1] == 'd')) return A;
     if (morphStartAtP && from[0] == 'a' && (from[1] == 'l' || from[1] == 'n')) return A;
-    // 7-9: an e at the morph start, in a final -e, -es, -ed or -est, or before t and a syllable end (a final
-    // -et before a suffix is schwa, as the dictionaries write it: "rivets", "secrets", "marketing").
+    // 7-9: an e at the morph start, in a final -e, -es or -ed, or before t and a syllable end (a final -et
+    // before a suffix and -est are schwa, as the dictionaries write them: "secrets", "marketing", "deepest").
     if (from[0] == 'e') {
         if (morphStartAtP) return B;
-        if (from[1] == 0 || (std::strchr("sd", from[1]) && from[2] == 0) || std::strcmp(from + 1, "st") == 0) return B;
+        if (from[1] == 0 || (std::strchr("sd", from[1]) && from[2] == 0)) return B;
         if (from[1] == 't' && next && boundaryAt(after(next), kPhone, kSyllable)) return B;
     }
     // 10: before sh or j and the syllable end ("English", "village").

@@ -5,8 +5,11 @@
 //
 // The verdict of the word-class conditions is pron_variant: 1 the noun reading, 2 the verb reading, 3 the
 // adjective reading, 0 none.
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "rule_authoring.h"
 #include "stress_rules.h"
@@ -60,6 +63,19 @@ constexpr const char* kDocument = "document";  // noun 1 0 0, verb 1 0 2
 constexpr const char* kCombineRoots[] = {"combine", "exploit"};  // noun 1 2, verb 0 1
 constexpr const char* kRampage = "rampage";  // noun 1 2, verb 0 1
 constexpr const char* kUpset = "upset";  // noun 1 2; verb and adjective ("is upset") 0 1
+// "content": the noun 1 2, the adjective and verb 0 1 ("table of contents" aside, "I am content", "to content
+// oneself"). After a possessive, a root behind a five-letter and a two-letter stem would keep 0 1 as a prefixed
+// noun does ("their discontent"), but no English word puts such stems before "content" (the prefixed forms are
+// dis- and mal-), so the stem lists are empty.
+constexpr const char* kContent = "content";
+constexpr std::array<const char*, 0> kContentStems{};
+constexpr const char* kContentPrefix = "";
+// "romance": the noun and verb 0 1, the adjective 1 2 ("a romance novel"); capitalised inside the text, the
+// language family, 1 2 ("the Romance languages").
+constexpr const char* kRomance = "romance";
+// "overall": the adverb and adjective 2 0 1; with a final s the garment, 1 0 2 ("a pair of overalls").
+constexpr const char* kOverall = "overall";
+constexpr char kOverallNounLetter = 's';
 // "record" before a word that makes it a noun (list 242: "record player", "record company").
 constexpr const char* kRecord = "record";
 constexpr int kRecordNounList = 242;
@@ -70,6 +86,8 @@ constexpr const char* kUpStems[] = {"stairs", "state"};
 // predicative adjective 2 1 ("it is upright", "sit upright and listen": before a word of list 243).
 constexpr const char* kUpright = "upright";
 constexpr int kUprightAdverbList = 243, kServicesList = 51, kOccasionList = 219;
+// The start of the first word of the stretch of text being read, as the heteronym rules keep it.
+constexpr int kStretchFirstWord = pv::word_range_start;
 
 void pattern(RuleState* s, SyncMark* p, std::int16_t m)
 {
@@ -167,6 +185,41 @@ bool endsPhrase(TokenNode* w)
 {
     SyncMark* e = w ? after(w) : nullptr;
     return e && (markPasses(e, kIntonPhr) || boundaryAt(e, kWord, kIntonPhr) || !nextToken(e, kWord));
+}
+// The text reversed, for spelling it on a backward walk.
+std::string reversed(const char* text)
+{
+    return std::string(std::string_view(text).rbegin(), std::string_view(text).rend());
+}
+
+// The letters before P, read backward, are one of the stems and then the prefix, and they open the word,
+// whose previous word is a possessive determiner.
+bool possessiveBeforeStems(RuleState* s, SyncMark* P, std::span<const char* const> stems, const char* prefix)
+{
+    SyncMark* ws = pointerValue(s, spv::word_start);
+    SyncMark *a = nullptr, *b = nullptr;
+    if (!wordLetters(wordAt(ws), &a, &b)) return false;
+    for (const char* stem : stems) {
+        Walk w{P, kInp, false, kWord, true};
+        if (!walkSpells(w, reversed(stem).c_str()) || !walkSpells(w, reversed(prefix).c_str())) continue;
+        if (!coincide(s, w.at, a, kInp)) continue;
+        TokenNode* prev = ws ? prevToken(ws, kWord) : nullptr;
+        if (tokenCategoryIs(prev, "det") && subcatIs(prev, "poss")) {
+            pointerValue(s, spv::prev_word_start) = before(prev);
+            pointerValue(s, spv::prev_word_end) = after(prev);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The letter case of the inp letter k steps after m (0 the first), or -1.
+std::int32_t letterCase(SyncMark* m, int k)
+{
+    Walk w{m, kInp, true, kWord};
+    TokenNode* t = nullptr;
+    for (int i = 0; i <= k; ++i) t = w.step();
+    return t ? fieldOf(kInp, t, field::inp::letcase) : -1;
 }
 }  // namespace
 
@@ -403,6 +456,35 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
             pattern(s, P, v == 1 || v == 3 ? 3 : 2);
             return int{kRuleSuccess};
         }
+        if (rootSpells(P, Q, kContent)) {
+            if (samePoint(Q, pointerValue(s, spv::word_end), kInp) &&
+                possessiveBeforeStems(s, P, kContentStems, kContentPrefix)) {
+                pattern(s, P, 2);
+                return int{kRuleSuccess};
+            }
+            std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_d, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_a, P, Q);
+            pattern(s, P, v == 2 || v == 3 ? 2 : 3);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kRomance)) {
+            // A capital followed by a small letter names the language family, except on the stretch's first
+            // word, where every word has its capital.
+            TokenNode* self = wordAt(pointerValue(s, spv::word_start));
+            SyncMark* first = pointerValue(s, kStretchFirstWord);
+            const bool stretchStart =
+                self && first && (samePoint(before(self), first, kInp) || samePoint(first, before(self), kInp));
+            if (!stretchStart && letterCase(P, 0) == valueCode("inp", "letcase", "upper") &&
+                letterCase(P, 1) == valueCode("inp", "letcase", "lower")) {
+                pattern(s, P, 3);
+                return int{kRuleSuccess};
+            }
+            std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
+            if (v == 0) v = condition(s, wordclass_pron_cond_a, P, Q);
+            pattern(s, P, v == 3 ? 3 : 2);
+            return int{kRuleSuccess};
+        }
         if (rootSpells(P, Q, kUpset)) {
             std::int16_t v = condition(s, wordclass_pron_cond_c, P, Q);
             if (v == 0) v = condition(s, wordclass_pron_cond_d, P, Q);
@@ -442,6 +524,14 @@ int root_stress_wordclass(RuleState* state, RulePtr p, RulePtr q)
                 }
             }
             pattern(s, P, 4);
+            return int{kRuleSuccess};
+        }
+        if (rootSpells(P, Q, kOverall)) {
+            Walk w{Q, kInp, true, kWord, true};
+            TokenNode* letter = w.step();
+            const bool noun = letter && inpLetter(nameOf(kInp, letter)) == kOverallNounLetter &&
+                boundaryAt(after(letter), kInp, kWord);
+            fromEndAlternating(s, noun ? 2 : 1, 0);
             return int{kRuleSuccess};
         }
         if (rootSpells(P, Q, kDocument)) {

@@ -104,6 +104,14 @@ protected:
             out += (out.empty() ? "" : " | ") + phones(pron::before(syl), pron::after(syl));
         return out;
     }
+    // The word-class root stress over root r; the names of its syllables. (Unlike nameSyllables, this keeps
+    // every pointer variable, such as the stretch's first word.)
+    std::string wordClassStress(const Span& r)
+    {
+        TypedValue p = pron::pointerValueOf(r.first), q = pron::pointerValueOf(r.second);
+        EXPECT_EQ(root_stress_wordclass(state, &p, &q), kRuleSuccess);
+        return names(r);
+    }
     // The syllable rules over the word (the root walk, the listed rules and the stress groups).
     void nameSyllables(const Span& w)
     {
@@ -608,7 +616,7 @@ TEST_F(StressRules, UnstressedFullVowelsReduce)
     const std::vector<Case> cases = {
         // -ous is read with schwa.
         {"famous", {{2, "f e", true}, {1, "m", false}, {2, "A", false}, {1, "s", true}}, {1, 0}, "f e m x s"},
-        // i before a velar is barred i; before an alveolar, schwa.
+        // i before a velar or an alveolar other than l is barred i.
         {"music",
          {{1, "m y", false}, {1, "u", true}, {1, "z", false}, {1, "I", false}, {1, "k", true}},
          {1, 0},
@@ -616,7 +624,7 @@ TEST_F(StressRules, UnstressedFullVowelsReduce)
         {"solid",
          {{1, "s", false}, {1, "a", true}, {1, "l", false}, {1, "I", false}, {1, "d", true}},
          {1, 0},
-         "s a l x d"},
+         "s a l X d"},
         // A final -es and -ed take barred i.
         {"wanted", {{3, "w a n", true}, {1, "t", false}, {1, "E", false}, {1, "d", true}}, {1, 0}, "w a n t X d"},
         // A morph-initial a before d is schwa.
@@ -1159,6 +1167,104 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
         for (const Neighbour& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
+    }
+}
+
+TEST_F(StressRules, ContentByWordClass)
+{
+    // The noun 1 2, the adjective and the verb 0 1; a possessive before the whole word leaves the noun.
+    struct Case {
+        const char* text;
+        int word;
+        std::vector<std::pair<int, std::pair<const char*, const char*>>> fields;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the content", 1, {{0, {"category", "det"}}, {1, {"category", "noun"}}}, "1 2"},
+        {"her content", 1, {{0, {"category", "det"}}, {0, {"subcat", "poss"}}, {1, {"category", "noun"}}}, "1 2"},
+        {"is content", 1, {{0, {"category", "aux"}}, {0, {"subcat", "be"}}, {1, {"category", "adj"}}}, "0 1"},
+        {"to content", 1, {{0, {"category", "prep"}}, {1, {"category", "verb"}}}, "0 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        for (const auto& [k, f] : c.fields) setWordField(words[static_cast<std::size_t>(k)], f.first, f.second);
+        Span r = rootOf(words[static_cast<std::size_t>(c.word)], {{3, "k a n", true}, {4, "t E n t", true}});
+        nameSyllables(r);
+        EXPECT_EQ(names(r), c.expected);
+    }
+}
+
+TEST_F(StressRules, CapitalisedRomanceInsideTheText)
+{
+    // Capitalised inside the stretch, the language family 1 2, whatever the word class; at the stretch's
+    // first word and in small letters the word class decides: the adjective 1 2, the noun and verb 0 1.
+    struct Case {
+        const char* text;
+        int word;
+        bool capital;
+        const char* category;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the Romance languages", 1, true, "noun", "1 2"},
+        {"the romance languages", 1, false, "adj", "1 2"},
+        {"a romance", 1, false, "noun", "0 1"},
+        {"to romance her", 1, false, "verb", "0 1"},
+        {"Romance is", 0, true, "noun", "0 1"},  // the first word of the stretch
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.text);
+        Span w = words[static_cast<std::size_t>(c.word)];
+        auto letters = tokens(kInp, w.first, w.second);
+        pron::setField(kInp, letters[0], field::inp::letcase, code("inp", "letcase", c.capital ? "upper" : "lower"));
+        for (std::size_t k = 1; k < letters.size(); ++k)
+            pron::setField(kInp, letters[k], field::inp::letcase, code("inp", "letcase", "lower"));
+        setWordField(w, "category", c.category);
+        Span r = rootOf(w, {{2, "r o", true}, {5, "m @ n s", true}});
+        pointerValue(state, pv::word_range_start) = words[0].first;
+        EXPECT_EQ(wordClassStress(r), c.expected);
+    }
+    // A capital followed by another capital is not a name's capital.
+    TearDown();
+    SetUp();
+    Span w = sentence("the ROMANCE")[1];
+    setWordField(w, "category", "noun");
+    Span r = rootOf(w, {{2, "r o", true}, {5, "m @ n s", true}});
+    pointerValue(state, pv::word_range_start) = nullptr;
+    EXPECT_EQ(wordClassStress(r), "0 1");
+}
+
+TEST_F(StressRules, OverallBeforeAFinalS)
+{
+    // The adverb and adjective 2 0 1; the garment, with its final s, 1 0 2. Another letter, or an s that
+    // does not end the word, leaves the adverb's stress.
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"overall", "2 0 1"}, {"overalls", "1 0 2"}, {"overalled", "2 0 1"}, {"overallsy", "2 0 1"}}) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        Span w = sentence(c.text)[0];
+        auto letters = tokens(kInp, w.first, w.second);
+        SyncMark* Q = letters.size() > 7 ? pron::before(letters[7]) : w.second;
+        Span r = rootOf({w.first, Q}, {{1, "o", true}, {3, "v R", true}, {3, "c l", true}});
+        if (Q != w.second) {
+            writePhones(Q, w.second, "z");
+            putToken(kMorph, Q, w.second, lex::morph::suf);
+        }
+        pointerValue(state, stress::spv::word_end) = w.second;
+        TypedValue p = pron::pointerValueOf(r.first), q = pron::pointerValueOf(r.second);
+        ASSERT_EQ(root_stress_wordclass(state, &p, &q), kRuleSuccess);
+        EXPECT_EQ(names(r), c.expected);
     }
 }
 

@@ -3,6 +3,7 @@
 // other modules (lexicon_letter_test, lexicon_letter_root, lexicon_morph_test).
 #include <vector>
 
+#include "affix_rules.h"
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
 #include "tts/runtime/token_structure.h"
@@ -199,6 +200,30 @@ bool endsWithInflection(SyncMark* e)
     return false;
 }
 
+// Whether the span is an inflected form (-s, -es, -ed, -ing, with a doubled final consonant or an e that
+// takes -d alone) whose stem, the span less its ending, is a key of table 4: records, rebelled, refused.
+bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    SpanView v(s, a, b);
+    if (!v.valid()) return false;
+    const int n = v.size();
+    std::vector<int> stems;
+    auto withDoubling = [&](int k) {
+        stems.push_back(k);
+        if (k >= 2 && v.con(k - 1) && v.at(k - 1) == v.at(k - 2)) stems.push_back(k - 1);
+    };
+    if (v.endsWith("ing")) withDoubling(n - 3);
+    if (v.endsWith("ed")) {
+        withDoubling(n - 2);
+        stems.push_back(n - 1);
+    }
+    if (v.endsWith("es")) stems.push_back(n - 2);
+    if (v.endsWith("s") && !v.endsWith("ss")) stems.push_back(n - 1);
+    for (int k : stems)
+        if (k >= 2 && k < n && lookupTable(s, 4, v.mark(0), v.mark(k)) >= 0) return true;
+    return false;
+}
+
 }  // namespace
 
 int lexicon_morph_driver(RuleState* state)
@@ -215,7 +240,11 @@ int lexicon_morph_driver(RuleState* state)
             putMorph(s, a->value.pointer, b->value.pointer, morph::root, morph::pa::undef);
             return int{kRuleSuccess};
         }
-        lexicon_origin_driver(s);
+        // 5: the origin rules strip learned prefixes (re-, de-, con- ...). A word whose stem is a key of table 4
+        // keeps it whole: the stem is looked up once its ending is split off (statements 8 and 9 here, the s
+        // suffix's stem again in the pronunciation pass), and the table's entries read that ending's morph after
+        // their window. Stripping first left "cord" of records, "bel" of rebels to the letter rules.
+        if (!stemIsTable4Key(s, a->value.pointer, b->value.pointer)) lexicon_origin_driver(s);
         if (shortVar(s, lsv::lexicon_hit) == 1) return int{kRuleSuccess};
         if (lexicon_dict_lookup(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
         if (plural_suffix_rule(s) == kRuleSuccess) return int{kRuleSuccess};

@@ -1424,6 +1424,48 @@ TEST_F(Lexicon, PronunciationPassLooksUpOnlyTheWordsOwnRoots)
     EXPECT_EQ(phones(words[2].first, words[2].second), "l Y v");
 }
 
+// An inflected word whose stem is a key of table 4 keeps the stem whole in the word-class pass (no re- or
+// de- prefix is stripped from it), and the pronunciation pass reads the stem from table 4 with its ending after
+// it; a word whose stem is no key still loses its prefix.
+TEST_F(Lexicon, InflectedHeteronymKeepsItsStemForTable4)
+{
+    struct Case {
+        const char* word;
+        const char* category;
+        const char* morphs;
+        const char* phones;
+    };
+    const Case cases[] = {
+        // -s: the stem before the s suffix, looked up again in the pronunciation pass.
+        {"records", "noun", "root:dict suffix/s:undef", "r E k R d z"},
+        {"records", "verb", "root:dict suffix/s:undef", "r x k a r d z"},
+        {"rebels", "verb", "root:dict suffix/s:undef", "r x b E l z"},
+        {"refuses", "verb", "root:dict suffix/s:undef", "r I f y u z x z"},
+        // -ed, -ing: a doubled consonant, an e that takes -d alone, the plain ending.
+        {"rebelled", "verb", "root:dict suffix/ed:undef", "r x b E l d"},
+        {"rebelling", "verb", "root:dict suffix/ing:undef", "r x b E l I G"},
+        {"refused", "verb", "root:dict suffix/ed:undef", "r I f y u z d"},
+        {"deserted", "verb", "root:dict suffix/ed:undef", "d I z R F x d"},
+        {"recorded", "verb", "root:dict", "r x k a r F x d"},
+        {"recording", "noun", "root:dict", "r x k a r F I G"},
+        // A stem that is no key of table 4 still loses its prefix.
+        {"rewrites", "verb", "prefix:undef root:dict suffix/s:undef", "r i r Y y t s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.category);
+        TearDown();
+        SetUp();
+        auto words = sentence(c.word);
+        setWordField(words[0], "category", c.category);
+        wordClassPass(words[0]);
+        shortValue(state, lsv::lexicon_pass) = 2;
+        shortValue(state, lsv::lookup_only) = 0;
+        pronounceAll();
+        EXPECT_EQ(morphs(words[0]), c.morphs);
+        EXPECT_EQ(phones(), c.phones);
+    }
+}
+
 // supposed: its readings by the words around it.
 TEST_F(Lexicon, ContextWordSupposedByItsNeighbours)
 {

@@ -466,7 +466,17 @@ bool verbOrNot(const Entry& e, const char* verb, const char* other)
     return e.write(verbWithObject(e.wordAtStart()) ? verb : other);
 }
 bool e15(const Entry& e) { return verbOrNot(e, "d I z R t", "d E z R t"); }
-bool e16(const Entry& e) { return verbOrNot(e, "r I f y u z", "r E f y u s"); }
+// The nouns refuse (rubbish) and produce (farm goods) have no plural: a form with an s, ed or ing ending after
+// the window is the verb (he refuses, refusing, the farm produces).
+bool verbByEnding(const Entry& e)
+{
+    const std::int32_t type = morphField(morphAfter(e.b), morph::field::type);
+    return type == morph::s || type == morph::ed || type == morph::ing;
+}
+bool e16(const Entry& e)
+{
+    return verbByEnding(e) ? e.write("r I f y u z") : verbOrNot(e, "r I f y u z", "r E f y u s");
+}
 
 // moped: the scooter (a noun), or the past of mope.
 bool e17(const Entry& e)
@@ -766,6 +776,7 @@ bool e34(const Entry& e)
 bool e35(const Entry& e)
 {
     e.condition(wordclass_pron_cond_d);
+    if (verbByEnding(e)) e.setVariant(2);
     // The noun after a determiner or an adjective (the produce, fresh produce) when the condition left no
     // variant.
     TokenNode* prev = e.prev();

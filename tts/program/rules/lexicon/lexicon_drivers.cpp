@@ -6,6 +6,8 @@
 #include "affix_rules.h"
 #include "lexicon_rules.h"
 #include "rule_authoring.h"
+#include "tts/runtime/keyed_lookup.h"
+#include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;
@@ -200,8 +202,33 @@ bool endsWithInflection(SyncMark* e)
     return false;
 }
 
-// Whether the span is an inflected form (-s, -es, -ed, -ing, with a doubled final consonant or an e that
-// takes -d alone) whose stem, the span less its ending, is a key of table 4: records, rebelled, refused.
+// Whether the letters of [a, b] with an e after them are a key of table 4: the stem of an -ing form that
+// dropped its e (refusing, producing). The key is built as the table's window key is, from the letters' names.
+bool table4KeyWithE(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    constexpr std::uint8_t kLetterE = 2;  // the inp name code of e
+    const KeyedTableDescriptor& d = s->keyedTableDescriptors[4];
+    if (!d.data || d.stream != kInp || d.width > 1) return false;
+    std::uint8_t key[64];
+    std::size_t n = 0;
+    for (SyncMark* m = a; m != b;) {
+        void* node = m ? markForward(m, kInp) : nullptr;
+        if (!node) return false;
+        if (nodeIsMark(node)) {
+            m = asMark(node);
+            continue;
+        }
+        if (n + 2 >= sizeof key) return false;
+        key[n++] = static_cast<std::uint8_t>(fieldOf(kInp, asToken(node), field::name));
+        m = tokenNextMark(asToken(node));
+    }
+    key[n++] = kLetterE;
+    key[n] = 0;
+    return rtKeyedTableFind(d.data, d.entries, key) != nullptr;
+}
+
+// Whether the span is an inflected form (-s, -es, -ed, -ing, with a doubled final consonant, an e that
+// takes -d alone or an e dropped before -ing) whose stem, the span less its ending, is a key of table 4: records, rebelled, refused.
 bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
 {
     SpanView v(s, a, b);
@@ -212,7 +239,10 @@ bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
         stems.push_back(k);
         if (k >= 2 && v.con(k - 1) && v.at(k - 1) == v.at(k - 2)) stems.push_back(k - 1);
     };
-    if (v.endsWith("ing")) withDoubling(n - 3);
+    if (v.endsWith("ing")) {
+        withDoubling(n - 3);
+        if (n > 5 && v.con(n - 4) && table4KeyWithE(s, v.mark(0), v.mark(n - 3))) return true;
+    }
     if (v.endsWith("ed")) {
         withDoubling(n - 2);
         stems.push_back(n - 1);

@@ -1445,6 +1445,11 @@ TEST_F(Lexicon, InflectedHeteronymKeepsItsStemForTable4)
         {"rebelled", "verb", "root:dict suffix/ed:undef", "r x b E l d"},
         {"rebelling", "verb", "root:dict suffix/ing:undef", "r x b E l I G"},
         {"refused", "verb", "root:dict suffix/ed:undef", "r I f y u z d"},
+        {"refusing", "verb", "root:dict suffix/ing:undef", "r I f y u z I G"},
+        {"producing", "verb", "root:dict suffix/ing:undef", "p r x F u s I G"},
+        // The nouns refuse and produce have no plural: their inflected forms are the verb whatever the class.
+        {"refuses", "noun", "root:dict suffix/s:undef", "r I f y u z x z"},
+        {"produces", "noun", "root:dict suffix/s:undef", "p r x F u s x z"},
         {"deserted", "verb", "root:dict suffix/ed:undef", "d I z R F x d"},
         {"recorded", "verb", "root:dict", "r x k a r F x d"},
         {"recording", "noun", "root:dict", "r x k a r F I G"},

@@ -794,6 +794,10 @@ bool e37(const Entry& e)
     constexpr const char* kVerb = "x b J E k t";
     constexpr const char* kNoun = "a b J E k t";
     TokenNode* w = e.word();
+    // The noun has no -ing or -ed form (objecting, objected).
+    if (const std::int32_t type = morphField(morphAfter(e.b), morph::field::type);
+        (type == morph::ing || type == morph::ed) && e.write(kVerb))
+        return true;
     // A preposition and its noun before the word, which ends the phrase (people in the audience object).
     if (TokenNode* y = wordBeforeInPhrase(w); cat(y, "noun") && phraseEndsAfter(w)) {
         for (TokenNode* x = wordBeforeInPhrase(y); x; x = wordBeforeInPhrase(x))
@@ -882,8 +886,13 @@ bool e41(const Entry& e)
     return e.write("m W D");
 }
 
-// resign: the whole word, or inside resignation.
-bool e42(const Entry& e) { return e.write(e.endsWord() ? "r I z Y n" : "r E z I g n"); }
+// resign: r I z Y n alone and with its inflections (resigns, resigned, resigning), r E z I g n in resignation.
+bool e42(const Entry& e)
+{
+    const std::int32_t type = morphField(morphAfter(e.b), morph::field::type);
+    const bool inflected = type == morph::s || type == morph::ed || type == morph::ing;
+    return e.write(e.endsWord() || inflected ? "r I z Y n" : "r E z I g n");
+}
 
 // malign: g sounded before "ant" (malignant).
 bool e43(const Entry& e) { return e.write(spellsAfter(e.b, "ant") ? "m x l I g n" : "m x l Y n"); }

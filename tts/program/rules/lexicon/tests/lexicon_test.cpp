@@ -1451,6 +1451,9 @@ TEST_F(Lexicon, InflectedHeteronymKeepsItsStemForTable4)
         {"refuses", "noun", "root:dict suffix/s:undef", "r I f y u z x z"},
         {"produces", "noun", "root:dict suffix/s:undef", "p r x F u s x z"},
         {"deserted", "verb", "root:dict suffix/ed:undef", "d I z R F x d"},
+        {"resigned", "verb", "root:dict suffix/ed:undef", "r I z Y y n d"},
+        // The noun object has no -ing form.
+        {"objecting", "noun", "root:dict suffix/ing:undef", "x b d Z E k t I G"},
         {"recorded", "verb", "root:dict", "r x k a r F x d"},
         {"recording", "noun", "root:dict", "r x k a r F I G"},
         // A stem that is no key of table 4 still loses its prefix.

@@ -530,6 +530,17 @@ int utterance_reset(RuleState* state)
                          static_cast<std::int16_t>(fieldOf(kCharCount, asToken(node), field::name)));
             }
         }
+        // The reading's chunk start (pointer 5) may name a mark inside the text dropped below (the range's
+        // own two ends stay), which the next reading would use: it goes with that text.
+        for (SyncMark* m = at(s, pv::utterance_start); m && m != cut && markPasses(m, kInp);) {
+            if (m == at(s, 5) && m != at(s, pv::utterance_start)) {
+                place(s, 5, at(s, pv::no_position));
+                break;
+            }
+            void* node = markForward(m, kInp);
+            if (!node) break;
+            m = nodeIsMark(node) ? asMark(node) : tokenNextMark(asToken(node));
+        }
         if (getShort(s, sv::synthesis_mode) != 0) {
             stream_trim(s);
         } else {

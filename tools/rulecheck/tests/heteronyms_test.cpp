@@ -75,6 +75,8 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"Close the door.", "k l o z", "k l o s"},
         {"The shop is close to the station.", "k l o s", "k l o z"},
         {"We close at five.", "k l o z", "k l o s"},
+        {"He closes the door.", "k l o z x z", "k l o s x z"},
+        {"The shop closes early.", "k l o z x z", "k l o s x z"},
         {"He is a close friend.", "k l o s", "k l o z"},
         {"Close the window.", "k l o z", "k l o s"},
         {"They close the shop at six.", "k l o z", "k l o s"},

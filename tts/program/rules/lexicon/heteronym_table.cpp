@@ -406,7 +406,8 @@ bool e13(const Entry& e)
     constexpr const char* kZ = "k l o z";
     e.recordNeighbours();
     static const char* const kAdjEndings[] = {"ly", "ness", "r", "st", "up"};
-    static const char* const kVerbEndings[] = {"d", "ing"};
+    // After the adjective's endings (closest): closes is the verb's present (he closes the door).
+    static const char* const kVerbEndings[] = {"d", "ing", "s"};
     for (const char* t : kAdjEndings)
         if (spellsAfter(e.b, t) && e.write(kS)) return true;
     for (const char* t : kVerbEndings)

@@ -86,9 +86,12 @@ int lts_consonant_16(RuleState* state)
             }
             v.extendTo(was);
         }
-        // 5. tche, tsche: tʃ (kitchen, butcher).
+        // 5. tche, tsche, tch: tʃ (kitchen, butcher, match).
         if (v.spells(i + 1, "sche") && writeOver(v, i + 5, "C")) return true;
         if (v.spells(i + 1, "che") && writeOver(v, i + 4, "C")) return true;
+        // tch elsewhere is one tʃ as well (match, watch, kitchen): a t of its own before the ch's tʃ doubled the
+        // closure once the affricate is split.
+        if (v.spells(i + 1, "ch") && writeOver(v, i + 3, "C")) return true;
         // 6. -ture, -turion after a vowel of the morph: tʃ (nature, picture).
         if (v.vowelBefore() && v.spells(i + 1, "ur") &&
             ((v.at(i + 3) == 'e' && v.endsAt(i + 4)) || (v.spells(i + 3, "ion") && v.endsAt(i + 6))) && v.write("C"))

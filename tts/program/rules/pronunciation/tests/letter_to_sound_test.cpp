@@ -142,6 +142,8 @@ TEST_F(LetterToSound, ConsonantSpellingsOfEnglishWords)
         {"nation", "n e S a n"},
         {"question", "k w E s C a n"},
         {"nature", "n e C u r"},
+        {"match", "m @ C"},  // tch: one tʃ, no t of its own
+        {"witch", "w I C"},
         {"vision", "v I Z x n"},
         {"mission", "m I S x n"},
         {"measure", "m E Z u r"},

@@ -124,7 +124,11 @@ int lexicon_table_6(RuleState* state, RulePtr start, RulePtr end)
             if (!l.value.pointer) return int{kRuleFailed};
             lexicon_morph_step(s, &l);
             return int{kRuleSuccess};
-        case 5: return int{kRuleSuccess};
+        case 5:
+            // Known whole: the span is one root. Without its root morph nothing read it and the word was silent
+            // ("sandwich", "butterfly").
+            lexicon_root_lookup(s, start, end);
+            return int{kRuleSuccess};
         default: return int{kRuleFailed};
         }
     });

@@ -268,7 +268,7 @@ TEST_F(Decomposition, CompoundSplits)
     EXPECT_EQ(compound_split_tail(state), kRuleSuccess);
     EXPECT_EQ(morphLetters(w), "police|woman");
     EXPECT_EQ(shortValue(state, lsv::root_count), 2);
-    // A compound of table 6 splits at its first part's length; a result-5 entry stays whole.
+    // A compound of table 6 splits at its first part's length; a result-5 entry stays whole, one root.
     TearDown();
     SetUp();
     w = span("sunshine", 1);
@@ -276,9 +276,9 @@ TEST_F(Decomposition, CompoundSplits)
     EXPECT_EQ(morphLetters(w), "sun|shine");
     TearDown();
     SetUp();
-    w = span("butterfly", 1);
+    w = span("sandwich", 1);
     EXPECT_EQ(compound_split_tail(state), kRuleSuccess);
-    EXPECT_EQ(morphLetters(w), "[butterfly]");
+    EXPECT_EQ(morphLetters(w), "sandwich");
     // An inner capital splits when no list does.
     TearDown();
     SetUp();

@@ -5,22 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "rulecheck_run.h"
 #include "test_support/tool_run.h"
 
 namespace {
 
+using rulecheck_test::line;
+using rulecheck_test::run;
 using tooltest::Result;
-
-Result run(const std::string& args) { return tooltest::runCommand(std::string(RULECHECK_BIN) + " " + args + " 2>&1"); }
-
-// The line of the dump that starts with `prefix`.
-std::string line(const std::string& out, const std::string& prefix)
-{
-    const std::size_t at = out.find("\n" + prefix);
-    if (at == std::string::npos) return "";
-    const std::size_t end = out.find('\n', at + 1);
-    return out.substr(at + 1, end - at - 1);
-}
 
 // The phone names of a dump's phone line, without their fields: "I | t | I | z".
 std::string phoneNames(const std::string& phoneLine)

@@ -6,21 +6,14 @@
 
 #include <string>
 
+#include "rulecheck_run.h"
 #include "test_support/tool_run.h"
 
 namespace {
 
+using rulecheck_test::line;
+using rulecheck_test::run;
 using tooltest::Result;
-
-Result run(const std::string& args) { return tooltest::runCommand(std::string(RULECHECK_BIN) + " " + args + " 2>&1"); }
-
-std::string line(const std::string& out, const std::string& prefix)
-{
-    const std::size_t at = out.find("\n" + prefix);
-    if (at == std::string::npos) return "";
-    const std::size_t end = out.find('\n', at + 1);
-    return out.substr(at + 1, end - at - 1);
-}
 
 TEST(WordAfterASuffix, IsPronouncedAsItIsAlone)
 {

@@ -4,23 +4,15 @@
 
 #include <string>
 
+#include "rulecheck_run.h"
 #include "test_support/tool_run.h"
 
 namespace rulecheck_test {
 namespace {
 
+using rulecheck_test::line;
+using rulecheck_test::run;
 using tooltest::Result;
-
-Result run(const std::string& args) { return tooltest::runCommand(std::string(RULECHECK_BIN) + " " + args + " 2>&1"); }
-
-// The line of the dump that starts with `prefix`.
-std::string line(const std::string& out, const std::string& prefix)
-{
-    const std::size_t at = out.find("\n" + prefix);
-    if (at == std::string::npos) return "";
-    const std::size_t end = out.find('\n', at + 1);
-    return out.substr(at + 1, end - at - 1);
-}
 
 // Word k's fields in a word line ("category=verb,number=ambig,forgn=yes,stress_level=1"), "" when absent.
 std::string wordFields(const std::string& words, int k)

@@ -87,6 +87,8 @@ LanguageComponent* LanguageManager::getComponent(int language, int dialect)
 
 int LanguageManager::selectLanguage(int language, int dialect, LanguageComponent** out)
 {
+    // The application thread selects through romanize while the synthesis thread switches through setParam.
+    tts::host::MutexGuard guard(mutex_);
     if (out) *out = nullptr;
     if (!isSupportedLanguage(language, dialect)) return 0;
     LanguageComponent* wanted = components_[language - 1][dialect];
@@ -101,6 +103,7 @@ int LanguageManager::selectLanguage(int language, int dialect, LanguageComponent
 
 std::int32_t LanguageManager::setParam(std::int32_t parameter, std::int32_t value)
 {
+    tts::host::MutexGuard guard(mutex_);
     std::int32_t old = 0;
     if (current_) {
         old = current_->getOption(parameter);
@@ -201,6 +204,7 @@ int LanguageManager::resume()
 
 int LanguageManager::romanize(LanguageDialectCode code, const char16_t* text, char** out, std::uintptr_t)
 {
+    tts::host::MutexGuard guard(mutex_);
     LanguageComponent* c = nullptr;
     if (selectLanguage(static_cast<int>(codeLanguage(code)), static_cast<int>(codeDialect(code)), &c) != 1 || !c) {
         return -1;

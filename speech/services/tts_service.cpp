@@ -93,9 +93,12 @@ bool addText(void* instance, const void* text, bool textIsUtf16)
     return c.vsxAddText(instance, narrow.data());
 }
 
+// The thread's loop is called directly, not through the object's virtual table: the object may already be
+// in its destructor, which rewrites that table, when a thread that was just started first runs.
 void ttsEntry(void* services)
 {
-    OsuThreadExit(static_cast<std::uint32_t>(static_cast<CAppSpeechServices*>(services)->TtsServiceThread()));
+    auto* self = static_cast<CAppSpeechServices*>(services);
+    OsuThreadExit(static_cast<std::uint32_t>(self->CAppSpeechServices::TtsServiceThread()));
 }
 
 }  // namespace

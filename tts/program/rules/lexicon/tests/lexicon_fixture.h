@@ -50,6 +50,12 @@ protected:
         ASSERT_EQ(pronounce_prelude_step(state), kRuleSuccess);
         ASSERT_EQ(lexicon_pronounce(state, pointer(50, w.first), pointer(51, w.second)), kRuleSuccess);
     }
+    // Keyed table 2 over the whole word `w` (window and word alike).
+    int table2Word(const Span& w)
+    {
+        return lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
+                               pointer(53, w.second));
+    }
     // "root:dict suffix/clitic:undef": each morph of the span with its type and phonesAssigned.
     std::string morphs(const Span& w)
     {

@@ -654,9 +654,7 @@ TEST_F(Lexicon, FunctionWordsGetTheirWordFieldsPhonesAndStress)
         TearDown();
         SetUp();
         auto w = sentence(c.word)[0];
-        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  kRuleSuccess);
+        ASSERT_EQ(table2Word(w), kRuleSuccess);
         TokenNode* word = tokens(kWord, w.first, w.second)[0];
         EXPECT_EQ(pron::fieldOf(kWord, word, field::word::category), codeOf("category", c.category));
         EXPECT_EQ(pron::fieldOf(kWord, word, field::word::subcat), codeOf("subcat", c.subcat));
@@ -711,9 +709,7 @@ TEST_F(Lexicon, FunctionWordsTakeTheirStrongFormWhenStressedOrLast)
         SetUp();
         auto words = sentence(c.text);
         for (const Span& w : words) {
-            if (lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                pointer(53, w.second)) == kRuleSuccess)
-                continue;
+            if (table2Word(w) == kRuleSuccess) continue;
             wordClassPass(w);
             // A content word, stressed as the phrase rules leave it.
             pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, 1);
@@ -738,15 +734,11 @@ TEST_F(Lexicon, FunctionWordMarkedForStressKeepsItsLevel)
     const Span& w = words[0];
     setWordField(w, "annot", "str");
     pron::setField(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level, 1);
-    ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                              pointer(53, w.second)),
-              kRuleSuccess);
+    ASSERT_EQ(table2Word(w), kRuleSuccess);
     EXPECT_EQ(pron::fieldOf(kWord, tokens(kWord, w.first, w.second)[0], field::word::stress_level), 1);
     // A word that is no function word is not touched.
     const Span& v = words[1];
-    EXPECT_NE(lexicon_table_2(state, pointer(50, v.first), pointer(51, v.second), pointer(52, v.second),
-                              pointer(53, v.second)),
-              kRuleSuccess);
+    EXPECT_NE(table2Word(v), kRuleSuccess);
     EXPECT_EQ(phones(v.first, v.second), "");
 }
 
@@ -762,9 +754,7 @@ TEST_F(Lexicon, SentenceThroughTheWordClassPassAndThePronunciationPhase)
 {
     auto words = sentence("the water");
     for (const Span& w : words) {
-        if (lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                            pointer(53, w.second)) == kRuleSuccess)
-            continue;
+        if (table2Word(w) == kRuleSuccess) continue;
         wordClassPass(w);
     }
     shortValue(state, lsv::lexicon_pass) = 2;
@@ -872,9 +862,7 @@ TEST_F(Lexicon, FunctionWordsTestTheirNeighboursLettersFirst)
             }
         }
         const Span& w = words[static_cast<std::size_t>(c.word)];
-        EXPECT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  c.result);
+        EXPECT_EQ(table2Word(w), c.result);
         EXPECT_EQ(phones(w.first, w.second), c.phones);
     }
 }
@@ -950,9 +938,7 @@ TEST_F(Lexicon, ThereOfPlaceAndButOfExceptAreFoundFromTheWordBefore)
         rtStoreConst(state, defaults, 1);
         defaults->half = -1;
         const Span w = sentence(c.text)[c.word];
-        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  kRuleSuccess);
+        ASSERT_EQ(table2Word(w), kRuleSuccess);
         TokenNode* t = tokens(kWord, w.first, w.second)[0];
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::category), pron_test::code("word", "category", c.category));
         EXPECT_EQ(pron::fieldOf(kWord, t, field::word::stress_level), c.stress);
@@ -984,9 +970,7 @@ TEST_F(Lexicon, NegativeContractionsOfShallNeedAndBe)
         TearDown();
         SetUp();
         const Span w = sentence(c.word)[0];
-        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  kRuleSuccess);
+        ASSERT_EQ(table2Word(w), kRuleSuccess);
         EXPECT_EQ(phones(w.first, w.second), c.phones);
         EXPECT_EQ(morphs(w), c.morphs);
         TokenNode* t = tokens(kWord, w.first, w.second)[0];
@@ -1012,9 +996,7 @@ TEST_F(Lexicon, TheAndToBeforeAVowelSound)
         TearDown();
         SetUp();
         const Span w = sentence(c.text)[0];
-        ASSERT_EQ(lexicon_table_2(state, pointer(50, w.first), pointer(51, w.second), pointer(52, w.second),
-                                  pointer(53, w.second)),
-                  kRuleSuccess);
+        ASSERT_EQ(table2Word(w), kRuleSuccess);
         EXPECT_EQ(phones(w.first, w.second), c.phones);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <regex>
+#include <string>
 
 #include "analysis_driver.h"
 #include "annotations.h"
@@ -28,6 +29,17 @@ protected:
         ValueSlot slot{ruleStreamTable[kWord].fieldAddress[f](rtTypedValueData(w)),
                        ruleStreamTable[kWord].fields[f].type, 0};
         return rtSlotInteger(&slot);
+    }
+    // `text` read by the letters driver from its first step, in lower case.
+    std::string lettersRead(const char* text, bool mandarin)
+    {
+        restart();
+        setLanguage(mandarin);
+        readAll(text);
+        EXPECT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
+        std::string read = inpText();
+        for (char& ch : read) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return read;
     }
 };
 
@@ -95,13 +107,7 @@ TEST_F(LetterWords, ALoneLetterIsReadByItsName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        restart();
-        setLanguage(c.mandarin);
-        readAll(c.text);
-        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
-        std::string text = inpText();
-        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(lettersRead(c.text, c.mandarin), c.after);
     }
     // The s of dog's, a step of its own after the apostrophe, is left as it is.
     restart();
@@ -144,13 +150,7 @@ TEST_F(LetterWords, SpelledRunsAreWrittenAsLetterNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        restart();
-        setLanguage(c.mandarin);
-        readAll(c.text);
-        ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
-        std::string text = inpText();
-        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(lettersRead(c.text, c.mandarin), c.after);
     }
 }
 

@@ -286,6 +286,13 @@ TEST_F(WordProcedures, PhoneFixesSplitDiphthongsAndAdjustVowelsBeforeR)
         {"the low back vowels stay apart in another dialect", "call", "k c l", false, "k c l"},
         {"j: a closure and its release, in any dialect", "edge", "E J", false, "E d Z"},
         {"vowels before r change in the English dialect only", "more", "m c r", false, "m c r"},
+        // Mandarin vowels in an English word (phonetic input, a user-dictionary value) take the nearest
+        // English vowel, in the English dialect only.
+        {"Mandarin a becomes the English low central vowel", "ma", "m _a", true, "m Y"},
+        {"the a of Mandarin an too", "man", "m _an", true, "m Y"},
+        {"Mandarin o becomes English o", "bo", "b _o", true, "b o"},
+        {"Mandarin schwa becomes English schwa", "de", "d _@", true, "d x"},
+        {"Mandarin a stays in another dialect", "ma", "m _a", false, "m _a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -859,6 +859,9 @@ void SynthThread::drainAudio()
         }
         drained_.wait(-1);
         drained_.unsignal();
+        // Released by a stop: the stop resets the stream and closes it. Closing it here would first play
+        // every buffer the device holds, and the stop would wait for all of it.
+        if (cancel_.load()) return;
     }
     if (pending_ == 0 && !audioFailed_.load() && stream_->close() == 0) audioFailure();
 }

@@ -1,9 +1,10 @@
 // Speech control over the whole linked rule program, through the second-level interface as vsxsay uses it:
-// index marks of several sentences, each reported once and after its sentence's audio, and text given after
-// a stop, which is spoken with the instance's voice.
+// index marks of several sentences, each reported once and after its sentence's audio, also across a pause,
+// and text given after a stop, which is spoken with the instance's voice.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ce/wave_test.h"
@@ -103,6 +105,36 @@ TEST_F(SpeechControl, EachMarkOfSeveralSentencesComesOnceAfterItsAudio)
         EXPECT_GT(marks.seen[i].second, i == 0 ? 0 : marks.seen[i - 1].second);
         EXPECT_LE(marks.seen[i].second, played);
     }
+    EXPECT_EQ(vsxPoll2(h), 2);
+}
+
+// A pause holds the audio and the marks; after the resume every mark still comes once, in order, and the
+// synchronisation returns once the device has played everything and closed.
+TEST_F(SpeechControl, PauseAndResumeKeepEveryMarkAndTheWholeAudio)
+{
+    output("0");
+    const char* sentences[] = {"One. ", "Two. ", "Three. "};
+    for (std::uint32_t i = 0; i < 3; ++i) say(sentences[i], i + 1);
+    ASSERT_EQ(vsxSynthesize2(h), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(vsxPause2(h, 1), 0);
+    EXPECT_EQ(vsxSynchronize2(h), 1);
+    std::size_t heard = 0;
+    {
+        std::lock_guard<std::mutex> g(marks.lock);
+        heard = marks.seen.size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard<std::mutex> g(marks.lock);
+        EXPECT_EQ(marks.seen.size(), heard);  // nothing reported while paused
+    }
+    ASSERT_EQ(vsxPause2(h, 0), 0);
+    EXPECT_EQ(vsxSynchronize2(h), 4);
+    EXPECT_FALSE(ceWaveTestIsOpen(true, 0));
+    std::lock_guard<std::mutex> g(marks.lock);
+    ASSERT_EQ(marks.seen.size(), 3u);
+    for (std::size_t i = 0; i < marks.seen.size(); ++i) EXPECT_EQ(marks.seen[i].first, i + 1);
     EXPECT_EQ(vsxPoll2(h), 2);
 }
 

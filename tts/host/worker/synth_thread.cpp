@@ -15,7 +15,7 @@ using tts::host::MutexGuard;
 
 namespace {
 
-// The voice and modes an engine starts with for this host: voice 1, no text-form or dialect overrides.
+// The voice and modes an engine is given when it starts for an instance, and again after a stop restarted it.
 constexpr const char* kStartupCommand = "`v1 `ts0 `da1 `ty1 `pp1";
 
 // Holds a reference while the worker runs it; the queue holds another.

@@ -92,6 +92,19 @@ int channelOf(const std::string& name)
     return -2;
 }
 
+// The synthesis period in milliseconds, as the utterance driver runs it.
+constexpr long kPeriodMs = 5;
+
+// `ms` on the clock of the synthesiser's frames: a frame of kPeriodMs holds kPeriodMs * rate / 1000 samples,
+// truncated, and the time that holds `ms` of audio is ms * rate * kPeriodMs / (1000 * frame samples), rounded.
+long onFrameClock(long ms, long rate)
+{
+    const long long frameSamples = kPeriodMs * rate / 1000;
+    const long long num = static_cast<long long>(ms) * rate * kPeriodMs;
+    const long long den = 1000 * frameSamples;
+    return static_cast<long>((num + den / 2) / den);
+}
+
 constexpr long kMaxTimeMs = 600000;
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
 
@@ -173,6 +186,11 @@ int main(int argc, char** argv)
     std::vector<Event> events;
     std::string error;
     if (!readEvents(files[0], &events, &error)) return fail(error);
+    // The synthesiser's frames hold a whole number of samples (55 for 5 ms at 11025 Hz, 5.0 ms in name but
+    // 4.989 ms long), so its milliseconds are short by that fraction: tracks given to it on their own times
+    // come out that much early and short (a 70 s track as 69.84 s). Times are moved onto the frames' clock
+    // so that each event, and the end, is heard at its own time (within one frame).
+    for (Event& e : events) e.time = onFrameClock(e.time, rate);
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     long end = 0;
     for (const Event& e : events) end = std::max(end, e.time);

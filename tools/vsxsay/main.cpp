@@ -22,7 +22,7 @@ namespace {
 const char kUsage[] =
     "usage: vsxsay [--rate 8000|11025] [--out FILE.wav|FILE.pcm | --device N] [--code N] [--voice N] TEXT...|-\n"
     "  Speaks TEXT (UTF-8; '-' reads standard input) and prints \"index N\" as word N is reached.\n"
-    "  --rate   sample rate (default 11025)\n"
+    "  --rate   sample rate (default 11025); the audio device plays 11025 Hz only, 8000 Hz needs --out\n"
     "  --out    write the speech to a WAV or raw 16-bit PCM file instead of playing it\n"
     "  --device audio output device number (default 0)\n"
     "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
@@ -51,6 +51,9 @@ bool endsWith(const std::string& s, const char* suffix)
     const std::size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
+
+// What vsxNewAudioFormat2 answers when the driver does not offer the device or the rate.
+constexpr std::int32_t kAudioFormatRefused = -4;
 
 // Set when the synthesiser reports a failure while it speaks; the tool then exits 1.
 std::atomic<bool> failureReported{false};
@@ -133,6 +136,7 @@ int main(int argc, char** argv)
         }
     }
     if (!out.empty() && haveDevice) return usage("--out and --device exclude each other");
+    if (out.empty() && rate == 8000) return usage("the audio device plays 11025 Hz only; write 8000 Hz with --out");
     if (fromStdin) {
         std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
         words.push_back(all);
@@ -169,16 +173,22 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 0;
+    const VoiceSettings* preset = nullptr;
     if (voice > 0) {
         const int row = voiceTableRow(static_cast<int>(codeLanguage(code)), static_cast<int>(codeDialect(code)));
-        const VoiceSettings* preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
+        preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
         if (!preset || !preset->defined) {
             vsxDelete2(h);
             return usage("voice " + std::to_string(voice) + " is not defined for this language");
         }
-        for (int i = 0; i < kVoiceCount; ++i) vsxSetParam2(h, 1, 5 + i, preset->values[i]);
     }
-    vsxRegisterCallback2(h, &onNotification, 0, 0, nullptr);
+    // Registrations come before any parameter: a parameter is a request, and the instance refuses
+    // registrations while a request is outstanding.
+    if (vsxRegisterCallback2(h, &onNotification, 0, 0, nullptr) != 0) {
+        std::fprintf(stderr, "vsxsay: the notification callback could not be registered\n");
+        vsxDelete2(h);
+        return 1;
+    }
     const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
     const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
     // The file device appends what it plays: an output file starts empty, so an earlier run's samples (or a
@@ -199,7 +209,16 @@ int main(int argc, char** argv)
     if (r != 0) {
         std::fprintf(stderr, "vsxsay: audio output '%s' could not be set up (%d)\n", deviceName.c_str(), r);
         vsxDelete2(h);
-        return 2;
+        // A device or rate the driver does not offer is a bad option; anything else failed at run time.
+        return r == kAudioFormatRefused ? 2 : 1;
+    }
+    if (preset) {
+        for (int i = 0; i < kVoiceCount && status == 0; ++i) {
+            if (vsxSetParam2(h, 1, 5 + i, preset->values[i]) != 0) {
+                std::fprintf(stderr, "vsxsay: voice %ld could not be set\n", voice);
+                status = 1;
+            }
+        }
     }
     LanguageManager* languages = getLanguageManager2(h);
     for (std::size_t w = 0; w < words.size() && status == 0; ++w) {

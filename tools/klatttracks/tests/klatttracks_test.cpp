@@ -57,7 +57,8 @@ TEST_F(KlattTracks, SteadyVowelHasItsFormantsAndPitch)
     const fs::path wav = dir / "vowel.wav";
     const ToolRun r = run(tracks.string() + " " + wav.string());
     ASSERT_EQ(r.status, 0);
-    // Marks in time order, each at the samples of its time (250 ms = 2756 samples at 11025 Hz, frames of 55).
+    // Marks in time order, each at the samples of its time (250 ms = 2756 samples at 11025 Hz), within one
+    // frame of 55 samples.
     unsigned v1, v2, v3;
     unsigned long s1, s2, s3;
     ASSERT_EQ(
@@ -66,9 +67,9 @@ TEST_F(KlattTracks, SteadyVowelHasItsFormantsAndPitch)
     EXPECT_EQ(v1, 1u);
     EXPECT_EQ(v2, 2u);
     EXPECT_EQ(v3, 3u);
-    EXPECT_EQ(s1, 50u * 55);
-    EXPECT_EQ(s2, 100u * 55);
-    EXPECT_EQ(s3, 150u * 55);
+    EXPECT_NEAR(static_cast<double>(s1), 2756.25, 55);
+    EXPECT_NEAR(static_cast<double>(s2), 5512.5, 55);
+    EXPECT_NEAR(static_cast<double>(s3), 8268.75, 55);
 
     std::vector<std::uint8_t> image;
     ASSERT_TRUE(ce::wave::readWholeFile(wav.string(), image));
@@ -76,7 +77,7 @@ TEST_F(KlattTracks, SteadyVowelHasItsFormantsAndPitch)
     std::string error;
     ASSERT_TRUE(ce::wave::wavParse(image, data, error)) << error;
     ASSERT_EQ(data.format.nSamplesPerSec, 11025u);
-    ASSERT_EQ(data.samples.size(), 200u * 55 * 2);
+    ASSERT_NEAR(static_cast<double>(data.samples.size() / 2), 11025, 55);
     std::vector<double> x;
     for (std::size_t i = 2000; i + 1 < data.samples.size(); i += 2)
         x.push_back(static_cast<std::int16_t>(data.samples[i] | (data.samples[i + 1] << 8)));
@@ -96,6 +97,36 @@ TEST_F(KlattTracks, SteadyVowelHasItsFormantsAndPitch)
         if (sum > best) best = sum, bestLag = lag;
     }
     EXPECT_NEAR(rate / bestLag, 120.0, 6.0);
+}
+
+// The output keeps the tracks' times at both rates: a track of T ms is T ms of audio and a mark at M ms is
+// M ms into it, within one frame. At 11025 Hz a frame holds 55 samples for 5 ms (4.989 ms), and the tracks
+// used to be run on the frames' own clock: 70 s of tracks came out as 69.84 s, a mark at 69 s at 68.83 s.
+TEST_F(KlattTracks, OutputKeepsTheTracksTimes)
+{
+    struct Case {
+        long rate, endMs, markMs;
+    };
+    for (const Case& c : {Case{11025, 1000, 250}, Case{11025, 70000, 69000}, Case{11025, 333, 111},
+                          Case{8000, 70000, 69000}, Case{8000, 1000, 250}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.endMs) + " ms");
+        const fs::path tracks = dir / "timed.tracks";
+        std::ofstream(tracks) << "F0 0 1200\nAV 0 60\nF0 " << c.endMs << " 1200\nmark " << c.markMs << " 7\n";
+        const fs::path wav = dir / "timed.wav";
+        const ToolRun r = run("--rate " + std::to_string(c.rate) + " " + tracks.string() + " " + wav.string());
+        ASSERT_EQ(r.status, 0);
+        const double frame = c.rate == 8000 ? 40 : 55;
+        unsigned value = 0;
+        unsigned long at = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str(), "mark %u at %lu", &value, &at), 2) << r.out;
+        EXPECT_NEAR(static_cast<double>(at), static_cast<double>(c.markMs) * c.rate / 1000, frame);
+        std::vector<std::uint8_t> image;
+        ASSERT_TRUE(ce::wave::readWholeFile(wav.string(), image));
+        ce::wave::WavData data;
+        std::string error;
+        ASSERT_TRUE(ce::wave::wavParse(image, data, error)) << error;
+        EXPECT_NEAR(static_cast<double>(data.samples.size() / 2), static_cast<double>(c.endMs) * c.rate / 1000, frame);
+    }
 }
 
 TEST_F(KlattTracks, BadUsageAndBadInput)

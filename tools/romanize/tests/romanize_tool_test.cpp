@@ -32,6 +32,16 @@ TEST(RomanizeTool, PlainDropsAnnotations)
     EXPECT_EQ(r.out, "Mail a b c at xyz com today\n");
 }
 
+// Word readings of polyphones as the tool prints them: each word's own reading from the data, and a toneless
+// n-gram around a toned word takes that word's tones (睡覺 read shui4 jue2, 覺得很 jue2 de2 hen3).
+TEST(RomanizeTool, PolyphoneWordsReadAsTheirWords)
+{
+    Result r = run("--plain '我覺得很好，去睡覺了。'");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("jue2de0hen3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shui4jiao4le0"), std::string::npos) << r.out;
+}
+
 TEST(RomanizeTool, ZhuyinCodeSet)
 {
     Result r = run("--codeset 0x60101 'ㄅㄚˊ x ㄅㄚ'");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -40,7 +41,8 @@ TEST(VsxsayTool, BadOptionsExitWithTwoAndAMessage)
          {Case{"--rate 22050 hi", "bad rate"}, Case{"--code 0x70001 hi", "no engine for language"},
           Case{"--voice 9 hi", "bad voice"}, Case{"--out x.mp3 hi", ".wav or .pcm"},
           Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option"}, Case{"", "no text"},
-          Case{"--rate", "needs a value"}, Case{"--device 2 hi", "could not be set up"}}) {
+          Case{"--rate", "needs a value"}, Case{"--device 2 hi", "could not be set up"},
+          Case{"--rate 8000 --device 0 hi", "11025 Hz only"}}) {
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
@@ -205,6 +207,60 @@ TEST(VsxsayTool, PlaysOnTheAudioDevice)
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
     std::remove(played.c_str());
+    rmdir(dir);
+}
+
+// A voice preset is set after the audio output (it is a request, and the output cannot be changed while one
+// is outstanding): every defined voice speaks, and a voice other than the first sounds different. --voice
+// used to fail every time with "could not be set up (-9)".
+TEST(VsxsayTool, EveryVoiceSpeaks)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string first = std::string(dir) + "/first.pcm", other = std::string(dir) + "/other.pcm";
+    ASSERT_EQ(run("--out " + first + " hello there").status, 0);
+    const std::vector<std::int16_t> plain = samplesOf(first);
+    for (int voice = 1; voice <= 8; ++voice) {
+        SCOPED_TRACE(voice);
+        const Result r = run("--voice " + std::to_string(voice) + " --out " + other + " hello there");
+        if (r.out.find("is not defined") != std::string::npos) {
+            EXPECT_EQ(r.status, 2);
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::vector<std::int16_t> spoken = samplesOf(other);
+        std::size_t loud = 0;
+        for (std::int16_t v : spoken) loud += v > 1000 || v < -1000;
+        EXPECT_GT(loud, 500u);
+        if (voice == 1) {
+            EXPECT_TRUE(spoken == plain);  // the start-up voice
+        } else {
+            EXPECT_FALSE(spoken == plain);
+        }
+    }
+    for (const std::string& f : {first, other}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
+// Each word's index is printed once, in order, also when the words are sentences of their own; the mark
+// count used to be reported again at every sentence ("index 1, 2, 3, 0, 0" for three words).
+TEST(VsxsayTool, EachIndexIsPrintedOnce)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/marks.wav";
+    for (const char* words : {"one two three.", "One. Two. Three. Four. Five.", "--code 0x60001 One. Two. Three."}) {
+        SCOPED_TRACE(words);
+        const Result r = run("--out " + wav + " " + words);
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string expected;
+        const std::string list = words;
+        const std::size_t count =
+            std::count(list.begin(), list.end(), ' ') + 1 - (list.rfind("--code", 0) == 0 ? 2 : 0);
+        for (std::size_t i = 1; i <= count; ++i) expected += "index " + std::to_string(i) + "\n";
+        EXPECT_EQ(r.out, expected);
+    }
+    std::remove(wav.c_str());
     rmdir(dir);
 }
 

@@ -186,3 +186,24 @@ TEST(SecondLevel, CreationRefusalsAndNullHandles)
 }
 
 }  // namespace
+
+namespace {
+
+// A stop restarts the engine's program from its defaults: the start-up voice and modes and the instance's
+// parameters (the values the engine reported into the parameter block, closed by the phoneme-output switch)
+// go to the engine again, or text given after the stop is spoken with no voice at all.
+TEST_F(SecondLevelTest, AStopGivesTheRestartedEngineItsSettingsAgain)
+{
+    ASSERT_EQ(vsxSynthesize2(h), 0);
+    EXPECT_EQ(vsxSynchronize2(h), 4);
+    ASSERT_EQ(vsxStop2(h), 0);
+    const auto log = engine->log();
+    const auto restart = std::find(log.rbegin(), log.rend(), "pause:0");
+    ASSERT_NE(restart, log.rend());
+    const std::vector<std::string> after(restart.base(), log.end());
+    for (const char* entry : {"cmd:`v1 `ts0 `da1 `ty1 `pp1", "cmd:`espr0 `esp1"}) {
+        EXPECT_NE(std::find(after.begin(), after.end(), entry), after.end()) << entry;
+    }
+}
+
+}  // namespace

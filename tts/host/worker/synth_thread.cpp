@@ -15,6 +15,9 @@ using tts::host::MutexGuard;
 
 namespace {
 
+// The voice and modes an engine is given when it starts for an instance, and again after a stop restarted it.
+constexpr const char* kStartupCommand = "`v1 `ts0 `da1 `ty1 `pp1";
+
 // Holds a reference while the worker runs it; the queue holds another.
 class WorkerMessage : public SynthMessage {
 public:
@@ -173,6 +176,17 @@ bool SynthThread::registerEngineCallbacks(RuleEngine* engine)
     return engine->pause(0) == 0;
 }
 
+bool SynthThread::restoreEngineSettings(RuleEngine* engine)
+{
+    unregisterCountCallback(engine);
+    bool ok = engine->addCommand(kStartupCommand) == 0;
+    ok = params_->sendAll(engine) == 0 && ok;
+    if (formatEntry_) ok = setEngineRate(format_.sampleRate) == 0 && ok;
+    if (sampleBuffer_) ok = setEngineRate(sampleRate_) == 0 && ok;
+    registerCountCallback(engine);
+    return ok;
+}
+
 std::int32_t SynthThread::selectLanguage(LanguageDialectCode code)
 {
     if (constructionResult_ != 0) return kSecondLevelNoMemory;
@@ -195,7 +209,7 @@ std::int32_t SynthThread::selectLanguage(LanguageDialectCode code)
         return kWorkerEngineRefused;
     }
     // The start-up voice and modes go after the registration, whose stored command resets the voice.
-    if (engine->addCommand("`v1 `ts0 `da1 `ty1 `pp1") != 0) {
+    if (engine->addCommand(kStartupCommand) != 0) {
         dialects_.remove(record);
         return kWorkerEngineRefused;
     }
@@ -566,6 +580,9 @@ std::int32_t SynthThread::stop()
         if (engine && engine->pause(1) != 0) result = kWorkerEngineRefused;
         if (languageManager_) languageManager_->stop();
         if (engine && engine->pause(0) != 0) result = kWorkerEngineRefused;
+        // Resuming restarts the engine's program from its defaults (a silent voice): give it the start-up
+        // settings, the instance's parameters and its output rate again, as a language switch does.
+        if (engine && result != kWorkerEngineRefused && !restoreEngineSettings(engine)) result = kWorkerEngineRefused;
         counter_.clear();
         indexValues_.clear();
         marks_.releaseAll();
@@ -842,6 +859,9 @@ void SynthThread::drainAudio()
         }
         drained_.wait(-1);
         drained_.unsignal();
+        // Released by a stop: the stop resets the stream and closes it. Closing it here would first play
+        // every buffer the device holds, and the stop would wait for all of it.
+        if (cancel_.load()) return;
     }
     if (pending_ == 0 && !audioFailed_.load() && stream_->close() == 0) audioFailure();
 }

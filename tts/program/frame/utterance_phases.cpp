@@ -124,9 +124,9 @@ int utterance_boundary(RuleState* state)
         for (int k : {int{pv::analysis_start}, int{pv::text_start}, 87}) place(s, k, at(s, pv::utterance_start));
         place(s, 70, at(s, pv::no_position));
         place(s, pv::resume_position, at(s, pv::no_position));
-        for (int k :
-             {int{sv::words_found}, int{sv::no_text_left}, int{sv::reported_marks}, 92, 97, 98, 103, 105, 130, 131})
-            setShort(s, k, 0);
+        // reported_marks stays: the usr_indx counts of the char_count tokens run on across utterances (the text
+        // rules never rebase them), so zeroing it here would report every earlier mark again.
+        for (int k : {int{sv::words_found}, int{sv::no_text_left}, 92, 97, 98, 103, 105, 130, 131}) setShort(s, k, 0);
         if (markPasses(at(s, pv::utterance_start), kInp)) place(s, pv::analysis_end, at(s, pv::utterance_start));
         // The word template starts from the word token of the defaults, named 1.
         TypedValue* tmpl = tvar(s, 10);

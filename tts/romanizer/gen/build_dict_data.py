@@ -7,8 +7,9 @@ build_dict_data.py TERRA_DICT LUNA_DICT OUTPUT.cpp
   terra_pinyin (Traditional characters with tone-numbered pinyin and weights).
 - Lexicon: the Traditional words of luna_pinyin and the phrases of terra_pinyin whose characters are all in
   the index, 2 to 8 characters, with a short hand-authored supplement of frequent words both lack.
-- Pinyin word tables: the Lexicon words whose reading (terra_pinyin's phrase reading, or luna_pinyin's
-  toneless reading given tones from the character readings) differs from their characters' own readings.
+- Pinyin word tables: the Lexicon words whose reading (a hand-authored one, terra_pinyin's phrase reading, or
+  luna_pinyin's toneless reading given tones from the toned words inside it and from the character readings)
+  differs from their characters' own readings.
 Readings are written as the romanizer writes them: "v" becomes "uu" ("ve" "uue"), tone 5 becomes 0; 一 and
 不 keep their base tones (yi1, bu4) so that the romanizer's tone-change rules decide them. Word classes of the
 closed classes the rules test are hand-authored below; other words get the common-noun class.
@@ -65,6 +66,13 @@ SUPPLEMENT = {
     "郵件": "you2 jian4", "地址": "di4 zhi3", "號碼": "hao4 ma3", "星期": "xing1 qi1", "學校": "xue2 xiao4",
     "什麼": "shen2 me0", "怎麼": "zen3 me0", "這麼": "zhe4 me0", "那麼": "na4 me0", "多麼": "duo1 me0",
     "這兒": "zhe4 er0", "那兒": "na4 er0", "哪兒": "na3 er0", "天氣": "tian1 qi4", "波音": "bo1 yin1", "視窗": "shi4 chuang1", "中國": "zhong1 guo2", "台灣": "tai2 wan1", "臺灣": "tai2 wan1", "台北": "tai2 bei3",
+}
+
+# Frequent words that terra_pinyin lists with readings of equal weight (in the order of their spelling, not of
+# their use) where the characters' own readings pick the wrong one; read as in everyday Mandarin.
+WORD_READINGS = {
+    "睡覺": "shui4 jiao4", "便宜": "pian2 yi0", "一行": "yi1 hang2", "長子": "zhang3 zi3", "行行": "hang2 hang2",
+    "重重": "chong2 chong2", "行頭": "xing2 tou0",
 }
 
 # Particles whose most weighted reading in the data is not their most frequent use in running text.
@@ -219,33 +227,56 @@ def main():
         if 2 <= len(text) <= 8 and all(c in big5 and c in readings for c in text):
             if any(w is None or w > 0 for _, w in rows):
                 luna_rows.setdefault(text, [])
-    for w in list(word_class) + list(SUPPLEMENT):
+    for w in list(word_class) + list(SUPPLEMENT) + list(WORD_READINGS):
         if all(c in big5 and c in readings for c in w):
             luna_rows.setdefault(w, [])
 
-    def word_reading(word):
+    def toned_reading(word):
+        """The word's own toned reading (hand-authored or terra_pinyin's), as normalised syllables, or None."""
+        if word in WORD_READINGS:
+            return WORD_READINGS[word].split()
         if word in SUPPLEMENT:
-            syl = SUPPLEMENT[word].split()
-        elif word in phrase_rows and any(w is None or w > 0 for _, w in phrase_rows[word]):
-            # Among readings of equal weight, the one closest to the characters' own readings.
+            return SUPPLEMENT[word].split()
+        if word in phrase_rows and any(w is None or w > 0 for _, w in phrase_rows[word]):
+            # Among readings of equal weight, the one closest to the characters' own readings: the data lists
+            # them by spelling (他和 ta1 han4 before ta1 he2, 不好 bu2 hao4 before bu4 hao3), not by use.
             own = [readings[c] for c in word]
             rows = sorted(phrase_rows[word], key=lambda rw: -sum(
                 a == b for a, b in zip([normalise(x) for x in rw[0].split()], own)))
-            r = best(rows)
-            syl = [normalise(s) for s in r.split()]
-        else:
+            return [normalise(x) for x in best(rows).split()]
+        return None
+
+    def spelled_as(toned, toneless):
+        """Whether a normalised toned syllable is a toneless luna_pinyin syllable with a tone."""
+        t = toneless.replace("v", "uu").replace("u:", "uu")
+        return toned is not None and (toned[:-1] == t.replace("ve", "ue") or toned[:-1] == t)
+
+    def word_reading(word):
+        syl = toned_reading(word)
+        if syl is None:
             r = best(luna_rows[word]) if luna_rows[word] else None
             if r is None:
                 return [readings[c] for c in word]
             toneless = r.split()
             if len(toneless) != len(word):
                 return None
+            # A toneless n-gram takes its tones from the longest toned words inside it (覺得很好 from 覺得
+            # jue2 de0), and only the characters outside them from the characters' own readings.
             syl = []
-            for c, t in zip(word, toneless):
-                t = t.replace("v", "uu").replace("u:", "uu")
-                match = [x for x in all_readings.get(c, [readings[c]]) if x[:-1] == t.replace("ve", "ue")
-                         or x[:-1] == t.replace("uue", "uue")]
-                syl.append(match[0] if match else None)
+            i = 0
+            while i < len(word):
+                for j in range(len(word), i + 1, -1):
+                    inner = toned_reading(word[i:j]) if j - i < len(word) else None
+                    if inner and len(inner) == j - i and all(
+                            spelled_as(x, t) for x, t in zip(inner, toneless[i:j])):
+                        syl += inner
+                        i = j
+                        break
+                else:
+                    match = [x for x in all_readings.get(word[i], [readings[word[i]]])
+                             if spelled_as(x, toneless[i])]
+                    syl.append(match[0] if match else None)
+                    i += 1
         if len(syl) != len(word) or any(s is None or code_of(s) is None for s in syl):
             return None
         if word[-1] == "子" and len(word) > 1:

@@ -138,6 +138,8 @@ private:
     std::int32_t post(SynthMessage* message, std::int32_t units, bool streamRequest, bool synthesizeRequest);
     std::int32_t ensureStreamOpen(bool* openedHere);
     bool registerEngineCallbacks(RuleEngine* engine);
+    // After a stop restarted the engine: the start-up command, every parameter and the output rate again.
+    bool restoreEngineSettings(RuleEngine* engine);
     void unregisterCountCallback(RuleEngine* engine);
     void registerCountCallback(RuleEngine* engine);
     int setEngineRate(std::uint32_t rate);

@@ -46,9 +46,10 @@ int Mutex::release()
         hostTrace("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure.\n");
         return 0;
     }
+    // Notified with the lock held: a waiter that takes the mutex next may destroy it (the last reference of
+    // a shared message), so nothing of it may be touched once the lock is given up.
     if (--count_ == 0) {
         owner_ = std::thread::id();
-        lk.unlock();
         freed_.notify_one();
     }
     return 1;

@@ -79,6 +79,23 @@ TEST(Mutex, ExcludesOtherThreadsAndWakesWaiters)
     EXPECT_EQ(got.load(), 1);
 }
 
+// The thread that takes the mutex after another's release may destroy it at once (a shared message's last
+// reference): the release touches nothing of it after the waiter can run (ThreadSanitizer saw this).
+TEST(Mutex, NextHolderMayDestroyItAtOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        auto* m = new Mutex;
+        ASSERT_EQ(m->wait(-1), 1);
+        std::thread next([m] {
+            if (m->wait(-1)) m->release();
+            delete m;
+        });
+        if (round % 2) std::this_thread::yield();
+        EXPECT_EQ(m->release(), 1);
+        next.join();
+    }
+}
+
 // An initially owned mutex belongs to the thread that made it until that thread releases it.
 TEST(Mutex, InitiallyOwnedBelongsToItsCreator)
 {

@@ -98,6 +98,16 @@ public:
     }
     // Nothing handed over waits for the TTS thread and nothing is being spoken.
     bool SpeechIdle() const { return m_ttsPending == 0 && GetSpeakingState() != kSpeechSpeaking; }
+
+protected:
+    // The TTS thread reports here each time it gives up its pending claim or changes the speaking state (also
+    // to the state it has): the waits for idle speech look again then.
+    void SetSpeakingState(std::int32_t state, std::int32_t flag) override
+    {
+        CMemoryMappedASS::SetSpeakingState(state, flag);
+        std::lock_guard<std::mutex> lk(g_seen.lock);
+        g_seen.changed.notify_all();
+    }
 };
 
 DriverServices* g_services = nullptr;  // set on start-up, before the first command
@@ -353,6 +363,7 @@ private:
             {
                 std::lock_guard<std::mutex> lk(g_seen.lock);
                 g_seen.helper = helper;
+                g_seen.changed.notify_all();
             }
             std::u16string copy = commandLine;
             int rc = WinMain(nullptr, nullptr, copy.data(), SW_SHOWNORMAL);
@@ -366,10 +377,9 @@ private:
         started_ = true;
         // Start-up ends when the main window's thread reaches its message loop (or ends): a call handed to its
         // driver window runs only there.
-        for (;;) {
+        {
             std::unique_lock<std::mutex> lk(g_seen.lock);
-            if (g_seen.guiEnded || g_seen.helper) break;
-            g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
+            g_seen.changed.wait(lk, [] { return g_seen.guiEnded || g_seen.helper; });
         }
         onGui([] {});
         if (guiEnded()) {
@@ -505,7 +515,7 @@ private:
         if (words[1] == "speech-end") {
             if (words.size() > 3 || (words.size() == 3 && !number(words[2], &ms))) return 2;
             std::unique_lock<std::mutex> lk(g_seen.lock);
-            ok = waitPolling(lk, Clock::now() + std::chrono::milliseconds(ms), speechEndedLocked);
+            ok = g_seen.changed.wait_for(lk, std::chrono::milliseconds(ms), speechEndedLocked);
         } else if (words[1] == "state") {
             if (words.size() < 3 || words.size() > 4 || !number(words[2], &state) ||
                 (words.size() == 4 && !number(words[3], &ms)))
@@ -563,19 +573,8 @@ private:
                 dialog_->RequestService(&probe);
             }
             std::unique_lock<std::mutex> lk(g_seen.lock);
-            if (!waitPolling(lk, deadline, speechEndedLocked)) return timedOut();
+            if (!g_seen.changed.wait_until(lk, deadline, speechEndedLocked)) return timedOut();
         }
-    }
-
-    // Waits for the condition, looking again every 20 ms too: the TTS thread's idle state is not announced.
-    template<typename Condition>
-    static bool waitPolling(std::unique_lock<std::mutex>& lk, Clock::time_point deadline, Condition done)
-    {
-        while (!done()) {
-            if (Clock::now() >= deadline) return false;
-            g_seen.changed.wait_for(lk, std::chrono::milliseconds(20));
-        }
-        return true;
     }
 
     int timedOut()

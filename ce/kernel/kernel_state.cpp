@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "ce/kernel_test.h"
@@ -58,9 +59,11 @@ struct Fault {
     unsigned times;  // failures still to inject
 };
 
+// `armed` is faults.size(), kept beside it so that calls pass without the lock while no fault is armed.
 struct FaultTable {
     std::mutex lock;
     std::vector<Fault> faults;
+    std::atomic<std::size_t> armed{0};
 };
 
 FaultTable& faultTable()
@@ -141,6 +144,7 @@ void notifyWaitersLocked(Object& object)
 bool faultDue(const char* call)
 {
     FaultTable& t = faultTable();
+    if (t.armed.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lk(t.lock);
     for (auto it = t.faults.begin(); it != t.faults.end(); ++it) {
         if (it->call != call) continue;
@@ -149,7 +153,10 @@ bool faultDue(const char* call)
             return false;
         }
         DWORD error = it->error;
-        if (--it->times == 0) t.faults.erase(it);
+        if (--it->times == 0) {
+            t.faults.erase(it);
+            t.armed.store(t.faults.size(), std::memory_order_release);
+        }
         tLastError = error;
         return true;
     }
@@ -184,6 +191,7 @@ void ceTestFailCall(const char* call, DWORD lastError, unsigned nth, unsigned ti
     auto& t = ce::kernel::faultTable();
     std::lock_guard<std::mutex> lk(t.lock);
     t.faults.push_back({call, lastError, nth > 0 ? nth - 1 : 0, times});
+    t.armed.store(t.faults.size(), std::memory_order_release);
 }
 
 void ceTestClearFaults()
@@ -191,6 +199,7 @@ void ceTestClearFaults()
     auto& t = ce::kernel::faultTable();
     std::lock_guard<std::mutex> lk(t.lock);
     t.faults.clear();
+    t.armed.store(0, std::memory_order_release);
 }
 
 std::size_t ceTestOpenHandleCount()

@@ -11,12 +11,14 @@
 #include "ral_trace_internal.h"
 
 namespace ral {
+
+std::atomic<std::int32_t> gTraceLevels[RAL_TRACE_CHANNELS] = {};
+
 namespace {
 
 // Read without a lock by every printer; atomics keep concurrent readers and a registering thread apart.
 std::atomic<RalTraceSink> gSink{nullptr};
 std::atomic<std::uintptr_t> gUserWord{0};
-std::atomic<std::int32_t> gLevels[RAL_TRACE_CHANNELS] = {};
 
 constexpr std::size_t kTraceLine = 512;  // ralTrace: 511 characters and a terminator
 constexpr std::size_t kTraceLineT = 521;  // ralTraceT: 520 characters of the type and a terminator
@@ -38,30 +40,22 @@ int traceFormat(const char* format, va_list args)
     return 0;
 }
 
-bool traceOn(std::int32_t level) { return ralTraceLevel(RAL_TRACE_RAL) >= level; }
-
-void traceLine(std::int32_t level, const char* format, ...)
+void traceLineOn(const char* format, ...)
 {
-    if (!traceOn(level)) return;
     va_list args;
     va_start(args, format);
     traceFormat(format, args);
     va_end(args);
 }
 
-CallTrace::CallTrace(const char* name) : name_(name) { traceLine(kLevelEntry, "%s() entered\n", name_); }
+void CallTrace::entered() { traceLineOn("%s() entered\n", name_); }
 
 void CallTrace::errorLine(RALRC rc)
 {
     traceLine(kLevelError, "%s() exited with error RC=%d\n", name_, static_cast<int>(rc));
 }
 
-RALRC CallTrace::exit(RALRC rc, bool isError)
-{
-    if (isError) errorLine(rc);
-    traceLine(kLevelEntry, "%s() exited with RC=%d\n", name_, static_cast<int>(rc));
-    return rc;
-}
+void CallTrace::exitLine(RALRC rc) { traceLineOn("%s() exited with RC=%d\n", name_, static_cast<int>(rc)); }
 
 RALRC CallTrace::exitCreated(RALRC rc, RalWord created)
 {
@@ -87,13 +81,7 @@ void ralTraceSinkSet(RalTraceSink sink, std::uintptr_t userWord)
 void ralTraceLevelSet(std::int32_t channel, std::int32_t level)
 {
     if (channel < 0 || channel >= RAL_TRACE_CHANNELS) return;
-    ral::gLevels[channel].store(level, std::memory_order_relaxed);
-}
-
-std::int32_t ralTraceLevel(std::int32_t channel)
-{
-    if (channel < 0 || channel >= RAL_TRACE_CHANNELS) return 0;
-    return ral::gLevels[channel].load(std::memory_order_relaxed);
+    ral::gTraceLevels[channel].store(level, std::memory_order_relaxed);
 }
 
 int ralTrace(std::int32_t, const char* format, ...)

@@ -5,16 +5,6 @@
 
 using namespace tts::synth;
 
-int32_t KlattScaledMul(int16_t a, int32_t x)
-{
-    const uint32_t mag = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
-    if (mag < (1u << 16)) return wrapMul(a, x) >> 15;
-    if (mag < (1u << 20)) return wrapMul(a, x >> 4) >> 11;
-    if (mag < (1u << 24)) return wrapMul(a, x >> 8) >> 7;
-    if (mag < (1u << 28)) return wrapMul(a, x >> 12) >> 3;
-    return wrapMul(a, x >> 15);
-}
-
 int16_t KlattRatioQ15(int32_t num, int32_t den)
 {
     int64_t n = num;

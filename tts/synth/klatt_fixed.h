@@ -27,8 +27,20 @@ inline int16_t low16(int32_t v) { return static_cast<int16_t>(v); }
 }  // namespace tts::synth
 
 // a * x / 32768 for a 16-bit factor and a 32-bit value, x pre-shifted by its magnitude so the 32-bit
-// product stays in range; rounds toward minus infinity.
-int32_t KlattScaledMul(int16_t a, int32_t x);
+// product stays in range; rounds toward minus infinity. Inline, one compare per band: the filters call it
+// three times per sample and section, and the band of a section's values rarely changes from one sample to
+// the next, so the branches predict well (a branch-free form that looks the shift up is slower, as its
+// latency lies on the filter's feedback path).
+inline int32_t KlattScaledMul(int16_t a, int32_t x)
+{
+    // |x| < 2^k exactly when x + 2^k - 1 (in unsigned arithmetic) is below 2^(k+1) - 1.
+    const auto below = [x](int k) { return static_cast<uint32_t>(x) + ((1u << k) - 1) < (2u << k) - 1; };
+    if (below(16)) return tts::synth::wrapMul(a, x) >> 15;
+    if (below(20)) return tts::synth::wrapMul(a, x >> 4) >> 11;
+    if (below(24)) return tts::synth::wrapMul(a, x >> 8) >> 7;
+    if (below(28)) return tts::synth::wrapMul(a, x >> 12) >> 3;
+    return tts::synth::wrapMul(a, x >> 15);
+}
 
 // num / den in Q15, rounded half up, saturated to +-32767 (also when den is 0 or |num| >= |den|).
 int16_t KlattRatioQ15(int32_t num, int32_t den);

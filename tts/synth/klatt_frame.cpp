@@ -224,14 +224,18 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame)
                 KlattResonator& r = s->sections[kKlattParallelBase + k];
                 if (!on(r)) continue;
                 const int32_t akf = f[KlattParam::a1f + k - 1];
-                if (s->af == 0 || akf == 0) {
-                    KlattRingDown(&r, s->parallel, n);
-                } else {
-                    std::copy(s->fric, s->fric + n, s->parallel);
-                    KlattResonate(&r, s->parallel, n);
+                const bool driven = s->af != 0 && akf != 0;
+                // A section without input whose history is zero rings out as zeros: it adds nothing.
+                if (driven || r.y1 != 0 || r.y2 != 0) {
+                    if (!driven) {
+                        KlattRingDown(&r, s->parallel, n);
+                    } else {
+                        std::copy(s->fric, s->fric + n, s->parallel);
+                        KlattResonate(&r, s->parallel, n);
+                    }
+                    for (int i = 0; i < n; ++i) s->work[i] = wrapAdd(s->work[i], s->parallel[i]);
                 }
                 if (akf == 0) countDown(&r.hold, s->blockMs);
-                for (int i = 0; i < n; ++i) s->work[i] = wrapAdd(s->work[i], s->parallel[i]);
             }
             if (s->af == 0) countDown(&s->fricHold, s->blockMs);
         }

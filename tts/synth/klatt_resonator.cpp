@@ -58,29 +58,36 @@ void KlattInvertSteps(KlattResonator* s)
 
 namespace {
 
-// While a smoothing ramp is under way, replaces a, b and c by its next step's coefficients.
-void takeRampStep(KlattResonator* s, int16_t& a, int16_t& b, int16_t& c)
+int32_t resonateOne(int16_t a, int16_t b, int16_t c, int32_t x, int32_t y1, int32_t y2)
 {
-    if (s->steps == 0) return;
-    const int k = 3 - s->steps;
-    a = s->stepA[k];
-    b = s->stepB[k];
-    c = s->stepC[k];
-    --s->steps;
+    return wrapAdd(wrapAdd(KlattScaledMul(c, y2), wrapMul(2, KlattScaledMul(b, y1))), wrapMul(4, KlattScaledMul(a, x)));
+}
+
+int32_t antiResonateOne(int16_t a, int16_t b, int16_t c, int32_t x, int32_t x1, int32_t x2)
+{
+    return wrapAdd(wrapAdd(wrapMul(a, x) >> 4, wrapMul(b, x1) >> 4), wrapMul(c, x2) >> 4);
 }
 
 }  // namespace
 
+// The first samples of a block take the smoothing ramp's steps while any are left; the rest run with the
+// steady coefficients held in registers.
 void KlattResonate(KlattResonator* s, int32_t* buffer, int n)
 {
     if (s->hold == 0) return;
     int32_t y1 = s->y1;
     int32_t y2 = s->y2;
-    for (int i = 0; i < n; ++i) {
-        int16_t a = s->a, b = s->b, c = s->c;
-        takeRampStep(s, a, b, c);
-        const int32_t y = wrapAdd(wrapAdd(KlattScaledMul(c, y2), wrapMul(2, KlattScaledMul(b, y1))),
-                                  wrapMul(4, KlattScaledMul(a, buffer[i])));
+    int i = 0;
+    for (; i < n && s->steps > 0; ++i, --s->steps) {
+        const int k = 3 - s->steps;
+        const int32_t y = resonateOne(s->stepA[k], s->stepB[k], s->stepC[k], buffer[i], y1, y2);
+        buffer[i] = y;
+        y2 = y1;
+        y1 = y;
+    }
+    const int16_t a = s->a, b = s->b, c = s->c;
+    for (; i < n; ++i) {
+        const int32_t y = resonateOne(a, b, c, buffer[i], y1, y2);
         buffer[i] = y;
         y2 = y1;
         y1 = y;
@@ -94,11 +101,18 @@ void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int
     if (s->hold == 0) return;
     int32_t x1 = s->y1;
     int32_t x2 = s->y2;
-    for (int i = 0; i < n; ++i) {
-        int16_t a = zero->a, b = zero->b, c = zero->c;
-        takeRampStep(s, a, b, c);
+    int i = 0;
+    for (; i < n && s->steps > 0; ++i, --s->steps) {
+        const int k = 3 - s->steps;
         const int32_t x = buffer[i];
-        buffer[i] = wrapAdd(wrapAdd(wrapMul(a, x) >> 4, wrapMul(b, x1) >> 4), wrapMul(c, x2) >> 4);
+        buffer[i] = antiResonateOne(s->stepA[k], s->stepB[k], s->stepC[k], x, x1, x2);
+        x2 = x1;
+        x1 = x;
+    }
+    const int16_t a = zero->a, b = zero->b, c = zero->c;
+    for (; i < n; ++i) {
+        const int32_t x = buffer[i];
+        buffer[i] = antiResonateOne(a, b, c, x, x1, x2);
         x2 = x1;
         x1 = x;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,54 @@ TEST_F(KlattTracks, OutputKeepsTheTracksTimes)
         std::string error;
         ASSERT_TRUE(ce::wave::wavParse(image, data, error)) << error;
         EXPECT_NEAR(static_cast<double>(data.samples.size() / 2), static_cast<double>(c.endMs) * c.rate / 1000, frame);
+    }
+}
+
+// The synthesiser's output held fixed: a checksum of the WAV files of a track set that passes through every
+// branch (voicing with flutter, diplophonia, tilt and open-quotient changes, formant glides, a nasal pair,
+// aspiration, voiced and voiceless frication with the bypass, and silences that let the branches ring out) at
+// both rates. Work on speed must leave every figure as it is; only a change of the synthesiser's sound updates
+// them (the failure message shows the new figures).
+TEST_F(KlattTracks, OutputIsBitExactAcrossBranches)
+{
+    const fs::path tracks = dir / "branches.tracks";
+    std::ofstream(tracks) << "# voiced vowel, rising pitch, F1 glide, flutter and tilt\n"
+                             "F0 0 1000\nF0 300 1400\nAV 0 0\nAV 30 60\nF1 0 300\nF1 300 700\nF2 0 1100\nB1 0 60\n"
+                             "FL 0 20\nTL 0 10\nOQ 0 50\n"
+                             "# nasal: pole and zero apart\n"
+                             "FNP 300 270\nFNZ 300 270\nFNZ 320 450\nFNZ 400 450\nFNZ 420 270\nAV 400 55\n"
+                             "# voiced fricative with aspiration\n"
+                             "AF 400 0\nAF 430 55\nA3F 430 50\nA4F 430 55\nA5F 430 45\nAH 400 0\nAH 450 40\n"
+                             "AV 550 40\n"
+                             "# voiceless fricative through the bypass\n"
+                             "AV 560 0\nAB 550 0\nAB 570 50\nA2F 560 40\nAF 650 60\nAH 560 0\n"
+                             "# silence: every branch rings out\n"
+                             "AF 660 0\nAB 660 0\nA2F 660 0\nA3F 660 0\nA4F 660 0\nA5F 660 0\nAV 750 0\n"
+                             "# breathy vowel with diplophonia, moving F2, higher open quotient and tilt\n"
+                             "AV 780 58\nDI 780 40\nOQ 780 70\nTL 780 20\nAH 780 30\nF2 780 900\nF2 1100 2100\n"
+                             "B2 780 120\nF3 780 2500\nF3 1100 2900\nF0 780 1300\nF0 1100 900\nAV 1100 58\n"
+                             "AV 1150 0\nAH 1150 0\nmark 600 7\nF0 1250 900\n";
+    struct Case {
+        const char* options;
+        std::size_t bytes;
+        std::uint64_t hash;
+    } cases[] = {
+        {"--rate 11025", 27610, 0x7a0a8d01a487d761ull},
+        {"--rate 8000", 20044, 0x5a8427544b673635ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path wav = dir / "branches.wav";
+        const ToolRun r = run(std::string(c.options) + " " + tracks.string() + " " + wav.string());
+        ASSERT_EQ(r.status, 0);
+        std::ifstream in(wav, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a (64 bits) over the file
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+        char now[96];
+        std::snprintf(now, sizeof now, "now %zu bytes, 0x%016llxull", bytes.size(), static_cast<unsigned long long>(h));
+        EXPECT_EQ(bytes.size(), c.bytes) << now;
+        EXPECT_EQ(h, c.hash) << now;
     }
 }
 

@@ -25,12 +25,20 @@ FileStatus* statusOf(AudioStream* s) { return static_cast<FileStatus*>(s->driver
 
 }  // namespace
 
-// 1 when both bytes of the value were written, low byte first.
-int writeSample16(std::uint16_t value, std::FILE* file)
+// 1 when every sample's low 16 bits were written, low byte first; the samples go out in chunks of 512
+// (one fwrite each), 0 at the first chunk that is not written whole.
+int writeSamples16(const std::int32_t* samples, std::uint32_t count, std::FILE* file)
 {
-    unsigned char bytes[2];
-    ce::writeLe16(bytes, value);
-    return std::fwrite(bytes, 1, 2, file) == 2 ? 1 : 0;
+    constexpr std::uint32_t kChunk = 512;
+    unsigned char bytes[2 * kChunk];
+    for (std::uint32_t done = 0; done < count;) {
+        const std::uint32_t n = count - done < kChunk ? count - done : kChunk;
+        for (std::uint32_t i = 0; i < n; ++i)
+            ce::writeLe16(bytes + 2 * i, static_cast<std::uint16_t>(samples[done + i] & 0xFFFF));
+        if (std::fwrite(bytes, 1, 2 * n, file) != 2 * n) return 0;
+        done += n;
+    }
+    return 1;
 }
 
 // The file's size in bytes (seek to the end, read the position); 0 when it cannot be measured.
@@ -91,9 +99,7 @@ int pcmAddSamples(AudioStream* s, const AudioSampleRange* range, const std::int3
     if (s->formatCode != 0 && s->formatCode != 2) return 0;
     if (s->bitsPerSample != 16) return 1;
     if (range == nullptr || range->low != st->range.low || range->high != st->range.high) return 0;
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (!writeSample16(static_cast<std::uint16_t>(samples[i] & 0xFFFF), s->file)) return 0;
-    return 1;
+    return writeSamples16(samples, count, s->file);
 }
 
 int pcmRewind(AudioStream* s)

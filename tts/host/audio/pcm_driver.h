@@ -14,5 +14,5 @@ int pcmAddSamples(AudioStream* stream, const AudioSampleRange* range, const std:
 int pcmRewind(AudioStream* stream);
 std::int32_t pcmSeek(AudioStream* stream, std::int32_t position);
 std::int32_t pcmLength(AudioStream* stream);
-int writeSample16(std::uint16_t value, std::FILE* file);
+int writeSamples16(const std::int32_t* samples, std::uint32_t count, std::FILE* file);
 long fileLength(std::FILE* file);

@@ -1,58 +1,56 @@
-// Mutex over the run-time layer's recursive mutex.
+// Mutex: a recursive lock of the host's own, with a time-out on wait.
 #include "tts/host/mutex.h"
 
-#include "ral/ral_sync.h"
+#include <chrono>
+
 #include "core/host_trace.h"
 
 using tts::host::hostTrace;
 
 Mutex::Mutex(bool initiallyOwned)
 {
-    RalParmBlock pb;
-    HANDLE h = nullptr;
-    pb.p1 = reinterpret_cast<RalWord>(&h);
-    pb.p2 = initiallyOwned ? 1 : 0;
-    RALRC rc = ralRecMutexSemaphoreCreate(&pb);
-    if (rc != RALRC_SUCCESS) {
-        hostTrace("ERROR-Internal Error: Mutex::Mutex: ralRecMutexSemaphoreCreate failure irc = %d.\n", int(rc));
-        return;
+    if (initiallyOwned) {
+        owner_ = std::this_thread::get_id();
+        count_ = 1;
     }
-    handle_ = h;
 }
 
-Mutex::~Mutex()
-{
-    if (handle_ == nullptr) return;
-    RalParmBlock pb;
-    pb.p1 = reinterpret_cast<RalWord>(&handle_);
-    RALRC rc = ralRecMutexSemaphoreDelete(&pb);
-    if (rc != RALRC_SUCCESS)
-        hostTrace("ERROR-Internal Error: Mutex::~Mutex: ralRecMutexSemaphoreDelete failure irc = %d.\n", int(rc));
-}
+Mutex::~Mutex() = default;
 
 int Mutex::wait(std::int32_t timeoutMs)
 {
-    RALRC rc = RALRC_SYSTEM_ERROR;
-    if (handle_ != nullptr) {
-        RalParmBlock pb;
-        pb.p1 = reinterpret_cast<RalWord>(&handle_);
-        pb.p2 = timeoutMs < 0 ? RAL_WAIT_FOREVER : RalWord(timeoutMs);
-        rc = ralRecMutexSemaphoreTest(&pb);
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lk(lock_);
+    if (count_ != 0 && owner_ == me) {
+        ++count_;
+        return 1;
     }
-    if (rc == RALRC_OBTAINED) return 1;
-    hostTrace("ERROR-Internal Error: Mutex::wait: ralRecMutexSemaphoreTest failure.\n");
-    return 0;
+    const auto free = [this] { return count_ == 0; };
+    if (timeoutMs < 0) {
+        freed_.wait(lk, free);
+    } else if (!freed_.wait_for(lk, std::chrono::milliseconds(timeoutMs), free)) {
+        lk.unlock();
+        hostTrace("ERROR-Internal Error: Mutex::wait: ralRecMutexSemaphoreTest failure.\n");
+        return 0;
+    }
+    owner_ = me;
+    count_ = 1;
+    return 1;
 }
 
 int Mutex::release()
 {
-    RALRC rc = RALRC_SYSTEM_ERROR;
-    if (handle_ != nullptr) {
-        RalParmBlock pb;
-        pb.p1 = reinterpret_cast<RalWord>(&handle_);
-        rc = ralRecMutexSemaphoreSignal(&pb);
+    std::unique_lock<std::mutex> lk(lock_);
+    if (count_ == 0 || owner_ != std::this_thread::get_id()) {
+        lk.unlock();
+        hostTrace("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure.\n");
+        return 0;
     }
-    if (rc == RALRC_SUCCESS) return 1;
-    hostTrace("ERROR-Internal Error: Mutex::release: ralRecMutexSemaphoreSignal failure.\n");
-    return 0;
+    // Notified with the lock held: a waiter that takes the mutex next may destroy it (the last reference of
+    // a shared message), so nothing of it may be touched once the lock is given up.
+    if (--count_ == 0) {
+        owner_ = std::thread::id();
+        freed_.notify_one();
+    }
+    return 1;
 }

@@ -36,6 +36,86 @@ TEST(Mutex, RecursiveOwnerAndTimeOutElsewhere)
     EXPECT_EQ(elsewhere, 1);
 }
 
+// Threads that take the lock in turn, some of them twice over, never overlap inside it; a waiter without a
+// time-out wakes when the last release frees it.
+TEST(Mutex, ExcludesOtherThreadsAndWakesWaiters)
+{
+    Mutex m;
+    int inside = 0, overlaps = 0;
+    long total = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                ASSERT_EQ(m.wait(-1), 1);
+                const bool twice = (i + t) % 3 == 0;
+                if (twice) {
+                    ASSERT_EQ(m.wait(-1), 1);
+                }
+                if (++inside != 1) ++overlaps;
+                ++total;
+                --inside;
+                if (twice) {
+                    ASSERT_EQ(m.release(), 1);
+                }
+                ASSERT_EQ(m.release(), 1);
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(total, 8000);
+
+    ASSERT_EQ(m.wait(-1), 1);
+    std::atomic<int> got{-1};
+    std::thread waiter([&] {
+        got = m.wait(-1);
+        if (got == 1) m.release();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(got.load(), -1);
+    EXPECT_EQ(m.release(), 1);
+    waiter.join();
+    EXPECT_EQ(got.load(), 1);
+}
+
+// The thread that takes the mutex after another's release may destroy it at once (a shared message's last
+// reference): the release touches nothing of it after the waiter can run (ThreadSanitizer saw this).
+TEST(Mutex, NextHolderMayDestroyItAtOnce)
+{
+    for (int round = 0; round < 200; ++round) {
+        auto* m = new Mutex;
+        ASSERT_EQ(m->wait(-1), 1);
+        std::thread next([m] {
+            if (m->wait(-1)) m->release();
+            delete m;
+        });
+        if (round % 2) std::this_thread::yield();
+        EXPECT_EQ(m->release(), 1);
+        next.join();
+    }
+}
+
+// An initially owned mutex belongs to the thread that made it until that thread releases it.
+TEST(Mutex, InitiallyOwnedBelongsToItsCreator)
+{
+    Mutex m(true);
+    int elsewhere = -1, releasedElsewhere = -1;
+    std::thread([&] {
+        elsewhere = m.wait(20);
+        releasedElsewhere = m.release();
+    }).join();
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(releasedElsewhere, 0);
+    EXPECT_EQ(m.release(), 1);
+    EXPECT_EQ(m.release(), 0);
+    std::thread([&] {
+        elsewhere = m.wait(1000);
+        if (elsewhere) m.release();
+    }).join();
+    EXPECT_EQ(elsewhere, 1);
+}
+
 TEST(Mutex, ReleaseWithoutHoldingFails)
 {
     Mutex m;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "klatt_fixed.h"
 #include "klatt_resonator.h"
@@ -39,6 +40,40 @@ TEST(KlattScaledMul, ExtremeValuesWrapWithoutFault)
     // -32768 * (INT32_MIN >> 15) = 2^31: the product wraps in 32 bits.
     EXPECT_EQ(KlattScaledMul(-32768, INT32_MIN), INT32_MIN);
     EXPECT_EQ(KlattScaledMul(32767, INT32_MAX), static_cast<int32_t>(32767u * 65535u));
+}
+
+// The table-driven form against the band-by-band definition, at both sides of every band edge, at the
+// extremes and over seeded random factors and values.
+TEST(KlattScaledMul, MatchesTheBandDefinitionEverywhere)
+{
+    const auto reference = [](int16_t a, int32_t x) {
+        const int64_t mag = x < 0 ? -static_cast<int64_t>(x) : x;
+        const auto mul = [](int32_t p, int32_t q) {
+            return static_cast<int32_t>(static_cast<uint32_t>(p) * static_cast<uint32_t>(q));
+        };
+        if (mag < (int64_t{1} << 16)) return mul(a, x) >> 15;
+        if (mag < (int64_t{1} << 20)) return mul(a, x >> 4) >> 11;
+        if (mag < (int64_t{1} << 24)) return mul(a, x >> 8) >> 7;
+        if (mag < (int64_t{1} << 28)) return mul(a, x >> 12) >> 3;
+        return mul(a, x >> 15);
+    };
+    std::vector<int32_t> xs = {0, 1, -1, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (int bit = 1; bit < 31; ++bit) {
+        for (int32_t d = -1; d <= 1; ++d) {
+            xs.push_back((int32_t{1} << bit) + d);
+            xs.push_back(-(int32_t{1} << bit) - d);
+        }
+    }
+    const int16_t as[] = {0, 1, -1, 3, -4, 12800, 16384, 32767, -32768};
+    for (int32_t x : xs) {
+        for (int16_t a : as) ASSERT_EQ(KlattScaledMul(a, x), reference(a, x)) << a << " * " << x;
+    }
+    std::mt19937 random(20261227);
+    for (int i = 0; i < 200000; ++i) {
+        const auto a = static_cast<int16_t>(random());
+        const auto x = static_cast<int32_t>(random()) >> (random() % 32);
+        ASSERT_EQ(KlattScaledMul(a, x), reference(a, x)) << a << " * " << x;
+    }
 }
 
 TEST(KlattRatioQ15, FixedValues)

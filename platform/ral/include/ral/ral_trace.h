@@ -5,6 +5,7 @@
 // its channel's level (ralTraceLevel) before it calls a printer; a printer without a sink does nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Receives each line: string type (0 8-bit, 1 UTF-16), the line (char or char16_t text), the user word.
@@ -25,8 +26,17 @@ inline constexpr std::int32_t RAL_TRACE_CHANNELS = 16;
 void ralTraceSinkSet(RalTraceSink sink, std::uintptr_t userWord);
 // Sets a channel's level (ignored for a channel without a level).
 void ralTraceLevelSet(std::int32_t channel, std::int32_t level);
-// A channel's level; 0 at program start.
-std::int32_t ralTraceLevel(std::int32_t channel);
+namespace ral {
+// The channels' levels, read without a lock by every traced caller (set by ralTraceLevelSet).
+extern std::atomic<std::int32_t> gTraceLevels[RAL_TRACE_CHANNELS];
+}  // namespace ral
+// A channel's level; 0 at program start. Inline: traced callers test it on every call, and tracing is off
+// in the running system.
+inline std::int32_t ralTraceLevel(std::int32_t channel)
+{
+    if (channel < 0 || channel >= RAL_TRACE_CHANNELS) return 0;
+    return ral::gTraceLevels[channel].load(std::memory_order_relaxed);
+}
 
 // Formats one 8-bit line, "<tick count in lower-case hex> <text>", at most 511 characters (a longer text is
 // cut), a final newline of the text replaced by a blank, and hands it to the sink with string type 0. The

@@ -1,5 +1,7 @@
 // The letter view of the letter-to-sound rules, and the two letter tests several rules share.
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "letter_rules.h"
 #include "rule_authoring.h"
@@ -201,11 +203,17 @@ bool LetterView::write(const char* phones)
     return writePhoneNames(s_, pointerValue(s_, ltsv::letter_start), pointerValue(s_, ltsv::letter_end), phones);
 }
 
+// The inventory's names are fixed: they are indexed once, the lowest code of a name first.
 std::int32_t phoneCode(const char* name)
 {
-    for (int c = 0; c < 256; ++c)
-        if (kPhoneValueNames[c] && std::strcmp(kPhoneValueNames[c], name) == 0) return c;
-    return -1;
+    static const std::unordered_map<std::string_view, std::int32_t> codes = [] {
+        std::unordered_map<std::string_view, std::int32_t> m;
+        for (int c = 0; c < 256; ++c)
+            if (kPhoneValueNames[c]) m.emplace(kPhoneValueNames[c], c);
+        return m;
+    }();
+    const auto it = codes.find(name);
+    return it == codes.end() ? -1 : it->second;
 }
 
 bool writePhoneNames(RuleState* s, SyncMark* a, SyncMark* b, const char* phones)

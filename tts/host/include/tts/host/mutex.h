@@ -1,12 +1,14 @@
-// Mutex: recursive lock over the run-time layer's recursive mutex, with a time-out on wait.
+// Mutex: recursive lock with a time-out on wait.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
-#include "ce/types.h"
-
-// The owner may take it again while holding it; every successful wait needs one release. A mutex whose
-// creation failed is unusable: every wait fails.
+// The owner may take it again while holding it; every successful wait needs one release. No program handle
+// reaches it, so it is a lock of the host's own, not a kernel object: taking and releasing it free costs
+// no kernel call. `owner_` is meaningful only while `count_` is not 0; both are guarded by `lock_`.
 class Mutex {
 public:
     explicit Mutex(bool initiallyOwned = false);
@@ -21,7 +23,10 @@ public:
     int release();
 
 private:
-    HANDLE handle_ = nullptr;  // handle word of the recursive mutex; null when creation failed
+    std::mutex lock_;
+    std::condition_variable freed_;  // notified when count_ falls to 0
+    std::thread::id owner_;
+    unsigned count_ = 0;
 };
 
 namespace tts::host {

@@ -334,7 +334,9 @@ int main(int argc, char** argv)
         check(esrAcbfStartListening(engine, 0), "esrAcbfStartListening");
         std::thread feeder(feed, engine, samples);
         feeder.join();
-        check(esrAcbfStopListening(engine), "esrAcbfStopListening");
+        // An attempt the service ended itself (a word too long for it) is idle already: 48.
+        const uint32_t stop = esrAcbfStopListening(engine);
+        if (stop != ESR_RC_SERVICE_STATE) check(stop, "esrAcbfStopListening");
         delivered = waitFor([] { return g_session.delivered; }, kResultWait);
         waitFor([] { return g_session.state == ESR_ACBF_IDLE; }, kResultWait);
         esrAcbfUnregisterResultCB(engine, onBaseform, nullptr);

@@ -14,10 +14,9 @@ namespace {
 
 // The CMU phones; vowels are offered to the inventory mapping with a primary stress (AH also unstressed:
 // the reduced vowel x).
-const char* const kCmuPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW",
-                                  "OY", "UH", "UW", "B",  "CH", "D",  "DH", "F",  "G",  "HH", "JH", "K",
-                                  "L",  "M",  "N",  "NG", "P",  "R",  "S",  "SH", "T",  "TH", "V",  "W",
-                                  "Y",  "Z",  "ZH"};
+const char* const kCmuPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY",
+                                  "UH", "UW", "B",  "CH", "D",  "DH", "F",  "G",  "HH", "JH", "K",  "L",  "M",
+                                  "N",  "NG", "P",  "R",  "S",  "SH", "T",  "TH", "V",  "W",  "Y",  "Z",  "ZH"};
 
 std::string lower(std::string s)
 {

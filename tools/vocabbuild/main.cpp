@@ -168,8 +168,8 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < reports.size(); ++i) {
             const auto& r = reports[i];
             std::string line = "vocabulary " + std::to_string(r.id) + " " + sources[i].name + ": " +
-                std::to_string(r.words) + " words, " + std::to_string(r.nodes) + " nodes, " +
-                std::to_string(r.states) + " states, " + std::to_string(r.arcs) + " arcs";
+                std::to_string(r.words) + " words, " + std::to_string(r.nodes) + " nodes, " + std::to_string(r.states) +
+                " states, " + std::to_string(r.arcs) + " arcs";
             if (r.list >= 0) line += ", list " + std::to_string(r.list);
             if (!r.ruled.empty()) {
                 line += "; by the rules:";

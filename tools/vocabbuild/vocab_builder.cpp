@@ -321,7 +321,8 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
     enterWords(0, boundary, &arcs_[0]);
     for (const WordNode& w : words) {
         const auto j = std::find(junctions.begin(), junctions.end(), std::make_pair(w.next, w.phones.back()));
-        arcs_[static_cast<size_t>(w.node)].push_back({firstJunction + static_cast<int32_t>(j - junctions.begin()), 0, 0});
+        arcs_[static_cast<size_t>(w.node)].push_back(
+            {firstJunction + static_cast<int32_t>(j - junctions.begin()), 0, 0});
     }
     arcs_[static_cast<size_t>(trailing)].push_back({1, 0, 0});
     for (size_t j = 0; j < junctions.size(); ++j) {
@@ -347,7 +348,8 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
     if (listId >= 0) {
         for (size_t k = 0; k < entryContexts.size(); ++k) {
             slots_.push_back({0, 0, listId, static_cast<int32_t>(k)});
-            items_.push_back({static_cast<uint8_t>(entryContexts[k]), static_cast<uint8_t>(d_.wordBoundaryPhone), 0, 0});
+            items_.push_back(
+                {static_cast<uint8_t>(entryContexts[k]), static_cast<uint8_t>(d_.wordBoundaryPhone), 0, 0});
         }
         std::set<std::pair<int32_t, int32_t>> exits;  // (node, first phone)
         bool toEnd = false;
@@ -567,7 +569,8 @@ Bytes baseformRecord(const Model& model, const std::vector<uint16_t>& phones)
 {
     Bytes out;
     ce::appendLe16(out, 0x4642);  // "BF"
-    out.push_back(static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(model.name.empty() ? 0 : model.name[0]))));
+    out.push_back(
+        static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(model.name.empty() ? 0 : model.name[0]))));
     out.push_back(0);  // form 0: phone indexes
     put32(out, 1);
     put32(out, 4 + 2 * (static_cast<int64_t>(phones.size()) + 1));

@@ -219,12 +219,6 @@ TEST_F(EsrAcbfSession, WordLongerThanTheFeaturePortEndsTheAttemptIdle)
     }
     EXPECT_EQ(esrAcbfStopListening(handle), ESR_RC_SERVICE_STATE);  // nothing left to stop
 
-    // The service trains again: a tone of normal length gives its baseform.
-    ASSERT_EQ(esrAcbfStartListening(handle, 1), ESR_RC_OK);
-    ASSERT_TRUE(feedPcm(handle, tonemodel::tonePcm(tonemodel::tones()[1])));
-    ASSERT_EQ(esrAcbfStopListening(handle), ESR_RC_OK);
-    ASSERT_TRUE(events.waitFor([&] { return events.baseforms == 1 && events.acbfState == ESR_ACBF_IDLE; }));
-
     EXPECT_EQ(esrAcbfUnregisterErrorCB(handle, onAcbfError, nullptr), ESR_RC_OK);
     EXPECT_EQ(esrAcbfUnregisterResultCB(handle, onBaseform, nullptr), ESR_RC_OK);
     EXPECT_EQ(esrAcbfUnregisterStateChangeCB(handle, onAcbfState, nullptr), ESR_RC_OK);

@@ -58,10 +58,11 @@ const char* const kUsage =
     "                  pronunciations, then each one's phone indexes (pronunciations separated by \"|\")\n"
     "With --grammar the grammar source is compiled (one vocabulary per root rule, ids from 1 in the order\n"
     "of the root names), its vocabulary built with the model of DIR (its engdata.bin; default the source\n"
-    "tree's models/en_us) and each audio file recognised in turn (a line \"file PATH\" before each when\n"
-    "there are several). After the result lines comes \"translation TEXT\": the grammar's translation of\n"
-    "the words (nothing when the grammar gives none). Pronunciations come from the dictionary (default\n"
-    "the Debian pocketsphinx-en-us one) and the English letter-to-sound rules.\n"
+    "tree's models/en_us, or the installed share/quintara/models/en_us) and each audio file recognised in\n"
+    "turn (a line \"file PATH\" before each when there are several). After the result lines comes\n"
+    "\"translation TEXT\": the grammar's translation of the words (nothing when the grammar gives none).\n"
+    "Pronunciations come from the dictionary (default the Debian pocketsphinx-en-us one) and the English\n"
+    "letter-to-sound rules.\n"
     "  --word LIST=TEXT  adds TEXT (a name of one or more words) to the external list <LIST> before\n"
     "                  recognition; a grammar that uses a list needs at least one word in it\n"
     "Exit status: 0 a result (accepted or rejected, or a baseform) was delivered (for every audio file),\n"
@@ -400,7 +401,8 @@ GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, 
 
 int main(int argc, char** argv)
 {
-    std::string dir, grammar, modelDir = ESRRUN_MODEL_DIR, dict = vocabbuild::Lexicon::defaultDictionary();
+    std::string dir, grammar, modelDir = vocabbuild::defaultModelFolder(ESRRUN_MODEL_DIR),
+                              dict = vocabbuild::Lexicon::defaultDictionary();
     std::vector<std::string> files;
     std::vector<std::pair<std::string, std::string>> listWords;
     std::vector<uint32_t> vocabs;

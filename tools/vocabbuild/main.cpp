@@ -23,7 +23,8 @@ const char* const kUsage =
     "a data collection OUT (block 1000, as the application's vocabs.bin). Vocabulary ids are given as\n"
     "GRAMMAR=ID, else counted from 1 in the order given. Pronunciations come from the dictionary, and for\n"
     "words it lacks from the English letter-to-sound rules; the model's phone names must be CMU phones.\n"
-    "  --model DIR    folder holding the model's engdata.bin (default: the source tree's models/en_us)\n"
+    "  --model DIR    folder holding the model's engdata.bin (default: the source tree's models/en_us, or\n"
+    "                 the installed share/quintara/models/en_us)\n"
     "  --dict FILE    CMU-format pronouncing dictionary (default " QX_DEFAULT_DICT ")\n"
     "  --no-rules     fail on words the dictionary lacks instead of using the rules\n"
     "  --list NAME=ID the vocabulary id of the extern list <NAME> (default contactname=1000,\n"
@@ -72,7 +73,7 @@ bool endsWith(const std::string& s, const char* tail)
 
 int main(int argc, char** argv)
 {
-    std::string modelDir = QX_DEFAULT_MODEL_DIR, dict = QX_DEFAULT_DICT, out;
+    std::string modelDir = vocabbuild::defaultModelFolder(QX_DEFAULT_MODEL_DIR), dict = QX_DEFAULT_DICT, out;
     bool rules = true, report = false;
     uint32_t block = 1000;
     std::map<std::string, int32_t> lists = vocabbuild::defaultLists();

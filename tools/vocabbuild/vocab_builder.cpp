@@ -13,6 +13,8 @@
 #include "engine/model_description.h"
 #include "recognizer/edu.h"
 
+#include <unistd.h>
+
 namespace vocabbuild {
 
 namespace {
@@ -648,6 +650,17 @@ Bytes collectionOf(uint32_t blockId, const Bytes& block)
     out.insert(out.end(), block.begin(), block.end());
     pad4(out);
     return out;
+}
+
+std::string defaultModelFolder(const std::string& sourceTree)
+{
+    if (access((sourceTree + "/engdata.bin").c_str(), R_OK) == 0) return sourceTree;
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return sourceTree;
+    std::string bin(self, static_cast<size_t>(n));
+    bin.resize(bin.find_last_of('/'));
+    return bin + "/../share/quintara/models/en_us";
 }
 
 const std::map<std::string, int32_t>& defaultLists()

@@ -82,6 +82,10 @@ bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<Vocab
 // A data collection of one block (type 2, as vocabs.bin).
 Bytes collectionOf(uint32_t blockId, const Bytes& block);
 
+// The model folder the tools use by default: `sourceTree` (the source tree's models/en_us) when it holds an
+// engdata.bin, else the installed share/quintara/models/en_us beside the running program's bin folder.
+std::string defaultModelFolder(const std::string& sourceTree);
+
 // The application's extern lists and their ids.
 const std::map<std::string, int32_t>& defaultLists();
 

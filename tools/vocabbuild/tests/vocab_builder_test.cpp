@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -313,4 +314,44 @@ TEST(Lexicon, RulePhonesMapOntoCmuPhones)
     }
     std::string got;
     EXPECT_FALSE(lexiconCmuPhone("#", &got));
+}
+
+// Every en_us grammar of the application builds with the CMU dictionary and the rules (on a model of the
+// CMU phones), with the word counts the README gives for the limit of 500 active words.
+TEST(AppGrammars, BuildWithTheDictionaryAndTheRules)
+{
+    Lexicon lexicon;
+    std::string error;
+    if (!lexicon.loadDictionary(Lexicon::defaultDictionary(), &error)) GTEST_SKIP() << error;
+    Model model;
+    ASSERT_TRUE(modelRead(treemodel::cmuEngineCollection(), &model, &error)) << error;
+    char name[] = "/tmp/vocabbuild-app-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string dir = name;
+    const std::pair<const char*, size_t> grammars[] = {{"calendar", 117}, {"contact", 83}, {"global", 68}, {"mail", 44},
+                                                       {"spell", 33},     {"task", 108},   {"yesno", 10}};
+    for (const auto& [grammar, words] : grammars) {
+        SCOPED_TRACE(grammar);
+        const std::string sub = dir + "/" + grammar;
+        ASSERT_EQ(std::system(("mkdir -p '" + sub + "'").c_str()), 0);
+        std::vector<CompiledRoot> roots;
+        ASSERT_TRUE(
+            compileGrammar(std::string(SOURCE_DIR) + "/app/grammars/en_us/" + grammar + ".bnf", sub, &roots, &error))
+            << error;
+        const auto root =
+            std::find_if(roots.begin(), roots.end(), [&](const CompiledRoot& r) { return r.name == grammar; });
+        ASSERT_NE(root, roots.end());
+        std::ifstream in(root->engine, std::ios::binary);
+        VocabularySource v;
+        v.id = 1;
+        v.name = grammar;
+        ASSERT_TRUE(
+            fsgRead(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), &v.network, &error))
+            << error;
+        Bytes image;
+        std::vector<VocabularyReport> report;
+        ASSERT_TRUE(buildSetImage(model, lexicon, {v}, defaultLists(), &image, &report, &error)) << error;
+        EXPECT_EQ(report[0].words, words);
+    }
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }

@@ -323,87 +323,91 @@ constexpr std::uint8_t kP13_14[] = {23, 3, 20, 41};
 constexpr std::uint8_t kP13_15[] = {23, 4, 23};
 constexpr std::uint8_t kP13_16[] = {23, 4, 25};
 constexpr std::uint8_t kP13_17[] = {23, 4, 42};
-constexpr std::uint8_t kP13_18[] = {23, 12, 29};
-constexpr std::uint8_t kP13_19[] = {3, 20, 42};
-constexpr std::uint8_t kP13_20[] = {17};
-constexpr std::uint8_t kP13_21[] = {25, 17, 37, 23};
-constexpr std::uint8_t kP13_22[] = {25, 39, 9, 37};
-constexpr std::uint8_t kP13_23[] = {25, 10, 20};
-constexpr std::uint8_t kP13_24[] = {25, 8, 19};
-constexpr std::uint8_t kP13_25[] = {25, 8, 19, 42};
-constexpr std::uint8_t kP13_26[] = {25, 19, 11, 20};
-constexpr std::uint8_t kP13_27[] = {24, 9, 41, 20};
-constexpr std::uint8_t kP13_28[] = {24, 2, 29};
-constexpr std::uint8_t kP13_29[] = {24, 10, 23};
-constexpr std::uint8_t kP13_30[] = {24, 19, 3, 20};
-constexpr std::uint8_t kP13_31[] = {24, 19, 9, 41};
-constexpr std::uint8_t kP13_32[] = {24, 19, 9, 37};
-constexpr std::uint8_t kP13_33[] = {24, 44, 19, 23};
-constexpr std::uint8_t kP13_34[] = {24, 4, 41};
-constexpr std::uint8_t kP13_35[] = {24, 4, 41, 20};
-constexpr std::uint8_t kP13_36[] = {24, 2, 39, 20};
-constexpr std::uint8_t kP13_37[] = {33, 6, 29};
-constexpr std::uint8_t kP13_38[] = {33, 4, 23};
-constexpr std::uint8_t kP13_39[] = {33, 44, 19, 42};
-constexpr std::uint8_t kP13_40[] = {33, 10, 23};
-constexpr std::uint8_t kP13_41[] = {35, 11, 41};
-constexpr std::uint8_t kP13_42[] = {21, 17, 37, 23};
-constexpr std::uint8_t kP13_43[] = {39, 6, 41, 20, 41};
-constexpr std::uint8_t kP13_44[] = {39, 1, 24};
-constexpr std::uint8_t kP13_45[] = {36, 6, 34, 20};
-constexpr std::uint8_t kP13_46[] = {36, 8, 29};
-constexpr std::uint8_t kP13_47[] = {36, 17, 39, 23};
-constexpr std::uint8_t kP13_48[] = {36, 17, 37, 23};
-constexpr std::uint8_t kP13_49[] = {37, 13, 29};
-constexpr std::uint8_t kP13_50[] = {37, 17, 37, 42};
-constexpr std::uint8_t kP13_51[] = {37, 9, 20, 41};
-constexpr std::uint8_t kP13_52[] = {9, 37};
-constexpr std::uint8_t kP13_53[] = {40, 4, 19};
-constexpr std::uint8_t kP13_54[] = {40, 2, 21, 20};
-constexpr std::uint8_t kP13_55[] = {40, 17, 37, 20};
-constexpr std::uint8_t kP13_56[] = {40, 39, 3, 24};
-constexpr std::uint8_t kP13_57[] = {21, 1};
-constexpr std::uint8_t kP13_58[] = {19, 4, 39, 36};
-constexpr std::uint8_t kP13_59[] = {19, 3, 37};
-constexpr std::uint8_t kP13_60[] = {41, 3, 29, 23};
-constexpr std::uint8_t kP13_61[] = {41, 4, 31};
-constexpr std::uint8_t kP13_62[] = {41, 1, 37};
-constexpr std::uint8_t kP13_63[] = {41, 9};
-constexpr std::uint8_t kP13_64[] = {28, 6, 39};
-constexpr std::uint8_t kP13_65[] = {28, 11};
-constexpr std::uint8_t kP13_66[] = {28, 12, 29};
-constexpr std::uint8_t kP13_67[] = {28, 9, 37};
-constexpr std::uint8_t kP13_68[] = {41, 2, 29};
-constexpr std::uint8_t kP13_69[] = {41, 17, 37};
-constexpr std::uint8_t kP13_70[] = {41, 21, 1};
-constexpr std::uint8_t kP13_71[] = {41, 9, 37};
-constexpr std::uint8_t kP13_72[] = {41, 20, 44, 19, 20, 41};
-constexpr std::uint8_t kP13_73[] = {41, 20, 3, 21};
-constexpr std::uint8_t kP13_74[] = {41, 20, 10, 23};
-constexpr std::uint8_t kP13_75[] = {41, 11, 20};
-constexpr std::uint8_t kP13_76[] = {41, 27, 4, 19};
-constexpr std::uint8_t kP13_77[] = {41, 27, 4, 20};
-constexpr std::uint8_t kP13_78[] = {41, 27, 2, 34};
-constexpr std::uint8_t kP13_79[] = {20, 6, 41, 21, 41};
-constexpr std::uint8_t kP13_80[] = {42, 6, 38, 21, 41};
-constexpr std::uint8_t kP13_81[] = {42, 19, 4, 20};
-constexpr std::uint8_t kP13_82[] = {42, 19, 9, 37};
-constexpr std::uint8_t kP13_83[] = {20, 11, 36};
-constexpr std::uint8_t kP13_84[] = {20, 12, 38};
-constexpr std::uint8_t kP13_85[] = {20, 19, 3, 37, 23};
-constexpr std::uint8_t kP13_86[] = {20, 11};
-constexpr std::uint8_t kP13_87[] = {26, 11, 31, 23};
-constexpr std::uint8_t kP13_88[] = {29, 3, 24};
-constexpr std::uint8_t kP13_89[] = {29, 26, 11};
-constexpr std::uint8_t kP13_90[] = {27, 4, 19};
-constexpr std::uint8_t kP13_91[] = {27, 2, 19, 23};
-constexpr std::uint8_t kP13_92[] = {27, 17, 39, 23};
-constexpr std::uint8_t kP13_93[] = {27, 10, 23};
-constexpr std::uint8_t kP13_94[] = {27, 10, 39};
-constexpr std::uint8_t kP13_95[] = {27, 13, 36};
-constexpr std::uint8_t kP13_96[] = {27, 13, 41};
-constexpr std::uint8_t kP13_97[] = {27, 13, 42};
-constexpr std::uint8_t kP13_98[] = {26, 2, 19};
+constexpr std::uint8_t kP13_18[] = {23, 8, 19};
+constexpr std::uint8_t kP13_19[] = {23, 12, 29};
+constexpr std::uint8_t kP13_20[] = {3, 20, 42};
+constexpr std::uint8_t kP13_21[] = {17};
+constexpr std::uint8_t kP13_22[] = {25, 17, 37, 23};
+constexpr std::uint8_t kP13_23[] = {25, 39, 8, 19};
+constexpr std::uint8_t kP13_24[] = {25, 39, 9, 37};
+constexpr std::uint8_t kP13_25[] = {25, 10, 20};
+constexpr std::uint8_t kP13_26[] = {25, 8, 19};
+constexpr std::uint8_t kP13_27[] = {25, 8, 19, 42};
+constexpr std::uint8_t kP13_28[] = {25, 19, 11, 20};
+constexpr std::uint8_t kP13_29[] = {24, 9, 41, 20};
+constexpr std::uint8_t kP13_30[] = {24, 2, 29};
+constexpr std::uint8_t kP13_31[] = {24, 10, 23};
+constexpr std::uint8_t kP13_32[] = {24, 19, 3, 20};
+constexpr std::uint8_t kP13_33[] = {24, 19, 9, 41};
+constexpr std::uint8_t kP13_34[] = {24, 19, 9, 37};
+constexpr std::uint8_t kP13_35[] = {24, 44, 19, 23};
+constexpr std::uint8_t kP13_36[] = {24, 4, 41};
+constexpr std::uint8_t kP13_37[] = {24, 4, 41, 20};
+constexpr std::uint8_t kP13_38[] = {24, 2, 39, 20};
+constexpr std::uint8_t kP13_39[] = {33, 6, 29};
+constexpr std::uint8_t kP13_40[] = {33, 4, 23};
+constexpr std::uint8_t kP13_41[] = {33, 44, 19, 20};
+constexpr std::uint8_t kP13_42[] = {33, 44, 19, 42};
+constexpr std::uint8_t kP13_43[] = {33, 10, 23};
+constexpr std::uint8_t kP13_44[] = {35, 11, 41};
+constexpr std::uint8_t kP13_45[] = {21, 17, 37, 23};
+constexpr std::uint8_t kP13_46[] = {39, 6, 41, 20, 41};
+constexpr std::uint8_t kP13_47[] = {39, 1, 24};
+constexpr std::uint8_t kP13_48[] = {36, 6, 34, 20};
+constexpr std::uint8_t kP13_49[] = {36, 8, 29};
+constexpr std::uint8_t kP13_50[] = {36, 17, 39, 23};
+constexpr std::uint8_t kP13_51[] = {36, 17, 37, 23};
+constexpr std::uint8_t kP13_52[] = {37, 13, 29};
+constexpr std::uint8_t kP13_53[] = {37, 17, 37, 42};
+constexpr std::uint8_t kP13_54[] = {37, 9, 20, 41};
+constexpr std::uint8_t kP13_55[] = {9, 37};
+constexpr std::uint8_t kP13_56[] = {40, 4, 19};
+constexpr std::uint8_t kP13_57[] = {40, 2, 21, 20};
+constexpr std::uint8_t kP13_58[] = {40, 17, 37, 20};
+constexpr std::uint8_t kP13_59[] = {40, 39, 3, 24};
+constexpr std::uint8_t kP13_60[] = {40, 10, 19};
+constexpr std::uint8_t kP13_61[] = {21, 1};
+constexpr std::uint8_t kP13_62[] = {19, 4, 39, 36};
+constexpr std::uint8_t kP13_63[] = {19, 3, 37};
+constexpr std::uint8_t kP13_64[] = {41, 3, 29, 23};
+constexpr std::uint8_t kP13_65[] = {41, 4, 31};
+constexpr std::uint8_t kP13_66[] = {41, 1, 37};
+constexpr std::uint8_t kP13_67[] = {41, 9};
+constexpr std::uint8_t kP13_68[] = {28, 6, 39};
+constexpr std::uint8_t kP13_69[] = {28, 11};
+constexpr std::uint8_t kP13_70[] = {28, 12, 29};
+constexpr std::uint8_t kP13_71[] = {28, 9, 37};
+constexpr std::uint8_t kP13_72[] = {41, 2, 29};
+constexpr std::uint8_t kP13_73[] = {41, 17, 37};
+constexpr std::uint8_t kP13_74[] = {41, 21, 1};
+constexpr std::uint8_t kP13_75[] = {41, 9, 37};
+constexpr std::uint8_t kP13_76[] = {41, 20, 44, 19, 20, 41};
+constexpr std::uint8_t kP13_77[] = {41, 20, 3, 21};
+constexpr std::uint8_t kP13_78[] = {41, 20, 10, 23};
+constexpr std::uint8_t kP13_79[] = {41, 11, 20};
+constexpr std::uint8_t kP13_80[] = {41, 27, 4, 19};
+constexpr std::uint8_t kP13_81[] = {41, 27, 4, 20};
+constexpr std::uint8_t kP13_82[] = {41, 27, 2, 34};
+constexpr std::uint8_t kP13_83[] = {20, 6, 41, 21, 41};
+constexpr std::uint8_t kP13_84[] = {42, 6, 38, 21, 41};
+constexpr std::uint8_t kP13_85[] = {42, 19, 4, 20};
+constexpr std::uint8_t kP13_86[] = {42, 19, 9, 37};
+constexpr std::uint8_t kP13_87[] = {20, 11, 36};
+constexpr std::uint8_t kP13_88[] = {20, 12, 38};
+constexpr std::uint8_t kP13_89[] = {20, 19, 3, 37, 23};
+constexpr std::uint8_t kP13_90[] = {20, 11};
+constexpr std::uint8_t kP13_91[] = {26, 11, 31, 23};
+constexpr std::uint8_t kP13_92[] = {29, 3, 24};
+constexpr std::uint8_t kP13_93[] = {29, 26, 11};
+constexpr std::uint8_t kP13_94[] = {27, 4, 19};
+constexpr std::uint8_t kP13_95[] = {27, 2, 19, 23};
+constexpr std::uint8_t kP13_96[] = {27, 17, 39, 23};
+constexpr std::uint8_t kP13_97[] = {27, 10, 23};
+constexpr std::uint8_t kP13_98[] = {27, 10, 39};
+constexpr std::uint8_t kP13_99[] = {27, 13, 36};
+constexpr std::uint8_t kP13_100[] = {27, 13, 41};
+constexpr std::uint8_t kP13_101[] = {27, 13, 42};
+constexpr std::uint8_t kP13_102[] = {26, 2, 19};
 constexpr TableAlternative kTable13[] = {
     {kP13_1, 2, 0, false},  // ache
     {kP13_2, 3, 0, false},  // bear
@@ -422,87 +426,91 @@ constexpr TableAlternative kTable13[] = {
     {kP13_15, 3, 0, false},  // dead
     {kP13_16, 3, 0, false},  // deaf
     {kP13_17, 3, 0, false},  // death
-    {kP13_18, 3, 0, false},  // dove
-    {kP13_19, 3, 0, false},  // eighth
-    {kP13_20, 1, 0, false},  // eye
-    {kP13_21, 4, 0, false},  // find
-    {kP13_22, 4, 0, false},  // flown
-    {kP13_23, 3, 0, false},  // foot
-    {kP13_24, 3, 0, false},  // four
-    {kP13_25, 4, 0, false},  // fourth
-    {kP13_26, 4, 0, false},  // fruit
-    {kP13_27, 4, 0, false},  // ghost
-    {kP13_28, 3, 0, false},  // give
-    {kP13_29, 3, 0, false},  // good
-    {kP13_30, 4, 0, false},  // great
-    {kP13_31, 4, 0, false},  // gross
-    {kP13_32, 4, 0, false},  // grown
-    {kP13_33, 4, 0, false},  // guard
-    {kP13_34, 3, 0, false},  // guess
-    {kP13_35, 4, 0, false},  // guest
-    {kP13_36, 4, 0, false},  // guilt
-    {kP13_37, 3, 0, false},  // have
-    {kP13_38, 3, 0, false},  // head
-    {kP13_39, 4, 0, false},  // hearth
-    {kP13_40, 3, 0, false},  // hood
-    {kP13_41, 3, 0, false},  // juice
-    {kP13_42, 4, 0, false},  // kind
-    {kP13_43, 5, 0, false},  // lasts
-    {kP13_44, 3, 0, false},  // league
-    {kP13_45, 4, 0, false},  // matched
-    {kP13_46, 3, 0, false},  // mauve
-    {kP13_47, 4, 0, false},  // mild
-    {kP13_48, 4, 0, false},  // mind
-    {kP13_49, 3, 0, false},  // nerve
-    {kP13_50, 4, 0, false},  // ninth
-    {kP13_51, 4, 0, false},  // notes
-    {kP13_52, 2, 0, false},  // own
-    {kP13_53, 3, 0, false},  // pear
-    {kP13_54, 4, 0, false},  // picked
-    {kP13_55, 4, 0, false},  // pint
-    {kP13_56, 4, 0, false},  // plague
-    {kP13_57, 2, 0, false},  // quay
-    {kP13_58, 4, 0, false},  // realm
-    {kP13_59, 3, 0, false},  // reign
-    {kP13_60, 4, 0, false},  // saved
-    {kP13_61, 3, 0, false},  // says
-    {kP13_62, 3, 0, false},  // scene
-    {kP13_63, 2, 0, false},  // sew
-    {kP13_64, 3, 0, false},  // shall
-    {kP13_65, 2, 0, false},  // shoe
-    {kP13_66, 3, 0, false},  // shove
-    {kP13_67, 3, 0, false},  // shown
-    {kP13_68, 3, 0, false},  // sieve
-    {kP13_69, 3, 0, false},  // sign
-    {kP13_70, 3, 0, false},  // ski
-    {kP13_71, 3, 0, false},  // sown
-    {kP13_72, 6, 0, false},  // starts
-    {kP13_73, 4, 0, false},  // steak
-    {kP13_74, 4, 0, false},  // stood
-    {kP13_75, 3, 0, false},  // suit
-    {kP13_76, 4, 0, false},  // swear
-    {kP13_77, 4, 0, false},  // sweat
-    {kP13_78, 4, 0, false},  // switch
-    {kP13_79, 5, 0, false},  // tasks
-    {kP13_80, 5, 0, false},  // thanks
-    {kP13_81, 4, 0, false},  // threat
-    {kP13_82, 4, 0, false},  // thrown
-    {kP13_83, 3, 0, false},  // tomb
-    {kP13_84, 3, 0, false},  // tongue
-    {kP13_85, 5, 0, false},  // trained
-    {kP13_86, 2, 0, false},  // two
-    {kP13_87, 4, 0, false},  // used
-    {kP13_88, 3, 0, false},  // vague
-    {kP13_89, 3, 0, false},  // view
-    {kP13_90, 3, 0, false},  // wear
-    {kP13_91, 4, 0, false},  // weird
-    {kP13_92, 4, 0, false},  // wild
-    {kP13_93, 3, 0, false},  // wood
-    {kP13_94, 3, 0, false},  // wool
-    {kP13_95, 3, 0, false},  // worm
-    {kP13_96, 3, 0, false},  // worse
-    {kP13_97, 3, 0, false},  // worth
-    {kP13_98, 3, 0, false},  // year
+    {kP13_18, 3, 0, false},  // door
+    {kP13_19, 3, 0, false},  // dove
+    {kP13_20, 3, 0, false},  // eighth
+    {kP13_21, 1, 0, false},  // eye
+    {kP13_22, 4, 0, false},  // find
+    {kP13_23, 4, 0, false},  // floor
+    {kP13_24, 4, 0, false},  // flown
+    {kP13_25, 3, 0, false},  // foot
+    {kP13_26, 3, 0, false},  // four
+    {kP13_27, 4, 0, false},  // fourth
+    {kP13_28, 4, 0, false},  // fruit
+    {kP13_29, 4, 0, false},  // ghost
+    {kP13_30, 3, 0, false},  // give
+    {kP13_31, 3, 0, false},  // good
+    {kP13_32, 4, 0, false},  // great
+    {kP13_33, 4, 0, false},  // gross
+    {kP13_34, 4, 0, false},  // grown
+    {kP13_35, 4, 0, false},  // guard
+    {kP13_36, 3, 0, false},  // guess
+    {kP13_37, 4, 0, false},  // guest
+    {kP13_38, 4, 0, false},  // guilt
+    {kP13_39, 3, 0, false},  // have
+    {kP13_40, 3, 0, false},  // head
+    {kP13_41, 4, 0, false},  // heart
+    {kP13_42, 4, 0, false},  // hearth
+    {kP13_43, 3, 0, false},  // hood
+    {kP13_44, 3, 0, false},  // juice
+    {kP13_45, 4, 0, false},  // kind
+    {kP13_46, 5, 0, false},  // lasts
+    {kP13_47, 3, 0, false},  // league
+    {kP13_48, 4, 0, false},  // matched
+    {kP13_49, 3, 0, false},  // mauve
+    {kP13_50, 4, 0, false},  // mild
+    {kP13_51, 4, 0, false},  // mind
+    {kP13_52, 3, 0, false},  // nerve
+    {kP13_53, 4, 0, false},  // ninth
+    {kP13_54, 4, 0, false},  // notes
+    {kP13_55, 2, 0, false},  // own
+    {kP13_56, 3, 0, false},  // pear
+    {kP13_57, 4, 0, false},  // picked
+    {kP13_58, 4, 0, false},  // pint
+    {kP13_59, 4, 0, false},  // plague
+    {kP13_60, 3, 0, false},  // poor
+    {kP13_61, 2, 0, false},  // quay
+    {kP13_62, 4, 0, false},  // realm
+    {kP13_63, 3, 0, false},  // reign
+    {kP13_64, 4, 0, false},  // saved
+    {kP13_65, 3, 0, false},  // says
+    {kP13_66, 3, 0, false},  // scene
+    {kP13_67, 2, 0, false},  // sew
+    {kP13_68, 3, 0, false},  // shall
+    {kP13_69, 2, 0, false},  // shoe
+    {kP13_70, 3, 0, false},  // shove
+    {kP13_71, 3, 0, false},  // shown
+    {kP13_72, 3, 0, false},  // sieve
+    {kP13_73, 3, 0, false},  // sign
+    {kP13_74, 3, 0, false},  // ski
+    {kP13_75, 3, 0, false},  // sown
+    {kP13_76, 6, 0, false},  // starts
+    {kP13_77, 4, 0, false},  // steak
+    {kP13_78, 4, 0, false},  // stood
+    {kP13_79, 3, 0, false},  // suit
+    {kP13_80, 4, 0, false},  // swear
+    {kP13_81, 4, 0, false},  // sweat
+    {kP13_82, 4, 0, false},  // switch
+    {kP13_83, 5, 0, false},  // tasks
+    {kP13_84, 5, 0, false},  // thanks
+    {kP13_85, 4, 0, false},  // threat
+    {kP13_86, 4, 0, false},  // thrown
+    {kP13_87, 3, 0, false},  // tomb
+    {kP13_88, 3, 0, false},  // tongue
+    {kP13_89, 5, 0, false},  // trained
+    {kP13_90, 2, 0, false},  // two
+    {kP13_91, 4, 0, false},  // used
+    {kP13_92, 3, 0, false},  // vague
+    {kP13_93, 3, 0, false},  // view
+    {kP13_94, 3, 0, false},  // wear
+    {kP13_95, 4, 0, false},  // weird
+    {kP13_96, 4, 0, false},  // wild
+    {kP13_97, 3, 0, false},  // wood
+    {kP13_98, 3, 0, false},  // wool
+    {kP13_99, 3, 0, false},  // worm
+    {kP13_100, 3, 0, false},  // worse
+    {kP13_101, 3, 0, false},  // worth
+    {kP13_102, 3, 0, false},  // year
 };
 constexpr std::uint8_t kP14_1[] = {14, 23, 19, 4, 41};
 constexpr std::uint8_t kP14_2[] = {14, 39, 16, 23};

@@ -53,7 +53,7 @@ ROOTS = {
 pint mind kind find bind blind wild child mild sign reign worm worse worth shoe sew broad view juice fruit suit
 cruise guard guess guest guilt league plague vague tongue ghost scene weird eye sieve shove dove ski quay ache
 realm tomb wool hearth shall nerve says mauve gross
-good wood stood foot hood own shown grown blown flown thrown sown""".split(),
+good wood stood foot hood own shown grown blown flown thrown sown door floor poor heart""".split(),
     14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
 water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
 rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard justice cushion

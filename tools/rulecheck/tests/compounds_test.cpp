@@ -58,5 +58,38 @@ TEST(Compounds, EachPartIsReadAsTheWordAlone)
     }
 }
 
+// Compounds split by the listed first and second parts and by the compound table: two roots, the first part
+// stressed, each part read as it is alone.
+TEST(Compounds, ListedPartsAndTableEntriesSplit)
+{
+    struct Case {
+        const char* word;
+        const char* phones;  // phones without their fields
+    } cases[] = {
+        {"toothbrush", "t u T b r A S #"},  // tails list: brush
+        {"teaspoon", "t i s p u n #"},  // tails list: spoon
+        {"notebook", "n o t b U k #"},  // heads list: note
+        {"grandmother", "g r @ n d m A D R #"},  // heads list: grand
+        {"pineapple", "p Y y n @ p x l #"},  // table: pine + apple
+        {"peanut", "p i n A t #"},  // table: pea + nut
+        {"weekend", "w i k E n d #"},  // table: week + end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const Reading r = readingOf(c.word);
+        std::string phones;
+        int depth = 0;
+        for (char ch : r.phones.substr(r.phones.find(':') + 2)) {
+            if (ch == '{') ++depth;
+            if (depth == 0 && ch != '|' && !(ch == ' ' && (phones.empty() || phones.back() == ' '))) phones += ch;
+            if (ch == '}') --depth;
+        }
+        EXPECT_EQ(phones, c.phones);
+        EXPECT_EQ(r.morphs.substr(0, 14), "morph: root{ph") << r.morphs;
+        EXPECT_NE(r.morphs.find(" | root"), std::string::npos) << r.morphs;
+        EXPECT_NE(r.phones.find("{stress=1}"), std::string::npos) << r.phones;
+    }
+}
+
 }  // namespace
 }  // namespace rulecheck_test

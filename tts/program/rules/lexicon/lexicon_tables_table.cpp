@@ -1650,301 +1650,337 @@ constexpr ContextEntry kTable5[] = {
 constexpr std::uint8_t kP2_1[] = {14};
 constexpr std::uint8_t kS2_1[] = {3};
 constexpr std::uint8_t kP2_2[] = {14, 22, 16, 20};
-constexpr std::uint8_t kP2_3[] = {6, 25, 20, 13};
-constexpr std::uint8_t kP2_4[] = {3, 37, 20};
-constexpr std::uint8_t kP2_5[] = {8, 39};
-constexpr std::uint8_t kP2_6[] = {6, 36};
-constexpr std::uint8_t kP2_7[] = {14, 36, 12, 38};
-constexpr std::uint8_t kP2_8[] = {14, 37};
-constexpr std::uint8_t kS2_8[] = {6, 37};
-constexpr std::uint8_t kP2_9[] = {14, 37, 23};
-constexpr std::uint8_t kS2_9[] = {6, 37, 23};
-constexpr std::uint8_t kP2_10[] = {4, 37, 1};
-constexpr std::uint8_t kP2_11[] = {44, 19};
-constexpr std::uint8_t kP2_12[] = {44, 19, 37, 20};
-constexpr std::uint8_t kP2_13[] = {14, 31};
-constexpr std::uint8_t kS2_13[] = {6, 31};
-constexpr std::uint8_t kP2_14[] = {14, 20};
-constexpr std::uint8_t kS2_14[] = {6, 20};
-constexpr std::uint8_t kP2_15[] = {22, 1};
-constexpr std::uint8_t kP2_16[] = {22, 2, 21, 8, 31};
-constexpr std::uint8_t kP2_17[] = {22, 2, 37};
-constexpr std::uint8_t kP2_18[] = {22, 2, 25, 8, 19};
-constexpr std::uint8_t kP2_19[] = {22, 1, 2, 38};
-constexpr std::uint8_t kP2_20[] = {22, 2, 20, 27, 1, 37};
-constexpr std::uint8_t kP2_21[] = {22, 12, 20};
-constexpr std::uint8_t kP2_22[] = {22, 17};
-constexpr std::uint8_t kP2_23[] = {21, 6, 37};
-constexpr std::uint8_t kP2_24[] = {21, 6, 37, 20};
-constexpr std::uint8_t kP2_25[] = {21, 10, 23};
-constexpr std::uint8_t kP2_26[] = {21, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_27[] = {23, 14};
-constexpr std::uint8_t kP2_28[] = {23, 2, 23};
-constexpr std::uint8_t kP2_29[] = {23, 2, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_30[] = {23, 11};
-constexpr std::uint8_t kP2_31[] = {23, 12, 31};
-constexpr std::uint8_t kP2_32[] = {23, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_33[] = {23, 9, 37, 20};
-constexpr std::uint8_t kP2_34[] = {4, 19};
-constexpr std::uint8_t kP2_35[] = {1, 34};
-constexpr std::uint8_t kP2_36[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP2_37[] = {25, 13};
-constexpr std::uint8_t kS2_37[] = {25, 8, 19};
-constexpr std::uint8_t kP2_38[] = {25, 19, 14, 36};
-constexpr std::uint8_t kS2_38[] = {25, 19, 12, 36};
-constexpr std::uint8_t kP2_39[] = {33, 6, 23};
-constexpr std::uint8_t kP2_40[] = {33, 6, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_41[] = {33, 6, 31};
-constexpr std::uint8_t kP2_42[] = {33, 6, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_43[] = {33, 6, 29};
-constexpr std::uint8_t kP2_44[] = {33, 6, 29, 14, 37, 20};
-constexpr std::uint8_t kP2_45[] = {33, 1};
-constexpr std::uint8_t kP2_46[] = {33, 13};
-constexpr std::uint8_t kP2_47[] = {33, 2, 19};
-constexpr std::uint8_t kP2_48[] = {33, 13, 31};
-constexpr std::uint8_t kP2_49[] = {33, 13, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_50[] = {33, 2, 36};
-constexpr std::uint8_t kP2_51[] = {33, 2, 36, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_52[] = {33, 2, 31};
-constexpr std::uint8_t kP2_53[] = {33, 16};
-constexpr std::uint8_t kP2_54[] = {17};
-constexpr std::uint8_t kP2_55[] = {2, 25};
-constexpr std::uint8_t kP2_56[] = {2, 37};
-constexpr std::uint8_t kP2_57[] = {2, 37, 20, 11};
-constexpr std::uint8_t kP2_58[] = {2, 31};
-constexpr std::uint8_t kP2_59[] = {2, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_60[] = {2, 20};
-constexpr std::uint8_t kP2_61[] = {2, 20, 41};
-constexpr std::uint8_t kP2_62[] = {2, 20, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_63[] = {36, 3};
-constexpr std::uint8_t kP2_64[] = {36, 1};
-constexpr std::uint8_t kP2_65[] = {36, 17, 20};
-constexpr std::uint8_t kP2_66[] = {36, 17, 37};
-constexpr std::uint8_t kP2_67[] = {36, 12, 41, 20};
-constexpr std::uint8_t kP2_68[] = {36, 12, 41, 14, 37, 20};
-constexpr std::uint8_t kP2_69[] = {36, 17};
-constexpr std::uint8_t kP2_70[] = {36, 17, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_71[] = {37, 4, 19};
-constexpr std::uint8_t kP2_72[] = {37, 1, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_73[] = {37, 9};
-constexpr std::uint8_t kP2_74[] = {37, 8, 19};
-constexpr std::uint8_t kP2_75[] = {37, 44, 20};
-constexpr std::uint8_t kP2_76[] = {37, 16};
-constexpr std::uint8_t kP2_77[] = {9, 19};
-constexpr std::uint8_t kP2_78[] = {14, 29};
-constexpr std::uint8_t kS2_78[] = {12, 29};
-constexpr std::uint8_t kP2_79[] = {44, 37};
-constexpr std::uint8_t kP2_80[] = {44, 37, 20, 11};
-constexpr std::uint8_t kP2_81[] = {8, 19};
-constexpr std::uint8_t kP2_82[] = {16, 13};
-constexpr std::uint8_t kP2_83[] = {16, 13, 31};
-constexpr std::uint8_t kP2_84[] = {16, 13, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_85[] = {9, 29, 13};
-constexpr std::uint8_t kP2_86[] = {28, 6, 39};
-constexpr std::uint8_t kP2_87[] = {28, 6, 37, 20};
-constexpr std::uint8_t kP2_88[] = {28, 1};
-constexpr std::uint8_t kP2_89[] = {28, 10, 23};
-constexpr std::uint8_t kP2_90[] = {28, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_91[] = {41, 9};
-constexpr std::uint8_t kP2_92[] = {41, 14, 36};
-constexpr std::uint8_t kP2_93[] = {30, 14, 37};
-constexpr std::uint8_t kP2_94[] = {30, 6, 20};
-constexpr std::uint8_t kP2_95[] = {30, 14};
-constexpr std::uint8_t kP2_96[] = {30, 4, 19};
-constexpr std::uint8_t kP2_97[] = {30, 4, 19, 31};
-constexpr std::uint8_t kP2_98[] = {30, 4, 36};
-constexpr std::uint8_t kP2_99[] = {30, 4, 36, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_100[] = {30, 4, 19};
-constexpr std::uint8_t kP2_101[] = {30, 1, 31};
-constexpr std::uint8_t kP2_102[] = {30, 3};
-constexpr std::uint8_t kP2_103[] = {30, 2, 41};
-constexpr std::uint8_t kP2_104[] = {30, 9, 31};
-constexpr std::uint8_t kP2_105[] = {42, 19, 11};
-constexpr std::uint8_t kP2_106[] = {20, 14};
-constexpr std::uint8_t kS2_106[] = {20, 11};
-constexpr std::uint8_t kP2_107[] = {12, 37, 23, 13};
-constexpr std::uint8_t kP2_108[] = {14, 40, 44, 37};
-constexpr std::uint8_t kP2_109[] = {12, 41};
-constexpr std::uint8_t kP2_110[] = {29, 6, 37};
-constexpr std::uint8_t kP2_111[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP2_112[] = {29, 44, 37};
-constexpr std::uint8_t kP2_113[] = {27, 44, 31};
-constexpr std::uint8_t kP2_114[] = {27, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_115[] = {27, 1};
-constexpr std::uint8_t kP2_116[] = {27, 13};
-constexpr std::uint8_t kP2_117[] = {27, 13, 37, 20};
-constexpr std::uint8_t kP2_118[] = {27, 12, 20};
-constexpr std::uint8_t kP2_119[] = {27, 4, 37};
-constexpr std::uint8_t kP2_120[] = {27, 4, 19};
-constexpr std::uint8_t kP2_121[] = {27, 2, 34};
-constexpr std::uint8_t kP2_122[] = {33, 11};
-constexpr std::uint8_t kP2_123[] = {33, 11, 36};
-constexpr std::uint8_t kP2_124[] = {33, 11, 31};
-constexpr std::uint8_t kP2_125[] = {27, 17};
-constexpr std::uint8_t kP2_126[] = {27, 2, 39};
-constexpr std::uint8_t kP2_127[] = {27, 2, 30};
-constexpr std::uint8_t kP2_128[] = {27, 2, 30, 2, 37};
-constexpr std::uint8_t kP2_129[] = {27, 2, 42, 16, 20};
-constexpr std::uint8_t kP2_130[] = {27, 9, 37, 20};
-constexpr std::uint8_t kP2_131[] = {27, 10, 23};
-constexpr std::uint8_t kP2_132[] = {27, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_133[] = {26, 11};
-constexpr std::uint8_t kP2_134[] = {26, 8, 19};
-constexpr std::uint8_t kP2_135[] = {26, 10, 19, 31};
-constexpr std::uint8_t kP2_136[] = {26, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_3[] = {14, 21, 19, 8, 41};
+constexpr std::uint8_t kP2_4[] = {6, 25, 20, 13};
+constexpr std::uint8_t kP2_5[] = {14, 24, 4, 37, 41, 20};
+constexpr std::uint8_t kP2_6[] = {3, 37, 20};
+constexpr std::uint8_t kP2_7[] = {8, 39};
+constexpr std::uint8_t kP2_8[] = {14, 39, 8, 38};
+constexpr std::uint8_t kP2_9[] = {6, 36};
+constexpr std::uint8_t kP2_10[] = {14, 36, 12, 38};
+constexpr std::uint8_t kP2_11[] = {14, 37};
+constexpr std::uint8_t kS2_11[] = {6, 37};
+constexpr std::uint8_t kP2_12[] = {14, 37, 23};
+constexpr std::uint8_t kS2_12[] = {6, 37, 23};
+constexpr std::uint8_t kP2_13[] = {4, 37, 1};
+constexpr std::uint8_t kP2_14[] = {44, 19};
+constexpr std::uint8_t kP2_15[] = {44, 19, 37, 20};
+constexpr std::uint8_t kP2_16[] = {13, 16, 37, 23};
+constexpr std::uint8_t kP2_17[] = {14, 31};
+constexpr std::uint8_t kS2_17[] = {6, 31};
+constexpr std::uint8_t kP2_18[] = {14, 20};
+constexpr std::uint8_t kS2_18[] = {6, 20};
+constexpr std::uint8_t kP2_19[] = {22, 1};
+constexpr std::uint8_t kP2_20[] = {22, 2, 21, 8, 31};
+constexpr std::uint8_t kP2_21[] = {22, 2, 37};
+constexpr std::uint8_t kP2_22[] = {22, 2, 25, 8, 19};
+constexpr std::uint8_t kP2_23[] = {22, 2, 33, 17, 37, 23};
+constexpr std::uint8_t kP2_24[] = {22, 1, 2, 38};
+constexpr std::uint8_t kP2_25[] = {22, 2, 39, 9};
+constexpr std::uint8_t kP2_26[] = {22, 2, 37, 1, 42};
+constexpr std::uint8_t kP2_27[] = {22, 2, 41, 17, 23};
+constexpr std::uint8_t kP2_28[] = {22, 2, 20, 27, 1, 37};
+constexpr std::uint8_t kP2_29[] = {22, 2, 44, 37, 23};
+constexpr std::uint8_t kP2_30[] = {22, 12, 20};
+constexpr std::uint8_t kP2_31[] = {22, 17};
+constexpr std::uint8_t kP2_32[] = {21, 6, 37};
+constexpr std::uint8_t kP2_33[] = {21, 6, 37, 20};
+constexpr std::uint8_t kP2_34[] = {21, 10, 23};
+constexpr std::uint8_t kP2_35[] = {21, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_36[] = {23, 14};
+constexpr std::uint8_t kP2_37[] = {23, 2, 41, 40, 17, 20};
+constexpr std::uint8_t kP2_38[] = {23, 2, 23};
+constexpr std::uint8_t kP2_39[] = {23, 2, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_40[] = {23, 11};
+constexpr std::uint8_t kP2_41[] = {23, 12, 31};
+constexpr std::uint8_t kP2_42[] = {23, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_43[] = {23, 9, 37, 20};
+constexpr std::uint8_t kP2_44[] = {23, 10, 19, 2, 38};
+constexpr std::uint8_t kP2_45[] = {4, 19};
+constexpr std::uint8_t kP2_46[] = {1, 34};
+constexpr std::uint8_t kP2_47[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP2_48[] = {2, 21, 41, 4, 40, 20};
+constexpr std::uint8_t kP2_49[] = {25, 13};
+constexpr std::uint8_t kS2_49[] = {25, 8, 19};
+constexpr std::uint8_t kP2_50[] = {25, 19, 14, 36};
+constexpr std::uint8_t kS2_50[] = {25, 19, 12, 36};
+constexpr std::uint8_t kP2_51[] = {33, 6, 23};
+constexpr std::uint8_t kP2_52[] = {33, 6, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_53[] = {33, 6, 31};
+constexpr std::uint8_t kP2_54[] = {33, 6, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_55[] = {33, 6, 29};
+constexpr std::uint8_t kP2_56[] = {33, 6, 29, 14, 37, 20};
+constexpr std::uint8_t kP2_57[] = {33, 1};
+constexpr std::uint8_t kP2_58[] = {33, 13};
+constexpr std::uint8_t kP2_59[] = {33, 2, 19};
+constexpr std::uint8_t kP2_60[] = {33, 13, 31};
+constexpr std::uint8_t kP2_61[] = {33, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_62[] = {33, 2, 36};
+constexpr std::uint8_t kP2_63[] = {33, 2, 36, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_64[] = {33, 2, 31};
+constexpr std::uint8_t kP2_65[] = {33, 16};
+constexpr std::uint8_t kP2_66[] = {17};
+constexpr std::uint8_t kP2_67[] = {2, 25};
+constexpr std::uint8_t kP2_68[] = {2, 37};
+constexpr std::uint8_t kP2_69[] = {2, 37, 20, 11};
+constexpr std::uint8_t kP2_70[] = {2, 31};
+constexpr std::uint8_t kP2_71[] = {2, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_72[] = {2, 20};
+constexpr std::uint8_t kP2_73[] = {2, 20, 41};
+constexpr std::uint8_t kP2_74[] = {2, 20, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_75[] = {36, 3};
+constexpr std::uint8_t kP2_76[] = {36, 1};
+constexpr std::uint8_t kP2_77[] = {36, 17, 20};
+constexpr std::uint8_t kP2_78[] = {36, 17, 37};
+constexpr std::uint8_t kP2_79[] = {36, 12, 41, 20};
+constexpr std::uint8_t kP2_80[] = {36, 12, 41, 14, 37, 20};
+constexpr std::uint8_t kP2_81[] = {36, 17};
+constexpr std::uint8_t kP2_82[] = {36, 17, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_83[] = {37, 4, 19};
+constexpr std::uint8_t kP2_84[] = {37, 1, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_85[] = {37, 9};
+constexpr std::uint8_t kP2_86[] = {37, 8, 19};
+constexpr std::uint8_t kP2_87[] = {37, 44, 20};
+constexpr std::uint8_t kP2_88[] = {37, 16};
+constexpr std::uint8_t kP2_89[] = {9, 19};
+constexpr std::uint8_t kP2_90[] = {14, 29};
+constexpr std::uint8_t kS2_90[] = {12, 29};
+constexpr std::uint8_t kP2_91[] = {44, 37};
+constexpr std::uint8_t kP2_92[] = {44, 37, 20, 11};
+constexpr std::uint8_t kP2_93[] = {8, 19};
+constexpr std::uint8_t kP2_94[] = {16, 13};
+constexpr std::uint8_t kP2_95[] = {16, 13, 31};
+constexpr std::uint8_t kP2_96[] = {16, 13, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_97[] = {9, 29, 13};
+constexpr std::uint8_t kP2_98[] = {28, 6, 39};
+constexpr std::uint8_t kP2_99[] = {28, 6, 37, 20};
+constexpr std::uint8_t kP2_100[] = {28, 1};
+constexpr std::uint8_t kP2_101[] = {28, 10, 23};
+constexpr std::uint8_t kP2_102[] = {28, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_103[] = {41, 9};
+constexpr std::uint8_t kP2_104[] = {41, 14, 36};
+constexpr std::uint8_t kP2_105[] = {30, 14, 37};
+constexpr std::uint8_t kP2_106[] = {30, 6, 20};
+constexpr std::uint8_t kP2_107[] = {30, 14};
+constexpr std::uint8_t kP2_108[] = {30, 4, 19};
+constexpr std::uint8_t kP2_109[] = {30, 4, 19, 31};
+constexpr std::uint8_t kP2_110[] = {30, 4, 36};
+constexpr std::uint8_t kP2_111[] = {30, 4, 36, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_112[] = {30, 4, 19};
+constexpr std::uint8_t kP2_113[] = {30, 1, 31};
+constexpr std::uint8_t kP2_114[] = {30, 3};
+constexpr std::uint8_t kP2_115[] = {30, 2, 41};
+constexpr std::uint8_t kP2_116[] = {30, 9, 31};
+constexpr std::uint8_t kP2_117[] = {30, 9};
+constexpr std::uint8_t kP2_118[] = {42, 19, 11};
+constexpr std::uint8_t kP2_119[] = {42, 19, 11, 16, 20};
+constexpr std::uint8_t kP2_120[] = {20, 14};
+constexpr std::uint8_t kS2_120[] = {20, 11};
+constexpr std::uint8_t kP2_121[] = {12, 37, 23, 13};
+constexpr std::uint8_t kP2_122[] = {14, 37, 39, 4, 41};
+constexpr std::uint8_t kP2_123[] = {14, 40, 44, 37};
+constexpr std::uint8_t kP2_124[] = {12, 41};
+constexpr std::uint8_t kP2_125[] = {29, 6, 37};
+constexpr std::uint8_t kP2_126[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP2_127[] = {29, 44, 37};
+constexpr std::uint8_t kP2_128[] = {27, 44, 31};
+constexpr std::uint8_t kP2_129[] = {27, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_130[] = {27, 1};
+constexpr std::uint8_t kP2_131[] = {27, 13};
+constexpr std::uint8_t kP2_132[] = {27, 13, 37, 20};
+constexpr std::uint8_t kP2_133[] = {27, 12, 20};
+constexpr std::uint8_t kP2_134[] = {27, 4, 37};
+constexpr std::uint8_t kP2_135[] = {27, 4, 19};
+constexpr std::uint8_t kP2_136[] = {27, 4, 19, 6, 31};
+constexpr std::uint8_t kP2_137[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP2_138[] = {27, 2, 34};
+constexpr std::uint8_t kP2_139[] = {27, 17, 39};
+constexpr std::uint8_t kP2_140[] = {33, 11};
+constexpr std::uint8_t kP2_141[] = {33, 11, 36};
+constexpr std::uint8_t kP2_142[] = {33, 11, 31};
+constexpr std::uint8_t kP2_143[] = {27, 17};
+constexpr std::uint8_t kP2_144[] = {27, 2, 39};
+constexpr std::uint8_t kP2_145[] = {27, 2, 30};
+constexpr std::uint8_t kP2_146[] = {27, 2, 30, 2, 37};
+constexpr std::uint8_t kP2_147[] = {27, 2, 42, 16, 20};
+constexpr std::uint8_t kP2_148[] = {27, 9, 37, 20};
+constexpr std::uint8_t kP2_149[] = {27, 10, 23};
+constexpr std::uint8_t kP2_150[] = {27, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_151[] = {26, 11};
+constexpr std::uint8_t kP2_152[] = {26, 8, 19};
+constexpr std::uint8_t kP2_153[] = {26, 10, 19, 31};
+constexpr std::uint8_t kP2_154[] = {26, 13, 41, 4, 39, 25};
 constexpr FunctionWord kTable2[] = {
     {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none, {kS2_1, 1, 0}, nullptr},  // a
     {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // about
-    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // after
-    {"aux", "be", "negat", "-", -1, {kP2_4, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ain't
-    {"quant", "quantif", "-", "pl", -1, {kP2_5, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // all
-    {"-", "-", "-", "-", -1, {kP2_6, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // am
-    {"prep", "-", "-", "-", -1, {kP2_7, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // among
-    {"det", "indef", "-", "sg", -2, {kP2_8, 2, 0}, FunctionWordTest::none, {kS2_8, 2, 0}, nullptr},  // an
-    {"conj", "coord", "-", "-", -2, {kP2_9, 3, 0}, FunctionWordTest::none, {kS2_9, 3, 0}, nullptr},  // and
-    {"quant", "quantif", "-", "-", -1, {kP2_10, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // any
-    {"aux", "be", "-", "pl", -1, {kP2_11, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // are
-    {"aux", "be", "negat", "pl", -1, {kP2_12, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // aren't
-    {"adv", "as", "-", "-", -1, {kP2_13, 2, 0}, FunctionWordTest::none, {kS2_13, 2, 0}, nullptr},  // as
-    {"prep", "-", "-", "-", -1, {kP2_14, 2, 0}, FunctionWordTest::none, {kS2_14, 2, 0}, nullptr},  // at
-    {"aux", "be", "-", "-", -1, {kP2_15, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // be
-    {"conj", "subord", "-", "-", -1, {kP2_16, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // because
-    {"aux", "be", "-", "-", -1, {kP2_17, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // been
-    {"prep", "-", "-", "-", -1, {kP2_18, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // before
-    {"-", "-", "-", "-", -1, {kP2_19, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // being
-    {"prep", "-", "-", "-", -1, {kP2_20, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // between
-    {"conj", "coord", "-", "-", -1, {kP2_21, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // but
-    {"prep", "-", "-", "-", -1, {kP2_22, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // by
-    {"-", "-", "-", "-", -1, {kP2_23, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can
-    {"aux", "modal", "negat", "-", -1, {kP2_24, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can't
-    {"aux", "modal", "-", "-", -1, {kP2_25, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // could
-    {"aux", "modal", "negat", "-", -1, {kP2_26, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // couldn't
-    {"prep", "foreign", "-", "-", -1, {kP2_27, 2, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}, nullptr},  // de
-    {"aux", "does", "-", "-", -1, {kP2_28, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // did
-    {"aux", "does", "negat", "-", -1, {kP2_29, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // didn't
-    {"aux", "does", "-", "pl", -1, {kP2_30, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // do
-    {"-", "-", "-", "-", -1, {kP2_31, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // does
-    {"aux", "does", "negat", "sg", -1, {kP2_32, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // doesn't
-    {"aux", "does", "negat", "pl", -1, {kP2_33, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // don't
-    {"adv", "-", "-", "-", -1, {kP2_34, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "ever"},  // e'er
-    {"quant", "quantif", "-", "sg", -1, {kP2_35, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // each
-    {"quant", "quantif", "-", "sg", -1, {kP2_36, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // every
-    {"prep", "-", "-", "-", -1, {kP2_37, 2, 0}, FunctionWordTest::none, {kS2_37, 3, 0}, nullptr},  // for
-    {"prep", "-", "-", "-", -1, {kP2_38, 4, 0}, FunctionWordTest::none, {kS2_38, 4, 0}, nullptr},  // from
-    {"aux", "hav", "-", "-", -1, {kP2_39, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // had
-    {"aux", "hav", "negat", "-", -1, {kP2_40, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hadn't
-    {"aux", "hav", "-", "sg", -1, {kP2_41, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // has
-    {"aux", "hav", "negat", "sg", -1, {kP2_42, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hasn't
-    {"aux", "hav", "-", "pl", -1, {kP2_43, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // have
-    {"aux", "hav", "negat", "pl", -1, {kP2_44, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // haven't
-    {"pro", "subj", "-", "sg", -1, {kP2_45, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // he
-    {"pro", "obj_poss", "-", "sg", -1, {kP2_46, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // her
-    {"adv", "-", "-", "-", -1, {kP2_47, 3, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // here
-    {"pro", "nomposs", "-", "sg", -1, {kP2_48, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hers
-    {"pro", "refl", "-", "sg", -1, {kP2_49, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // herself
-    {"pro", "obj", "-", "sg", -1, {kP2_50, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // him
-    {"pro", "refl", "-", "sg", -1, {kP2_51, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // himself
-    {"pro", "poss", "-", "sg", -1, {kP2_52, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // his
-    {"wh", "-", "-", "-", -1, {kP2_53, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // how
-    {"pro", "subj", "-", "sg", -1, {kP2_54, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}, nullptr},  // i
-    {"conj", "subord", "-", "-", -1, {kP2_55, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
-    {"prep", "-", "-", "-", -1, {kP2_56, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
-    {"prep", "-", "-", "-", -1, {kP2_57, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
-    {"aux", "be", "-", "sg", -1, {kP2_58, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
-    {"aux", "be", "negat", "sg", -1, {kP2_59, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
-    {"pro", "subj_obj", "-", "sg", -1, {kP2_60, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
-    {"pro", "poss", "-", "sg", -1, {kP2_61, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
-    {"pro", "refl", "-", "sg", -1, {kP2_62, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
-    {"-", "-", "-", "-", -1, {kP2_63, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
-    {"pro", "obj", "-", "sg", -1, {kP2_64, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
-    {"-", "-", "-", "-", -1, {kP2_65, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
-    {"-", "-", "-", "-", -1, {kP2_66, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
-    {"-", "-", "-", "-", -1, {kP2_67, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
-    {"aux", "modal", "negat", "-", -1, {kP2_68, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
-    {"pro", "poss", "-", "sg", -1, {kP2_69, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
-    {"pro", "refl", "-", "sg", -1, {kP2_70, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
-    {"adv", "-", "-", "-", -1, {kP2_71, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
-    {"aux", "modal", "negat", "-", -1, {kP2_72, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
-    {"det", "-", "-", "-", -1, {kP2_73, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
-    {"conj", "coord", "-", "-", -1, {kP2_74, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
-    {"not", "-", "-", "-", -1, {kP2_75, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
-    {"adv", "tim", "-", "-", -1, {kP2_76, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
-    {"prep", "-", "-", "-", -1, {kP2_77, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
-    {"prep", "of", "-", "-", -2, {kP2_78, 2, 0}, FunctionWordTest::none, {kS2_78, 2, 0}, nullptr},  // of
-    {"prep", "-", "-", "-", -1, {kP2_79, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
-    {"prep", "-", "-", "-", -1, {kP2_80, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
-    {"conj", "coord", "-", "-", -1, {kP2_81, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
-    {"pro", "poss", "-", "pl", -1, {kP2_82, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
-    {"pro", "nomposs", "-", "pl", -1, {kP2_83, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
-    {"pro", "refl", "-", "pl", -1, {kP2_84, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
-    {"prep", "-", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
-    {"aux", "modal", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
-    {"aux", "modal", "negat", "-", -1, {kP2_87, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
-    {"pro", "subj", "-", "sg", -1, {kP2_88, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
-    {"aux", "modal", "-", "-", -1, {kP2_89, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
-    {"aux", "modal", "negat", "-", -1, {kP2_90, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
-    {"adv", "so", "-", "-", -1, {kP2_91, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
-    {"quant", "quantif", "-", "-", -1, {kP2_92, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
-    {"conj", "than", "-", "-", -1, {kP2_93, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
-    {"-", "that", "-", "-", -1, {kP2_94, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
-    {"det", "def", "-", "-", -2, {kP2_95, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
-    {"pro", "poss", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
-    {"pro", "nomposs", "-", "pl", -1, {kP2_97, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
-    {"pro", "obj", "-", "pl", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
-    {"pro", "refl", "-", "pl", -1, {kP2_99, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
-    {"there", "-", "-", "-", -1, {kP2_100, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
-    {"dem", "-", "-", "pl", -1, {kP2_101, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
-    {"pro", "subj", "-", "pl", -1, {kP2_102, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
-    {"dem", "-", "-", "sg", -1, {kP2_103, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
-    {"dem", "-", "-", "pl", -1, {kP2_104, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
-    {"prep", "-", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
-    {"prep", "inf", "-", "-", -2, {kP2_106, 2, 0}, FunctionWordTest::none, {kS2_106, 2, 0}, nullptr},  // to
-    {"prep", "-", "-", "-", -1, {kP2_107, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
-    {"prep", "-", "-", "-", -1, {kP2_108, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
-    {"pro", "obj", "-", "pl", -1, {kP2_109, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
+    {"prep", "-", "-", "-", -1, {kP2_3, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // across
+    {"prep", "-", "-", "-", -1, {kP2_4, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // after
+    {"prep", "-", "-", "-", -1, {kP2_5, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // against
+    {"aux", "be", "negat", "-", -1, {kP2_6, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ain't
+    {"quant", "quantif", "-", "pl", -1, {kP2_7, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // all
+    {"prep", "-", "-", "-", -1, {kP2_8, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // along
+    {"-", "-", "-", "-", -1, {kP2_9, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // am
+    {"prep", "-", "-", "-", -1, {kP2_10, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // among
+    {"det", "indef", "-", "sg", -2, {kP2_11, 2, 0}, FunctionWordTest::none, {kS2_11, 2, 0}, nullptr},  // an
+    {"conj", "coord", "-", "-", -2, {kP2_12, 3, 0}, FunctionWordTest::none, {kS2_12, 3, 0}, nullptr},  // and
+    {"quant", "quantif", "-", "-", -1, {kP2_13, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // any
+    {"aux", "be", "-", "pl", -1, {kP2_14, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // are
+    {"aux", "be", "negat", "pl", -1, {kP2_15, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // aren't
+    {"prep", "-", "-", "-", -1, {kP2_16, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // around
+    {"adv", "as", "-", "-", -1, {kP2_17, 2, 0}, FunctionWordTest::none, {kS2_17, 2, 0}, nullptr},  // as
+    {"prep", "-", "-", "-", -1, {kP2_18, 2, 0}, FunctionWordTest::none, {kS2_18, 2, 0}, nullptr},  // at
+    {"aux", "be", "-", "-", -1, {kP2_19, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // be
+    {"conj", "subord", "-", "-", -1, {kP2_20, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // because
+    {"aux", "be", "-", "-", -1, {kP2_21, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // been
+    {"prep", "-", "-", "-", -1, {kP2_22, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // before
+    {"prep", "-", "-", "-", -1, {kP2_23, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // behind
+    {"-", "-", "-", "-", -1, {kP2_24, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // being
+    {"prep", "-", "-", "-", -1, {kP2_25, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // below
+    {"prep", "-", "-", "-", -1, {kP2_26, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beneath
+    {"prep", "-", "-", "-", -1, {kP2_27, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beside
+    {"prep", "-", "-", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // between
+    {"prep", "-", "-", "-", -1, {kP2_29, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beyond
+    {"conj", "coord", "-", "-", -1, {kP2_30, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // but
+    {"prep", "-", "-", "-", -1, {kP2_31, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // by
+    {"-", "-", "-", "-", -1, {kP2_32, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can
+    {"aux", "modal", "negat", "-", -1, {kP2_33, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can't
+    {"aux", "modal", "-", "-", -1, {kP2_34, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // could
+    {"aux", "modal", "negat", "-", -1, {kP2_35, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // couldn't
+    {"prep", "foreign", "-", "-", -1, {kP2_36, 2, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}, nullptr},  // de
+    {"prep", "-", "-", "-", -1, {kP2_37, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // despite
+    {"aux", "does", "-", "-", -1, {kP2_38, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // did
+    {"aux", "does", "negat", "-", -1, {kP2_39, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // didn't
+    {"aux", "does", "-", "pl", -1, {kP2_40, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // do
+    {"-", "-", "-", "-", -1, {kP2_41, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // does
+    {"aux", "does", "negat", "sg", -1, {kP2_42, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // doesn't
+    {"aux", "does", "negat", "pl", -1, {kP2_43, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // don't
+    {"prep", "-", "-", "-", -1, {kP2_44, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // during
+    {"adv", "-", "-", "-", -1, {kP2_45, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "ever"},  // e'er
+    {"quant", "quantif", "-", "sg", -1, {kP2_46, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // each
+    {"quant", "quantif", "-", "sg", -1, {kP2_47, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // every
+    {"prep", "-", "-", "-", -1, {kP2_48, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // except
+    {"prep", "-", "-", "-", -1, {kP2_49, 2, 0}, FunctionWordTest::none, {kS2_49, 3, 0}, nullptr},  // for
+    {"prep", "-", "-", "-", -1, {kP2_50, 4, 0}, FunctionWordTest::none, {kS2_50, 4, 0}, nullptr},  // from
+    {"aux", "hav", "-", "-", -1, {kP2_51, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // had
+    {"aux", "hav", "negat", "-", -1, {kP2_52, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hadn't
+    {"aux", "hav", "-", "sg", -1, {kP2_53, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // has
+    {"aux", "hav", "negat", "sg", -1, {kP2_54, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hasn't
+    {"aux", "hav", "-", "pl", -1, {kP2_55, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // have
+    {"aux", "hav", "negat", "pl", -1, {kP2_56, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // haven't
+    {"pro", "subj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // he
+    {"pro", "obj_poss", "-", "sg", -1, {kP2_58, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // her
+    {"adv", "-", "-", "-", -1, {kP2_59, 3, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // here
+    {"pro", "nomposs", "-", "sg", -1, {kP2_60, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hers
+    {"pro", "refl", "-", "sg", -1, {kP2_61, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // herself
+    {"pro", "obj", "-", "sg", -1, {kP2_62, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // him
+    {"pro", "refl", "-", "sg", -1, {kP2_63, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // himself
+    {"pro", "poss", "-", "sg", -1, {kP2_64, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // his
+    {"wh", "-", "-", "-", -1, {kP2_65, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // how
+    {"pro", "subj", "-", "sg", -1, {kP2_66, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}, nullptr},  // i
+    {"conj", "subord", "-", "-", -1, {kP2_67, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
+    {"prep", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
+    {"prep", "-", "-", "-", -1, {kP2_69, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
+    {"aux", "be", "-", "sg", -1, {kP2_70, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
+    {"aux", "be", "negat", "sg", -1, {kP2_71, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
+    {"pro", "subj_obj", "-", "sg", -1, {kP2_72, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
+    {"pro", "poss", "-", "sg", -1, {kP2_73, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
+    {"pro", "refl", "-", "sg", -1, {kP2_74, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
+    {"-", "-", "-", "-", -1, {kP2_75, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
+    {"pro", "obj", "-", "sg", -1, {kP2_76, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
+    {"-", "-", "-", "-", -1, {kP2_77, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
+    {"-", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
+    {"-", "-", "-", "-", -1, {kP2_79, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
+    {"aux", "modal", "negat", "-", -1, {kP2_80, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
+    {"pro", "poss", "-", "sg", -1, {kP2_81, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
+    {"pro", "refl", "-", "sg", -1, {kP2_82, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
+    {"adv", "-", "-", "-", -1, {kP2_83, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
+    {"aux", "modal", "negat", "-", -1, {kP2_84, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
+    {"det", "-", "-", "-", -1, {kP2_85, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
+    {"conj", "coord", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
+    {"not", "-", "-", "-", -1, {kP2_87, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
+    {"adv", "tim", "-", "-", -1, {kP2_88, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
+    {"prep", "-", "-", "-", -1, {kP2_89, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
+    {"prep", "of", "-", "-", -2, {kP2_90, 2, 0}, FunctionWordTest::none, {kS2_90, 2, 0}, nullptr},  // of
+    {"prep", "-", "-", "-", -1, {kP2_91, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
+    {"prep", "-", "-", "-", -1, {kP2_92, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
+    {"conj", "coord", "-", "-", -1, {kP2_93, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
+    {"pro", "poss", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
+    {"pro", "nomposs", "-", "pl", -1, {kP2_95, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
+    {"pro", "refl", "-", "pl", -1, {kP2_96, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
+    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
+    {"aux", "modal", "-", "-", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
+    {"aux", "modal", "negat", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
+    {"pro", "subj", "-", "sg", -1, {kP2_100, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
+    {"aux", "modal", "-", "-", -1, {kP2_101, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
+    {"aux", "modal", "negat", "-", -1, {kP2_102, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
+    {"adv", "so", "-", "-", -1, {kP2_103, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
+    {"quant", "quantif", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
+    {"conj", "than", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
+    {"-", "that", "-", "-", -1, {kP2_106, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
+    {"det", "def", "-", "-", -2, {kP2_107, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
+    {"pro", "poss", "-", "pl", -1, {kP2_108, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
+    {"pro", "nomposs", "-", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
+    {"pro", "obj", "-", "pl", -1, {kP2_110, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
+    {"pro", "refl", "-", "pl", -1, {kP2_111, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
+    {"there", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
+    {"dem", "-", "-", "pl", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
+    {"pro", "subj", "-", "pl", -1, {kP2_114, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
+    {"dem", "-", "-", "sg", -1, {kP2_115, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
+    {"dem", "-", "-", "pl", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
+    {"conj", "subord", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // though
+    {"prep", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
+    {"prep", "-", "-", "-", -1, {kP2_119, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // throughout
+    {"prep", "inf", "-", "-", -2, {kP2_120, 2, 0}, FunctionWordTest::none, {kS2_120, 2, 0}, nullptr},  // to
+    {"prep", "-", "-", "-", -1, {kP2_121, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
+    {"conj", "subord", "-", "-", -1, {kP2_122, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // unless
+    {"prep", "-", "-", "-", -1, {kP2_123, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
+    {"pro", "obj", "-", "pl", -1, {kP2_124, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_110, 3, 0},
+     {kP2_125, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // van
-    {"adv", "very", "-", "-", -1, {kP2_111, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
+    {"adv", "very", "-", "-", -1, {kP2_126, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_112, 3, 0},
+     {kP2_127, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // von
-    {"aux", "be", "-", "sg", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
-    {"aux", "be", "negat", "sg", -1, {kP2_114, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
-    {"pro", "subj", "-", "pl", -1, {kP2_115, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
-    {"aux", "be", "-", "pl", -1, {kP2_116, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
-    {"aux", "be", "negat", "pl", -1, {kP2_117, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
-    {"wh", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
-    {"wh", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
-    {"wh", "-", "-", "-", -1, {kP2_120, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
-    {"wh", "-", "-", "-", -1, {kP2_121, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
-    {"wh", "-", "-", "-", -1, {kP2_122, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
-    {"wh", "-", "-", "-", -1, {kP2_123, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
-    {"wh", "-", "-", "-", -1, {kP2_124, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
-    {"wh", "-", "-", "-", -1, {kP2_125, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
-    {"-", "-", "-", "-", -1, {kP2_126, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
-    {"prep", "-", "-", "-", -1, {kP2_127, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
-    {"prep", "-", "-", "-", -1, {kP2_128, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
-    {"prep", "-", "-", "-", -1, {kP2_129, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
-    {"aux", "modal", "negat", "-", -1, {kP2_130, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
-    {"aux", "modal", "-", "-", -1, {kP2_131, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
-    {"aux", "modal", "negat", "-", -1, {kP2_132, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
-    {"pro", "subj_obj", "-", "ambig", -1, {kP2_133, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
-    {"pro", "poss", "-", "ambig", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
-    {"pro", "nomposs", "-", "ambig", -1, {kP2_135, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
-    {"pro", "refl", "-", "sg", -1, {kP2_136, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
+    {"aux", "be", "-", "sg", -1, {kP2_128, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
+    {"aux", "be", "negat", "sg", -1, {kP2_129, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
+    {"pro", "subj", "-", "pl", -1, {kP2_130, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
+    {"aux", "be", "-", "pl", -1, {kP2_131, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
+    {"aux", "be", "negat", "pl", -1, {kP2_132, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
+    {"wh", "-", "-", "-", -1, {kP2_133, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
+    {"wh", "-", "-", "-", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
+    {"wh", "-", "-", "-", -1, {kP2_135, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
+    {"conj", "subord", "-", "-", -1, {kP2_136, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whereas
+    {"conj", "subord", "-", "-", -1, {kP2_137, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whether
+    {"wh", "-", "-", "-", -1, {kP2_138, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
+    {"conj", "subord", "-", "-", -1, {kP2_139, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // while
+    {"wh", "-", "-", "-", -1, {kP2_140, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
+    {"wh", "-", "-", "-", -1, {kP2_141, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
+    {"wh", "-", "-", "-", -1, {kP2_142, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
+    {"wh", "-", "-", "-", -1, {kP2_143, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
+    {"-", "-", "-", "-", -1, {kP2_144, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
+    {"prep", "-", "-", "-", -1, {kP2_145, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
+    {"prep", "-", "-", "-", -1, {kP2_146, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
+    {"prep", "-", "-", "-", -1, {kP2_147, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
+    {"aux", "modal", "negat", "-", -1, {kP2_148, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
+    {"aux", "modal", "-", "-", -1, {kP2_149, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
+    {"aux", "modal", "negat", "-", -1, {kP2_150, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
+    {"pro", "subj_obj", "-", "ambig", -1, {kP2_151, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
+    {"pro", "poss", "-", "ambig", -1, {kP2_152, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
+    {"pro", "nomposs", "-", "ambig", -1, {kP2_153, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
+    {"pro", "refl", "-", "sg", -1, {kP2_154, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
 };
 
 constexpr PlainTable kPlainTables[] = {

@@ -11,7 +11,9 @@ build_dict_data.py TERRA_DICT LUNA_DICT OUTPUT.cpp
   toneless reading given tones from the character readings) differs from their characters' own readings.
 Readings are written as the romanizer writes them: "v" becomes "uu" ("ve" "uue"), tone 5 becomes 0; 一 and
 不 keep their base tones (yi1, bu4) so that the romanizer's tone-change rules decide them. Word classes of the
-closed classes the rules test are hand-authored below; other words get the common-noun class.
+closed classes the rules test, and of common one-character verbs, adjectives and nouns (which the tone-sandhi
+pairs of the pronunciation rules read), are hand-authored below from our own knowledge of Mandarin; other words
+get the common-noun class.
 """
 import subprocess
 import sys

@@ -556,9 +556,9 @@ TEST(Benchmark, FixedSampleKeepsItsFigures)
     const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
     SampleFigures f;
     if (!runSample(kDictionary, &f)) GTEST_SKIP() << kDictionary << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 49.8 - 1.0);
-    EXPECT_LE(f.all.phoneErrorRate(), 14.1 + 1.0);
-    EXPECT_GE(f.lts.wordAccuracy(), 48.7 - 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 50.1 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 14.0 + 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 48.9 - 1.0);
     EXPECT_LE(f.lts.phoneErrorRate(), 14.4 + 1.0);
     // This dictionary marks no stress, so no stress figure is measured on it.
     EXPECT_EQ(f.all.stressWords, 0u);

@@ -569,7 +569,7 @@ TEST(Benchmark, FixedSampleOfTheSyllabifiedLexiconKeepsItsFigures)
     const char* kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
     SampleFigures f;
     if (!runSample(kLexicon, &f)) GTEST_SKIP() << kLexicon << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 49.7 - 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 49.8 - 1.0);
     EXPECT_LE(f.all.phoneErrorRate(), 14.5 + 1.0);
     EXPECT_GE(f.all.stressAccuracy(), 73.8 - 1.0);
     EXPECT_GE(f.lts.wordAccuracy(), 48.8 - 1.0);

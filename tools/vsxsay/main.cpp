@@ -169,15 +169,6 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 0;
-    if (voice > 0) {
-        const int row = voiceTableRow(static_cast<int>(codeLanguage(code)), static_cast<int>(codeDialect(code)));
-        const VoiceSettings* preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
-        if (!preset || !preset->defined) {
-            vsxDelete2(h);
-            return usage("voice " + std::to_string(voice) + " is not defined for this language");
-        }
-        for (int i = 0; i < kVoiceCount; ++i) vsxSetParam2(h, 1, 5 + i, preset->values[i]);
-    }
     vsxRegisterCallback2(h, &onNotification, 0, 0, nullptr);
     const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
     const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
@@ -200,6 +191,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vsxsay: audio output '%s' could not be set up (%d)\n", deviceName.c_str(), r);
         vsxDelete2(h);
         return 2;
+    }
+    // Voice settings go to the instance once its audio output is set up: sent before, they kept the
+    // instance busy and the output was refused.
+    if (voice > 0) {
+        const int row = voiceTableRow(static_cast<int>(codeLanguage(code)), static_cast<int>(codeDialect(code)));
+        const VoiceSettings* preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
+        if (!preset || !preset->defined) {
+            vsxDeleteAudioFormat2(h);
+            vsxDelete2(h);
+            return usage("voice " + std::to_string(voice) + " is not defined for this language");
+        }
+        for (int i = 0; i < kVoiceCount; ++i) vsxSetParam2(h, 1, 5 + i, preset->values[i]);
     }
     LanguageManager* languages = getLanguageManager2(h);
     for (std::size_t w = 0; w < words.size() && status == 0; ++w) {

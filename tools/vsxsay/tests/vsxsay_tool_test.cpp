@@ -209,3 +209,24 @@ TEST(VsxsayTool, PlaysOnTheAudioDevice)
 }
 
 }  // namespace
+
+// A voice preset with an output file: the presets used to be sent before the output was set up, which
+// then refused (exit 2). Two presets speak the same text differently.
+TEST(VsxsayTool, VoicePresetsSpeakToAFile)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::vector<std::vector<char>> speech;
+    for (const char* voice : {"1", "3"}) {
+        SCOPED_TRACE(voice);
+        const std::string pcm = std::string(dir) + "/voice" + voice + ".pcm";
+        const Result r = run(std::string("--voice ") + voice + " --out " + pcm + " hello world");
+        EXPECT_EQ(r.status, 0) << r.out;
+        std::ifstream in(pcm, std::ios::binary);
+        speech.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_GT(speech.back().size(), 2000u);
+        std::remove(pcm.c_str());
+    }
+    EXPECT_NE(speech[0], speech[1]);
+    rmdir(dir);
+}

@@ -25,7 +25,8 @@ std::vector<std::vector<int32_t>> frameCosts(CEseFrameLabeller& labeller, const 
         std::vector<int32_t> cost(static_cast<size_t>(labels), rankCosts[500]);
         const int16_t* ids = labeller.LabelFrame(f.data());
         for (int32_t r = kLabelsPerFrame - 1; r >= 0; --r) {
-            if (ids[r] >= 0 && ids[r] < labels) cost[static_cast<size_t>(ids[r])] = rankCosts[static_cast<size_t>(r) + 1];
+            if (ids[r] >= 0 && ids[r] < labels)
+                cost[static_cast<size_t>(ids[r])] = rankCosts[static_cast<size_t>(r) + 1];
         }
         out.push_back(std::move(cost));
     }
@@ -41,7 +42,8 @@ int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const Tra
     for (size_t i = 0; i < t.phones.size(); ++i) {
         for (int32_t s = 0; s < kStates; ++s) {
             label.push_back(kStates * t.phones[i] + s);
-            skipFrom.push_back(s == 0 && i >= 2 && t.optional[i - 1] != 0 ? static_cast<int32_t>(kStates * (i - 1) - 1) : -1);
+            skipFrom.push_back(s == 0 && i >= 2 && t.optional[i - 1] != 0 ? static_cast<int32_t>(kStates * (i - 1) - 1)
+                                                                          : -1);
         }
     }
     const size_t n = label.size();
@@ -53,7 +55,9 @@ int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const Tra
             int64_t best = score[s] + self[static_cast<size_t>(label[s])];
             if (s > 0) best = std::min(best, score[s - 1] + forward[static_cast<size_t>(label[s - 1])]);
             if (skipFrom[s] >= 0) {
-                best = std::min(best, score[static_cast<size_t>(skipFrom[s])] + forward[static_cast<size_t>(label[static_cast<size_t>(skipFrom[s])])]);
+                best = std::min(best,
+                                score[static_cast<size_t>(skipFrom[s])] +
+                                    forward[static_cast<size_t>(label[static_cast<size_t>(skipFrom[s])])]);
             }
             next[s] = std::min(kInf, best + costs[f][static_cast<size_t>(label[s])]);
         }

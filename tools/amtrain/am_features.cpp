@@ -137,7 +137,8 @@ Bytes normaliserRecord(const std::vector<int32_t>& means)
     r.Set(8, 0);
     r.Set(12, 0);
     // Energy thresholds T0 .. T4 only choose among equal rates; T11 ends a low-energy run.
-    const int32_t rates[12] = {0, 0, 0, 0, 0, kRetention, kRetention, kRetention, kRetention, kRetention, kRetention, 1000000};
+    const int32_t rates[12] = {0,          0,          0,          0,          0,          kRetention,
+                               kRetention, kRetention, kRetention, kRetention, kRetention, 1000000};
     for (int32_t i = 0; i < 12; ++i) r.Set(33 + i, rates[i]);
     r.Set(45, r.Table32(means));
     return r.Data();

@@ -26,7 +26,8 @@ std::vector<GraphState> graphOf(const Transcript& t)
     for (size_t i = 0; i < n; ++i) {
         for (int32_t s = 0; s < kStates; ++s) {
             GraphState state{kStates * t.phones[i] + s, s == 0, -1};
-            if (s == 0 && i >= 2 && t.optional[i - 1] != 0) state.skipFrom = static_cast<int32_t>(kStates * (i - 1) - 1);
+            if (s == 0 && i >= 2 && t.optional[i - 1] != 0)
+                state.skipFrom = static_cast<int32_t>(kStates * (i - 1) - 1);
             g.push_back(state);
         }
     }
@@ -61,7 +62,8 @@ double State::Score(const Feature& x) const
 
 void Hmm::SetFloor(const std::array<double, kFeatureDim>& globalVar, double share)
 {
-    for (int32_t i = 0; i < kFeatureDim; ++i) floor_[static_cast<size_t>(i)] = std::max(globalVar[static_cast<size_t>(i)] * share, 0.25);
+    for (int32_t i = 0; i < kFeatureDim; ++i)
+        floor_[static_cast<size_t>(i)] = std::max(globalVar[static_cast<size_t>(i)] * share, 0.25);
 }
 
 bool Hmm::FlatAlign(TrainingUtterance* u)

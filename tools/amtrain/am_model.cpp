@@ -234,7 +234,8 @@ Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const
     std::vector<int32_t> t0, t1, t2;
     for (size_t q = 0; q < kFeatureDim; ++q) {
         for (int32_t k = 0; k < kLevels; ++k) {
-            const Level lv = levels[q][static_cast<size_t>(std::min<int32_t>(k, static_cast<int32_t>(levels[q].size()) - 1))];
+            const Level lv =
+                levels[q][static_cast<size_t>(std::min<int32_t>(k, static_cast<int32_t>(levels[q].size()) - 1))];
             const auto a = static_cast<int32_t>(std::min(-1L, std::lround(-c / (2 * lv.sigma * lv.sigma))));
             const auto b = static_cast<int32_t>(std::lround(-2 * lv.mean));
             const double m = -b / 2.0;
@@ -320,7 +321,8 @@ Mixture13 fitMixture(const std::vector<RawVector>& frames, int32_t components)
     // Start from groups of frames sorted by energy.
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a][kDim - 1] < frames[b][kDim - 1]; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return frames[a][kDim - 1] < frames[b][kDim - 1]; });
     for (size_t i = 0; i < n; ++i) group[order[i]] = i * k / n;
     for (int32_t iteration = 0; iteration < 10; ++iteration) {
         m.mean.assign(k, {});
@@ -421,7 +423,8 @@ std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t ou
     double total = static_cast<double>(outside) + 1;
     for (int64_t h : histogram) total += static_cast<double>(h) + 1;
     std::vector<double> cost(static_cast<size_t>(l) + 1);
-    for (int32_t r = 0; r < l; ++r) cost[static_cast<size_t>(r)] = -std::log((static_cast<double>(histogram[static_cast<size_t>(r)]) + 1) / total);
+    for (int32_t r = 0; r < l; ++r)
+        cost[static_cast<size_t>(r)] = -std::log((static_cast<double>(histogram[static_cast<size_t>(r)]) + 1) / total);
     // A label outside the list: the outside share spread over the labels that could be there.
     const double others = std::max(1, labels - l);
     cost[static_cast<size_t>(l)] = -std::log((static_cast<double>(outside) + 1) / total / others);
@@ -429,7 +432,9 @@ std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t ou
     for (size_t r = 1; r < cost.size(); ++r) cost[r] = std::max(cost[r], cost[r - 1]);
     std::vector<int32_t> out(501, 0);
     const double base = cost[0];
-    for (int32_t r = 0; r < l; ++r) out[static_cast<size_t>(r) + 1] = static_cast<int32_t>(std::lround(kCostScale * (cost[static_cast<size_t>(r)] - base)));
+    for (int32_t r = 0; r < l; ++r)
+        out[static_cast<size_t>(r) + 1] =
+            static_cast<int32_t>(std::lround(kCostScale * (cost[static_cast<size_t>(r)] - base)));
     const auto beyond = static_cast<int32_t>(std::lround(kCostScale * (cost[static_cast<size_t>(l)] - base)));
     for (size_t r = static_cast<size_t>(l) + 1; r < out.size(); ++r) out[r] = beyond;
     return out;
@@ -487,15 +492,16 @@ void stateCosts(const Hmm& hmm, std::vector<int32_t>* self, std::vector<int32_t>
 Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs)
 {
     // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats); rejection off
-    // until the host sets a threshold (K = 130 - 4 R: at R = 5 a result is accepted within 1.1 times the
-    // free phone loop's score).
+    // until the host sets a threshold R: K = 170 - 10 R accepts a result scoring within K / 100 times the
+    // free phone loop, from 1.6 (R = 1) to 0.7 (R = 10). Held-out commands score a median 1.2 times the
+    // loop (the training log gives the figure for each model).
     modelwriter::Record r(11);
     r.Set(0, 1);
     r.Set(1, 300000);
     r.Set(3, 0);
     r.Set(4, 0);
-    r.Set(5, 130);
-    r.Set(6, 4);
+    r.Set(5, 170);
+    r.Set(6, 10);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);
     r.Set(9, labels);
@@ -524,8 +530,9 @@ Bytes baseformDecoderRecord(const Hmm& hmm, const std::vector<TrainingUtterance>
         for (int32_t s = 0; s < kStates; ++s) {
             const int32_t u = kStates * p + s;
             const bool start = s == 0;
-            units.insert(units.end(), {self[static_cast<size_t>(u)], forward[static_cast<size_t>(u)], start ? phones : 0,
-                                       start ? p * phones : 0});
+            units.insert(units.end(),
+                         {self[static_cast<size_t>(u)], forward[static_cast<size_t>(u)], start ? phones : 0,
+                          start ? p * phones : 0});
         }
         double from = 0;
         for (int32_t q = 0; q < phones; ++q) from += pairs[static_cast<size_t>(q * phones + p)];

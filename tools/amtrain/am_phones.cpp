@@ -9,10 +9,10 @@ namespace amtrain {
 
 const std::vector<std::string>& phoneNames()
 {
-    static const std::vector<std::string> names = {
-        "SIL", "AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
-        "F",   "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY", "P",
-        "R",   "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH", "NOISE"};
+    static const std::vector<std::string> names = {"SIL", "AA", "AE", "AH", "AO", "AW", "AY", "B",    "CH", "D", "DH",
+                                                   "EH",  "ER", "EY", "F",  "G",  "HH", "IH", "IY",   "JH", "K", "L",
+                                                   "M",   "N",  "NG", "OW", "OY", "P",  "R",  "S",    "SH", "T", "TH",
+                                                   "UH",  "UW", "V",  "W",  "Y",  "Z",  "ZH", "NOISE"};
     return names;
 }
 

@@ -49,8 +49,8 @@ struct Corpus {
 };
 
 // Reads audio and transcripts and makes the raw vectors (in parallel, one front end per thread).
-bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::vector<FeatureMaker>& makers,
-                int32_t threads, Corpus* out, std::string* log, bool quiet, std::string* error)
+bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::vector<FeatureMaker>& makers, int32_t threads,
+                Corpus* out, std::string* log, bool quiet, std::string* error)
 {
     std::vector<ManifestLine> lines;
     if (!readManifest(manifest, &lines, error)) return false;
@@ -85,7 +85,8 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::vector
         }
         if (usable[i] == 0) {
             ++skipped;
-            if (skipped <= 5) say(log, quiet, "skipped (word not in the dictionary: " + unknown[i] + "): " + lines[i].text);
+            if (skipped <= 5)
+                say(log, quiet, "skipped (word not in the dictionary: " + unknown[i] + "): " + lines[i].text);
             continue;
         }
         TrainingUtterance u;
@@ -159,7 +160,8 @@ bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* 
         at = 12;
         end = 0;
         while (at + 8 <= bytes.size()) {
-            const std::string id(bytes.begin() + static_cast<ptrdiff_t>(at), bytes.begin() + static_cast<ptrdiff_t>(at) + 4);
+            const std::string id(bytes.begin() + static_cast<ptrdiff_t>(at),
+                                 bytes.begin() + static_cast<ptrdiff_t>(at) + 4);
             const uint32_t size = ce::readLe32(bytes.data() + at + 4);
             const size_t body = at + 8;
             if (size > bytes.size() - body) {
@@ -188,7 +190,7 @@ bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* 
     return true;
 }
 
-int32_t train(const TrainOptions& o, std::string* log, std::string* error)
+int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalResult* heldOut)
 {
     Dictionary dict;
     if (!dict.Load(o.dictionary, error)) return 1;
@@ -230,7 +232,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
     }
     std::sort(loudest.begin(), loudest.end());
     std::vector<int32_t> means;
-    for (int32_t d = 0; d < kCepstra; ++d) means.push_back(static_cast<int32_t>(std::lround(sum[static_cast<size_t>(d)] / frames * 128)));
+    for (int32_t d = 0; d < kCepstra; ++d)
+        means.push_back(static_cast<int32_t>(std::lround(sum[static_cast<size_t>(d)] / frames * 128)));
     means.push_back(loudest[loudest.size() / 2]);
     const Bytes normaliser = normaliserRecord(means);
     normaliseCorpus(normaliser, &train, threads);
@@ -286,7 +289,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
             int32_t failed = 0;
             const double score = alignAll(hmm, &train.utterances, threads, &failed);
             hmm.Estimate(train.utterances, threads);
-            say(log, o.quiet, "alignment: " + fixed(score, 2) + " per frame, " + std::to_string(failed) + " not aligned");
+            say(log, o.quiet,
+                "alignment: " + fixed(score, 2) + " per frame, " + std::to_string(failed) + " not aligned");
         }
     };
     iterate(4);
@@ -298,9 +302,10 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
     // The records.
     LabellerStats stats;
     const Bytes labeller = labellerRecord(hmm, var, low, high, threads, &stats);
-    say(log, o.quiet, "labeller: " + std::to_string(stats.clusters) + " clusters, " + std::to_string(stats.members) +
-            " members, " + std::to_string(stats.entries) + " entries, scale " + fixed(stats.scale, 0) +
-            ", worst-case sum " + std::to_string(stats.worstCase));
+    say(log, o.quiet,
+        "labeller: " + std::to_string(stats.clusters) + " clusters, " + std::to_string(stats.members) + " members, " +
+            std::to_string(stats.entries) + " entries, scale " + fixed(stats.scale, 0) + ", worst-case sum " +
+            std::to_string(stats.worstCase));
     std::vector<int64_t> histogram;
     int64_t outside = 0;
     if (!rankHistogram(labeller, train.utterances, threads, &histogram, &outside)) {
@@ -310,8 +315,11 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
     const std::vector<int32_t> costs = rankCosts(histogram, outside, hmm.Labels());
     int64_t aligned = outside;
     for (int64_t h : histogram) aligned += h;
-    say(log, o.quiet, "right label first in " + fixed(100.0 * static_cast<double>(histogram[0]) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) +
-            "% of the training frames, outside the list in " + fixed(100.0 * static_cast<double>(outside) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) + "%");
+    say(log, o.quiet,
+        "right label first in " +
+            fixed(100.0 * static_cast<double>(histogram[0]) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) +
+            "% of the training frames, outside the list in " +
+            fixed(100.0 * static_cast<double>(outside) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) + "%");
 
     std::vector<RawVector> speech, silence;
     for (size_t i = 0; i < train.utterances.size(); ++i) {
@@ -343,7 +351,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
         model,
         Bytes(),
     };
-    const Bytes engine = modelwriter::engineCollection(modelwriter::initDataResources(o.modelName, records), kEngineBaseId);
+    const Bytes engine =
+        modelwriter::engineCollection(modelwriter::initDataResources(o.modelName, records), kEngineBaseId);
     if (!modelwriter::writeFiles(o.outFolder, {{"engdata.bin", engine}}, error)) return 1;
     say(log, o.quiet, "wrote " + o.outFolder + "/engdata.bin (" + std::to_string(engine.size()) + " bytes)");
 
@@ -359,10 +368,13 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error)
         std::sort(ratios.begin(), ratios.end());
         const double median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
         const double high95 = ratios.empty() ? 0 : ratios[ratios.size() * 95 / 100];
-        say(log, o.quiet, "held out: " + std::to_string(r.correct) + " of " + std::to_string(r.utterances) +
-                " right (" + fixed(100.0 * r.correct / std::max(1, r.utterances), 1) + "%) over a closed set; score / phone loop median " +
-                fixed(median, 3) + ", 95th percentile " + fixed(high95, 3));
+        say(log, o.quiet,
+            "held out: " + std::to_string(r.correct) + " of " + std::to_string(r.utterances) + " right (" +
+                fixed(100.0 * r.correct / std::max(1, r.utterances), 1) +
+                "%) over a closed set; score / phone loop median " + fixed(median, 3) + ", 95th percentile " +
+                fixed(high95, 3));
         for (size_t i = 0; i < r.errors.size() && i < 10; ++i) say(log, o.quiet, "  error: " + r.errors[i]);
+        if (heldOut != nullptr) *heldOut = r;
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "am_eval.h"
+
 namespace amtrain {
 
 struct TrainOptions {
@@ -33,7 +35,8 @@ bool readManifest(const std::string& path, std::vector<ManifestLine>* out, std::
 bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* error);
 
 // Trains and writes OUT/engdata.bin. Returns 0; 1 when an input cannot be read or the output written;
-// 3 when training finds too little usable data. Messages and figures go to the strings.
-int32_t train(const TrainOptions& options, std::string* log, std::string* error);
+// 3 when training finds too little usable data. Messages and figures go to the strings; with a test
+// manifest the held-out result also goes to *heldOut when given.
+int32_t train(const TrainOptions& options, std::string* log, std::string* error, EvalResult* heldOut = nullptr);
 
 }  // namespace amtrain

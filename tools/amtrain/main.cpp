@@ -26,7 +26,8 @@ const char kUsage[] =
 
 int usage(const char* message)
 {
-    std::fprintf(stderr, "amtrain: %s\nusage: amtrain --dict FILE --train MANIFEST --out DIR (--help for more)\n", message);
+    std::fprintf(stderr, "amtrain: %s\nusage: amtrain --dict FILE --train MANIFEST --out DIR (--help for more)\n",
+                 message);
     return 2;
 }
 

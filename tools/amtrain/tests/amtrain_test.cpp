@@ -1,0 +1,265 @@
+// The trainer: the compression table's identity, a small model trained on speech made at test time that
+// recognises its held-out speaker, and that model loaded and run by the recogniser.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "am_features.h"
+#include "am_model.h"
+#include "am_phones.h"
+#include "am_trainer.h"
+#include "ce/byte_order.h"
+#include "engine/model_description.h"
+#include "frontend/fft.h"
+#include "recognizer/edu.h"
+#include "test_support/tool_run.h"
+#include "tone_model.h"
+
+namespace {
+
+using amtrain::Bytes;
+
+std::string makeFolder()
+{
+    char dir[] = "/tmp/amtrain-test-XXXXXX";
+    return mkdtemp(dir) != nullptr ? std::string(dir) : std::string();
+}
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The item data of init-data block `id` of an engine collection: after the 32-byte text header and the
+// 12-byte item header.
+Bytes itemData(const Bytes& engine, uint32_t id)
+{
+    uint32_t size = 0;
+    const void* block = nullptr;
+    if (eduGetBlockByID(engine.data(), static_cast<uint32_t>(engine.size()), id, &size, &block) != 0 || size < 44) {
+        return {};
+    }
+    const auto* b = static_cast<const uint8_t*>(block);
+    return Bytes(b + 44, b + size);
+}
+
+}  // namespace
+
+// compress(M) / compress(2) must be log2 M for the FFT's stage count; checked through the recogniser's own
+// table lookup, and the 512-point FFT of the front end gets its 8 stages.
+TEST(AmtrainCompression, TableGivesLog2OfPowersOfTwo)
+{
+    const std::vector<int32_t> pairs = amtrain::compressionPairs();
+    ASSERT_EQ(pairs.size(), 102u);
+    ASSERT_TRUE(eseSetCompressTable(pairs.data(), kEseCompressPairs));
+    for (int32_t bits = 1; bits <= 16; ++bits) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(eseCompressValue(1 << bits) / eseCompressValue(2), bits);
+    }
+    // 2 dB steps: doubling an amplitude adds 12 (6 dB).
+    EXPECT_EQ(eseCompressValue(2000) - eseCompressValue(1000), 12);
+    std::vector<int32_t> sine(256), cosine(256);
+    CEseFft fft;
+    ASSERT_EQ(fft.Configure(amtrain::kPoints, sine, cosine), 0);
+    EXPECT_EQ(fft.Stages(), 8);
+}
+
+TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
+{
+    // A histogram that is not monotone (rank 3 more often than rank 2) still gives growing costs.
+    std::vector<int64_t> histogram(amtrain::kLabelsPerFrame, 10);
+    histogram[0] = 5000;
+    histogram[1] = 100;
+    histogram[2] = 300;
+    const std::vector<int32_t> costs = amtrain::rankCosts(histogram, 50, 123);
+    ASSERT_EQ(costs.size(), 501u);
+    EXPECT_EQ(costs[1], 0);
+    for (size_t r = 2; r <= static_cast<size_t>(amtrain::kLabelsPerFrame); ++r) EXPECT_GE(costs[r], costs[r - 1]) << r;
+    EXPECT_GT(costs[500], costs[amtrain::kLabelsPerFrame]);
+    for (int32_t c : costs) EXPECT_GE(c, 0);
+}
+
+TEST(AmtrainPhones, TranscriptHasSilenceAroundAndOptionalSilenceBetweenWords)
+{
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "/dict") << "call K AO1 L\ncall(2) K AA1 L\njohn JH AA1 N\n";
+    amtrain::Dictionary dict;
+    std::string error, unknown;
+    ASSERT_TRUE(dict.Load(folder + "/dict", &error)) << error;
+    amtrain::Transcript t;
+    ASSERT_TRUE(amtrain::transcribe(dict, "Call john.", &t, &unknown));
+    const auto p = [](const char* name) { return amtrain::phoneIndex(name); };
+    EXPECT_EQ(t.phones, (std::vector<int32_t>{0, p("K"), p("AO"), p("L"), 0, p("JH"), p("AA"), p("N"), 0}));
+    EXPECT_EQ(t.optional, (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(amtrain::transcribe(dict, "call mary", &t, &unknown));
+    EXPECT_EQ(unknown, "mary");
+    std::remove((folder + "/dict").c_str());
+    rmdir(folder.c_str());
+}
+
+namespace {
+
+// A small corpus: a closed set of commands spoken by vsxsay presets 1 to 7 (training) and 8 (held out),
+// each with a lead and trail of low noise.
+struct SmallCorpus {
+    std::string folder;
+    bool made = false;
+    ~SmallCorpus()
+    {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+};
+
+const char* const kPhrases[] = {"call john", "yes", "no", "stop", "seven", "next message", "read my mail"};
+
+bool speak(const std::string& text, int voice, const std::string& path, uint32_t seed)
+{
+    const std::string raw = path + ".tmp.pcm";
+    const tooltest::Result r = tooltest::runCommand(std::string(VSXSAY_BIN) + " --voice " + std::to_string(voice) +
+                                                    " --out " + raw + " '" + text + "' 2>&1");
+    if (r.status != 0) return false;
+    const Bytes speech = readBytes(raw);
+    std::remove(raw.c_str());
+    Bytes out;
+    const auto noise = [&](int samples) {
+        for (int i = 0; i < samples; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            ce::appendLe16(out,
+                           static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>((seed >> 16) % 61) - 30)));
+        }
+    };
+    noise(3300);
+    out.insert(out.end(), speech.begin(), speech.end());
+    noise(3300);
+    writeBytes(path, out);
+    return speech.size() > 2000;
+}
+
+const SmallCorpus& smallCorpus()
+{
+    static const SmallCorpus c = [] {
+        SmallCorpus out;
+        out.folder = makeFolder();
+        std::ofstream dict(out.folder + "/dict");
+        dict << "call K AO1 L\njohn JH AA1 N\nyes Y EH1 S\nno N OW1\nstop S T AA1 P\nseven S EH1 V AH0 N\n"
+                "next N EH1 K S T\nmessage M EH1 S AH0 JH\nread R IY1 D\nmy M AY1\nmail M EY1 L\n";
+        dict.close();
+        std::ofstream train(out.folder + "/train.tsv"), test(out.folder + "/test.tsv");
+        bool good = true;
+        uint32_t seed = 1;
+        for (int voice = 1; voice <= 8; ++voice) {
+            for (size_t p = 0; p < std::size(kPhrases); ++p) {
+                const std::string name = "u" + std::to_string(voice) + "_" + std::to_string(p) + ".pcm";
+                good = good && speak(kPhrases[p], voice, out.folder + "/" + name, seed++);
+                (voice == 8 ? test : train) << name << "\t" << kPhrases[p] << "\n";
+            }
+        }
+        out.made = good;
+        return out;
+    }();
+    return c;
+}
+
+}  // namespace
+
+// The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
+// speaker it never heard, and its description maps each phone's states to the labels 3 p + s.
+TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.testManifest = corpus.folder + "/test.tsv";
+    o.outFolder = corpus.folder;
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    std::string log, error;
+    amtrain::EvalResult heldOut;
+    ASSERT_EQ(amtrain::train(o, &log, &error, &heldOut), 0) << error;
+    EXPECT_EQ(heldOut.utterances, static_cast<int32_t>(std::size(kPhrases)));
+    EXPECT_EQ(heldOut.correct, heldOut.utterances) << log;
+
+    const Bytes engine = readBytes(corpus.folder + "/engdata.bin");
+    const Bytes model = itemData(engine, 1009);
+    EseModelDescription d;
+    ASSERT_EQ(eseReadModelDescription(model.data(), static_cast<uint32_t>(model.size()), &d), 0);
+    EXPECT_EQ(d.phones, amtrain::phoneCount());
+    EXPECT_EQ(d.phoneNames, amtrain::phoneNames());
+    EXPECT_EQ(d.boundaryPhone, 0);
+    EXPECT_EQ(ce::readLe32(model.data() + 88), static_cast<uint32_t>(3 * amtrain::phoneCount()));
+    const uint16_t phones[] = {static_cast<uint16_t>(amtrain::phoneIndex("Y")),
+                               static_cast<uint16_t>(amtrain::phoneIndex("EH"))};
+    const uint16_t left[] = {static_cast<uint16_t>(amtrain::phoneIndex("S"))};
+    std::vector<int32_t> labels;
+    ASSERT_EQ(eseConvertPhones(d, left, 1, phones, 2, &labels), 0);
+    const int32_t y = 3 * phones[0], eh = 3 * phones[1];
+    EXPECT_EQ(labels, (std::vector<int32_t>{y, y + 1, y + 2, eh, eh + 1, eh + 2}));
+    // Every state's self-loop and forward costs are >= 0.
+    for (int32_t label : labels) {
+        int32_t self = -1, forward = -1;
+        ASSERT_TRUE(eseModelValues(d, label, &self, &forward));
+        EXPECT_GE(self, 0);
+        EXPECT_GE(forward, 0);
+    }
+}
+
+// The recogniser loads the trained model and its baseform service turns a held-out utterance into phones.
+TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    const std::string data = corpus.folder + "/data";
+    mkdir(data.c_str(), 0755);
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.outFolder = data;
+    o.modelName = "tone01";  // the tone model's vocabulary set carries this name; its labels 0 .. 4 exist here
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    std::string log, error;
+    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    writeBytes(data + "/vocabs.bin", tonemodel::vocabularyCollection());
+    writeBytes(data + "/audprmts.bin", tonemodel::promptCollection());
+    const tooltest::Result r = tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + data + " --train " +
+                                                    corpus.folder + "/u8_4.pcm 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t at = r.out.find("baseform ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    // "seven": S EH V AH N; the first pronunciation holds several phones, all of the inventory.
+    std::istringstream line(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+    int32_t count = 0;
+    line >> count;
+    std::vector<int32_t> first;
+    std::string token;
+    while (line >> token && token != "|") first.push_back(std::stoi(token));
+    EXPECT_GE(count, 1);
+    EXPECT_GE(first.size(), 3u) << r.out;
+    for (int32_t p : first) {
+        EXPECT_GT(p, 0);
+        EXPECT_LT(p, amtrain::phoneCount());
+    }
+}

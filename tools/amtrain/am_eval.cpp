@@ -33,15 +33,21 @@ std::vector<std::vector<int32_t>> frameCosts(CEseFrameLabeller& labeller, const 
     return out;
 }
 
-// Viterbi cost of a transcript's state graph (optional phones may be skipped).
-int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const Transcript& t,
-                       const std::vector<int32_t>& self, const std::vector<int32_t>& forward)
+// Viterbi cost of a transcript's state graph (optional phones may be skipped); transitions cost as the
+// state's unit.
+int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const TrainingUtterance& u,
+                       const std::vector<int32_t>& unitOf, const std::vector<int32_t>& unitSelf,
+                       const std::vector<int32_t>& unitForward)
 {
-    std::vector<int32_t> label;
+    const Transcript& t = u.transcript;
+    std::vector<int32_t> label, self, forward;
     std::vector<int32_t> skipFrom;
     for (size_t i = 0; i < t.phones.size(); ++i) {
         for (int32_t s = 0; s < kStates; ++s) {
-            label.push_back(kStates * t.phones[i] + s);
+            const size_t at = kStates * i + static_cast<size_t>(s);
+            label.push_back(at < u.graphLabels.size() ? u.graphLabels[at] : kStates * t.phones[i] + s);
+            self.push_back(unitSelf[static_cast<size_t>(unitOf[static_cast<size_t>(label.back())])]);
+            forward.push_back(unitForward[static_cast<size_t>(unitOf[static_cast<size_t>(label.back())])]);
             skipFrom.push_back(s == 0 && i >= 2 && t.optional[i - 1] != 0 ? static_cast<int32_t>(kStates * (i - 1) - 1)
                                                                           : -1);
         }
@@ -52,12 +58,11 @@ int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const Tra
     score[0] = costs[0][static_cast<size_t>(label[0])];
     for (size_t f = 1; f < costs.size(); ++f) {
         for (size_t s = 0; s < n; ++s) {
-            int64_t best = score[s] + self[static_cast<size_t>(label[s])];
-            if (s > 0) best = std::min(best, score[s - 1] + forward[static_cast<size_t>(label[s - 1])]);
+            int64_t best = score[s] + self[s];
+            if (s > 0) best = std::min(best, score[s - 1] + forward[s - 1]);
             if (skipFrom[s] >= 0) {
-                best = std::min(best,
-                                score[static_cast<size_t>(skipFrom[s])] +
-                                    forward[static_cast<size_t>(label[static_cast<size_t>(skipFrom[s])])]);
+                const auto from = static_cast<size_t>(skipFrom[s]);
+                best = std::min(best, score[from] + forward[from]);
             }
             next[s] = std::min(kInf, best + costs[f][static_cast<size_t>(label[s])]);
         }
@@ -66,11 +71,21 @@ int64_t transcriptCost(const std::vector<std::vector<int32_t>>& costs, const Tra
     return score[n - 1];
 }
 
-// The free phone loop: any phone after any phone, no re-entry cost.
-int64_t loopCost(const std::vector<std::vector<int32_t>>& costs, int32_t labels, const std::vector<int32_t>& self,
-                 const std::vector<int32_t>& forward)
+// The free phone loop over units (the decoder's filler): a unit costs its best label; any phone after
+// any phone, no re-entry cost.
+int64_t loopCost(const std::vector<std::vector<int32_t>>& labelCosts, const std::vector<int32_t>& unitOf,
+                 const std::vector<int32_t>& self, const std::vector<int32_t>& forward)
 {
-    const auto n = static_cast<size_t>(labels);
+    const size_t n = self.size();
+    std::vector<std::vector<int32_t>> costs;
+    for (const auto& frame : labelCosts) {
+        std::vector<int32_t> unit(n, std::numeric_limits<int32_t>::max());
+        for (size_t l = 0; l < frame.size(); ++l) {
+            int32_t& c = unit[static_cast<size_t>(unitOf[l])];
+            c = std::min(c, frame[l]);
+        }
+        costs.push_back(std::move(unit));
+    }
     std::vector<int64_t> score(n, kInf), next(n);
     for (size_t s = 0; s < n; s += kStates) score[s] = costs[0][s];
     for (size_t f = 1; f < costs.size(); ++f) {
@@ -90,17 +105,18 @@ int64_t loopCost(const std::vector<std::vector<int32_t>>& costs, int32_t labels,
 
 }  // namespace
 
-bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rankCosts, const std::vector<int32_t>& self,
+bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rankCosts,
+              const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self,
               const std::vector<int32_t>& forward, const std::vector<TrainingUtterance>& data,
               const std::vector<std::string>& texts, int32_t threads, EvalResult* out)
 {
-    const auto labels = static_cast<int32_t>(self.size());
+    const auto labels = static_cast<int32_t>(unitOf.size());
     std::vector<std::string> set;
-    std::vector<const Transcript*> candidates;
+    std::vector<const TrainingUtterance*> candidates;
     for (size_t i = 0; i < data.size(); ++i) {
         if (std::find(set.begin(), set.end(), texts[i]) == set.end()) {
             set.push_back(texts[i]);
-            candidates.push_back(&data[i].transcript);
+            candidates.push_back(&data[i]);
         }
     }
     const auto count = static_cast<size_t>(std::max(1, threads));
@@ -118,13 +134,13 @@ bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rank
                 const auto costs = frameCosts(labellers[t], rankCosts, labels, data[i].features);
                 int64_t best = kInf;
                 for (size_t c = 0; c < candidates.size(); ++c) {
-                    const int64_t v = transcriptCost(costs, *candidates[c], self, forward);
+                    const int64_t v = transcriptCost(costs, *candidates[c], unitOf, self, forward);
                     if (v < best) {
                         best = v;
                         chosen[i] = static_cast<int32_t>(c);
                     }
                 }
-                const int64_t loop = loopCost(costs, labels, self, forward);
+                const int64_t loop = loopCost(costs, unitOf, self, forward);
                 ratio[i] = loop > 0 ? static_cast<double>(best) / static_cast<double>(loop) : 1.0;
             }
         });

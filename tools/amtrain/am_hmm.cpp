@@ -19,13 +19,14 @@ struct GraphState {
     int32_t skipFrom;  // the state before the optional phone's states, -1 when none
 };
 
-std::vector<GraphState> graphOf(const Transcript& t)
+std::vector<GraphState> graphOf(const Transcript& t, const std::vector<int32_t>& labels)
 {
     std::vector<GraphState> g;
     const size_t n = t.phones.size();
     for (size_t i = 0; i < n; ++i) {
         for (int32_t s = 0; s < kStates; ++s) {
-            GraphState state{kStates * t.phones[i] + s, s == 0, -1};
+            const size_t at = kStates * i + static_cast<size_t>(s);
+            GraphState state{labels.size() > at ? labels[at] : kStates * t.phones[i] + s, s == 0, -1};
             if (s == 0 && i >= 2 && t.optional[i - 1] != 0)
                 state.skipFrom = static_cast<int32_t>(kStates * (i - 1) - 1);
             g.push_back(state);
@@ -100,9 +101,10 @@ bool Hmm::FlatAlign(TrainingUtterance* u)
 
 double Hmm::Align(TrainingUtterance* u) const
 {
-    const std::vector<GraphState> g = graphOf(u->transcript);
+    const std::vector<GraphState> g = graphOf(u->transcript, u->graphLabels);
     const size_t frames = u->features.size(), states = g.size();
     u->alignment.clear();
+    u->states.clear();
     if (frames < states / 2 || states == 0) return kNegInf;
     std::vector<double> emission(frames * states);
     std::vector<double> cache(static_cast<size_t>(Labels()));
@@ -141,8 +143,10 @@ double Hmm::Align(TrainingUtterance* u) const
     double total = score[end];
     if (!std::isfinite(total)) return kNegInf;
     u->alignment.assign(frames, 0);
+    u->states.assign(frames, 0);
     for (size_t t = frames; t-- > 0;) {
         u->alignment[t] = g[end].label;
+        u->states[t] = static_cast<int32_t>(end);
         if (t > 0) end = static_cast<size_t>(back[t * states + end]);
     }
     return total;

@@ -31,17 +31,19 @@ struct State {
 struct TrainingUtterance {
     Transcript transcript;
     std::vector<Feature> features;
-    std::vector<int32_t> alignment;  // the label of every frame (3 p + s), empty before the first
+    std::vector<int32_t> graphLabels;  // the label of each state of the transcript (3 a phone); empty: 3 p + s
+    std::vector<int32_t> alignment;  // the label of every frame, empty before the first alignment
+    std::vector<int32_t> states;  // the transcript state (3 i + s for phone i) of every frame
 };
 
 class Hmm {
 public:
-    explicit Hmm(int32_t phones) : states_(static_cast<size_t>(phones * kStates)) {}
+    explicit Hmm(int32_t labels) : states_(static_cast<size_t>(labels)) {}
     std::vector<State>& States() { return states_; }
     const std::vector<State>& States() const { return states_; }
     int32_t Labels() const { return static_cast<int32_t>(states_.size()); }
 
-    // First labels: silence where the energy term is low at the ends, the rest of the frames shared
+    // First labels (context-independent, 3 p + s): silence where the energy term is low at the ends, the rest of the frames shared
     // evenly among the other phones' states. False when the utterance is too short for its phones.
     static bool FlatAlign(TrainingUtterance* u);
     // Viterbi alignment of one utterance; its log score, or -infinity when no path fits.

@@ -479,11 +479,11 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
     return true;
 }
 
-void stateCosts(const Hmm& hmm, std::vector<int32_t>* self, std::vector<int32_t>* forward)
+void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward)
 {
     self->clear();
     forward->clear();
-    for (const State& s : hmm.States()) {
+    for (const State& s : units.States()) {
         self->push_back(static_cast<int32_t>(std::lround(-kCostScale * std::log(s.selfProb))));
         forward->push_back(static_cast<int32_t>(std::lround(-kCostScale * std::log(1 - s.selfProb))));
     }
@@ -509,9 +509,9 @@ Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs
     return r.Data();
 }
 
-Bytes baseformDecoderRecord(const Hmm& hmm, const std::vector<TrainingUtterance>& data)
+Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data)
 {
-    const int32_t phones = hmm.Labels() / kStates;
+    const int32_t phones = units.Labels() / kStates;
     // Phone bigrams of the alignments (add-one), as costs of entering phone p after phone q.
     std::vector<double> pairs(static_cast<size_t>(phones * phones), 1.0);
     for (const TrainingUtterance& u : data) {
@@ -524,13 +524,13 @@ Bytes baseformDecoderRecord(const Hmm& hmm, const std::vector<TrainingUtterance>
         }
     }
     std::vector<int32_t> self, forward;
-    stateCosts(hmm, &self, &forward);
-    std::vector<int32_t> units, predecessors;
+    stateCosts(units, &self, &forward);
+    std::vector<int32_t> table, predecessors;
     for (int32_t p = 0; p < phones; ++p) {
         for (int32_t s = 0; s < kStates; ++s) {
             const int32_t u = kStates * p + s;
             const bool start = s == 0;
-            units.insert(units.end(),
+            table.insert(table.end(),
                          {self[static_cast<size_t>(u)], forward[static_cast<size_t>(u)], start ? phones : 0,
                           start ? p * phones : 0});
         }
@@ -551,18 +551,18 @@ Bytes baseformDecoderRecord(const Hmm& hmm, const std::vector<TrainingUtterance>
     r.Set(2, kBaseformRows);
     r.Set(3, r.Table32({kCostScale, 3 * kCostScale}));
     r.Set(4, r.Table32({0, 0}));
-    r.Set(5, r.Table32(units));
+    r.Set(5, r.Table32(table));
     r.Set(6, r.Table32(predecessors));
     return r.Data();
 }
 
-Bytes modelRecord(const Hmm& hmm, const std::vector<int32_t>& costs)
+Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs)
 {
-    const int32_t labels = hmm.Labels();
-    const int32_t phones = labels / kStates;
+    const int32_t labels = trees.Labels();
+    const int32_t phones = units.Labels() / kStates;
     modelwriter::Record r(28);
     r.Set(1, phones);
-    r.Set(2, labels);  // units: three per phone
+    r.Set(2, units.Labels());  // units: three per phone
     r.Set(3, labels);
     r.Set(5, kLabelsPerFrame);
     r.Set(7, kSilence | kSilence << 16);  // bytes 28, 30: boundary phone and replacement phone
@@ -574,10 +574,7 @@ Bytes modelRecord(const Hmm& hmm, const std::vector<int32_t>& costs)
     r.Set(22, labels);
     if (r.Here() > labels) return Bytes();
     r.Raw(Bytes(static_cast<size_t>(labels - r.Here()), 0));
-    // One question: "is the phone silence" (byte question + phone).
-    Bytes questions(static_cast<size_t>(phones), 0);
-    questions[kSilence] = 1;
-    r.Raw(questions);
+    r.Raw(trees.QuestionTable());
     r.Pad();
     std::string text;
     std::vector<int32_t> nameOffsets;
@@ -589,17 +586,15 @@ Bytes modelRecord(const Hmm& hmm, const std::vector<int32_t>& costs)
     r.Set(16, r.Raw(Bytes(text.begin(), text.end())));
     r.Pad();
     r.Set(20, r.Table16(nameOffsets));
-    std::vector<int32_t> treeIndex, labelToUnit, unitSymbol;
+    std::vector<int32_t> treeIndex, unitSymbol;
     for (int32_t p = 0; p < phones; ++p) treeIndex.push_back(p);
-    for (int32_t l = 0; l < labels; ++l) {
-        labelToUnit.push_back(l);
-        unitSymbol.push_back(l / kStates);
-    }
+    for (int32_t u = 0; u < units.Labels(); ++u) unitSymbol.push_back(u / kStates);
     r.Set(17, r.Table16(treeIndex));
-    r.Set(18, r.Table16(labelToUnit));
+    r.Set(18, r.Table16(trees.UnitOfLabel()));
     r.Set(19, r.Table16(unitSymbol));
     r.Set(21, r.Table32(costs));
-    // State lists (u16 tree numbers ended by 0xFFFF), then their byte offsets.
+    // State lists (u16 tree numbers ended by 0xFFFF), then their byte offsets (u16: the lists lie within
+    // the item's first 64 KB).
     std::vector<int32_t> listStarts;
     const int32_t listsAt = r.Here();
     std::vector<int32_t> lists;
@@ -610,17 +605,13 @@ Bytes modelRecord(const Hmm& hmm, const std::vector<int32_t>& costs)
     }
     r.Table16(lists);
     r.Set(25, r.Table16(listStarts));
-    // Trees: context sizes (one phone each side), then one leaf per label.
-    std::vector<int32_t> trees = {-1, 1};
-    std::vector<int32_t> roots;
-    for (int32_t l = 0; l < labels; ++l) {
-        roots.push_back(l);
-        trees.insert(trees.end(), {-1, 0, 0, l});
-    }
-    r.Set(23, r.Table32(trees));
-    r.Set(24, r.Table32(roots));
+    // Trees: context sizes (one phone each side), then the nodes.
+    std::vector<int32_t> nodes = {-1, 1};
+    for (const TreeNode& n : trees.Nodes()) nodes.insert(nodes.end(), {n.question, n.context, n.no, n.yes});
+    r.Set(23, r.Table32(nodes));
+    r.Set(24, r.Table32(trees.Roots()));
     std::vector<int32_t> self, forward;
-    stateCosts(hmm, &self, &forward);
+    stateCosts(units, &self, &forward);
     r.Set(26, r.Table32(self));
     r.Set(27, r.Table32(forward));
     return r.Data();

@@ -2,10 +2,10 @@
 // three-level prototypes, the speech/silence classifier, rank costs, the decoders' records and the model
 // description with its phones and state trees.
 //
-// Labels: the model is context-independent; state s of phone p (am_phones.h) is label and unit 3 p + s.
-// Each phone's state tree list names trees 3 p, 3 p + 1, 3 p + 2; each of those trees is one leaf whose
-// model index is the label, so a word's phones map to labels 3 p + s whatever their context. The
-// label-to-unit table is the identity; the unit-to-phone-symbol table gives p for unit 3 p + s.
+// Units and labels: state s of phone p (am_phones.h) is unit 3 p + s. Phone p's state list names trees
+// 3 p, 3 p + 1 and 3 p + 2 (one per state); tree 3 p + s asks about the phones before and after p within
+// the word (am_tree.h) and its leaf is the label of the state. Labels are numbered in unit order; the
+// label-to-unit table maps each label to its unit, the unit-to-phone-symbol table unit 3 p + s to p.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "am_features.h"
 #include "am_hmm.h"
+#include "am_tree.h"
 
 namespace amtrain {
 
@@ -44,15 +45,17 @@ std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t ou
 bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& data, int32_t threads,
                    std::vector<int64_t>* histogram, int64_t* outside);
 
-// Per-unit self-loop and forward costs from the states' self-loop probabilities.
-void stateCosts(const Hmm& hmm, std::vector<int32_t>* self, std::vector<int32_t>* forward);
+// Per-unit self-loop and forward costs from the self-loop probabilities of the context-independent
+// model's states (one state a unit).
+void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward);
 
 Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs);
-// Baseform decoder (item 4): phone-to-phone transition costs from the aligned phone bigrams.
-Bytes baseformDecoderRecord(const Hmm& hmm, const std::vector<TrainingUtterance>& data);
+// Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
+// context-independent alignment (labels 3 p + s).
+Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);
 // Model description (item 11): phones, names, trees, tables. Needs at least 112 labels (the question
 // table starts at the byte offset that equals the label count, the word both readers share).
-Bytes modelRecord(const Hmm& hmm, const std::vector<int32_t>& costs);
+Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs);
 
 // Port capacities for `seconds` of speech.
 Bytes audioPortRecord(double seconds);

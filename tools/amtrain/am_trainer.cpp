@@ -13,6 +13,7 @@
 #include "am_hmm.h"
 #include "am_model.h"
 #include "am_phones.h"
+#include "am_tree.h"
 #include "ce/byte_order.h"
 
 namespace amtrain {
@@ -262,9 +263,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     say(log, o.quiet, std::to_string(train.utterances.size()) + " training utterances, " + fixed(n / 100, 0) + " s");
 
     // Context-independent training from a flat start.
-    Hmm hmm(phoneCount());
-    hmm.SetFloor(var, 0.02);
-    for (State& s : hmm.States()) {
+    Hmm units(phoneCount() * kStates);
+    units.SetFloor(var, 0.02);
+    for (State& s : units.States()) {
         Gaussian g;
         g.mean = mean;
         g.var = var;
@@ -283,20 +284,46 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         *error = "no training utterance could be segmented";
         return 3;
     }
-    hmm.Estimate(train.utterances, threads);
-    const auto iterate = [&](int32_t times) {
+    units.Estimate(train.utterances, threads);
+    const auto iterate = [&](Hmm& model, const char* stage, int32_t times) {
         for (int32_t i = 0; i < times; ++i) {
             int32_t failed = 0;
-            const double score = alignAll(hmm, &train.utterances, threads, &failed);
-            hmm.Estimate(train.utterances, threads);
+            const double score = alignAll(model, &train.utterances, threads, &failed);
+            model.Estimate(train.utterances, threads);
             say(log, o.quiet,
-                "alignment: " + fixed(score, 2) + " per frame, " + std::to_string(failed) + " not aligned");
+                std::string(stage) + " alignment: " + fixed(score, 2) + " per frame, " + std::to_string(failed) +
+                    " not aligned");
         }
     };
-    iterate(4);
+    iterate(units, "phone", 4);
+    for (int32_t k = 2; k <= std::min(o.mixtures, 4); k *= 2) {
+        units.Split(train.utterances, k, 30);
+        iterate(units, "phone", 2);
+    }
+    int32_t failed = 0;
+    alignAll(units, &train.utterances, threads, &failed);
+    const Bytes baseform = baseformDecoderRecord(units, train.utterances);
+
+    // State trees on the phone alignment, then the tied states from the leaves' Gaussians.
+    PhoneTrees trees;
+    std::array<double, kFeatureDim> floor;
+    for (size_t d = 0; d < kFeatureDim; ++d) floor[d] = std::max(var[d] * 0.02, 0.25);
+    trees.Build(train.utterances, o.labels, 100, floor);
+    say(log, o.quiet, std::to_string(trees.Labels()) + " labels from the state trees");
+    Hmm hmm(trees.Labels());
+    hmm.SetFloor(var, 0.02);
+    for (int32_t l = 0; l < trees.Labels(); ++l) {
+        State& s = hmm.States()[static_cast<size_t>(l)];
+        s.mixture = {trees.LeafGaussians()[static_cast<size_t>(l)]};
+        s.selfProb = units.States()[static_cast<size_t>(trees.UnitOf(l))].selfProb;
+    }
+    for (Corpus* c : {&train, &test}) {
+        for (TrainingUtterance& u : c->utterances) u.graphLabels = trees.TranscriptLabels(u.transcript);
+    }
+    iterate(hmm, "state", 2);
     for (int32_t k = 2; k <= o.mixtures; k *= 2) {
         hmm.Split(train.utterances, k, 30);
-        iterate(3);
+        iterate(hmm, "state", 3);
     }
 
     // The records.
@@ -325,7 +352,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     for (size_t i = 0; i < train.utterances.size(); ++i) {
         const TrainingUtterance& u = train.utterances[i];
         for (size_t t = 0; t < u.alignment.size() && t < train.classifier[i].size(); ++t) {
-            const int32_t p = u.alignment[t] / kStates;
+            const int32_t p = trees.UnitOf(u.alignment[t]) / kStates;
             ((p == kSilence || p == noisePhone()) ? silence : speech).push_back(train.classifier[i][t]);
         }
     }
@@ -333,7 +360,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         *error = "the alignments hold no speech or no silence";
         return 3;
     }
-    const Bytes model = modelRecord(hmm, costs);
+    const Bytes model = modelRecord(trees, units, costs);
     if (model.empty()) {
         *error = "too few labels for the model description";
         return 3;
@@ -343,7 +370,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         classifierRecord(speech, silence),
         labeller,
         recognitionDecoderRecord(hmm.Labels(), costs),
-        baseformDecoderRecord(hmm, train.utterances),
+        baseform,
         normaliser,
         audioPortRecord(kPortSeconds),
         featurePortRecord(kPortSeconds),
@@ -358,9 +385,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
 
     if (!test.utterances.empty()) {
         std::vector<int32_t> self, forward;
-        stateCosts(hmm, &self, &forward);
+        stateCosts(units, &self, &forward);
         EvalResult r;
-        if (!evaluate(labeller, costs, self, forward, test.utterances, test.texts, threads, &r)) {
+        if (!evaluate(labeller, costs, trees.UnitOfLabel(), self, forward, test.utterances, test.texts, threads, &r)) {
             *error = "the recogniser's labeller refused the labeller record";
             return 1;
         }

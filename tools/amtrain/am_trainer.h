@@ -21,6 +21,7 @@ struct TrainOptions {
     std::string modelName = "tenus1";  // must begin with "t"
     int32_t threads = 8;
     int32_t mixtures = 8;  // most Gaussian entries per label
+    int32_t labels = 500;  // most labels (tree leaves); below 555, the labeller's no-label id
     bool quiet = false;
 };
 

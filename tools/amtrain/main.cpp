@@ -11,15 +11,17 @@ namespace {
 
 const char kUsage[] =
     "usage: amtrain --dict FILE --train MANIFEST --out DIR [--test MANIFEST] [--threads N] [--mixtures N]\n"
-    "               [--name NAME] [--quiet]\n"
-    "  Trains context-independent phone models (three states a phone) on the utterances of MANIFEST and\n"
-    "  writes the recogniser's engine data DIR/engdata.bin (init-data blocks 1000 to 1009).\n"
+    "               [--labels N] [--name NAME] [--quiet]\n"
+    "  Trains phone models (three states a phone, tied by state trees over the neighbouring phones) on the\n"
+    "  utterances of MANIFEST and writes the recogniser's engine data DIR/engdata.bin (init-data blocks\n"
+    "  1000 to 1009).\n"
     "  MANIFEST: one utterance a line, AUDIO<TAB>TEXT; AUDIO is 16-bit mono PCM at 11025 Hz, raw or WAV,\n"
     "  relative to the manifest's folder; TEXT the words spoken (\"<noise>\" for noise only).\n"
     "  --dict      pronouncing dictionary (CMU format, e.g. cmudict-en-us.dict)\n"
     "  --test      held-out utterances: figures over the closed set of their texts\n"
     "  --threads   worker threads (default 8)\n"
     "  --mixtures  most Gaussian entries per label (default 8)\n"
+    "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
     "  --name      model name (default tenus1; must begin with t)\n"
     "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
     "             3 too little usable training data\n";
@@ -58,6 +60,11 @@ int main(int argc, char** argv)
             o.outFolder = v;
         } else if (a == "--name") {
             o.modelName = v;
+        } else if (a == "--labels") {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (*end != '\0' || n < 123 || n > 554) return usage("--labels needs a number from 123 to 554");
+            o.labels = static_cast<int32_t>(n);
         } else if (a == "--threads" || a == "--mixtures") {
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);

@@ -19,6 +19,7 @@
 #include "am_model.h"
 #include "am_phones.h"
 #include "am_trainer.h"
+#include "am_tree.h"
 #include "ce/byte_order.h"
 #include "engine/model_description.h"
 #include "frontend/fft.h"
@@ -116,6 +117,55 @@ TEST(AmtrainPhones, TranscriptHasSilenceAroundAndOptionalSilenceBetweenWords)
     rmdir(folder.c_str());
 }
 
+// Frames of AA sound different before B than before K: the trees split each of AA's states on the phone
+// after, and leave silence and the phone that sounds the same in every context alone.
+TEST(AmtrainTrees, SplitOnTheContextThatChangesTheSound)
+{
+    const int32_t sil = amtrain::kSilence, aa = amtrain::phoneIndex("AA"), b = amtrain::phoneIndex("B"),
+                  k = amtrain::phoneIndex("K");
+    std::vector<amtrain::TrainingUtterance> data;
+    uint32_t seed = 5;
+    for (int32_t n = 0; n < 40; ++n) {
+        amtrain::TrainingUtterance u;
+        const int32_t next = n % 2 == 0 ? b : k;
+        u.transcript.phones = {sil, aa, next, sil};
+        u.transcript.optional = {0, 0, 0, 0};
+        // Five frames per state; AA's first feature is 0 before B and 100 before K, everything else noise.
+        for (int32_t state = 0; state < 12; ++state) {
+            for (int32_t f = 0; f < 5; ++f) {
+                amtrain::Feature x{};
+                for (int32_t& v : x) {
+                    seed = seed * 1103515245u + 12345u;
+                    v = static_cast<int32_t>((seed >> 16) % 21) - 10;
+                }
+                if (state / 3 == 1 && next == k) x[0] += 100;
+                u.features.push_back(x);
+                u.states.push_back(state);
+            }
+        }
+        data.push_back(u);
+    }
+    std::array<double, amtrain::kFeatureDim> floor;
+    floor.fill(1.0);
+    amtrain::PhoneTrees trees;
+    trees.Build(data, 200, 20, floor);
+    const int32_t units = 3 * amtrain::phoneCount();
+    EXPECT_EQ(trees.Labels(), units + 3);  // each AA state split once
+    for (int32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const int32_t beforeB = trees.Label(3 * aa + s, sil, b), beforeK = trees.Label(3 * aa + s, sil, k);
+        EXPECT_NE(beforeB, beforeK);
+        EXPECT_EQ(trees.UnitOf(beforeB), 3 * aa + s);
+        EXPECT_EQ(trees.UnitOf(beforeK), 3 * aa + s);
+        EXPECT_EQ(trees.Label(3 * b + s, aa, sil), trees.Label(3 * b + s, sil, sil));
+        EXPECT_EQ(trees.Label(3 * sil + s, sil, aa), trees.Label(3 * sil + s, k, sil));
+    }
+    // The transcript's labels follow its contexts.
+    const std::vector<int32_t> labels = trees.TranscriptLabels(data[1].transcript);
+    ASSERT_EQ(labels.size(), 12u);
+    EXPECT_EQ(labels[3], trees.Label(3 * aa, sil, k));
+}
+
 namespace {
 
 // A small corpus: a closed set of commands spoken by vsxsay presets 1 to 7 (training) and 8 (held out),
@@ -208,14 +258,25 @@ TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
     EXPECT_EQ(d.phones, amtrain::phoneCount());
     EXPECT_EQ(d.phoneNames, amtrain::phoneNames());
     EXPECT_EQ(d.boundaryPhone, 0);
-    EXPECT_EQ(ce::readLe32(model.data() + 88), static_cast<uint32_t>(3 * amtrain::phoneCount()));
+    // Word 22 is both the label count and the question table's offset.
+    const uint32_t labelCount = ce::readLe32(model.data() + 88);
+    EXPECT_GE(labelCount, static_cast<uint32_t>(3 * amtrain::phoneCount()));
+    EXPECT_LT(labelCount, 555u);
+    EXPECT_EQ(d.questions, labelCount);
+    // A word's labels belong, through the label-to-unit table, to the units 3 p + s of its phones.
     const uint16_t phones[] = {static_cast<uint16_t>(amtrain::phoneIndex("Y")),
-                               static_cast<uint16_t>(amtrain::phoneIndex("EH"))};
-    const uint16_t left[] = {static_cast<uint16_t>(amtrain::phoneIndex("S"))};
+                               static_cast<uint16_t>(amtrain::phoneIndex("EH")),
+                               static_cast<uint16_t>(amtrain::phoneIndex("S"))};
+    const uint16_t left[] = {static_cast<uint16_t>(amtrain::phoneIndex("N"))};
     std::vector<int32_t> labels;
-    ASSERT_EQ(eseConvertPhones(d, left, 1, phones, 2, &labels), 0);
-    const int32_t y = 3 * phones[0], eh = 3 * phones[1];
-    EXPECT_EQ(labels, (std::vector<int32_t>{y, y + 1, y + 2, eh, eh + 1, eh + 2}));
+    ASSERT_EQ(eseConvertPhones(d, left, 1, phones, 3, &labels), 0);
+    ASSERT_EQ(labels.size(), 9u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        ASSERT_LT(static_cast<uint32_t>(labels[i]), labelCount);
+        EXPECT_EQ(ce::readLe16(model.data() + d.phoneToModel + 2 * static_cast<uint32_t>(labels[i])),
+                  3 * phones[i / 3] + i % 3)
+            << i;
+    }
     // Every state's self-loop and forward costs are >= 0.
     for (int32_t label : labels) {
         int32_t self = -1, forward = -1;

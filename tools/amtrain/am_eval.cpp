@@ -106,9 +106,9 @@ int64_t loopCost(const std::vector<std::vector<int32_t>>& labelCosts, const std:
 }  // namespace
 
 bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rankCosts,
-              const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self,
-              const std::vector<int32_t>& forward, const std::vector<TrainingUtterance>& data,
-              const std::vector<std::string>& texts, int32_t threads, EvalResult* out)
+              const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self, const std::vector<int32_t>& forward,
+              const std::vector<TrainingUtterance>& data, const std::vector<std::string>& texts, int32_t threads,
+              EvalResult* out)
 {
     const auto labels = static_cast<int32_t>(unitOf.size());
     std::vector<std::string> set;

@@ -21,8 +21,8 @@ struct EvalResult {
 // `unitOf` maps labels to units, `self` and `forward` are per unit. False when the labeller record cannot
 // be configured.
 bool evaluate(const modelwriter::Bytes& labeller, const std::vector<int32_t>& rankCosts,
-              const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self,
-              const std::vector<int32_t>& forward, const std::vector<TrainingUtterance>& data,
-              const std::vector<std::string>& texts, int32_t threads, EvalResult* out);
+              const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self, const std::vector<int32_t>& forward,
+              const std::vector<TrainingUtterance>& data, const std::vector<std::string>& texts, int32_t threads,
+              EvalResult* out);
 
 }  // namespace amtrain

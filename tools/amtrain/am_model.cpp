@@ -264,9 +264,15 @@ Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const
         entryConst.push_back(static_cast<int32_t>(std::lround(c * entries[i].logWeight)));
         labelMap.push_back(entries[i].label);
     }
-    // Budgets: the selected members hold at least L x (most components of a label) entries, so at least L
-    // labels are scored in every frame.
+    // Budgets: the entry stage scores at least L x (most components of a label) entries, so at least L
+    // labels; the member stage keeps enough members that even the smallest ones hold that many entries.
     const int32_t budget = kLabelsPerFrame * maxComponents;
+    std::vector<int32_t> smallest = memberCount;
+    std::sort(smallest.begin(), smallest.end());
+    int32_t memberBudget = 0;
+    for (int32_t held = 0; memberBudget < members && held < budget; ++memberBudget) {
+        held += smallest[static_cast<size_t>(memberBudget)];
+    }
     const auto entryCount = static_cast<int32_t>(entries.size());
     modelwriter::Record r(60);
     r.Set(0, kDim);
@@ -282,7 +288,7 @@ Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const
     r.Set(24, entryCount);
     r.Set(26, 1000000000);
     r.Set(27, 1000000000);
-    r.Set(28, budget);
+    r.Set(28, memberBudget);
     r.Set(29, budget);
     r.Set(30, kLabelsPerFrame);
     r.Set(32, r.Table32(t0));
@@ -297,6 +303,8 @@ Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const
     r.Set(57, r.Table32(clusterCount));
     r.Set(58, r.Table32(memberCount));
     r.Set(59, r.Table32(labelMap));
+    stats->memberBudget = memberBudget;
+    stats->entryBudget = budget;
     stats->clusters = clusters;
     stats->members = members;
     stats->entries = entryCount;

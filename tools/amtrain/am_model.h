@@ -18,13 +18,14 @@
 
 namespace amtrain {
 
-inline constexpr int32_t kLabelsPerFrame = 32;  // L
+inline constexpr int32_t kLabelsPerFrame = 64;  // L
 inline constexpr int32_t kLevels = 64;  // quantised levels per slot
 inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
 inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 
 struct LabellerStats {
     int32_t clusters = 0, members = 0, entries = 0;
+    int32_t memberBudget = 0, entryBudget = 0;
     double scale = 0;  // C: level scores are C times log-likelihoods
     int64_t worstCase = 0;  // the largest prototype sum the feature range allows
 };

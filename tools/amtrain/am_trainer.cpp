@@ -203,10 +203,11 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
             return 1;
         }
     }
-    Corpus train, test;
+    Corpus train;
+    std::vector<Corpus> tests(o.testManifests.size());
     if (!loadCorpus(o.trainManifest, dict, makers, threads, &train, log, o.quiet, error)) return 1;
-    if (!o.testManifest.empty() && !loadCorpus(o.testManifest, dict, makers, threads, &test, log, o.quiet, error)) {
-        return 1;
+    for (size_t i = 0; i < tests.size(); ++i) {
+        if (!loadCorpus(o.testManifests[i], dict, makers, threads, &tests[i], log, o.quiet, error)) return 1;
     }
     if (train.utterances.size() < 2) {
         *error = "too few training utterances";
@@ -238,7 +239,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     means.push_back(loudest[loudest.size() / 2]);
     const Bytes normaliser = normaliserRecord(means);
     normaliseCorpus(normaliser, &train, threads);
-    normaliseCorpus(normaliser, &test, threads);
+    for (Corpus& c : tests) normaliseCorpus(normaliser, &c, threads);
 
     // Global statistics and the feature range.
     std::array<double, kFeatureDim> mean{}, var{}, low, high;
@@ -317,8 +318,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         s.mixture = {trees.LeafGaussians()[static_cast<size_t>(l)]};
         s.selfProb = units.States()[static_cast<size_t>(trees.UnitOf(l))].selfProb;
     }
-    for (Corpus* c : {&train, &test}) {
-        for (TrainingUtterance& u : c->utterances) u.graphLabels = trees.TranscriptLabels(u.transcript);
+    for (TrainingUtterance& u : train.utterances) u.graphLabels = trees.TranscriptLabels(u.transcript);
+    for (Corpus& c : tests) {
+        for (TrainingUtterance& u : c.utterances) u.graphLabels = trees.TranscriptLabels(u.transcript);
     }
     iterate(hmm, "state", 2);
     for (int32_t k = 2; k <= o.mixtures; k *= 2) {
@@ -331,8 +333,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     const Bytes labeller = labellerRecord(hmm, var, low, high, threads, &stats);
     say(log, o.quiet,
         "labeller: " + std::to_string(stats.clusters) + " clusters, " + std::to_string(stats.members) + " members, " +
-            std::to_string(stats.entries) + " entries, scale " + fixed(stats.scale, 0) + ", worst-case sum " +
-            std::to_string(stats.worstCase));
+            std::to_string(stats.entries) + " entries, budgets " + std::to_string(stats.memberBudget) +
+            " members and " + std::to_string(stats.entryBudget) + " entries, scale " + fixed(stats.scale, 0) +
+            ", worst-case sum " + std::to_string(stats.worstCase));
     std::vector<int64_t> histogram;
     int64_t outside = 0;
     if (!rankHistogram(labeller, train.utterances, threads, &histogram, &outside)) {
@@ -383,7 +386,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     if (!modelwriter::writeFiles(o.outFolder, {{"engdata.bin", engine}}, error)) return 1;
     say(log, o.quiet, "wrote " + o.outFolder + "/engdata.bin (" + std::to_string(engine.size()) + " bytes)");
 
-    if (!test.utterances.empty()) {
+    for (size_t t = 0; t < tests.size(); ++t) {
+        const Corpus& test = tests[t];
         std::vector<int32_t> self, forward;
         stateCosts(units, &self, &forward);
         EvalResult r;
@@ -396,12 +400,13 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         const double median = ratios.empty() ? 0 : ratios[ratios.size() / 2];
         const double high95 = ratios.empty() ? 0 : ratios[ratios.size() * 95 / 100];
         say(log, o.quiet,
-            "held out: " + std::to_string(r.correct) + " of " + std::to_string(r.utterances) + " right (" +
+            "held out (" + o.testManifests[t].substr(o.testManifests[t].rfind('/') + 1) +
+                "): " + std::to_string(r.correct) + " of " + std::to_string(r.utterances) + " right (" +
                 fixed(100.0 * r.correct / std::max(1, r.utterances), 1) +
                 "%) over a closed set; score / phone loop median " + fixed(median, 3) + ", 95th percentile " +
                 fixed(high95, 3));
         for (size_t i = 0; i < r.errors.size() && i < 10; ++i) say(log, o.quiet, "  error: " + r.errors[i]);
-        if (heldOut != nullptr) *heldOut = r;
+        if (heldOut != nullptr && t == 0) *heldOut = r;
     }
     return 0;
 }

@@ -16,7 +16,7 @@ namespace amtrain {
 struct TrainOptions {
     std::string dictionary;
     std::string trainManifest;
-    std::string testManifest;  // optional
+    std::vector<std::string> testManifests;  // held-out sets, each scored over its own closed set
     std::string outFolder;
     std::string modelName = "tenus1";  // must begin with "t"
     int32_t threads = 8;
@@ -36,8 +36,8 @@ bool readManifest(const std::string& path, std::vector<ManifestLine>* out, std::
 bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* error);
 
 // Trains and writes OUT/engdata.bin. Returns 0; 1 when an input cannot be read or the output written;
-// 3 when training finds too little usable data. Messages and figures go to the strings; with a test
-// manifest the held-out result also goes to *heldOut when given.
+// 3 when training finds too little usable data. Messages and figures go to the strings; the result of
+// the first held-out set also goes to *heldOut when given.
 int32_t train(const TrainOptions& options, std::string* log, std::string* error, EvalResult* heldOut = nullptr);
 
 }  // namespace amtrain

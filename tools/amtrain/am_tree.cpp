@@ -25,8 +25,8 @@ const std::vector<PhoneClass>& phoneClasses()
             {"y-glide-end", {"AY", "EY", "IY", "OY", "Y"}},
             {"w-glide-end", {"AW", "OW", "UW", "W"}},
             {"rhotic", {"ER", "R"}},
-            {"consonant", {"B", "CH", "D", "DH", "F", "G", "HH", "JH", "K", "L", "M", "N", "NG", "P", "R", "S", "SH",
-                           "T", "TH", "V", "W", "Y", "Z", "ZH"}},
+            {"consonant", {"B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
+                           "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"}},
             {"stop", {"B", "D", "G", "K", "P", "T"}},
             {"voiced-stop", {"B", "D", "G"}},
             {"unvoiced-stop", {"K", "P", "T"}},
@@ -38,8 +38,8 @@ const std::vector<PhoneClass>& phoneClasses()
             {"nasal", {"M", "N", "NG"}},
             {"liquid", {"L", "R"}},
             {"glide", {"W", "Y"}},
-            {"voiced", {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW", "B",
-                        "D", "G", "JH", "DH", "V", "Z", "ZH", "M", "N", "NG", "L", "R", "W", "Y"}},
+            {"voiced", {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW",
+                        "B",  "D",  "G",  "JH", "DH", "V",  "Z",  "ZH", "M",  "N",  "NG", "L",  "R",  "W",  "Y"}},
             {"labial", {"B", "F", "M", "P", "V", "W"}},
             {"dental", {"DH", "TH"}},
             {"alveolar", {"D", "L", "N", "S", "T", "Z"}},
@@ -175,7 +175,8 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
     while (static_cast<int32_t>(leaves.size()) < maxLabels) {
         size_t best = leaves.size();
         for (size_t i = 0; i < leaves.size(); ++i) {
-            if (leaves[i].split.question >= 0 && (best == leaves.size() || leaves[i].split.gain > leaves[best].split.gain)) {
+            if (leaves[i].split.question >= 0 &&
+                (best == leaves.size() || leaves[i].split.gain > leaves[best].split.gain)) {
                 best = i;
             }
         }

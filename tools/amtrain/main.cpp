@@ -18,7 +18,7 @@ const char kUsage[] =
     "  MANIFEST: one utterance a line, AUDIO<TAB>TEXT; AUDIO is 16-bit mono PCM at 11025 Hz, raw or WAV,\n"
     "  relative to the manifest's folder; TEXT the words spoken (\"<noise>\" for noise only).\n"
     "  --dict      pronouncing dictionary (CMU format, e.g. cmudict-en-us.dict)\n"
-    "  --test      held-out utterances: figures over the closed set of their texts\n"
+    "  --test      held-out utterances: figures over the closed set of their texts (may be repeated)\n"
     "  --threads   worker threads (default 8)\n"
     "  --mixtures  most Gaussian entries per label (default 8)\n"
     "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         } else if (a == "--train") {
             o.trainManifest = v;
         } else if (a == "--test") {
-            o.testManifest = v;
+            o.testManifests.push_back(v);
         } else if (a == "--out") {
             o.outFolder = v;
         } else if (a == "--name") {

@@ -7,7 +7,8 @@ phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English 
 and pitch varied), festival's kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices and variants
 and vsxsay preset 8 speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz (sox), with a random
 gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR (or 45 dB, nearly
-clean). Writes OUT/train.tsv and OUT/test.tsv (AUDIO<TAB>TEXT) beside the audio.
+clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
+OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 """
 import argparse
 import array
@@ -31,6 +32,7 @@ ESPEAK_TRAIN = [("en-us", ["", "+m1", "+m2", "+m3", "+f1", "+f2", "+f3", "+klatt
 ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-gb-x-gbcwmd", ["+m6"])]
 VSX_TRAIN = [1, 2, 3, 4, 5, 6, 7]
 VSX_TEST = [8]
+CONDITIONS = [("clean", 45), ("20db", 20), ("10db", 10)]
 
 
 # ---- grammar expansion -------------------------------------------------------------------------
@@ -215,8 +217,9 @@ def rms(samples):
 
 
 def synthesise(job):
-    """job: (index, text, voice, out path, seed, noise folder). Returns the path or None."""
-    index, text, voice, out, seed, noise_dir = job
+    """job: (index, text, voice, outputs, seed, noise folder); outputs are (path, SNR in dB or None for a
+    random one). Returns the paths written."""
+    index, text, voice, outputs, seed, noise_dir = job
     rng = random.Random(seed)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "speech.wav")
@@ -239,24 +242,29 @@ def synthesise(job):
             raw = os.path.join(tmp, "speech.raw")
             to_raw(wav, raw, -rng.uniform(1, 16))  # peak between -1 and -16 dBFS
         except (subprocess.CalledProcessError, FileNotFoundError):
-            return None
+            return []
         speech = read_raw(raw)
     if len(speech) < RATE // 10:
-        return None
+        return []
     lead, trail = int(rng.uniform(0.2, 0.5) * RATE), int(rng.uniform(0.2, 0.5) * RATE)
     samples = [0] * lead + list(speech) + [0] * trail
     colour = rng.choice(["white", "pink", "brown"])
-    snr = rng.choice([45, 45, 30, 25, 20, 15, 10])
     noise = read_raw(os.path.join(noise_dir, colour + ".raw"))
     start = rng.randint(0, len(noise) - len(samples) - 1)
-    level = rms(speech) / (10 ** (snr / 20)) / rms(noise[start:start + len(samples)] or [1])
-    out_samples = array.array("h", (max(-32768, min(32767, int(round(s + level * noise[start + i]))))
-                                    for i, s in enumerate(samples)))
-    if sys.byteorder != "little":
-        out_samples.byteswap()
-    with open(out, "wb") as f:
-        f.write(out_samples.tobytes())
-    return out
+    stretch = noise[start:start + len(samples)]
+    made = []
+    for out, snr in outputs:
+        if snr is None:
+            snr = rng.choice([45, 45, 30, 25, 20, 15, 10])
+        level = rms(speech) / (10 ** (snr / 20)) / (rms(stretch) or 1)
+        out_samples = array.array("h", (max(-32768, min(32767, int(round(s + level * stretch[i]))))
+                                        for i, s in enumerate(samples)))
+        if sys.byteorder != "little":
+            out_samples.byteswap()
+        with open(out, "wb") as f:
+            f.write(out_samples.tobytes())
+        made.append(out)
+    return made
 
 
 def make_noise(folder, seconds):
@@ -316,13 +324,14 @@ def main():
                 texts.append("<noise>")
         vs = voices(held_out, not a.no_festival)
         for i, text in enumerate(texts):
-            out = os.path.join(a.out, part, "%s%05d.raw" % (part, i))
-            if text == "<noise>":
-                jobs.append((part, i, text, ("noise", ""), out, rng.randrange(1 << 30)))
-            else:
-                jobs.append((part, i, text, vs[i % len(vs)], out, rng.randrange(1 << 30)))
+            base = os.path.join(a.out, part, "%s%05d" % (part, i))
+            # Held-out speech in three conditions: nearly clean (45 dB), 20 dB and 10 dB.
+            outputs = [(base + "-%s.raw" % name, snr) for name, snr in CONDITIONS] if held_out else [(base + ".raw", None)]
+            voice = ("noise", "") if text == "<noise>" else vs[i % len(vs)]
+            jobs.append((part, i, text, voice, outputs, rng.randrange(1 << 30)))
     noise_jobs = [j for j in jobs if j[3][0] == "noise"]
-    for part, i, text, voice, out, seed in noise_jobs:
+    for part, i, text, voice, outputs, seed in noise_jobs:
+        out = outputs[0][0]
         r = random.Random(seed)
         noise = read_raw(os.path.join(a.out, r.choice(["white", "pink", "brown"]) + ".raw"))
         n = int(r.uniform(0.5, 1.5) * RATE)
@@ -331,19 +340,25 @@ def main():
         chunk = array.array("h", [0] * (RATE // 4) + [int(g * s) for s in noise[start:start + n]] + [0] * (RATE // 4))
         with open(out, "wb") as f:
             f.write(chunk.tobytes())
-    speech_jobs = [(i, text, voice, out, seed, a.out) for part, i, text, voice, out, seed in jobs if voice[0] != "noise"]
+    speech_jobs = [(i, text, voice, outputs, seed, a.out) for part, i, text, voice, outputs, seed in jobs
+                   if voice[0] != "noise"]
     with multiprocessing.Pool(a.jobs) as pool:
         done = pool.map(synthesise, speech_jobs, chunksize=8)
-    made = set(d for d in done if d)
-    made |= set(j[4] for j in noise_jobs)
-    for part in ("train", "test"):
-        with open(os.path.join(a.out, part + ".tsv"), "w", encoding="utf-8") as f:
-            for jp, i, text, voice, out, seed in jobs:
-                if jp == part and out in made:
-                    f.write("%s/%s\t%s\n" % (part, os.path.basename(out), text))
+    made = set(path for paths in done for path in paths)
+    made |= set(j[4][0][0] for j in noise_jobs)
+    manifests = {"train": open(os.path.join(a.out, "train.tsv"), "w", encoding="utf-8")}
+    for name, snr in CONDITIONS:
+        manifests[name] = open(os.path.join(a.out, "test-%s.tsv" % name), "w", encoding="utf-8")
+    for jp, i, text, voice, outputs, seed in jobs:
+        for k, (out, snr) in enumerate(outputs):
+            if out in made:
+                key = "train" if jp == "train" else CONDITIONS[k][0]
+                manifests[key].write("%s/%s\t%s\n" % (jp, os.path.basename(out), text))
+    for f in manifests.values():
+        f.close()
     for colour in ("white", "pink", "brown"):
         os.remove(os.path.join(a.out, colour + ".raw"))
-    print("corpus: %d of %d utterances made" % (len(made), len(jobs)))
+    print("corpus: %d audio files for %d utterances" % (len(made), len(jobs)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Rebuilds the US English acoustic model: synthesises the corpus in a temporary folder, trains the model
-# with amtrain and writes models/en_us/engdata.bin and models/en_us/training.log (the held-out figures).
+# with amtrain and writes models/en_us/engdata.bin and models/en_us/training.log (the held-out figures,
+# clean and at 20 and 10 dB SNR).
 # usage: tools/amtrain/recipe/train_en_us.sh [BINDIR]   (BINDIR defaults to build/default/bin)
 # Needs: espeak-ng, festival with festvox-kallpc16k, sox, python3 and pocketsphinx-en-us (the dictionary).
 set -eu
@@ -19,7 +20,8 @@ cat "$dict" "$here/extra_en_us.dict" >"$work/dictionary"
 python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --train "${TRAIN_UTTERANCES:-4000}" \
     --test "${TEST_UTTERANCES:-400}" --jobs 8 --seed 1
 mkdir -p "$source/models/en_us"
-"$bin/amtrain" --dict "$work/dictionary" --train "$work/train.tsv" --test "$work/test.tsv" \
+"$bin/amtrain" --dict "$work/dictionary" --train "$work/train.tsv" --test "$work/test-clean.tsv" \
+    --test "$work/test-20db.tsv" --test "$work/test-10db.tsv" \
     --out "$source/models/en_us" --threads 8 --mixtures 8 2>"$work/training.log" || status=$?
 cp "$work/training.log" "$source/models/en_us/training.log"
 cat "$work/training.log" >&2

@@ -240,7 +240,7 @@ TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
     amtrain::TrainOptions o;
     o.dictionary = corpus.folder + "/dict";
     o.trainManifest = corpus.folder + "/train.tsv";
-    o.testManifest = corpus.folder + "/test.tsv";
+    o.testManifests = {corpus.folder + "/test.tsv"};
     o.outFolder = corpus.folder;
     o.threads = 4;
     o.mixtures = 2;

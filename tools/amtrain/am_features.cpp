@@ -166,6 +166,7 @@ Bytes neutralClassifierRecord()
 
 struct FeatureMaker::Impl {
     CEseFrontEnd frontEnd{0};
+    Bytes record = frontEndRecord();
 };
 
 FeatureMaker::FeatureMaker() : impl_(std::make_unique<Impl>())
@@ -188,7 +189,10 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     // shift at a time into a cleared buffer, once the first two (all-zero history) frames are dropped.
     std::vector<RawVector> out;
     if (pcm.empty()) return out;
+    // Configuring again clears the sample buffer (a reset keeps the last utterance's samples in it), so
+    // every utterance starts as the recogniser's front end does after its reset.
     CEseFrontEnd& fe = impl_->frontEnd;
+    if (fe.Configure(impl_->record.data(), static_cast<uint32_t>(impl_->record.size())) != 0) return out;
     fe.Reset();
     std::vector<int16_t> stream;
     stream.reserve(pcm.size() + 1);

@@ -500,16 +500,17 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
 Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs)
 {
     // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats); rejection off
-    // until the host sets a threshold R: K = 170 - 10 R accepts a result scoring within K / 100 times the
-    // free phone loop, from 1.6 (R = 1) to 0.7 (R = 10). Held-out commands score a median 1.2 times the
-    // loop (the training log gives the figure for each model).
+    // until the host sets a threshold R: K = 260 - 12 R accepts a result scoring within K / 100 times the
+    // filler (the free phone loop), from 2.48 (R = 1) to 1.4 (R = 10). Held-out commands score a median
+    // 1.6 and a 95th percentile 2.1 to 2.2 times the loop (the training log gives the figures), so R = 4
+    // keeps about 95% of them.
     modelwriter::Record r(11);
     r.Set(0, 1);
     r.Set(1, 300000);
     r.Set(3, 0);
     r.Set(4, 0);
-    r.Set(5, 170);
-    r.Set(6, 10);
+    r.Set(5, 260);
+    r.Set(6, 12);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);
     r.Set(9, labels);

@@ -208,7 +208,7 @@ def read_raw(path):
 
 
 def to_raw(wav, raw, gain_db):
-    subprocess.run(["sox", "-q", wav, "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+    subprocess.run(["sox", "-q", "-R", wav, "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
                     raw, "gain", "-n", str(gain_db)], check=True)
 
 
@@ -269,7 +269,7 @@ def synthesise(job):
 
 def make_noise(folder, seconds):
     for colour in ("white", "pink", "brown"):
-        subprocess.run(["sox", "-q", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+        subprocess.run(["sox", "-q", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
                         os.path.join(folder, colour + ".raw"), "synth", str(seconds), colour + "noise", "vol", "0.3"],
                        check=True)
 

@@ -23,6 +23,7 @@
 #include "ce/byte_order.h"
 #include "engine/model_description.h"
 #include "frontend/fft.h"
+#include "frontend/frame_labeller.h"
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
@@ -83,6 +84,27 @@ TEST(AmtrainCompression, TableGivesLog2OfPowersOfTwo)
     EXPECT_EQ(fft.Stages(), 8);
 }
 
+// An utterance's vectors do not depend on what the front end analysed before: the first frames used to
+// carry the previous utterance's samples, which the recogniser's own first block overwrites.
+TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
+{
+    const auto tone = [](double hz, int32_t amplitude) {
+        std::vector<int16_t> pcm;
+        for (int32_t i = 0; i < 4000; ++i) {
+            pcm.push_back(static_cast<int16_t>(amplitude * std::sin(2 * 3.14159265358979 * hz * i / amtrain::kRate)));
+        }
+        return pcm;
+    };
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    const std::vector<amtrain::RawVector> first = maker.Raw(tone(440, 3000));
+    maker.Raw(tone(1800, 20000));
+    const std::vector<amtrain::RawVector> again = maker.Raw(tone(440, 3000));
+    // One vector per whole shift after the first block: (4000 + 1) / 110 - 2 frames.
+    EXPECT_EQ(first.size(), 4001u / amtrain::kShift - 2);
+    EXPECT_EQ(first, again);
+}
+
 TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
 {
     // A histogram that is not monotone (rank 3 more often than rank 2) still gives growing costs.
@@ -96,6 +118,64 @@ TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
     for (size_t r = 2; r <= static_cast<size_t>(amtrain::kLabelsPerFrame); ++r) EXPECT_GE(costs[r], costs[r - 1]) << r;
     EXPECT_GT(costs[500], costs[amtrain::kLabelsPerFrame]);
     for (int32_t c : costs) EXPECT_GE(c, 0);
+}
+
+// The labeller's 32-bit sums: Gaussians with deviations from 1 to 100 scored at the corners of the feature
+// range (widened as the scale allows) pick the same best label as double-precision scoring does; a sum
+// that wrapped would pick another.
+TEST(AmtrainModel, LabellerScoresDoNotWrapOverTheFeatureRange)
+{
+    constexpr int32_t kLabels = 20;
+    amtrain::Hmm hmm(kLabels);
+    uint32_t seed = 11;
+    const auto next = [&](int32_t spread) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+    };
+    for (amtrain::State& s : hmm.States()) {
+        amtrain::Gaussian g;
+        for (size_t d = 0; d < amtrain::kFeatureDim; ++d) {
+            g.mean[d] = next(100);
+            const double sigma = std::pow(10.0, (next(100) + 100) / 100.0);  // 1 to 100
+            g.var[d] = sigma * sigma;
+        }
+        g.Prepare();
+        s.mixture = {g};
+    }
+    std::array<double, amtrain::kFeatureDim> var, low, high;
+    var.fill(2500);
+    low.fill(-200);
+    high.fill(200);
+    amtrain::LabellerStats stats;
+    const Bytes record = amtrain::labellerRecord(hmm, var, low, high, 2, &stats);
+    EXPECT_LT(stats.worstCase, int64_t{1} << 31);
+    CEseFrameLabeller labeller;
+    ASSERT_EQ(labeller.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
+    int32_t agree = 0, total = 0;
+    for (int32_t n = 0; n < 300; ++n) {
+        amtrain::Feature x;
+        // Four corners first: all high, all low, then alternating each way.
+        for (size_t d = 0; d < x.size(); ++d) {
+            const bool high = n == 0 || (n == 2 && d % 2 == 0) || (n == 3 && d % 2 == 1);
+            x[d] = n < 4 ? (high ? 290 : -290) : next(290);
+        }
+        int32_t best = 0;
+        double bestScore = -1e300;
+        for (int32_t l = 0; l < kLabels; ++l) {
+            const double v = hmm.States()[static_cast<size_t>(l)].Score(x);
+            if (v > bestScore) {
+                bestScore = v;
+                best = l;
+            }
+        }
+        const int16_t* ids = labeller.LabelFrame(x.data());
+        if (n < 4) {
+            EXPECT_EQ(ids[0], best) << "corner " << n;
+        }
+        agree += ids[0] == best ? 1 : 0;
+        ++total;
+    }
+    EXPECT_GE(agree, total * 95 / 100);
 }
 
 TEST(AmtrainPhones, TranscriptHasSilenceAroundAndOptionalSilenceBetweenWords)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -403,4 +404,93 @@ TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
         EXPECT_GT(p, 0);
         EXPECT_LT(p, amtrain::phoneCount());
     }
+}
+
+namespace {
+
+// Levenshtein distance between two phone sequences.
+size_t phoneDistance(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+// The shipped model through the recogniser: its baseform service turns commands spoken by the held-out
+// vsxsay preset into phones close to the dictionary's (the best of its pronunciations within the distance
+// given).
+TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
+{
+    const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
+    ASSERT_GT(engine.size(), 1000u);
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    // The tone model's vocabulary set under this model's name (same length): the baseform service needs
+    // a registered set, and the set's labels 0 to 4 exist in this model.
+    Bytes vocabs = tonemodel::vocabularyCollection();
+    const std::string from = tonemodel::kModelName, to = "tenus1";
+    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
+        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
+            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+    writeBytes(folder + "/engdata.bin", engine);
+    writeBytes(folder + "/vocabs.bin", vocabs);
+    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    struct Case {
+        const char* text;
+        const char* phones;
+        size_t distance;
+    } cases[] = {
+        {"seven", "S EH V AH N", 1},
+        {"read my mail", "R IY D M AY M EY L", 2},
+        {"what is on my calendar", "W AH T IH Z AA N M AY K AE L AH N D ER", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string pcm = folder + "/speech.pcm";
+        ASSERT_TRUE(speak(c.text, 8, pcm, 3));
+        const tooltest::Result r =
+            tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + folder + " --train " + pcm + " 2>&1");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const size_t at = r.out.find("baseform ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::vector<std::string> tokens = words(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+        ASSERT_FALSE(tokens.empty());
+        tokens.erase(tokens.begin());  // the count
+        size_t best = 1000;
+        std::vector<std::string> phones;
+        tokens.push_back("|");
+        for (const std::string& t : tokens) {
+            if (t != "|") {
+                phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
+                continue;
+            }
+            best = std::min(best, phoneDistance(phones, words(c.phones)));
+            phones.clear();
+        }
+        EXPECT_LE(best, c.distance) << r.out;
+        std::remove(pcm.c_str());
+    }
+    for (const char* name : {"/engdata.bin", "/vocabs.bin", "/audprmts.bin"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
 }

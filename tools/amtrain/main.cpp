@@ -20,7 +20,7 @@ const char kUsage[] =
     "  --dict      pronouncing dictionary (CMU format, e.g. cmudict-en-us.dict)\n"
     "  --test      held-out utterances: figures over the closed set of their texts (may be repeated)\n"
     "  --threads   worker threads (default 8)\n"
-    "  --mixtures  most Gaussian entries per label (default 8)\n"
+    "  --mixtures  Gaussian entries per label, reached by doubling: 1, 2, 4, 8 or 16 (default 8)\n"
     "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
     "  --name      model name (default tenus1; must begin with t)\n"
     "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
@@ -68,7 +68,11 @@ int main(int argc, char** argv)
         } else if (a == "--threads" || a == "--mixtures") {
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || n < 1 || n > 64) return usage((a + " needs a number from 1 to 64").c_str());
+            if (a == "--threads" && (*end != '\0' || n < 1 || n > 64))
+                return usage("--threads needs a number from 1 to 64");
+            if (a == "--mixtures" && (*end != '\0' || n < 1 || n > 16 || (n & (n - 1)) != 0)) {
+                return usage("--mixtures needs 1, 2, 4, 8 or 16");
+            }
             (a == "--threads" ? o.threads : o.mixtures) = static_cast<int32_t>(n);
         } else {
             return usage(("unknown option " + a).c_str());

@@ -166,7 +166,6 @@ Bytes neutralClassifierRecord()
 
 struct FeatureMaker::Impl {
     CEseFrontEnd frontEnd{0};
-    Bytes record = frontEndRecord();
 };
 
 FeatureMaker::FeatureMaker() : impl_(std::make_unique<Impl>())
@@ -189,10 +188,13 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     // shift at a time into a cleared buffer, once the first two (all-zero history) frames are dropped.
     std::vector<RawVector> out;
     if (pcm.empty()) return out;
-    // Configuring again clears the sample buffer (a reset keeps the last utterance's samples in it), so
-    // every utterance starts as the recogniser's front end does after its reset.
+    // A reset keeps the last utterance's samples in the buffer; a buffer's worth of zero blocks clears it
+    // (configuring again would, but it also sets the process-wide compression table that the other
+    // threads read). The second reset clears the filter state the zeros left.
     CEseFrontEnd& fe = impl_->frontEnd;
-    if (fe.Configure(impl_->record.data(), static_cast<uint32_t>(impl_->record.size())) != 0) return out;
+    fe.Reset();
+    const std::vector<int16_t> zeros(kShift, 0);
+    for (int32_t i = 0; i < (kFrameLength + kShift - 1) / kShift; ++i) fe.AnalyseFrame(zeros.data(), kShift);
     fe.Reset();
     std::vector<int16_t> stream;
     stream.reserve(pcm.size() + 1);

@@ -499,18 +499,18 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
 
 Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs)
 {
-    // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats); rejection off
-    // until the host sets a threshold R: K = 260 - 12 R accepts a result scoring within K / 100 times the
-    // filler (the free phone loop), from 2.48 (R = 1) to 1.4 (R = 10). Held-out commands score a median
-    // 1.6 and a 95th percentile 2.1 to 2.2 times the loop (the training log gives the figures), so R = 4
-    // keeps about 95% of them.
+    // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats). Rejection
+    // threshold R = 5 to start with: K = 450 - 30 R accepts a result scoring within K / 100 times the
+    // filler (the free phone loop), from 4.2 (R = 1) through 3.0 (R = 5) to 1.5 (R = 10); R = 0 turns
+    // rejection off. Through the decoder, single command words of held-out voices scored up to about 3
+    // times the filler and words outside the vocabulary more.
     modelwriter::Record r(11);
     r.Set(0, 1);
     r.Set(1, 300000);
     r.Set(3, 0);
-    r.Set(4, 0);
-    r.Set(5, 260);
-    r.Set(6, 12);
+    r.Set(4, 5);
+    r.Set(5, 450);
+    r.Set(6, 30);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);
     r.Set(9, labels);

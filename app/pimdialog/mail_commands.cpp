@@ -229,6 +229,10 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
             else
                 p = c > 1 ? c - 1 : 0;
             failure = unreadOnly ? 133 : 134;
+        } else if (n == 0) {
+            // "Read that message again": the current message.
+            p = c >= 1 && c <= m_mailCount ? c : 0;
+            failure = unreadOnly ? 133 : 134;
         } else {
             p = (n >= 1 && n <= m_mailCount) ? n : 0;
             failure = unreadOnly ? 135 : 136;

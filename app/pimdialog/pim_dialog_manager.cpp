@@ -359,6 +359,9 @@ void CPIMDialogManager::DialogStateChanged(CDialogState* previous, CDialogState*
 {
     std::free(m_activeVocabText);
     m_activeVocabText = nullptr;
+    // A list being read belongs to the state it was asked for in: going to another program (or to a yes/no
+    // question) ends it, so the calendar's next entry is not read inside Tasks.
+    if (previous != current) m_listReading = 0;
     if (!current) return;
     const std::int32_t from = previous ? previous->GetID() : 0;
     switch (current->GetID()) {

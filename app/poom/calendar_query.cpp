@@ -342,13 +342,14 @@ std::int32_t TaskGetItem(std::uint32_t output, const _PIMTASKCRITERIA* criteria,
         Ref<IPOutlookItemCollection> items = folderItems(olFolderTasks);
         if (!items) return -1;
         items->put_IncludeRecurrences(VARIANT_TRUE);
-        items->Sort(u"[StartDate]", VARIANT_FALSE);
+        // The tasks of a day are those due that day ("what is due Friday"); the active list runs in start order.
+        items->Sort(criteria->mode != 0 ? u"[StartDate]" : u"[DueDate]", VARIANT_FALSE);
         DATE date = criteria->date;
         if (criteria->mode != 0 && OsuGetTime(1, &date) != 0) date = criteria->date;
         const std::u16string text = dayText(date);
         const std::u16string restriction = criteria->mode != 0
             ? u"[Complete] = FALSE AND ([StartDate] = None OR [StartDate] <= " + text + u")"
-            : u"[StartDate] = " + text;
+            : u"[DueDate] = " + text;
         Ref<IPimItem> it;
         items->Find(restriction.c_str(), it.out());
         if (!it) return -4;

@@ -224,11 +224,14 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
     EXPECT_EQ(d.replies[0].id, 69);
     EXPECT_FALSE(d.IsListReading());
 
+    // The tasks of a day are those due that day: the phone bill started on 5 March and is due on the 10th.
     d.task(u"command:getdatelist output:read", date(2002, 3, 5));
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{60, true, {u"3/5/2002"}}}));
+    d.task(u"command:getdatelist output:read", date(2002, 3, 10));
     EXPECT_EQ(d.replies,
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
-                  {61, false, {u"3/5/2002"}},
+                  {61, false, {u"3/10/2002"}},
                   {62, false, {u"1", u"Pay the phone bill,"}},
                   {187, false, {u"3/10/2002"}},
                   {-1, true, {}},

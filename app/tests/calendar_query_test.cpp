@@ -266,14 +266,18 @@ TEST_F(TaskQuery, ActiveListAndTheTasksOfADay)
     subjectOf(1, 0.0, -1, &current, &result);
     EXPECT_EQ(result, -4);
 
-    EXPECT_EQ(subjectOf(0, date(2002, 3, 5), 1, nullptr, &result), u"Pay the phone bill");
-    subjectOf(0, date(2002, 3, 6), 1, nullptr, &result);
-    EXPECT_EQ(result, -4);
+    // The tasks of a day are the tasks due that day, not those starting then.
+    EXPECT_EQ(subjectOf(0, date(2002, 3, 10), 1, nullptr, &result), u"Pay the phone bill");
+    EXPECT_EQ(subjectOf(0, date(2002, 3, 15), 1, nullptr, &result), u"Buy a birthday present");
+    for (DATE day : {date(2002, 3, 5), date(2002, 3, 6), date(2002, 3, 11)}) {
+        subjectOf(0, day, 1, nullptr, &result);
+        EXPECT_EQ(result, -4) << day;
+    }
 }
 
 TEST_F(TaskQuery, FillsDatesStatusAndTheNoDateFlags)
 {
-    _PIMTASKCRITERIA criteria{0, date(2002, 3, 5)};
+    _PIMTASKCRITERIA criteria{0, date(2002, 3, 10)};
     CTaskItemInfo done;
     ASSERT_EQ(TaskGetItem(0, &criteria, 1, &done, nullptr), 0);
     EXPECT_EQ(done.GetStatus(), 1);

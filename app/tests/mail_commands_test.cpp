@@ -181,6 +181,23 @@ TEST_F(MailCommands, ListsUnreadNewestFirstAndReadsThemOneAfterTheOther)
     EXPECT_EQ(d->replies, (std::vector<Reply>{{134, {u"0"}}}));
 }
 
+// "Read that message again" sends item 0: the current message is read once more; with none read yet there is
+// nothing to read again.
+TEST_F(MailCommands, ItemZeroReadsTheCurrentMessageAgain)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:0");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{134, {u"0"}}}));
+    d->mail(u"command:get output:read item:2");
+    const std::u16string second = heard();
+    ASSERT_FALSE(second.empty());
+    d->mail(u"command:get output:read item:0");
+    ASSERT_EQ(d->ids(), (std::vector<std::int32_t>{137, 138, -1}));
+    EXPECT_EQ(d->replies[0].inserts[0], u"2");
+    EXPECT_EQ(heard(), second);
+    EXPECT_EQ(d->current()->GetSequence(), 2);
+}
+
 TEST_F(MailCommands, ListingAnEmptySelectionSaysZeroWithThePluralWord)
 {
     for (auto& e : fs::directory_iterator(dir.path() + "/Mail/IMAP4/Inbox/new")) fs::remove(e.path());

@@ -56,6 +56,7 @@ public:
         m_pendingCommand = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
         std::memcpy(m_pendingCommand, text, n * sizeof(char16_t));
     }
+    void startListReading() { m_listReading = 1; }
     void changeState(std::int32_t from, std::int32_t to)
     {
         DialogStateChanged(GetStateFromID(from), GetStateFromID(to));
@@ -169,6 +170,18 @@ TEST_F(PimDialog, WhatCanISayBuildsTheListOncePerState)
     EXPECT_EQ(d.listsBuilt, 2);
 }
 
+// A list read item by item ends when the dialog goes to another state: the next end of speech reads nothing
+// of the old program's list in the new one.
+TEST_F(PimDialog, ChangingStateEndsListReading)
+{
+    Dialog d;
+    for (auto [from, to] : {std::pair{200, 500}, {500, 400}, {400, 700}, {100, 300}}) {
+        d.startListReading();
+        d.changeState(from, to);
+        EXPECT_FALSE(d.IsListReading()) << from << " to " << to;
+    }
+}
+
 TEST_F(PimDialog, GotoNamesTheStateAndGreetsTheMailProgram)
 {
     Dialog d;
@@ -210,7 +223,7 @@ TEST_F(PimDialog, CloseByVoiceNeverClosesTheAssistant)
         d.replies.clear();
         EXPECT_EQ(d.ProcessCommand(5, command), 0);
         ASSERT_EQ(d.replies.size(), 1u);
-        EXPECT_EQ(d.replies[0].id, 6);
+        EXPECT_EQ(d.replies[0].id, 200);  // how to quit, not "did not understand"
     }
     for (const CeTestMessage& m : ceTestMessageLog()) EXPECT_NE(m.message, WM_CLOSE);
     EXPECT_TRUE(IsWindow(main));

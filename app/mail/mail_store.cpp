@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/mail_item_info.h"
-#include "app/mime_body.h"
-#include "app/mime_header.h"
 #include "ce/codepage.h"
 #include "ce/file_time.h"
 #include "osu/osu_date_text.h"
@@ -380,28 +378,16 @@ std::int32_t MailGetItem(CMailItemInfo* item)
                   props))
         return kNoMessage;
     try {
-        // Body: the UTF-16 text, or the plain text of the MIME text when the body is empty.
-        std::string raw, mime;
-        bool fromMime = false;
+        // Body: the store reads every message with its MIME parser, so the UTF-16 body stream is the text of a
+        // MIME message too (any structure, any charset, HTML as text).
+        std::string raw;
         Text body;
         bool haveBody = false;
-        if (readStream(message.get(), PR_BODY_W, raw)) {
-            if (raw.size() >= 2) {
-                body.assign(reinterpret_cast<const char16_t*>(raw.data()), raw.size() / 2);
-                const std::size_t end = body.find(u'\0');
-                if (end != Text::npos) body.resize(end);
-                haveBody = true;
-            } else if (readStream(message.get(), PR_MIME_TEXT, mime)) {
-                const std::size_t end = mime.find('\0');
-                if (end != std::string::npos) mime.resize(end);
-                fromMime = true;
-                std::vector<char16_t> plain(mime.size() + 1);
-                std::uint32_t size = static_cast<std::uint32_t>(plain.size() * 2);
-                if (MimeToText(mime.c_str(), plain.data(), &size) == kMimeOk) {
-                    body = plain.data();
-                    haveBody = true;
-                }
-            }
+        if (readStream(message.get(), PR_BODY_W, raw) && raw.size() >= 2) {
+            body.assign(reinterpret_cast<const char16_t*>(raw.data()), raw.size() / 2);
+            const std::size_t end = body.find(u'\0');
+            if (end != Text::npos) body.resize(end);
+            haveBody = true;
         }
         item->SetBody(haveBody ? body.c_str() : nullptr);
 
@@ -418,18 +404,8 @@ std::int32_t MailGetItem(CMailItemInfo* item)
             item->SetSenderName(senderName->Value.lpszW);
 
         Text recipients[3];
-        if (fromMime) {
-            std::uint32_t sizes[3] = {0, 0, 0};
-            GetMimeRecipients(mime.c_str(), &sizes[0], nullptr, &sizes[1], nullptr, &sizes[2], nullptr);
-            std::vector<char16_t> buffers[3];
-            for (int i = 0; i < 3; ++i) buffers[i].assign(sizes[i] / 2 + 1, u'\0');
-            GetMimeRecipients(mime.c_str(), &sizes[0], sizes[0] ? buffers[0].data() : nullptr, &sizes[1],
-                              sizes[1] ? buffers[1].data() : nullptr, &sizes[2],
-                              sizes[2] ? buffers[2].data() : nullptr);
-            for (int i = 0; i < 3; ++i) recipients[i] = buffers[i].data();
-        } else if (!readRecipientTable(message.get(), recipients)) {
+        if (!readRecipientTable(message.get(), recipients))
             for (Text& r : recipients) r.clear();
-        }
         const SPropValue* senderAddress = props.find(PR_SENDER_EMAIL_ADDRESS_W);
         const SPropValue* subject = props.find(PR_SUBJECT_W);
         Text block;

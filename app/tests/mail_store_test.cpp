@@ -143,7 +143,7 @@ TEST_F(MailStoreAccess, ListsNewestFirstAndUnreadOnly)
     MailReleaseItem(one[0]);
 }
 
-TEST_F(MailStoreAccess, BodyAndRecipientsFromTheStoreOrTheMimeText)
+TEST_F(MailStoreAccess, BodyAndRecipientsOfPlainAndMimeMessages)
 {
     std::vector<MailHandle*>& hs = list(3);
     ASSERT_EQ(hs.size(), 3u);
@@ -157,9 +157,10 @@ TEST_F(MailStoreAccess, BodyAndRecipientsFromTheStoreOrTheMimeText)
     EXPECT_NEAR(*plain->GetReceiveDateTime(), 37328.0 + 8.5 / 24, 1e-6);
 
     auto mime = read(hs[0]);
-    // Header values of the MIME text: the first address of a line, ended by "; "; Reply-To is not To.
-    EXPECT_EQ(dump(*mime), u"To=me@example.net; |From=bob@example.com|Subject=Photos");
-    EXPECT_EQ(Text(mime->GetBody()), u"Here are the photos = two.    ");
+    // A MIME message is read by the store's parser as a plain one is: every recipient of a line (Reply-To is not
+    // To) and the decoded text part without separators of its own.
+    EXPECT_EQ(dump(*mime), u"To=me@example.net; kim@example.org|From=bob@example.com|Subject=Photos");
+    EXPECT_EQ(Text(mime->GetBody()), u"Here are the photos = two.");
     EXPECT_EQ(mime->GetNumAttachments(), 1);
 }
 

@@ -75,11 +75,16 @@ struct ParsedMessage {
     std::string senderAddress;
     std::vector<MailAddress> recipients;
     std::vector<MailAttachment> attachments;
-    std::string body;  // UTF-8 text of the first plain-text part that is not an attachment
+    // UTF-8 text of the first plain-text part that is not an attachment, at any depth of the structure; without
+    // one, the first HTML part's text. A part with a file name is an attachment.
+    std::string body;
     bool mime = false;  // the message has a Content-Type header
     std::optional<long long> date;
 };
 
+// The text an HTML body shows: tags, scripts and styles dropped, blocks and line breaks as line ends, runs of
+// blanks as one blank, character references decoded (UTF-8 in and out).
+std::string htmlToText(std::string_view html);
 // False with `error` for bytes GMime reads as no message.
 bool parseMessage(const std::string& bytes, ParsedMessage& message, std::string& error);
 // The message as RFC 5322 text with CR LF line ends. `messageId` may be empty.

@@ -435,10 +435,8 @@ public:
                 });
                 return S_OK;
             }
-            // A MIME message that arrived is read from its MIME text; the body stream of one is empty.
-            std::string bytes;
-            if (draft() || ref_.folder == "Outbox" || !m_.mime) bytes = utf16Bytes(utf16(m_.body) + u'\0');
-            *object = new StreamImpl(std::move(bytes), nullptr);
+            // The text GMime found in the message (any structure, any charset), with its terminator.
+            *object = new StreamImpl(utf16Bytes(utf16(m_.body) + u'\0'), nullptr);
             return S_OK;
         }
         if (tag == PR_MIME_TEXT) {

@@ -53,10 +53,22 @@ std::string decodedContent(GMimePart* part)
     return data;
 }
 
+// What the walk over every part of a message has found so far.
 struct Walk {
-    ParsedMessage* message;
+    ParsedMessage* message = nullptr;
     bool haveBody = false;
+    bool haveHtml = false;
+    std::string html;  // the first HTML part's text, used when no plain text part is found
 };
+
+// The part's text in UTF-8, converted from its charset by GMime (any charset iconv knows).
+std::string partText(GMimeObject* object)
+{
+    char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
+    std::string r = text(t);
+    g_free(t);
+    return r;
+}
 
 void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
 {
@@ -64,16 +76,20 @@ void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
     if (!GMIME_IS_PART(object)) return;
     GMimePart* part = GMIME_PART(object);
     GMimeContentType* type = g_mime_object_get_content_type(object);
-    bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
-    if (!attachment && !walk->haveBody && GMIME_IS_TEXT_PART(object) &&
-        g_mime_content_type_is_type(type, "text", "plain")) {
-        char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
-        walk->message->body = text(t);
-        g_free(t);
-        walk->haveBody = true;
+    // A part with a file name is a file the sender attached, a text file too.
+    const bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
+    if (attachment) {
+        walk->message->attachments.push_back({text(g_mime_part_get_filename(part)), decodedContent(part)});
         return;
     }
-    if (attachment) walk->message->attachments.push_back({text(g_mime_part_get_filename(part)), decodedContent(part)});
+    if (!GMIME_IS_TEXT_PART(object)) return;
+    if (!walk->haveBody && g_mime_content_type_is_type(type, "text", "plain")) {
+        walk->message->body = partText(object);
+        walk->haveBody = true;
+    } else if (!walk->haveHtml && g_mime_content_type_is_type(type, "text", "html")) {
+        walk->html = partText(object);
+        walk->haveHtml = true;
+    }
 }
 
 // Whether the header section has a Content-Type line (names compare without regard to case).
@@ -122,8 +138,16 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
     addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_BCC), MAPI_BCC, m.recipients);
     if (GDateTime* date = g_mime_message_get_date(message)) m.date = g_date_time_to_unix(date);
     m.mime = hasContentType(bytes);
-    Walk walk{&m};
-    g_mime_message_foreach(message, visitPart, &walk);
+    Walk walk;
+    walk.message = &m;
+    // Every part at any depth: mixed holding alternative, related and forwarded structures alike.
+    if (GMimeObject* top = g_mime_message_get_mime_part(message)) {
+        if (GMIME_IS_MULTIPART(top))
+            g_mime_multipart_foreach(GMIME_MULTIPART(top), visitPart, &walk);
+        else
+            visitPart(nullptr, top, &walk);
+    }
+    if (!walk.haveBody && walk.haveHtml) m.body = htmlToText(walk.html);
     g_object_unref(message);
     return true;
 }

@@ -262,10 +262,11 @@ TEST_F(MailStore, MessagePropertiesRecipientsAttachmentsAndStreams)
     FreeProws(rows);
     table->Release();
 
-    // A MIME message: the body stream is empty and the MIME text has CR LF line ends and a closing NUL.
+    // A MIME message: the body stream holds its decoded text part; the MIME text has CR LF line ends and a
+    // closing NUL.
     IUnknown* s = nullptr;
     ASSERT_EQ(m->OpenProperty(PR_BODY_W, nullptr, 0, 0, &s), S_OK);
-    EXPECT_EQ(readAll(static_cast<IStream*>(s)), "");
+    EXPECT_EQ(textOf(readAll(static_cast<IStream*>(s))), std::u16string(u"Here are the photos = two.") + u'\0');
     s->Release();
     ASSERT_EQ(m->OpenProperty(PR_MIME_TEXT, nullptr, 0, 0, &s), S_OK);
     std::string mime = readAll(static_cast<IStream*>(s));

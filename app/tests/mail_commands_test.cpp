@@ -130,6 +130,16 @@ protected:
             if (e.is_regular_file() && e.path().filename().string()[0] != '.') ++n;
         return n;
     }
+    std::size_t trashed(const char* folder)
+    {
+        std::size_t n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir.path() + "/Mail/IMAP4/" + folder)) {
+            const std::string name = e.path().filename().string();
+            const std::size_t info = name.find(":2,");
+            if (info != std::string::npos && name.find('T', info) != std::string::npos) ++n;
+        }
+        return n;
+    }
     // Reads the subject of the message the last "get" read (its header insert holds it).
     std::u16string heard() const
     {
@@ -221,7 +231,14 @@ TEST_F(MailCommands, DeletesAfterYesAndKeepsThePositions)
     EXPECT_EQ(d->mail(u"command:delete item:2"), kPimStateYesNo);
     d->answer(1);
     EXPECT_EQ(d->replies, (std::vector<Reply>{{142, {}}}));
-    EXPECT_EQ(files("Inbox"), 3u);
+    // The deleted message's file stays, flagged trashed, so that a misheard "yes" can be undone; the Inbox
+    // lists it no more.
+    EXPECT_EQ(files("Inbox"), 4u);
+    EXPECT_EQ(trashed("Inbox"), 1u);
+    std::int32_t listed = 0;
+    _PIMMAILCRITERIA all{3};
+    ASSERT_EQ(MailGetList(&all, nullptr, &listed), 0);
+    EXPECT_EQ(listed, 3);
     EXPECT_EQ(d->listCount(), 4);
     EXPECT_EQ(d->entry(2), nullptr);
     ASSERT_NE(d->current(), nullptr);

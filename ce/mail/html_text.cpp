@@ -17,13 +17,13 @@ struct Entity {
     char32_t code;
 };
 constexpr Entity kEntities[] = {
-    {"amp", U'&'},     {"lt", U'<'},       {"gt", U'>'},      {"quot", U'"'},    {"apos", U'\''},
-    {"nbsp", U' '},    {"copy", U'\u00A9'}, {"reg", U'\u00AE'}, {"trade", U'\u2122'}, {"hellip", U'\u2026'},
-    {"ndash", U'\u2013'}, {"mdash", U'\u2014'}, {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'},
-    {"rdquo", U'\u201D'}, {"bull", U'\u2022'}, {"middot", U'\u00B7'}, {"euro", U'\u20AC'}, {"pound", U'\u00A3'},
-    {"yen", U'\u00A5'}, {"cent", U'\u00A2'}, {"deg", U'\u00B0'}, {"eacute", U'\u00E9'}, {"egrave", U'\u00E8'},
-    {"aacute", U'\u00E1'}, {"agrave", U'\u00E0'}, {"ouml", U'\u00F6'}, {"uuml", U'\u00FC'}, {"auml", U'\u00E4'},
-    {"szlig", U'\u00DF'}, {"ccedil", U'\u00E7'}, {"ntilde", U'\u00F1'},
+    {"amp", U'&'},         {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},        {"apos", U'\''},
+    {"nbsp", U' '},        {"copy", U'\u00A9'},   {"reg", U'\u00AE'},    {"trade", U'\u2122'},  {"hellip", U'\u2026'},
+    {"ndash", U'\u2013'},  {"mdash", U'\u2014'},  {"lsquo", U'\u2018'},  {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'},
+    {"rdquo", U'\u201D'},  {"bull", U'\u2022'},   {"middot", U'\u00B7'}, {"euro", U'\u20AC'},   {"pound", U'\u00A3'},
+    {"yen", U'\u00A5'},    {"cent", U'\u00A2'},   {"deg", U'\u00B0'},    {"eacute", U'\u00E9'}, {"egrave", U'\u00E8'},
+    {"aacute", U'\u00E1'}, {"agrave", U'\u00E0'}, {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},   {"auml", U'\u00E4'},
+    {"szlig", U'\u00DF'},  {"ccedil", U'\u00E7'}, {"ntilde", U'\u00F1'},
 };
 
 void appendUtf8(std::string& out, char32_t c)
@@ -61,7 +61,7 @@ std::string tagName(std::string_view html, std::size_t at)
 
 bool breaksLine(const std::string& tag)
 {
-    static constexpr std::string_view kBlocks[] = {"br", "p",  "div", "tr", "li", "h1", "h2",         "h3", "h4",
+    static constexpr std::string_view kBlocks[] = {"br", "p",  "div", "tr", "li",    "h1",         "h2", "h3", "h4",
                                                    "h5", "h6", "ul",  "ol", "table", "blockquote", "hr", "pre"};
     for (std::string_view b : kBlocks)
         if (tag == b) return true;

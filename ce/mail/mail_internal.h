@@ -38,6 +38,7 @@ struct MessageFile {
     bool inNew = false;
     long long mtime = 0;  // seconds since 1970
 };
+// The folder's messages in name order, without those flagged trashed (T).
 std::vector<MessageFile> listFolder(const std::string& store, const std::string& folder);
 std::optional<MessageFile> findMessage(const MessageRef& ref);
 std::string newUnique();

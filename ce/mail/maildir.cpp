@@ -124,6 +124,8 @@ std::vector<MessageFile> listFolder(const std::string& store, const std::string&
             std::size_t info = n.find(":2,");
             f.unique = n.substr(0, info == std::string::npos ? n.find(':') : info);
             if (info != std::string::npos) f.flags = sortedFlags(n.substr(info + 3));
+            // A trashed message is deleted as far as the folder's readers go; its file stays for an undo.
+            if (f.flags.find('T') != std::string::npos) continue;
             f.inNew = std::string(sub) == "new";
             files.push_back(std::move(f));
         }

@@ -714,7 +714,9 @@ public:
                 return MAPI_E_INVALID_ENTRYID;
             auto file = findMessage(ref);
             if (!file) return MAPI_E_NOT_FOUND;
-            if (std::remove(file->path.c_str()) != 0) return MAPI_E_CALL_FAILED;
+            // The message is marked trashed (Maildir flag T), not unlinked: a misheard "yes" can be undone in
+            // any mail program until it expunges the folder.
+            if (!setFlags(*file, store_, folder_, file->flags + "T")) return MAPI_E_CALL_FAILED;
         }
         return S_OK;
     }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -297,7 +299,7 @@ TEST_F(MailStore, MessagePropertiesRecipientsAttachmentsAndStreams)
     undated->Release();
 }
 
-TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingRemovesIt)
+TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingTrashesIt)
 {
     std::vector<std::string> ids;
     inbox(&ids);
@@ -321,6 +323,29 @@ TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingRemovesIt)
     ASSERT_EQ(folder->DeleteMessages(&list, 0, nullptr, 0), S_OK);
     EXPECT_EQ(inbox(), (std::vector<std::string>{"1|Photos – trip", "0|No date"}));
     EXPECT_EQ(folder->DeleteMessages(&list, 0, nullptr, 0), MAPI_E_NOT_FOUND);
+    // Deleting keeps the file, flagged trashed, so that it can be undone; an unread message trashed from new/
+    // no longer counts as unread.
+    SBinary unread = {static_cast<ULONG>(ids[2].size()), reinterpret_cast<BYTE*>(ids[2].data())};
+    SBinaryArray second = {1, &unread};
+    ASSERT_EQ(folder->DeleteMessages(&second, 0, nullptr, 0), S_OK);
+    std::vector<std::string> trashed;
+    for (const char* sub : {"/cur", "/new"})
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/Mail/IMAP4/Inbox" + sub)) {
+            const std::string name = e.path().filename().string();
+            if (name.find(":2,") != std::string::npos && name.find('T', name.find(":2,")) != std::string::npos)
+                trashed.push_back(std::string(sub) + " " + std::string(std::strchr(name.c_str(), ':')));
+        }
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"/cur :2,ST", "/cur :2,T"}));
+    EXPECT_EQ(inbox(), (std::vector<std::string>{"1|Photos – trip"}));
+    ULONG counts[] = {PR_CONTENT_COUNT, PR_CONTENT_UNREAD};
+    SPropTagArray countTags = {2, counts};
+    ULONG n = 0;
+    SPropValue* v = nullptr;
+    ASSERT_EQ(folder->GetProps(&countTags, 0, &n, &v), S_OK);
+    EXPECT_EQ(v[0].Value.l, 1);
+    EXPECT_EQ(v[1].Value.l, 0);
+    MAPIFreeBuffer(v);
     folder->Release();
     IMAPIFolder* outbox = openFolder(PR_IPM_OUTBOX_ENTRYID);
     SBinary other = {static_cast<ULONG>(ids[0].size()), reinterpret_cast<BYTE*>(ids[0].data())};

@@ -65,9 +65,10 @@ TEST(MessageBody, FirstPlainTextAtAnyDepthElseTheHtmlText)
              "--m\r\nContent-Type: text/plain; name=notes.txt\r\n\r\nnotes of the file\r\n"
              "--m\r\nContent-Type: text/plain\r\n\r\nMy notes are attached.\r\n--m--\r\n",
          "My notes are attached.", 1},
-        {"attachments only", header("Content-Type: multipart/mixed; boundary=m") +
-                                 "--m\r\nContent-Type: application/zip\r\nContent-Disposition: attachment; "
-                                 "filename=a.zip\r\n\r\nPK\r\n--m--\r\n",
+        {"attachments only",
+         header("Content-Type: multipart/mixed; boundary=m") +
+             "--m\r\nContent-Type: application/zip\r\nContent-Disposition: attachment; "
+             "filename=a.zip\r\n\r\nPK\r\n--m--\r\n",
          "", 1},
     };
     for (const Case& c : cases) {
@@ -93,19 +94,22 @@ TEST(MessageBody, CharsetsOfBodiesAndHeaders)
         const char* text;
     };
     const Case cases[] = {
-        {"koi8-r", "Subject: =?koi8-r?B?8NLJ18XU?=\r\nFrom: =?koi8-r?Q?=E9=D7=C1=CE?= <ivan@example.ru>\r\n"
-                   "Content-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: 8bit\r\n",
+        {"koi8-r",
+         "Subject: =?koi8-r?B?8NLJ18XU?=\r\nFrom: =?koi8-r?Q?=E9=D7=C1=CE?= <ivan@example.ru>\r\n"
+         "Content-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: 8bit\r\n",
          "\xF0\xD2\xC9\xD7\xC5\xD4", "\u041f\u0440\u0438\u0432\u0435\u0442", "\u0418\u0432\u0430\u043d",
          "\u041f\u0440\u0438\u0432\u0435\u0442"},
-        {"iso-8859-2", "Subject: =?iso-8859-2?Q?=A3=F3d=BC?=\r\nFrom: jan@example.pl\r\n"
-                       "Content-Type: text/plain; charset=iso-8859-2\r\nContent-Transfer-Encoding: quoted-printable\r\n",
+        {"iso-8859-2",
+         "Subject: =?iso-8859-2?Q?=A3=F3d=BC?=\r\nFrom: jan@example.pl\r\n"
+         "Content-Type: text/plain; charset=iso-8859-2\r\nContent-Transfer-Encoding: quoted-printable\r\n",
          "Za=BF=F3=B3=E6", "\u0141\u00f3d\u017a", "", "Za\u017c\u00f3\u0142\u0107"},
         {"gb2312 and a name of two encoded words",
          "Subject: =?gb2312?B?xOO6ww==?=\r\nFrom: =?gb2312?Q?=CD=F5?= =?gb2312?Q?=D0=A1=C3=F7?= <wang@example.cn>\r\n"
          "Content-Type: text/plain; charset=gb2312\r\nContent-Transfer-Encoding: base64\r\n",
          "xOO6ww==", "\u4f60\u597d", "\u738b\u5c0f\u660e", "\u4f60\u597d"},
-        {"big5", "Subject: =?big5?B?p0Gmbg==?=\r\nFrom: =?big5?Q?=A4=FD?= <wang@example.tw>\r\n"
-                 "Content-Type: text/plain; charset=big5\r\nContent-Transfer-Encoding: base64\r\n",
+        {"big5",
+         "Subject: =?big5?B?p0Gmbg==?=\r\nFrom: =?big5?Q?=A4=FD?= <wang@example.tw>\r\n"
+         "Content-Type: text/plain; charset=big5\r\nContent-Transfer-Encoding: base64\r\n",
          "p0Gmbg==", "\u4f60\u597d", "\u738b", "\u4f60\u597d"},
     };
     for (const Case& c : cases) {

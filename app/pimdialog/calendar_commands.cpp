@@ -192,14 +192,14 @@ std::int32_t calendarGetProp(PimCommandContext& c, CCommandInfo* command)
     return 0;
 }
 
-// Appends the replies that read one task of the active list (mode 1) or of a day (mode 0).
+// Appends the replies that read one task of the active list (mode 1) or of a day (mode 0). Each reply is a
+// sentence of its own that ends with its full stop and a blank, so the subject and dates take no comma.
 void appendTask(const PimCommandContext& c, CTaskItemInfo* t, const char16_t* sequence, std::int32_t mode)
 {
-    const char16_t* subject = orEmpty(t->FormatProp(1, false, true, nullptr));
+    const char16_t* subject = orEmpty(t->FormatProp(1, false, false, nullptr));
     if (mode != 0) {
         c.dialog->AppendTtsString(67, sequence, subject);
-        if (!t->IsNoStartDate()) c.dialog->AppendTtsString(186, orEmpty(t->FormatProp(4, true, true, nullptr)));
-        c.dialog->AppendTtsString(188, u" ");
+        if (!t->IsNoStartDate()) c.dialog->AppendTtsString(186, orEmpty(t->FormatProp(4, true, false, nullptr)));
     } else {
         c.dialog->AppendTtsString(62, sequence, subject);
     }

@@ -197,9 +197,9 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
                   {66, false, {}},
-                  {67, false, {u"1", u"Buy a birthday present,"}},
-                  {186, false, {u"3/11/2002,"}},
-                  {188, false, {u" "}},
+                  // Each reply is a sentence: no comma of its own before the reply's full stop.
+                  {67, false, {u"1", u"Buy a birthday present"}},
+                  {186, false, {u"3/11/2002"}},
                   {187, false, {u"3/15/2002"}},
                   {-1, true, {}},
               }));
@@ -216,8 +216,7 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
     EXPECT_EQ(d.replies,
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
-                  {67, false, {u"3", u"Renew the passport,"}},
-                  {188, false, {u" "}},
+                  {67, false, {u"3", u"Renew the passport"}},
                   {-1, true, {}},
               }));
     d.task(u"command:get output:read item:4");
@@ -232,7 +231,7 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
                   {61, false, {u"3/10/2002"}},
-                  {62, false, {u"1", u"Pay the phone bill,"}},
+                  {62, false, {u"1", u"Pay the phone bill"}},
                   {187, false, {u"3/10/2002"}},
                   {-1, true, {}},
               }));

@@ -227,8 +227,9 @@ TEST_F(PimDialogServices, AppendedRepliesAreSpokenAsSeparateSentences)
          {{147, {}}, {148, {u"1", u"Ann Lee"}}, {149, {u"2"}}, {150, {}}},
          "I also found number 1, Ann Lee, I could not load choice 2. Say pick and a number to choose one."},
         {"a message and its text",
-         {{137, {u"1", u"today", u"From Ann."}}, {138, {u"Hello."}}},
-         "Message 1, received today. From Ann. Hello."},
+         // The received time and the one-line header come comma-ended, as the mail record formats them.
+         {{137, {u"1", u"10:05 AM, ", u"From: Ann, "}}, {138, {u"Hello."}}},
+         "Message 1, received 10:05 AM, From: Ann,  Hello."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

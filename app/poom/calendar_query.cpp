@@ -194,7 +194,10 @@ std::int32_t CalGetItem(const _PIMCALCRITERIA* criteria, std::int32_t n, const C
     items->put_IncludeRecurrences(VARIANT_TRUE);
     items->Sort(u"[Start]", VARIANT_FALSE);
     Ref<IPimItem> it;
-    items->Find((u"[Start] = " + dayText(day)).c_str(), it.out());
+    // The day's appointments: those starting that day, and those that started before and still run (an
+    // all-day event of several days shows on each of its days).
+    const std::u16string d = dayText(day);
+    items->Find((u"[Start] <= " + d + u" AND ([Start] = " + d + u" OR [End] > " + d + u")").c_str(), it.out());
     Ref<IAppointment> current = it ? poom::as<IAppointment>(it.get(), IID_IAppointment) : Ref<IAppointment>();
     Ref<IAppointment> previous;
     std::int32_t pos = 1;

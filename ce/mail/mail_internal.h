@@ -37,6 +37,9 @@ struct MessageFile {
     std::string flags;  // the letters after ":2," (sorted)
     bool inNew = false;
     long long mtime = 0;  // seconds since 1970
+    // When the message was delivered: the seconds a Maildir name starts with ("1015977600.M1P1Q1.host"), which
+    // a copy of the folder keeps; the file's time for a name that does not start so.
+    long long delivered = 0;
 };
 // The folder's messages in name order, without those flagged trashed (T).
 std::vector<MessageFile> listFolder(const std::string& store, const std::string& folder);

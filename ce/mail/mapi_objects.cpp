@@ -362,7 +362,7 @@ public:
         Props p;
         p[PROP_ID(PR_ENTRYID)] = binaryValue(makeEntryId(EntryKind::Message, ref));
         p[PROP_ID(PR_MESSAGE_FLAGS)] = longValue(static_cast<LONG>(flagsOf(ref.folder, file.flags)));
-        p[PROP_ID(PR_MESSAGE_DELIVERY_TIME)] = timeValue(m.date ? *m.date : file.mtime);
+        p[PROP_ID(PR_MESSAGE_DELIVERY_TIME)] = timeValue(m.date ? *m.date : file.delivered);
         p[PROP_ID(PR_LAST_MODIFICATION_TIME)] = timeValue(file.mtime);
         p[PROP_ID(PR_SUBJECT_W)] = textValue(utf16(m.subject));
         if (!m.senderName.empty()) p[PROP_ID(PR_SENDER_NAME_W)] = textValue(utf16(m.senderName));

@@ -299,6 +299,35 @@ TEST_F(MailStore, MessagePropertiesRecipientsAttachmentsAndStreams)
     undated->Release();
 }
 
+// A message without a Date header was delivered when its Maildir name says, which a copied or synced folder
+// keeps, not when its file was last written; a name that carries no such time falls back to the file's.
+TEST_F(MailStore, DeliveryTimeOfAnUndatedMessageComesFromItsMaildirName)
+{
+    struct Case {
+        const char* name;
+        long long delivered;  // -1: the file's time
+    };
+    const Case cases[] = {
+        {"1015977600.M5P1Q5.host", 1015977600},
+        {"1015977600.12345_1.host,U=7:2,S", 1015977600},  // the suffix and flags of a sync tool
+        {"news.1015977600", -1},
+        {"99.M1.host", -1},  // before any mail of this store
+        {"4102444800.M1.host", -1},  // after the file itself was written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write(std::string("Mail/IMAP4/Outbox/cur/") + c.name, kUndated);
+        bool seen = false;
+        for (const auto& f : ce::mail::listFolder("IMAP4", "Outbox")) {
+            if (f.path.find(c.name) == std::string::npos) continue;
+            seen = true;
+            EXPECT_EQ(f.delivered, c.delivered < 0 ? f.mtime : c.delivered);
+        }
+        EXPECT_TRUE(seen);
+        std::filesystem::remove(dir_.path() + "/Mail/IMAP4/Outbox/cur/" + c.name);
+    }
+}
+
 TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingTrashesIt)
 {
     std::vector<std::string> ids;

@@ -2,6 +2,7 @@
 // deleting, marking read and counting.
 #include "app/mail_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,24 @@ std::vector<Text> splitAddresses(const char16_t* names)
     return out;
 }
 
+// Whether a recipient text names `address`: the same address without regard to case, bare or inside <>.
+bool sameAddress(const Text& recipient, const Text& address)
+{
+    Text r = recipient;
+    const std::size_t open = r.rfind(u'<');
+    const std::size_t close = r.rfind(u'>');
+    if (open != Text::npos && close != Text::npos && close > open) r = r.substr(open + 1, close - open - 1);
+    while (!r.empty() && (r.back() == u' ' || r.back() == u'\t')) r.pop_back();
+    if (r.size() != address.size()) return false;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        char16_t a = r[i], b = address[i];
+        if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+        if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int32_t MailInit() { return MAPIInitialize(nullptr) == S_OK ? kOk : -1; }
@@ -495,6 +514,23 @@ std::int32_t MailCreateItem(CMailItemInfo* item)
                 }
         } catch (const std::bad_alloc&) {
             return kMessageFailed;
+        }
+        // The user's own address (the new message's sender) is no recipient of a reply to all; it stays only
+        // when it is the one recipient there is.
+        PropBuffer sender;
+        if (getProps(message.get(), {PR_SENDER_EMAIL_ADDRESS_W}, sender)) {
+            const SPropValue* own = sender.find(PR_SENDER_EMAIL_ADDRESS_W);
+            if (own && own->Value.lpszW && *own->Value.lpszW) {
+                const Text self = own->Value.lpszW;
+                auto isSelf = [&](const Text& a) { return sameAddress(a, self); };
+                const bool others =
+                    std::any_of(addresses.begin(), addresses.end(), [&](const Text& a) { return !isSelf(a); });
+                for (std::size_t i = addresses.size(); others && i-- > 0;)
+                    if (isSelf(addresses[i])) {
+                        addresses.erase(addresses.begin() + static_cast<std::ptrdiff_t>(i));
+                        types.erase(types.begin() + static_cast<std::ptrdiff_t>(i));
+                    }
+            }
         }
         if (!addresses.empty()) {
             std::vector<SPropValue> props(addresses.size() * 3);

@@ -204,10 +204,10 @@ TEST_F(MailStoreAccess, ReplyWithVoiceAttachmentReachesTheOutbox)
     ASSERT_EQ(MailAddAttachment(handle, widePath.c_str()), 0);
     EXPECT_EQ(MailAddAttachment(handle, u"/no/such/file.wav"), -8);
 
+    // Reply to all: the sender and the other recipients, not the user's own address.
     auto draft = read(handle);
     EXPECT_EQ(dump(*draft),
-              u"To=ann@example.org; me@example.net; "
-              u"kim@example.org|From=me@example.net|Cc=carl@example.org|Subject=Re: Lunch");
+              u"To=ann@example.org; kim@example.org|From=me@example.net|Cc=carl@example.org|Subject=Re: Lunch");
     EXPECT_EQ(draft->GetNumAttachments(), 1);
 
     ASSERT_EQ(MailSendItem(handle), 0);

@@ -417,6 +417,17 @@ std::int32_t MailGetItem(CMailItemInfo* item)
         if (!time || !toOleDate(time->Value.ft, &received)) OsuGetTime(1, &received);
         item->SetReceiveDateTime(&received);
 
+        // The thread: the message's id and the ids it follows, for a reply to name.
+        PropBuffer thread;
+        item->SetMessageId(nullptr);
+        item->SetReferences(nullptr);
+        if (getProps(message.get(), {PR_INTERNET_MESSAGE_ID_W, PR_INTERNET_REFERENCES_W}, thread)) {
+            const SPropValue* id = thread.find(PR_INTERNET_MESSAGE_ID_W);
+            const SPropValue* refs = thread.find(PR_INTERNET_REFERENCES_W);
+            if (id && id->Value.lpszW && *id->Value.lpszW) item->SetMessageId(id->Value.lpszW);
+            if (refs && refs->Value.lpszW && *refs->Value.lpszW) item->SetReferences(refs->Value.lpszW);
+        }
+
         item->SetSenderName(nullptr);
         const SPropValue* senderName = props.find(PR_SENDER_NAME_W);
         if (senderName && senderName->Value.lpszW && *senderName->Value.lpszW)
@@ -491,15 +502,19 @@ std::int32_t MailCreateItem(CMailItemInfo* item)
         if (folder->CreateMessage(nullptr, 0, message.out()) != S_OK || !message) return kMessageFailed;
         handle->message = readOne(message.get(), PR_ENTRYID);
         if (!handle->message) return kMessageFailed;
-        SPropValue values[2];
+        SPropValue values[4];
         ULONG n = 0;
         values[n].ulPropTag = PR_MESSAGE_FLAGS;
         values[n++].Value.l = MSGFLAG_UNSENT | MSGFLAG_FROMME;
-        const char16_t* subject = item->GetSubject();
-        if (subject) {
-            values[n].ulPropTag = PR_SUBJECT_W;
-            values[n++].Value.lpszW = const_cast<char16_t*>(subject);
-        }
+        auto text = [&](ULONG tag, const char16_t* value) {
+            if (!value || !*value) return;
+            values[n].ulPropTag = tag;
+            values[n++].Value.lpszW = const_cast<char16_t*>(value);
+        };
+        text(PR_SUBJECT_W, item->GetSubject());
+        // A reply names the message it answers and its thread.
+        text(PR_IN_REPLY_TO_ID_W, item->GetInReplyTo());
+        text(PR_INTERNET_REFERENCES_W, item->GetReferences());
         if (message->SetProps(n, values, nullptr) != S_OK) return kMessageFailed;
 
         // Recipients, all in one change.

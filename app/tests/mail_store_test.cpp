@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ const char* kPlain = "From: Ann Lee <ann@example.org>\n"
                      "Cc: carl@example.org\n"
                      "Subject: Lunch\n"
                      "Date: Wed, 13 Mar 2002 08:30:00 +0000\n"
+                     "Message-ID: <lunch-2@example.org>\n"
+                     "References: <lunch-1@example.org>\n"
                      "\n"
                      "Shall we meet at noon?\n";
 
@@ -226,6 +230,12 @@ TEST_F(MailStoreAccess, ReplyWithVoiceAttachmentReachesTheOutbox)
     while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
     EXPECT_EQ(pclose(p), 0) << out;
     EXPECT_NE(out.find("attachment: audreply.wav audio/"), std::string::npos) << out;
+    // The reply names the message it answers and the thread before it.
+    std::ifstream sent(queued[0], std::ios::binary);
+    const std::string message((std::istreambuf_iterator<char>(sent)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("\r\nIn-Reply-To: <lunch-2@example.org>\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\nReferences: <lunch-1@example.org> <lunch-2@example.org>\r\n"), std::string::npos)
+        << message;
 }
 
 TEST_F(MailStoreAccess, NewMessageRecipientsAndBareSend)

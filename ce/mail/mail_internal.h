@@ -83,6 +83,9 @@ struct ParsedMessage {
     // one, the first HTML part's text. A part with a file name is an attachment.
     std::string body;
     bool mime = false;  // the message has a Content-Type header
+    std::string messageId;  // without angle brackets; "" when the message has none
+    std::string inReplyTo;  // the id it answers, without angle brackets
+    std::string references;  // ids without angle brackets, separated by blanks
     std::optional<long long> date;
 };
 

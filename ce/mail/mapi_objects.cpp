@@ -367,6 +367,9 @@ public:
         p[PROP_ID(PR_SUBJECT_W)] = textValue(utf16(m.subject));
         if (!m.senderName.empty()) p[PROP_ID(PR_SENDER_NAME_W)] = textValue(utf16(m.senderName));
         if (!m.senderAddress.empty()) p[PROP_ID(PR_SENDER_EMAIL_ADDRESS_W)] = textValue(utf16(m.senderAddress));
+        if (!m.messageId.empty()) p[PROP_ID(PR_INTERNET_MESSAGE_ID_W)] = textValue(utf16(m.messageId));
+        if (!m.inReplyTo.empty()) p[PROP_ID(PR_IN_REPLY_TO_ID_W)] = textValue(utf16(m.inReplyTo));
+        if (!m.references.empty()) p[PROP_ID(PR_INTERNET_REFERENCES_W)] = textValue(utf16(m.references));
         return p;
     }
 
@@ -402,6 +405,11 @@ public:
             } else if (v.ulPropTag == PR_SUBJECT_W) {
                 if (!draft()) return MAPI_E_NO_ACCESS;
                 m_.subject = v.Value.lpszW ? utf8(v.Value.lpszW) : "";
+                changed = true;
+            } else if (v.ulPropTag == PR_IN_REPLY_TO_ID_W || v.ulPropTag == PR_INTERNET_REFERENCES_W) {
+                if (!draft()) return MAPI_E_NO_ACCESS;
+                std::string& field = v.ulPropTag == PR_IN_REPLY_TO_ID_W ? m_.inReplyTo : m_.references;
+                field = v.Value.lpszW ? utf8(v.Value.lpszW) : "";
                 changed = true;
             } else {
                 return MAPI_E_NO_SUPPORT;

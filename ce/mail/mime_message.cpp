@@ -92,6 +92,23 @@ void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
     }
 }
 
+// The message ids of a References or In-Reply-To value, without angle brackets and separated by blanks; only
+// the first with `first`.
+std::string idList(const char* value, bool first)
+{
+    std::string out;
+    if (!value) return out;
+    GMimeReferences* refs = g_mime_references_parse(nullptr, value);
+    if (!refs) return out;
+    const int n = g_mime_references_length(refs);
+    for (int i = 0; i < n && !(first && i > 0); ++i) {
+        if (!out.empty()) out += ' ';
+        out += text(g_mime_references_get_message_id(refs, i));
+    }
+    g_mime_references_free(refs);
+    return out;
+}
+
 // Whether the header section has a Content-Type line (names compare without regard to case).
 bool hasContentType(const std::string& bytes)
 {
@@ -137,6 +154,9 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
     addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC), MAPI_CC, m.recipients);
     addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_BCC), MAPI_BCC, m.recipients);
     if (GDateTime* date = g_mime_message_get_date(message)) m.date = g_date_time_to_unix(date);
+    m.messageId = text(g_mime_message_get_message_id(message));
+    m.inReplyTo = idList(g_mime_object_get_header(GMIME_OBJECT(message), "In-Reply-To"), true);
+    m.references = idList(g_mime_object_get_header(GMIME_OBJECT(message), "References"), false);
     m.mime = hasContentType(bytes);
     Walk walk;
     walk.message = &m;
@@ -165,6 +185,15 @@ std::string headerText(std::string_view text)
     return r;
 }
 
+// Message ids as a header may carry them: control characters and angle brackets dropped.
+std::string idText(std::string_view ids)
+{
+    std::string r;
+    for (char c : headerText(ids))
+        if (c != '<' && c != '>') r += c;
+    return r;
+}
+
 }  // namespace
 
 std::string composeMessage(const ParsedMessage& original, long long date, const std::string& messageId)
@@ -178,6 +207,8 @@ std::string composeMessage(const ParsedMessage& original, long long date, const 
         r.address = headerText(r.address);
     }
     for (auto& a : m.attachments) a.filename = headerText(a.filename);
+    m.inReplyTo = idText(m.inReplyTo);
+    m.references = idText(m.references);
     std::lock_guard<std::mutex> guard(gmimeLock());
     initialise();
     GMimeMessage* message = g_mime_message_new(TRUE);
@@ -194,6 +225,20 @@ std::string composeMessage(const ParsedMessage& original, long long date, const 
     g_mime_message_set_date(message, when);
     g_date_time_unref(when);
     if (!messageId.empty()) g_mime_message_set_message_id(message, messageId.c_str());
+    // A reply names the message it answers, and the thread before it, so that mail programs thread it.
+    auto idHeader = [&](const char* name, const std::string& ids) {
+        std::string value;
+        std::size_t at = 0;
+        while (at < ids.size()) {
+            std::size_t end = ids.find(' ', at);
+            if (end == std::string::npos) end = ids.size();
+            if (end > at) value += (value.empty() ? "<" : " <") + ids.substr(at, end - at) + ">";
+            at = end + 1;
+        }
+        if (!value.empty()) g_mime_object_set_header(GMIME_OBJECT(message), name, value.c_str(), nullptr);
+    };
+    idHeader("In-Reply-To", m.inReplyTo);
+    idHeader("References", m.references);
 
     GMimeTextPart* body = g_mime_text_part_new_with_subtype("plain");
     // The text always ends with a line end (which reading a draft back takes off again).

@@ -60,6 +60,11 @@ inline constexpr ULONG PR_SENDER_NAME_W = 0x0C1A001F;
 inline constexpr ULONG PR_SENDER_EMAIL_ADDRESS_W = 0x0C1F001F;
 inline constexpr ULONG PR_SUBJECT_W = 0x0037001F;
 inline constexpr ULONG PR_BODY_W = 0x1000001F;
+// The message's Message-ID, and the In-Reply-To and References of a message that answers another (without
+// the angle brackets of the header, References as ids separated by blanks). A draft takes the last two.
+inline constexpr ULONG PR_INTERNET_MESSAGE_ID_W = 0x1035001F;
+inline constexpr ULONG PR_IN_REPLY_TO_ID_W = 0x1042001F;
+inline constexpr ULONG PR_INTERNET_REFERENCES_W = 0x1039001F;
 inline constexpr ULONG PR_MIME_TEXT = 0x81030102;  // the message's whole MIME text (a stream)
 inline constexpr ULONG PR_NEW_MESSAGE_FOLDER = 0x81040102;  // on a store: entry id of its Drafts folder
 inline constexpr ULONG PR_RECIPIENT_TYPE = 0x0C150003;

@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "app/item_info.h"
 #include "app/mail_item_info.h"
+#include "app/reply_text.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_resource.h"
@@ -207,6 +210,28 @@ std::int32_t CPIMDialogManager::Speak(std::int32_t stringId, const char16_t* ins
     }
     if (rc == 0) m_pimReplied = 1;
     return rc;
+}
+
+std::int32_t CPIMDialogManager::BuildTtsString(std::int32_t stringId, std::int32_t insertCount,
+                                               const char16_t* const* inserts)
+{
+    constexpr std::int32_t kWholeReply = 188;  // "%1" in every reply library
+    std::vector<char16_t> buffer(2048);
+    std::uint32_t type = kOsuStringDefault;
+    const std::uint64_t loaded = OsuLoadString(GetReplyLibrary(), static_cast<std::uint32_t>(stringId), &type,
+                                               buffer.data(), static_cast<std::uint32_t>(buffer.size() * 2));
+    if (static_cast<std::uint32_t>(loaded) == 0) return CDialogManager::BuildTtsString(stringId, insertCount, inserts);
+    const std::u16string_view text(buffer.data());
+    std::u16string reply;
+    try {
+        reply = PimFormatReply(text, inserts, insertCount);
+    } catch (const std::bad_alloc&) {
+        return CDialogManager::BuildTtsString(stringId, insertCount, inserts);
+    }
+    // A reply without inserts that needs no mending is built as it stands (no speech services needed).
+    if (insertCount <= 0 && reply == text) return CDialogManager::BuildTtsString(stringId, 0, nullptr);
+    const char16_t* whole[1] = {reply.c_str()};
+    return CDialogManager::BuildTtsString(kWholeReply, 1, whole);
 }
 
 std::int32_t CPIMDialogManager::SpeakAndWait(std::int32_t stringId, const char16_t* insert1, const char16_t* insert2,

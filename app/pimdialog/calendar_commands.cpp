@@ -72,7 +72,8 @@ AppointmentWords appointmentWords(CCalItemInfo* a, const char16_t* locale)
     bool subject = a->FormatProp(14, false, false, locale) != nullptr;
     w.subject = a->FormatProp(14, false, w.attendees != nullptr, locale);
     w.location = a->FormatProp(6, false, subject || w.attendees, locale);
-    w.time = a->FormatProp(2, false, false, locale);
+    // An all-day event has no start time to say: its type word ("all day") stands in for the midnight.
+    w.time = a->GetType() == 1 ? a->FormatProp(7, false, false, locale) : a->FormatProp(2, false, false, locale);
     return w;
 }
 

@@ -58,7 +58,7 @@ TEST_F(ItemInfo, AppointmentPropertiesAndNoneWords)
     EXPECT_EQ(str(item.FormatProp(15, true, false, nullptr)), u"<none>");
     item.SetType(1);
     item.SetStatus(2);
-    EXPECT_EQ(str(item.FormatProp(7, false, false, nullptr)), u"all day event");
+    EXPECT_EQ(str(item.FormatProp(7, false, false, nullptr)), u"all day");
     EXPECT_EQ(str(item.FormatProp(11, false, false, nullptr)), u"out of office");
     item.SetSequence(12);
     EXPECT_EQ(str(item.FormatSequence()), u"12");

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/pim_dialog_manager.h"
+#include "app/reply_text.h"
 #include "ce/system_test.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_resource.h"
@@ -152,6 +154,24 @@ TEST_F(PimDialog, CommandListPerState)
         char16_t* text = CPIMDialogManager::BuildVocabList(lib, c.vocabs.data(), static_cast<int>(c.vocabs.size()));
         EXPECT_EQ(text ? std::u16string(text) : std::u16string(), c.expected);
         std::free(text);
+    }
+}
+
+// "What can I say" in Mandarin: the list inside reply 190 reads without the word for commands twice.
+TEST_F(PimDialog, MandarinCommandListReadsOnce)
+{
+    Dialog d(u"zh_tw");
+    HMODULE lib = d.GetReplyLibrary();
+    ASSERT_NE(lib, nullptr);
+    const std::int32_t top[] = {1001, 5};
+    const std::int32_t calendar[] = {1001, 5, 1};
+    for (auto [vocabs, count, spoken] :
+         {std::tuple{top, 2, u"您可以說一般的指令。"}, std::tuple{calendar, 3, u"您可以說行事曆 和 一般的指令。"}}) {
+        char16_t* list = CPIMDialogManager::BuildVocabList(lib, vocabs, count);
+        ASSERT_NE(list, nullptr);
+        const char16_t* inserts[] = {list};
+        EXPECT_EQ(PimFormatReply(loadReply(lib, 190), inserts, 1), spoken);
+        std::free(list);
     }
 }
 

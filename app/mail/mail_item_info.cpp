@@ -322,6 +322,7 @@ std::int32_t CMailItemInfo::CreateReply(std::uint32_t flags, CMailItemInfo** rep
             Text body = heading + u"\r\n";
             body += header ? header : u"";
             body += dateLabel;
+            if (!dateLabel.empty() && dateLabel.back() != u' ') body += u' ';  // "Date: 10:05 AM"
             body += date ? date : u"";
             body += u"\r\n";
             body += m_body;

@@ -383,10 +383,17 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
 
     if (is(verb, u"readreply")) {
         reloadReply();
-        if (!m_reply)
+        if (!m_reply) {
             Speak(159);
-        else
+        } else if ((!m_reply->GetBody() || !*m_reply->GetBody()) && m_reply->GetNumAttachments() > 0) {
+            // A voice answer has no text to read: say that the recording is there, not that the text is missing.
+            ClearTtsString();
+            AppendTtsString(160, m_reply->FormatHeader(false, m_locale), u"");
+            AppendTtsString(201);
+            Speak(-1);
+        } else {
             Speak(160, m_reply->FormatHeader(false, m_locale), m_reply->FormatBody());
+        }
         return 0;
     }
 

@@ -345,7 +345,11 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
                         reply = 171;
                         result = kPimStateYesNo;
                     } else {
-                        if (m_reply->GetObjectID()) MailReleaseItem(handleOf(m_reply));
+                        // A draft made for a reply that could not be set up would stay behind in Drafts.
+                        if (m_reply->GetObjectID()) {
+                            MailDeleteItem(handleOf(m_reply));
+                            MailReleaseItem(handleOf(m_reply));
+                        }
                         delete m_reply;
                         m_reply = nullptr;
                     }

@@ -10,6 +10,7 @@
 
 #include "app/item_info.h"
 #include "app/mail_item_info.h"
+#include "app/mail_store.h"
 #include "app/reply_text.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"
@@ -166,7 +167,13 @@ std::int32_t CPIMDialogManager::Uninitialize()
     delete m_curTask;
     m_curTask = nullptr;
     FreeMailList();  // leaves the reply's handle, released with the reply
-    if (m_reply) MailReleaseItem(reinterpret_cast<MailHandle*>(m_reply->GetObjectID()));
+    if (m_reply) {
+        auto* handle = reinterpret_cast<MailHandle*>(m_reply->GetObjectID());
+        // A reply left unsent without its recording holds nothing the user made (at most the quoted message):
+        // it leaves Drafts (trashed, so it can still be undone). One with a recording stays there.
+        if (MailGetItem(m_reply) == 0 && m_reply->GetNumAttachments() == 0) MailDeleteItem(handle);
+        MailReleaseItem(handle);
+    }
     delete m_reply;
     m_reply = nullptr;
     delete m_curMessage;

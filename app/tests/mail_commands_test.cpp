@@ -311,6 +311,33 @@ TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
     EXPECT_EQ(d->replies, (std::vector<Reply>{{159, {}}}));
 }
 
+// A reply abandoned without its recording leaves Drafts when the dialog ends (its file kept, trashed); a reply
+// that holds a recording stays a draft.
+TEST_F(MailCommands, AnAbandonedReplyWithoutRecordingLeavesDrafts)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply options:history"), kPimStateYesNo);
+    d->answer(0);
+    EXPECT_EQ(files("Drafts"), 1u);
+    EXPECT_EQ(trashed("Drafts"), 0u);
+    d.reset();
+    EXPECT_EQ(trashed("Drafts"), 1u);
+    EXPECT_EQ(files("Drafts"), 1u);
+
+    d = std::make_unique<Dialog>();
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply"), kPimStateYesNo);
+    d->answer(0);
+    dir.write("rec.wav", "RIFF");
+    const std::u16string recording = u"" + std::u16string(dir.path().begin(), dir.path().end()) + u"/rec.wav";
+    ASSERT_EQ(MailAddAttachment(reinterpret_cast<MailHandle*>(d->reply()->GetObjectID()), recording.c_str()), 0);
+    d.reset();
+    EXPECT_EQ(files("Drafts"), 2u);
+    EXPECT_EQ(trashed("Drafts"), 1u);  // the first only
+}
+
 TEST_F(MailCommands, AnEmptyReplyIsSentOnlyAfterYes)
 {
     d->mail(u"command:getlist output:read");

@@ -157,7 +157,7 @@ TEST_F(CalendarCommands, EmptyDayNextFromNowAndProperties)
     // No location: reply 188 carries the none word.
     d.calendar(u"command:getdatelist", date(2002, 3, 15));
     d.calendar(u"command:getprop output:read item:6");
-    EXPECT_EQ(d.replies, (std::vector<Reply>{{188, true, {u"no location"}}}));
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{188, true, {u"There is no location."}}}));
 
     d.calendar(u"command:getprop output:read item:0");
     ASSERT_GE(d.replies.size(), 3u);

@@ -13,6 +13,9 @@ bool isMark(char16_t c)
 
 bool isFullStop(char16_t c) { return c == u'.' || c == u'。'; }
 
+// The marks of Mandarin text, which carry their own space: no blank follows them.
+bool isWideMark(char16_t c) { return c == u'，' || c == u'。' || c == u'？' || c == u'！' || c == u'；' || c == u'：'; }
+
 }  // namespace
 
 std::u16string PimFormatReply(std::u16string_view text, const char16_t* const* inserts, int count)
@@ -39,7 +42,8 @@ std::u16string PimTidyReply(std::u16string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (isBlank(c)) {
-            if (spaced.empty() || isBlank(spaced.back()) || spaced.back() == u'\n') continue;
+            if (spaced.empty() || isBlank(spaced.back()) || spaced.back() == u'\n' || isWideMark(spaced.back()))
+                continue;
             spaced += u' ';
             continue;
         }

@@ -79,6 +79,10 @@ TEST(ReplyText, InsertsAndJoins)
         {"line breaks stay", u"%1", {u"Hi,  \r\n\r\nAnn"}, u"Hi,\r\n\r\nAnn"},
         {"other percent signs", u"100% sure %9", {}, u"100% sure %9"},
         {"Mandarin", u"第%1個。%2，。", {u"1", u"買牛奶"}, u"第1個。買牛奶。"},
+        {"Mandarin empty insert",
+         u"第%1個。%2 %3 %4。",
+         {u"1", u"", u"下午 12:00", u"午餐"},
+         u"第1個。下午 12:00 午餐。"},
         {"Mandarin doubled stop", u"%1。", {u"到期日是3月14日。"}, u"到期日是3月14日。"},
     };
     for (const Case& c : cases) {
@@ -96,7 +100,7 @@ TEST(ReplyText, EveryReplyOfBothLibrariesReadsCleanly)
         {u"2", u"Friday, March 15, 2002,", u"", u"", u"Dentist,", u"Ann Lee"},
         {u"", u"", u"", u"", u"", u""},
     };
-    const std::regex bad("(\\.\\.(?!\\.)|,\\s*[.,;:?!]|\\s[.,;:?!]|  |%[1-6]|:\\s*,|。。|，。|，，)");
+    const std::regex bad("(\\.\\.(?!\\.)|,\\s*[.,;:?!]|\\s[.,;:?!]|  |%[1-6]|:\\s*,|。。|，。|，，|。 |， )");
     for (const char* locale : {"en_us", "zh_tw"}) {
         std::ifstream in(std::string(QX_TEST_DATA_DIR) + "/resources/pimtts_" + locale + ".txt");
         ASSERT_TRUE(in);

@@ -10,6 +10,7 @@ std::u16string PimFormatReply(std::u16string_view text, const char16_t* const* i
 
 // Mends what empty or comma-ended inserts leave in a reply: runs of blanks become one, no blank stands before
 // a mark (, . ; : ? !) or at the start, a comma right before another mark goes (", ." reads "."), a doubled
-// full stop becomes one ("pm.." but not "..."), and in Mandarin text "，。" and "。。" become "。". Line breaks
+// full stop becomes one ("pm.." but not "..."), and in Mandarin text "，。" and "。。" become "。" and no blank
+// follows a full-width mark. Line breaks
 // stay; one blank at the end stays, so that the next reply can follow.
 std::u16string PimTidyReply(std::u16string_view text);

@@ -174,16 +174,21 @@ std::int32_t calendarGetProp(PimCommandContext& c, CCommandInfo* command)
     CCalItemInfo* a = *c.appointment;
     c.calendar->date = *a->GetStartDateTime();
     if (!(command->m_output & CCommandInfo::kOutputRead)) return 0;
+    // An all-day event has no clock times (its start and end are midnights): asked when it starts, its day is
+    // said; asked when it ends, that it lasts all day.
+    const bool allDay = a->GetType() == 1;
     if (p >= 1 && p <= 14) {
-        const char16_t* text = a->FormatProp(p, false, false, c.locale);
+        const std::int32_t asked = allDay && p == 2 ? 1 : allDay && p == 4 ? 7 : p;
+        const char16_t* text = a->FormatProp(asked, false, false, c.locale);
         if (text) {
-            speakProperty(c, kAppointmentTemplates[p], text, nullptr);
+            speakProperty(c, kAppointmentTemplates[asked], text, nullptr);
         } else {
-            speakProperty(c, kAppointmentTemplates[p], nullptr, a->FormatProp(p, true, false, c.locale));
+            speakProperty(c, kAppointmentTemplates[asked], nullptr, a->FormatProp(asked, true, false, c.locale));
         }
     } else if (p == 0) {
         c.dialog->ClearTtsString();
         for (std::int32_t k = 1; k <= 14; ++k) {
+            if (allDay && (k == 2 || k == 4)) continue;
             if (const char16_t* text = a->FormatProp(k, false, false, c.locale)) {
                 c.dialog->AppendTtsString(templateFor(kAppointmentTemplates[k], text), text);
             }

@@ -165,6 +165,12 @@ TEST_F(CalendarCommands, EmptyDayNextFromNowAndProperties)
     EXPECT_EQ(d.replies.back(), (Reply{-1, true, {}}));
     EXPECT_EQ(d.replies[1], (Reply{31, false, {u"3/15/2002"}}));
     for (const Reply& r : d.replies) EXPECT_NE(r.id, 36);  // empty properties are left out
+    // The holiday is an all-day event: no midnight clock times, in the whole reading or asked for.
+    for (const Reply& r : d.replies) EXPECT_TRUE(r.id != 32 && r.id != 34) << r;
+    d.calendar(u"command:getprop output:read item:2");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{31, true, {u"3/15/2002"}}}));
+    d.calendar(u"command:getprop output:read item:4");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{42, true, {u"all day"}}}));
 
     d.calendar(u"command:whatever");
     EXPECT_EQ(d.replies, (std::vector<Reply>{{6, true, {}}}));

@@ -6,7 +6,11 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace ce::mail {
 
@@ -109,6 +113,87 @@ std::string idList(const char* value, bool first)
     return out;
 }
 
+// One encoded word "=?charset?B?payload?=" at `at`: its end (after "?=") and its parts; false for anything
+// else (a Q word, no word).
+bool base64Word(const std::string& text, std::size_t at, std::size_t limit, std::size_t& end, std::string& charset,
+                std::string& payload)
+{
+    if (text.compare(at, 2, "=?") != 0) return false;
+    const std::size_t q1 = text.find('?', at + 2);
+    if (q1 == std::string::npos || q1 + 3 >= limit || q1 == at + 2) return false;
+    if ((text[q1 + 1] != 'B' && text[q1 + 1] != 'b') || text[q1 + 2] != '?') return false;
+    const std::size_t close = text.find("?=", q1 + 3);
+    if (close == std::string::npos || close + 2 > limit) return false;
+    for (std::size_t i = q1 + 3; i < close; ++i) {
+        const char c = text[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/' && c != '=') return false;
+    }
+    charset = text.substr(at + 2, q1 - at - 2);
+    payload = text.substr(q1 + 3, close - q1 - 3);
+    end = close + 2;
+    return true;
+}
+
+// The message with each run of adjacent base64 encoded words of one charset in its header section joined
+// into one word, when a word before the last of the run ends with padding. GMime decodes such a run as one
+// base64 text and loses everything after the first padding ("=?gb2312?B?zfU=?= =?gb2312?B?0KHD9w==?=",
+// a name as common mail programs split it, gave only its first character); joining the decoded bytes keeps
+// a character split across two words whole as well.
+std::string withJoinedEncodedWords(const std::string& bytes)
+{
+    std::size_t headerEnd = bytes.find("\r\n\r\n");
+    const std::size_t lfEnd = bytes.find("\n\n");
+    if (headerEnd == std::string::npos || (lfEnd != std::string::npos && lfEnd < headerEnd)) headerEnd = lfEnd;
+    if (headerEnd == std::string::npos) headerEnd = bytes.size();
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = bytes.find("=?"); at != std::string::npos && at < headerEnd; at = bytes.find("=?", at)) {
+        std::size_t end = 0;
+        std::string charset, payload;
+        if (!base64Word(bytes, at, headerEnd, end, charset, payload)) {
+            at += 2;
+            continue;
+        }
+        std::vector<std::string> payloads{payload};
+        bool padded = false;
+        std::size_t runEnd = end;
+        for (;;) {
+            std::size_t next = runEnd;
+            while (next < headerEnd &&
+                   (bytes[next] == ' ' || bytes[next] == '\t' || bytes[next] == '\r' || bytes[next] == '\n'))
+                ++next;
+            std::size_t wordEnd = 0;
+            std::string nextCharset, nextPayload;
+            if (next == runEnd || !base64Word(bytes, next, headerEnd, wordEnd, nextCharset, nextPayload) ||
+                g_ascii_strcasecmp(nextCharset.c_str(), charset.c_str()) != 0)
+                break;
+            padded = padded || (!payloads.back().empty() && payloads.back().back() == '=');
+            payloads.push_back(nextPayload);
+            runEnd = wordEnd;
+        }
+        if (payloads.size() < 2 || !padded) {
+            at = runEnd;
+            continue;
+        }
+        std::string decoded;
+        for (const std::string& p : payloads) {
+            gsize length = 0;
+            guchar* part = g_base64_decode(p.c_str(), &length);
+            if (part) decoded.append(reinterpret_cast<const char*>(part), length);
+            g_free(part);
+        }
+        gchar* joined = g_base64_encode(reinterpret_cast<const guchar*>(decoded.data()), decoded.size());
+        out.append(bytes, copied, at - copied);
+        out += "=?" + charset + "?B?" + text(joined) + "?=";
+        g_free(joined);
+        copied = runEnd;
+        at = runEnd;
+    }
+    if (copied == 0) return bytes;
+    out.append(bytes, copied, std::string::npos);
+    return out;
+}
+
 // Whether the header section has a Content-Type line (names compare without regard to case).
 bool hasContentType(const std::string& bytes)
 {
@@ -131,7 +216,8 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
 {
     std::lock_guard<std::mutex> guard(gmimeLock());
     initialise();
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    const std::string input = withJoinedEncodedWords(bytes);
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(input.data(), input.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
     g_object_unref(parser);

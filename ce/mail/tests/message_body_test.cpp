@@ -107,6 +107,15 @@ TEST(MessageBody, CharsetsOfBodiesAndHeaders)
          "Subject: =?gb2312?B?xOO6ww==?=\r\nFrom: =?gb2312?Q?=CD=F5?= =?gb2312?Q?=D0=A1=C3=F7?= <wang@example.cn>\r\n"
          "Content-Type: text/plain; charset=gb2312\r\nContent-Transfer-Encoding: base64\r\n",
          "xOO6ww==", "\u4f60\u597d", "\u738b\u5c0f\u660e", "\u4f60\u597d"},
+        // Words split as mail programs split long names and subjects, each with its own padding, one of them
+        // folded onto the next line; a UTF-8 character split across two words.
+        {"padded words in a row",
+         "Subject: =?gb2312?B?xOM=?=\r\n =?gb2312?B?usM=?= =?utf-8?B?4oCT?=\r\n"
+         "From: =?gb2312?B?zfU=?= =?gb2312?B?0KHD9w==?= <wang@example.cn>\r\n"
+         "Content-Type: text/plain; charset=utf-8\r\n",
+         "x", "\u4f60\u597d\u2013", "\u738b\u5c0f\u660e", "x"},
+        {"a character split across words", "Subject: =?utf-8?B?5aU=?= =?utf-8?B?pQ==?=\r\nFrom: a@example.org\r\n", "x",
+         "\u5965", "", "x"},
         {"big5",
          "Subject: =?big5?B?p0Gmbg==?=\r\nFrom: =?big5?Q?=A4=FD?= <wang@example.tw>\r\n"
          "Content-Type: text/plain; charset=big5\r\nContent-Transfer-Encoding: base64\r\n",

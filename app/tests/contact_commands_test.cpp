@@ -77,7 +77,7 @@ TEST_F(ContactCommands, PropertyRepliesSayTheNameFirstWhenItDiffers)
     EXPECT_EQ(d.run(u"command:getprop output:read item:7 name:Bob Jones"), 0);
     EXPECT_EQ(
         d.replies,
-        (std::vector<Reply>{{0, {}}, {188, {u"Bob Jones"}}, {188, {u", "}}, {188, {u"no mobile number"}}, {-1, {}}}));
+        (std::vector<Reply>{{0, {}}, {188, {u"Bob Jones"}}, {188, {u", "}}, {188, {u"There is no mobile number."}}, {-1, {}}}));
     d.run(u"command:getprop output:read item:2 name:Ann Lee");
     EXPECT_EQ(d.replies, (std::vector<Reply>{{0, {}}, {72, {u"Ann Lee"}}, {-1, {}}}));
     ASSERT_NE(d.contact(), nullptr);

@@ -89,7 +89,7 @@ TEST_F(ItemInfo, ContactPropertiesRewrittenUnderTheContactsLocale)
     CConItemInfo con(lib);
     con.SetLocale(u"en_us");
     std::int32_t kind = -1;
-    EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"no business address");
+    EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"There is no business address.");
     EXPECT_EQ(kind, 0);
     con.SetBusinessAddress(u"12 Main St", u"Springfield", nullptr, u"627", nullptr);
     EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"1 2  Main St Springfield 6 2 7");

@@ -62,6 +62,7 @@ const Use kUses[] = {
     {190, 190, 1},
     {191, 199, 0},
     {200, 201, 0},
+    {202, 202, 1},
     // Calendar and task commands.
     {11, 11, 1},
     {24, 24, 0},
@@ -139,9 +140,10 @@ TEST(ReplyLibrary, EveryUsedReplyHasItsInsertsInEveryLocale)
 // contacts, and the list and message replies. The texts are joined as they stand, so each ends with a blank,
 // or, in Mandarin, with a character that needs none (。，？): never with an ASCII letter, digit, mark or insert,
 // which would run into the next reply ("appointments.Number", "I also foundnumber").
-constexpr int kAppended[] = {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,  41,  42,  43,  44,  45,  56,  57,  58, 59, 61,
-                             62, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78,  79,  80,  81,  82,  83,  84,  85,  86, 87, 88,
-                             89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 137, 147, 148, 149, 183, 184, 185, 186, 187};
+constexpr int kAppended[] = {30, 31, 32, 33, 34,  35,  36,  37,  38,  39,  40,  41,  42,  43, 44, 45,
+                             56, 57, 58, 59, 61,  62,  66,  67,  71,  72,  73,  74,  75,  76, 77, 78,
+                             79, 80, 81, 82, 83,  84,  85,  86,  87,  88,  89,  90,  91,  92, 93, 94,
+                             95, 96, 97, 98, 137, 147, 148, 149, 183, 184, 185, 186, 187, 202};
 
 TEST(ReplyLibrary, AppendedRepliesEndWhereTheNextReplyCanFollow)
 {

@@ -1,11 +1,14 @@
-// Fuzz target: mail texts through the MIME body scanner and the header reader, and the two body decoders
-// with exactly the sizes they ask for.
+// Fuzz target: mail texts through the mail store's message reader (GMime, the HTML text), the MIME body
+// scanner and the header reader, the two body decoders with exactly the sizes they ask for, and the joins of
+// a spoken reply.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/mime_body.h"
 #include "app/mime_header.h"
+#include "app/reply_text.h"
+#include "mail_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -33,5 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<char> word(text.size() + 1);
     DecodeFirstEncodedWord(mime, word.data(), word.size());
+
+    ce::mail::ParsedMessage message;
+    std::string error;
+    ce::mail::parseMessage(text, message, error);
+    ce::mail::htmlToText(text);
+    const std::u16string wide(text.begin(), text.end());
+    const char16_t* inserts[] = {wide.c_str(), u"", u", "};
+    PimFormatReply(wide, inserts, 3);
     return 0;
 }

@@ -122,6 +122,9 @@ CMailItemInfo::~CMailItemInfo()
     std::free(m_body);
     std::free(m_header);
     std::free(m_senderName);
+    std::free(m_messageId);
+    std::free(m_inReplyTo);
+    std::free(m_references);
     std::free(m_formattedHeader);
     std::free(m_formattedDate);
 }
@@ -299,6 +302,14 @@ std::int32_t CMailItemInfo::CreateReply(std::uint32_t flags, CMailItemInfo** rep
         }
         made->SetSequence(GetSequence() + 1);
         made->SetFlags(made->GetFlags() | kMailComposedHere);
+        // The reply answers this message and continues its thread.
+        if (m_messageId && *m_messageId) {
+            made->SetInReplyTo(m_messageId);
+            Text thread = m_references ? Text(m_references) : Text();
+            if (!thread.empty()) thread += u' ';
+            thread += m_messageId;
+            made->SetReferences(thread.c_str());
+        }
     } catch (const std::bad_alloc&) {
         delete made;
         return kMailReplyNoMemory;
@@ -311,6 +322,7 @@ std::int32_t CMailItemInfo::CreateReply(std::uint32_t flags, CMailItemInfo** rep
             Text body = heading + u"\r\n";
             body += header ? header : u"";
             body += dateLabel;
+            if (!dateLabel.empty() && dateLabel.back() != u' ') body += u' ';  // "Date: 10:05 AM"
             body += date ? date : u"";
             body += u"\r\n";
             body += m_body;

@@ -2,6 +2,7 @@
 // deleting, marking read and counting.
 #include "app/mail_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "app/mail_item_info.h"
-#include "app/mime_body.h"
-#include "app/mime_header.h"
 #include "ce/codepage.h"
 #include "ce/file_time.h"
 #include "osu/osu_date_text.h"
@@ -295,6 +294,24 @@ std::vector<Text> splitAddresses(const char16_t* names)
     return out;
 }
 
+// Whether a recipient text names `address`: the same address without regard to case, bare or inside <>.
+bool sameAddress(const Text& recipient, const Text& address)
+{
+    Text r = recipient;
+    const std::size_t open = r.rfind(u'<');
+    const std::size_t close = r.rfind(u'>');
+    if (open != Text::npos && close != Text::npos && close > open) r = r.substr(open + 1, close - open - 1);
+    while (!r.empty() && (r.back() == u' ' || r.back() == u'\t')) r.pop_back();
+    if (r.size() != address.size()) return false;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        char16_t a = r[i], b = address[i];
+        if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+        if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int32_t MailInit() { return MAPIInitialize(nullptr) == S_OK ? kOk : -1; }
@@ -380,28 +397,16 @@ std::int32_t MailGetItem(CMailItemInfo* item)
                   props))
         return kNoMessage;
     try {
-        // Body: the UTF-16 text, or the plain text of the MIME text when the body is empty.
-        std::string raw, mime;
-        bool fromMime = false;
+        // Body: the store reads every message with its MIME parser, so the UTF-16 body stream is the text of a
+        // MIME message too (any structure, any charset, HTML as text).
+        std::string raw;
         Text body;
         bool haveBody = false;
-        if (readStream(message.get(), PR_BODY_W, raw)) {
-            if (raw.size() >= 2) {
-                body.assign(reinterpret_cast<const char16_t*>(raw.data()), raw.size() / 2);
-                const std::size_t end = body.find(u'\0');
-                if (end != Text::npos) body.resize(end);
-                haveBody = true;
-            } else if (readStream(message.get(), PR_MIME_TEXT, mime)) {
-                const std::size_t end = mime.find('\0');
-                if (end != std::string::npos) mime.resize(end);
-                fromMime = true;
-                std::vector<char16_t> plain(mime.size() + 1);
-                std::uint32_t size = static_cast<std::uint32_t>(plain.size() * 2);
-                if (MimeToText(mime.c_str(), plain.data(), &size) == kMimeOk) {
-                    body = plain.data();
-                    haveBody = true;
-                }
-            }
+        if (readStream(message.get(), PR_BODY_W, raw) && raw.size() >= 2) {
+            body.assign(reinterpret_cast<const char16_t*>(raw.data()), raw.size() / 2);
+            const std::size_t end = body.find(u'\0');
+            if (end != Text::npos) body.resize(end);
+            haveBody = true;
         }
         item->SetBody(haveBody ? body.c_str() : nullptr);
 
@@ -412,24 +417,25 @@ std::int32_t MailGetItem(CMailItemInfo* item)
         if (!time || !toOleDate(time->Value.ft, &received)) OsuGetTime(1, &received);
         item->SetReceiveDateTime(&received);
 
+        // The thread: the message's id and the ids it follows, for a reply to name.
+        PropBuffer thread;
+        item->SetMessageId(nullptr);
+        item->SetReferences(nullptr);
+        if (getProps(message.get(), {PR_INTERNET_MESSAGE_ID_W, PR_INTERNET_REFERENCES_W}, thread)) {
+            const SPropValue* id = thread.find(PR_INTERNET_MESSAGE_ID_W);
+            const SPropValue* refs = thread.find(PR_INTERNET_REFERENCES_W);
+            if (id && id->Value.lpszW && *id->Value.lpszW) item->SetMessageId(id->Value.lpszW);
+            if (refs && refs->Value.lpszW && *refs->Value.lpszW) item->SetReferences(refs->Value.lpszW);
+        }
+
         item->SetSenderName(nullptr);
         const SPropValue* senderName = props.find(PR_SENDER_NAME_W);
         if (senderName && senderName->Value.lpszW && *senderName->Value.lpszW)
             item->SetSenderName(senderName->Value.lpszW);
 
         Text recipients[3];
-        if (fromMime) {
-            std::uint32_t sizes[3] = {0, 0, 0};
-            GetMimeRecipients(mime.c_str(), &sizes[0], nullptr, &sizes[1], nullptr, &sizes[2], nullptr);
-            std::vector<char16_t> buffers[3];
-            for (int i = 0; i < 3; ++i) buffers[i].assign(sizes[i] / 2 + 1, u'\0');
-            GetMimeRecipients(mime.c_str(), &sizes[0], sizes[0] ? buffers[0].data() : nullptr, &sizes[1],
-                              sizes[1] ? buffers[1].data() : nullptr, &sizes[2],
-                              sizes[2] ? buffers[2].data() : nullptr);
-            for (int i = 0; i < 3; ++i) recipients[i] = buffers[i].data();
-        } else if (!readRecipientTable(message.get(), recipients)) {
+        if (!readRecipientTable(message.get(), recipients))
             for (Text& r : recipients) r.clear();
-        }
         const SPropValue* senderAddress = props.find(PR_SENDER_EMAIL_ADDRESS_W);
         const SPropValue* subject = props.find(PR_SUBJECT_W);
         Text block;
@@ -496,15 +502,19 @@ std::int32_t MailCreateItem(CMailItemInfo* item)
         if (folder->CreateMessage(nullptr, 0, message.out()) != S_OK || !message) return kMessageFailed;
         handle->message = readOne(message.get(), PR_ENTRYID);
         if (!handle->message) return kMessageFailed;
-        SPropValue values[2];
+        SPropValue values[4];
         ULONG n = 0;
         values[n].ulPropTag = PR_MESSAGE_FLAGS;
         values[n++].Value.l = MSGFLAG_UNSENT | MSGFLAG_FROMME;
-        const char16_t* subject = item->GetSubject();
-        if (subject) {
-            values[n].ulPropTag = PR_SUBJECT_W;
-            values[n++].Value.lpszW = const_cast<char16_t*>(subject);
-        }
+        auto text = [&](ULONG tag, const char16_t* value) {
+            if (!value || !*value) return;
+            values[n].ulPropTag = tag;
+            values[n++].Value.lpszW = const_cast<char16_t*>(value);
+        };
+        text(PR_SUBJECT_W, item->GetSubject());
+        // A reply names the message it answers and its thread.
+        text(PR_IN_REPLY_TO_ID_W, item->GetInReplyTo());
+        text(PR_INTERNET_REFERENCES_W, item->GetReferences());
         if (message->SetProps(n, values, nullptr) != S_OK) return kMessageFailed;
 
         // Recipients, all in one change.
@@ -519,6 +529,23 @@ std::int32_t MailCreateItem(CMailItemInfo* item)
                 }
         } catch (const std::bad_alloc&) {
             return kMessageFailed;
+        }
+        // The user's own address (the new message's sender) is no recipient of a reply to all; it stays only
+        // when it is the one recipient there is.
+        PropBuffer sender;
+        if (getProps(message.get(), {PR_SENDER_EMAIL_ADDRESS_W}, sender)) {
+            const SPropValue* own = sender.find(PR_SENDER_EMAIL_ADDRESS_W);
+            if (own && own->Value.lpszW && *own->Value.lpszW) {
+                const Text self = own->Value.lpszW;
+                auto isSelf = [&](const Text& a) { return sameAddress(a, self); };
+                const bool others =
+                    std::any_of(addresses.begin(), addresses.end(), [&](const Text& a) { return !isSelf(a); });
+                for (std::size_t i = addresses.size(); others && i-- > 0;)
+                    if (isSelf(addresses[i])) {
+                        addresses.erase(addresses.begin() + static_cast<std::ptrdiff_t>(i));
+                        types.erase(types.begin() + static_cast<std::ptrdiff_t>(i));
+                    }
+            }
         }
         if (!addresses.empty()) {
             std::vector<SPropValue> props(addresses.size() * 3);

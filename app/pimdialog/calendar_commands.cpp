@@ -72,7 +72,8 @@ AppointmentWords appointmentWords(CCalItemInfo* a, const char16_t* locale)
     bool subject = a->FormatProp(14, false, false, locale) != nullptr;
     w.subject = a->FormatProp(14, false, w.attendees != nullptr, locale);
     w.location = a->FormatProp(6, false, subject || w.attendees, locale);
-    w.time = a->FormatProp(2, false, false, locale);
+    // An all-day event has no start time to say: its type word ("all day") stands in for the midnight.
+    w.time = a->GetType() == 1 ? a->FormatProp(7, false, false, locale) : a->FormatProp(2, false, false, locale);
     return w;
 }
 
@@ -173,16 +174,21 @@ std::int32_t calendarGetProp(PimCommandContext& c, CCommandInfo* command)
     CCalItemInfo* a = *c.appointment;
     c.calendar->date = *a->GetStartDateTime();
     if (!(command->m_output & CCommandInfo::kOutputRead)) return 0;
+    // An all-day event has no clock times (its start and end are midnights): asked when it starts, its day is
+    // said; asked when it ends, that it lasts all day.
+    const bool allDay = a->GetType() == 1;
     if (p >= 1 && p <= 14) {
-        const char16_t* text = a->FormatProp(p, false, false, c.locale);
+        const std::int32_t asked = allDay && p == 2 ? 1 : allDay && p == 4 ? 7 : p;
+        const char16_t* text = a->FormatProp(asked, false, false, c.locale);
         if (text) {
-            speakProperty(c, kAppointmentTemplates[p], text, nullptr);
+            speakProperty(c, kAppointmentTemplates[asked], text, nullptr);
         } else {
-            speakProperty(c, kAppointmentTemplates[p], nullptr, a->FormatProp(p, true, false, c.locale));
+            speakProperty(c, kAppointmentTemplates[asked], nullptr, a->FormatProp(asked, true, false, c.locale));
         }
     } else if (p == 0) {
         c.dialog->ClearTtsString();
         for (std::int32_t k = 1; k <= 14; ++k) {
+            if (allDay && (k == 2 || k == 4)) continue;
             if (const char16_t* text = a->FormatProp(k, false, false, c.locale)) {
                 c.dialog->AppendTtsString(templateFor(kAppointmentTemplates[k], text), text);
             }
@@ -192,14 +198,14 @@ std::int32_t calendarGetProp(PimCommandContext& c, CCommandInfo* command)
     return 0;
 }
 
-// Appends the replies that read one task of the active list (mode 1) or of a day (mode 0).
+// Appends the replies that read one task of the active list (mode 1) or of a day (mode 0). Each reply is a
+// sentence of its own that ends with its full stop and a blank, so the subject and dates take no comma.
 void appendTask(const PimCommandContext& c, CTaskItemInfo* t, const char16_t* sequence, std::int32_t mode)
 {
-    const char16_t* subject = orEmpty(t->FormatProp(1, false, true, nullptr));
+    const char16_t* subject = orEmpty(t->FormatProp(1, false, false, nullptr));
     if (mode != 0) {
         c.dialog->AppendTtsString(67, sequence, subject);
-        if (!t->IsNoStartDate()) c.dialog->AppendTtsString(186, orEmpty(t->FormatProp(4, true, true, nullptr)));
-        c.dialog->AppendTtsString(188, u" ");
+        if (!t->IsNoStartDate()) c.dialog->AppendTtsString(186, orEmpty(t->FormatProp(4, true, false, nullptr)));
     } else {
         c.dialog->AppendTtsString(62, sequence, subject);
     }

@@ -122,10 +122,9 @@ std::int32_t getProp(PimContactContext& c, CCommandInfo* command)
         c.dialog->ClearTtsString();
         std::int32_t kind = 1;
         const char16_t* text = contact->FormatProp(p, true, &kind);
-        if (named && (!text || std::u16string_view(text) != spoken)) {
-            c.dialog->AppendTtsString(188, spoken);
-            c.dialog->AppendTtsString(188, u", ");
-        }
+        // The contact's name is said first, as a sentence of its own ("Ann Lee. The mobile number is ..."),
+        // with the locale's own mark after it.
+        if (named && (!text || std::u16string_view(text) != spoken)) c.dialog->AppendTtsString(202, spoken);
         if (!text) {
             // Nothing to say for this property (a number that could not be rewritten): the none form.
             c.dialog->AppendTtsString(188, u"");

@@ -87,9 +87,9 @@ std::int32_t CPIMDialogManager::ProcessGlobalCommand(CCommandInfo* command)
         if (is(verb, u"close")) {
             // The assistant is not closed by voice: a misheard command would end it with nobody to start
             // it again. A name that is or contains the assistant's own ("Quintara", any case) or its main
-            // window's title closes nothing.
+            // window's title closes nothing and says how to quit instead.
             if (namesAssistant(command->m_name) || namesAssistant(buffer)) {
-                Speak(6);
+                Speak(200);
             } else {
                 OsuGuiCloseApplication(buffer);
                 Speak(199);

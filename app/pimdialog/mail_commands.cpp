@@ -229,6 +229,10 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
             else
                 p = c > 1 ? c - 1 : 0;
             failure = unreadOnly ? 133 : 134;
+        } else if (n == 0) {
+            // "Read that message again": the current message.
+            p = c >= 1 && c <= m_mailCount ? c : 0;
+            failure = unreadOnly ? 133 : 134;
         } else {
             p = (n >= 1 && n <= m_mailCount) ? n : 0;
             failure = unreadOnly ? 135 : 136;
@@ -341,7 +345,11 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
                         reply = 171;
                         result = kPimStateYesNo;
                     } else {
-                        if (m_reply->GetObjectID()) MailReleaseItem(handleOf(m_reply));
+                        // A draft made for a reply that could not be set up would stay behind in Drafts.
+                        if (m_reply->GetObjectID()) {
+                            MailDeleteItem(handleOf(m_reply));
+                            MailReleaseItem(handleOf(m_reply));
+                        }
                         delete m_reply;
                         m_reply = nullptr;
                     }
@@ -379,10 +387,17 @@ std::int32_t CPIMDialogManager::ProcessMailCommand(CCommandInfo* command)
 
     if (is(verb, u"readreply")) {
         reloadReply();
-        if (!m_reply)
+        if (!m_reply) {
             Speak(159);
-        else
+        } else if ((!m_reply->GetBody() || !*m_reply->GetBody()) && m_reply->GetNumAttachments() > 0) {
+            // A voice answer has no text to read: say that the recording is there, not that the text is missing.
+            ClearTtsString();
+            AppendTtsString(160, m_reply->FormatHeader(false, m_locale), u"");
+            AppendTtsString(201);
+            Speak(-1);
+        } else {
             Speak(160, m_reply->FormatHeader(false, m_locale), m_reply->FormatBody());
+        }
         return 0;
     }
 

@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "app/item_info.h"
 #include "app/mail_item_info.h"
+#include "app/mail_store.h"
+#include "app/reply_text.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_resource.h"
@@ -163,7 +167,13 @@ std::int32_t CPIMDialogManager::Uninitialize()
     delete m_curTask;
     m_curTask = nullptr;
     FreeMailList();  // leaves the reply's handle, released with the reply
-    if (m_reply) MailReleaseItem(reinterpret_cast<MailHandle*>(m_reply->GetObjectID()));
+    if (m_reply) {
+        auto* handle = reinterpret_cast<MailHandle*>(m_reply->GetObjectID());
+        // A reply left unsent without its recording holds nothing the user made (at most the quoted message):
+        // it leaves Drafts (trashed, so it can still be undone). One with a recording stays there.
+        if (MailGetItem(m_reply) == 0 && m_reply->GetNumAttachments() == 0) MailDeleteItem(handle);
+        MailReleaseItem(handle);
+    }
     delete m_reply;
     m_reply = nullptr;
     delete m_curMessage;
@@ -207,6 +217,28 @@ std::int32_t CPIMDialogManager::Speak(std::int32_t stringId, const char16_t* ins
     }
     if (rc == 0) m_pimReplied = 1;
     return rc;
+}
+
+std::int32_t CPIMDialogManager::BuildTtsString(std::int32_t stringId, std::int32_t insertCount,
+                                               const char16_t* const* inserts)
+{
+    constexpr std::int32_t kWholeReply = 188;  // "%1" in every reply library
+    std::vector<char16_t> buffer(2048);
+    std::uint32_t type = kOsuStringDefault;
+    const std::uint64_t loaded = OsuLoadString(GetReplyLibrary(), static_cast<std::uint32_t>(stringId), &type,
+                                               buffer.data(), static_cast<std::uint32_t>(buffer.size() * 2));
+    if (static_cast<std::uint32_t>(loaded) == 0) return CDialogManager::BuildTtsString(stringId, insertCount, inserts);
+    const std::u16string_view text(buffer.data());
+    std::u16string reply;
+    try {
+        reply = PimFormatReply(text, inserts, insertCount);
+    } catch (const std::bad_alloc&) {
+        return CDialogManager::BuildTtsString(stringId, insertCount, inserts);
+    }
+    // A reply without inserts that needs no mending is built as it stands (no speech services needed).
+    if (insertCount <= 0 && reply == text) return CDialogManager::BuildTtsString(stringId, 0, nullptr);
+    const char16_t* whole[1] = {reply.c_str()};
+    return CDialogManager::BuildTtsString(kWholeReply, 1, whole);
 }
 
 std::int32_t CPIMDialogManager::SpeakAndWait(std::int32_t stringId, const char16_t* insert1, const char16_t* insert2,
@@ -359,6 +391,9 @@ void CPIMDialogManager::DialogStateChanged(CDialogState* previous, CDialogState*
 {
     std::free(m_activeVocabText);
     m_activeVocabText = nullptr;
+    // A list being read belongs to the state it was asked for in: going to another program (or to a yes/no
+    // question) ends it, so the calendar's next entry is not read inside Tasks.
+    if (previous != current) m_listReading = 0;
     if (!current) return;
     const std::int32_t from = previous ? previous->GetID() : 0;
     switch (current->GetID()) {

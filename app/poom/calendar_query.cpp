@@ -194,7 +194,10 @@ std::int32_t CalGetItem(const _PIMCALCRITERIA* criteria, std::int32_t n, const C
     items->put_IncludeRecurrences(VARIANT_TRUE);
     items->Sort(u"[Start]", VARIANT_FALSE);
     Ref<IPimItem> it;
-    items->Find((u"[Start] = " + dayText(day)).c_str(), it.out());
+    // The day's appointments: those starting that day, and those that started before and still run (an
+    // all-day event of several days shows on each of its days).
+    const std::u16string d = dayText(day);
+    items->Find((u"[Start] <= " + d + u" AND ([Start] = " + d + u" OR [End] > " + d + u")").c_str(), it.out());
     Ref<IAppointment> current = it ? poom::as<IAppointment>(it.get(), IID_IAppointment) : Ref<IAppointment>();
     Ref<IAppointment> previous;
     std::int32_t pos = 1;
@@ -342,13 +345,14 @@ std::int32_t TaskGetItem(std::uint32_t output, const _PIMTASKCRITERIA* criteria,
         Ref<IPOutlookItemCollection> items = folderItems(olFolderTasks);
         if (!items) return -1;
         items->put_IncludeRecurrences(VARIANT_TRUE);
-        items->Sort(u"[StartDate]", VARIANT_FALSE);
+        // The tasks of a day are those due that day ("what is due Friday"); the active list runs in start order.
+        items->Sort(criteria->mode != 0 ? u"[StartDate]" : u"[DueDate]", VARIANT_FALSE);
         DATE date = criteria->date;
         if (criteria->mode != 0 && OsuGetTime(1, &date) != 0) date = criteria->date;
         const std::u16string text = dayText(date);
         const std::u16string restriction = criteria->mode != 0
             ? u"[Complete] = FALSE AND ([StartDate] = None OR [StartDate] <= " + text + u")"
-            : u"[StartDate] = " + text;
+            : u"[DueDate] = " + text;
         Ref<IPimItem> it;
         items->Find(restriction.c_str(), it.out());
         if (!it) return -4;

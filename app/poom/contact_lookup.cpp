@@ -271,11 +271,13 @@ std::int32_t ContactNameScore(const char16_t* spelled, const char16_t* name)
     std::int32_t score = 0;
     size_t match = std::u16string::npos;
     for (; *spelled; ++spelled) {
-        size_t after = match == std::u16string::npos ? std::u16string::npos : n.find(*spelled, match + 1);
+        // The spell grammar gives capitals and the caller lowers the name: letters compare without case.
+        const char16_t letter = static_cast<char16_t>(std::towlower(static_cast<wint_t>(*spelled)));
+        size_t after = match == std::u16string::npos ? std::u16string::npos : n.find(letter, match + 1);
         if (after != std::u16string::npos) {
             score += after == match + 1 ? 3 : 2;
             match = after;
-        } else if (size_t any = n.find(*spelled); any != std::u16string::npos) {
+        } else if (size_t any = n.find(letter); any != std::u16string::npos) {
             score += 1;
             match = any;
         }

@@ -157,7 +157,7 @@ TEST_F(CalendarCommands, EmptyDayNextFromNowAndProperties)
     // No location: reply 188 carries the none word.
     d.calendar(u"command:getdatelist", date(2002, 3, 15));
     d.calendar(u"command:getprop output:read item:6");
-    EXPECT_EQ(d.replies, (std::vector<Reply>{{188, true, {u"no location"}}}));
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{188, true, {u"There is no location."}}}));
 
     d.calendar(u"command:getprop output:read item:0");
     ASSERT_GE(d.replies.size(), 3u);
@@ -165,6 +165,12 @@ TEST_F(CalendarCommands, EmptyDayNextFromNowAndProperties)
     EXPECT_EQ(d.replies.back(), (Reply{-1, true, {}}));
     EXPECT_EQ(d.replies[1], (Reply{31, false, {u"3/15/2002"}}));
     for (const Reply& r : d.replies) EXPECT_NE(r.id, 36);  // empty properties are left out
+    // The holiday is an all-day event: no midnight clock times, in the whole reading or asked for.
+    for (const Reply& r : d.replies) EXPECT_TRUE(r.id != 32 && r.id != 34) << r;
+    d.calendar(u"command:getprop output:read item:2");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{31, true, {u"3/15/2002"}}}));
+    d.calendar(u"command:getprop output:read item:4");
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{42, true, {u"all day"}}}));
 
     d.calendar(u"command:whatever");
     EXPECT_EQ(d.replies, (std::vector<Reply>{{6, true, {}}}));
@@ -197,9 +203,9 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
                   {66, false, {}},
-                  {67, false, {u"1", u"Buy a birthday present,"}},
-                  {186, false, {u"3/11/2002,"}},
-                  {188, false, {u" "}},
+                  // Each reply is a sentence: no comma of its own before the reply's full stop.
+                  {67, false, {u"1", u"Buy a birthday present"}},
+                  {186, false, {u"3/11/2002"}},
                   {187, false, {u"3/15/2002"}},
                   {-1, true, {}},
               }));
@@ -216,20 +222,22 @@ TEST_F(CalendarCommands, TaskListsAndTheStatusReply)
     EXPECT_EQ(d.replies,
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
-                  {67, false, {u"3", u"Renew the passport,"}},
-                  {188, false, {u" "}},
+                  {67, false, {u"3", u"Renew the passport"}},
                   {-1, true, {}},
               }));
     d.task(u"command:get output:read item:4");
     EXPECT_EQ(d.replies[0].id, 69);
     EXPECT_FALSE(d.IsListReading());
 
+    // The tasks of a day are those due that day: the phone bill started on 5 March and is due on the 10th.
     d.task(u"command:getdatelist output:read", date(2002, 3, 5));
+    EXPECT_EQ(d.replies, (std::vector<Reply>{{60, true, {u"3/5/2002"}}}));
+    d.task(u"command:getdatelist output:read", date(2002, 3, 10));
     EXPECT_EQ(d.replies,
               (std::vector<Reply>{
                   {0, false, {u"<clear>"}},
-                  {61, false, {u"3/5/2002"}},
-                  {62, false, {u"1", u"Pay the phone bill,"}},
+                  {61, false, {u"3/10/2002"}},
+                  {62, false, {u"1", u"Pay the phone bill"}},
                   {187, false, {u"3/10/2002"}},
                   {-1, true, {}},
               }));

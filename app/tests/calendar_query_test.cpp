@@ -155,6 +155,47 @@ TEST_F(CalendarFixtureQuery, AppointmentsWithTheSameStartKeepTheirPositions)
     EXPECT_EQ(after.position, 3);
 }
 
+// An all-day event of several days is an appointment of each of its days (and of none after its end); a timed
+// appointment stays on its own day.
+class MultiDayQuery : public CalendarQuery {
+protected:
+    void SetUp() override
+    {
+        for (const char* kind : {"Contacts", "Tasks"}) std::filesystem::create_directories(dir.path() + "/" + kind);
+        dir.write("Calendar/trip.ics",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\n"
+                  "UID:trip\r\nDTSTAMP:20020301T000000Z\r\nDTSTART;VALUE=DATE:20020320\r\n"
+                  "DTEND;VALUE=DATE:20020323\r\nSUMMARY:Conference trip\r\nEND:VEVENT\r\n"
+                  "END:VCALENDAR\r\n");
+        dir.write("Calendar/call.ics",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\nBEGIN:VEVENT\r\n"
+                  "UID:call\r\nDTSTAMP:20020301T000000Z\r\nDTSTART:20020321T150000\r\n"
+                  "DURATION:PT30M\r\nSUMMARY:Call home\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        ASSERT_EQ(InitPoomba(nullptr), 0);
+    }
+};
+
+TEST_F(MultiDayQuery, AnAllDayEventOfSeveralDaysShowsOnEachOfThem)
+{
+    struct Case {
+        int day;
+        std::vector<std::u16string> subjects;
+    };
+    const Case cases[] = {
+        {19, {}}, {20, {u"Conference trip"}}, {21, {u"Conference trip", u"Call home"}}, {22, {u"Conference trip"}},
+        {23, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::u16string> subjects;
+        for (std::int32_t n = 1; n <= 3; ++n) {
+            Found f = get(date(2002, 3, c.day), n);
+            if (f.result != 0) break;
+            subjects.push_back(f.subject);
+        }
+        EXPECT_EQ(subjects, c.subjects) << "March " << c.day;
+    }
+}
+
 // Recipients with the names given, for the attendee text.
 class FakeRecipients : public IRecipients {
 public:
@@ -266,14 +307,18 @@ TEST_F(TaskQuery, ActiveListAndTheTasksOfADay)
     subjectOf(1, 0.0, -1, &current, &result);
     EXPECT_EQ(result, -4);
 
-    EXPECT_EQ(subjectOf(0, date(2002, 3, 5), 1, nullptr, &result), u"Pay the phone bill");
-    subjectOf(0, date(2002, 3, 6), 1, nullptr, &result);
-    EXPECT_EQ(result, -4);
+    // The tasks of a day are the tasks due that day, not those starting then.
+    EXPECT_EQ(subjectOf(0, date(2002, 3, 10), 1, nullptr, &result), u"Pay the phone bill");
+    EXPECT_EQ(subjectOf(0, date(2002, 3, 15), 1, nullptr, &result), u"Buy a birthday present");
+    for (DATE day : {date(2002, 3, 5), date(2002, 3, 6), date(2002, 3, 11)}) {
+        subjectOf(0, day, 1, nullptr, &result);
+        EXPECT_EQ(result, -4) << day;
+    }
 }
 
 TEST_F(TaskQuery, FillsDatesStatusAndTheNoDateFlags)
 {
-    _PIMTASKCRITERIA criteria{0, date(2002, 3, 5)};
+    _PIMTASKCRITERIA criteria{0, date(2002, 3, 10)};
     CTaskItemInfo done;
     ASSERT_EQ(TaskGetItem(0, &criteria, 1, &done, nullptr), 0);
     EXPECT_EQ(done.GetStatus(), 1);

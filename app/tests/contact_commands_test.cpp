@@ -75,21 +75,21 @@ protected:
 TEST_F(ContactCommands, PropertyRepliesSayTheNameFirstWhenItDiffers)
 {
     EXPECT_EQ(d.run(u"command:getprop output:read item:7 name:Bob Jones"), 0);
-    EXPECT_EQ(
-        d.replies,
-        (std::vector<Reply>{{0, {}}, {188, {u"Bob Jones"}}, {188, {u", "}}, {188, {u"no mobile number"}}, {-1, {}}}));
+    EXPECT_EQ(d.replies,
+              (std::vector<Reply>{{0, {}}, {202, {u"Bob Jones"}}, {188, {u"There is no mobile number."}}, {-1, {}}}));
     d.run(u"command:getprop output:read item:2 name:Ann Lee");
     EXPECT_EQ(d.replies, (std::vector<Reply>{{0, {}}, {72, {u"Ann Lee"}}, {-1, {}}}));
     ASSERT_NE(d.contact(), nullptr);
 
     d.run(u"command:getprop output:read item:29 name:John Smith");
-    ASSERT_EQ(d.replies.size(), 5u);
-    EXPECT_EQ(d.replies[3].id, 183);
+    ASSERT_EQ(d.replies.size(), 4u);
+    EXPECT_EQ(d.replies[1], (Reply{202, {u"John Smith"}}));
+    EXPECT_EQ(d.replies[2].id, 183);
     // No name now: the current contact is used without a lookup.
     d.run(u"command:getprop output:read item:3");
     EXPECT_EQ(d.replies[1].id, 188);  // the none word of a company that is not set
     d.run(u"command:getprop output:read item:29 name:Ann Lee");
-    EXPECT_EQ(d.replies[3], (Reply{37, {u"Work"}}));
+    EXPECT_EQ(d.replies[2], (Reply{37, {u"Work"}}));
 
     d.run(u"command:getprop output:read item:0");
     ASSERT_GE(d.replies.size(), 3u);

@@ -148,9 +148,19 @@ TEST(ContactNameScore, ScoresLettersInOrder)
         std::int32_t score;
     };
     const Case cases[] = {
-        {u"jo", u"john smith", 4},  {u"jo", u"bob jones", 4},  {u"js", u"john smith", 3},
-        {u"xyz", u"john smith", 0}, {u"J", u"john smith", 0},  {u"", u"john smith", 0},
-        {u"ohn", u"john smith", 7}, {u"sj", u"john smith", 2}, {u"oo", u"bob jones", 3},
+        {u"jo", u"john smith", 4},
+        {u"jo", u"bob jones", 4},
+        {u"js", u"john smith", 3},
+        {u"xyz", u"john smith", 0},
+        {u"J", u"john smith", 1},
+        {u"", u"john smith", 0},
+        {u"ohn", u"john smith", 7},
+        {u"sj", u"john smith", 2},
+        {u"oo", u"bob jones", 3},
+        // What the spell grammar gives: capitals and a blank.
+        {u"JOHN", u"john smith", 10},
+        {u"SMITH J", u"john smith", 15},
+        {u"Jo", u"bob jones", 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ContactNameScore(c.spelled, c.name), c.score);

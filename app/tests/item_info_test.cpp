@@ -49,7 +49,7 @@ TEST_F(ItemInfo, AppointmentPropertiesAndNoneWords)
     EXPECT_EQ(str(item.FormatProp(2, false, false, u"en_us")), u"9:00 AM");
     EXPECT_EQ(str(item.FormatProp(2, false, false, u"ja_jp")), u"9時0分");
     EXPECT_EQ(str(item.FormatProp(14, false, true, u"en_us")), u"Team meeting,");
-    EXPECT_EQ(str(item.FormatProp(6, true, false, nullptr)), u"no location");
+    EXPECT_EQ(str(item.FormatProp(6, true, false, nullptr)), u"There is no location.");
     EXPECT_EQ(str(item.FormatProp(6, false, false, nullptr)), u"<none>");
     EXPECT_EQ(str(item.FormatProp(7, true, true, nullptr)), u"normal,");
     EXPECT_EQ(str(item.FormatProp(10, false, false, nullptr)), u"private");
@@ -58,7 +58,7 @@ TEST_F(ItemInfo, AppointmentPropertiesAndNoneWords)
     EXPECT_EQ(str(item.FormatProp(15, true, false, nullptr)), u"<none>");
     item.SetType(1);
     item.SetStatus(2);
-    EXPECT_EQ(str(item.FormatProp(7, false, false, nullptr)), u"all day event");
+    EXPECT_EQ(str(item.FormatProp(7, false, false, nullptr)), u"all day");
     EXPECT_EQ(str(item.FormatProp(11, false, false, nullptr)), u"out of office");
     item.SetSequence(12);
     EXPECT_EQ(str(item.FormatSequence()), u"12");
@@ -71,12 +71,12 @@ TEST_F(ItemInfo, TaskDatesStatusAndPriority)
     EXPECT_TRUE(task.IsNoStartDate());
     EXPECT_FALSE(task.IsNoDueDate());
     EXPECT_EQ(str(task.FormatProp(5, true, false, nullptr)), u"3/15/2002");
-    EXPECT_EQ(str(task.FormatProp(4, true, false, nullptr)), u"no start date");
+    EXPECT_EQ(str(task.FormatProp(4, true, false, nullptr)), u"There is no start date.");
     EXPECT_EQ(str(task.FormatProp(4, false, false, nullptr)), u"<none>");
     task.SetDueDate(nullptr);
     EXPECT_TRUE(task.IsNoDueDate());
     EXPECT_EQ(*task.GetDueDate(), due);
-    EXPECT_EQ(str(task.FormatProp(5, true, false, nullptr)), u"no due date");
+    EXPECT_EQ(str(task.FormatProp(5, true, false, nullptr)), u"There is no due date.");
     EXPECT_EQ(str(task.FormatProp(3, false, false, nullptr)), u"normal");  // default priority 1
     task.SetStatus(7);
     EXPECT_EQ(str(task.FormatProp(2, false, false, nullptr)), u"not complete");
@@ -89,7 +89,7 @@ TEST_F(ItemInfo, ContactPropertiesRewrittenUnderTheContactsLocale)
     CConItemInfo con(lib);
     con.SetLocale(u"en_us");
     std::int32_t kind = -1;
-    EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"no business address");
+    EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"There is no business address.");
     EXPECT_EQ(kind, 0);
     con.SetBusinessAddress(u"12 Main St", u"Springfield", nullptr, u"627", nullptr);
     EXPECT_EQ(str(con.FormatProp(6, true, &kind)), u"1 2  Main St Springfield 6 2 7");

@@ -130,6 +130,16 @@ protected:
             if (e.is_regular_file() && e.path().filename().string()[0] != '.') ++n;
         return n;
     }
+    std::size_t trashed(const char* folder)
+    {
+        std::size_t n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir.path() + "/Mail/IMAP4/" + folder)) {
+            const std::string name = e.path().filename().string();
+            const std::size_t info = name.find(":2,");
+            if (info != std::string::npos && name.find('T', info) != std::string::npos) ++n;
+        }
+        return n;
+    }
     // Reads the subject of the message the last "get" read (its header insert holds it).
     std::u16string heard() const
     {
@@ -181,6 +191,23 @@ TEST_F(MailCommands, ListsUnreadNewestFirstAndReadsThemOneAfterTheOther)
     EXPECT_EQ(d->replies, (std::vector<Reply>{{134, {u"0"}}}));
 }
 
+// "Read that message again" sends item 0: the current message is read once more; with none read yet there is
+// nothing to read again.
+TEST_F(MailCommands, ItemZeroReadsTheCurrentMessageAgain)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:0");
+    EXPECT_EQ(d->replies, (std::vector<Reply>{{134, {u"0"}}}));
+    d->mail(u"command:get output:read item:2");
+    const std::u16string second = heard();
+    ASSERT_FALSE(second.empty());
+    d->mail(u"command:get output:read item:0");
+    ASSERT_EQ(d->ids(), (std::vector<std::int32_t>{137, 138, -1}));
+    EXPECT_EQ(d->replies[0].inserts[0], u"2");
+    EXPECT_EQ(heard(), second);
+    EXPECT_EQ(d->current()->GetSequence(), 2);
+}
+
 TEST_F(MailCommands, ListingAnEmptySelectionSaysZeroWithThePluralWord)
 {
     for (auto& e : fs::directory_iterator(dir.path() + "/Mail/IMAP4/Inbox/new")) fs::remove(e.path());
@@ -204,7 +231,14 @@ TEST_F(MailCommands, DeletesAfterYesAndKeepsThePositions)
     EXPECT_EQ(d->mail(u"command:delete item:2"), kPimStateYesNo);
     d->answer(1);
     EXPECT_EQ(d->replies, (std::vector<Reply>{{142, {}}}));
-    EXPECT_EQ(files("Inbox"), 3u);
+    // The deleted message's file stays, flagged trashed, so that a misheard "yes" can be undone; the Inbox
+    // lists it no more.
+    EXPECT_EQ(files("Inbox"), 4u);
+    EXPECT_EQ(trashed("Inbox"), 1u);
+    std::int32_t listed = 0;
+    _PIMMAILCRITERIA all{3};
+    ASSERT_EQ(MailGetList(&all, nullptr, &listed), 0);
+    EXPECT_EQ(listed, 3);
     EXPECT_EQ(d->listCount(), 4);
     EXPECT_EQ(d->entry(2), nullptr);
     ASSERT_NE(d->current(), nullptr);
@@ -275,6 +309,33 @@ TEST_F(MailCommands, VoiceReplyIsCreatedRecordedAttachedAndSent)
     EXPECT_NE(sent.find("To: "), std::string::npos);
     d->mail(u"command:readreply");
     EXPECT_EQ(d->replies, (std::vector<Reply>{{159, {}}}));
+}
+
+// A reply abandoned without its recording leaves Drafts when the dialog ends (its file kept, trashed); a reply
+// that holds a recording stays a draft.
+TEST_F(MailCommands, AnAbandonedReplyWithoutRecordingLeavesDrafts)
+{
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply options:history"), kPimStateYesNo);
+    d->answer(0);
+    EXPECT_EQ(files("Drafts"), 1u);
+    EXPECT_EQ(trashed("Drafts"), 0u);
+    d.reset();
+    EXPECT_EQ(trashed("Drafts"), 1u);
+    EXPECT_EQ(files("Drafts"), 1u);
+
+    d = std::make_unique<Dialog>();
+    d->mail(u"command:getlist output:read");
+    d->mail(u"command:get output:read item:1");
+    ASSERT_EQ(d->mail(u"command:createreply"), kPimStateYesNo);
+    d->answer(0);
+    dir.write("rec.wav", "RIFF");
+    const std::u16string recording = u"" + std::u16string(dir.path().begin(), dir.path().end()) + u"/rec.wav";
+    ASSERT_EQ(MailAddAttachment(reinterpret_cast<MailHandle*>(d->reply()->GetObjectID()), recording.c_str()), 0);
+    d.reset();
+    EXPECT_EQ(files("Drafts"), 2u);
+    EXPECT_EQ(trashed("Drafts"), 1u);  // the first only
 }
 
 TEST_F(MailCommands, AnEmptyReplyIsSentOnlyAfterYes)

@@ -140,7 +140,7 @@ TEST_F(MailItemInfo, ReplyQuotesTheMessage)
     char16_t date[256];
     ASSERT_EQ(OsuGetDateString(0, &when, date, sizeof date), 0);
     EXPECT_EQ(str(reply->GetBody()),
-              u"-----Original Message-----\r\nFrom: a@x\r\nSubject: Hi\r\nDate:" + Text(date) + u"\r\n\r\nBody text");
+              u"-----Original Message-----\r\nFrom: a@x\r\nSubject: Hi\r\nDate: " + Text(date) + u"\r\n\r\nBody text");
 }
 
 TEST_F(MailItemInfo, SpokenHeaderLines)

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ const char* kPlain = "From: Ann Lee <ann@example.org>\n"
                      "Cc: carl@example.org\n"
                      "Subject: Lunch\n"
                      "Date: Wed, 13 Mar 2002 08:30:00 +0000\n"
+                     "Message-ID: <lunch-2@example.org>\n"
+                     "References: <lunch-1@example.org>\n"
                      "\n"
                      "Shall we meet at noon?\n";
 
@@ -143,7 +147,7 @@ TEST_F(MailStoreAccess, ListsNewestFirstAndUnreadOnly)
     MailReleaseItem(one[0]);
 }
 
-TEST_F(MailStoreAccess, BodyAndRecipientsFromTheStoreOrTheMimeText)
+TEST_F(MailStoreAccess, BodyAndRecipientsOfPlainAndMimeMessages)
 {
     std::vector<MailHandle*>& hs = list(3);
     ASSERT_EQ(hs.size(), 3u);
@@ -157,9 +161,10 @@ TEST_F(MailStoreAccess, BodyAndRecipientsFromTheStoreOrTheMimeText)
     EXPECT_NEAR(*plain->GetReceiveDateTime(), 37328.0 + 8.5 / 24, 1e-6);
 
     auto mime = read(hs[0]);
-    // Header values of the MIME text: the first address of a line, ended by "; "; Reply-To is not To.
-    EXPECT_EQ(dump(*mime), u"To=me@example.net; |From=bob@example.com|Subject=Photos");
-    EXPECT_EQ(Text(mime->GetBody()), u"Here are the photos = two.    ");
+    // A MIME message is read by the store's parser as a plain one is: every recipient of a line (Reply-To is not
+    // To) and the decoded text part without separators of its own.
+    EXPECT_EQ(dump(*mime), u"To=me@example.net; kim@example.org|From=bob@example.com|Subject=Photos");
+    EXPECT_EQ(Text(mime->GetBody()), u"Here are the photos = two.");
     EXPECT_EQ(mime->GetNumAttachments(), 1);
 }
 
@@ -203,10 +208,10 @@ TEST_F(MailStoreAccess, ReplyWithVoiceAttachmentReachesTheOutbox)
     ASSERT_EQ(MailAddAttachment(handle, widePath.c_str()), 0);
     EXPECT_EQ(MailAddAttachment(handle, u"/no/such/file.wav"), -8);
 
+    // Reply to all: the sender and the other recipients, not the user's own address.
     auto draft = read(handle);
     EXPECT_EQ(dump(*draft),
-              u"To=ann@example.org; me@example.net; "
-              u"kim@example.org|From=me@example.net|Cc=carl@example.org|Subject=Re: Lunch");
+              u"To=ann@example.org; kim@example.org|From=me@example.net|Cc=carl@example.org|Subject=Re: Lunch");
     EXPECT_EQ(draft->GetNumAttachments(), 1);
 
     ASSERT_EQ(MailSendItem(handle), 0);
@@ -225,6 +230,12 @@ TEST_F(MailStoreAccess, ReplyWithVoiceAttachmentReachesTheOutbox)
     while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
     EXPECT_EQ(pclose(p), 0) << out;
     EXPECT_NE(out.find("attachment: audreply.wav audio/"), std::string::npos) << out;
+    // The reply names the message it answers and the thread before it.
+    std::ifstream sent(queued[0], std::ios::binary);
+    const std::string message((std::istreambuf_iterator<char>(sent)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("\r\nIn-Reply-To: <lunch-2@example.org>\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\nReferences: <lunch-1@example.org> <lunch-2@example.org>\r\n"), std::string::npos)
+        << message;
 }
 
 TEST_F(MailStoreAccess, NewMessageRecipientsAndBareSend)

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/pim_dialog_manager.h"
+#include "app/reply_text.h"
 #include "ce/system_test.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_resource.h"
@@ -56,6 +58,7 @@ public:
         m_pendingCommand = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
         std::memcpy(m_pendingCommand, text, n * sizeof(char16_t));
     }
+    void startListReading() { m_listReading = 1; }
     void changeState(std::int32_t from, std::int32_t to)
     {
         DialogStateChanged(GetStateFromID(from), GetStateFromID(to));
@@ -154,6 +157,24 @@ TEST_F(PimDialog, CommandListPerState)
     }
 }
 
+// "What can I say" in Mandarin: the list inside reply 190 reads without the word for commands twice.
+TEST_F(PimDialog, MandarinCommandListReadsOnce)
+{
+    Dialog d(u"zh_tw");
+    HMODULE lib = d.GetReplyLibrary();
+    ASSERT_NE(lib, nullptr);
+    const std::int32_t top[] = {1001, 5};
+    const std::int32_t calendar[] = {1001, 5, 1};
+    for (auto [vocabs, count, spoken] :
+         {std::tuple{top, 2, u"您可以說一般的指令。"}, std::tuple{calendar, 3, u"您可以說行事曆 和 一般的指令。"}}) {
+        char16_t* list = CPIMDialogManager::BuildVocabList(lib, vocabs, count);
+        ASSERT_NE(list, nullptr);
+        const char16_t* inserts[] = {list};
+        EXPECT_EQ(PimFormatReply(loadReply(lib, 190), inserts, 1), spoken);
+        std::free(list);
+    }
+}
+
 TEST_F(PimDialog, WhatCanISayBuildsTheListOncePerState)
 {
     Dialog d;
@@ -167,6 +188,18 @@ TEST_F(PimDialog, WhatCanISayBuildsTheListOncePerState)
     EXPECT_EQ(d.GetActiveVocabText(), nullptr);
     d.ProcessCommand(5, u"command:wcis output:read");
     EXPECT_EQ(d.listsBuilt, 2);
+}
+
+// A list read item by item ends when the dialog goes to another state: the next end of speech reads nothing
+// of the old program's list in the new one.
+TEST_F(PimDialog, ChangingStateEndsListReading)
+{
+    Dialog d;
+    for (auto [from, to] : {std::pair{200, 500}, {500, 400}, {400, 700}, {100, 300}}) {
+        d.startListReading();
+        d.changeState(from, to);
+        EXPECT_FALSE(d.IsListReading()) << from << " to " << to;
+    }
 }
 
 TEST_F(PimDialog, GotoNamesTheStateAndGreetsTheMailProgram)
@@ -210,7 +243,7 @@ TEST_F(PimDialog, CloseByVoiceNeverClosesTheAssistant)
         d.replies.clear();
         EXPECT_EQ(d.ProcessCommand(5, command), 0);
         ASSERT_EQ(d.replies.size(), 1u);
-        EXPECT_EQ(d.replies[0].id, 6);
+        EXPECT_EQ(d.replies[0].id, 200);  // how to quit, not "did not understand"
     }
     for (const CeTestMessage& m : ceTestMessageLog()) EXPECT_NE(m.message, WM_CLOSE);
     EXPECT_TRUE(IsWindow(main));

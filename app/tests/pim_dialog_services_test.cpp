@@ -215,8 +215,9 @@ TEST_F(PimDialogServices, AppendedRepliesAreSpokenAsSeparateSentences)
     const Case cases[] = {
         {"a day's appointments",
          {{44, {u"Wednesday, March 13, 2002"}}, {45, {u"1", u"", u"12:00 PM", u"Harbour Cafe,", u"Lunch", u""}}},
-         "On Wednesday, March 13, 2002 you have the following appointments. Number 1.  12:00 PM Harbour Cafe, "
-         "Lunch . "},
+         // The empty date and attendees leave no doubled blank and no blank before the full stop.
+         "On Wednesday, March 13, 2002 you have the following appointments. Number 1. 12:00 PM Harbour Cafe, "
+         "Lunch. "},
         {"the active tasks",
          {{66, {}}, {67, {u"1", u"Buy milk"}}, {187, {u"March 14"}}},
          "Here are your active tasks. Number 1. Buy milk. It is due on March 14. "},
@@ -227,8 +228,9 @@ TEST_F(PimDialogServices, AppendedRepliesAreSpokenAsSeparateSentences)
          {{147, {}}, {148, {u"1", u"Ann Lee"}}, {149, {u"2"}}, {150, {}}},
          "I also found number 1, Ann Lee, I could not load choice 2. Say pick and a number to choose one."},
         {"a message and its text",
-         {{137, {u"1", u"today", u"From Ann."}}, {138, {u"Hello."}}},
-         "Message 1, received today. From Ann. Hello."},
+         // The received time and the one-line header come comma-ended, as the mail record formats them.
+         {{137, {u"1", u"10:05 AM, ", u"From: Ann, "}}, {138, {u"Hello."}}},
+         "Message 1, received 10:05 AM, From: Ann, Hello."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

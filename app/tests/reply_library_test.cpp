@@ -37,12 +37,14 @@ std::set<int> inserts(const std::string& text)
     return found;
 }
 
-// Reply ids the application speaks or loads, with the inserts each text says. Replies 58, 139 and 155 are passed
-// an insert that they do not say (the empty date of an open task, a zero position).
+// Reply ids the application speaks or loads, with the inserts each text says. Replies 58, 133, 134, 139 and 155
+// are passed an insert that they do not say (the empty date of an open task, a zero position); the end-of-list and missing
+// task replies are passed the position and the date and say only what they need (`said`, when not 1 to `inserts`).
 struct Use {
     int first;
     int last;
     int inserts;
+    std::string_view said = {};
 };
 const Use kUses[] = {
     // Dialog, global commands, item records.
@@ -59,6 +61,8 @@ const Use kUses[] = {
     {189, 189, 0},
     {190, 190, 1},
     {191, 199, 0},
+    {200, 201, 0},
+    {202, 202, 1},
     // Calendar and task commands.
     {11, 11, 1},
     {24, 24, 0},
@@ -73,6 +77,10 @@ const Use kUses[] = {
     {62, 62, 2},
     {65, 66, 0},
     {67, 67, 2},
+    {63, 63, 2},
+    {64, 64, 0, "2"},
+    {68, 68, 1},
+    {69, 69, 0},
     {183, 188, 1},
     // Contact commands.
     {70, 98, 1},
@@ -87,7 +95,8 @@ const Use kUses[] = {
     // Mail commands and the mail record.
     {129, 129, 0},
     {131, 132, 2},
-    {133, 136, 1},
+    {133, 134, 0},
+    {135, 136, 1},
     {137, 137, 3},
     {138, 138, 1},
     {139, 139, 0},
@@ -113,6 +122,7 @@ TEST(ReplyLibrary, EveryUsedReplyHasItsInsertsInEveryLocale)
                 ASSERT_NE(it, replies.end()) << locale << " reply " << id;
                 std::set<int> expected;
                 for (int k = 1; k <= u.inserts; ++k) expected.insert(k);
+                for (char k : u.said) expected.insert(k - '0');
                 EXPECT_EQ(inserts(it->second), expected) << locale << " reply " << id;
                 EXPECT_FALSE(it->second.empty());
             }
@@ -130,9 +140,10 @@ TEST(ReplyLibrary, EveryUsedReplyHasItsInsertsInEveryLocale)
 // contacts, and the list and message replies. The texts are joined as they stand, so each ends with a blank,
 // or, in Mandarin, with a character that needs none (。，？): never with an ASCII letter, digit, mark or insert,
 // which would run into the next reply ("appointments.Number", "I also foundnumber").
-constexpr int kAppended[] = {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,  41,  42,  43,  44,  45,  56,  57,  58, 59, 61,
-                             62, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78,  79,  80,  81,  82,  83,  84,  85,  86, 87, 88,
-                             89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 137, 147, 148, 149, 183, 184, 185, 186, 187};
+constexpr int kAppended[] = {30, 31, 32, 33, 34,  35,  36,  37,  38,  39,  40,  41,  42,  43, 44, 45,
+                             56, 57, 58, 59, 61,  62,  66,  67,  71,  72,  73,  74,  75,  76, 77, 78,
+                             79, 80, 81, 82, 83,  84,  85,  86,  87,  88,  89,  90,  91,  92, 93, 94,
+                             95, 96, 97, 98, 137, 147, 148, 149, 183, 184, 185, 186, 187, 202};
 
 TEST(ReplyLibrary, AppendedRepliesEndWhereTheNextReplyCanFollow)
 {

@@ -37,7 +37,11 @@ struct MessageFile {
     std::string flags;  // the letters after ":2," (sorted)
     bool inNew = false;
     long long mtime = 0;  // seconds since 1970
+    // When the message was delivered: the seconds a Maildir name starts with ("1015977600.M1P1Q1.host"), which
+    // a copy of the folder keeps; the file's time for a name that does not start so.
+    long long delivered = 0;
 };
+// The folder's messages in name order, without those flagged trashed (T).
 std::vector<MessageFile> listFolder(const std::string& store, const std::string& folder);
 std::optional<MessageFile> findMessage(const MessageRef& ref);
 std::string newUnique();
@@ -75,11 +79,19 @@ struct ParsedMessage {
     std::string senderAddress;
     std::vector<MailAddress> recipients;
     std::vector<MailAttachment> attachments;
-    std::string body;  // UTF-8 text of the first plain-text part that is not an attachment
+    // UTF-8 text of the first plain-text part that is not an attachment, at any depth of the structure; without
+    // one, the first HTML part's text. A part with a file name is an attachment.
+    std::string body;
     bool mime = false;  // the message has a Content-Type header
+    std::string messageId;  // without angle brackets; "" when the message has none
+    std::string inReplyTo;  // the id it answers, without angle brackets
+    std::string references;  // ids without angle brackets, separated by blanks
     std::optional<long long> date;
 };
 
+// The text an HTML body shows: tags, scripts and styles dropped, blocks and line breaks as line ends, runs of
+// blanks as one blank, character references decoded (UTF-8 in and out).
+std::string htmlToText(std::string_view html);
 // False with `error` for bytes GMime reads as no message.
 bool parseMessage(const std::string& bytes, ParsedMessage& message, std::string& error);
 // The message as RFC 5322 text with CR LF line ends. `messageId` may be empty.

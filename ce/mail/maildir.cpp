@@ -106,6 +106,25 @@ std::string defaultStore()
     return names.empty() ? "" : names.front();
 }
 
+namespace {
+
+// The delivery time a Maildir name starts with: its digits before the first '.', when they are a time from
+// 1990 on and no later than a day past `fileTime`; otherwise `fileTime`.
+long long deliveryTime(const std::string& unique, long long fileTime)
+{
+    const std::size_t dot = unique.find('.');
+    if (dot == std::string::npos || dot == 0 || dot > 12) return fileTime;
+    long long seconds = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (unique[i] < '0' || unique[i] > '9') return fileTime;
+        seconds = seconds * 10 + (unique[i] - '0');
+    }
+    if (seconds < 631152000LL || seconds > fileTime + 86400) return fileTime;
+    return seconds;
+}
+
+}  // namespace
+
 std::vector<MessageFile> listFolder(const std::string& store, const std::string& folder)
 {
     std::vector<MessageFile> files;
@@ -124,7 +143,10 @@ std::vector<MessageFile> listFolder(const std::string& store, const std::string&
             std::size_t info = n.find(":2,");
             f.unique = n.substr(0, info == std::string::npos ? n.find(':') : info);
             if (info != std::string::npos) f.flags = sortedFlags(n.substr(info + 3));
+            // A trashed message is deleted as far as the folder's readers go; its file stays for an undo.
+            if (f.flags.find('T') != std::string::npos) continue;
             f.inNew = std::string(sub) == "new";
+            f.delivered = deliveryTime(f.unique, f.mtime);
             files.push_back(std::move(f));
         }
         closedir(d);

@@ -362,11 +362,14 @@ public:
         Props p;
         p[PROP_ID(PR_ENTRYID)] = binaryValue(makeEntryId(EntryKind::Message, ref));
         p[PROP_ID(PR_MESSAGE_FLAGS)] = longValue(static_cast<LONG>(flagsOf(ref.folder, file.flags)));
-        p[PROP_ID(PR_MESSAGE_DELIVERY_TIME)] = timeValue(m.date ? *m.date : file.mtime);
+        p[PROP_ID(PR_MESSAGE_DELIVERY_TIME)] = timeValue(m.date ? *m.date : file.delivered);
         p[PROP_ID(PR_LAST_MODIFICATION_TIME)] = timeValue(file.mtime);
         p[PROP_ID(PR_SUBJECT_W)] = textValue(utf16(m.subject));
         if (!m.senderName.empty()) p[PROP_ID(PR_SENDER_NAME_W)] = textValue(utf16(m.senderName));
         if (!m.senderAddress.empty()) p[PROP_ID(PR_SENDER_EMAIL_ADDRESS_W)] = textValue(utf16(m.senderAddress));
+        if (!m.messageId.empty()) p[PROP_ID(PR_INTERNET_MESSAGE_ID_W)] = textValue(utf16(m.messageId));
+        if (!m.inReplyTo.empty()) p[PROP_ID(PR_IN_REPLY_TO_ID_W)] = textValue(utf16(m.inReplyTo));
+        if (!m.references.empty()) p[PROP_ID(PR_INTERNET_REFERENCES_W)] = textValue(utf16(m.references));
         return p;
     }
 
@@ -403,6 +406,11 @@ public:
                 if (!draft()) return MAPI_E_NO_ACCESS;
                 m_.subject = v.Value.lpszW ? utf8(v.Value.lpszW) : "";
                 changed = true;
+            } else if (v.ulPropTag == PR_IN_REPLY_TO_ID_W || v.ulPropTag == PR_INTERNET_REFERENCES_W) {
+                if (!draft()) return MAPI_E_NO_ACCESS;
+                std::string& field = v.ulPropTag == PR_IN_REPLY_TO_ID_W ? m_.inReplyTo : m_.references;
+                field = v.Value.lpszW ? utf8(v.Value.lpszW) : "";
+                changed = true;
             } else {
                 return MAPI_E_NO_SUPPORT;
             }
@@ -435,10 +443,8 @@ public:
                 });
                 return S_OK;
             }
-            // A MIME message that arrived is read from its MIME text; the body stream of one is empty.
-            std::string bytes;
-            if (draft() || ref_.folder == "Outbox" || !m_.mime) bytes = utf16Bytes(utf16(m_.body) + u'\0');
-            *object = new StreamImpl(std::move(bytes), nullptr);
+            // The text GMime found in the message (any structure, any charset), with its terminator.
+            *object = new StreamImpl(utf16Bytes(utf16(m_.body) + u'\0'), nullptr);
             return S_OK;
         }
         if (tag == PR_MIME_TEXT) {
@@ -716,7 +722,9 @@ public:
                 return MAPI_E_INVALID_ENTRYID;
             auto file = findMessage(ref);
             if (!file) return MAPI_E_NOT_FOUND;
-            if (std::remove(file->path.c_str()) != 0) return MAPI_E_CALL_FAILED;
+            // The message is marked trashed (Maildir flag T), not unlinked: a misheard "yes" can be undone in
+            // any mail program until it expunges the folder.
+            if (!setFlags(*file, store_, folder_, file->flags + "T")) return MAPI_E_CALL_FAILED;
         }
         return S_OK;
     }

@@ -6,7 +6,11 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace ce::mail {
 
@@ -53,10 +57,22 @@ std::string decodedContent(GMimePart* part)
     return data;
 }
 
+// What the walk over every part of a message has found so far.
 struct Walk {
-    ParsedMessage* message;
+    ParsedMessage* message = nullptr;
     bool haveBody = false;
+    bool haveHtml = false;
+    std::string html;  // the first HTML part's text, used when no plain text part is found
 };
+
+// The part's text in UTF-8, converted from its charset by GMime (any charset iconv knows).
+std::string partText(GMimeObject* object)
+{
+    char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
+    std::string r = text(t);
+    g_free(t);
+    return r;
+}
 
 void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
 {
@@ -64,16 +80,118 @@ void visitPart(GMimeObject*, GMimeObject* object, gpointer data)
     if (!GMIME_IS_PART(object)) return;
     GMimePart* part = GMIME_PART(object);
     GMimeContentType* type = g_mime_object_get_content_type(object);
-    bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
-    if (!attachment && !walk->haveBody && GMIME_IS_TEXT_PART(object) &&
-        g_mime_content_type_is_type(type, "text", "plain")) {
-        char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
-        walk->message->body = text(t);
-        g_free(t);
-        walk->haveBody = true;
+    // A part with a file name is a file the sender attached, a text file too.
+    const bool attachment = g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
+    if (attachment) {
+        walk->message->attachments.push_back({text(g_mime_part_get_filename(part)), decodedContent(part)});
         return;
     }
-    if (attachment) walk->message->attachments.push_back({text(g_mime_part_get_filename(part)), decodedContent(part)});
+    if (!GMIME_IS_TEXT_PART(object)) return;
+    if (!walk->haveBody && g_mime_content_type_is_type(type, "text", "plain")) {
+        walk->message->body = partText(object);
+        walk->haveBody = true;
+    } else if (!walk->haveHtml && g_mime_content_type_is_type(type, "text", "html")) {
+        walk->html = partText(object);
+        walk->haveHtml = true;
+    }
+}
+
+// The message ids of a References or In-Reply-To value, without angle brackets and separated by blanks; only
+// the first with `first`.
+std::string idList(const char* value, bool first)
+{
+    std::string out;
+    if (!value) return out;
+    GMimeReferences* refs = g_mime_references_parse(nullptr, value);
+    if (!refs) return out;
+    const int n = g_mime_references_length(refs);
+    for (int i = 0; i < n && !(first && i > 0); ++i) {
+        if (!out.empty()) out += ' ';
+        out += text(g_mime_references_get_message_id(refs, i));
+    }
+    g_mime_references_free(refs);
+    return out;
+}
+
+// One encoded word "=?charset?B?payload?=" at `at`: its end (after "?=") and its parts; false for anything
+// else (a Q word, no word).
+bool base64Word(const std::string& text, std::size_t at, std::size_t limit, std::size_t& end, std::string& charset,
+                std::string& payload)
+{
+    if (text.compare(at, 2, "=?") != 0) return false;
+    const std::size_t q1 = text.find('?', at + 2);
+    if (q1 == std::string::npos || q1 + 3 >= limit || q1 == at + 2) return false;
+    if ((text[q1 + 1] != 'B' && text[q1 + 1] != 'b') || text[q1 + 2] != '?') return false;
+    const std::size_t close = text.find("?=", q1 + 3);
+    if (close == std::string::npos || close + 2 > limit) return false;
+    for (std::size_t i = q1 + 3; i < close; ++i) {
+        const char c = text[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/' && c != '=') return false;
+    }
+    charset = text.substr(at + 2, q1 - at - 2);
+    payload = text.substr(q1 + 3, close - q1 - 3);
+    end = close + 2;
+    return true;
+}
+
+// The message with each run of adjacent base64 encoded words of one charset in its header section joined
+// into one word, when a word before the last of the run ends with padding. GMime decodes such a run as one
+// base64 text and loses everything after the first padding ("=?gb2312?B?zfU=?= =?gb2312?B?0KHD9w==?=",
+// a name as common mail programs split it, gave only its first character); joining the decoded bytes keeps
+// a character split across two words whole as well.
+std::string withJoinedEncodedWords(const std::string& bytes)
+{
+    std::size_t headerEnd = bytes.find("\r\n\r\n");
+    const std::size_t lfEnd = bytes.find("\n\n");
+    if (headerEnd == std::string::npos || (lfEnd != std::string::npos && lfEnd < headerEnd)) headerEnd = lfEnd;
+    if (headerEnd == std::string::npos) headerEnd = bytes.size();
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = bytes.find("=?"); at != std::string::npos && at < headerEnd; at = bytes.find("=?", at)) {
+        std::size_t end = 0;
+        std::string charset, payload;
+        if (!base64Word(bytes, at, headerEnd, end, charset, payload)) {
+            at += 2;
+            continue;
+        }
+        std::vector<std::string> payloads{payload};
+        bool padded = false;
+        std::size_t runEnd = end;
+        for (;;) {
+            std::size_t next = runEnd;
+            while (next < headerEnd &&
+                   (bytes[next] == ' ' || bytes[next] == '\t' || bytes[next] == '\r' || bytes[next] == '\n'))
+                ++next;
+            std::size_t wordEnd = 0;
+            std::string nextCharset, nextPayload;
+            if (next == runEnd || !base64Word(bytes, next, headerEnd, wordEnd, nextCharset, nextPayload) ||
+                g_ascii_strcasecmp(nextCharset.c_str(), charset.c_str()) != 0)
+                break;
+            padded = padded || (!payloads.back().empty() && payloads.back().back() == '=');
+            payloads.push_back(nextPayload);
+            runEnd = wordEnd;
+        }
+        if (payloads.size() < 2 || !padded) {
+            at = runEnd;
+            continue;
+        }
+        std::string decoded;
+        for (const std::string& p : payloads) {
+            gsize length = 0;
+            guchar* part = g_base64_decode(p.c_str(), &length);
+            if (part) decoded.append(reinterpret_cast<const char*>(part), length);
+            g_free(part);
+        }
+        gchar* joined = g_base64_encode(reinterpret_cast<const guchar*>(decoded.data()), decoded.size());
+        out.append(bytes, copied, at - copied);
+        out += "=?" + charset + "?B?" + text(joined) + "?=";
+        g_free(joined);
+        copied = runEnd;
+        at = runEnd;
+    }
+    if (copied == 0) return bytes;
+    out.append(bytes, copied, std::string::npos);
+    return out;
 }
 
 // Whether the header section has a Content-Type line (names compare without regard to case).
@@ -98,7 +216,8 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
 {
     std::lock_guard<std::mutex> guard(gmimeLock());
     initialise();
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    const std::string input = withJoinedEncodedWords(bytes);
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(input.data(), input.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
     g_object_unref(parser);
@@ -121,9 +240,20 @@ bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error
     addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC), MAPI_CC, m.recipients);
     addAddresses(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_BCC), MAPI_BCC, m.recipients);
     if (GDateTime* date = g_mime_message_get_date(message)) m.date = g_date_time_to_unix(date);
+    m.messageId = text(g_mime_message_get_message_id(message));
+    m.inReplyTo = idList(g_mime_object_get_header(GMIME_OBJECT(message), "In-Reply-To"), true);
+    m.references = idList(g_mime_object_get_header(GMIME_OBJECT(message), "References"), false);
     m.mime = hasContentType(bytes);
-    Walk walk{&m};
-    g_mime_message_foreach(message, visitPart, &walk);
+    Walk walk;
+    walk.message = &m;
+    // Every part at any depth: mixed holding alternative, related and forwarded structures alike.
+    if (GMimeObject* top = g_mime_message_get_mime_part(message)) {
+        if (GMIME_IS_MULTIPART(top))
+            g_mime_multipart_foreach(GMIME_MULTIPART(top), visitPart, &walk);
+        else
+            visitPart(nullptr, top, &walk);
+    }
+    if (!walk.haveBody && walk.haveHtml) m.body = htmlToText(walk.html);
     g_object_unref(message);
     return true;
 }
@@ -141,6 +271,15 @@ std::string headerText(std::string_view text)
     return r;
 }
 
+// Message ids as a header may carry them: control characters and angle brackets dropped.
+std::string idText(std::string_view ids)
+{
+    std::string r;
+    for (char c : headerText(ids))
+        if (c != '<' && c != '>') r += c;
+    return r;
+}
+
 }  // namespace
 
 std::string composeMessage(const ParsedMessage& original, long long date, const std::string& messageId)
@@ -154,6 +293,8 @@ std::string composeMessage(const ParsedMessage& original, long long date, const 
         r.address = headerText(r.address);
     }
     for (auto& a : m.attachments) a.filename = headerText(a.filename);
+    m.inReplyTo = idText(m.inReplyTo);
+    m.references = idText(m.references);
     std::lock_guard<std::mutex> guard(gmimeLock());
     initialise();
     GMimeMessage* message = g_mime_message_new(TRUE);
@@ -170,6 +311,20 @@ std::string composeMessage(const ParsedMessage& original, long long date, const 
     g_mime_message_set_date(message, when);
     g_date_time_unref(when);
     if (!messageId.empty()) g_mime_message_set_message_id(message, messageId.c_str());
+    // A reply names the message it answers, and the thread before it, so that mail programs thread it.
+    auto idHeader = [&](const char* name, const std::string& ids) {
+        std::string value;
+        std::size_t at = 0;
+        while (at < ids.size()) {
+            std::size_t end = ids.find(' ', at);
+            if (end == std::string::npos) end = ids.size();
+            if (end > at) value += (value.empty() ? "<" : " <") + ids.substr(at, end - at) + ">";
+            at = end + 1;
+        }
+        if (!value.empty()) g_mime_object_set_header(GMIME_OBJECT(message), name, value.c_str(), nullptr);
+    };
+    idHeader("In-Reply-To", m.inReplyTo);
+    idHeader("References", m.references);
 
     GMimeTextPart* body = g_mime_text_part_new_with_subtype("plain");
     // The text always ends with a line end (which reading a draft back takes off again).

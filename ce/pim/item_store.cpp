@@ -35,7 +35,7 @@ const FolderKind kFolders[] = {
 struct CachedFile {
     long long size = -1;
     long long mtimeNs = -1;
-    std::shared_ptr<ItemRecord> item;  // null when the file could not be read
+    std::vector<std::shared_ptr<ItemRecord>> items;  // every item the file holds; none when it could not be read
 };
 
 struct StoreState {
@@ -75,40 +75,55 @@ std::vector<std::string> listFolder(const std::string& path, const char* ext)
     return names;
 }
 
-std::shared_ptr<ItemRecord> readItem(const std::string& path, const std::string& shown, PimKind kind, long long size)
+// The items of one file: every card of a vCard file (address books are often exported as one file), the
+// calendar item of an iCalendar file. Bad files and bad cards are logged and passed over.
+std::vector<std::shared_ptr<ItemRecord>> readItems(const std::string& path, const std::string& shown, PimKind kind,
+                                                   long long size)
 {
+    std::vector<std::shared_ptr<ItemRecord>> items;
     if (size > kMaxFileBytes) {
         pimLog("skipped " + shown + ": larger than " + std::to_string(kMaxFileBytes) + " bytes");
-        return nullptr;
+        return items;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         pimLog("skipped " + shown + ": cannot be opened");
-        return nullptr;
+        return items;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    auto item = std::make_shared<ItemRecord>();
+    // vdir names a file after its item's UID; further cards of a file without a UID get the file name and
+    // their place in it.
+    std::size_t slash = shown.rfind('/');
+    std::string name = shown.substr(slash + 1);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    auto finish = [&](std::shared_ptr<ItemRecord> item, std::size_t index) {
+        item->file = shown;
+        if (item->uid.empty()) item->uid = index == 0 ? stem : stem + "#" + std::to_string(index + 1);
+        items.push_back(std::move(item));
+    };
     std::string error;
-    bool ok;
     if (kind == PimKind::Contact) {
-        VcardCard card;
-        ok = vcardParse(text.str(), card, error) && vcardToContact(card, *item, error);
-    } else {
-        ok = icalParse(text.str(), kind, *item, error);
+        std::vector<std::string> errors;
+        std::vector<VcardCard> cards = vcardParseAll(text.str(), errors);
+        for (const std::string& e : errors) pimLog("skipped " + shown + ": " + e);
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            auto item = std::make_shared<ItemRecord>();
+            if (!vcardToContact(cards[i], *item, error)) {
+                pimLog("skipped " + shown + (cards.size() > 1 ? " card " + std::to_string(i + 1) : "") + ": " + error);
+                continue;
+            }
+            finish(std::move(item), i);
+        }
+        return items;
     }
-    if (!ok) {
+    auto item = std::make_shared<ItemRecord>();
+    if (!icalParse(text.str(), kind, *item, error)) {
         pimLog("skipped " + shown + ": " + error);
-        return nullptr;
+        return items;
     }
-    item->file = shown;
-    if (item->uid.empty()) {
-        // vdir names a file after its item's UID.
-        std::size_t slash = shown.rfind('/');
-        std::string name = shown.substr(slash + 1);
-        item->uid = name.substr(0, name.rfind('.'));
-    }
-    return item;
+    finish(std::move(item), 0);
+    return items;
 }
 
 }  // namespace
@@ -170,7 +185,7 @@ std::shared_ptr<const Snapshot> storeSnapshot()
         if (old != s.files.end() && old->second.size == f.size && old->second.mtimeNs == f.mtimeNs) {
             files[f.path] = old->second;
         } else {
-            files[f.path] = CachedFile{f.size, f.mtimeNs, readItem(f.path, f.shown, f.kind, f.size)};
+            files[f.path] = CachedFile{f.size, f.mtimeNs, readItems(f.path, f.shown, f.kind, f.size)};
         }
     }
     s.files = std::move(files);
@@ -180,19 +195,20 @@ std::shared_ptr<const Snapshot> storeSnapshot()
     std::set<std::string> uids[3];
     for (const auto& f : found) {
         const auto& cached = s.files[f.path];
-        if (!cached.item) continue;
         int k = static_cast<int>(f.kind) - 1;
-        if (!uids[k].insert(cached.item->uid).second) {
-            pimLog("skipped " + f.shown + ": another file has the UID " + cached.item->uid);
-            continue;
+        for (const auto& read : cached.items) {
+            if (!uids[k].insert(read->uid).second) {
+                pimLog("skipped " + f.shown + ": another item has the UID " + read->uid);
+                continue;
+            }
+            CEOID oid = oidOfUid(read->uid);
+            while (used.count(oid) || oid == 0) ++oid;
+            used.insert(oid);
+            auto item = std::make_shared<ItemRecord>(*read);
+            item->oid = oid;
+            if (item->series) item->series->setIdentity(oid, item->file);
+            snap->items[k].push_back(std::move(item));
         }
-        CEOID oid = oidOfUid(cached.item->uid);
-        while (used.count(oid) || oid == 0) ++oid;
-        used.insert(oid);
-        auto item = std::make_shared<ItemRecord>(*cached.item);
-        item->oid = oid;
-        if (item->series) item->series->setIdentity(oid, item->file);
-        snap->items[k].push_back(std::move(item));
     }
     s.last = snap;
     s.lastKey = std::move(key);

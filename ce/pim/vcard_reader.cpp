@@ -470,19 +470,11 @@ void decodeValue(VcardProperty& prop)
 
 }  // namespace
 
-bool vcardParse(std::string_view text, VcardCard& card, std::string& error)
+namespace {
+
+// Reads the card whose BEGIN:VCARD is line `i`; `i` ends past its END:VCARD (or at the end of the lines).
+bool parseCardAt(const std::vector<Line>& lines, std::size_t& i, VcardCard& card, std::string& error)
 {
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
-        text.remove_prefix(3);
-    auto lines = unfold(text);
-    joinSoftBreaks(lines);
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i].text.find_first_not_of(" \t") == std::string::npos) ++i;
-    if (i == lines.size() || !equalsNoCase(lines[i].text, "BEGIN:VCARD")) {
-        error = "no BEGIN:VCARD at the start";
-        return false;
-    }
     card = VcardCard{};
     int depth = 1;
     for (++i; i < lines.size(); ++i) {
@@ -499,7 +491,10 @@ bool vcardParse(std::string_view text, VcardCard& card, std::string& error)
             continue;
         }
         if (prop.name == "END") {
-            if (--depth == 0) break;
+            if (--depth == 0) {
+                ++i;
+                break;
+            }
             continue;
         }
         if (depth > 1) continue;
@@ -515,6 +510,64 @@ bool vcardParse(std::string_view text, VcardCard& card, std::string& error)
         return false;
     }
     return true;
+}
+
+std::vector<Line> cardLines(std::string_view text)
+{
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+        text.remove_prefix(3);
+    auto lines = unfold(text);
+    joinSoftBreaks(lines);
+    return lines;
+}
+
+bool blank(const Line& line) { return line.text.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
+bool vcardParse(std::string_view text, VcardCard& card, std::string& error)
+{
+    const auto lines = cardLines(text);
+    std::size_t i = 0;
+    while (i < lines.size() && blank(lines[i])) ++i;
+    if (i == lines.size() || !equalsNoCase(lines[i].text, "BEGIN:VCARD")) {
+        error = "no BEGIN:VCARD at the start";
+        return false;
+    }
+    return parseCardAt(lines, i, card, error);
+}
+
+std::vector<VcardCard> vcardParseAll(std::string_view text, std::vector<std::string>& errors)
+{
+    std::vector<VcardCard> cards;
+    const auto lines = cardLines(text);
+    std::size_t i = 0;
+    while (i < lines.size() && blank(lines[i])) ++i;
+    if (i == lines.size() || !equalsNoCase(lines[i].text, "BEGIN:VCARD")) {
+        errors.push_back("no BEGIN:VCARD at the start");
+        return cards;
+    }
+    const std::size_t firstCard = i;
+    while (i < lines.size()) {
+        if (!equalsNoCase(lines[i].text, "BEGIN:VCARD")) {
+            ++i;  // text between cards
+            continue;
+        }
+        const std::size_t begin = i;
+        VcardCard card;
+        std::string error;
+        if (parseCardAt(lines, i, card, error)) {
+            cards.push_back(std::move(card));
+            continue;
+        }
+        // The file's only or first card is named by the file alone.
+        errors.push_back(begin == firstCard ? error
+                                            : "card at line " + std::to_string(lines[begin].number) + ": " + error);
+        // A card that cannot be read is passed over up to the next card.
+        for (i = begin + 1; i < lines.size() && !equalsNoCase(lines[i].text, "BEGIN:VCARD"); ++i) {}
+    }
+    return cards;
 }
 
 bool vcardToContact(const VcardCard& card, ItemRecord& c, std::string& error)

@@ -36,6 +36,10 @@ struct VcardCard {
 // no END:VCARD, a content line without a colon or name, or a VERSION other than 2.1, 3.0 and 4.0.
 bool vcardParse(std::string_view text, VcardCard& card, std::string& error);
 
+// Every card of `text` (a file may hold several), in order. A card that cannot be read is passed over with its
+// reason in `errors`; a text that does not start with BEGIN:VCARD gives no cards and one error.
+std::vector<VcardCard> vcardParseAll(std::string_view text, std::vector<std::string>& errors);
+
 // A text value with its escapes resolved (\\ \, \; \n \N).
 std::string vcardUnescape(std::string_view value);
 // The components of a structured value split at unescaped ';' (escapes kept in each).

@@ -50,6 +50,14 @@ public:
     void SetNumAttachments(std::int32_t count) { m_attachments = count; }
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
+    // The message's own id and the thread it belongs to (ids without angle brackets, separated by blanks); on a
+    // reply, the id it answers and the thread up to it. Null when not known.
+    const char16_t* GetMessageId() const { return m_messageId; }
+    void SetMessageId(const char16_t* id) { SetXyz(&m_messageId, id); }
+    const char16_t* GetInReplyTo() const { return m_inReplyTo; }
+    void SetInReplyTo(const char16_t* id) { SetXyz(&m_inReplyTo, id); }
+    const char16_t* GetReferences() const { return m_references; }
+    void SetReferences(const char16_t* ids) { SetXyz(&m_references, ids); }
 
     // The value of the first line named exactly `name` (case-sensitive), pointing into the block; null
     // without a name, a header or such a line.
@@ -88,4 +96,7 @@ private:
     char16_t* m_formattedBody = nullptr;
     char16_t* m_formattedHeader = nullptr;
     char16_t* m_formattedDate = nullptr;
+    char16_t* m_messageId = nullptr;
+    char16_t* m_inReplyTo = nullptr;
+    char16_t* m_references = nullptr;
 };

@@ -70,6 +70,11 @@ public:
                               const char16_t* insert4 = nullptr, const char16_t* insert5 = nullptr,
                               const char16_t* insert6 = nullptr) override;
 
+    // The reply with its inserts in place and its joins tidied (PimFormatReply), handed to the base as the
+    // single insert of reply 188 ("%1"), so that a reply reads as a person says it whatever inserts are empty.
+    std::int32_t BuildTtsString(std::int32_t stringId, std::int32_t insertCount,
+                                const char16_t* const* inserts) override;
+
     using CDialogManager::Initialize;  // the base form without a name order stays callable
     virtual std::int32_t Initialize(const char16_t* locale, std::int32_t nameOrder, const char16_t* acousticId,
                                     const char16_t* dataPath, const _ESRAttrs* esrAttrs, const _ESRPCMAttrs* pcmAttrs,

@@ -13,9 +13,10 @@
 //   Inbox, Outbox and Drafts, opens nothing (MAPI_E_INVALID_ENTRYID).
 // - Received messages are parsed with GMime for the properties and tables: subject, sender, recipients,
 //   attachments, flags, and the delivery time from the Date header (the file's time when it has none).
-//   Their PR_BODY_W stream is empty when the message is MIME (it has a Content-Type header): the message's
-//   text is then read from PR_MIME_TEXT, the whole message with CR LF line ends and a closing NUL. A
-//   message without MIME headers has its text in PR_BODY_W.
+//   Their PR_BODY_W stream holds the text GMime reads from the message, in UTF-16 with its terminator: the
+//   first plain-text part that is not an attachment at any depth, else the text of the first HTML part
+//   (empty, just the terminator, when there is neither). PR_MIME_TEXT is the whole message with CR LF line
+//   ends and a closing NUL.
 // - Messages are created in the Drafts folder (PR_NEW_MESSAGE_FOLDER of the store). Each change (SetProps,
 //   ModifyRecipients, the release of a stream written to, CreateAttach's data stream) is written to the
 //   draft's file at once; there is no SaveChanges. PR_BODY_W holds UTF-16 text with its terminator.
@@ -59,6 +60,11 @@ inline constexpr ULONG PR_SENDER_NAME_W = 0x0C1A001F;
 inline constexpr ULONG PR_SENDER_EMAIL_ADDRESS_W = 0x0C1F001F;
 inline constexpr ULONG PR_SUBJECT_W = 0x0037001F;
 inline constexpr ULONG PR_BODY_W = 0x1000001F;
+// The message's Message-ID, and the In-Reply-To and References of a message that answers another (without
+// the angle brackets of the header, References as ids separated by blanks). A draft takes the last two.
+inline constexpr ULONG PR_INTERNET_MESSAGE_ID_W = 0x1035001F;
+inline constexpr ULONG PR_IN_REPLY_TO_ID_W = 0x1042001F;
+inline constexpr ULONG PR_INTERNET_REFERENCES_W = 0x1039001F;
 inline constexpr ULONG PR_MIME_TEXT = 0x81030102;  // the message's whole MIME text (a stream)
 inline constexpr ULONG PR_NEW_MESSAGE_FOLDER = 0x81040102;  // on a store: entry id of its Drafts folder
 inline constexpr ULONG PR_RECIPIENT_TYPE = 0x0C150003;

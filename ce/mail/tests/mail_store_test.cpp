@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,10 +264,11 @@ TEST_F(MailStore, MessagePropertiesRecipientsAttachmentsAndStreams)
     FreeProws(rows);
     table->Release();
 
-    // A MIME message: the body stream is empty and the MIME text has CR LF line ends and a closing NUL.
+    // A MIME message: the body stream holds its decoded text part; the MIME text has CR LF line ends and a
+    // closing NUL.
     IUnknown* s = nullptr;
     ASSERT_EQ(m->OpenProperty(PR_BODY_W, nullptr, 0, 0, &s), S_OK);
-    EXPECT_EQ(readAll(static_cast<IStream*>(s)), "");
+    EXPECT_EQ(textOf(readAll(static_cast<IStream*>(s))), std::u16string(u"Here are the photos = two.") + u'\0');
     s->Release();
     ASSERT_EQ(m->OpenProperty(PR_MIME_TEXT, nullptr, 0, 0, &s), S_OK);
     std::string mime = readAll(static_cast<IStream*>(s));
@@ -296,7 +299,36 @@ TEST_F(MailStore, MessagePropertiesRecipientsAttachmentsAndStreams)
     undated->Release();
 }
 
-TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingRemovesIt)
+// A message without a Date header was delivered when its Maildir name says, which a copied or synced folder
+// keeps, not when its file was last written; a name that carries no such time falls back to the file's.
+TEST_F(MailStore, DeliveryTimeOfAnUndatedMessageComesFromItsMaildirName)
+{
+    struct Case {
+        const char* name;
+        long long delivered;  // -1: the file's time
+    };
+    const Case cases[] = {
+        {"1015977600.M5P1Q5.host", 1015977600},
+        {"1015977600.12345_1.host,U=7:2,S", 1015977600},  // the suffix and flags of a sync tool
+        {"news.1015977600", -1},
+        {"99.M1.host", -1},  // before any mail of this store
+        {"4102444800.M1.host", -1},  // after the file itself was written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write(std::string("Mail/IMAP4/Outbox/cur/") + c.name, kUndated);
+        bool seen = false;
+        for (const auto& f : ce::mail::listFolder("IMAP4", "Outbox")) {
+            if (f.path.find(c.name) == std::string::npos) continue;
+            seen = true;
+            EXPECT_EQ(f.delivered, c.delivered < 0 ? f.mtime : c.delivered);
+        }
+        EXPECT_TRUE(seen);
+        std::filesystem::remove(dir_.path() + "/Mail/IMAP4/Outbox/cur/" + c.name);
+    }
+}
+
+TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingTrashesIt)
 {
     std::vector<std::string> ids;
     inbox(&ids);
@@ -320,6 +352,29 @@ TEST_F(MailStore, MarkingReadMovesTheFileAndDeletingRemovesIt)
     ASSERT_EQ(folder->DeleteMessages(&list, 0, nullptr, 0), S_OK);
     EXPECT_EQ(inbox(), (std::vector<std::string>{"1|Photos – trip", "0|No date"}));
     EXPECT_EQ(folder->DeleteMessages(&list, 0, nullptr, 0), MAPI_E_NOT_FOUND);
+    // Deleting keeps the file, flagged trashed, so that it can be undone; an unread message trashed from new/
+    // no longer counts as unread.
+    SBinary unread = {static_cast<ULONG>(ids[2].size()), reinterpret_cast<BYTE*>(ids[2].data())};
+    SBinaryArray second = {1, &unread};
+    ASSERT_EQ(folder->DeleteMessages(&second, 0, nullptr, 0), S_OK);
+    std::vector<std::string> trashed;
+    for (const char* sub : {"/cur", "/new"})
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/Mail/IMAP4/Inbox" + sub)) {
+            const std::string name = e.path().filename().string();
+            if (name.find(":2,") != std::string::npos && name.find('T', name.find(":2,")) != std::string::npos)
+                trashed.push_back(std::string(sub) + " " + std::string(std::strchr(name.c_str(), ':')));
+        }
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"/cur :2,ST", "/cur :2,T"}));
+    EXPECT_EQ(inbox(), (std::vector<std::string>{"1|Photos – trip"}));
+    ULONG counts[] = {PR_CONTENT_COUNT, PR_CONTENT_UNREAD};
+    SPropTagArray countTags = {2, counts};
+    ULONG n = 0;
+    SPropValue* v = nullptr;
+    ASSERT_EQ(folder->GetProps(&countTags, 0, &n, &v), S_OK);
+    EXPECT_EQ(v[0].Value.l, 1);
+    EXPECT_EQ(v[1].Value.l, 0);
+    MAPIFreeBuffer(v);
     folder->Release();
     IMAPIFolder* outbox = openFolder(PR_IPM_OUTBOX_ENTRYID);
     SBinary other = {static_cast<ULONG>(ids[0].size()), reinterpret_cast<BYTE*>(ids[0].data())};

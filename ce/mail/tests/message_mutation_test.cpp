@@ -67,6 +67,8 @@ TEST(ComposeMessage, LineBreaksInHeaderTextsAddNoHeaders)
     m.recipients.push_back({MAPI_TO, "Ann\nBcc: evil3@example.com", "ann@example.org\r\nBcc: evil4@example.com"});
     m.attachments.push_back({"a\r\nBcc: evil5@example.com.wav", "data"});
     m.body = "text";
+    m.inReplyTo = "a@example\r\nBcc: evil6@example.com";
+    m.references = "r@example> <b\nBcc: evil7@example.com";
     std::string text = ce::mail::composeMessage(m, 1015977600, "id@example");
     EXPECT_EQ(text.find("\nBcc:"), std::string::npos) << text;
     ce::mail::ParsedMessage back;
@@ -77,6 +79,31 @@ TEST(ComposeMessage, LineBreaksInHeaderTextsAddNoHeaders)
         EXPECT_EQ(r.address.find("evil"), std::string::npos) << r.address;
     }
     EXPECT_EQ(back.subject.find('\n'), std::string::npos);
+}
+
+// A reply's In-Reply-To and References are written in angle brackets and read back as the ids.
+TEST(ComposeMessage, ThreadHeadersRoundTrip)
+{
+    ce::mail::ParsedMessage m;
+    m.senderAddress = "me@example.net";
+    m.recipients.push_back({MAPI_TO, "", "ann@example.org"});
+    m.inReplyTo = "lunch-2@example.org";
+    m.references = "lunch-1@example.org lunch-2@example.org";
+    const std::string text = ce::mail::composeMessage(m, 1015977600, "reply-1@example.net");
+    EXPECT_NE(text.find("\r\nIn-Reply-To: <lunch-2@example.org>\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nReferences: <lunch-1@example.org> <lunch-2@example.org>\r\n"), std::string::npos) << text;
+    ce::mail::ParsedMessage back;
+    std::string error;
+    ASSERT_TRUE(ce::mail::parseMessage(text, back, error));
+    EXPECT_EQ(back.messageId, "reply-1@example.net");
+    EXPECT_EQ(back.inReplyTo, m.inReplyTo);
+    EXPECT_EQ(back.references, m.references);
+    // A message that answers nothing has neither header.
+    m.inReplyTo.clear();
+    m.references.clear();
+    const std::string plain = ce::mail::composeMessage(m, 1015977600, "");
+    EXPECT_EQ(plain.find("In-Reply-To"), std::string::npos);
+    EXPECT_EQ(plain.find("References"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,42 @@ TEST_F(PimStore, ReadsVcard40WithUriTelephonesPreferenceAndRelated)
     EXPECT_EQ(d, day(1996, 4, 15));
     bob->Release();
     c->Release();
+}
+
+// An address book exported as one file: every card is a contact, a bad card among them is skipped with its
+// line, and cards without a UID get ids of their own.
+TEST_F(PimStore, EveryCardOfAFileIsAContact)
+{
+    dir_.write("Contacts/address-book.vcf",
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wu;Lin;;;\r\nFN:Lin Wu\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broken\r\nno colon here\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Park;Min;;;\r\nFN:Min Park\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:4\r\nFN:Sam Roe\r\nN:Roe;Sam;;;\r\nEND:VCARD\r\n");
+    IPOutlookItemCollection* contacts = items(olFolderContacts);
+    int count = 0;
+    contacts->get_Count(&count);
+    EXPECT_EQ(count, 4 + 3);
+    std::set<std::string> names;
+    std::set<LONG> oids;
+    for (int i = 1; i <= count; ++i) {
+        IPimItem* item = nullptr;
+        ASSERT_EQ(contacts->Item(i, &item), S_OK);
+        IContact* c = as<IContact>(item, IID_IContact);
+        BSTR last = nullptr;
+        c->get_LastName(&last);
+        names.insert(take(last));
+        LONG oid = 0;
+        c->get_Oid(&oid);
+        oids.insert(oid);
+        c->Release();
+    }
+    EXPECT_TRUE(names.count("Wu") && names.count("Park") && names.count("Roe"));
+    EXPECT_EQ(oids.size(), static_cast<std::size_t>(count));
+    contacts->Release();
+    bool logged = false;
+    for (const auto& l : cePimTestLog())
+        logged = logged || l.rfind("skipped Contacts/address-book.vcf: card at line 6: line 9:", 0) == 0;
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(PimStore, MalformedFilesAreSkippedWithTheirReasonAndTheRestIsRead)

@@ -51,7 +51,8 @@ std::string tagged(const std::string& words)
 // lead every tagged text), the other annotations taken out.
 std::string untagged(const std::string& inp)
 {
-    const std::size_t first = inp.find("`gfu.");
+    const std::size_t so = inp.find("`gfu.2_so");
+    const std::size_t first = inp.find("`gfu.", so == std::string::npos ? 0 : so + 1);
     if (first == std::string::npos) return inp;
     return std::regex_replace(inp.substr(first), std::regex("`gfu\\.[0-9]+_"), "");
 }

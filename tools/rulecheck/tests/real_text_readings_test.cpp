@@ -1,0 +1,73 @@
+// Ordinary text read through the whole path, as every reply is: UTF-8 text through the romanizer, which puts
+// its word annotations between the tokens, then the text rules. Each row is a sentence a user may send.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "rulecheck_run.h"
+
+namespace rulecheck_test {
+namespace {
+
+// The words of the first utterance after the analysis of `text`: the phrases line without the word
+// annotations, phrase marks and repeated blanks.
+std::string wordsOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase analysis '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string phrases = line(r.out, "phrases:");
+    if (phrases.empty()) return r.out;
+    phrases = std::regex_replace(phrases.substr(9), std::regex("`g[a-z0-9]+\\.[0-9]+_|\\|"), " ");
+    phrases = std::regex_replace(phrases, std::regex(" +"), " ");
+    return std::regex_replace(phrases, std::regex("^ | $"), "");
+}
+
+// The phones of the first utterance of `text`, without their fields, blank-separated.
+std::string phonesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase pronunciation '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string phones = line(r.out, "phone:");
+    if (phones.empty()) return r.out;
+    phones = std::regex_replace(phones.substr(6), std::regex("\\{[^}]*\\}"), "");
+    phones = std::regex_replace(phones, std::regex(" \\| "), " ");
+    return std::regex_replace(phones, std::regex("^ +| +$"), "");
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
+{
+    const Case cases[] = {
+        {"a closing quote", "He said \"yes\" cat.", "he said \" yes \" cat ."},
+        {"a closing bracket", "Call (425) 555-1234.",
+         "call ( four hundred twenty five ) five five five- one two three four ."},
+        {"a closing square bracket", "see [1] here", "see [ one ] here"},
+        {"feet and inches", "He is 5'\\''10\" tall.", "he is five' ten \" tall ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, NumberWordsAreLookedUpAsWords)
+{
+    const Case cases[] = {
+        {"one alone", "It is 1 dollar.", "I F I z w A n d a l R #"},
+        {"one of a hundred", "It is 100 dollars.", "I F I z w A n A n d r X d d a l R z #"},
+        {"a lone letter still reads its name", "Plan B works.", "p l @ n b i w R k s #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(phonesOf(c.text), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace rulecheck_test

@@ -56,6 +56,18 @@ TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
     }
 }
 
+TEST(RealText, AmountsReadWithTheWordsAfterThem)
+{
+    const Case cases[] = {
+        {"a scale word after the amount", "It costs $5 million now.", "it costs five million dollars now ."},
+        {"a decimal amount with its scale word", "It costs $2.5 billion.", "it costs two point five billion dollars ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberWordsAreLookedUpAsWords)
 {
     const Case cases[] = {

@@ -543,6 +543,15 @@ bool repeatMarks(RuleState* s, SyncMark* b, TypedValue* e)
 
 }  // namespace
 
+SyncMark* tts::program::text::takeWordAnnotation(RuleState* s, SyncMark* m)
+{
+    SyncMark* b = matchLit(s, m, lit::phonetic_opener);
+    if (!b || !matchLit(s, b, lit::ann_code_words)) return nullptr;
+    TypedValue e{kTypePointer, 0, {}};  // written by wordCharCount only
+    if (!wordCharCount(s, b, &e) || !e.value.pointer) return nullptr;
+    return e.value.pointer;
+}
+
 int annotation_shared_step(RuleState* state, RulePtr a, RulePtr e)
 {
     return runRule(state, [a, e](RuleState* s) {

@@ -4,6 +4,7 @@
 
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
+#include "annotations.h"
 #include "input_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -172,6 +173,11 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
             l1.value.pointer = overMarks(s, x->value.pointer, kInp);
             const bool mandarin = isMandarin(s);
             while (l1.value.pointer && !coincide(s, l1.value.pointer, limit, kInp)) {
+                // A word annotation that a rule's span took between its words is no word of its own.
+                if (SyncMark* annotated = takeWordAnnotation(s, l1.value.pointer)) {
+                    l1.value.pointer = overMarks(s, annotated, kInp);
+                    continue;
+                }
                 SyncMark* end =
                     mandarin ? syllableRun(s, l1.value.pointer, limit) : letterRun(s, l1.value.pointer, limit);
                 if (end) {

@@ -56,6 +56,40 @@ TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
     }
 }
 
+TEST(RealText, EndingsWrittenOnANumberAreReadWithIt)
+{
+    const Case cases[] = {
+        {"first", "the 1st place", "the first place"},
+        {"second at the end of the text", "the 2nd", "the second"},
+        {"third", "the 3rd day", "the third day"},
+        {"fourth", "the 4th day", "the fourth day"},
+        {"a teen", "the 11th day", "the eleventh day"},
+        {"after a hundred", "the 100th day", "the one hundredth day"},
+        {"a date", "May 21st, 2023", "may twenty first , twenty twenty three"},
+        {"capitals", "the 2ND day", "the second day"},
+        // A blank of the text between them keeps the letters a word of their own.
+        {"letters after a blank", "3 rd", "three ar dee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// A number with its ending sounds as the words a reader says for it, written out.
+TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
+{
+    const Case cases[] = {
+        {"a decade", "in the 1990s.", "in the nineteen nineties."},
+        {"a short decade", "in the '\\''80s.", "in the eighties."},
+        {"an ordinal before a noun", "on the 3rd floor", "on the third floor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(phonesOf(c.text), phonesOf(c.expected));
+    }
+}
+
 TEST(RealText, AmountsReadWithTheWordsAfterThem)
 {
     const Case cases[] = {

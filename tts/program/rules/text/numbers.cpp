@@ -225,6 +225,44 @@ bool tts::program::text::currencyBeforeAnAmount(RuleState* s, RulePtr x)
     return false;
 }
 
+bool tts::program::text::numberEndingAcrossJoin(RuleState* s, RulePtr x)
+{
+    static constexpr Run kEndings[] = {"st", "nd", "rd", "th", "s"};
+    SyncMark* xm = markOf(x);
+    if (!isEnglish(s) || !digitAt(s, xm)) return false;
+    SyncMark* digitsEnd = digitRunEnd(s, xm);
+    // Exactly one blank: a blank of the text itself stands as a blank of its own before the group's blank.
+    SyncMark* blank = matchLit(s, digitsEnd, lit::separator_literal);
+    if (!blank || litAt(s, blank, lit::separator_literal)) return false;
+    SyncMark* letters = overWordAnnotation(s, blank, "g");
+    if (!letters) return false;
+    const Run* ending = nullptr;
+    SyncMark* end = nullptr;
+    for (const Run& r : kEndings) {
+        end = matchRun(s, letters, r);
+        TokenNode* after = end ? inpAfter(s, end) : nullptr;
+        if (end && !isLetter(after) && !isDigit(after)) {
+            ending = &r;
+            break;
+        }
+    }
+    if (!ending) return false;
+    TokenNode* last = inpBefore(digitsEnd);
+    Locals<2> l(s);
+    l[0]->value.pointer = letters;
+    l[1]->value.pointer = end;
+    // The letters become a blank: a sentence that ends with them keeps its last position.
+    writeLit(s, l[0], l[1], lit::separator_literal);
+    std::uint8_t codes[4] = {static_cast<std::uint8_t>(nameCode(last))};
+    std::uint32_t count = 1;
+    for (std::uint8_t i = 0; i < ending->length; ++i) codes[count++] = runCode(ending->text[i]);
+    l[0]->value.pointer = tokenPrevMark(last);
+    l[1]->value.pointer = digitsEnd;
+    rtSetWindow(s, l[0], l[1]);
+    if (rtWriteInWindow(s, kInp, count, codes, 0) != kRuleSuccess) rtAbort(s);
+    return true;
+}
+
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {

@@ -271,6 +271,8 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};
         setShort(s, dsv::segment_kind, 3);
         if (amountBeforeItsSign(s, a, b)) {
+            // The amount's readers leave the unread places too ("$100" one hundred dollars).
+            deleteUnreadDigits(s, a, b);
             word_break_insert(s, b);
             return int{kRuleSuccess};
         }

@@ -313,7 +313,8 @@ TEST_F(Numbers, AmountsWithTheirSignAfterThem)
         {"dollars and cents", "12.50$ x^", "twelve dollars and  fifty cents x"},
         {"whole dollars", "5$ x^", " five dollars x"},
         {"one dollar", "1$ x^", "one dollar x"},
-        {"digit groups", "1,250$ x^", " one thousand, two hundred fifty dollars x"},
+        // The group separator is taken out with the unread places, as in a number without its sign.
+        {"digit groups", "1,250$ x^", " one thousand two hundred fifty dollars x"},
         {"euros",
          "3\x80"
          " x^",

@@ -83,6 +83,8 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
         {"a decade", "in the 1990s.", "in the nineteen nineties."},
         {"a short decade", "in the '\\''80s.", "in the eighties."},
         {"an ordinal before a noun", "on the 3rd floor", "on the third floor"},
+        {"a whole number and a half", "Add 2 1/2 cups.", "Add two and a half cups."},
+        {"a whole number and fourths", "Add 3 3/4 cups.", "Add three and three fourths cups."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

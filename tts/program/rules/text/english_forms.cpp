@@ -534,7 +534,7 @@ int english_fraction(RuleState* state, RulePtr a, RulePtr b)
         // A digit fraction after the number and a blank: "3 1/2" three and a half, "2 3/4" two and three
         // fourths.
         if (!separatorAt(s, am)) return int{kRuleFailed};
-        SyncMark* v1m = afterInp(s, am);
+        SyncMark* v1m = overBlanksAndAnnotation(s, am);
         if (!digitAt(s, v1m)) return int{kRuleFailed};
         SyncMark* v2m = digitRunEnd(s, v1m);
         if (!litAt(s, v2m, lit::K5)) return int{kRuleFailed};

@@ -92,6 +92,19 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
     }
 }
 
+TEST(RealText, MandarinDigitFractionsAreRead)
+{
+    const Case cases[] = {
+        {"after a verb", "有1/3的人", "you3 san1 fen1zhi1yi1 de0 ren2"},
+        {"opening the text", "1/2的人", "er4 fen1zhi1yi1 de0 ren2"},
+        {"before a measure word", "他跑了1/2圈", "ta1 pao3le0 er4 fen1zhi1yi1 quan1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, AmountsReadWithTheWordsAfterThem)
 {
     const Case cases[] = {

@@ -343,8 +343,8 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         {"pm after six is the evening", "8:30 pm x^", "wan3shang4 ba1 dian3: san1shi2 fen1 pm x"},
         {"an hour past 24 is no time", "25:00 x^", "er4shi2wu3:00 x"},
         {"minutes from 60 are no time: the hour is read as a number", "12:60 x^", "shi2er4:60 x"},
-        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
-        {"a fraction of larger numbers", "3/10 x^", "/ shi2 fen1zhi1san1 x"},
+        {"a fraction", "1/2 x^", "er4 fen1zhi1yi1 x"},
+        {"a fraction of larger numbers", "3/10 x^", " shi2 fen1zhi1san1 x"},
         {"a zero denominator is no fraction", "1/0 x^", "yi1/0 x"},
         // digit strings
         // (the hyphen of a digit string stays, with a pause before it: the blank shows the pause's marks)

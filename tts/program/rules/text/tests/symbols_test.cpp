@@ -332,7 +332,7 @@ TEST_F(Readings, MandarinSigns)
     const Case cases[] = {
         {"a sum", "3 + 4 x^", "san1  jia1  si4 ex"},
         {"below zero", "-5\xb0 x^", "fu4 wu3\xb0 du4 ex"},
-        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 ex"},
+        {"a fraction", "1/2 x^", "er4 fen1zhi1yi1 ex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -105,6 +105,21 @@ TEST(RealText, MandarinDigitFractionsAreRead)
     }
 }
 
+// Characters outside code page 950: simplified ones are read as their traditional forms, others skipped.
+TEST(RealText, CharactersOutsideTheCodePageAreReadOrSkipped)
+{
+    const Case cases[] = {
+        {"simplified characters", "我们去银行。", "wo3men0 qu4 yin2hang2 ."},
+        {"simplified characters in a longer sentence", "这是我们的书。", "zhe4 shi4 wo3men0de0 shu1 ."},
+        {"an emoji before English words", "🎉 Party tonight", "party tonight"},
+        {"guillemets before English words", "«» Party tonight", "party tonight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, AmountsReadWithTheWordsAfterThem)
 {
     const Case cases[] = {

@@ -48,6 +48,8 @@ TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
         {"a closing bracket", "Call (425) 555-1234.",
          "call ( four hundred twenty five ) five five five- one two three four ."},
         {"a closing square bracket", "see [1] here", "see [ one ] here"},
+        {"a telephone number opening the text", "(425) 555-1234 is mine.",
+         "( four hundred twenty five ) five five five- one two three four is mine ."},
         {"feet and inches", "He is 5'\\''10\" tall.", "he is five' ten \" tall ."},
     };
     for (const Case& c : cases) {
@@ -67,6 +69,9 @@ TEST(RealText, EndingsWrittenOnANumberAreReadWithIt)
         {"after a hundred", "the 100th day", "the one hundredth day"},
         {"a date", "May 21st, 2023", "may twenty first , twenty twenty three"},
         {"capitals", "the 2ND day", "the second day"},
+        {"a temperature", "It is 75°F today.", "it is seventy five degrees fahrenheit today ."},
+        {"a temperature in Celsius", "It is 20°C today.", "it is twenty degrees celsius today ."},
+        {"an angle", "Turn it 90° now.", "turn it ninety degrees now ."},
         // A blank of the text between them keeps the letters a word of their own.
         {"letters after a blank", "3 rd", "three ar dee"},
     };

@@ -225,37 +225,75 @@ bool tts::program::text::currencyBeforeAnAmount(RuleState* s, RulePtr x)
     return false;
 }
 
+namespace {
+
+// The start of the group the romanizer joined to the text at m: exactly one blank, then the group's word
+// annotation. A blank of the text itself stands as a blank of its own before the group's blank.
+SyncMark* joinedGroup(RuleState* s, SyncMark* m)
+{
+    SyncMark* blank = matchLit(s, m, lit::separator_literal);
+    if (!blank || litAt(s, blank, lit::separator_literal)) return nullptr;
+    return overWordAnnotation(s, blank, "g");
+}
+
+// The end of the run r at m when no letter or digit follows it; none otherwise.
+SyncMark* wholeRunAt(RuleState* s, SyncMark* m, const Run& r)
+{
+    SyncMark* end = m ? matchRun(s, m, r) : nullptr;
+    TokenNode* after = end ? inpAfter(s, end) : nullptr;
+    return end && !isLetter(after) && !isDigit(after) ? end : nullptr;
+}
+
+}  // namespace
+
 bool tts::program::text::numberEndingAcrossJoin(RuleState* s, RulePtr x)
 {
     static constexpr Run kEndings[] = {"st", "nd", "rd", "th", "s"};
+    // The romanizer's Mandarin reading of the degree sign, and the scale letters after it (75°F).
+    static constexpr Run kDegree = "du4", kScales[] = {"f", "c", "k"};
     SyncMark* xm = markOf(x);
     if (!isEnglish(s) || !digitAt(s, xm)) return false;
     SyncMark* digitsEnd = digitRunEnd(s, xm);
-    // Exactly one blank: a blank of the text itself stands as a blank of its own before the group's blank.
-    SyncMark* blank = matchLit(s, digitsEnd, lit::separator_literal);
-    if (!blank || litAt(s, blank, lit::separator_literal)) return false;
-    SyncMark* letters = overWordAnnotation(s, blank, "g");
+    SyncMark* letters = joinedGroup(s, digitsEnd);
     if (!letters) return false;
-    const Run* ending = nullptr;
-    SyncMark* end = nullptr;
+    // What goes onto the last digit, and the spans of the groups it came from, each made a blank.
+    std::uint8_t codes[4] = {static_cast<std::uint8_t>(nameCode(inpBefore(digitsEnd)))};
+    std::uint32_t count = 1;
+    SyncMark* spans[2][2] = {};
+    int groups = 0;
     for (const Run& r : kEndings) {
-        end = matchRun(s, letters, r);
-        TokenNode* after = end ? inpAfter(s, end) : nullptr;
-        if (end && !isLetter(after) && !isDigit(after)) {
-            ending = &r;
+        if (SyncMark* end = wholeRunAt(s, letters, r)) {
+            for (std::uint8_t i = 0; i < r.length; ++i) codes[count++] = runCode(r.text[i]);
+            spans[groups][0] = letters;
+            spans[groups++][1] = end;
             break;
         }
     }
-    if (!ending) return false;
-    TokenNode* last = inpBefore(digitsEnd);
+    if (groups == 0) {
+        SyncMark* end = wholeRunAt(s, letters, kDegree);
+        if (!end) return false;
+        codes[count++] = runCode('\xb0');
+        spans[groups][0] = letters;
+        spans[groups++][1] = end;
+        SyncMark* scale = joinedGroup(s, end);
+        for (const Run& r : kScales) {
+            if (SyncMark* e = wholeRunAt(s, scale, r)) {
+                codes[count++] = runCode(r.text[0]);
+                spans[groups][0] = scale;
+                spans[groups++][1] = e;
+                break;
+            }
+        }
+    }
     Locals<2> l(s);
-    l[0]->value.pointer = letters;
-    l[1]->value.pointer = end;
-    // The letters become a blank: a sentence that ends with them keeps its last position.
-    writeLit(s, l[0], l[1], lit::separator_literal);
-    std::uint8_t codes[4] = {static_cast<std::uint8_t>(nameCode(last))};
-    std::uint32_t count = 1;
-    for (std::uint8_t i = 0; i < ending->length; ++i) codes[count++] = runCode(ending->text[i]);
+    // The groups' text becomes a blank: a sentence that ends with it keeps its last position, and the
+    // annotations (with the marks of their unit counts) stay where they are.
+    for (int g = groups - 1; g >= 0; --g) {
+        l[0]->value.pointer = spans[g][0];
+        l[1]->value.pointer = spans[g][1];
+        writeLit(s, l[0], l[1], lit::separator_literal);
+    }
+    TokenNode* last = inpBefore(digitsEnd);
     l[0]->value.pointer = tokenPrevMark(last);
     l[1]->value.pointer = digitsEnd;
     rtSetWindow(s, l[0], l[1]);

@@ -97,6 +97,20 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
     }
 }
 
+TEST(RealText, ClockTimesWithSecondsAreReadWhole)
+{
+    const Case cases[] = {
+        {"seconds after the minutes", "At 14:45:30 today.", "at fourteen forty five and thirty seconds today ."},
+        {"a teen of seconds", "At 9:05:10 today.", "at nine o five and ten seconds today ."},
+        {"one second", "At 9:05:01 today.", "at nine o five and one second today ."},
+        {"no seconds are not said", "At 9:05:00 today.", "at nine o five today ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, MandarinDigitFractionsAreRead)
 {
     const Case cases[] = {

@@ -212,6 +212,11 @@ TEST_F(Numbers, EnglishNumericForms)
         {"a round hour", "3:00 x^", " three o'clock x"},
         {"a round hour at the end of a sentence", "9:00.^", " nine o'clock."},
         {"a round late hour", "15:00 x^", "fifteen hundred hours x"},
+        // seconds after the minutes, said after them; none when they are zero
+        {"seconds", "14:45:30 x^", "fourteen forty five and thirty seconds x"},
+        {"seconds with a leading zero", "9:05:07 x^", " nine  o five and  seven seconds x"},
+        {"zero seconds", "9:30:00 x^", " nine thirty x"},
+        {"sixty is no seconds", "9:30:60 x^", " nine thirty:60 x"},
         // the marker is said by its letters' names
         {"a round hour before a marker gets no minutes", "3:00 am x^", " three  ay em x"},
         {"a marker in capitals", "9:00 AM.^", " nine  ay em."},

@@ -97,6 +97,20 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
     }
 }
 
+TEST(RealText, NumberSignBeforeANumber)
+{
+    const Case cases[] = {
+        {"opening the sentence", "No. 5 is here.", "number. five is here ."},
+        {"inside a sentence", "Room No. 12 is free.", "room number. twelve is free ."},
+        // In small letters before a number it is still the answer that ends its sentence.
+        {"the answer no", "I said no. 5 came.", "i said no . 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, ClockTimesWithSecondsAreReadWhole)
 {
     const Case cases[] = {

@@ -1,4 +1,6 @@
 // vsxsay: speaks a UTF-8 text through the second-level synthesis interface and prints each index notification.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -27,7 +29,8 @@ const char kUsage[] =
     "  --device audio output device number (default 0)\n"
     "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
     "  --voice  voice preset 1..8 of the language\n"
-    "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed, 2 bad usage.\n";
+    "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed (or, with --out, a text with words made\n"
+    "no speech), 2 bad usage.\n";
 
 int usage(const std::string& message)
 {
@@ -90,6 +93,39 @@ bool writeWav(const std::string& pcm, const std::string& wav, std::uint32_t rate
     ok = ok && !std::ferror(in);
     std::fclose(in);
     return writer.close() && ok;
+}
+
+// True when the text holds something to be spoken: a letter or digit (ASCII, Latin, full-width) or a Chinese
+// character or Zhuyin symbol. Marks, symbols and blanks alone need make no speech.
+bool hasWords(const std::string& utf8)
+{
+    for (const char16_t c : ce::utf8ToUtf16(utf8)) {
+        const bool ascii = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool latin = c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7;
+        const bool hanzi = (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+        const bool zhuyin = c >= 0x3105 && c <= 0x312F;
+        const bool fullWidth =
+            (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+        if (ascii || latin || hanzi || zhuyin || fullWidth) return true;
+    }
+    return false;
+}
+
+// True when the raw 16-bit samples at `pcm` hold one that is not silence. Only a regular file is read: an
+// output named on a device (/dev/null) has nothing to read back, and is taken as spoken.
+bool pcmHasSpeech(const std::string& pcm)
+{
+    struct stat st {};
+    if (stat(pcm.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    std::FILE* in = std::fopen(pcm.c_str(), "rb");
+    if (!in) return false;
+    unsigned char buf[4096];
+    std::size_t n = 0;
+    bool speech = false;
+    while (!speech && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        for (std::size_t i = 0; i + 1 < n && !speech; i += 2) speech = buf[i] != 0 || buf[i + 1] != 0;
+    std::fclose(in);
+    return speech;
 }
 
 }  // namespace
@@ -251,6 +287,10 @@ int main(int argc, char** argv)
     }
     vsxDeleteAudioFormat2(h);
     vsxDelete2(h);
+    // A text with words that made no speech was lost on the way, however cleanly the synthesiser finished.
+    bool withWords = false;
+    for (const std::string& w : words) withWords = withWords || hasWords(w);
+    const bool lost = status == 0 && !failureReported && !out.empty() && withWords && !pcmHasSpeech(pcm);
     if (status == 0 && endsWith(out, ".wav")) {
         if (!writeWav(pcm, out, static_cast<std::uint32_t>(rate))) {
             std::fprintf(stderr, "vsxsay: cannot write %s\n", out.c_str());
@@ -260,5 +300,9 @@ int main(int argc, char** argv)
     }
     // What was spoken is kept in the output file, but a reported failure is not success.
     if (failureReported) status = 1;
+    if (lost) {
+        std::fprintf(stderr, "vsxsay: the text made no speech\n");
+        status = 1;
+    }
     return status;
 }

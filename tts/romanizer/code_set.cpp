@@ -1,9 +1,12 @@
 // Code-set list, multibyte character lengths and searches, and the UTF-16 / code page 950 converter.
 #include "code_set.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
+
+#include "simplified_table.h"
 
 namespace tts::romanizer {
 
@@ -71,6 +74,14 @@ std::uint32_t bestFit950(char16_t c)
 }
 
 }  // namespace
+
+char16_t traditionalForm(char16_t simplified)
+{
+    const SimplifiedPair* end = kSimplifiedPairs + kSimplifiedPairCount;
+    const SimplifiedPair* p = std::lower_bound(kSimplifiedPairs, end, simplified,
+                                               [](const SimplifiedPair& e, char16_t c) { return e.simplified < c; });
+    return p != end && p->simplified == simplified ? p->traditional : 0;
+}
 
 extern const CodeSetInfo codeSetList[] = {
     {1252, 1, nullptr},
@@ -198,6 +209,13 @@ int CodeSetConverter::unicodeToMultibyte(const char16_t* text, char** result)
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t code = unicodeCharToMultibyte(text[i], t);
         if (code == 0x3F && text[i] != u'?') code = bestFit950(text[i]);
+        // A simplified character is read as its traditional form.
+        if (code == 0x3F && text[i] != u'?') {
+            if (const char16_t traditional = traditionalForm(text[i])) code = unicodeCharToMultibyte(traditional, t);
+        }
+        // Any other character the code page lacks (an emoji's two halves, guillemets) is skipped as a blank:
+        // written as "?", it ended a sentence as a question.
+        if (code == 0x3F && text[i] != u'?') code = 0x20;
         if ((code >> 8) & 0xFF) *out++ = static_cast<char>((code >> 8) & 0xFF);
         *out++ = static_cast<char>(code & 0xFF);
     }

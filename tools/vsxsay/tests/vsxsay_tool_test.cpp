@@ -83,6 +83,24 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
     rmdir(dir);
 }
 
+// A text with words that ends up without speech is exit status 1 with a message, however cleanly the
+// synthesiser finished; a text of marks alone may be silent. The first text is one the synthesis worker
+// still loses whole (two wordless sentences before its words).
+TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/lost.wav";
+    const Result lost = run("--out " + wav + " '! ! Party tonight'");
+    EXPECT_EQ(lost.status, 1) << lost.out;
+    EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
+    const Result marks = run("--out " + wav + " '? ?'");
+    EXPECT_EQ(marks.status, 0) << marks.out;
+    EXPECT_EQ(marks.out.find("vsxsay:"), std::string::npos) << marks.out;
+    std::remove(wav.c_str());
+    rmdir(dir);
+}
+
 // Two replies of the assistant whose digit word gets no phones used to fail in the timing rules while
 // spoken: they are spoken whole, with no failure reported.
 TEST(VsxsayTool, RepliesWithAWordWithoutPhonesAreSpoken)

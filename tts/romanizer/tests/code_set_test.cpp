@@ -85,13 +85,15 @@ TEST_F(CodeSetTest, WesternCurrencySignsBecomeTheirFullWidthForms)
     EXPECT_EQ(convertBack(c, mb), u"\uFFE15 \uFFE0 \uFFE5 ?");
 }
 
-TEST_F(CodeSetTest, UnmappedBecomeQuestionMarks)
+// A character the code page lacks is skipped as a blank: written as "?", each ended a sentence as a question.
+// The question mark itself stays.
+TEST_F(CodeSetTest, UnmappedBecomeBlanksOneWayAndQuestionMarksBack)
 {
     CodeSetConverter c;
     char* mb = nullptr;
-    const char16_t outside[] = {0x3400, 0xE000, 0};
+    const char16_t outside[] = {0x3400, 0xE000, 0xD83C, 0xDF89, u'?', 0};  // and an emoji's two halves
     ASSERT_EQ(c.unicodeToMultibyte(outside, &mb), 0);
-    EXPECT_STREQ(mb, "??");
+    EXPECT_STREQ(mb, "    ?");
     EXPECT_EQ(convertBack(c, "a\xA4"), u"a?");  // lone lead byte before the end
     EXPECT_EQ(convertBack(c, "\xA4\x20x"), u"?x");  // trail byte below 0x40: one '?' for both
     EXPECT_EQ(convertBack(c, "\x81\x30\x81\x30"), u"??");  // a four-byte sequence of code set 18030
@@ -100,6 +102,18 @@ TEST_F(CodeSetTest, UnmappedBecomeQuestionMarks)
     EXPECT_EQ(c.multibyteToUnicode(nullptr, &u), 0);
     EXPECT_EQ(u, nullptr);
 }
+
+#if QX_ROMANIZER_SIMPLIFIED
+// A simplified character outside the code page is written as its traditional form; one the code page has
+// (后, 干) stays as it is.
+TEST_F(CodeSetTest, SimplifiedCharactersBecomeTheirTraditionalForms)
+{
+    CodeSetConverter c;
+    char* mb = nullptr;
+    ASSERT_EQ(c.unicodeToMultibyte(u"我们去银行。这书说后干", &mb), 0);
+    EXPECT_EQ(convertBack(c, mb), u"我們去銀行。這書說后干");
+}
+#endif
 
 TEST_F(CodeSetTest, ResultBuffersGrowInStepsOf256)
 {

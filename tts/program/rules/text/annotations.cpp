@@ -401,6 +401,9 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
         Locals<2> l(s);
         l[0]->value.pointer = x;
         if (input_letter_classes(s, l[0], l[1]) == kRuleSuccess && l[1]->value.pointer) x = l[1]->value.pointer;
+    } else {
+        // English words take their classes from the English rules; the tag is passed over.
+        x = skipRun(s, x, [](TokenNode* t) { return isLetter(t); });
     }
     if (SyncMark* y = matchLit(s, x, lit::K3)) x = y;
     std::int64_t n = 0;
@@ -540,6 +543,15 @@ bool repeatMarks(RuleState* s, SyncMark* b, TypedValue* e)
 
 }  // namespace
 
+SyncMark* tts::program::text::takeWordAnnotation(RuleState* s, SyncMark* m)
+{
+    SyncMark* b = matchLit(s, m, lit::phonetic_opener);
+    if (!b || !matchLit(s, b, lit::ann_code_words)) return nullptr;
+    TypedValue e{kTypePointer, 0, {}};  // written by wordCharCount only
+    if (!wordCharCount(s, b, &e) || !e.value.pointer) return nullptr;
+    return e.value.pointer;
+}
+
 int annotation_shared_step(RuleState* state, RulePtr a, RulePtr e)
 {
     return runRule(state, [a, e](RuleState* s) {
@@ -574,7 +586,9 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
             if ((name == 57 || name == 60) && inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};  // "[" or "`"
         }
         if (escaped_opener_rule(s, a, e) == kRuleSuccess) return int{kRuleSuccess};
-        if (isMandarin(s) && wordCharCount(s, b, e)) return int{kRuleSuccess};
+        // The romanizer's word annotation is taken whole in either language: an English mark before it (a
+        // closing quote or bracket) makes English current before the next word's annotation is reached.
+        if (wordCharCount(s, b, e)) return int{kRuleSuccess};
         if (stressDigit(s, b, e) || repeatMarks(s, b, e)) return int{kRuleSuccess};
         // E: the end of the run of letters and digits after B.
         SyncMark* end = b;

@@ -32,6 +32,11 @@ enum : int {
 };
 }  // namespace alv
 
+// When the romanizer's word annotation opens at m (" `gFu.5_"), its unit count is added to
+// char_count_total, as text_annotations does, and the position after it is returned; none otherwise. For a
+// rule whose span took the annotation between two of its tokens ("$5 `gFu.8_million").
+SyncMark* takeWordAnnotation(RuleState* s, SyncMark* m);
+
 }  // namespace tts::program::text
 
 // text_annotations (A, E): the annotation after A; E receives its end. Fails when no annotation opens at A.

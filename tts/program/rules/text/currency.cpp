@@ -153,8 +153,7 @@ int text_english_d(RuleState* state, RulePtr a, RulePtr b, RulePtr u, RulePtr)
             SyncMark* v4m = nullptr;
             int abbreviation = -1;
             if (bm) {
-                SyncMark* m =
-                    skipRun(s, bm, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+                SyncMark* m = overBlanksAndAnnotation(s, bm);
                 if (coincide(s, m, bm, kInp) && litAt(s, bm, lit::K1)) m = afterInp(s, bm);
                 if (!coincide(s, m, bm, kInp)) v4m = scaleWordAt(s, m);
                 if (!v4m) {

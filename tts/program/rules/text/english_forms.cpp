@@ -158,6 +158,10 @@ int hourBeforeMarker(RuleState* s, RulePtr a, RulePtr b, SyncMark* v1m, SyncMark
 
 }  // namespace
 
+namespace {
+constexpr Run kSecondsJoin = " and ", kSecondsWord = " seconds", kSecondWord = " second", kNoSeconds = "";
+}  // namespace
+
 int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
@@ -172,9 +176,39 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
         SyncMark* v2m = afterInp(s, v1m);
         SyncMark* bm = digitsAfter(s, v2m, 2);
         if (!bm || digitAt(s, bm)) return int{kRuleFailed};
-        Locals<3> l(s);
+        Locals<6> l(s);
         TypedValue* v1 = l[0];
         TypedValue* v2 = l[1];
+        // Seconds after the minutes ("14:45:30"): a colon and two digits below 60, read first, as they stand
+        // after the minutes: "and thirty seconds"; ":00" is not said.
+        TypedValue* secondsEnd = l[3];
+        if (SyncMark* colon = matchLit(s, bm, lit::K4)) {
+            SyncMark* e = digitsAfter(s, colon, 2);
+            if (e && !digitAt(s, e) && digitValueAt(s, colon) < 6) {
+                l[4]->value.pointer = bm;
+                l[5]->value.pointer = colon;
+                secondsEnd->value.pointer = e;
+                if (matchLit(s, colon, lit::Z2)) {
+                    writeRun(s, l[4], secondsEnd, kNoSeconds);
+                } else {
+                    writeRun(s, l[4], l[5], kSecondsJoin);
+                    const bool one = digitIs(s, colon, 0) && digitIs(s, afterInp(s, colon), 1);
+                    if (digitIs(s, colon, 0)) {
+                        l[4]->value.pointer = afterInp(s, colon);
+                        writeRun(s, l[5], l[4], kNoSeconds);
+                        text_table_20(s, l[5], secondsEnd);
+                    } else {
+                        text_english_e(s, l[5], secondsEnd);
+                    }
+                    putRunBefore(s, secondsEnd, one ? kSecondWord : kSecondsWord);
+                }
+            }
+        }
+        // Every reading of the minutes ends the time after the seconds, when there are any.
+        auto done = [&] {
+            if (secondsEnd->value.pointer) store(s, b, secondsEnd->value.pointer);
+            return int{kRuleSuccess};
+        };
         v1->value.pointer = v1m;
         v2->value.pointer = v2m;
         const bool pair = tokenCount(s, am, v1m, 2);
@@ -196,15 +230,15 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
         if (matchLit(s, v2->value.pointer, lit::Z2)) {
             if (late) {
                 writeLit(s, v2, b, late_hour_run);
-                return int{kRuleSuccess};
+                return done();
             }
             // A round hour before its marker is said without "o'clock" ("9:00 am" nine a m).
             if (clockMarker(s, markOf(b), markerStart, markerEnd, pm)) {
                 sayClockMarker(s, markerStart, markerEnd, pm);
-                return int{kRuleSuccess};
+                return done();
             }
             writeLit(s, v2, b, zero_minutes_run);
-            return int{kRuleSuccess};
+            return done();
         }
         if (digitIs(s, v2->value.pointer, 0)) {
             l[2]->value.pointer = afterInp(s, v2->value.pointer);
@@ -213,7 +247,7 @@ int english_clock_time(RuleState* state, RulePtr a, RulePtr b)
             text_english_e(s, v2, b);
         }
         if (clockMarker(s, markOf(b), markerStart, markerEnd, pm)) sayClockMarker(s, markerStart, markerEnd, pm);
-        return int{kRuleSuccess};
+        return done();
     });
 }
 
@@ -534,7 +568,7 @@ int english_fraction(RuleState* state, RulePtr a, RulePtr b)
         // A digit fraction after the number and a blank: "3 1/2" three and a half, "2 3/4" two and three
         // fourths.
         if (!separatorAt(s, am)) return int{kRuleFailed};
-        SyncMark* v1m = afterInp(s, am);
+        SyncMark* v1m = overBlanksAndAnnotation(s, am);
         if (!digitAt(s, v1m)) return int{kRuleFailed};
         SyncMark* v2m = digitRunEnd(s, v1m);
         if (!litAt(s, v2m, lit::K5)) return int{kRuleFailed};

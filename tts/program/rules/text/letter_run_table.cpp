@@ -190,6 +190,11 @@ int table19_cond_g(RuleState* state, RulePtr a, RulePtr b, RulePtr flag)
         SyncMark* bm = markOf(b);
         Locals<4> l(s);
         if (litAt(s, bm, lit::K3) && !matchLit(s, afterInp(s, bm), lit::M23) && !(matchLit(s, bm, lit::M23))) {
+            // "No." with a capital before a number is the number's sign, also where the stop could end a
+            // sentence ("No. 5 is here."), the romanizer's blanks and annotation between them.
+            const bool capital = letCase(inpAfter(s, markOf(a))) == kCaseUpper;
+            if (capital && separatorAt(s, afterInp(s, bm)) && digitAt(s, overBlanksAndAnnotation(s, afterInp(s, bm))))
+                return int{kRuleSuccess};
             if (text_literal_table(s, b) != kRuleSuccess) return int{kRuleSuccess};
             return text_scan_to_pointer(s, l[0], l[1], a) == kRuleSuccess &&
                     spanInWordList(s, l[0]->value.pointer, l[1]->value.pointer, kWordsBeforeNumberAbbreviation)

@@ -141,9 +141,11 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
         putListBefore(s, b, ratio_run);
         input_span_copy(s, a, v1, v3, b);
         number_pair_rule(s, v3, b);
-        // The numerator now stands after the fraction word; its digits are taken out of the front, where the
-        // driver would otherwise read the whole span again, tone digits and all, as a digit run.
-        delete_inp_span(s, a, v1);
+        // The numerator now stands after the fraction word; its digits and the slash are taken out of the
+        // front, where the driver would otherwise read the whole span again, tone digits and all, as a digit
+        // run. The span is emptied in place, so the step's own positions stay where the reading starts.
+        static constexpr Run kNone = "";
+        writeRun(s, a, v2, kNone);
         return int{kRuleSuccess};
     });
 }

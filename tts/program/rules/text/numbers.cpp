@@ -225,6 +225,82 @@ bool tts::program::text::currencyBeforeAnAmount(RuleState* s, RulePtr x)
     return false;
 }
 
+namespace {
+
+// The start of the group the romanizer joined to the text at m: exactly one blank, then the group's word
+// annotation. A blank of the text itself stands as a blank of its own before the group's blank.
+SyncMark* joinedGroup(RuleState* s, SyncMark* m)
+{
+    SyncMark* blank = matchLit(s, m, lit::separator_literal);
+    if (!blank || litAt(s, blank, lit::separator_literal)) return nullptr;
+    return overWordAnnotation(s, blank, "g");
+}
+
+// The end of the run r at m when no letter or digit follows it; none otherwise.
+SyncMark* wholeRunAt(RuleState* s, SyncMark* m, const Run& r)
+{
+    SyncMark* end = m ? matchRun(s, m, r) : nullptr;
+    TokenNode* after = end ? inpAfter(s, end) : nullptr;
+    return end && !isLetter(after) && !isDigit(after) ? end : nullptr;
+}
+
+}  // namespace
+
+bool tts::program::text::numberEndingAcrossJoin(RuleState* s, RulePtr x)
+{
+    static constexpr Run kEndings[] = {"st", "nd", "rd", "th", "s"};
+    // The romanizer's Mandarin reading of the degree sign, and the scale letters after it (75°F).
+    static constexpr Run kDegree = "du4", kScales[] = {"f", "c", "k"};
+    SyncMark* xm = markOf(x);
+    if (!isEnglish(s) || !digitAt(s, xm)) return false;
+    SyncMark* digitsEnd = digitRunEnd(s, xm);
+    SyncMark* letters = joinedGroup(s, digitsEnd);
+    if (!letters) return false;
+    // What goes onto the last digit, and the spans of the groups it came from, each made a blank.
+    std::uint8_t codes[4] = {static_cast<std::uint8_t>(nameCode(inpBefore(digitsEnd)))};
+    std::uint32_t count = 1;
+    SyncMark* spans[2][2] = {};
+    int groups = 0;
+    for (const Run& r : kEndings) {
+        if (SyncMark* end = wholeRunAt(s, letters, r)) {
+            for (std::uint8_t i = 0; i < r.length; ++i) codes[count++] = runCode(r.text[i]);
+            spans[groups][0] = letters;
+            spans[groups++][1] = end;
+            break;
+        }
+    }
+    if (groups == 0) {
+        SyncMark* end = wholeRunAt(s, letters, kDegree);
+        if (!end) return false;
+        codes[count++] = runCode('\xb0');
+        spans[groups][0] = letters;
+        spans[groups++][1] = end;
+        SyncMark* scale = joinedGroup(s, end);
+        for (const Run& r : kScales) {
+            if (SyncMark* e = wholeRunAt(s, scale, r)) {
+                codes[count++] = runCode(r.text[0]);
+                spans[groups][0] = scale;
+                spans[groups++][1] = e;
+                break;
+            }
+        }
+    }
+    Locals<2> l(s);
+    // The groups' text becomes a blank: a sentence that ends with it keeps its last position, and the
+    // annotations (with the marks of their unit counts) stay where they are.
+    for (int g = groups - 1; g >= 0; --g) {
+        l[0]->value.pointer = spans[g][0];
+        l[1]->value.pointer = spans[g][1];
+        writeLit(s, l[0], l[1], lit::separator_literal);
+    }
+    TokenNode* last = inpBefore(digitsEnd);
+    l[0]->value.pointer = tokenPrevMark(last);
+    l[1]->value.pointer = digitsEnd;
+    rtSetWindow(s, l[0], l[1]);
+    if (rtWriteInWindow(s, kInp, count, codes, 0) != kRuleSuccess) rtAbort(s);
+    return true;
+}
+
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
@@ -233,6 +309,8 @@ int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
         if (!isDigit(t) || !inpAfter(s, tokenNextMark(t))) return int{kRuleFailed};
         setShort(s, dsv::segment_kind, 3);
         if (amountBeforeItsSign(s, a, b)) {
+            // The amount's readers leave the unread places too ("$100" one hundred dollars).
+            deleteUnreadDigits(s, a, b);
             word_break_insert(s, b);
             return int{kRuleSuccess};
         }

@@ -4,6 +4,7 @@
 
 #include "../../frame/rule_authoring.h"
 #include "analysis_driver.h"
+#include "annotations.h"
 #include "input_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
@@ -20,6 +21,8 @@ constexpr int kCharTypeDigit = kCharDigit;
 // The symbol_context value of a number read as digits, and the codes of the word's annotation kinds.
 constexpr std::int16_t kSymbolContextDigits = 8;
 constexpr std::int32_t kAnnotStr = 1, kAnnotStrAcc = 3;
+// word.category codes: "undef", and "undet", the romanizer's class of a run it cannot class.
+constexpr std::int32_t kCategoryUndef = 0, kCategoryUndet = 11;
 constexpr std::uint32_t kDownstream[] = {kPhone, kMorph, kWord, kKlatt, kSyllable, kF0, kMs};
 
 // The end of the longest run of "letters, then one digit", repeated, from m; none when there is none.
@@ -76,6 +79,11 @@ int word_template_advance(RuleState* state)
 int segment_tokens_insert(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {
+        // The romanizer tags a run it cannot class (digits, a lone letter) as undetermined. An English word
+        // made from it is classed and looked up by the English word pass, which passes over a word whose
+        // category is already set: "one" of 1 was left to the letter rules (o n).
+        if (english(s) && varField(s, tv::word_template, kWord, field::word::category) == kCategoryUndet)
+            setVarField(s, tv::word_template, kWord, field::word::category, kCategoryUndef);
         rtSetWindow(s, a, b);
         if (rtPutTokenInWindow(s, kWord, tvar(s, tv::word_template), 0) != kRuleSuccess) rtAbort(s);
         rtSetWindow(s, a, b);
@@ -165,6 +173,11 @@ int input_klatt_segment(RuleState* state, RulePtr x, RulePtr y)
             l1.value.pointer = overMarks(s, x->value.pointer, kInp);
             const bool mandarin = isMandarin(s);
             while (l1.value.pointer && !coincide(s, l1.value.pointer, limit, kInp)) {
+                // A word annotation that a rule's span took between its words is no word of its own.
+                if (SyncMark* annotated = takeWordAnnotation(s, l1.value.pointer)) {
+                    l1.value.pointer = overMarks(s, annotated, kInp);
+                    continue;
+                }
                 SyncMark* end =
                     mandarin ? syllableRun(s, l1.value.pointer, limit) : letterRun(s, l1.value.pointer, limit);
                 if (end) {

@@ -296,6 +296,11 @@ bool groupInEnglishText(RuleState* s, SyncMark* m);
 // `gXu.1_5") is taken out, and the sign (or the word "yen") is written after the amount, where the English
 // amount rules read it ("five euros"); true when it rewrote the text at x.
 bool currencyBeforeAnAmount(RuleState* s, TypedValue* x);
+// The romanizer writes a number and the letters the text wrote right after it as two groups joined by one
+// blank and the letters' word annotation ("`gXu.2_1 `gFu.2_st"). In English, an ordinal ending or a plural
+// s so joined is written back onto the number's last digit ("1st `gFu.2_"), where the number rules read it
+// (first, the nineties); true when it rewrote the text at x.
+bool numberEndingAcrossJoin(RuleState* s, TypedValue* x);
 // Two English sentences joined without a blank, which the romanizer took for a dotted name: when the blank
 // at b is followed by its dot word and a capitalized word, and a word in small letters ends before b, the
 // text is rewritten as two sentences (the stop, two blanks, the word's own annotation); true when it was.

@@ -344,7 +344,8 @@ TEST_F(LetterWords, AnAmpersandBetweenEnglishGroupsIsReadAsAnEnglishWord)
     ASSERT_EQ(text_analysis(state), kRuleSuccess);
     EXPECT_NE(inpText().find(" and "), std::string::npos) << inpText();
     const std::string dump = dumpStreams(state);
-    EXPECT_NE(dump.find("word: 1{forgn=yes,stress_level=1} | 2{category=undet,forgn=yes,"), std::string::npos) << dump;
+    // The romanizer leaves the sign's class undetermined: the English word pass classes it.
+    EXPECT_NE(dump.find("word: 1{forgn=yes,stress_level=1} | 2{forgn=yes,"), std::string::npos) << dump;
 }
 
 // Digits take the language of the text they stand in, as the romanizer sends them (digit groups tagged

@@ -212,6 +212,11 @@ TEST_F(Numbers, EnglishNumericForms)
         {"a round hour", "3:00 x^", " three o'clock x"},
         {"a round hour at the end of a sentence", "9:00.^", " nine o'clock."},
         {"a round late hour", "15:00 x^", "fifteen hundred hours x"},
+        // seconds after the minutes, said after them; none when they are zero
+        {"seconds", "14:45:30 x^", "fourteen forty five and thirty seconds x"},
+        {"seconds with a leading zero", "9:05:07 x^", " nine  o five and  seven seconds x"},
+        {"zero seconds", "9:30:00 x^", " nine thirty x"},
+        {"sixty is no seconds", "9:30:60 x^", " nine thirty:60 x"},
         // the marker is said by its letters' names
         {"a round hour before a marker gets no minutes", "3:00 am x^", " three  ay em x"},
         {"a marker in capitals", "9:00 AM.^", " nine  ay em."},
@@ -313,7 +318,8 @@ TEST_F(Numbers, AmountsWithTheirSignAfterThem)
         {"dollars and cents", "12.50$ x^", "twelve dollars and  fifty cents x"},
         {"whole dollars", "5$ x^", " five dollars x"},
         {"one dollar", "1$ x^", "one dollar x"},
-        {"digit groups", "1,250$ x^", " one thousand, two hundred fifty dollars x"},
+        // The group separator is taken out with the unread places, as in a number without its sign.
+        {"digit groups", "1,250$ x^", " one thousand two hundred fifty dollars x"},
         {"euros",
          "3\x80"
          " x^",
@@ -342,8 +348,8 @@ TEST_F(Numbers, MandarinClockTimesAndRatios)
         {"pm after six is the evening", "8:30 pm x^", "wan3shang4 ba1 dian3: san1shi2 fen1 pm x"},
         {"an hour past 24 is no time", "25:00 x^", "er4shi2wu3:00 x"},
         {"minutes from 60 are no time: the hour is read as a number", "12:60 x^", "shi2er4:60 x"},
-        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 x"},
-        {"a fraction of larger numbers", "3/10 x^", "/ shi2 fen1zhi1san1 x"},
+        {"a fraction", "1/2 x^", "er4 fen1zhi1yi1 x"},
+        {"a fraction of larger numbers", "3/10 x^", " shi2 fen1zhi1san1 x"},
         {"a zero denominator is no fraction", "1/0 x^", "yi1/0 x"},
         // digit strings
         // (the hyphen of a digit string stays, with a pause before it: the blank shows the pause's marks)

@@ -199,7 +199,8 @@ TEST_F(Punctuation, TheRomanizersStopBeforeANameIsItsDot)
         {"before a wildcard", " `gXu.1_. `gXu.1_*^", true, "dian3 `gxu.1_*", 0},
         {"before a capital the stop is left to the sentence rules", " `gXu.1_. `gFu.5_Hello^", true, ". `gfu.5_hello",
          -1},
-        {"in English the stop is left to the English rules", " `gXu.1_. `gFu.3_pdf^", false, ". `gfu.3_pdf", 13},
+        // They pass over the annotation and find the name right after the stop: its dot, no sentence end.
+        {"in English the stop is left to the English rules", " `gXu.1_. `gFu.3_pdf^", false, ". `gfu.3_pdf", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,7 +51,8 @@ std::string tagged(const std::string& words)
 // lead every tagged text), the other annotations taken out.
 std::string untagged(const std::string& inp)
 {
-    const std::size_t first = inp.find("`gfu.");
+    const std::size_t so = inp.find("`gfu.2_so");
+    const std::size_t first = inp.find("`gfu.", so == std::string::npos ? 0 : so + 1);
     if (first == std::string::npos) return inp;
     return std::regex_replace(inp.substr(first), std::regex("`gfu\\.[0-9]+_"), "");
 }
@@ -331,7 +332,7 @@ TEST_F(Readings, MandarinSigns)
     const Case cases[] = {
         {"a sum", "3 + 4 x^", "san1  jia1  si4 ex"},
         {"below zero", "-5\xb0 x^", "fu4 wu3\xb0 du4 ex"},
-        {"a fraction", "1/2 x^", "/er4 fen1zhi1yi1 ex"},
+        {"a fraction", "1/2 x^", "er4 fen1zhi1yi1 ex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

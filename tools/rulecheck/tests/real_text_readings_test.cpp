@@ -1,0 +1,185 @@
+// Ordinary text read through the whole path, as every reply is: UTF-8 text through the romanizer, which puts
+// its word annotations between the tokens, then the text rules. Each row is a sentence a user may send.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "rulecheck_run.h"
+
+namespace rulecheck_test {
+namespace {
+
+// The words of the first utterance after the analysis of `text`: the phrases line without the word
+// annotations, phrase marks and repeated blanks.
+std::string wordsOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase analysis '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string phrases = line(r.out, "phrases:");
+    if (phrases.empty()) return r.out;
+    phrases = std::regex_replace(phrases.substr(9), std::regex("`g[a-z0-9]+\\.[0-9]+_|\\|"), " ");
+    phrases = std::regex_replace(phrases, std::regex(" +"), " ");
+    return std::regex_replace(phrases, std::regex("^ | $"), "");
+}
+
+// The phones of the first utterance of `text`, without their fields, blank-separated.
+std::string phonesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase pronunciation '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string phones = line(r.out, "phone:");
+    if (phones.empty()) return r.out;
+    phones = std::regex_replace(phones.substr(6), std::regex("\\{[^}]*\\}"), "");
+    phones = std::regex_replace(phones, std::regex(" \\| "), " ");
+    return std::regex_replace(phones, std::regex("^ +| +$"), "");
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
+{
+    const Case cases[] = {
+        {"a closing quote", "He said \"yes\" cat.", "he said \" yes \" cat ."},
+        {"a closing bracket", "Call (425) 555-1234.",
+         "call ( four hundred twenty five ) five five five- one two three four ."},
+        {"a closing square bracket", "see [1] here", "see [ one ] here"},
+        {"a telephone number opening the text", "(425) 555-1234 is mine.",
+         "( four hundred twenty five ) five five five- one two three four is mine ."},
+        {"feet and inches", "He is 5'\\''10\" tall.", "he is five' ten \" tall ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, EndingsWrittenOnANumberAreReadWithIt)
+{
+    const Case cases[] = {
+        {"first", "the 1st place", "the first place"},
+        {"second at the end of the text", "the 2nd", "the second"},
+        {"third", "the 3rd day", "the third day"},
+        {"fourth", "the 4th day", "the fourth day"},
+        {"a teen", "the 11th day", "the eleventh day"},
+        {"after a hundred", "the 100th day", "the one hundredth day"},
+        {"a date", "May 21st, 2023", "may twenty first , twenty twenty three"},
+        {"capitals", "the 2ND day", "the second day"},
+        {"a temperature", "It is 75°F today.", "it is seventy five degrees fahrenheit today ."},
+        {"a temperature in Celsius", "It is 20°C today.", "it is twenty degrees celsius today ."},
+        {"an angle", "Turn it 90° now.", "turn it ninety degrees now ."},
+        // A blank of the text between them keeps the letters a word of their own.
+        {"letters after a blank", "3 rd", "three ar dee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// A number with its ending sounds as the words a reader says for it, written out.
+TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
+{
+    const Case cases[] = {
+        {"a decade", "in the 1990s.", "in the nineteen nineties."},
+        {"a short decade", "in the '\\''80s.", "in the eighties."},
+        {"an ordinal before a noun", "on the 3rd floor", "on the third floor"},
+        {"a whole number and a half", "Add 2 1/2 cups.", "Add two and a half cups."},
+        {"a whole number and fourths", "Add 3 3/4 cups.", "Add three and three fourths cups."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(phonesOf(c.text), phonesOf(c.expected));
+    }
+}
+
+TEST(RealText, NumberSignBeforeANumber)
+{
+    const Case cases[] = {
+        {"opening the sentence", "No. 5 is here.", "number. five is here ."},
+        {"inside a sentence", "Room No. 12 is free.", "room number. twelve is free ."},
+        // In small letters before a number it is still the answer that ends its sentence.
+        {"the answer no", "I said no. 5 came.", "i said no . 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, ClockTimesWithSecondsAreReadWhole)
+{
+    const Case cases[] = {
+        {"seconds after the minutes", "At 14:45:30 today.", "at fourteen forty five and thirty seconds today ."},
+        {"a teen of seconds", "At 9:05:10 today.", "at nine o five and ten seconds today ."},
+        {"one second", "At 9:05:01 today.", "at nine o five and one second today ."},
+        {"no seconds are not said", "At 9:05:00 today.", "at nine o five today ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, MandarinDigitFractionsAreRead)
+{
+    const Case cases[] = {
+        {"after a verb", "有1/3的人", "you3 san1 fen1zhi1yi1 de0 ren2"},
+        {"opening the text", "1/2的人", "er4 fen1zhi1yi1 de0 ren2"},
+        {"before a measure word", "他跑了1/2圈", "ta1 pao3le0 er4 fen1zhi1yi1 quan1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Characters outside code page 950: simplified ones are read as their traditional forms, others skipped.
+TEST(RealText, CharactersOutsideTheCodePageAreReadOrSkipped)
+{
+    const Case cases[] = {
+        {"simplified characters", "我们去银行。", "wo3men0 qu4 yin2hang2 ."},
+        {"simplified characters in a longer sentence", "这是我们的书。", "zhe4 shi4 wo3men0de0 shu1 ."},
+        {"an emoji before English words", "🎉 Party tonight", "party tonight"},
+        {"guillemets before English words", "«» Party tonight", "party tonight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, AmountsReadWithTheWordsAfterThem)
+{
+    const Case cases[] = {
+        {"a round hundred", "It costs $100.", "it costs one hundred dollars ."},
+        {"a hundred and more", "It costs $105.", "it costs one hundred five dollars ."},
+        {"a thousand with its comma", "It costs $1,000 now.", "it costs one thousand dollars now ."},
+        {"a scale word after the amount", "It costs $5 million now.", "it costs five million dollars now ."},
+        {"a decimal amount with its scale word", "It costs $2.5 billion.", "it costs two point five billion dollars ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+TEST(RealText, NumberWordsAreLookedUpAsWords)
+{
+    const Case cases[] = {
+        {"one alone", "It is 1 dollar.", "I F I z w A n d a l R #"},
+        {"one of a hundred", "It is 100 dollars.", "I F I z w A n A n d r X d d a l R z #"},
+        {"a lone letter still reads its name", "Plan B works.", "p l @ n b i w R k s #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(phonesOf(c.text), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace rulecheck_test

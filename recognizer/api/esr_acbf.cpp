@@ -4,6 +4,7 @@
 //   0 not installed --esrAcbfInitialize--> 1 idle --esrAcbfStartListening--> 2 listening
 //   2 --result or error--> 3 --delivered--> 2 (listening requested) or 0
 //   2 --esrAcbfStopListening, then completion with no work pending (idle pass)--> 1
+//   2 --a word longer than the feature port (error 101)--> 1
 //   any --esrAcbfUninitialize--> 0
 #include "recognizer/esr_acbf.h"
 
@@ -27,6 +28,7 @@ namespace {
 constexpr int32_t kListWait = 100;
 constexpr int32_t kCodeServiceState = 6;
 constexpr int32_t kCodePending = 28;
+constexpr int32_t kErrFeaturePortFull = -3;  // the front end could not write its output port
 // Init-data bits of the resources the baseform service needs: DSP, SD_, LBL, ABS, MN_, PQ_, CQ_, RQ_, TR_.
 constexpr uint32_t kAcbfResources = 0x3F7u;
 
@@ -96,15 +98,20 @@ void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
 
 // Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
 // Runs on the engine task without the engine lock.
-void esrAcbfDispatchError(_ESRAcbfService* acbf, uint32_t code)
+void esrAcbfCallErrorCallbacks(_ESRAcbfService* acbf, uint32_t code)
 {
-    if (code == 109) esrAcbfSetState(acbf, ESR_ACBF_SUSPENDED, true);
     if (SemTest(acbf->errorListSem, kListWait) == 0) {
         for (_ESRCallbackNode* node = acbf->pErrorCallbacks; node != nullptr; node = node->pNext) {
             if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
         }
         SemSig(acbf->errorListSem);
     }
+}
+
+void esrAcbfDispatchError(_ESRAcbfService* acbf, uint32_t code)
+{
+    if (code == 109) esrAcbfSetState(acbf, ESR_ACBF_SUSPENDED, true);
+    esrAcbfCallErrorCallbacks(acbf, code);
     esrAcbfAfterDelivery(acbf);
 }
 
@@ -118,6 +125,16 @@ void esrAcbfRestartService(int32_t hService)
     if (serviceState == kEseServiceOn && (c = serviceOn(hService)) != 0) {
         traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
     }
+}
+
+// Ends a listening attempt the service cannot finish (engine lock held): the utterance is dropped, the
+// service is idle again and listening is no longer requested.
+void esrAcbfEndAttempt(_ESRAcbfService* acbf)
+{
+    const int32_t c = serviceCancel(acbf->hService);
+    if (c != 0) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+    acbf->listeningRequested.store(0);
+    acbf->completed.store(0);
 }
 
 }  // namespace
@@ -442,6 +459,27 @@ int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
     if (engineCode == -116 || engineCode == -117) return 0;
     _ESREngine* engine = engineOfService(hService);
     if (engine == nullptr) return 0;
+    if (engineCode == kErrFeaturePortFull) {
+        // The word is longer than the feature port holds: starting it again would only fill the port again,
+        // so the attempt ends. The first report cancels the service; the frames the front end still fails
+        // to write after it are not reported again.
+        // The service may be stopping already: the host stopped listening before the front end caught up
+        // with the queued samples.
+        int32_t serviceState = kEseServiceIdle;
+        if (serviceQuery(hService, kCodeServiceState, &serviceState) != 0 ||
+            (serviceState != kEseServiceOn && serviceState != kEseServiceStopping)) {
+            return 0;
+        }
+        _ESRAcbfService* acbf = esrAcbfAcquire(engine);
+        esrAcbfEndAttempt(acbf);
+        esrUnlockEngine(engine);
+        esrDispatchAudio(0, ESR_AUDIO_STOP);
+        esrAcbfSetState(acbf, ESR_ACBF_IDLE, true);
+        esrAcbfCallErrorCallbacks(acbf, code);
+        esrRetakeEngineLock(engine);
+        esrAcbfRelease(acbf);
+        return 0;
+    }
     _ESRAcbfService* acbf = esrAcbfAcquire(engine);
     if (code >= 100 && code <= 102) esrAcbfRestartService(hService);
     esrUnlockEngine(engine);

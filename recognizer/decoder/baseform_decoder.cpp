@@ -32,6 +32,19 @@ int32_t CEseBaseformDecoder::ConfigurePart(int32_t itemId, const uint8_t* item, 
     return item != nullptr ? kEseOk : kEseErrNoMemory;
 }
 
+int32_t CEseBaseformDecoder::LabelCount(const int32_t (&m)[28]) const
+{
+    // A model without state trees gives the count in word 22. In a model with trees (word 23, the tree
+    // table) word 22 is the offset of the question table, so the map runs up to the next table of the item
+    // (tables of 16-bit entries are padded to 4 bytes: a padding entry names unit 0).
+    if (m[23] == 0) return m[22];
+    int64_t next = modelSize_;
+    for (int32_t i = 16; i < 28; ++i) {
+        if (m[i] > m[18] && m[i] < next) next = m[i];
+    }
+    return static_cast<int32_t>(std::min<int64_t>((next - m[18]) / 2, kLabelLimit));
+}
+
 int32_t CEseBaseformDecoder::Configure(const uint8_t* item, uint32_t size)
 {
     CEseModule::Configure(item, size);
@@ -39,17 +52,17 @@ int32_t CEseBaseformDecoder::Configure(const uint8_t* item, uint32_t size)
     Reset();
     const ese::ModelData data(item, size);
     const ese::ModelData model(model_, modelSize_);
-    int32_t w[7], m[23];
+    int32_t w[7], m[28];
     for (uint32_t i = 0; i < 7; ++i) {
         if (!data.Word(i, &w[i])) return kEseErrNoMemory;
     }
-    for (uint32_t i = 0; i < 23; ++i) {
+    for (uint32_t i = 0; i < 28; ++i) {
         if (!model.Word(i, &m[i])) return kEseErrNoMemory;
     }
     const int32_t n = w[2];
     unitCount_ = m[2];
     labelsPerFrame_ = m[5];
-    const int32_t labels = m[22];
+    const int32_t labels = LabelCount(m);
     if (n < 0 || n + 1 > kMaxRows || unitCount_ < 3 || unitCount_ % 3 != 0 || unitCount_ > 100000 ||
         labelsPerFrame_ < 1 || labelsPerFrame_ > 499 || labels < 1 || labels > 32768) {
         return kEseErrNoMemory;

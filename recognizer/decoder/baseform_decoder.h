@@ -58,6 +58,9 @@ private:
         int32_t unit;
     };
     int32_t FindOrAdd(int32_t previous, int32_t unit);
+    // The number of entries of the model's label-to-unit map, from the model item's words 0 to 27.
+    int32_t LabelCount(const int32_t (&m)[28]) const;
+    static constexpr int32_t kLabelLimit = 555;  // the labeller's "no label" id
 
     const uint8_t* model_ = nullptr;
     uint32_t modelSize_ = 0;

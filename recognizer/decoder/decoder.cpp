@@ -981,7 +981,10 @@ int32_t CEseDecoder::Process()
     switch (got) {
     case kEseNoData: Sleep(); return 0;
     case kEseStreamStart:
-        if (Serves(argument)) StreamStarted();
+        if (Serves(argument)) {
+            StreamStarted();
+            noResultReported_ = false;
+        }
         return 0;
     case kEseAudioStart: return 0;
     case kEseStreamEnd:
@@ -993,7 +996,9 @@ int32_t CEseDecoder::Process()
         if (framesSearched_ > 0) {
             if (!endMode_ || inUtterance_) TakeResult();
             EndSearch(true);
-        } else {
+        } else if (!noResultReported_) {
+            // One utterance, one report: in listening mode 0 the audio stop and the stream end both end it.
+            noResultReported_ = true;
             BroadcastError(kErrNoResult);
         }
         BroadcastCompletion();
@@ -1003,5 +1008,6 @@ int32_t CEseDecoder::Process()
     }
     if (got < 0 || !IsStreamActive()) return 0;
     if (Search(frame_.data(), flag) == 0 && endMode_) TakeResult();
+    if (framesSearched_ > 0) noResultReported_ = false;
     return 0;
 }

@@ -162,6 +162,9 @@ private:
     uint32_t reentry_ = 536870911;
     int32_t timed_ = 0;
     int32_t resultDelivered_ = 0;
+    // Set once an utterance that searched nothing has reported its missing result; the audio stop and
+    // the stream end that follow it then report it once. Cleared by a stream start or a searched frame.
+    bool noResultReported_ = false;
     uint32_t lastThreshold_ = kInf;
     uint32_t lastBest_ = kInf;
     std::vector<uint32_t> result_;

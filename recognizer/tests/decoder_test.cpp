@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "engine/ese_codes.h"
+#include "engine/listener_slots.h"
+#include "engine/port.h"
+#include "support/data_writer.h"
 
 namespace {
 
@@ -189,6 +193,44 @@ TEST_F(DecoderTest, PathWorseThanTheFillerIsRejectedWithItsWords)
     Speak(0, 4);
     EXPECT_EQ(Result(&accepted).size(), 1u);
     EXPECT_EQ(accepted, 1);
+}
+
+// An utterance that searched nothing ends with one "no result" however many ends reach the decoder (the
+// audio stop and the stream end of listening mode 0); an utterance searched after it reports its own.
+TEST_F(DecoderTest, UtteranceWithoutFramesReportsItsMissingResultOnce)
+{
+    Make(500000, 0, {3});
+    CEseFramePort port(1, kEseModRankPort);
+    const reco_test::Bytes record = reco_test::portRecord(400, 2);
+    ASSERT_EQ(port.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
+    decoder.SetInputPort(&port);
+    ASSERT_EQ(decoder.AttachInput(), 0);
+    static int noResults = 0;
+    noResults = 0;
+    CEseListenerSlots served;
+    ASSERT_EQ(served.RegisterError([](int32_t, int32_t code) {
+        if (code == -51) ++noResults;
+        return 0;
+    }),
+              0);
+    ASSERT_GE(decoder.ServedServices().Add(&served), 0);
+    const auto drain = [&] {
+        for (int i = 0; i < 50; ++i) decoder.Process();
+    };
+
+    ASSERT_EQ(port.WriteEvent(kEseAudioStop, 0), 0);
+    ASSERT_EQ(port.WriteEvent(kEseAudioStop, 0), 0);
+    drain();
+    EXPECT_EQ(noResults, 1);
+
+    // Frames of non-speech only: still nothing searched, still no second report.
+    const int16_t quiet[kPerFrame] = {0, 1, 2};
+    ASSERT_GE(port.WriteFrame(quiet, kPerFrame, 0), 0);
+    ASSERT_EQ(port.WriteEvent(kEseAudioStop, 0), 0);
+    drain();
+    EXPECT_EQ(noResults, 1);
+    decoder.DetachInput();
+    decoder.ServedServices().Remove(&served);
 }
 
 TEST_F(DecoderTest, NonSpeechFramesAreNotSearched)

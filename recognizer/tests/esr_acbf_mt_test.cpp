@@ -31,6 +31,7 @@ struct Events {
     int32_t acbfState = 0;
     int32_t recoState = 0;
     int32_t results = 0;
+    std::vector<uint32_t> acbfErrors;
     int32_t flag = -1;
     uint32_t word = 0;
     std::string phraseText;
@@ -63,6 +64,11 @@ void onBaseform(uint32_t, const void* record, uint32_t size, void*)
 void onAcbfState(uint32_t, int32_t, int32_t newState, void*)
 {
     g_events->update([&] { g_events->acbfState = newState; });
+}
+uint32_t onAcbfError(uint32_t, uint32_t code, void*)
+{
+    g_events->update([&] { g_events->acbfErrors.push_back(code); });
+    return 0;
 }
 void onRecoState(uint32_t, int32_t, int32_t newState, void*)
 {
@@ -113,6 +119,7 @@ protected:
         if (_ESREngine* engine = esrEngineFromHandle(handle); engine != nullptr && engine->pAcbf != nullptr) {
             esrAcbfUnregisterResultCB(handle, onBaseform, nullptr);
             esrAcbfUnregisterStateChangeCB(handle, onAcbfState, nullptr);
+            esrAcbfUnregisterErrorCB(handle, onAcbfError, nullptr);
             engine->pAcbf->state.store(ESR_ACBF_IDLE);
             EXPECT_EQ(esrAcbfUninitialize(handle), ESR_RC_OK);
         }
@@ -183,6 +190,39 @@ TEST_F(EsrAcbfSession, TrainedToneIsRecognisedAsTheListWord)
     ASSERT_EQ(esrRecoStopListening(handle), ESR_RC_OK);
     ASSERT_TRUE(events.waitFor([&] { return events.recoState == ESR_RECO_IDLE; }));
     EXPECT_EQ(esrRecoUnregisterStateChangeCB(handle, onRecoState, nullptr), ESR_RC_OK);
+}
+
+// A word longer than the front end's feature port holds cannot be trained: the attempt ends with one error
+// 101 and the service is idle again, so that it can be removed.
+TEST_F(EsrAcbfSession, WordLongerThanTheFeaturePortEndsTheAttemptIdle)
+{
+    ASSERT_EQ(esrAcbfInitialize(handle), ESR_RC_OK);
+    ASSERT_EQ(esrAcbfRegisterStateChangeCB(handle, onAcbfState, nullptr), ESR_RC_OK);
+    ASSERT_EQ(esrAcbfRegisterResultCB(handle, onBaseform, nullptr), ESR_RC_OK);
+    ASSERT_EQ(esrAcbfRegisterErrorCB(handle, onAcbfError, nullptr), ESR_RC_OK);
+    startTask();
+
+    ASSERT_EQ(esrAcbfStartListening(handle, 1), ESR_RC_OK);
+    // Two sequences of two tones and two seconds of silence: over five seconds of frames, which the service
+    // holds until the word ends, for a port of 400 frames. The feed ends early once the service has given
+    // the audio up.
+    std::vector<int16_t> samples = tonemodel::sequencePcm(tonemodel::tones()[0], tonemodel::tones()[1]);
+    const std::vector<int16_t> again = samples;
+    samples.insert(samples.end(), again.begin(), again.end());
+    samples.insert(samples.end(), 2 * tonemodel::kSampleRate, 0);
+    feedPcm(handle, samples);
+    ASSERT_TRUE(events.waitFor([&] { return events.acbfState == ESR_ACBF_IDLE && !events.acbfErrors.empty(); }));
+    {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        EXPECT_EQ(events.acbfErrors, (std::vector<uint32_t>{101}));
+        EXPECT_EQ(events.baseforms, 0);
+    }
+    EXPECT_EQ(esrAcbfStopListening(handle), ESR_RC_SERVICE_STATE);  // nothing left to stop
+
+    EXPECT_EQ(esrAcbfUnregisterErrorCB(handle, onAcbfError, nullptr), ESR_RC_OK);
+    EXPECT_EQ(esrAcbfUnregisterResultCB(handle, onBaseform, nullptr), ESR_RC_OK);
+    EXPECT_EQ(esrAcbfUnregisterStateChangeCB(handle, onAcbfState, nullptr), ESR_RC_OK);
+    EXPECT_EQ(esrAcbfUninitialize(handle), ESR_RC_OK);
 }
 
 // Holds the engine task inside its next service pass until the host has removed the service.

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,11 +20,14 @@
 #include "ce/byte_order.h"
 #include "ce/utf.h"
 #include "ce/wav_file.h"
+#include "grammar/kx.h"
+#include "grammar_compile.h"
 #include "recognizer/edu.h"
 #include "recognizer/esr.h"
 #include "recognizer/esr_acbf.h"
 #include "recognizer/esr_reco.h"
 #include "recognizer/esr_vmgr.h"
+#include "vocab_builder.h"
 
 namespace {
 
@@ -33,6 +39,8 @@ constexpr auto kResultWait = std::chrono::seconds(5);
 
 const char* const kUsage =
     "usage: esrrun --data DIR [--vocab ID]... [--mode 0|1|2] [--threshold R] [--train] PCMFILE\n"
+    "       esrrun --grammar FILE.bnf [--model DIR] [--dict FILE] [--word LIST=TEXT]... [--mode 0|1|2]\n"
+    "              [--threshold R] AUDIOFILE...\n"
     "\n"
     "Loads engdata.bin, vocabs.bin (set block 1000) and audprmts.bin from DIR, registers and enables the\n"
     "vocabularies named (all of the set when none is), feeds PCMFILE (16-bit little-endian mono PCM at\n"
@@ -48,8 +56,17 @@ const char* const kUsage =
     "  --threshold R   rejection threshold 0 to 10 (0: no rejection)\n"
     "  --train         run the baseform service instead and print \"baseform N PHONE...\": the number of\n"
     "                  pronunciations, then each one's phone indexes (pronunciations separated by \"|\")\n"
-    "Exit status: 0 a result (accepted or rejected, or a baseform) was delivered, 1 none, 2 bad usage or\n"
-    "bad input (the message gives the esr or edu code).\n";
+    "With --grammar the grammar source is compiled (one vocabulary per root rule, ids from 1 in the order\n"
+    "of the root names), its vocabulary built with the model of DIR (its engdata.bin; default the source\n"
+    "tree's models/en_us, or the installed share/quintara/models/en_us) and each audio file recognised in\n"
+    "turn (a line \"file PATH\" before each when there are several). After the result lines comes\n"
+    "\"translation TEXT\": the grammar's translation of the words (nothing when the grammar gives none).\n"
+    "Pronunciations come from the dictionary (default the Debian pocketsphinx-en-us one) and the English\n"
+    "letter-to-sound rules.\n"
+    "  --word LIST=TEXT  adds TEXT (a name of one or more words) to the external list <LIST> before\n"
+    "                  recognition; a grammar that uses a list needs at least one word in it\n"
+    "Exit status: 0 a result (accepted or rejected, or a baseform) was delivered (for every audio file),\n"
+    "1 none (for some file), 2 bad usage or bad input (the message gives the esr or edu code).\n";
 
 std::mutex g_out;
 void say(const std::string& line)
@@ -76,6 +93,14 @@ struct Session {
     int32_t stringType = 0;
 };
 Session g_session;
+
+// Grammar mode: the translation grammar and name of each vocabulary, and the name of each external list.
+struct Translations {
+    std::map<uint32_t, std::pair<void*, std::string>> vocabularies;
+    std::map<uint32_t, std::string> lists;
+};
+Translations g_translations;
+std::map<uint32_t, std::vector<std::vector<uint8_t>>> g_records;  // grammar mode: list id -> baseform records
 
 void note(const std::function<void()>& f)
 {
@@ -116,6 +141,7 @@ void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoR
     int32_t type = 0;
     std::string words = flag == ESR_RECO_ACCEPTED ? "accepted" : "rejected";
     std::vector<std::string> annotations;
+    std::vector<std::string> texts, lists;  // for the translation: each word and the list it came from
     uint32_t rc = esrVmgrQueryPhraseInfo(hSet, vocabId, result, nullptr, &elements, &bytes, &type);
     std::vector<uint64_t> storage(bytes / 8 + 1);
     auto* info = reinterpret_cast<_ESRWordInfo*>(storage.data());
@@ -127,6 +153,9 @@ void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoR
             words += " " + textOf(info[i].pText, type);
             if (info[i].lKind == ESR_WORD_ANNOTATED) annotations.push_back(std::to_string(info[i].lAnnotation));
             if (info[i].lKind == ESR_WORD_LIST) annotations.push_back(std::to_string(info[i].ulValue));
+            texts.push_back(textOf(info[i].pText, type));
+            const auto list = g_translations.lists.find(info[i].ulValue);
+            lists.push_back(info[i].lKind == ESR_WORD_LIST && list != g_translations.lists.end() ? list->second : "");
         }
     }
     say(words);
@@ -136,6 +165,23 @@ void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoR
     std::vector<uint8_t> text(length + 2, 0);
     if (rc == ESR_RC_OK) rc = esrVmgrQueryPhraseText(hSet, vocabId, result, text.data(), &length, &type);
     say(rc == ESR_RC_OK ? "text " + textOf(text.data(), type) : "error " + std::to_string(rc));
+    const auto grammar = g_translations.vocabularies.find(vocabId);
+    if (flag == ESR_RECO_ACCEPTED && grammar != g_translations.vocabularies.end() && !texts.empty()) {
+        // Words of the vocabulary are named by its own name, list words by their list's.
+        std::vector<const char*> w, l;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            w.push_back(texts[i].c_str());
+            if (lists[i].empty()) lists[i] = grammar->second.second;
+            l.push_back(lists[i].c_str());
+        }
+        w.push_back(nullptr);
+        l.push_back(nullptr);
+        char* translation = nullptr;
+        if (KxGetTranslation2(grammar->second.first, w.data(), l.data(), &translation) == 0 && translation != nullptr) {
+            say(std::string("translation ") + translation);
+        }
+        KxDelete(translation);
+    }
     note([] { g_session.delivered = true; });
 }
 
@@ -238,52 +284,9 @@ void feed(uint32_t engine, std::vector<uint8_t> samples)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The engine's init data from the eleven blocks of engdata.bin; only the last (pitch) may be missing.
+_ESRInitializationData initData(const std::vector<uint8_t>& engineData)
 {
-    std::string dir;
-    std::string file;
-    std::vector<uint32_t> vocabs;
-    int32_t mode = -1;
-    int32_t threshold = -1;
-    bool train = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&]() -> const char* {
-            if (i + 1 >= argc) fail(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--data") {
-            dir = value();
-        } else if (arg == "--vocab") {
-            vocabs.push_back(parseNumber(arg, value(), 0, 0x7FFFFFFF));
-        } else if (arg == "--mode") {
-            mode = static_cast<int32_t>(parseNumber(arg, value(), 0, 2));
-        } else if (arg == "--threshold") {
-            threshold = static_cast<int32_t>(parseNumber(arg, value(), 0, 10));
-        } else if (arg == "--train") {
-            train = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            fail("unknown option " + arg + "\n" + kUsage);
-        } else if (!file.empty()) {
-            fail("more than one PCM file");
-        } else {
-            file = arg;
-        }
-    }
-    if (dir.empty()) fail("no data folder (--data DIR)");
-    if (file.empty()) fail("no PCM file");
-
-    const std::vector<uint8_t> samples = readSamples(file);
-    std::vector<uint8_t> engineData = loadCollection(dir, "engdata.bin");
-    std::vector<uint8_t> vocabData = loadCollection(dir, "vocabs.bin");
-    loadCollection(dir, "audprmts.bin");  // the prompts: checked as the application loads them
-
-    // Init data from the eleven blocks; only the last (pitch) may be missing.
     _ESRInitializationData init{};
     init.ulMask = 0x7FF;
     for (uint32_t i = 0; i < 11; ++i) {
@@ -299,11 +302,177 @@ int main(int argc, char** argv)
             fail("engdata.bin has no block " + std::to_string(kEngineBaseId + i) + " (edu " + std::to_string(rc) + ")");
         }
     }
+    return init;
+}
+
+// One utterance through the recognition service: listening, the samples, the result, idle again. True
+// when a result was delivered.
+bool recognise(uint32_t engine, const std::vector<uint8_t>& samples)
+{
+    note([] {
+        g_session.delivered = false;
+        g_session.audioStopped = false;
+    });
+    check(esrRecoStartListening(engine, 0), "esrRecoStartListening");
+    std::thread feeder(feed, engine, samples);
+    feeder.join();
+    waitFor([] { return g_session.delivered; }, kResultWait);
+    // In mode 0 the utterance ends with the audio: its result comes after the stop.
+    const uint32_t stop = esrRecoStopListening(engine);
+    if (stop != ESR_RC_SERVICE_STATE) check(stop, "esrRecoStopListening");
+    waitFor([] { return g_session.state == ESR_RECO_IDLE; }, kResultWait);
+    return waitFor([] { return g_session.delivered; }, std::chrono::milliseconds(0));
+}
+
+// Grammar mode: the compiled roots, their built set image and their translation grammars.
+struct GrammarSet {
+    std::vector<uint8_t> image;
+    std::vector<uint32_t> vocabularies;
+    std::map<uint32_t, std::vector<std::string>> words;  // list id -> texts to add
+    std::vector<void*> translations;
+    vocabbuild::Model model;
+};
+
+GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, const std::string& dict,
+                        const std::vector<std::pair<std::string, std::string>>& listWords)
+{
+    GrammarSet g;
+    std::string error;
+    if (!vocabbuild::modelLoad(modelDir, &g.model, &error)) fail(error);
+    vocabbuild::Lexicon lexicon;
+    if (!lexicon.loadDictionary(dict, &error)) fail(error);
+    char folder[] = "/tmp/esrrun-XXXXXX";
+    if (mkdtemp(folder) == nullptr) fail("cannot make a folder for the compiled grammar");
+    std::vector<vocabbuild::CompiledRoot> roots;
+    const bool compiled = vocabbuild::compileGrammar(source, folder, &roots, &error);
+    std::vector<vocabbuild::VocabularySource> sources;
+    for (size_t i = 0; compiled && i < roots.size(); ++i) {
+        vocabbuild::VocabularySource v;
+        v.id = static_cast<int32_t>(i + 1);
+        v.name = roots[i].name;
+        std::ifstream in(roots[i].engine, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!vocabbuild::fsgRead(file, &v.network, &error)) fail(roots[i].engine + ": " + error);
+        void* translation = nullptr;
+        if (KxLoadFSG(roots[i].translation.c_str(), &translation) != 0) fail("cannot load " + roots[i].translation);
+        g.translations.push_back(translation);
+        g_translations.vocabularies[static_cast<uint32_t>(v.id)] = {translation, v.name};
+        g.vocabularies.push_back(static_cast<uint32_t>(v.id));
+        sources.push_back(std::move(v));
+    }
+    if (std::system(("rm -rf '" + std::string(folder) + "'").c_str()) != 0) {
+        std::fprintf(stderr, "esrrun: cannot remove %s\n", folder);
+    }
+    if (!compiled) fail(error);
+    const std::map<std::string, int32_t>& lists = vocabbuild::defaultLists();
+    std::vector<vocabbuild::VocabularyReport> reports;
+    if (!vocabbuild::buildSetImage(g.model, lexicon, sources, lists, &g.image, &reports, &error)) fail(error);
+    for (const auto& [name, id] : lists) g_translations.lists[static_cast<uint32_t>(id)] = name;
+    for (const auto& [list, text] : listWords) {
+        const auto id = lists.find(list);
+        if (id == lists.end()) fail("no external list <" + list + ">");
+        g.words[static_cast<uint32_t>(id->second)].push_back(text);
+    }
+    for (const vocabbuild::VocabularyReport& r : reports) {
+        if (r.list >= 0 && g.words[static_cast<uint32_t>(r.list)].empty()) {
+            fail("the grammar runs through the list <" + g_translations.lists[static_cast<uint32_t>(r.list)] +
+                 ">: give it words with --word");
+        }
+    }
+    // The words' baseforms: the pronunciation of their text, in the model's phones.
+    std::map<uint32_t, std::vector<std::vector<uint8_t>>> records;
+    for (const auto& [list, texts] : g.words) {
+        for (const std::string& text : texts) {
+            std::string missing;
+            const vocabbuild::Phones phones = lexicon.pronouncePhrase(text, &missing);
+            std::vector<uint16_t> indexes;
+            if (phones.empty()) fail("no pronunciation for \"" + missing + "\"");
+            if (!vocabbuild::modelPhoneIndexes(g.model, phones, &indexes, &missing)) {
+                fail("the model has no phone " + missing + " (in \"" + text + "\")");
+            }
+            records[list].push_back(vocabbuild::baseformRecord(g.model, indexes));
+        }
+    }
+    g_records = std::move(records);
+    return g;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir, grammar, modelDir = vocabbuild::defaultModelFolder(ESRRUN_MODEL_DIR),
+                              dict = vocabbuild::Lexicon::defaultDictionary();
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> listWords;
+    std::vector<uint32_t> vocabs;
+    int32_t mode = -1;
+    int32_t threshold = -1;
+    bool train = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> const char* {
+            if (i + 1 >= argc) fail(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--data") {
+            dir = value();
+        } else if (arg == "--grammar") {
+            grammar = value();
+        } else if (arg == "--model") {
+            modelDir = value();
+        } else if (arg == "--dict") {
+            dict = value();
+        } else if (arg == "--word") {
+            const std::string v = value();
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) fail("--word needs LIST=TEXT, not " + v);
+            listWords.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (arg == "--vocab") {
+            vocabs.push_back(parseNumber(arg, value(), 0, 0x7FFFFFFF));
+        } else if (arg == "--mode") {
+            mode = static_cast<int32_t>(parseNumber(arg, value(), 0, 2));
+        } else if (arg == "--threshold") {
+            threshold = static_cast<int32_t>(parseNumber(arg, value(), 0, 10));
+        } else if (arg == "--train") {
+            train = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fail("unknown option " + arg + "\n" + kUsage);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    const bool grammarMode = !grammar.empty();
+    if (grammarMode && !dir.empty()) fail("give either --data or --grammar");
+    if (!grammarMode && dir.empty()) fail("no data folder (--data DIR) and no grammar (--grammar FILE.bnf)");
+    if (grammarMode && (train || !vocabs.empty())) fail("--train and --vocab go with --data");
+    if (files.empty()) fail("no PCM file");
+    if (!grammarMode && files.size() > 1) fail("more than one PCM file");
+
+    std::vector<std::vector<uint8_t>> samples;
+    for (const std::string& f : files) samples.push_back(readSamples(f));
+    GrammarSet g;
+    std::vector<uint8_t> engineData, vocabData;
     uint32_t setSize = 0;
     const void* setImage = nullptr;
-    const uint32_t edu =
-        eduGetBlockByID(vocabData.data(), static_cast<uint32_t>(vocabData.size()), kVocabSetId, &setSize, &setImage);
-    if (edu != EDU_RC_OK) fail("vocabs.bin has no block 1000 (edu " + std::to_string(edu) + ")");
+    if (grammarMode) {
+        g = buildGrammar(grammar, modelDir, dict, listWords);
+        engineData = loadCollection(modelDir, "engdata.bin");
+        setImage = g.image.data();
+        setSize = static_cast<uint32_t>(g.image.size());
+        vocabs = g.vocabularies;
+    } else {
+        engineData = loadCollection(dir, "engdata.bin");
+        vocabData = loadCollection(dir, "vocabs.bin");
+        loadCollection(dir, "audprmts.bin");  // the prompts: checked as the application loads them
+        const uint32_t edu = eduGetBlockByID(vocabData.data(), static_cast<uint32_t>(vocabData.size()), kVocabSetId,
+                                             &setSize, &setImage);
+        if (edu != EDU_RC_OK) fail("vocabs.bin has no block 1000 (edu " + std::to_string(edu) + ")");
+    }
+    _ESRInitializationData init = initData(engineData);
 
     const _ESRPCMAttrs pcm{kRate, 16, 1};
     uint32_t engine = 0;
@@ -324,6 +493,18 @@ int main(int argc, char** argv)
     check(esrStartEngineTask(engine, &task, 1024), "esrStartEngineTask");
     uint32_t set = 0;
     check(esrVmgrRegisterVocabSetOfSize(setImage, setSize, &set), "esrVmgrRegisterVocabSet");
+    if (grammarMode && !g_records.empty()) {
+        // The list words, each with its text and its list id as the value, then one commit.
+        for (const auto& [list, recs] : g_records) {
+            const std::vector<std::string>& texts = g.words[list];
+            for (size_t i = 0; i < recs.size(); ++i) {
+                const _ESRWordDesc word{texts[i].c_str(), ESR_STRING_SINGLE_BYTE, list};
+                check(esrVmgrAddBaseformToList(set, list, &word, recs[i].data(), static_cast<uint32_t>(recs[i].size())),
+                      "esrVmgrAddBaseformToList");
+            }
+        }
+        check(esrVmgrCommitBaseformChanges(), "esrVmgrCommitBaseformChanges");
+    }
 
     bool delivered = false;
     if (train) {
@@ -332,9 +513,11 @@ int main(int argc, char** argv)
         check(esrAcbfRegisterStateChangeCB(engine, onState, nullptr), "esrAcbfRegisterStateChangeCB");
         check(esrAcbfRegisterResultCB(engine, onBaseform, nullptr), "esrAcbfRegisterResultCB");
         check(esrAcbfStartListening(engine, 0), "esrAcbfStartListening");
-        std::thread feeder(feed, engine, samples);
+        std::thread feeder(feed, engine, samples[0]);
         feeder.join();
-        check(esrAcbfStopListening(engine), "esrAcbfStopListening");
+        // An attempt the service ended itself (a word too long for it) is idle already: 48.
+        const uint32_t stop = esrAcbfStopListening(engine);
+        if (stop != ESR_RC_SERVICE_STATE) check(stop, "esrAcbfStopListening");
         delivered = waitFor([] { return g_session.delivered; }, kResultWait);
         waitFor([] { return g_session.state == ESR_ACBF_IDLE; }, kResultWait);
         esrAcbfUnregisterResultCB(engine, onBaseform, nullptr);
@@ -358,14 +541,11 @@ int main(int argc, char** argv)
                      ")");
             check(esrRecoEnableVocab(engine, set, id), "esrRecoEnableVocab");
         }
-        check(esrRecoStartListening(engine, 0), "esrRecoStartListening");
-        std::thread feeder(feed, engine, samples);
-        feeder.join();
-        delivered = waitFor([] { return g_session.delivered; }, kResultWait);
-        // In mode 0 the utterance ends with the audio: its result comes after the stop.
-        check(esrRecoStopListening(engine), "esrRecoStopListening");
-        waitFor([] { return g_session.state == ESR_RECO_IDLE; }, kResultWait);
-        delivered = waitFor([] { return g_session.delivered; }, std::chrono::milliseconds(0));
+        delivered = true;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (files.size() > 1) say("file " + files[i]);
+            if (!recognise(engine, samples[i])) delivered = false;
+        }
         for (uint32_t id : vocabs) esrRecoUnregisterVocab(engine, set, id, nullptr);
         esrRecoUnregisterStateChangeCB(engine, onState, nullptr);
         esrRecoUnregisterErrorCB(engine, onError, nullptr);
@@ -376,5 +556,6 @@ int main(int argc, char** argv)
     esrUnregisterAudioCB(engine, onAudio, nullptr);
     esrUnregisterErrorCB(engine, onError, nullptr);
     check(esrDestroy(engine, nullptr), "esrDestroy");
+    for (void* t : g.translations) KxUnloadFSG(t);
     return delivered ? 0 : 1;
 }

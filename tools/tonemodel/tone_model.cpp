@@ -16,8 +16,17 @@
 #include <sstream>
 
 #include "ce/byte_order.h"
+#include "model_writer.h"
 
 namespace tonemodel {
+
+using modelwriter::collection;
+using modelwriter::portRecord;
+using modelwriter::put32;
+using modelwriter::q15;
+using modelwriter::Record;
+using modelwriter::withHeader;
+using modelwriter::writeFiles;
 
 namespace {
 
@@ -53,90 +62,6 @@ constexpr double kLead = 0.3, kToneLength = 0.5, kTrail = 0.7, kRamp = 0.01;
 const std::vector<Tone> kTones = {
     {"a", 1, 560.0, true}, {"b", 2, 990.0, true}, {"c", 3, 1640.0, true}, {"d", 4, 2500.0, false}};
 
-void put32(Bytes& out, int64_t v) { ce::appendLe32(out, static_cast<uint32_t>(static_cast<int32_t>(v))); }
-
-// A record of 32-bit header words followed by tables; table offsets are bytes from the record start.
-class Record {
-public:
-    explicit Record(int32_t words) : words_(static_cast<size_t>(words), 0) {}
-    void Set(int32_t word, int64_t value) { words_[static_cast<size_t>(word)] = static_cast<int32_t>(value); }
-    int32_t Table32(const std::vector<int32_t>& values)
-    {
-        const int32_t at = Here();
-        for (int32_t v : values) put32(tail_, v);
-        return at;
-    }
-    int32_t Table16(const std::vector<int32_t>& values)
-    {
-        const int32_t at = Here();
-        for (int32_t v : values) ce::appendLe16(tail_, static_cast<uint16_t>(static_cast<int16_t>(v)));
-        Pad();
-        return at;
-    }
-    int32_t Table8(const std::vector<int32_t>& values)
-    {
-        const int32_t at = Here();
-        for (int32_t v : values) tail_.push_back(static_cast<uint8_t>(static_cast<int8_t>(v)));
-        Pad();
-        return at;
-    }
-    Bytes Data() const
-    {
-        Bytes out;
-        for (int32_t w : words_) put32(out, w);
-        out.insert(out.end(), tail_.begin(), tail_.end());
-        return out;
-    }
-
-private:
-    int32_t Here() const { return static_cast<int32_t>(words_.size() * 4 + tail_.size()); }
-    void Pad()
-    {
-        while (tail_.size() % 4 != 0) tail_.push_back(0);
-    }
-    std::vector<int32_t> words_;
-    Bytes tail_;
-};
-
-// Item block: id, length (12-byte header included), home section kind, data.
-Bytes item(uint32_t id, uint32_t home, const Bytes& data)
-{
-    Bytes out;
-    put32(out, id);
-    put32(out, 12 + static_cast<int64_t>(data.size()));
-    put32(out, home);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-// Text header padded with blanks to its declared length, then the body.
-Bytes withHeader(const std::string& tag, const std::string& rest, const Bytes& body)
-{
-    constexpr int32_t kHeaderLength = 32;
-    std::string text = std::to_string(kHeaderLength) + " " + tag + " " + kModelName + " 1.4 " + rest;
-    text.resize(kHeaderLength, ' ');
-    Bytes out(text.begin(), text.end());
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-// "ZZ", version 1.0, block count, type, seven unread bytes, the size and id tables, then the blocks each
-// padded to a multiple of 4 bytes.
-Bytes collection(const std::vector<std::pair<uint32_t, Bytes>>& blocks, uint8_t type)
-{
-    Bytes out = {'Z', 'Z', 1, 0};
-    put32(out, static_cast<int64_t>(blocks.size()));
-    out.push_back(type);
-    out.insert(out.end(), 7, 0);
-    for (const auto& b : blocks) put32(out, static_cast<int64_t>(b.second.size()));
-    for (const auto& b : blocks) put32(out, b.first);
-    for (const auto& b : blocks) {
-        out.insert(out.end(), b.second.begin(), b.second.end());
-        while (out.size() % 4 != 0) out.push_back(0);
-    }
-    return out;
-}
-
 // ---- the front end's tables ------------------------------------------------------------------------
 
 // Half-octave compression: threshold i is 2^(i/2) (0 and 1 for the first two), value 4 i, so that
@@ -169,13 +94,6 @@ std::vector<double> windowValues()
             kWindowScale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (kFrameLength - 1)));
     }
     return w;
-}
-
-std::vector<int32_t> q15(const std::vector<double>& values)
-{
-    std::vector<int32_t> out;
-    for (double v : values) out.push_back(static_cast<int32_t>(std::clamp(std::lround(v * 32768.0), -32767L, 32767L)));
-    return out;
 }
 
 // DCT-II rows 1 .. 8 over the ten log channels (orthonormal scale).
@@ -471,16 +389,6 @@ Bytes labellerRecord()
     return r.Data();
 }
 
-// Port record: capacity in items, item type, a kept word.
-Bytes portRecord(int32_t items, int32_t type)
-{
-    Bytes out;
-    put32(out, items);
-    put32(out, type);
-    put32(out, 0);
-    return out;
-}
-
 // Baseform decoder: two penalty rows (the second with a transition penalty of 30 and a frame penalty of
 // 5); free self-loops and forward steps; every phone may follow every phone at a transition cost of 20.
 Bytes baseformDecoderRecord()
@@ -560,45 +468,26 @@ const std::vector<Tone>& tones() { return kTones; }
 
 std::vector<Bytes> initDataResources()
 {
-    struct Resource {
-        const char* tag;
-        uint32_t id;
-        uint32_t home;
-        Bytes data;
+    const Bytes records[modelwriter::kResources] = {
+        frontEndRecord(),
+        classifierRecord(),
+        labellerRecord(),
+        recognitionDecoderRecord(),
+        baseformDecoderRecord(),
+        normaliserRecord(),
+        portRecord(8000, 2),  // 8000 samples
+        portRecord(400 * (kDim + 1), 4),  // 400 feature frames
+        portRecord(400 * (kLabelsPerFrame + 2), 2),  // 400 label frames
+        modelRecord(),
+        Bytes(),  // no pitch term
     };
-    const Resource resources[11] = {
-        {"RESDSP", 1, 3, frontEndRecord()},
-        {"RESSD_", 9, 3, classifierRecord()},
-        {"RESLBL", 2, 3, labellerRecord()},
-        {"RESDCD", 3, 3, recognitionDecoderRecord()},
-        {"RESABS", 4, 9, baseformDecoderRecord()},
-        {"RESMN_", 10, 3, normaliserRecord()},
-        {"RESPQ_", 6, 5, portRecord(8000, 2)},  // 8000 samples
-        {"RESCQ_", 7, 3, portRecord(400 * (kDim + 1), 4)},  // 400 feature frames
-        {"RESRQ_", 8, 3, portRecord(400 * (kLabelsPerFrame + 2), 2)},  // 400 label frames
-        {"RESTR_", 11, 3, modelRecord()},
-        {"RESPCH", 13, 3, Bytes()},
-    };
-    std::vector<Bytes> out;
-    for (const Resource& r : resources) {
-        if (r.data.empty()) {
-            out.emplace_back();
-            continue;
-        }
-        out.push_back(withHeader(r.tag, "x S", item(r.id, r.home, r.data)));
-    }
-    return out;
+    return modelwriter::initDataResources(kModelName, records);
 }
 
 Bytes engineCollection()
 {
-    std::vector<std::pair<uint32_t, Bytes>> blocks;
-    const std::vector<Bytes> resources = initDataResources();
-    for (size_t i = 0; i < resources.size(); ++i) {
-        // The pitch block is left out: the host then clears its mask bit.
-        if (!resources[i].empty()) blocks.emplace_back(kEngineBaseId + static_cast<uint32_t>(i), resources[i]);
-    }
-    return collection(blocks, 1);
+    // The pitch block is left out: the host then clears its mask bit.
+    return modelwriter::engineCollection(initDataResources(), kEngineBaseId);
 }
 
 namespace {
@@ -803,8 +692,8 @@ Bytes externalListSetBody() { return setBody({{3, "names", {}, Order::kOneOf, 7}
 
 Bytes vocabularyCollection()
 {
-    return collection({{kVocabularySetId, withHeader("FSG", "x S", vocabularySetBody())},
-                       {kExternalListSetId, withHeader("FSG", "x S", externalListSetBody())}},
+    return collection({{kVocabularySetId, withHeader("FSG", kModelName, "x S", vocabularySetBody())},
+                       {kExternalListSetId, withHeader("FSG", kModelName, "x S", externalListSetBody())}},
                       2);
 }
 
@@ -885,29 +774,6 @@ Bytes pcmBytes(const std::vector<int16_t>& samples)
     for (int16_t s : samples) ce::appendLe16(out, static_cast<uint16_t>(s));
     return out;
 }
-
-namespace {
-
-// Writes each file whole into the folder; false with a message on the first failure.
-bool writeFiles(const std::string& folder, const std::vector<std::pair<std::string, Bytes>>& files, std::string* error)
-{
-    for (const auto& file : files) {
-        const std::string path = folder + "/" + file.first;
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr) {
-            *error = "cannot create " + path;
-            return false;
-        }
-        const bool written = std::fwrite(file.second.data(), 1, file.second.size(), out) == file.second.size();
-        if (std::fclose(out) != 0 || !written) {
-            *error = "cannot write " + path;
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool writeModel(const std::string& folder, std::string* error)
 {
@@ -1182,7 +1048,8 @@ bool writeAppData(const std::string& source, const std::string& locale, const st
     }
     const std::vector<std::pair<std::string, Bytes>> files = {
         {"engdata.bin", engineCollection()},
-        {"vocabs.bin", collection({{kVocabularySetId, withHeader("FSG", "x S", appVocabularySetBody(vocabs))}}, 2)},
+        {"vocabs.bin",
+         collection({{kVocabularySetId, withHeader("FSG", kModelName, "x S", appVocabularySetBody(vocabs))}}, 2)},
         {"audprmts.bin", promptCollection()},
         {"qzel1000.dat", listFile(contactNames)},
         {"qzel1001.dat", listFile(programNames)}};

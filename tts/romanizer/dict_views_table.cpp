@@ -1,7 +1,8 @@
 // The small views of the dictionaries: their shapes and their hand-authored records. The readings are
 // Taiwan Mandarin (as the character readings of the Rime terra_pinyin data); the conditions are written in
 // the special forms' condition language over the class codes of the romanizer's class table:
-//   y verb, 4 modal verb, A adjective, E adverb, D conjunction, n preposition, t pronoun, S numeral,
+//   y verb, 4 modal verb, A adjective, E adverb, D conjunction, n preposition, r personal pronoun,
+//   s interrogative pronoun, t demonstrative pronoun, S numeral,
 //   o measure word, u structural particle, v aspect particle, 8 sentence-final particle, c title,
 //   e person name, V noun (the class of dictionary words), 7 a character without a class, L reduplicated form.
 // A word literal is followed by its position: 1 just before the word, 2 just after it.
@@ -176,15 +177,15 @@ const ViewRow kPolyphones3[] = {
 // View 11: binding of words by their class. a: joined to the word before with a neutral last syllable;
 // b: joined; d: kept. The class code after the letter goes to the word before (a, b) or to the word.
 const ViewRow kClassBinding[] = {
-    {"u", "A|L?aA:t?at:aV"},  // 的, 之 after an adjective, a pronoun, a noun
+    {"u", "A|L?aA:r?ar:s?as:t?at:aV"},  // 的, 之 after an adjective, a pronoun, a noun
     {"v", "A?aA:ay"},  // 了, 著, 過 after a verb or an adjective
-    {"8", "y?ay:A?aA:t?at:V?aV:d8"},  // 嗎, 呢, 吧 ... close the word before them
+    {"8", "y?ay:A?aA:r?ar:s?as:t?at:V?aV:d8"},  // 嗎, 呢, 吧 ... close the word before them
     {"c", "e?be:dc"},  // a title after a person's name
 };
 
 // View 12: binding of one-character words by their context; a reading in brackets replaces the word's own.
 const ViewRow kBinding1[] = {
-    {"們", "t?at:aV"},  // 朋友們, 同學們
+    {"們", "r?ar:t?at:aV"},  // 朋友們, 同學們
     {"得", "y|A?ay[de0]:dy"},  // 跑得快
     {"地", "A|L|E?aE[de0]:dV"},  // 慢慢地
     {"上", "V|7?bV:dy"},  // 桌上, 山上

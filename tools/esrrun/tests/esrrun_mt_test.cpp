@@ -78,4 +78,18 @@ TEST_F(EsrrunRun, TrainingPrintsTheBaseformOfTheTone)
     EXPECT_NE(r.out.find("baseform 1 2\n"), std::string::npos) << r.out;
 }
 
+TEST_F(EsrrunRun, TrainingAWordTooLongForTheServiceEndsWithItsError)
+{
+    // Two copies of the sequence and the tool's second of silence overrun the service's 400 frames: the
+    // attempt ends with error 101 and the tool still removes the service and the engine.
+    std::ifstream in(dir + "/sequence.pcm", std::ios::binary);
+    const std::string pcm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir + "/long.pcm", std::ios::binary) << pcm << pcm;
+    const Result r = run(data() + "--train " + dir + "/long.pcm");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("error 101\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("state 1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -556,10 +556,10 @@ TEST(Benchmark, FixedSampleKeepsItsFigures)
     const char* kDictionary = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
     SampleFigures f;
     if (!runSample(kDictionary, &f)) GTEST_SKIP() << kDictionary << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 49.3 - 1.0);
-    EXPECT_LE(f.all.phoneErrorRate(), 14.2 + 1.0);
-    EXPECT_GE(f.lts.wordAccuracy(), 48.3 - 1.0);
-    EXPECT_LE(f.lts.phoneErrorRate(), 14.5 + 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 50.1 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 14.0 + 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 48.9 - 1.0);
+    EXPECT_LE(f.lts.phoneErrorRate(), 14.4 + 1.0);
     // This dictionary marks no stress, so no stress figure is measured on it.
     EXPECT_EQ(f.all.stressWords, 0u);
 }
@@ -569,10 +569,10 @@ TEST(Benchmark, FixedSampleOfTheSyllabifiedLexiconKeepsItsFigures)
     const char* kLexicon = "/usr/share/festival/dicts/cmu/cmudict-0.4.out";
     SampleFigures f;
     if (!runSample(kLexicon, &f)) GTEST_SKIP() << kLexicon << " is not installed";
-    EXPECT_GE(f.all.wordAccuracy(), 48.9 - 1.0);
-    EXPECT_LE(f.all.phoneErrorRate(), 14.8 + 1.0);
-    EXPECT_GE(f.all.stressAccuracy(), 73.2 - 1.0);
-    EXPECT_GE(f.lts.wordAccuracy(), 48.1 - 1.0);
+    EXPECT_GE(f.all.wordAccuracy(), 49.8 - 1.0);
+    EXPECT_LE(f.all.phoneErrorRate(), 14.5 + 1.0);
+    EXPECT_GE(f.all.stressAccuracy(), 73.8 - 1.0);
+    EXPECT_GE(f.lts.wordAccuracy(), 48.8 - 1.0);
 }
 
 }  // namespace

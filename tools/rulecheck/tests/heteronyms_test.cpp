@@ -99,12 +99,25 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"Please read the message.", "r i d", "r E d"},
         {"I like to read.", "r i d", "r E d"},
         {"He read it last week.", "r E", "r i d"},
+        // ... and before a word of past time later in the phrase, also after "I".
+        {"I read it yesterday.", "r E F", "r i F"},  // the d a flap before "it"
+        {"I read the news an hour ago.", "r E d", "r i d"},
+        {"I read it now.", "r i F", "r E F"},
+        {"I read the last page first.", "r i d", "r E d"},
         // tear: the drop, and the verb before up or an object.
         {"A tear ran down her cheek.", "t i r", "t E r"},
         {"Do not tear the paper.", "t E r", "t i r"},
         {"He will tear it up.", "t E r", "t i r"},
         {"Tears fell from her eyes.", "t i r", "t E r"},
         {"They tear down the old house.", "t E r", "t i r"},
+        {"Tear the paper.", "t E r", "t i r"},
+        {"Tear this page out.", "t E r", "t i r"},
+        {"A tear fell.", "t i r", "t E r"},
+        // does: the auxiliary, and the plural of doe after a count.
+        {"Two does and a buck.", "d o z", "d A z"},
+        {"We saw three does in the field.", "d o z", "d A z"},
+        {"He does it.", "d A z", "d o z"},
+        {"What does she want?", "d A z", "d o z"},
         // wound: the injury, and the past of wind after a subject.
         {"The wound is healing.", "w u n d", "w Y w n d"},
         {"He wound the clock.", "w Y w n d", "w u n d"},

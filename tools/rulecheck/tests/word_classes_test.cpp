@@ -148,5 +148,23 @@ TEST(WordClasses, TheClassChoosesThePronunciation)
     }
 }
 
+// The word lists of the word-class rules at work: irregular past forms and participles, nouns that are only
+// nouns, and the prepositions and conjunctions of the function-word table, which leave the word unstressed.
+TEST(WordClasses, ListedWordsTakeTheirClass)
+{
+    const Case cases[] = {
+        {"They slept well.", 2, "verb", "ed"},          {"The ship sank quickly.", 3, "verb", "ed"},
+        {"She has forgiven him.", 3, "verb", "ed"},     {"The museum opened.", 2, "noun", ""},
+        {"My cousin called.", 2, "noun", ""},           {"He stood behind the door.", 3, "prep", ""},
+        {"I stay unless you go.", 3, "conj", "subord"},
+    };
+    expectClasses(cases, std::size(cases));
+    for (const char* text : {"He stood behind the door.", "I stay unless you go."}) {
+        SCOPED_TRACE(text);
+        const Result r = run(std::string("--phase wordclass '") + text + "'");
+        EXPECT_EQ(field(wordFields(line(r.out, "word:"), 3), "stress_level"), "-1");
+    }
+}
+
 }  // namespace
 }  // namespace rulecheck_test

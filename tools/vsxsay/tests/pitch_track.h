@@ -115,6 +115,33 @@ inline Contour contourOf(const std::vector<double>& f0)
     return c;
 }
 
+// The peaks of the F0 track: values after which the track falls by more than `drop` (a fraction) before it
+// rises again by as much; a peak counts only once the fall after it is seen.
+inline std::vector<std::size_t> peaksOf(const std::vector<double>& f0, double drop)
+{
+    std::vector<std::size_t> peaks;
+    std::size_t top = 0;
+    bool rising = true;
+    double trough = f0.empty() ? 0 : f0[0];
+    for (std::size_t k = 1; k < f0.size(); ++k) {
+        if (rising) {
+            if (f0[k] > f0[top]) top = k;
+            if (f0[k] < (1 - drop) * f0[top]) {
+                peaks.push_back(top);
+                rising = false;
+                trough = f0[k];
+            }
+        } else {
+            trough = std::min(trough, f0[k]);
+            if (f0[k] > (1 + drop) * trough) {
+                rising = true;
+                top = k;
+            }
+        }
+    }
+    return peaks;
+}
+
 inline std::string dump(const std::vector<double>& f0)
 {
     std::string s;

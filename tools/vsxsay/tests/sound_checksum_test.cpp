@@ -60,17 +60,17 @@ TEST(SoundChecksum, TextsSoundAsBefore)
     };
     const Case cases[] = {
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
-         129934, 0x141e664eb097b238ull},
+         129934, 0x3a54bcbf9a7a3755ull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
-         52498, 0xdaaf15cf65a6ec9bull},
+         52498, 0x7c18624eacb64c3eull},
         {"English names, times and dates", "",
          "Dr. Smith's meeting with the design team starts at 2:30 pm on March 3rd, 2027 (in twenty minutes).", 167862,
-         0xb3eeb0752a37d61aull},
+         0x3220df8322c84bf7ull},
         // 你有三封新郵件。現在是下午三點。 (you have three new mails; it is three in the afternoon)
         {"Mandarin", "",
          "\xE4\xBD\xA0\xE6\x9C\x89\xE4\xB8\x89\xE5\xB0\x81\xE6\x96\xB0\xE9\x83\xB5\xE4\xBB\xB6\xE3\x80\x82\xE7\x8F"
          "\xBE\xE5\x9C\xA8\xE6\x98\xAF\xE4\xB8\x8B\xE5\x8D\x88\xE4\xB8\x89\xE9\xBB\x9E\xE3\x80\x82",
-         80456, 0x664bbef440a4d721ull},
+         80500, 0x6454112bb860bf8bull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

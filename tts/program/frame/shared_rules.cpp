@@ -748,6 +748,7 @@ constexpr int kTagAdj = 76, kTagConj = 77, kTagAdv = 78, kTagForeign = 79, kTagP
               kTagVerb = 88, kTagUndet = 89, kTagFinal = 90;
 constexpr int kTagSubAct = 91, kTagSubBe = 92, kTagSubModal = 93, kTagSubVobjc = 94;
 constexpr int kTagRepeatForm = 97;  // "Ia": the class the romanizer gives its reduplicated forms
+constexpr std::int32_t kInpLetterH = 16, kInpLetterR = 24;  // inp codes of the letters h and r
 
 struct TagFamily {
     int literal;
@@ -846,6 +847,12 @@ int input_letter_classes(RuleState* state, RulePtr p, RulePtr q)
             if (isLiteral(letters[0], kTagVerb)) {
                 for (const auto& [literal, subcat] : kVerbKinds)
                     if (isLiteral(letters[1], literal)) setTemplateValue(s, field::word::subcat, subcat);
+            }
+            // Pronoun kinds, by their letter: "Rh" personal pronouns (human), "Rr" demonstratives (refer).
+            if (isLiteral(letters[0], kTagPro) && letters[1]) {
+                const std::int32_t kind = fieldOf(kInp, letters[1], field::name);
+                if (kind == kInpLetterH) setTemplateValue(s, field::word::subcat, "human");
+                if (kind == kInpLetterR) setTemplateValue(s, field::word::subcat, "refer");
             }
             for (const TagKind& k : kTagKinds) {
                 if (!isLiteral(letters[0], k.family) || (k.kind >= 0 && !isLiteral(letters[1], k.kind))) continue;

@@ -12,7 +12,9 @@ build_dict_data.py TERRA_DICT LUNA_DICT OUTPUT.cpp
   differs from their characters' own readings.
 Readings are written as the romanizer writes them: "v" becomes "uu" ("ve" "uue"), tone 5 becomes 0; 一 and
 不 keep their base tones (yi1, bu4) so that the romanizer's tone-change rules decide them. Word classes of the
-closed classes the rules test are hand-authored below; other words get the common-noun class.
+closed classes the rules test, and of common one-character verbs, adjectives and nouns (which the tone-sandhi
+pairs of the pronunciation rules read), are hand-authored below from our own knowledge of Mandarin; other words
+get the common-noun class.
 """
 import subprocess
 import sys
@@ -33,22 +35,33 @@ CLASSES = {
     "v": "了著過",                # aspect particles
     "8": "嗎呢吧啊呀啦哦喔嘛哇",  # sentence-final particles
     "D": "和與跟及或但而並且",    # conjunctions (group 3)
-    "t": "我你他她它您誰",        # pronouns
+    "r": "我你他她它您",          # personal pronouns (tag Rh: the phrase rules give them the subcat human)
+    "s": "誰",                    # interrogative pronoun
     "n": "在從向對把被給為於比到往由自",  # prepositions
     "E": "不沒很都也就才又還再最太更全",  # adverbs (group 2)
-    "y": "看想試走聽說問談等找玩吃喝坐寫讀學練笑洗跑唱跳是來去做有無",  # verbs (group 23)
+    "y": "看想試走聽說問談等找玩吃喝坐寫讀學練笑洗跑唱跳是來去做有無買賣打拿用請叫住開關送帶放選"
+         "借懂記忘愛怕哭睡起站搬收",  # verbs (group 23)
     "4": "會能要",                # modal verbs (group 23)
-    "A": "好高大小快慢紅白乾淨清楚輕鬆熱冷短遠近早晚甜香多",  # adjectives (group 1)
+    "A": "好高大小快慢紅白乾淨清楚輕鬆熱冷短遠近早晚甜香多少老新舊美醜胖瘦忙累苦酸辣滿空難軟硬"
+         "黑黃綠藍深淺厚薄窮富",  # adjectives (group 1)
+    # Common nouns that stand as words of one character (group 27).
+    "V": "人馬狗貓鳥魚牛羊虎米水火山海手腳眼口耳心門窗車船書筆紙字信錢表傘酒茶飯菜肉蛋花草樹雨雪風"
+         "家國城路橋店廠島湖井",
 }
 WORD_CLASSES = {
     "D": ["因為", "所以", "但是", "如果", "雖然", "然後", "還是", "或者", "而且", "不過", "可是", "只是", "因此",
           "於是", "並且", "以及", "假如", "要是", "即使", "不但"],
-    "t": ["我們", "你們", "他們", "她們", "它們", "自己", "大家", "什麼", "怎麼", "這個", "那個", "這些", "那些",
-          "哪裡", "這裡", "那裡"],
+    "r": ["我們", "你們", "他們", "她們", "它們", "咱們", "自己", "大家", "別人", "人家"],  # personal (Rh)
+    "s": ["什麼", "怎麼", "哪裡", "哪個", "哪些", "多少"],  # interrogative (Ri)
+    "t": ["這個", "那個", "這些", "那些", "這裡", "那裡", "這兒", "那兒"],  # demonstrative (Rr)
     "c": ["先生", "小姐", "太太", "女士", "老師", "經理", "博士", "教授", "醫生", "主任", "同學", "總統", "董事長"],
     "E": ["已經", "非常", "一定", "可能", "馬上", "立刻", "常常", "一直", "也許", "比較", "特別"],
     "S": ["一百", "一千", "一萬", "十萬", "百萬", "千萬", "一億"],
     "4": ["可以", "應該", "能夠", "必須"],
+    # Frequent nouns the two dictionaries leave to a separate vocabulary, read as their characters read.
+    "V": ["老虎", "老鼠", "展覽", "展覽館", "博物館", "圖書館", "體育館", "美術館", "水果", "雨傘", "手錶", "手指",
+          "鉛筆", "粉筆", "小鳥", "小狗", "小貓", "蘋果", "餅乾", "水餃", "旅館", "飯館", "酒館", "影展",
+          "老闆", "海島", "草稿", "總統府", "水準", "保險", "選舉", "母語", "語法"],
 }
 DEFAULT_WORD_CLASS = "V"  # common noun
 

@@ -179,7 +179,7 @@ TEST(SpecialFormsReadings, BindingAndAbacForms)
         {"我在家裡", " `gPu3.1_zai4 `gNa13.2_jia1li3"},  // 在 binds more weakly than 裡: 在 家裡
         {"朋友們", "peng2you0men0"},  // 們 joins the word before it
         {"你好嗎", "hao3ma0"},  // a final particle closes the word before it
-        {"我的書", " `gRr13.2_wo3de0"},  // 的 joins a pronoun, which keeps its class
+        {"我的書", " `gRh13.2_wo3de0"},  // 的 joins a pronoun, which keeps its class
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -230,7 +230,7 @@ TEST(Analysis, ChineseSymbolsAndFullWidthDigits)
 #ifndef QX_ROMANIZER_DICTIONARIES
         {"hanzi get no reading without the dictionaries", toBig5("你好") + "ok", "   `gFu.4_ok|"},
 #else
-        {"hanzi with their classes", toBig5("你好") + "ok", " `gRr3.1_ni3 `gAa3.1_hao3 `gFu.2_ok|"},
+        {"hanzi with their classes", toBig5("你好") + "ok", " `gRh3.1_ni3 `gAa3.1_hao3 `gFu.2_ok|"},
 #endif
     };
     for (const Case& c : cases) {

@@ -404,7 +404,10 @@ TEST_F(SharedRules, WordAnnotationTagsFillTheWordTemplate)
         {"Dd13.2_", "adv", "-", "~yes", 31, 4},
         {"Cu3.1_", "conj", "-", "~yes", 1, 3},
         {"Pu3.1_", "prep", "-", "~yes", 1, 3},
-        {"Rr3.1_", "pro", "-", "~yes", 1, 3},
+        // Pronouns: personal ones are human, demonstratives refer, interrogatives have no subcat.
+        {"Rh3.1_", "pro", "human", "~yes", 1, 3},
+        {"Rr3.1_", "pro", "refer", "~yes", 1, 3},
+        {"Ri13.2_", "pro", "-", "~yes", 31, 4},
         {"Mm13.2_", "Num", "-", "~yes", 31, 4},
         {"Qn3.1_", "quant", "-", "~yes", 1, 3},
         {"Ou13.2_", "onoma", "-", "~yes", 31, 4},

@@ -1046,7 +1046,20 @@ bool e55(const Entry& e)
     return e.write(spelled(next, "the") || spelled(next, "its") ? "s o" : "s W");
 }
 
-// read: r i d the present, r E d the past after a singular subject, an auxiliary or a listed adverb.
+// A word of past time later in the phrase: "yesterday", "ago", "earlier", "last" before a unit of time.
+bool pastTimeAfter(TokenNode* w)
+{
+    for (TokenNode* x = wordAfterInPhrase(w); x; x = wordAfterInPhrase(x)) {
+        if (spelled(x, "yesterday") || spelled(x, "ago") || spelled(x, "earlier")) return true;
+        TokenNode* unit = spelled(x, "last") ? wordAfterInPhrase(x) : nullptr;
+        for (const char* u : {"night", "week", "month", "year", "time", "summer", "winter", "spring", "fall"})
+            if (spelled(unit, u)) return true;
+    }
+    return false;
+}
+
+// read: r i d the present, r E d the past after a singular subject, an auxiliary or a listed adverb, or
+// before a word of past time.
 bool e56(const Entry& e)
 {
     constexpr const char* kPresent = "r i d";
@@ -1061,6 +1074,7 @@ bool e56(const Entry& e)
         sub(p1, "hav") || sub(p1, "be") || (sub(p1, "modal") && is(p1, field::word::contrac, "auxil"));
     if ((singular || auxiliary) && !spelled(p1, "i") && e.write(kPast)) return true;
     if (inList(e.s, p1, kListPastBefore) && e.write(kPast)) return true;
+    if (pastTimeAfter(e.word()) && e.write(kPast)) return true;  // I read it yesterday
     return e.write(kPresent);
 }
 

@@ -323,87 +323,106 @@ constexpr std::uint8_t kP13_14[] = {23, 3, 20, 41};
 constexpr std::uint8_t kP13_15[] = {23, 4, 23};
 constexpr std::uint8_t kP13_16[] = {23, 4, 25};
 constexpr std::uint8_t kP13_17[] = {23, 4, 42};
-constexpr std::uint8_t kP13_18[] = {23, 12, 29};
-constexpr std::uint8_t kP13_19[] = {3, 20, 42};
-constexpr std::uint8_t kP13_20[] = {17};
-constexpr std::uint8_t kP13_21[] = {25, 17, 37, 23};
-constexpr std::uint8_t kP13_22[] = {25, 39, 9, 37};
-constexpr std::uint8_t kP13_23[] = {25, 10, 20};
-constexpr std::uint8_t kP13_24[] = {25, 8, 19};
-constexpr std::uint8_t kP13_25[] = {25, 8, 19, 42};
-constexpr std::uint8_t kP13_26[] = {25, 19, 11, 20};
-constexpr std::uint8_t kP13_27[] = {24, 9, 41, 20};
-constexpr std::uint8_t kP13_28[] = {24, 2, 29};
-constexpr std::uint8_t kP13_29[] = {24, 10, 23};
-constexpr std::uint8_t kP13_30[] = {24, 19, 3, 20};
-constexpr std::uint8_t kP13_31[] = {24, 19, 9, 41};
-constexpr std::uint8_t kP13_32[] = {24, 19, 9, 37};
-constexpr std::uint8_t kP13_33[] = {24, 44, 19, 23};
-constexpr std::uint8_t kP13_34[] = {24, 4, 41};
-constexpr std::uint8_t kP13_35[] = {24, 4, 41, 20};
-constexpr std::uint8_t kP13_36[] = {24, 2, 39, 20};
-constexpr std::uint8_t kP13_37[] = {33, 6, 29};
-constexpr std::uint8_t kP13_38[] = {33, 4, 23};
-constexpr std::uint8_t kP13_39[] = {33, 44, 19, 42};
-constexpr std::uint8_t kP13_40[] = {33, 10, 23};
-constexpr std::uint8_t kP13_41[] = {35, 11, 41};
-constexpr std::uint8_t kP13_42[] = {21, 17, 37, 23};
-constexpr std::uint8_t kP13_43[] = {39, 6, 41, 20, 41};
-constexpr std::uint8_t kP13_44[] = {39, 1, 24};
-constexpr std::uint8_t kP13_45[] = {36, 6, 34, 20};
-constexpr std::uint8_t kP13_46[] = {36, 8, 29};
-constexpr std::uint8_t kP13_47[] = {36, 17, 39, 23};
-constexpr std::uint8_t kP13_48[] = {36, 17, 37, 23};
-constexpr std::uint8_t kP13_49[] = {37, 13, 29};
-constexpr std::uint8_t kP13_50[] = {37, 17, 37, 42};
-constexpr std::uint8_t kP13_51[] = {37, 9, 20, 41};
-constexpr std::uint8_t kP13_52[] = {9, 37};
-constexpr std::uint8_t kP13_53[] = {40, 4, 19};
-constexpr std::uint8_t kP13_54[] = {40, 2, 21, 20};
-constexpr std::uint8_t kP13_55[] = {40, 17, 37, 20};
-constexpr std::uint8_t kP13_56[] = {40, 39, 3, 24};
-constexpr std::uint8_t kP13_57[] = {21, 1};
-constexpr std::uint8_t kP13_58[] = {19, 4, 39, 36};
-constexpr std::uint8_t kP13_59[] = {19, 3, 37};
-constexpr std::uint8_t kP13_60[] = {41, 3, 29, 23};
-constexpr std::uint8_t kP13_61[] = {41, 4, 31};
-constexpr std::uint8_t kP13_62[] = {41, 1, 37};
-constexpr std::uint8_t kP13_63[] = {41, 9};
-constexpr std::uint8_t kP13_64[] = {28, 6, 39};
-constexpr std::uint8_t kP13_65[] = {28, 11};
-constexpr std::uint8_t kP13_66[] = {28, 12, 29};
-constexpr std::uint8_t kP13_67[] = {28, 9, 37};
-constexpr std::uint8_t kP13_68[] = {41, 2, 29};
-constexpr std::uint8_t kP13_69[] = {41, 17, 37};
-constexpr std::uint8_t kP13_70[] = {41, 21, 1};
-constexpr std::uint8_t kP13_71[] = {41, 9, 37};
-constexpr std::uint8_t kP13_72[] = {41, 20, 44, 19, 20, 41};
-constexpr std::uint8_t kP13_73[] = {41, 20, 3, 21};
-constexpr std::uint8_t kP13_74[] = {41, 20, 10, 23};
-constexpr std::uint8_t kP13_75[] = {41, 11, 20};
-constexpr std::uint8_t kP13_76[] = {41, 27, 4, 19};
-constexpr std::uint8_t kP13_77[] = {41, 27, 4, 20};
-constexpr std::uint8_t kP13_78[] = {41, 27, 2, 34};
-constexpr std::uint8_t kP13_79[] = {20, 6, 41, 21, 41};
-constexpr std::uint8_t kP13_80[] = {42, 6, 38, 21, 41};
-constexpr std::uint8_t kP13_81[] = {42, 19, 4, 20};
-constexpr std::uint8_t kP13_82[] = {42, 19, 9, 37};
-constexpr std::uint8_t kP13_83[] = {20, 11, 36};
-constexpr std::uint8_t kP13_84[] = {20, 12, 38};
-constexpr std::uint8_t kP13_85[] = {20, 19, 3, 37, 23};
-constexpr std::uint8_t kP13_86[] = {20, 11};
-constexpr std::uint8_t kP13_87[] = {26, 11, 31, 23};
-constexpr std::uint8_t kP13_88[] = {29, 3, 24};
-constexpr std::uint8_t kP13_89[] = {29, 26, 11};
-constexpr std::uint8_t kP13_90[] = {27, 4, 19};
-constexpr std::uint8_t kP13_91[] = {27, 2, 19, 23};
-constexpr std::uint8_t kP13_92[] = {27, 17, 39, 23};
-constexpr std::uint8_t kP13_93[] = {27, 10, 23};
-constexpr std::uint8_t kP13_94[] = {27, 10, 39};
-constexpr std::uint8_t kP13_95[] = {27, 13, 36};
-constexpr std::uint8_t kP13_96[] = {27, 13, 41};
-constexpr std::uint8_t kP13_97[] = {27, 13, 42};
-constexpr std::uint8_t kP13_98[] = {26, 2, 19};
+constexpr std::uint8_t kP13_18[] = {23, 8, 19};
+constexpr std::uint8_t kP13_19[] = {23, 12, 29};
+constexpr std::uint8_t kP13_20[] = {3, 20, 42};
+constexpr std::uint8_t kP13_21[] = {17};
+constexpr std::uint8_t kP13_22[] = {25, 17, 37, 23};
+constexpr std::uint8_t kP13_23[] = {25, 39, 8, 19};
+constexpr std::uint8_t kP13_24[] = {25, 39, 9, 37};
+constexpr std::uint8_t kP13_25[] = {25, 10, 20};
+constexpr std::uint8_t kP13_26[] = {25, 8, 19};
+constexpr std::uint8_t kP13_27[] = {25, 8, 19, 42};
+constexpr std::uint8_t kP13_28[] = {25, 19, 11, 20};
+constexpr std::uint8_t kP13_29[] = {24, 9, 41, 20};
+constexpr std::uint8_t kP13_30[] = {24, 2, 29};
+constexpr std::uint8_t kP13_31[] = {24, 9, 39};
+constexpr std::uint8_t kP13_32[] = {24, 10, 23};
+constexpr std::uint8_t kP13_33[] = {24, 19, 3, 20};
+constexpr std::uint8_t kP13_34[] = {24, 19, 9, 41};
+constexpr std::uint8_t kP13_35[] = {24, 19, 9, 37};
+constexpr std::uint8_t kP13_36[] = {24, 44, 19, 23};
+constexpr std::uint8_t kP13_37[] = {24, 4, 41};
+constexpr std::uint8_t kP13_38[] = {24, 4, 41, 20};
+constexpr std::uint8_t kP13_39[] = {24, 2, 39, 20};
+constexpr std::uint8_t kP13_40[] = {33, 6, 29};
+constexpr std::uint8_t kP13_41[] = {33, 4, 23};
+constexpr std::uint8_t kP13_42[] = {33, 44, 19, 20};
+constexpr std::uint8_t kP13_43[] = {33, 44, 19, 42};
+constexpr std::uint8_t kP13_44[] = {33, 10, 23};
+constexpr std::uint8_t kP13_45[] = {35, 11, 41};
+constexpr std::uint8_t kP13_46[] = {21, 1};
+constexpr std::uint8_t kP13_47[] = {21, 17, 37, 23};
+constexpr std::uint8_t kP13_48[] = {39, 6, 41, 20, 41};
+constexpr std::uint8_t kP13_49[] = {39, 1, 24};
+constexpr std::uint8_t kP13_50[] = {36, 6, 34, 20};
+constexpr std::uint8_t kP13_51[] = {36, 8, 29};
+constexpr std::uint8_t kP13_52[] = {36, 17, 39, 23};
+constexpr std::uint8_t kP13_53[] = {36, 17, 37, 23};
+constexpr std::uint8_t kP13_54[] = {37, 13, 29};
+constexpr std::uint8_t kP13_55[] = {37, 17, 37, 42};
+constexpr std::uint8_t kP13_56[] = {37, 9, 20, 41};
+constexpr std::uint8_t kP13_57[] = {9, 37};
+constexpr std::uint8_t kP13_58[] = {40, 4, 19};
+constexpr std::uint8_t kP13_59[] = {40, 2, 21, 20};
+constexpr std::uint8_t kP13_60[] = {40, 17, 37, 20};
+constexpr std::uint8_t kP13_61[] = {40, 39, 3, 24};
+constexpr std::uint8_t kP13_62[] = {40, 10, 19};
+constexpr std::uint8_t kP13_63[] = {21, 1};
+constexpr std::uint8_t kP13_64[] = {19, 4, 39, 36};
+constexpr std::uint8_t kP13_65[] = {19, 3, 37};
+constexpr std::uint8_t kP13_66[] = {41, 3, 29, 23};
+constexpr std::uint8_t kP13_67[] = {41, 4, 31};
+constexpr std::uint8_t kP13_68[] = {41, 1, 37};
+constexpr std::uint8_t kP13_69[] = {41, 9};
+constexpr std::uint8_t kP13_70[] = {28, 6, 39};
+constexpr std::uint8_t kP13_71[] = {28, 11};
+constexpr std::uint8_t kP13_72[] = {28, 12, 29};
+constexpr std::uint8_t kP13_73[] = {28, 9, 37};
+constexpr std::uint8_t kP13_74[] = {41, 2, 29};
+constexpr std::uint8_t kP13_75[] = {41, 17, 37};
+constexpr std::uint8_t kP13_76[] = {41, 21, 1};
+constexpr std::uint8_t kP13_77[] = {41, 9, 37};
+constexpr std::uint8_t kP13_78[] = {41, 20, 44, 19, 20, 41};
+constexpr std::uint8_t kP13_79[] = {41, 20, 3, 21};
+constexpr std::uint8_t kP13_80[] = {41, 20, 10, 23};
+constexpr std::uint8_t kP13_81[] = {41, 11, 20};
+constexpr std::uint8_t kP13_82[] = {41, 27, 4, 19};
+constexpr std::uint8_t kP13_83[] = {41, 27, 4, 20};
+constexpr std::uint8_t kP13_84[] = {41, 27, 2, 34};
+constexpr std::uint8_t kP13_85[] = {20, 6, 41, 21, 41};
+constexpr std::uint8_t kP13_86[] = {42, 6, 38, 21, 41};
+constexpr std::uint8_t kP13_87[] = {30, 4, 37};
+constexpr std::uint8_t kP13_88[] = {42, 19, 4, 20};
+constexpr std::uint8_t kP13_89[] = {42, 19, 9, 37};
+constexpr std::uint8_t kP13_90[] = {20, 11, 36};
+constexpr std::uint8_t kP13_91[] = {20, 12, 38};
+constexpr std::uint8_t kP13_92[] = {20, 12, 34};
+constexpr std::uint8_t kP13_93[] = {20, 19, 3, 37, 23};
+constexpr std::uint8_t kP13_94[] = {20, 11};
+constexpr std::uint8_t kP13_95[] = {26, 11, 31, 23};
+constexpr std::uint8_t kP13_96[] = {29, 3, 24};
+constexpr std::uint8_t kP13_97[] = {29, 26, 11};
+constexpr std::uint8_t kP13_98[] = {27, 8, 21};
+constexpr std::uint8_t kP13_99[] = {27, 4, 19};
+constexpr std::uint8_t kP13_100[] = {27, 3, 20};
+constexpr std::uint8_t kP13_101[] = {27, 2, 19, 23};
+constexpr std::uint8_t kP13_102[] = {33, 9, 39};
+constexpr std::uint8_t kP13_103[] = {27, 17, 39, 23};
+constexpr std::uint8_t kP13_104[] = {27, 10, 39, 25};
+constexpr std::uint8_t kP13_105[] = {27, 11, 36};
+constexpr std::uint8_t kP13_106[] = {27, 12, 37};
+constexpr std::uint8_t kP13_107[] = {27, 10, 23};
+constexpr std::uint8_t kP13_108[] = {27, 10, 39};
+constexpr std::uint8_t kP13_109[] = {27, 13, 23};
+constexpr std::uint8_t kP13_110[] = {27, 13, 21};
+constexpr std::uint8_t kP13_111[] = {27, 13, 39, 23};
+constexpr std::uint8_t kP13_112[] = {27, 13, 36};
+constexpr std::uint8_t kP13_113[] = {27, 13, 41};
+constexpr std::uint8_t kP13_114[] = {27, 13, 42};
+constexpr std::uint8_t kP13_115[] = {26, 44, 20};
+constexpr std::uint8_t kP13_116[] = {26, 2, 19};
+constexpr std::uint8_t kP13_117[] = {26, 12, 38};
 constexpr TableAlternative kTable13[] = {
     {kP13_1, 2, 0, false},  // ache
     {kP13_2, 3, 0, false},  // bear
@@ -422,415 +441,456 @@ constexpr TableAlternative kTable13[] = {
     {kP13_15, 3, 0, false},  // dead
     {kP13_16, 3, 0, false},  // deaf
     {kP13_17, 3, 0, false},  // death
-    {kP13_18, 3, 0, false},  // dove
-    {kP13_19, 3, 0, false},  // eighth
-    {kP13_20, 1, 0, false},  // eye
-    {kP13_21, 4, 0, false},  // find
-    {kP13_22, 4, 0, false},  // flown
-    {kP13_23, 3, 0, false},  // foot
-    {kP13_24, 3, 0, false},  // four
-    {kP13_25, 4, 0, false},  // fourth
-    {kP13_26, 4, 0, false},  // fruit
-    {kP13_27, 4, 0, false},  // ghost
-    {kP13_28, 3, 0, false},  // give
-    {kP13_29, 3, 0, false},  // good
-    {kP13_30, 4, 0, false},  // great
-    {kP13_31, 4, 0, false},  // gross
-    {kP13_32, 4, 0, false},  // grown
-    {kP13_33, 4, 0, false},  // guard
-    {kP13_34, 3, 0, false},  // guess
-    {kP13_35, 4, 0, false},  // guest
-    {kP13_36, 4, 0, false},  // guilt
-    {kP13_37, 3, 0, false},  // have
-    {kP13_38, 3, 0, false},  // head
-    {kP13_39, 4, 0, false},  // hearth
-    {kP13_40, 3, 0, false},  // hood
-    {kP13_41, 3, 0, false},  // juice
-    {kP13_42, 4, 0, false},  // kind
-    {kP13_43, 5, 0, false},  // lasts
-    {kP13_44, 3, 0, false},  // league
-    {kP13_45, 4, 0, false},  // matched
-    {kP13_46, 3, 0, false},  // mauve
-    {kP13_47, 4, 0, false},  // mild
-    {kP13_48, 4, 0, false},  // mind
-    {kP13_49, 3, 0, false},  // nerve
-    {kP13_50, 4, 0, false},  // ninth
-    {kP13_51, 4, 0, false},  // notes
-    {kP13_52, 2, 0, false},  // own
-    {kP13_53, 3, 0, false},  // pear
-    {kP13_54, 4, 0, false},  // picked
-    {kP13_55, 4, 0, false},  // pint
-    {kP13_56, 4, 0, false},  // plague
-    {kP13_57, 2, 0, false},  // quay
-    {kP13_58, 4, 0, false},  // realm
-    {kP13_59, 3, 0, false},  // reign
-    {kP13_60, 4, 0, false},  // saved
-    {kP13_61, 3, 0, false},  // says
-    {kP13_62, 3, 0, false},  // scene
-    {kP13_63, 2, 0, false},  // sew
-    {kP13_64, 3, 0, false},  // shall
-    {kP13_65, 2, 0, false},  // shoe
-    {kP13_66, 3, 0, false},  // shove
-    {kP13_67, 3, 0, false},  // shown
-    {kP13_68, 3, 0, false},  // sieve
-    {kP13_69, 3, 0, false},  // sign
-    {kP13_70, 3, 0, false},  // ski
-    {kP13_71, 3, 0, false},  // sown
-    {kP13_72, 6, 0, false},  // starts
-    {kP13_73, 4, 0, false},  // steak
-    {kP13_74, 4, 0, false},  // stood
-    {kP13_75, 3, 0, false},  // suit
-    {kP13_76, 4, 0, false},  // swear
-    {kP13_77, 4, 0, false},  // sweat
-    {kP13_78, 4, 0, false},  // switch
-    {kP13_79, 5, 0, false},  // tasks
-    {kP13_80, 5, 0, false},  // thanks
-    {kP13_81, 4, 0, false},  // threat
-    {kP13_82, 4, 0, false},  // thrown
-    {kP13_83, 3, 0, false},  // tomb
-    {kP13_84, 3, 0, false},  // tongue
-    {kP13_85, 5, 0, false},  // trained
-    {kP13_86, 2, 0, false},  // two
-    {kP13_87, 4, 0, false},  // used
-    {kP13_88, 3, 0, false},  // vague
-    {kP13_89, 3, 0, false},  // view
-    {kP13_90, 3, 0, false},  // wear
-    {kP13_91, 4, 0, false},  // weird
-    {kP13_92, 4, 0, false},  // wild
-    {kP13_93, 3, 0, false},  // wood
-    {kP13_94, 3, 0, false},  // wool
-    {kP13_95, 3, 0, false},  // worm
-    {kP13_96, 3, 0, false},  // worse
-    {kP13_97, 3, 0, false},  // worth
-    {kP13_98, 3, 0, false},  // year
+    {kP13_18, 3, 0, false},  // door
+    {kP13_19, 3, 0, false},  // dove
+    {kP13_20, 3, 0, false},  // eighth
+    {kP13_21, 1, 0, false},  // eye
+    {kP13_22, 4, 0, false},  // find
+    {kP13_23, 4, 0, false},  // floor
+    {kP13_24, 4, 0, false},  // flown
+    {kP13_25, 3, 0, false},  // foot
+    {kP13_26, 3, 0, false},  // four
+    {kP13_27, 4, 0, false},  // fourth
+    {kP13_28, 4, 0, false},  // fruit
+    {kP13_29, 4, 0, false},  // ghost
+    {kP13_30, 3, 0, false},  // give
+    {kP13_31, 3, 0, false},  // goal
+    {kP13_32, 3, 0, false},  // good
+    {kP13_33, 4, 0, false},  // great
+    {kP13_34, 4, 0, false},  // gross
+    {kP13_35, 4, 0, false},  // grown
+    {kP13_36, 4, 0, false},  // guard
+    {kP13_37, 3, 0, false},  // guess
+    {kP13_38, 4, 0, false},  // guest
+    {kP13_39, 4, 0, false},  // guilt
+    {kP13_40, 3, 0, false},  // have
+    {kP13_41, 3, 0, false},  // head
+    {kP13_42, 4, 0, false},  // heart
+    {kP13_43, 4, 0, false},  // hearth
+    {kP13_44, 3, 0, false},  // hood
+    {kP13_45, 3, 0, false},  // juice
+    {kP13_46, 2, 0, false},  // key
+    {kP13_47, 4, 0, false},  // kind
+    {kP13_48, 5, 0, false},  // lasts
+    {kP13_49, 3, 0, false},  // league
+    {kP13_50, 4, 0, false},  // matched
+    {kP13_51, 3, 0, false},  // mauve
+    {kP13_52, 4, 0, false},  // mild
+    {kP13_53, 4, 0, false},  // mind
+    {kP13_54, 3, 0, false},  // nerve
+    {kP13_55, 4, 0, false},  // ninth
+    {kP13_56, 4, 0, false},  // notes
+    {kP13_57, 2, 0, false},  // own
+    {kP13_58, 3, 0, false},  // pear
+    {kP13_59, 4, 0, false},  // picked
+    {kP13_60, 4, 0, false},  // pint
+    {kP13_61, 4, 0, false},  // plague
+    {kP13_62, 3, 0, false},  // poor
+    {kP13_63, 2, 0, false},  // quay
+    {kP13_64, 4, 0, false},  // realm
+    {kP13_65, 3, 0, false},  // reign
+    {kP13_66, 4, 0, false},  // saved
+    {kP13_67, 3, 0, false},  // says
+    {kP13_68, 3, 0, false},  // scene
+    {kP13_69, 2, 0, false},  // sew
+    {kP13_70, 3, 0, false},  // shall
+    {kP13_71, 2, 0, false},  // shoe
+    {kP13_72, 3, 0, false},  // shove
+    {kP13_73, 3, 0, false},  // shown
+    {kP13_74, 3, 0, false},  // sieve
+    {kP13_75, 3, 0, false},  // sign
+    {kP13_76, 3, 0, false},  // ski
+    {kP13_77, 3, 0, false},  // sown
+    {kP13_78, 6, 0, false},  // starts
+    {kP13_79, 4, 0, false},  // steak
+    {kP13_80, 4, 0, false},  // stood
+    {kP13_81, 3, 0, false},  // suit
+    {kP13_82, 4, 0, false},  // swear
+    {kP13_83, 4, 0, false},  // sweat
+    {kP13_84, 4, 0, false},  // switch
+    {kP13_85, 5, 0, false},  // tasks
+    {kP13_86, 5, 0, false},  // thanks
+    {kP13_87, 3, 0, false},  // then
+    {kP13_88, 4, 0, false},  // threat
+    {kP13_89, 4, 0, false},  // thrown
+    {kP13_90, 3, 0, false},  // tomb
+    {kP13_91, 3, 0, false},  // tongue
+    {kP13_92, 3, 0, false},  // touch
+    {kP13_93, 5, 0, false},  // trained
+    {kP13_94, 2, 0, false},  // two
+    {kP13_95, 4, 0, false},  // used
+    {kP13_96, 3, 0, false},  // vague
+    {kP13_97, 3, 0, false},  // view
+    {kP13_98, 3, 0, false},  // walk
+    {kP13_99, 3, 0, false},  // wear
+    {kP13_100, 3, 0, false},  // weight
+    {kP13_101, 4, 0, false},  // weird
+    {kP13_102, 3, 0, false},  // whole
+    {kP13_103, 4, 0, false},  // wild
+    {kP13_104, 4, 0, false},  // wolf
+    {kP13_105, 3, 0, false},  // womb
+    {kP13_106, 3, 0, false},  // won
+    {kP13_107, 3, 0, false},  // wood
+    {kP13_108, 3, 0, false},  // wool
+    {kP13_109, 3, 0, false},  // word
+    {kP13_110, 3, 0, false},  // work
+    {kP13_111, 4, 0, false},  // world
+    {kP13_112, 3, 0, false},  // worm
+    {kP13_113, 3, 0, false},  // worse
+    {kP13_114, 3, 0, false},  // worth
+    {kP13_115, 3, 0, false},  // yacht
+    {kP13_116, 3, 0, false},  // year
+    {kP13_117, 3, 0, false},  // young
 };
 constexpr std::uint8_t kP14_1[] = {14, 23, 19, 4, 41};
-constexpr std::uint8_t kP14_2[] = {14, 39, 16, 23};
-constexpr std::uint8_t kP14_3[] = {6, 37, 41, 13, 31};
-constexpr std::uint8_t kP14_4[] = {3, 40, 19, 14, 39};
-constexpr std::uint8_t kP14_5[] = {44, 19, 36, 1};
-constexpr std::uint8_t kP14_6[] = {14, 20, 6, 34, 20};
-constexpr std::uint8_t kP14_7[] = {44, 24, 14, 41, 20};
-constexpr std::uint8_t kP14_8[] = {22, 3, 22, 1};
-constexpr std::uint8_t kP14_9[] = {22, 26, 11, 5, 1};
-constexpr std::uint8_t kP14_10[] = {22, 4, 39, 1};
-constexpr std::uint8_t kP14_11[] = {22, 4, 19, 1};
-constexpr std::uint8_t kP14_12[] = {22, 2, 41, 21, 14, 20};
-constexpr std::uint8_t kP14_13[] = {22, 44, 5, 1};
-constexpr std::uint8_t kP14_14[] = {22, 13, 9};
-constexpr std::uint8_t kP14_15[] = {22, 10, 31, 14, 36};
-constexpr std::uint8_t kP14_16[] = {22, 19, 4, 21, 25, 14, 41, 20};
-constexpr std::uint8_t kP14_17[] = {22, 12, 5, 1};
-constexpr std::uint8_t kP14_18[] = {22, 12, 5, 13};
-constexpr std::uint8_t kP14_19[] = {22, 12, 5, 14, 37};
-constexpr std::uint8_t kP14_20[] = {21, 6, 37, 41, 14, 39};
-constexpr std::uint8_t kP14_21[] = {21, 6, 19, 1};
-constexpr std::uint8_t kP14_22[] = {34, 4, 19, 1};
-constexpr std::uint8_t kP14_23[] = {41, 13, 21, 14, 20};
-constexpr std::uint8_t kP14_24[] = {41, 2, 5, 1};
-constexpr std::uint8_t kP14_25[] = {21, 39, 2, 19, 39, 1};
-constexpr std::uint8_t kP14_26[] = {21, 12, 36, 2, 38};
-constexpr std::uint8_t kP14_27[] = {21, 14, 36, 6, 37, 23};
-constexpr std::uint8_t kP14_28[] = {21, 14, 36, 6, 37, 23, 31};
-constexpr std::uint8_t kP14_29[] = {21, 14, 36, 40, 39, 1, 20};
-constexpr std::uint8_t kP14_30[] = {21, 44, 37, 20, 6, 21, 20, 41};
-constexpr std::uint8_t kP14_31[] = {21, 44, 40, 1};
-constexpr std::uint8_t kP14_32[] = {21, 13, 14, 35};
-constexpr std::uint8_t kP14_33[] = {21, 19, 1, 3, 20};
-constexpr std::uint8_t kP14_34[] = {21, 12, 22, 13, 23};
-constexpr std::uint8_t kP14_35[] = {21, 10, 28, 14, 37};
-constexpr std::uint8_t kP14_36[] = {23, 6, 5, 1};
-constexpr std::uint8_t kP14_37[] = {23, 2, 39, 1, 20};
-constexpr std::uint8_t kP14_38[] = {23, 2, 20, 3, 39, 31};
-constexpr std::uint8_t kP14_39[] = {23, 2, 29, 17, 41};
-constexpr std::uint8_t kP14_40[] = {23, 17, 14, 39};
-constexpr std::uint8_t kP14_41[] = {23, 11, 5, 1};
-constexpr std::uint8_t kP14_42[] = {1, 24, 13};
-constexpr std::uint8_t kP14_43[] = {3, 20, 1, 37};
-constexpr std::uint8_t kP14_44[] = {1, 36, 3, 39};
-constexpr std::uint8_t kP14_45[] = {2, 29, 4, 37, 20};
-constexpr std::uint8_t kP14_46[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP14_47[] = {4, 24, 31, 2, 20};
-constexpr std::uint8_t kP14_48[] = {25, 6, 37, 41, 1};
-constexpr std::uint8_t kP14_49[] = {25, 4, 30, 13};
-constexpr std::uint8_t kP14_50[] = {25, 4, 19, 1};
-constexpr std::uint8_t kP14_51[] = {25, 2, 25, 20, 1, 37};
-constexpr std::uint8_t kP14_52[] = {25, 2, 37, 2, 28, 20};
-constexpr std::uint8_t kP14_53[] = {25, 13, 24, 2, 29};
-constexpr std::uint8_t kP14_54[] = {25, 8, 19, 20, 1, 37};
-constexpr std::uint8_t kP14_55[] = {25, 8, 19, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_56[] = {25, 19, 17, 5, 1};
-constexpr std::uint8_t kP14_57[] = {25, 12, 37, 1};
-constexpr std::uint8_t kP14_58[] = {24, 2, 20, 44, 19};
-constexpr std::uint8_t kP14_59[] = {33, 6, 40, 1};
-constexpr std::uint8_t kP14_60[] = {33, 4, 29, 1};
-constexpr std::uint8_t kP14_61[] = {33, 44, 22, 1};
-constexpr std::uint8_t kP14_62[] = {33, 9, 39, 1};
-constexpr std::uint8_t kP14_63[] = {44, 37, 13};
-constexpr std::uint8_t kP14_64[] = {16, 13, 31};
-constexpr std::uint8_t kP14_65[] = {33, 13, 1};
-constexpr std::uint8_t kP14_66[] = {2, 37, 22, 44, 21, 41};
-constexpr std::uint8_t kP14_67[] = {2, 37, 21, 39, 11, 23};
-constexpr std::uint8_t kP14_68[] = {2, 37, 41, 20, 4, 23};
-constexpr std::uint8_t kP14_69[] = {17, 5, 14, 36};
-constexpr std::uint8_t kP14_70[] = {35, 4, 39, 1};
-constexpr std::uint8_t kP14_71[] = {35, 11, 39, 17};
-constexpr std::uint8_t kP14_72[] = {35, 12, 41, 20, 14, 41};
-constexpr std::uint8_t kP14_73[] = {39, 3, 5, 1};
-constexpr std::uint8_t kP14_74[] = {39, 4, 30, 13};
-constexpr std::uint8_t kP14_75[] = {39, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_76[] = {39, 4, 5, 14, 41};
-constexpr std::uint8_t kP14_77[] = {39, 2, 39, 1};
-constexpr std::uint8_t kP14_78[] = {39, 2, 29, 13};
-constexpr std::uint8_t kP14_79[] = {39, 9, 5, 2, 38};
-constexpr std::uint8_t kP14_80[] = {39, 44, 22, 1};
-constexpr std::uint8_t kP14_81[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_82[] = {36, 6, 34, 14, 31};
-constexpr std::uint8_t kP14_83[] = {36, 4, 23, 9};
-constexpr std::uint8_t kP14_84[] = {36, 4, 32, 13};
-constexpr std::uint8_t kP14_85[] = {36, 13, 41, 1};
-constexpr std::uint8_t kP14_86[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_87[] = {36, 4, 41, 14, 35};
-constexpr std::uint8_t kP14_88[] = {36, 2, 37, 14, 20, 41};
-constexpr std::uint8_t kP14_89[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_90[] = {36, 12, 37, 23, 1};
-constexpr std::uint8_t kP14_91[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_92[] = {36, 12, 5, 1};
-constexpr std::uint8_t kP14_93[] = {37, 3, 29, 1};
-constexpr std::uint8_t kP14_94[] = {37, 2, 19, 22, 17};
-constexpr std::uint8_t kP14_95[] = {37, 17, 37, 20, 1, 37};
-constexpr std::uint8_t kP14_96[] = {37, 17, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_97[] = {37, 18, 31, 1};
-constexpr std::uint8_t kP14_98[] = {8, 25, 14, 41};
-constexpr std::uint8_t kP14_99[] = {9, 21, 3};
-constexpr std::uint8_t kP14_100[] = {9, 40, 14, 37};
-constexpr std::uint8_t kP14_101[] = {44, 40, 28, 14, 37, 31};
-constexpr std::uint8_t kP14_102[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_103[] = {40, 44, 19, 5, 1};
-constexpr std::uint8_t kP14_104[] = {40, 4, 37, 1};
-constexpr std::uint8_t kP14_105[] = {40, 2, 21, 34, 13};
-constexpr std::uint8_t kP14_106[] = {40, 2, 5, 1};
-constexpr std::uint8_t kP14_107[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_108[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_109[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_110[] = {40, 44, 40, 12, 40};
-constexpr std::uint8_t kP14_111[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_112[] = {40, 19, 17, 29, 14, 20};
-constexpr std::uint8_t kP14_113[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_114[] = {40, 12, 40, 1};
-constexpr std::uint8_t kP14_115[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_116[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_117[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_118[] = {19, 14, 41, 1, 29, 23};
-constexpr std::uint8_t kP14_119[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_120[] = {19, 2, 21, 13};
-constexpr std::uint8_t kP14_121[] = {19, 2, 25, 19, 4, 28};
-constexpr std::uint8_t kP14_122[] = {19, 2, 40, 1, 20};
-constexpr std::uint8_t kP14_123[] = {19, 2, 40, 1, 20, 41};
-constexpr std::uint8_t kP14_124[] = {19, 2, 40, 39, 17, 31};
-constexpr std::uint8_t kP14_125[] = {19, 2, 40, 39, 17};
-constexpr std::uint8_t kP14_126[] = {19, 17, 36};
-constexpr std::uint8_t kP14_127[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_128[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_129[] = {41, 4, 21, 14, 37, 23};
-constexpr std::uint8_t kP14_130[] = {41, 4, 21, 14, 37, 23, 31};
-constexpr std::uint8_t kP14_131[] = {41, 4, 29, 14, 37};
-constexpr std::uint8_t kP14_132[] = {41, 4, 29, 14, 37, 42};
-constexpr std::uint8_t kP14_133[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_134[] = {41, 2, 39, 1};
-constexpr std::uint8_t kP14_135[] = {41, 2, 21, 41, 20, 1, 37};
-constexpr std::uint8_t kP14_136[] = {41, 44, 19, 1};
-constexpr std::uint8_t kP14_137[] = {41, 40, 4, 39, 2, 38};
-constexpr std::uint8_t kP14_138[] = {41, 20, 44, 19, 5, 14, 23};
-constexpr std::uint8_t kP14_139[] = {41, 20, 6, 5, 14, 41};
-constexpr std::uint8_t kP14_140[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_141[] = {41, 20, 8, 19, 1};
-constexpr std::uint8_t kP14_142[] = {41, 20, 12, 5, 1};
-constexpr std::uint8_t kP14_143[] = {41, 12, 22, 35, 2, 21, 20};
-constexpr std::uint8_t kP14_144[] = {41, 12, 37, 1};
-constexpr std::uint8_t kP14_145[] = {42, 13, 20, 1, 37};
-constexpr std::uint8_t kP14_146[] = {42, 13, 5, 1};
-constexpr std::uint8_t kP14_147[] = {42, 13, 9};
-constexpr std::uint8_t kP14_148[] = {42, 13, 31, 23, 1};
-constexpr std::uint8_t kP14_149[] = {20, 17, 5, 1};
-constexpr std::uint8_t kP14_150[] = {20, 14, 23, 3};
-constexpr std::uint8_t kP14_151[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_152[] = {20, 19, 3, 37, 2, 38};
-constexpr std::uint8_t kP14_153[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_154[] = {20, 11, 31, 23, 1};
-constexpr std::uint8_t kP14_155[] = {14, 37, 19, 4, 23};
-constexpr std::uint8_t kP14_156[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_157[] = {29, 18, 41, 14, 31};
-constexpr std::uint8_t kP14_158[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_159[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_160[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_161[] = {27, 4, 37, 31, 23, 1};
-constexpr std::uint8_t kP14_162[] = {27, 4, 39, 21, 14, 36};
-constexpr std::uint8_t kP14_163[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_2[] = {14, 24, 9};
+constexpr std::uint8_t kP14_3[] = {14, 39, 16, 23};
+constexpr std::uint8_t kP14_4[] = {6, 37, 41, 13, 31};
+constexpr std::uint8_t kP14_5[] = {3, 40, 19, 14, 39};
+constexpr std::uint8_t kP14_6[] = {44, 19, 36, 1};
+constexpr std::uint8_t kP14_7[] = {14, 20, 6, 34, 20};
+constexpr std::uint8_t kP14_8[] = {44, 24, 14, 41, 20};
+constexpr std::uint8_t kP14_9[] = {22, 3, 22, 1};
+constexpr std::uint8_t kP14_10[] = {22, 26, 11, 5, 1};
+constexpr std::uint8_t kP14_11[] = {22, 4, 39, 1};
+constexpr std::uint8_t kP14_12[] = {22, 4, 19, 1};
+constexpr std::uint8_t kP14_13[] = {22, 2, 41, 21, 14, 20};
+constexpr std::uint8_t kP14_14[] = {22, 44, 5, 1};
+constexpr std::uint8_t kP14_15[] = {22, 13, 9};
+constexpr std::uint8_t kP14_16[] = {22, 10, 31, 14, 36};
+constexpr std::uint8_t kP14_17[] = {22, 19, 4, 21, 25, 14, 41, 20};
+constexpr std::uint8_t kP14_18[] = {22, 12, 5, 1};
+constexpr std::uint8_t kP14_19[] = {22, 12, 5, 13};
+constexpr std::uint8_t kP14_20[] = {22, 12, 5, 14, 37};
+constexpr std::uint8_t kP14_21[] = {21, 6, 37, 41, 14, 39};
+constexpr std::uint8_t kP14_22[] = {21, 6, 19, 1};
+constexpr std::uint8_t kP14_23[] = {34, 4, 19, 1};
+constexpr std::uint8_t kP14_24[] = {41, 13, 21, 14, 20};
+constexpr std::uint8_t kP14_25[] = {41, 2, 5, 1};
+constexpr std::uint8_t kP14_26[] = {21, 39, 2, 19, 39, 1};
+constexpr std::uint8_t kP14_27[] = {21, 12, 36, 2, 38};
+constexpr std::uint8_t kP14_28[] = {21, 14, 36, 6, 37, 23};
+constexpr std::uint8_t kP14_29[] = {21, 14, 36, 6, 37, 23, 31};
+constexpr std::uint8_t kP14_30[] = {21, 14, 36, 40, 39, 1, 20};
+constexpr std::uint8_t kP14_31[] = {21, 44, 37, 20, 6, 21, 20, 41};
+constexpr std::uint8_t kP14_32[] = {21, 44, 40, 1};
+constexpr std::uint8_t kP14_33[] = {21, 13, 14, 35};
+constexpr std::uint8_t kP14_34[] = {21, 19, 1, 3, 20};
+constexpr std::uint8_t kP14_35[] = {21, 12, 22, 13, 23};
+constexpr std::uint8_t kP14_36[] = {21, 10, 28, 14, 37};
+constexpr std::uint8_t kP14_37[] = {23, 6, 5, 1};
+constexpr std::uint8_t kP14_38[] = {23, 2, 39, 1, 20};
+constexpr std::uint8_t kP14_39[] = {23, 2, 20, 3, 39, 31};
+constexpr std::uint8_t kP14_40[] = {23, 2, 29, 17, 41};
+constexpr std::uint8_t kP14_41[] = {23, 17, 14, 39};
+constexpr std::uint8_t kP14_42[] = {23, 11, 5, 1};
+constexpr std::uint8_t kP14_43[] = {1, 24, 13};
+constexpr std::uint8_t kP14_44[] = {1, 31, 1};
+constexpr std::uint8_t kP14_45[] = {3, 20, 1, 37};
+constexpr std::uint8_t kP14_46[] = {1, 36, 3, 39};
+constexpr std::uint8_t kP14_47[] = {2, 29, 4, 37, 20};
+constexpr std::uint8_t kP14_48[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP14_49[] = {4, 24, 31, 2, 20};
+constexpr std::uint8_t kP14_50[] = {25, 6, 37, 41, 1};
+constexpr std::uint8_t kP14_51[] = {25, 4, 30, 13};
+constexpr std::uint8_t kP14_52[] = {25, 4, 19, 1};
+constexpr std::uint8_t kP14_53[] = {25, 2, 25, 20, 1, 37};
+constexpr std::uint8_t kP14_54[] = {25, 2, 37, 2, 28, 20};
+constexpr std::uint8_t kP14_55[] = {25, 13, 24, 2, 29};
+constexpr std::uint8_t kP14_56[] = {25, 8, 19, 20, 1, 37};
+constexpr std::uint8_t kP14_57[] = {25, 8, 19, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_58[] = {25, 19, 17, 5, 1};
+constexpr std::uint8_t kP14_59[] = {25, 12, 37, 1};
+constexpr std::uint8_t kP14_60[] = {24, 2, 20, 44, 19};
+constexpr std::uint8_t kP14_61[] = {33, 6, 40, 1};
+constexpr std::uint8_t kP14_62[] = {33, 4, 29, 1};
+constexpr std::uint8_t kP14_63[] = {33, 44, 22, 1};
+constexpr std::uint8_t kP14_64[] = {33, 9, 39, 1};
+constexpr std::uint8_t kP14_65[] = {44, 37, 13};
+constexpr std::uint8_t kP14_66[] = {16, 13, 31};
+constexpr std::uint8_t kP14_67[] = {33, 13, 1};
+constexpr std::uint8_t kP14_68[] = {2, 37, 22, 44, 21, 41};
+constexpr std::uint8_t kP14_69[] = {2, 37, 21, 39, 11, 23};
+constexpr std::uint8_t kP14_70[] = {2, 37, 41, 20, 4, 23};
+constexpr std::uint8_t kP14_71[] = {17, 5, 14, 36};
+constexpr std::uint8_t kP14_72[] = {35, 4, 39, 1};
+constexpr std::uint8_t kP14_73[] = {35, 11, 39, 17};
+constexpr std::uint8_t kP14_74[] = {35, 12, 41, 20, 14, 41};
+constexpr std::uint8_t kP14_75[] = {39, 3, 5, 1};
+constexpr std::uint8_t kP14_76[] = {39, 4, 30, 13};
+constexpr std::uint8_t kP14_77[] = {39, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_78[] = {39, 4, 5, 14, 41};
+constexpr std::uint8_t kP14_79[] = {39, 2, 39, 1};
+constexpr std::uint8_t kP14_80[] = {39, 2, 29, 13};
+constexpr std::uint8_t kP14_81[] = {39, 9, 5, 2, 38};
+constexpr std::uint8_t kP14_82[] = {39, 44, 22, 1};
+constexpr std::uint8_t kP14_83[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_84[] = {36, 6, 34, 14, 31};
+constexpr std::uint8_t kP14_85[] = {36, 4, 23, 9};
+constexpr std::uint8_t kP14_86[] = {36, 4, 32, 13};
+constexpr std::uint8_t kP14_87[] = {36, 4, 36, 22, 13};
+constexpr std::uint8_t kP14_88[] = {36, 13, 41, 1};
+constexpr std::uint8_t kP14_89[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_90[] = {36, 4, 41, 14, 35};
+constexpr std::uint8_t kP14_91[] = {36, 2, 37, 14, 20, 41};
+constexpr std::uint8_t kP14_92[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_93[] = {36, 12, 37, 23, 1};
+constexpr std::uint8_t kP14_94[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_95[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_96[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_97[] = {37, 2, 19, 22, 17};
+constexpr std::uint8_t kP14_98[] = {37, 17, 37, 20, 1, 37};
+constexpr std::uint8_t kP14_99[] = {37, 17, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_100[] = {37, 18, 31, 1};
+constexpr std::uint8_t kP14_101[] = {37, 9, 5, 14, 41};
+constexpr std::uint8_t kP14_102[] = {8, 25, 14, 41};
+constexpr std::uint8_t kP14_103[] = {9, 21, 3};
+constexpr std::uint8_t kP14_104[] = {9, 40, 14, 37};
+constexpr std::uint8_t kP14_105[] = {44, 40, 28, 14, 37, 31};
+constexpr std::uint8_t kP14_106[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_107[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_108[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_109[] = {40, 2, 21, 34, 13};
+constexpr std::uint8_t kP14_110[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_111[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_112[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_113[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_114[] = {40, 9, 14, 36};
+constexpr std::uint8_t kP14_115[] = {40, 44, 40, 12, 40};
+constexpr std::uint8_t kP14_116[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_117[] = {40, 19, 2, 31, 14, 37};
+constexpr std::uint8_t kP14_118[] = {40, 19, 17, 29, 14, 20};
+constexpr std::uint8_t kP14_119[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_120[] = {40, 12, 22, 39, 2, 21};
+constexpr std::uint8_t kP14_121[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_122[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_123[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_124[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_125[] = {19, 14, 41, 1, 29, 23};
+constexpr std::uint8_t kP14_126[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_127[] = {19, 2, 21, 13};
+constexpr std::uint8_t kP14_128[] = {19, 2, 25, 19, 4, 28};
+constexpr std::uint8_t kP14_129[] = {19, 2, 40, 1, 20};
+constexpr std::uint8_t kP14_130[] = {19, 2, 40, 1, 20, 41};
+constexpr std::uint8_t kP14_131[] = {19, 2, 40, 39, 17, 31};
+constexpr std::uint8_t kP14_132[] = {19, 2, 40, 39, 17};
+constexpr std::uint8_t kP14_133[] = {19, 17, 36};
+constexpr std::uint8_t kP14_134[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_135[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_136[] = {41, 4, 21, 14, 37, 23};
+constexpr std::uint8_t kP14_137[] = {41, 4, 21, 14, 37, 23, 31};
+constexpr std::uint8_t kP14_138[] = {41, 4, 29, 14, 37};
+constexpr std::uint8_t kP14_139[] = {41, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP14_140[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_141[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_142[] = {41, 2, 21, 41, 20, 1, 37};
+constexpr std::uint8_t kP14_143[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_144[] = {41, 40, 4, 28, 14, 39};
+constexpr std::uint8_t kP14_145[] = {41, 40, 4, 39, 2, 38};
+constexpr std::uint8_t kP14_146[] = {41, 20, 44, 19, 5, 14, 23};
+constexpr std::uint8_t kP14_147[] = {41, 20, 6, 5, 14, 41};
+constexpr std::uint8_t kP14_148[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_149[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_150[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_151[] = {41, 12, 22, 35, 2, 21, 20};
+constexpr std::uint8_t kP14_152[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_153[] = {42, 13, 20, 1, 37};
+constexpr std::uint8_t kP14_154[] = {42, 13, 5, 1};
+constexpr std::uint8_t kP14_155[] = {42, 13, 9};
+constexpr std::uint8_t kP14_156[] = {42, 13, 31, 23, 1};
+constexpr std::uint8_t kP14_157[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_158[] = {20, 14, 23, 3};
+constexpr std::uint8_t kP14_159[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_160[] = {20, 19, 3, 37, 2, 38};
+constexpr std::uint8_t kP14_161[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_162[] = {20, 11, 31, 23, 1};
+constexpr std::uint8_t kP14_163[] = {14, 37, 19, 4, 23};
+constexpr std::uint8_t kP14_164[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_165[] = {29, 18, 41, 14, 31};
+constexpr std::uint8_t kP14_166[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_167[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_168[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_169[] = {27, 4, 37, 31, 23, 1};
+constexpr std::uint8_t kP14_170[] = {27, 4, 39, 21, 14, 36};
+constexpr std::uint8_t kP14_171[] = {27, 10, 36, 14, 37};
+constexpr std::uint8_t kP14_172[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_173[] = {27, 12, 37, 23, 13};
+constexpr std::uint8_t kP14_174[] = {27, 13, 1};
 constexpr TableAlternative kTable14[] = {
     {kP14_1, 5, 1, false},  // address
-    {kP14_2, 4, 1, false},  // allowed
-    {kP14_3, 5, 10, false},  // answers
-    {kP14_4, 5, 10, false},  // april
-    {kP14_5, 4, 10, false},  // army
-    {kP14_6, 5, 1, false},  // attached
-    {kP14_7, 5, 10, false},  // august
-    {kP14_8, 4, 10, false},  // baby
-    {kP14_9, 5, 10, false},  // beauty
-    {kP14_10, 4, 10, false},  // belly
-    {kP14_11, 4, 10, false},  // berry
-    {kP14_12, 6, 10, false},  // biscuit
-    {kP14_13, 4, 10, false},  // body
-    {kP14_14, 3, 12, false},  // borough
-    {kP14_15, 5, 10, false},  // bosom
-    {kP14_16, 8, 10, false},  // breakfast
-    {kP14_17, 4, 10, false},  // buddy
-    {kP14_18, 4, 10, false},  // butter
-    {kP14_19, 5, 10, false},  // button
-    {kP14_20, 6, 10, false},  // cancel
-    {kP14_21, 4, 10, false},  // carry
-    {kP14_22, 4, 10, false},  // cherry
-    {kP14_23, 5, 10, false},  // circuit
-    {kP14_24, 4, 10, false},  // city
-    {kP14_25, 6, 10, false},  // clearly
-    {kP14_26, 5, 10, false},  // coming
-    {kP14_27, 6, 1, false},  // command
-    {kP14_28, 7, 1, false},  // commands
-    {kP14_29, 7, 1, false},  // complete
-    {kP14_30, 8, 12, false},  // contacts
-    {kP14_31, 4, 10, false},  // copy
-    {kP14_32, 4, 10, false},  // courage
-    {kP14_33, 5, 1, false},  // create
-    {kP14_34, 5, 10, false},  // cupboard
-    {kP14_35, 5, 10, false},  // cushion
-    {kP14_36, 4, 10, false},  // daddy
-    {kP14_37, 5, 1, false},  // delete
-    {kP14_38, 6, 1, false},  // details
-    {kP14_39, 5, 1, false},  // device
-    {kP14_40, 4, 10, false},  // dial
-    {kP14_41, 4, 10, false},  // duty
-    {kP14_42, 3, 10, false},  // eager
-    {kP14_43, 4, 1, false},  // eighteen
-    {kP14_44, 4, 12, false},  // email
-    {kP14_45, 5, 1, false},  // event
-    {kP14_46, 4, 100, false},  // every
-    {kP14_47, 5, 10, false},  // exit
-    {kP14_48, 5, 10, false},  // fancy
-    {kP14_49, 4, 10, false},  // feather
-    {kP14_50, 4, 10, false},  // ferry
-    {kP14_51, 6, 1, false},  // fifteen
-    {kP14_52, 6, 10, false},  // finished
-    {kP14_53, 5, 1, false},  // forgive
-    {kP14_54, 6, 12, false},  // fourteen
-    {kP14_55, 7, 12, false},  // fourteenth
-    {kP14_56, 5, 10, false},  // friday
-    {kP14_57, 4, 10, false},  // funny
-    {kP14_58, 5, 1, false},  // guitar
-    {kP14_59, 4, 10, false},  // happy
-    {kP14_60, 4, 10, false},  // heavy
-    {kP14_61, 4, 10, false},  // hobby
-    {kP14_62, 4, 10, false},  // holy
-    {kP14_63, 3, 10, false},  // honour
-    {kP14_64, 3, 10, false},  // hours
-    {kP14_65, 3, 10, false},  // hurry
-    {kP14_66, 6, 12, false},  // inbox
-    {kP14_67, 6, 1, false},  // include
-    {kP14_68, 6, 1, false},  // instead
-    {kP14_69, 4, 10, false},  // item
-    {kP14_70, 4, 10, false},  // jelly
-    {kP14_71, 4, 12, false},  // july
-    {kP14_72, 6, 10, false},  // justice
-    {kP14_73, 4, 10, false},  // lady
-    {kP14_74, 4, 10, false},  // leather
-    {kP14_75, 5, 10, false},  // leopard
-    {kP14_76, 5, 10, false},  // lettuce
-    {kP14_77, 4, 10, false},  // lily
-    {kP14_78, 4, 10, false},  // liver
-    {kP14_79, 5, 10, false},  // loading
-    {kP14_80, 4, 10, false},  // lobby
-    {kP14_81, 4, 10, false},  // marry
-    {kP14_82, 5, 10, false},  // matches
-    {kP14_83, 4, 12, false},  // meadow
-    {kP14_84, 4, 10, false},  // measure
-    {kP14_85, 4, 10, false},  // mercy
-    {kP14_86, 4, 10, false},  // merry
-    {kP14_87, 5, 10, false},  // message
-    {kP14_88, 6, 10, false},  // minutes
-    {kP14_89, 4, 10, false},  // mirror
-    {kP14_90, 5, 10, false},  // monday
-    {kP14_91, 6, 12, false},  // moustache
-    {kP14_92, 4, 10, false},  // muddy
-    {kP14_93, 4, 10, false},  // navy
-    {kP14_94, 5, 12, false},  // nearby
-    {kP14_95, 6, 12, false},  // nineteen
-    {kP14_96, 7, 12, false},  // nineteenth
-    {kP14_97, 4, 10, false},  // noisy
-    {kP14_98, 4, 10, false},  // office
-    {kP14_99, 3, 21, false},  // okay
-    {kP14_100, 4, 10, false},  // open
-    {kP14_101, 6, 10, false},  // options
-    {kP14_102, 5, 10, false},  // orange
-    {kP14_103, 5, 10, false},  // party
-    {kP14_104, 4, 10, false},  // penny
-    {kP14_105, 5, 10, false},  // picture
-    {kP14_106, 4, 10, false},  // pity
-    {kP14_107, 5, 10, false},  // pizza
-    {kP14_108, 7, 10, false},  // pleasant
-    {kP14_109, 5, 10, false},  // pleasure
-    {kP14_110, 5, 12, false},  // popup
-    {kP14_111, 5, 10, false},  // pretty
-    {kP14_112, 6, 10, false},  // private
-    {kP14_113, 6, 10, false},  // promise
-    {kP14_114, 4, 10, false},  // puppy
-    {kP14_115, 5, 10, false},  // purpose
-    {kP14_116, 4, 10, false},  // ready
-    {kP14_117, 5, 1, false},  // receipt
-    {kP14_118, 6, 1, false},  // received
-    {kP14_119, 6, 100, false},  // recipe
-    {kP14_120, 4, 1, false},  // recur
-    {kP14_121, 6, 1, false},  // refresh
-    {kP14_122, 5, 1, false},  // repeat
-    {kP14_123, 6, 1, false},  // repeats
-    {kP14_124, 6, 1, false},  // replies
-    {kP14_125, 5, 1, false},  // reply
-    {kP14_126, 3, 0, false},  // rhyme
-    {kP14_127, 5, 10, false},  // rhythm
-    {kP14_128, 4, 10, false},  // river
-    {kP14_129, 6, 10, false},  // second
-    {kP14_130, 7, 10, false},  // seconds
-    {kP14_131, 5, 10, false},  // seven
-    {kP14_132, 6, 10, false},  // seventh
-    {kP14_133, 5, 10, false},  // shepherd
-    {kP14_134, 4, 10, false},  // silly
-    {kP14_135, 7, 1, false},  // sixteen
-    {kP14_136, 4, 10, false},  // sorry
-    {kP14_137, 6, 10, false},  // spelling
-    {kP14_138, 7, 10, false},  // started
-    {kP14_139, 6, 10, false},  // status
-    {kP14_140, 5, 10, false},  // steady
-    {kP14_141, 5, 10, false},  // story
-    {kP14_142, 5, 10, false},  // study
-    {kP14_143, 7, 10, false},  // subject
-    {kP14_144, 4, 10, false},  // sunny
-    {kP14_145, 5, 12, false},  // thirteen
-    {kP14_146, 4, 10, false},  // thirty
-    {kP14_147, 3, 10, false},  // thorough
-    {kP14_148, 5, 10, false},  // thursday
-    {kP14_149, 4, 10, false},  // tidy
-    {kP14_150, 4, 1, false},  // today
-    {kP14_151, 6, 10, false},  // tortoise
-    {kP14_152, 6, 10, false},  // training
-    {kP14_153, 5, 10, false},  // treasure
-    {kP14_154, 5, 10, false},  // tuesday
-    {kP14_155, 5, 1, false},  // unread
-    {kP14_156, 4, 10, false},  // very
-    {kP14_157, 5, 10, false},  // voices
-    {kP14_158, 4, 10, false},  // water
-    {kP14_159, 5, 10, false},  // weapon
-    {kP14_160, 4, 10, false},  // weather
-    {kP14_161, 6, 10, false},  // wednesday
-    {kP14_162, 6, 10, false},  // welcome
-    {kP14_163, 5, 10, false},  // women
+    {kP14_2, 3, 1, false},  // ago
+    {kP14_3, 4, 1, false},  // allowed
+    {kP14_4, 5, 10, false},  // answers
+    {kP14_5, 5, 10, false},  // april
+    {kP14_6, 4, 10, false},  // army
+    {kP14_7, 5, 1, false},  // attached
+    {kP14_8, 5, 10, false},  // august
+    {kP14_9, 4, 10, false},  // baby
+    {kP14_10, 5, 10, false},  // beauty
+    {kP14_11, 4, 10, false},  // belly
+    {kP14_12, 4, 10, false},  // berry
+    {kP14_13, 6, 10, false},  // biscuit
+    {kP14_14, 4, 10, false},  // body
+    {kP14_15, 3, 12, false},  // borough
+    {kP14_16, 5, 10, false},  // bosom
+    {kP14_17, 8, 10, false},  // breakfast
+    {kP14_18, 4, 10, false},  // buddy
+    {kP14_19, 4, 10, false},  // butter
+    {kP14_20, 5, 10, false},  // button
+    {kP14_21, 6, 10, false},  // cancel
+    {kP14_22, 4, 10, false},  // carry
+    {kP14_23, 4, 10, false},  // cherry
+    {kP14_24, 5, 10, false},  // circuit
+    {kP14_25, 4, 10, false},  // city
+    {kP14_26, 6, 10, false},  // clearly
+    {kP14_27, 5, 10, false},  // coming
+    {kP14_28, 6, 1, false},  // command
+    {kP14_29, 7, 1, false},  // commands
+    {kP14_30, 7, 1, false},  // complete
+    {kP14_31, 8, 12, false},  // contacts
+    {kP14_32, 4, 10, false},  // copy
+    {kP14_33, 4, 10, false},  // courage
+    {kP14_34, 5, 1, false},  // create
+    {kP14_35, 5, 10, false},  // cupboard
+    {kP14_36, 5, 10, false},  // cushion
+    {kP14_37, 4, 10, false},  // daddy
+    {kP14_38, 5, 1, false},  // delete
+    {kP14_39, 6, 1, false},  // details
+    {kP14_40, 5, 1, false},  // device
+    {kP14_41, 4, 10, false},  // dial
+    {kP14_42, 4, 10, false},  // duty
+    {kP14_43, 3, 10, false},  // eager
+    {kP14_44, 3, 10, false},  // easy
+    {kP14_45, 4, 1, false},  // eighteen
+    {kP14_46, 4, 12, false},  // email
+    {kP14_47, 5, 1, false},  // event
+    {kP14_48, 4, 100, false},  // every
+    {kP14_49, 5, 10, false},  // exit
+    {kP14_50, 5, 10, false},  // fancy
+    {kP14_51, 4, 10, false},  // feather
+    {kP14_52, 4, 10, false},  // ferry
+    {kP14_53, 6, 1, false},  // fifteen
+    {kP14_54, 6, 10, false},  // finished
+    {kP14_55, 5, 1, false},  // forgive
+    {kP14_56, 6, 12, false},  // fourteen
+    {kP14_57, 7, 12, false},  // fourteenth
+    {kP14_58, 5, 10, false},  // friday
+    {kP14_59, 4, 10, false},  // funny
+    {kP14_60, 5, 1, false},  // guitar
+    {kP14_61, 4, 10, false},  // happy
+    {kP14_62, 4, 10, false},  // heavy
+    {kP14_63, 4, 10, false},  // hobby
+    {kP14_64, 4, 10, false},  // holy
+    {kP14_65, 3, 10, false},  // honour
+    {kP14_66, 3, 10, false},  // hours
+    {kP14_67, 3, 10, false},  // hurry
+    {kP14_68, 6, 12, false},  // inbox
+    {kP14_69, 6, 1, false},  // include
+    {kP14_70, 6, 1, false},  // instead
+    {kP14_71, 4, 10, false},  // item
+    {kP14_72, 4, 10, false},  // jelly
+    {kP14_73, 4, 12, false},  // july
+    {kP14_74, 6, 10, false},  // justice
+    {kP14_75, 4, 10, false},  // lady
+    {kP14_76, 4, 10, false},  // leather
+    {kP14_77, 5, 10, false},  // leopard
+    {kP14_78, 5, 10, false},  // lettuce
+    {kP14_79, 4, 10, false},  // lily
+    {kP14_80, 4, 10, false},  // liver
+    {kP14_81, 5, 10, false},  // loading
+    {kP14_82, 4, 10, false},  // lobby
+    {kP14_83, 4, 10, false},  // marry
+    {kP14_84, 5, 10, false},  // matches
+    {kP14_85, 4, 12, false},  // meadow
+    {kP14_86, 4, 10, false},  // measure
+    {kP14_87, 5, 10, false},  // member
+    {kP14_88, 4, 10, false},  // mercy
+    {kP14_89, 4, 10, false},  // merry
+    {kP14_90, 5, 10, false},  // message
+    {kP14_91, 6, 10, false},  // minutes
+    {kP14_92, 4, 10, false},  // mirror
+    {kP14_93, 5, 10, false},  // monday
+    {kP14_94, 6, 12, false},  // moustache
+    {kP14_95, 4, 10, false},  // muddy
+    {kP14_96, 4, 10, false},  // navy
+    {kP14_97, 5, 12, false},  // nearby
+    {kP14_98, 6, 12, false},  // nineteen
+    {kP14_99, 7, 12, false},  // nineteenth
+    {kP14_100, 4, 10, false},  // noisy
+    {kP14_101, 5, 10, false},  // notice
+    {kP14_102, 4, 10, false},  // office
+    {kP14_103, 3, 21, false},  // okay
+    {kP14_104, 4, 10, false},  // open
+    {kP14_105, 6, 10, false},  // options
+    {kP14_106, 5, 10, false},  // orange
+    {kP14_107, 5, 10, false},  // party
+    {kP14_108, 4, 10, false},  // penny
+    {kP14_109, 5, 10, false},  // picture
+    {kP14_110, 4, 10, false},  // pity
+    {kP14_111, 5, 10, false},  // pizza
+    {kP14_112, 7, 10, false},  // pleasant
+    {kP14_113, 5, 10, false},  // pleasure
+    {kP14_114, 4, 10, false},  // poem
+    {kP14_115, 5, 12, false},  // popup
+    {kP14_116, 5, 10, false},  // pretty
+    {kP14_117, 6, 10, false},  // prison
+    {kP14_118, 6, 10, false},  // private
+    {kP14_119, 6, 10, false},  // promise
+    {kP14_120, 6, 10, false},  // public
+    {kP14_121, 4, 10, false},  // puppy
+    {kP14_122, 5, 10, false},  // purpose
+    {kP14_123, 4, 10, false},  // ready
+    {kP14_124, 5, 1, false},  // receipt
+    {kP14_125, 6, 1, false},  // received
+    {kP14_126, 6, 100, false},  // recipe
+    {kP14_127, 4, 1, false},  // recur
+    {kP14_128, 6, 1, false},  // refresh
+    {kP14_129, 5, 1, false},  // repeat
+    {kP14_130, 6, 1, false},  // repeats
+    {kP14_131, 6, 1, false},  // replies
+    {kP14_132, 5, 1, false},  // reply
+    {kP14_133, 3, 0, false},  // rhyme
+    {kP14_134, 5, 10, false},  // rhythm
+    {kP14_135, 4, 10, false},  // river
+    {kP14_136, 6, 10, false},  // second
+    {kP14_137, 7, 10, false},  // seconds
+    {kP14_138, 5, 10, false},  // seven
+    {kP14_139, 6, 10, false},  // seventh
+    {kP14_140, 5, 10, false},  // shepherd
+    {kP14_141, 4, 10, false},  // silly
+    {kP14_142, 7, 1, false},  // sixteen
+    {kP14_143, 4, 10, false},  // sorry
+    {kP14_144, 6, 10, false},  // special
+    {kP14_145, 6, 10, false},  // spelling
+    {kP14_146, 7, 10, false},  // started
+    {kP14_147, 6, 10, false},  // status
+    {kP14_148, 5, 10, false},  // steady
+    {kP14_149, 5, 10, false},  // story
+    {kP14_150, 5, 10, false},  // study
+    {kP14_151, 7, 10, false},  // subject
+    {kP14_152, 4, 10, false},  // sunny
+    {kP14_153, 5, 12, false},  // thirteen
+    {kP14_154, 4, 10, false},  // thirty
+    {kP14_155, 3, 10, false},  // thorough
+    {kP14_156, 5, 10, false},  // thursday
+    {kP14_157, 4, 10, false},  // tidy
+    {kP14_158, 4, 1, false},  // today
+    {kP14_159, 6, 10, false},  // tortoise
+    {kP14_160, 6, 10, false},  // training
+    {kP14_161, 5, 10, false},  // treasure
+    {kP14_162, 5, 10, false},  // tuesday
+    {kP14_163, 5, 1, false},  // unread
+    {kP14_164, 4, 10, false},  // very
+    {kP14_165, 5, 10, false},  // voices
+    {kP14_166, 4, 10, false},  // water
+    {kP14_167, 5, 10, false},  // weapon
+    {kP14_168, 4, 10, false},  // weather
+    {kP14_169, 6, 10, false},  // wednesday
+    {kP14_170, 6, 10, false},  // welcome
+    {kP14_171, 5, 10, false},  // woman
+    {kP14_172, 5, 10, false},  // women
+    {kP14_173, 5, 10, false},  // wonder
+    {kP14_174, 3, 10, false},  // worry
 };
 constexpr std::uint8_t kP15_1[] = {8, 39, 19, 4, 5, 1};
 constexpr std::uint8_t kP15_2[] = {6, 37, 14, 29, 13, 41, 13, 1};
@@ -864,48 +924,55 @@ constexpr std::uint8_t kP15_29[] = {2, 40, 2, 5, 14, 36, 1};
 constexpr std::uint8_t kP15_30[] = {4, 29, 19, 1, 42, 2, 38};
 constexpr std::uint8_t kP15_31[] = {25, 6, 36, 14, 39, 1};
 constexpr std::uint8_t kP15_32[] = {25, 44, 39, 9, 2, 38};
-constexpr std::uint8_t kP15_33[] = {33, 6, 38, 21, 13, 34, 2, 25};
-constexpr std::uint8_t kP15_34[] = {33, 2, 41, 20, 13, 1};
-constexpr std::uint8_t kP15_35[] = {33, 17, 40, 13, 22, 14, 39, 1};
-constexpr std::uint8_t kP15_36[] = {2, 37, 20, 19, 14, 41, 20, 2, 38};
-constexpr std::uint8_t kP15_37[] = {2, 37, 20, 19, 14, 23, 11, 41};
-constexpr std::uint8_t kP15_38[] = {35, 6, 37, 26, 11, 4, 19, 1};
-constexpr std::uint8_t kP15_39[] = {35, 4, 40, 13, 5, 1};
-constexpr std::uint8_t kP15_40[] = {39, 2, 41, 14, 37, 2, 38};
-constexpr std::uint8_t kP15_41[] = {39, 9, 21, 3, 28, 14, 37};
-constexpr std::uint8_t kP15_42[] = {36, 4, 41, 14, 35, 14, 31};
-constexpr std::uint8_t kP15_43[] = {36, 17, 21, 19, 14, 25, 9, 37};
-constexpr std::uint8_t kP15_44[] = {36, 14, 41, 21, 1, 5, 9};
-constexpr std::uint8_t kP15_45[] = {37, 9, 29, 4, 36, 22, 13};
-constexpr std::uint8_t kP15_46[] = {44, 21, 20, 9, 22, 13};
-constexpr std::uint8_t kP15_47[] = {44, 40, 19, 14};
-constexpr std::uint8_t kP15_48[] = {13, 2, 35, 14, 37, 14, 39};
-constexpr std::uint8_t kP15_49[] = {40, 1, 6, 37, 9};
-constexpr std::uint8_t kP15_50[] = {40, 14, 20, 3, 20, 9};
-constexpr std::uint8_t kP15_51[] = {40, 19, 1, 29, 1, 14, 41};
-constexpr std::uint8_t kP15_52[] = {40, 19, 17, 8, 19, 14, 5, 1};
-constexpr std::uint8_t kP15_53[] = {40, 19, 44, 22, 14, 22, 39, 1};
-constexpr std::uint8_t kP15_54[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP15_55[] = {19, 14, 21, 8, 19, 5, 14, 23};
-constexpr std::uint8_t kP15_56[] = {19, 2, 21, 8, 19, 5, 13};
-constexpr std::uint8_t kP15_57[] = {19, 14, 21, 8, 19, 5, 2, 38};
-constexpr std::uint8_t kP15_58[] = {41, 6, 5, 13, 5, 1};
-constexpr std::uint8_t kP15_59[] = {41, 4, 37, 41, 14, 5, 2, 29};
-constexpr std::uint8_t kP15_60[] = {41, 4, 37, 41, 2, 20, 2, 29, 2, 5, 1};
-constexpr std::uint8_t kP15_61[] = {41, 4, 40, 20, 4, 36, 22, 13};
-constexpr std::uint8_t kP15_62[] = {41, 4, 29, 14, 37, 20, 1, 37};
-constexpr std::uint8_t kP15_63[] = {41, 4, 29, 14, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP15_64[] = {41, 40, 14, 24, 4, 5, 1};
-constexpr std::uint8_t kP15_65[] = {20, 4, 36, 40, 19, 14, 34, 13};
-constexpr std::uint8_t kP15_66[] = {20, 4, 37, 20, 14, 5, 2, 29};
-constexpr std::uint8_t kP15_67[] = {42, 13, 5, 1, 14, 42};
-constexpr std::uint8_t kP15_68[] = {20, 14, 22, 6, 21, 9};
-constexpr std::uint8_t kP15_69[] = {20, 14, 36, 44, 19, 9};
-constexpr std::uint8_t kP15_70[] = {20, 27, 4, 37, 20, 1, 14, 42};
-constexpr std::uint8_t kP15_71[] = {14, 36, 22, 19, 4, 39, 14};
-constexpr std::uint8_t kP15_72[] = {29, 4, 35, 20, 14, 22, 14, 39};
-constexpr std::uint8_t kP15_73[] = {29, 1, 33, 2, 21, 14, 39};
-constexpr std::uint8_t kP15_74[] = {29, 44, 39, 21, 3, 37, 9};
+constexpr std::uint8_t kP15_33[] = {35, 4, 37, 13, 14, 39};
+constexpr std::uint8_t kP15_34[] = {33, 6, 38, 21, 13, 34, 2, 25};
+constexpr std::uint8_t kP15_35[] = {33, 2, 41, 20, 13, 1};
+constexpr std::uint8_t kP15_36[] = {33, 16, 4, 29, 13};
+constexpr std::uint8_t kP15_37[] = {33, 17, 40, 13, 22, 14, 39, 1};
+constexpr std::uint8_t kP15_38[] = {2, 36, 6, 35, 14, 37};
+constexpr std::uint8_t kP15_39[] = {2, 36, 40, 8, 19, 5, 14, 37, 20};
+constexpr std::uint8_t kP15_40[] = {2, 37, 20, 19, 14, 41, 20, 2, 38};
+constexpr std::uint8_t kP15_41[] = {2, 37, 20, 19, 14, 23, 11, 41};
+constexpr std::uint8_t kP15_42[] = {35, 6, 37, 26, 11, 4, 19, 1};
+constexpr std::uint8_t kP15_43[] = {35, 4, 40, 13, 5, 1};
+constexpr std::uint8_t kP15_44[] = {39, 2, 41, 14, 37, 2, 38};
+constexpr std::uint8_t kP15_45[] = {39, 9, 21, 3, 28, 14, 37};
+constexpr std::uint8_t kP15_46[] = {36, 4, 41, 14, 35, 14, 31};
+constexpr std::uint8_t kP15_47[] = {36, 17, 21, 19, 14, 25, 9, 37};
+constexpr std::uint8_t kP15_48[] = {36, 14, 41, 21, 1, 5, 9};
+constexpr std::uint8_t kP15_49[] = {37, 9, 29, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_50[] = {44, 21, 20, 9, 22, 13};
+constexpr std::uint8_t kP15_51[] = {44, 40, 19, 14};
+constexpr std::uint8_t kP15_52[] = {13, 2, 35, 14, 37, 14, 39};
+constexpr std::uint8_t kP15_53[] = {40, 1, 6, 37, 9};
+constexpr std::uint8_t kP15_54[] = {40, 14, 20, 3, 20, 9};
+constexpr std::uint8_t kP15_55[] = {40, 19, 1, 29, 1, 14, 41};
+constexpr std::uint8_t kP15_56[] = {40, 19, 17, 8, 19, 14, 5, 1};
+constexpr std::uint8_t kP15_57[] = {40, 19, 44, 22, 14, 22, 39, 1};
+constexpr std::uint8_t kP15_58[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP15_59[] = {19, 14, 21, 8, 19, 5, 14, 23};
+constexpr std::uint8_t kP15_60[] = {19, 2, 21, 8, 19, 5, 13};
+constexpr std::uint8_t kP15_61[] = {19, 14, 21, 8, 19, 5, 2, 38};
+constexpr std::uint8_t kP15_62[] = {19, 2, 36, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_63[] = {41, 6, 5, 13, 5, 1};
+constexpr std::uint8_t kP15_64[] = {41, 4, 37, 41, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_65[] = {41, 4, 37, 41, 2, 20, 2, 29, 2, 5, 1};
+constexpr std::uint8_t kP15_66[] = {41, 4, 40, 20, 4, 36, 22, 13};
+constexpr std::uint8_t kP15_67[] = {41, 4, 29, 14, 37, 20, 1, 37};
+constexpr std::uint8_t kP15_68[] = {41, 4, 29, 14, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP15_69[] = {41, 4, 29, 19, 14, 39};
+constexpr std::uint8_t kP15_70[] = {41, 40, 14, 24, 4, 5, 1};
+constexpr std::uint8_t kP15_71[] = {20, 4, 36, 40, 19, 14, 34, 13};
+constexpr std::uint8_t kP15_72[] = {20, 4, 37, 20, 14, 5, 2, 29};
+constexpr std::uint8_t kP15_73[] = {42, 13, 5, 1, 14, 42};
+constexpr std::uint8_t kP15_74[] = {20, 14, 22, 6, 21, 9};
+constexpr std::uint8_t kP15_75[] = {20, 14, 36, 44, 19, 9};
+constexpr std::uint8_t kP15_76[] = {20, 27, 4, 37, 20, 1, 14, 42};
+constexpr std::uint8_t kP15_77[] = {14, 36, 22, 19, 4, 39, 14};
+constexpr std::uint8_t kP15_78[] = {26, 11, 32, 14, 27, 14, 39};
+constexpr std::uint8_t kP15_79[] = {29, 4, 35, 20, 14, 22, 14, 39};
+constexpr std::uint8_t kP15_80[] = {29, 1, 33, 2, 21, 14, 39};
+constexpr std::uint8_t kP15_81[] = {29, 44, 39, 21, 3, 37, 9};
 constexpr TableAlternative kTable15[] = {
     {kP15_1, 6, 10, false},  // already
     {kP15_2, 8, 20100, false},  // anniversary
@@ -939,48 +1006,55 @@ constexpr TableAlternative kTable15[] = {
     {kP15_30, 7, 102, false},  // everything
     {kP15_31, 6, 100, false},  // family
     {kP15_32, 6, 100, false},  // following
-    {kP15_33, 8, 100, false},  // handkerchief
-    {kP15_34, 6, 100, false},  // history
-    {kP15_35, 8, 102, false},  // hyperbole
-    {kP15_36, 9, 100, false},  // interesting
-    {kP15_37, 8, 102, false},  // introduce
-    {kP15_38, 8, 2010, false},  // january
-    {kP15_39, 6, 100, false},  // jeopardy
-    {kP15_40, 7, 100, false},  // listening
-    {kP15_41, 7, 10, false},  // location
-    {kP15_42, 7, 100, false},  // messages
-    {kP15_43, 8, 102, false},  // microphone
-    {kP15_44, 7, 10, false},  // mosquito
-    {kP15_45, 7, 10, false},  // november
-    {kP15_46, 6, 10, false},  // october
-    {kP15_47, 4, 10, false},  // opera
-    {kP15_48, 7, 100, false},  // original
-    {kP15_49, 5, 10, false},  // piano
-    {kP15_50, 6, 12, false},  // potato
-    {kP15_51, 7, 100, false},  // previous
-    {kP15_52, 8, 100, false},  // priority
-    {kP15_53, 8, 100, false},  // probably
-    {kP15_54, 6, 100, false},  // recipe
-    {kP15_55, 8, 10, false},  // recorded
-    {kP15_56, 7, 10, false},  // recorder
-    {kP15_57, 8, 10, false},  // recording
-    {kP15_58, 6, 100, false},  // saturday
-    {kP15_59, 8, 100, false},  // sensitive
-    {kP15_60, 11, 20100, false},  // sensitivity
-    {kP15_61, 8, 10, false},  // september
-    {kP15_62, 8, 102, false},  // seventeen
-    {kP15_63, 9, 102, false},  // seventeenth
-    {kP15_64, 7, 10, false},  // spaghetti
-    {kP15_65, 8, 100, false},  // temperature
-    {kP15_66, 8, 100, false},  // tentative
-    {kP15_67, 6, 100, false},  // thirtieth
-    {kP15_68, 6, 12, false},  // tobacco
-    {kP15_69, 6, 12, false},  // tomorrow
-    {kP15_70, 8, 100, false},  // twentieth
-    {kP15_71, 7, 10, false},  // umbrella
-    {kP15_72, 8, 100, false},  // vegetable
-    {kP15_73, 7, 100, false},  // vehicle
-    {kP15_74, 7, 10, false},  // volcano
+    {kP15_33, 6, 100, false},  // general
+    {kP15_34, 8, 100, false},  // handkerchief
+    {kP15_35, 6, 100, false},  // history
+    {kP15_36, 5, 210, false},  // however
+    {kP15_37, 8, 102, false},  // hyperbole
+    {kP15_38, 6, 10, false},  // imagine
+    {kP15_39, 9, 10, false},  // important
+    {kP15_40, 9, 100, false},  // interesting
+    {kP15_41, 8, 102, false},  // introduce
+    {kP15_42, 8, 2010, false},  // january
+    {kP15_43, 6, 100, false},  // jeopardy
+    {kP15_44, 7, 100, false},  // listening
+    {kP15_45, 7, 10, false},  // location
+    {kP15_46, 7, 100, false},  // messages
+    {kP15_47, 8, 102, false},  // microphone
+    {kP15_48, 7, 10, false},  // mosquito
+    {kP15_49, 7, 10, false},  // november
+    {kP15_50, 6, 10, false},  // october
+    {kP15_51, 4, 10, false},  // opera
+    {kP15_52, 7, 100, false},  // original
+    {kP15_53, 5, 10, false},  // piano
+    {kP15_54, 6, 12, false},  // potato
+    {kP15_55, 7, 100, false},  // previous
+    {kP15_56, 8, 100, false},  // priority
+    {kP15_57, 8, 100, false},  // probably
+    {kP15_58, 6, 100, false},  // recipe
+    {kP15_59, 8, 10, false},  // recorded
+    {kP15_60, 7, 10, false},  // recorder
+    {kP15_61, 8, 10, false},  // recording
+    {kP15_62, 7, 10, false},  // remember
+    {kP15_63, 6, 100, false},  // saturday
+    {kP15_64, 8, 100, false},  // sensitive
+    {kP15_65, 11, 20100, false},  // sensitivity
+    {kP15_66, 8, 10, false},  // september
+    {kP15_67, 8, 102, false},  // seventeen
+    {kP15_68, 9, 102, false},  // seventeenth
+    {kP15_69, 6, 10, false},  // several
+    {kP15_70, 7, 10, false},  // spaghetti
+    {kP15_71, 8, 100, false},  // temperature
+    {kP15_72, 8, 100, false},  // tentative
+    {kP15_73, 6, 100, false},  // thirtieth
+    {kP15_74, 6, 12, false},  // tobacco
+    {kP15_75, 6, 12, false},  // tomorrow
+    {kP15_76, 8, 100, false},  // twentieth
+    {kP15_77, 7, 10, false},  // umbrella
+    {kP15_78, 7, 100, false},  // usual
+    {kP15_79, 8, 100, false},  // vegetable
+    {kP15_80, 7, 100, false},  // vehicle
+    {kP15_81, 7, 10, false},  // volcano
 };
 constexpr std::uint8_t kP16_1[] = {17, 39};
 constexpr std::uint8_t kP16_2[] = {34, 44, 21};
@@ -1001,13 +1075,14 @@ constexpr std::uint8_t kP16_16[] = {41, 44, 39, 36};
 constexpr std::uint8_t kP16_17[] = {41, 6, 36, 14, 37};
 constexpr std::uint8_t kP16_18[] = {41, 44, 25, 14, 37};
 constexpr std::uint8_t kP16_19[] = {41, 12, 5, 14, 39};
-constexpr std::uint8_t kP16_20[] = {19, 6, 40};
-constexpr std::uint8_t kP16_21[] = {19, 4, 21};
-constexpr std::uint8_t kP16_22[] = {19, 4, 41, 14, 39};
-constexpr std::uint8_t kP16_23[] = {19, 2, 41, 20};
-constexpr std::uint8_t kP16_24[] = {19, 17, 20};
-constexpr std::uint8_t kP16_25[] = {19, 8, 38};
-constexpr std::uint8_t kP16_26[] = {26, 9, 21};
+constexpr std::uint8_t kP16_20[] = {27, 2, 41, 14, 39};
+constexpr std::uint8_t kP16_21[] = {19, 6, 40};
+constexpr std::uint8_t kP16_22[] = {19, 4, 21};
+constexpr std::uint8_t kP16_23[] = {19, 4, 41, 14, 39};
+constexpr std::uint8_t kP16_24[] = {19, 2, 41, 20};
+constexpr std::uint8_t kP16_25[] = {19, 17, 20};
+constexpr std::uint8_t kP16_26[] = {19, 8, 38};
+constexpr std::uint8_t kP16_27[] = {26, 9, 21};
 constexpr TableAlternative kTable16[] = {
     {kP16_1, 2, 0, false},  // aisle
     {kP16_2, 3, 0, false},  // chalk
@@ -1028,13 +1103,14 @@ constexpr TableAlternative kTable16[] = {
     {kP16_17, 5, 10, false},  // salmon
     {kP16_18, 5, 10, false},  // soften
     {kP16_19, 5, 10, false},  // subtle
-    {kP16_20, 3, 0, false},  // wrap
-    {kP16_21, 3, 0, false},  // wreck
-    {kP16_22, 5, 10, false},  // wrestle
-    {kP16_23, 4, 0, false},  // wrist
-    {kP16_24, 3, 0, false},  // write
-    {kP16_25, 3, 0, false},  // wrong
-    {kP16_26, 3, 0, false},  // yolk
+    {kP16_20, 5, 10, false},  // whistle
+    {kP16_21, 3, 0, false},  // wrap
+    {kP16_22, 3, 0, false},  // wreck
+    {kP16_23, 5, 10, false},  // wrestle
+    {kP16_24, 4, 0, false},  // wrist
+    {kP16_25, 3, 0, false},  // write
+    {kP16_26, 3, 0, false},  // wrong
+    {kP16_27, 3, 0, false},  // yolk
 };
 constexpr std::uint8_t kP17_1[] = {22, 16};
 constexpr std::uint8_t kP17_2[] = {23, 9};
@@ -1642,301 +1718,337 @@ constexpr ContextEntry kTable5[] = {
 constexpr std::uint8_t kP2_1[] = {14};
 constexpr std::uint8_t kS2_1[] = {3};
 constexpr std::uint8_t kP2_2[] = {14, 22, 16, 20};
-constexpr std::uint8_t kP2_3[] = {6, 25, 20, 13};
-constexpr std::uint8_t kP2_4[] = {3, 37, 20};
-constexpr std::uint8_t kP2_5[] = {8, 39};
-constexpr std::uint8_t kP2_6[] = {6, 36};
-constexpr std::uint8_t kP2_7[] = {14, 36, 12, 38};
-constexpr std::uint8_t kP2_8[] = {14, 37};
-constexpr std::uint8_t kS2_8[] = {6, 37};
-constexpr std::uint8_t kP2_9[] = {14, 37, 23};
-constexpr std::uint8_t kS2_9[] = {6, 37, 23};
-constexpr std::uint8_t kP2_10[] = {4, 37, 1};
-constexpr std::uint8_t kP2_11[] = {44, 19};
-constexpr std::uint8_t kP2_12[] = {44, 19, 37, 20};
-constexpr std::uint8_t kP2_13[] = {14, 31};
-constexpr std::uint8_t kS2_13[] = {6, 31};
-constexpr std::uint8_t kP2_14[] = {14, 20};
-constexpr std::uint8_t kS2_14[] = {6, 20};
-constexpr std::uint8_t kP2_15[] = {22, 1};
-constexpr std::uint8_t kP2_16[] = {22, 2, 21, 8, 31};
-constexpr std::uint8_t kP2_17[] = {22, 2, 37};
-constexpr std::uint8_t kP2_18[] = {22, 2, 25, 8, 19};
-constexpr std::uint8_t kP2_19[] = {22, 1, 2, 38};
-constexpr std::uint8_t kP2_20[] = {22, 2, 20, 27, 1, 37};
-constexpr std::uint8_t kP2_21[] = {22, 12, 20};
-constexpr std::uint8_t kP2_22[] = {22, 17};
-constexpr std::uint8_t kP2_23[] = {21, 6, 37};
-constexpr std::uint8_t kP2_24[] = {21, 6, 37, 20};
-constexpr std::uint8_t kP2_25[] = {21, 10, 23};
-constexpr std::uint8_t kP2_26[] = {21, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_27[] = {23, 14};
-constexpr std::uint8_t kP2_28[] = {23, 2, 23};
-constexpr std::uint8_t kP2_29[] = {23, 2, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_30[] = {23, 11};
-constexpr std::uint8_t kP2_31[] = {23, 12, 31};
-constexpr std::uint8_t kP2_32[] = {23, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_33[] = {23, 9, 37, 20};
-constexpr std::uint8_t kP2_34[] = {4, 19};
-constexpr std::uint8_t kP2_35[] = {1, 34};
-constexpr std::uint8_t kP2_36[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP2_37[] = {25, 13};
-constexpr std::uint8_t kS2_37[] = {25, 8, 19};
-constexpr std::uint8_t kP2_38[] = {25, 19, 14, 36};
-constexpr std::uint8_t kS2_38[] = {25, 19, 12, 36};
-constexpr std::uint8_t kP2_39[] = {33, 6, 23};
-constexpr std::uint8_t kP2_40[] = {33, 6, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_41[] = {33, 6, 31};
-constexpr std::uint8_t kP2_42[] = {33, 6, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_43[] = {33, 6, 29};
-constexpr std::uint8_t kP2_44[] = {33, 6, 29, 14, 37, 20};
-constexpr std::uint8_t kP2_45[] = {33, 1};
-constexpr std::uint8_t kP2_46[] = {33, 13};
-constexpr std::uint8_t kP2_47[] = {33, 2, 19};
-constexpr std::uint8_t kP2_48[] = {33, 13, 31};
-constexpr std::uint8_t kP2_49[] = {33, 13, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_50[] = {33, 2, 36};
-constexpr std::uint8_t kP2_51[] = {33, 2, 36, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_52[] = {33, 2, 31};
-constexpr std::uint8_t kP2_53[] = {33, 16};
-constexpr std::uint8_t kP2_54[] = {17};
-constexpr std::uint8_t kP2_55[] = {2, 25};
-constexpr std::uint8_t kP2_56[] = {2, 37};
-constexpr std::uint8_t kP2_57[] = {2, 37, 20, 11};
-constexpr std::uint8_t kP2_58[] = {2, 31};
-constexpr std::uint8_t kP2_59[] = {2, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_60[] = {2, 20};
-constexpr std::uint8_t kP2_61[] = {2, 20, 41};
-constexpr std::uint8_t kP2_62[] = {2, 20, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_63[] = {36, 3};
-constexpr std::uint8_t kP2_64[] = {36, 1};
-constexpr std::uint8_t kP2_65[] = {36, 17, 20};
-constexpr std::uint8_t kP2_66[] = {36, 17, 37};
-constexpr std::uint8_t kP2_67[] = {36, 12, 41, 20};
-constexpr std::uint8_t kP2_68[] = {36, 12, 41, 14, 37, 20};
-constexpr std::uint8_t kP2_69[] = {36, 17};
-constexpr std::uint8_t kP2_70[] = {36, 17, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_71[] = {37, 4, 19};
-constexpr std::uint8_t kP2_72[] = {37, 1, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_73[] = {37, 9};
-constexpr std::uint8_t kP2_74[] = {37, 8, 19};
-constexpr std::uint8_t kP2_75[] = {37, 44, 20};
-constexpr std::uint8_t kP2_76[] = {37, 16};
-constexpr std::uint8_t kP2_77[] = {9, 19};
-constexpr std::uint8_t kP2_78[] = {14, 29};
-constexpr std::uint8_t kS2_78[] = {12, 29};
-constexpr std::uint8_t kP2_79[] = {44, 37};
-constexpr std::uint8_t kP2_80[] = {44, 37, 20, 11};
-constexpr std::uint8_t kP2_81[] = {8, 19};
-constexpr std::uint8_t kP2_82[] = {16, 13};
-constexpr std::uint8_t kP2_83[] = {16, 13, 31};
-constexpr std::uint8_t kP2_84[] = {16, 13, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_85[] = {9, 29, 13};
-constexpr std::uint8_t kP2_86[] = {28, 6, 39};
-constexpr std::uint8_t kP2_87[] = {28, 6, 37, 20};
-constexpr std::uint8_t kP2_88[] = {28, 1};
-constexpr std::uint8_t kP2_89[] = {28, 10, 23};
-constexpr std::uint8_t kP2_90[] = {28, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_91[] = {41, 9};
-constexpr std::uint8_t kP2_92[] = {41, 14, 36};
-constexpr std::uint8_t kP2_93[] = {30, 14, 37};
-constexpr std::uint8_t kP2_94[] = {30, 6, 20};
-constexpr std::uint8_t kP2_95[] = {30, 14};
-constexpr std::uint8_t kP2_96[] = {30, 4, 19};
-constexpr std::uint8_t kP2_97[] = {30, 4, 19, 31};
-constexpr std::uint8_t kP2_98[] = {30, 4, 36};
-constexpr std::uint8_t kP2_99[] = {30, 4, 36, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_100[] = {30, 4, 19};
-constexpr std::uint8_t kP2_101[] = {30, 1, 31};
-constexpr std::uint8_t kP2_102[] = {30, 3};
-constexpr std::uint8_t kP2_103[] = {30, 2, 41};
-constexpr std::uint8_t kP2_104[] = {30, 9, 31};
-constexpr std::uint8_t kP2_105[] = {42, 19, 11};
-constexpr std::uint8_t kP2_106[] = {20, 14};
-constexpr std::uint8_t kS2_106[] = {20, 11};
-constexpr std::uint8_t kP2_107[] = {12, 37, 23, 13};
-constexpr std::uint8_t kP2_108[] = {14, 40, 44, 37};
-constexpr std::uint8_t kP2_109[] = {12, 41};
-constexpr std::uint8_t kP2_110[] = {29, 6, 37};
-constexpr std::uint8_t kP2_111[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP2_112[] = {29, 44, 37};
-constexpr std::uint8_t kP2_113[] = {27, 44, 31};
-constexpr std::uint8_t kP2_114[] = {27, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_115[] = {27, 1};
-constexpr std::uint8_t kP2_116[] = {27, 13};
-constexpr std::uint8_t kP2_117[] = {27, 13, 37, 20};
-constexpr std::uint8_t kP2_118[] = {27, 12, 20};
-constexpr std::uint8_t kP2_119[] = {27, 4, 37};
-constexpr std::uint8_t kP2_120[] = {27, 4, 19};
-constexpr std::uint8_t kP2_121[] = {27, 2, 34};
-constexpr std::uint8_t kP2_122[] = {33, 11};
-constexpr std::uint8_t kP2_123[] = {33, 11, 36};
-constexpr std::uint8_t kP2_124[] = {33, 11, 31};
-constexpr std::uint8_t kP2_125[] = {27, 17};
-constexpr std::uint8_t kP2_126[] = {27, 2, 39};
-constexpr std::uint8_t kP2_127[] = {27, 2, 30};
-constexpr std::uint8_t kP2_128[] = {27, 2, 30, 2, 37};
-constexpr std::uint8_t kP2_129[] = {27, 2, 42, 16, 20};
-constexpr std::uint8_t kP2_130[] = {27, 9, 37, 20};
-constexpr std::uint8_t kP2_131[] = {27, 10, 23};
-constexpr std::uint8_t kP2_132[] = {27, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_133[] = {26, 11};
-constexpr std::uint8_t kP2_134[] = {26, 8, 19};
-constexpr std::uint8_t kP2_135[] = {26, 10, 19, 31};
-constexpr std::uint8_t kP2_136[] = {26, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_3[] = {14, 21, 19, 8, 41};
+constexpr std::uint8_t kP2_4[] = {6, 25, 20, 13};
+constexpr std::uint8_t kP2_5[] = {14, 24, 4, 37, 41, 20};
+constexpr std::uint8_t kP2_6[] = {3, 37, 20};
+constexpr std::uint8_t kP2_7[] = {8, 39};
+constexpr std::uint8_t kP2_8[] = {14, 39, 8, 38};
+constexpr std::uint8_t kP2_9[] = {6, 36};
+constexpr std::uint8_t kP2_10[] = {14, 36, 12, 38};
+constexpr std::uint8_t kP2_11[] = {14, 37};
+constexpr std::uint8_t kS2_11[] = {6, 37};
+constexpr std::uint8_t kP2_12[] = {14, 37, 23};
+constexpr std::uint8_t kS2_12[] = {6, 37, 23};
+constexpr std::uint8_t kP2_13[] = {4, 37, 1};
+constexpr std::uint8_t kP2_14[] = {44, 19};
+constexpr std::uint8_t kP2_15[] = {44, 19, 37, 20};
+constexpr std::uint8_t kP2_16[] = {13, 16, 37, 23};
+constexpr std::uint8_t kP2_17[] = {14, 31};
+constexpr std::uint8_t kS2_17[] = {6, 31};
+constexpr std::uint8_t kP2_18[] = {14, 20};
+constexpr std::uint8_t kS2_18[] = {6, 20};
+constexpr std::uint8_t kP2_19[] = {22, 1};
+constexpr std::uint8_t kP2_20[] = {22, 2, 21, 8, 31};
+constexpr std::uint8_t kP2_21[] = {22, 2, 37};
+constexpr std::uint8_t kP2_22[] = {22, 2, 25, 8, 19};
+constexpr std::uint8_t kP2_23[] = {22, 2, 33, 17, 37, 23};
+constexpr std::uint8_t kP2_24[] = {22, 1, 2, 38};
+constexpr std::uint8_t kP2_25[] = {22, 2, 39, 9};
+constexpr std::uint8_t kP2_26[] = {22, 2, 37, 1, 42};
+constexpr std::uint8_t kP2_27[] = {22, 2, 41, 17, 23};
+constexpr std::uint8_t kP2_28[] = {22, 2, 20, 27, 1, 37};
+constexpr std::uint8_t kP2_29[] = {22, 2, 44, 37, 23};
+constexpr std::uint8_t kP2_30[] = {22, 12, 20};
+constexpr std::uint8_t kP2_31[] = {22, 17};
+constexpr std::uint8_t kP2_32[] = {21, 6, 37};
+constexpr std::uint8_t kP2_33[] = {21, 6, 37, 20};
+constexpr std::uint8_t kP2_34[] = {21, 10, 23};
+constexpr std::uint8_t kP2_35[] = {21, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_36[] = {23, 14};
+constexpr std::uint8_t kP2_37[] = {23, 2, 41, 40, 17, 20};
+constexpr std::uint8_t kP2_38[] = {23, 2, 23};
+constexpr std::uint8_t kP2_39[] = {23, 2, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_40[] = {23, 11};
+constexpr std::uint8_t kP2_41[] = {23, 12, 31};
+constexpr std::uint8_t kP2_42[] = {23, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_43[] = {23, 9, 37, 20};
+constexpr std::uint8_t kP2_44[] = {23, 10, 19, 2, 38};
+constexpr std::uint8_t kP2_45[] = {4, 19};
+constexpr std::uint8_t kP2_46[] = {1, 34};
+constexpr std::uint8_t kP2_47[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP2_48[] = {2, 21, 41, 4, 40, 20};
+constexpr std::uint8_t kP2_49[] = {25, 13};
+constexpr std::uint8_t kS2_49[] = {25, 8, 19};
+constexpr std::uint8_t kP2_50[] = {25, 19, 14, 36};
+constexpr std::uint8_t kS2_50[] = {25, 19, 12, 36};
+constexpr std::uint8_t kP2_51[] = {33, 6, 23};
+constexpr std::uint8_t kP2_52[] = {33, 6, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_53[] = {33, 6, 31};
+constexpr std::uint8_t kP2_54[] = {33, 6, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_55[] = {33, 6, 29};
+constexpr std::uint8_t kP2_56[] = {33, 6, 29, 14, 37, 20};
+constexpr std::uint8_t kP2_57[] = {33, 1};
+constexpr std::uint8_t kP2_58[] = {33, 13};
+constexpr std::uint8_t kP2_59[] = {33, 2, 19};
+constexpr std::uint8_t kP2_60[] = {33, 13, 31};
+constexpr std::uint8_t kP2_61[] = {33, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_62[] = {33, 2, 36};
+constexpr std::uint8_t kP2_63[] = {33, 2, 36, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_64[] = {33, 2, 31};
+constexpr std::uint8_t kP2_65[] = {33, 16};
+constexpr std::uint8_t kP2_66[] = {17};
+constexpr std::uint8_t kP2_67[] = {2, 25};
+constexpr std::uint8_t kP2_68[] = {2, 37};
+constexpr std::uint8_t kP2_69[] = {2, 37, 20, 11};
+constexpr std::uint8_t kP2_70[] = {2, 31};
+constexpr std::uint8_t kP2_71[] = {2, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_72[] = {2, 20};
+constexpr std::uint8_t kP2_73[] = {2, 20, 41};
+constexpr std::uint8_t kP2_74[] = {2, 20, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_75[] = {36, 3};
+constexpr std::uint8_t kP2_76[] = {36, 1};
+constexpr std::uint8_t kP2_77[] = {36, 17, 20};
+constexpr std::uint8_t kP2_78[] = {36, 17, 37};
+constexpr std::uint8_t kP2_79[] = {36, 12, 41, 20};
+constexpr std::uint8_t kP2_80[] = {36, 12, 41, 14, 37, 20};
+constexpr std::uint8_t kP2_81[] = {36, 17};
+constexpr std::uint8_t kP2_82[] = {36, 17, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_83[] = {37, 4, 19};
+constexpr std::uint8_t kP2_84[] = {37, 1, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_85[] = {37, 9};
+constexpr std::uint8_t kP2_86[] = {37, 8, 19};
+constexpr std::uint8_t kP2_87[] = {37, 44, 20};
+constexpr std::uint8_t kP2_88[] = {37, 16};
+constexpr std::uint8_t kP2_89[] = {9, 19};
+constexpr std::uint8_t kP2_90[] = {14, 29};
+constexpr std::uint8_t kS2_90[] = {12, 29};
+constexpr std::uint8_t kP2_91[] = {44, 37};
+constexpr std::uint8_t kP2_92[] = {44, 37, 20, 11};
+constexpr std::uint8_t kP2_93[] = {8, 19};
+constexpr std::uint8_t kP2_94[] = {16, 13};
+constexpr std::uint8_t kP2_95[] = {16, 13, 31};
+constexpr std::uint8_t kP2_96[] = {16, 13, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_97[] = {9, 29, 13};
+constexpr std::uint8_t kP2_98[] = {28, 6, 39};
+constexpr std::uint8_t kP2_99[] = {28, 6, 37, 20};
+constexpr std::uint8_t kP2_100[] = {28, 1};
+constexpr std::uint8_t kP2_101[] = {28, 10, 23};
+constexpr std::uint8_t kP2_102[] = {28, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_103[] = {41, 9};
+constexpr std::uint8_t kP2_104[] = {41, 14, 36};
+constexpr std::uint8_t kP2_105[] = {30, 14, 37};
+constexpr std::uint8_t kP2_106[] = {30, 6, 20};
+constexpr std::uint8_t kP2_107[] = {30, 14};
+constexpr std::uint8_t kP2_108[] = {30, 4, 19};
+constexpr std::uint8_t kP2_109[] = {30, 4, 19, 31};
+constexpr std::uint8_t kP2_110[] = {30, 4, 36};
+constexpr std::uint8_t kP2_111[] = {30, 4, 36, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_112[] = {30, 4, 19};
+constexpr std::uint8_t kP2_113[] = {30, 1, 31};
+constexpr std::uint8_t kP2_114[] = {30, 3};
+constexpr std::uint8_t kP2_115[] = {30, 2, 41};
+constexpr std::uint8_t kP2_116[] = {30, 9, 31};
+constexpr std::uint8_t kP2_117[] = {30, 9};
+constexpr std::uint8_t kP2_118[] = {42, 19, 11};
+constexpr std::uint8_t kP2_119[] = {42, 19, 11, 16, 20};
+constexpr std::uint8_t kP2_120[] = {20, 14};
+constexpr std::uint8_t kS2_120[] = {20, 11};
+constexpr std::uint8_t kP2_121[] = {12, 37, 23, 13};
+constexpr std::uint8_t kP2_122[] = {14, 37, 39, 4, 41};
+constexpr std::uint8_t kP2_123[] = {14, 40, 44, 37};
+constexpr std::uint8_t kP2_124[] = {12, 41};
+constexpr std::uint8_t kP2_125[] = {29, 6, 37};
+constexpr std::uint8_t kP2_126[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP2_127[] = {29, 44, 37};
+constexpr std::uint8_t kP2_128[] = {27, 44, 31};
+constexpr std::uint8_t kP2_129[] = {27, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_130[] = {27, 1};
+constexpr std::uint8_t kP2_131[] = {27, 13};
+constexpr std::uint8_t kP2_132[] = {27, 13, 37, 20};
+constexpr std::uint8_t kP2_133[] = {27, 12, 20};
+constexpr std::uint8_t kP2_134[] = {27, 4, 37};
+constexpr std::uint8_t kP2_135[] = {27, 4, 19};
+constexpr std::uint8_t kP2_136[] = {27, 4, 19, 6, 31};
+constexpr std::uint8_t kP2_137[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP2_138[] = {27, 2, 34};
+constexpr std::uint8_t kP2_139[] = {27, 17, 39};
+constexpr std::uint8_t kP2_140[] = {33, 11};
+constexpr std::uint8_t kP2_141[] = {33, 11, 36};
+constexpr std::uint8_t kP2_142[] = {33, 11, 31};
+constexpr std::uint8_t kP2_143[] = {27, 17};
+constexpr std::uint8_t kP2_144[] = {27, 2, 39};
+constexpr std::uint8_t kP2_145[] = {27, 2, 30};
+constexpr std::uint8_t kP2_146[] = {27, 2, 30, 2, 37};
+constexpr std::uint8_t kP2_147[] = {27, 2, 42, 16, 20};
+constexpr std::uint8_t kP2_148[] = {27, 9, 37, 20};
+constexpr std::uint8_t kP2_149[] = {27, 10, 23};
+constexpr std::uint8_t kP2_150[] = {27, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_151[] = {26, 11};
+constexpr std::uint8_t kP2_152[] = {26, 8, 19};
+constexpr std::uint8_t kP2_153[] = {26, 10, 19, 31};
+constexpr std::uint8_t kP2_154[] = {26, 13, 41, 4, 39, 25};
 constexpr FunctionWord kTable2[] = {
     {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none, {kS2_1, 1, 0}, nullptr},  // a
     {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // about
-    {"prep", "-", "-", "-", -1, {kP2_3, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // after
-    {"aux", "be", "negat", "-", -1, {kP2_4, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ain't
-    {"quant", "quantif", "-", "pl", -1, {kP2_5, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // all
-    {"-", "-", "-", "-", -1, {kP2_6, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // am
-    {"prep", "-", "-", "-", -1, {kP2_7, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // among
-    {"det", "indef", "-", "sg", -2, {kP2_8, 2, 0}, FunctionWordTest::none, {kS2_8, 2, 0}, nullptr},  // an
-    {"conj", "coord", "-", "-", -2, {kP2_9, 3, 0}, FunctionWordTest::none, {kS2_9, 3, 0}, nullptr},  // and
-    {"quant", "quantif", "-", "-", -1, {kP2_10, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // any
-    {"aux", "be", "-", "pl", -1, {kP2_11, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // are
-    {"aux", "be", "negat", "pl", -1, {kP2_12, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // aren't
-    {"adv", "as", "-", "-", -1, {kP2_13, 2, 0}, FunctionWordTest::none, {kS2_13, 2, 0}, nullptr},  // as
-    {"prep", "-", "-", "-", -1, {kP2_14, 2, 0}, FunctionWordTest::none, {kS2_14, 2, 0}, nullptr},  // at
-    {"aux", "be", "-", "-", -1, {kP2_15, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // be
-    {"conj", "subord", "-", "-", -1, {kP2_16, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // because
-    {"aux", "be", "-", "-", -1, {kP2_17, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // been
-    {"prep", "-", "-", "-", -1, {kP2_18, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // before
-    {"-", "-", "-", "-", -1, {kP2_19, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // being
-    {"prep", "-", "-", "-", -1, {kP2_20, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // between
-    {"conj", "coord", "-", "-", -1, {kP2_21, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // but
-    {"prep", "-", "-", "-", -1, {kP2_22, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // by
-    {"-", "-", "-", "-", -1, {kP2_23, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can
-    {"aux", "modal", "negat", "-", -1, {kP2_24, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can't
-    {"aux", "modal", "-", "-", -1, {kP2_25, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // could
-    {"aux", "modal", "negat", "-", -1, {kP2_26, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // couldn't
-    {"prep", "foreign", "-", "-", -1, {kP2_27, 2, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}, nullptr},  // de
-    {"aux", "does", "-", "-", -1, {kP2_28, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // did
-    {"aux", "does", "negat", "-", -1, {kP2_29, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // didn't
-    {"aux", "does", "-", "pl", -1, {kP2_30, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // do
-    {"-", "-", "-", "-", -1, {kP2_31, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // does
-    {"aux", "does", "negat", "sg", -1, {kP2_32, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // doesn't
-    {"aux", "does", "negat", "pl", -1, {kP2_33, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // don't
-    {"adv", "-", "-", "-", -1, {kP2_34, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "ever"},  // e'er
-    {"quant", "quantif", "-", "sg", -1, {kP2_35, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // each
-    {"quant", "quantif", "-", "sg", -1, {kP2_36, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // every
-    {"prep", "-", "-", "-", -1, {kP2_37, 2, 0}, FunctionWordTest::none, {kS2_37, 3, 0}, nullptr},  // for
-    {"prep", "-", "-", "-", -1, {kP2_38, 4, 0}, FunctionWordTest::none, {kS2_38, 4, 0}, nullptr},  // from
-    {"aux", "hav", "-", "-", -1, {kP2_39, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // had
-    {"aux", "hav", "negat", "-", -1, {kP2_40, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hadn't
-    {"aux", "hav", "-", "sg", -1, {kP2_41, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // has
-    {"aux", "hav", "negat", "sg", -1, {kP2_42, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hasn't
-    {"aux", "hav", "-", "pl", -1, {kP2_43, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // have
-    {"aux", "hav", "negat", "pl", -1, {kP2_44, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // haven't
-    {"pro", "subj", "-", "sg", -1, {kP2_45, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // he
-    {"pro", "obj_poss", "-", "sg", -1, {kP2_46, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // her
-    {"adv", "-", "-", "-", -1, {kP2_47, 3, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // here
-    {"pro", "nomposs", "-", "sg", -1, {kP2_48, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hers
-    {"pro", "refl", "-", "sg", -1, {kP2_49, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // herself
-    {"pro", "obj", "-", "sg", -1, {kP2_50, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // him
-    {"pro", "refl", "-", "sg", -1, {kP2_51, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // himself
-    {"pro", "poss", "-", "sg", -1, {kP2_52, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // his
-    {"wh", "-", "-", "-", -1, {kP2_53, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // how
-    {"pro", "subj", "-", "sg", -1, {kP2_54, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}, nullptr},  // i
-    {"conj", "subord", "-", "-", -1, {kP2_55, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
-    {"prep", "-", "-", "-", -1, {kP2_56, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
-    {"prep", "-", "-", "-", -1, {kP2_57, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
-    {"aux", "be", "-", "sg", -1, {kP2_58, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
-    {"aux", "be", "negat", "sg", -1, {kP2_59, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
-    {"pro", "subj_obj", "-", "sg", -1, {kP2_60, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
-    {"pro", "poss", "-", "sg", -1, {kP2_61, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
-    {"pro", "refl", "-", "sg", -1, {kP2_62, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
-    {"-", "-", "-", "-", -1, {kP2_63, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
-    {"pro", "obj", "-", "sg", -1, {kP2_64, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
-    {"-", "-", "-", "-", -1, {kP2_65, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
-    {"-", "-", "-", "-", -1, {kP2_66, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
-    {"-", "-", "-", "-", -1, {kP2_67, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
-    {"aux", "modal", "negat", "-", -1, {kP2_68, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
-    {"pro", "poss", "-", "sg", -1, {kP2_69, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
-    {"pro", "refl", "-", "sg", -1, {kP2_70, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
-    {"adv", "-", "-", "-", -1, {kP2_71, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
-    {"aux", "modal", "negat", "-", -1, {kP2_72, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
-    {"det", "-", "-", "-", -1, {kP2_73, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
-    {"conj", "coord", "-", "-", -1, {kP2_74, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
-    {"not", "-", "-", "-", -1, {kP2_75, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
-    {"adv", "tim", "-", "-", -1, {kP2_76, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
-    {"prep", "-", "-", "-", -1, {kP2_77, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
-    {"prep", "of", "-", "-", -2, {kP2_78, 2, 0}, FunctionWordTest::none, {kS2_78, 2, 0}, nullptr},  // of
-    {"prep", "-", "-", "-", -1, {kP2_79, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
-    {"prep", "-", "-", "-", -1, {kP2_80, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
-    {"conj", "coord", "-", "-", -1, {kP2_81, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
-    {"pro", "poss", "-", "pl", -1, {kP2_82, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
-    {"pro", "nomposs", "-", "pl", -1, {kP2_83, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
-    {"pro", "refl", "-", "pl", -1, {kP2_84, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
-    {"prep", "-", "-", "-", -1, {kP2_85, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
-    {"aux", "modal", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
-    {"aux", "modal", "negat", "-", -1, {kP2_87, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
-    {"pro", "subj", "-", "sg", -1, {kP2_88, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
-    {"aux", "modal", "-", "-", -1, {kP2_89, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
-    {"aux", "modal", "negat", "-", -1, {kP2_90, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
-    {"adv", "so", "-", "-", -1, {kP2_91, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
-    {"quant", "quantif", "-", "-", -1, {kP2_92, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
-    {"conj", "than", "-", "-", -1, {kP2_93, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
-    {"-", "that", "-", "-", -1, {kP2_94, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
-    {"det", "def", "-", "-", -2, {kP2_95, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
-    {"pro", "poss", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
-    {"pro", "nomposs", "-", "pl", -1, {kP2_97, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
-    {"pro", "obj", "-", "pl", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
-    {"pro", "refl", "-", "pl", -1, {kP2_99, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
-    {"there", "-", "-", "-", -1, {kP2_100, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
-    {"dem", "-", "-", "pl", -1, {kP2_101, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
-    {"pro", "subj", "-", "pl", -1, {kP2_102, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
-    {"dem", "-", "-", "sg", -1, {kP2_103, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
-    {"dem", "-", "-", "pl", -1, {kP2_104, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
-    {"prep", "-", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
-    {"prep", "inf", "-", "-", -2, {kP2_106, 2, 0}, FunctionWordTest::none, {kS2_106, 2, 0}, nullptr},  // to
-    {"prep", "-", "-", "-", -1, {kP2_107, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
-    {"prep", "-", "-", "-", -1, {kP2_108, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
-    {"pro", "obj", "-", "pl", -1, {kP2_109, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
+    {"prep", "-", "-", "-", -1, {kP2_3, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // across
+    {"prep", "-", "-", "-", -1, {kP2_4, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // after
+    {"prep", "-", "-", "-", -1, {kP2_5, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // against
+    {"aux", "be", "negat", "-", -1, {kP2_6, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ain't
+    {"quant", "quantif", "-", "pl", -1, {kP2_7, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // all
+    {"prep", "-", "-", "-", -1, {kP2_8, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // along
+    {"-", "-", "-", "-", -1, {kP2_9, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // am
+    {"prep", "-", "-", "-", -1, {kP2_10, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // among
+    {"det", "indef", "-", "sg", -2, {kP2_11, 2, 0}, FunctionWordTest::none, {kS2_11, 2, 0}, nullptr},  // an
+    {"conj", "coord", "-", "-", -2, {kP2_12, 3, 0}, FunctionWordTest::none, {kS2_12, 3, 0}, nullptr},  // and
+    {"quant", "quantif", "-", "-", -1, {kP2_13, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // any
+    {"aux", "be", "-", "pl", -1, {kP2_14, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // are
+    {"aux", "be", "negat", "pl", -1, {kP2_15, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // aren't
+    {"prep", "-", "-", "-", -1, {kP2_16, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // around
+    {"adv", "as", "-", "-", -1, {kP2_17, 2, 0}, FunctionWordTest::none, {kS2_17, 2, 0}, nullptr},  // as
+    {"prep", "-", "-", "-", -1, {kP2_18, 2, 0}, FunctionWordTest::none, {kS2_18, 2, 0}, nullptr},  // at
+    {"aux", "be", "-", "-", -1, {kP2_19, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // be
+    {"conj", "subord", "-", "-", -1, {kP2_20, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // because
+    {"aux", "be", "-", "-", -1, {kP2_21, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // been
+    {"prep", "-", "-", "-", -1, {kP2_22, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // before
+    {"prep", "-", "-", "-", -1, {kP2_23, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // behind
+    {"-", "-", "-", "-", -1, {kP2_24, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // being
+    {"prep", "-", "-", "-", -1, {kP2_25, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // below
+    {"prep", "-", "-", "-", -1, {kP2_26, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beneath
+    {"prep", "-", "-", "-", -1, {kP2_27, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beside
+    {"prep", "-", "-", "-", -1, {kP2_28, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // between
+    {"prep", "-", "-", "-", -1, {kP2_29, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // beyond
+    {"conj", "coord", "-", "-", -1, {kP2_30, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // but
+    {"prep", "-", "-", "-", -1, {kP2_31, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // by
+    {"-", "-", "-", "-", -1, {kP2_32, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can
+    {"aux", "modal", "negat", "-", -1, {kP2_33, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // can't
+    {"aux", "modal", "-", "-", -1, {kP2_34, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // could
+    {"aux", "modal", "negat", "-", -1, {kP2_35, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // couldn't
+    {"prep", "foreign", "-", "-", -1, {kP2_36, 2, 0}, FunctionWordTest::name_particle, {nullptr, 0, 0}, nullptr},  // de
+    {"prep", "-", "-", "-", -1, {kP2_37, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // despite
+    {"aux", "does", "-", "-", -1, {kP2_38, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // did
+    {"aux", "does", "negat", "-", -1, {kP2_39, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // didn't
+    {"aux", "does", "-", "pl", -1, {kP2_40, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // do
+    {"-", "-", "-", "-", -1, {kP2_41, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // does
+    {"aux", "does", "negat", "sg", -1, {kP2_42, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // doesn't
+    {"aux", "does", "negat", "pl", -1, {kP2_43, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // don't
+    {"prep", "-", "-", "-", -1, {kP2_44, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // during
+    {"adv", "-", "-", "-", -1, {kP2_45, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "ever"},  // e'er
+    {"quant", "quantif", "-", "sg", -1, {kP2_46, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // each
+    {"quant", "quantif", "-", "sg", -1, {kP2_47, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // every
+    {"prep", "-", "-", "-", -1, {kP2_48, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // except
+    {"prep", "-", "-", "-", -1, {kP2_49, 2, 0}, FunctionWordTest::none, {kS2_49, 3, 0}, nullptr},  // for
+    {"prep", "-", "-", "-", -1, {kP2_50, 4, 0}, FunctionWordTest::none, {kS2_50, 4, 0}, nullptr},  // from
+    {"aux", "hav", "-", "-", -1, {kP2_51, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // had
+    {"aux", "hav", "negat", "-", -1, {kP2_52, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hadn't
+    {"aux", "hav", "-", "sg", -1, {kP2_53, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // has
+    {"aux", "hav", "negat", "sg", -1, {kP2_54, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hasn't
+    {"aux", "hav", "-", "pl", -1, {kP2_55, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // have
+    {"aux", "hav", "negat", "pl", -1, {kP2_56, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // haven't
+    {"pro", "subj", "-", "sg", -1, {kP2_57, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // he
+    {"pro", "obj_poss", "-", "sg", -1, {kP2_58, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // her
+    {"adv", "-", "-", "-", -1, {kP2_59, 3, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // here
+    {"pro", "nomposs", "-", "sg", -1, {kP2_60, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // hers
+    {"pro", "refl", "-", "sg", -1, {kP2_61, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // herself
+    {"pro", "obj", "-", "sg", -1, {kP2_62, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // him
+    {"pro", "refl", "-", "sg", -1, {kP2_63, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // himself
+    {"pro", "poss", "-", "sg", -1, {kP2_64, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // his
+    {"wh", "-", "-", "-", -1, {kP2_65, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // how
+    {"pro", "subj", "-", "sg", -1, {kP2_66, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}, nullptr},  // i
+    {"conj", "subord", "-", "-", -1, {kP2_67, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
+    {"prep", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
+    {"prep", "-", "-", "-", -1, {kP2_69, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
+    {"aux", "be", "-", "sg", -1, {kP2_70, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
+    {"aux", "be", "negat", "sg", -1, {kP2_71, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
+    {"pro", "subj_obj", "-", "sg", -1, {kP2_72, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
+    {"pro", "poss", "-", "sg", -1, {kP2_73, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
+    {"pro", "refl", "-", "sg", -1, {kP2_74, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
+    {"-", "-", "-", "-", -1, {kP2_75, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
+    {"pro", "obj", "-", "sg", -1, {kP2_76, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
+    {"-", "-", "-", "-", -1, {kP2_77, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
+    {"-", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
+    {"-", "-", "-", "-", -1, {kP2_79, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
+    {"aux", "modal", "negat", "-", -1, {kP2_80, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
+    {"pro", "poss", "-", "sg", -1, {kP2_81, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
+    {"pro", "refl", "-", "sg", -1, {kP2_82, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
+    {"adv", "-", "-", "-", -1, {kP2_83, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
+    {"aux", "modal", "negat", "-", -1, {kP2_84, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
+    {"det", "-", "-", "-", -1, {kP2_85, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
+    {"conj", "coord", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
+    {"not", "-", "-", "-", -1, {kP2_87, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
+    {"adv", "tim", "-", "-", -1, {kP2_88, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
+    {"prep", "-", "-", "-", -1, {kP2_89, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
+    {"prep", "of", "-", "-", -2, {kP2_90, 2, 0}, FunctionWordTest::none, {kS2_90, 2, 0}, nullptr},  // of
+    {"prep", "-", "-", "-", -1, {kP2_91, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
+    {"prep", "-", "-", "-", -1, {kP2_92, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
+    {"conj", "coord", "-", "-", -1, {kP2_93, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
+    {"pro", "poss", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
+    {"pro", "nomposs", "-", "pl", -1, {kP2_95, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
+    {"pro", "refl", "-", "pl", -1, {kP2_96, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
+    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
+    {"aux", "modal", "-", "-", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
+    {"aux", "modal", "negat", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
+    {"pro", "subj", "-", "sg", -1, {kP2_100, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
+    {"aux", "modal", "-", "-", -1, {kP2_101, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
+    {"aux", "modal", "negat", "-", -1, {kP2_102, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
+    {"adv", "so", "-", "-", -1, {kP2_103, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
+    {"quant", "quantif", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
+    {"conj", "than", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
+    {"-", "that", "-", "-", -1, {kP2_106, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
+    {"det", "def", "-", "-", -2, {kP2_107, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
+    {"pro", "poss", "-", "pl", -1, {kP2_108, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
+    {"pro", "nomposs", "-", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
+    {"pro", "obj", "-", "pl", -1, {kP2_110, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
+    {"pro", "refl", "-", "pl", -1, {kP2_111, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
+    {"there", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
+    {"dem", "-", "-", "pl", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
+    {"pro", "subj", "-", "pl", -1, {kP2_114, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
+    {"dem", "-", "-", "sg", -1, {kP2_115, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
+    {"dem", "-", "-", "pl", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
+    {"conj", "subord", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // though
+    {"prep", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
+    {"prep", "-", "-", "-", -1, {kP2_119, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // throughout
+    {"prep", "inf", "-", "-", -2, {kP2_120, 2, 0}, FunctionWordTest::none, {kS2_120, 2, 0}, nullptr},  // to
+    {"prep", "-", "-", "-", -1, {kP2_121, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
+    {"conj", "subord", "-", "-", -1, {kP2_122, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // unless
+    {"prep", "-", "-", "-", -1, {kP2_123, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
+    {"pro", "obj", "-", "pl", -1, {kP2_124, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_110, 3, 0},
+     {kP2_125, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // van
-    {"adv", "very", "-", "-", -1, {kP2_111, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
+    {"adv", "very", "-", "-", -1, {kP2_126, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_112, 3, 0},
+     {kP2_127, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // von
-    {"aux", "be", "-", "sg", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
-    {"aux", "be", "negat", "sg", -1, {kP2_114, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
-    {"pro", "subj", "-", "pl", -1, {kP2_115, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
-    {"aux", "be", "-", "pl", -1, {kP2_116, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
-    {"aux", "be", "negat", "pl", -1, {kP2_117, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
-    {"wh", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
-    {"wh", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
-    {"wh", "-", "-", "-", -1, {kP2_120, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
-    {"wh", "-", "-", "-", -1, {kP2_121, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
-    {"wh", "-", "-", "-", -1, {kP2_122, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
-    {"wh", "-", "-", "-", -1, {kP2_123, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
-    {"wh", "-", "-", "-", -1, {kP2_124, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
-    {"wh", "-", "-", "-", -1, {kP2_125, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
-    {"-", "-", "-", "-", -1, {kP2_126, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
-    {"prep", "-", "-", "-", -1, {kP2_127, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
-    {"prep", "-", "-", "-", -1, {kP2_128, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
-    {"prep", "-", "-", "-", -1, {kP2_129, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
-    {"aux", "modal", "negat", "-", -1, {kP2_130, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
-    {"aux", "modal", "-", "-", -1, {kP2_131, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
-    {"aux", "modal", "negat", "-", -1, {kP2_132, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
-    {"pro", "subj_obj", "-", "ambig", -1, {kP2_133, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
-    {"pro", "poss", "-", "ambig", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
-    {"pro", "nomposs", "-", "ambig", -1, {kP2_135, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
-    {"pro", "refl", "-", "sg", -1, {kP2_136, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
+    {"aux", "be", "-", "sg", -1, {kP2_128, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
+    {"aux", "be", "negat", "sg", -1, {kP2_129, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
+    {"pro", "subj", "-", "pl", -1, {kP2_130, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
+    {"aux", "be", "-", "pl", -1, {kP2_131, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
+    {"aux", "be", "negat", "pl", -1, {kP2_132, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
+    {"wh", "-", "-", "-", -1, {kP2_133, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
+    {"wh", "-", "-", "-", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
+    {"wh", "-", "-", "-", -1, {kP2_135, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
+    {"conj", "subord", "-", "-", -1, {kP2_136, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whereas
+    {"conj", "subord", "-", "-", -1, {kP2_137, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whether
+    {"wh", "-", "-", "-", -1, {kP2_138, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
+    {"conj", "subord", "-", "-", -1, {kP2_139, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // while
+    {"wh", "-", "-", "-", -1, {kP2_140, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
+    {"wh", "-", "-", "-", -1, {kP2_141, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
+    {"wh", "-", "-", "-", -1, {kP2_142, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
+    {"wh", "-", "-", "-", -1, {kP2_143, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
+    {"-", "-", "-", "-", -1, {kP2_144, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
+    {"prep", "-", "-", "-", -1, {kP2_145, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
+    {"prep", "-", "-", "-", -1, {kP2_146, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
+    {"prep", "-", "-", "-", -1, {kP2_147, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
+    {"aux", "modal", "negat", "-", -1, {kP2_148, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
+    {"aux", "modal", "-", "-", -1, {kP2_149, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
+    {"aux", "modal", "negat", "-", -1, {kP2_150, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
+    {"pro", "subj_obj", "-", "ambig", -1, {kP2_151, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
+    {"pro", "poss", "-", "ambig", -1, {kP2_152, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
+    {"pro", "nomposs", "-", "ambig", -1, {kP2_153, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
+    {"pro", "refl", "-", "sg", -1, {kP2_154, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
 };
 
 constexpr PlainTable kPlainTables[] = {

@@ -72,9 +72,12 @@ int lexicon_morph_result(RuleState* state, RulePtr start, RulePtr end, RulePtr k
             if (putMorph(s, a, b, morph::root, root ? morph::pa::rootdict : morph::pa::worddict) != kRuleSuccess)
                 return int{kRuleFailed};
         } else {
-            if (morphField(firstMorph(start), morph::field::name) != morph::root &&
-                putMorph(s, a, b, morph::root, morph::pa::undef) != kRuleSuccess)
-                return int{kRuleFailed};
+            // A root that begins where the span ends is the second part of a split word ("bell" of
+            // "doorbell"), not the span's own: the span still needs its root.
+            TokenNode* first = firstMorph(start);
+            const bool ownRoot = morphField(first, morph::field::name) == morph::root &&
+                !coincide(s, tts::runtime::tokenPrevMark(first), b, kMorph);
+            if (!ownRoot && putMorph(s, a, b, morph::root, morph::pa::undef) != kRuleSuccess) return int{kRuleFailed};
             setAssigned(a, b, morph::pa::dict);
         }
         setVar(s, lsv::lexicon_hit, 1);

@@ -28,16 +28,23 @@ bool isI(TokenNode* t, int k) { return isLiteral(t, kInp, lit::i(k)); }
 std::int32_t phoneField(TokenNode* t, std::uint32_t f) { return t ? fieldOf(kPhone, t, f) : -1; }
 bool isConsonant(TokenNode* t) { return phoneField(t, field::phone::class_) == kClassConsonant; }
 
-// The morph's phones from p to q are exactly the one-phone literal m(k).
-bool morphIsPhone(SyncMark* p, SyncMark* q, int k)
+// The morph's phones from p to q are exactly the one-phone literal m(k); *end is where that phone ends. A
+// morph without phones after it (the apostrophe of "boys'") leaves q off the phone stream: the phone then
+// ends where that next morph ends.
+bool morphIsPhone(SyncMark* p, SyncMark* q, int k, SyncMark** end = nullptr)
 {
     SyncMark* e = nullptr;
-    return literalAfter(p, kPhone, lit::m(k), &e) && samePoint(e, q, kPhone);
+    if (!literalAfter(p, kPhone, lit::m(k), &e)) return false;
+    if (end) *end = e;
+    if (samePoint(e, q, kPhone)) return true;
+    TokenNode* next = markPasses(q, kPhone) ? nullptr : tokenAfter(q, kMorph);
+    return next && samePoint(e, after(next), kPhone);
 }
 
 bool voicingRule1(RuleState* s, SyncMark*& p, SyncMark* q)
 {
-    if (!morphIsPhone(p, q, 1)) return false;
+    SyncMark* e = nullptr;
+    if (!morphIsPhone(p, q, 1, &e)) return false;
     TokenNode* previousMorph = prevToken(p, kMorph);
     TokenNode* previousPhone = prevToken(p, kPhone);
     if (previousMorph && fieldOf(kMorph, previousMorph, 1) == valueCode("morph", "type", "s")) {
@@ -48,9 +55,9 @@ bool voicingRule1(RuleState* s, SyncMark*& p, SyncMark* q)
         delete_phone_span(s, &a, &b);
         p = q;
     } else if (isAnyM(previousPhone, 1, 4, 3, 5, 6, 7)) {
-        writeLiteral(s, kPhone, p, q, lit::m(2));
+        writeLiteral(s, kPhone, p, e, lit::m(2));
     } else if (phoneField(previousPhone, field::phone::voicing) == kVoiced) {
-        writeLiteral(s, kPhone, p, q, lit::m(3));
+        writeLiteral(s, kPhone, p, e, lit::m(3));
     }
     return true;
 }

@@ -47,7 +47,9 @@ enum : int {
 
 // The word stream's category and acc_valu codes the accent rules test (value_names.txt).
 enum : std::int32_t { cat_conj = 3, cat_verb = 12, cat_wh = 19 };
-enum : std::int32_t { acc_h = 1, acc_l = 2, acc_lsh = 3, acc_lhs = 4, acc_hsl = 5, acc_hls = 6 };
+// A word token is made with code 0, which the accent rules read as h: every stressed word is accented unless
+// the phrase rules gave it another accent or took its accent away ("undefined", after the nucleus).
+enum : std::int32_t { acc_h = 1, acc_l = 2, acc_lsh = 3, acc_lhs = 4, acc_hsl = 5, acc_hls = 6, acc_undefined = 7 };
 enum : std::int32_t { nuc_none = 7, nuc_none_zero = 8 };  // inton_phr.nuc_tone
 constexpr std::int32_t kPhraseTypeQuestion = 3;  // inton_phr.type "?"
 
@@ -67,6 +69,8 @@ bool vowelDirectlyAfter(SyncMark* m);
 
 // ---- Words
 std::int32_t wordValue(TokenNode* w, std::uint32_t f);
+// The word's acc_valu, the default code 0 read as acc_h; -1 for no word.
+std::int32_t accentOf(TokenNode* w);
 // The word after word_start, and the previous word (the one before word_start).
 TokenNode* wordHere(RuleState* s);
 TokenNode* wordBeforeHere(RuleState* s);

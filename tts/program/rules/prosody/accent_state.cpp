@@ -155,6 +155,11 @@ bool tokensLeadTo(RuleState* s, SyncMark* from, SyncMark* to, std::uint32_t st, 
 bool vowelDirectlyAfter(SyncMark* m) { return fieldIs(tokenAfter(m, kPhone), field::phone::class_, pc::vow); }
 
 int32_t wordValue(TokenNode* w, std::uint32_t f) { return w ? tokenField(kWord, w, f) : -1; }
+int32_t accentOf(TokenNode* w)
+{
+    const int32_t v = wordValue(w, field::word::acc_valu);
+    return v == 0 ? int32_t{acc_h} : v;
+}
 TokenNode* wordHere(RuleState* s) { return nextToken(s, at(s, tpv::word_start), kWord); }
 TokenNode* wordBeforeHere(RuleState* s) { return prevToken(at(s, tpv::word_start), kWord); }
 

@@ -104,7 +104,7 @@ void accentShape(RuleState* s, Shape k)
     setShortValue(s, asv::pending_height, d.pendingHeight);
     SyncMark* anchor = at(s, apv::accent_anchor);
     // The first target by its context.
-    const int32_t previousAccent = wordValue(wordBeforeHere(s), field::word::acc_valu);
+    const int32_t previousAccent = accentOf(wordBeforeHere(s));
     const bool atTextStart = samePosition(s, anchor, at(s, apv::text_words_start));
     switch (k) {
     case Shape::h:
@@ -162,7 +162,7 @@ void accent_low_target(RuleState* s)
 
 void accent_type_select(RuleState* s)
 {
-    switch (wordValue(wordHere(s), field::word::acc_valu)) {
+    switch (accentOf(wordHere(s))) {
     case acc_h: accent_values_by_language_2(s); break;
     case acc_l: accent_values_by_language_3(s); break;
     case acc_lhs: accent_values_by_language_4(s); break;

@@ -160,7 +160,7 @@ int phrase_accent_value_set(RuleState* state, RulePtr phraseStart, RulePtr phras
             TokenNode* w = words.w[k];
             if (annotated(w) || stress(w) <= 0) continue;
             setTokenField(kWord, w, wf::stress_level, 0);
-            setTokenField(kWord, w, wf::acc_valu, 0);  // no accent value
+            setTokenField(kWord, w, wf::acc_valu, valueCode(kWord, wf::acc_valu, "undefined"));
         }
         if (!accentAnnotated(nucleus)) {
             // The nuclear tone's accent; the stream's default tone (code 0, no name) is H.

@@ -28,6 +28,9 @@ constexpr const char* kModalANoun = "tin";
 constexpr const char* kDoes = "does";
 constexpr const char* kDoesAfterA = "rest";  // "the rest does"
 constexpr const char* kDoesAfterB = "what";
+// Counts before the plural of doe ("two does", "several does").
+constexpr const char* kDoesCounts[] = {"two",   "three", "four", "five", "six",     "seven",
+                                       "eight", "nine",  "ten",  "many", "several", "few"};
 constexpr const char* kDoesNounPhones[] = {"d", "o", "z"};  // "does", the plural of doe
 constexpr const char* kNounVerbA = "let";
 constexpr const char* kLik = "like";
@@ -115,7 +118,9 @@ void does(const Word& w)
         n.textIs(w.p, {kDoesAfterB}) ||
         (n.cat(w.p, {"dem"}) && n.num(w.p, {"sg"}) &&
          (n.boundaryBefore(w.p) || (n.cat(pp, {"conj"}) && n.boundaryBefore(pp))));
-    if (!aux && w.nounTest()) {
+    // After a numeral above one ("two does") it is the plural of doe.
+    const bool counted = (n.sub(w.p, {"num"}) && n.num(w.p, {"pl"})) || n.textIn(w.p, kDoesCounts);
+    if (!aux && (counted || w.nounTest())) {
         w.cat("noun"), w.num("pl"), w.stress(1);
         SyncMark* a = n.start(w.i);
         SyncMark* b = n.end(w.i);

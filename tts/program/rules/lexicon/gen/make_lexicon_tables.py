@@ -35,14 +35,14 @@ VOWELS = {"iy", "ih", "ey", "eh", "ae", "aa", "ao", "ow", "uh", "uw", "ah", "er"
 FLAP = 5
 
 # ---- Word lists (our own choice of common English words that spelling rules get wrong)
-WHOLE_WORDS = """one once two who whom whose women woman people busy business colonel choir island answer any many
-says said sugar sure friend laugh bury build built buy guy guide debt doubt often listen castle whistle ocean
-heart heard learn early earth wolf word world work worry won wonder ton tongue young touch cough rough tough
-enough through though thought although bought brought caught daughter eye height weight eight foreign tomb womb
-comb climb lamb thumb knee knife know knew known knight knock gnome sword yacht iron wednesday february library
-does done gone lose move prove above love glove dove none some come become blood flood door floor poor son
-month mother brother other nothing cover money honey oven front police machine magazine hour honest heir
-salmon calm palm half calf talk walk could would should shoulder soldier""".split()
+# (The table holds 113 words: the words that follow these alphabetically, touch to young, are roots below.)
+WHOLE_WORDS = """one once people busy business colonel choir island answer any many says said sugar sure friend laugh bury build
+built buy guy guide debt doubt often listen castle ocean heart heard learn early earth ton tongue cough rough
+enough through though thought although bought brought caught daughter eye height eight foreign tomb comb climb
+lamb thumb knee knife know knew known knight knock gnome sword iron february library does done gone lose move
+prove above love glove dove none some come become blood flood door floor poor son month mother brother other
+nothing cover money honey oven front police machine magazine hour honest heir salmon calm palm half calf talk
+could should shoulder soldier""".split()
 DIALECT_WORDS = """either neither tomato route schedule vase leisure herb data privacy vitamin garage process
 progress missile fragile hostile tissue clerk lieutenant aluminum advertisement been again against zebra
 caramel pecan almond aunt controversy laboratory adult ballet debris""".split()
@@ -53,7 +53,7 @@ ROOTS = {
 pint mind kind find bind blind wild child mild sign reign worm worse worth shoe sew broad view juice fruit suit
 cruise guard guess guest guilt league plague vague tongue ghost scene weird eye sieve shove dove ski quay ache
 realm tomb wool hearth shall nerve says mauve gross
-good wood stood foot hood own shown grown blown flown thrown sown""".split(),
+good wood stood foot hood own shown grown blown flown thrown sown door floor poor heart""".split(),
     14: """heavy ready pretty very every river liver forgive breakfast weapon pleasant measure treasure pleasure
 water butter weather feather leather meadow steady instead honour receipt recipe lettuce pizza biscuit circuit guitar rhythm
 rhyme leopard shepherd mirror orange promise purpose tortoise porpoise courage cupboard justice cushion
@@ -88,7 +88,15 @@ calendar categories category company completed created december deleted departme
 following history introduce january listening location messages microphone november october original previous priority
 recorded recorder recording saturday sensitive sensitivity september seventeen seventeenth tentative thirtieth twentieth""".split(),
 }
-for _number, _words in APP_ROOTS.items():
+# Frequent words of everyday English that the letter-to-sound rules read wrongly (found with tools/g2pbench on
+# a list of common words of our own choice), as roots by their syllable count.
+COMMON_ROOTS = {
+    13: """then whole key goal touch walk weight wolf womb won word work world yacht young""".split(),
+    14: """ago easy member prison public notice poem special woman wonder worry""".split(),
+    16: """whistle""".split(),
+    15: """remember general however usual several imagine important""".split(),
+}
+for _number, _words in list(APP_ROOTS.items()) + list(COMMON_ROOTS.items()):
     ROOTS[_number] += _words
 # Words of the plain tables read by another part of speech than the dictionary's first (does: the verb, not
 # the plural of doe).
@@ -278,9 +286,19 @@ FUNCTION_WORDS = [
     ("after", "prep", "-", "-", "-", -1, None), ("before", "prep", "-", "-", "-", -1, None),
     ("without", "prep", "-", "-", "-", -1, None), ("within", "prep", "-", "-", "-", -1, None),
     ("upon", "prep", "-", "-", "-", -1, None), ("among", "prep", "-", "-", "-", -1, None),
+    ("across", "prep", "-", "-", "-", -1, None), ("against", "prep", "-", "-", "-", -1, None),
+    ("along", "prep", "-", "-", "-", -1, None), ("around", "prep", "-", "-", "-", -1, None),
+    ("behind", "prep", "-", "-", "-", -1, None), ("below", "prep", "-", "-", "-", -1, None),
+    ("beneath", "prep", "-", "-", "-", -1, None), ("beside", "prep", "-", "-", "-", -1, None),
+    ("beyond", "prep", "-", "-", "-", -1, None), ("despite", "prep", "-", "-", "-", -1, None),
+    ("during", "prep", "-", "-", "-", -1, None), ("except", "prep", "-", "-", "-", -1, None),
+    ("throughout", "prep", "-", "-", "-", -1, None),
     ("and", "conj", "coord", "-", "-", -2, "ax n d"), ("or", "conj", "coord", "-", "-", -1, None),
     ("but", "conj", "coord", "-", "-", -1, None), ("nor", "conj", "coord", "-", "-", -1, None),
     ("if", "conj", "subord", "-", "-", -1, None), ("because", "conj", "subord", "-", "-", -1, None),
+    ("unless", "conj", "subord", "-", "-", -1, None), ("whether", "conj", "subord", "-", "-", -1, None),
+    ("while", "conj", "subord", "-", "-", -1, None), ("whereas", "conj", "subord", "-", "-", -1, None),
+    ("though", "conj", "subord", "-", "-", -1, None),
     ("than", "conj", "than", "-", "-", -1, "dh ax n"), ("as", "adv", "as", "-", "-", -1, "ax z"),
     ("so", "adv", "so", "-", "-", -1, None), ("not", "not", "-", "-", "-", -1, None),
     ("very", "adv", "very", "-", "-", -1, None), ("there", "there", "-", "-", "-", -1, None),
@@ -433,7 +451,12 @@ def main():
                 print("no dictionary entry for %r: left out" % w, file=sys.stderr)
                 continue
             words.append(w)
-        words = sorted(words)[: sizes[number]]
+        words = sorted(words)
+        # A word past the table's size would be lost without a word; in table 15 alternative 82 is the
+        # suffix-context reading of "hous", which a word's alternative must not take.
+        limit = 81 if number == 15 else sizes[number]
+        if len(words) > limit:
+            sys.exit("table %d: %d words, at most %d" % (number, len(words), limit))
         rows, alts = [], []
         for i, w in enumerate(words, 1):
             if w in OWN_READINGS:

@@ -81,7 +81,7 @@ TEST_F(Decomposition, StemsAreRepairedAfterInflections)
         {"carried", "carry|ed", "root:dict suffix/ed:undef"},  // i becomes y, and the table knows "carry"
         {"dancing", "dance|ing", "root:no suffix/ing:undef"},  // e back after c
         {"amused", "amuse|ed", "root:no suffix/ed:undef"},  // e back after vowel and s (word list)
-        {"walked", "walk|ed", "root:no suffix/ed:undef"},  // nothing to repair
+        {"walked", "walk|ed", "root:dict suffix/ed:undef"},  // nothing to repair; walk is a dictionary root
         {"stuffed", "stuff|ed", "root:no suffix/ed:undef"},  // ff stays
         {"travelled", "travel|ed", "root:no suffix/ed:undef"},  // ll undone for a listed stem
         {"happiness", "happy|ness", "root:dict suffix:undef"},  // -ness, y back

@@ -41,8 +41,17 @@ namespace prosody_test {
 
 namespace {
 
-// word.acc_valu, inton_phr.type and nuc_tone codes.
-enum Acc { none = 0, h = acc_h, l = acc_l, lsh = acc_lsh, lhs = acc_lhs, hsl = acc_hsl, hls = acc_hls };
+// word.acc_valu, inton_phr.type and nuc_tone codes. A word token is made with code 0 ("unset").
+enum Acc {
+    none = 0,
+    h = acc_h,
+    l = acc_l,
+    lsh = acc_lsh,
+    lhs = acc_lhs,
+    hsl = acc_hsl,
+    hls = acc_hls,
+    undefined = acc_undefined
+};
 enum PhraseType { comma = 1, period = 2, question = 3, exclaim = 4 };
 
 struct Syllable {
@@ -357,6 +366,13 @@ TEST_F(EnglishPitch, PreNuclearAndNuclearHeights)
          {with(kTom, h, 3), kSold, kA, kBoat},
          {period},
          {80, 156, 75, 100, 50, 50, 100, -20, -35}},
+        // A stressed word whose accent the phrase rules left unset is accented as h: the same heights as
+        // "statement"; a word whose accent they took away ("undefined") has none, and "sold" is the first.
+        {"unset accents are h",
+         {with(kTom, none), with(kSold, none), kA, kBoat},
+         {period},
+         {80, 130, 75, 100, 50, 50, 100, -20, -35}},
+        {"undefined accent", {with(kTom, undefined), kSold, kA, kBoat}, {period}, {50, 130, 50, 50, 100, -20, -35}},
         // The nucleus as the phrase's first accent: 100 × 120/100; the phrase-initial target at 70.
         {"nucleus first", {kIt, kWas, kA, kBoat}, {period}, {70, 50, 120, -20, -35}},
         {"question after an h nucleus", {kIt, kWas, kA, kBoat}, {question}, {70, 50, 120, -20, 120}},

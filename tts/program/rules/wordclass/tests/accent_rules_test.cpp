@@ -57,7 +57,7 @@ TEST_F(AccentRules, NucleusStressAndAccentValues)
          ",",
          {2, 2, 1},
          {},
-         "2/- 2/hls 0/-",
+         "2/- 2/hls 0/undefined",
          "HLS"},
         {"positive stress becomes the nucleus at 2", "a b c^", "L", ",", {1, 0, -1}, {}, "2/l 0/- -1/-", "L"},
         {"annotated words are passed over",
@@ -110,7 +110,7 @@ TEST_F(AccentRules, AnnotatedAccentIsKept)
     phrase("a b c^", "H", ",", {0, 2, 1}, {"-", "acc"});
     setWord(1, field::word::acc_valu, "l");
     EXPECT_EQ(accent_rules(state, phraseStart(0), phraseEnd(0)), kRuleSuccess);
-    EXPECT_EQ(stresses(), "0/- 2/l 0/-");
+    EXPECT_EQ(stresses(), "0/- 2/l 0/undefined");
 }
 
 }  // namespace

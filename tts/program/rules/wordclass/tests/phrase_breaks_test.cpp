@@ -157,4 +157,36 @@ TEST_F(ReportingClause, AfterAQuestionAtTheStretchStart)
     }
 }
 
+// "Is it late?" muttered Ann: a verb of saying that opens the phrase, before a name, makes it a reporting
+// clause too; verbs that only open one (muttered) and those that also end one (asked) alike.
+TEST_F(ReportingClause, VerbFirstAfterAQuestion)
+{
+    struct Case {
+        const char* verb;
+        const char* phrases;
+        const char* pauses;
+    } cases[] = {
+        {"muttered", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
+        {"asked", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
+        {"left", "[1 ? L h hb 1 0: 0 1 2][2 , - - - 1 0: 3 4]", "300 300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        restart();
+        words(std::string("is it late ") + c.verb + " ann^");
+        setWord(3, field::word::category, "verb");
+        setWord(4, field::word::category, "noun");
+        setWord(4, field::word::subcat, "proper");
+        sv(wsv::word_pass_state) = 14;
+        ASSERT_EQ(word_loop_stretch(state, endOf(2)), kRuleSuccess);
+        ASSERT_EQ(phrase_break_rules(state), kRuleSuccess);
+        ASSERT_EQ(phrase_insert_rules(state, endOf(2), startOf(3)), kRuleSuccess);
+        pointerValue(state, wpv::stretch_start) = startOf(3)->value.pointer;
+        sv(wsv::word_pass_state) = 1;
+        ASSERT_EQ(closePhrases(), kRuleSuccess);
+        EXPECT_EQ(phrases(), c.phrases);
+        EXPECT_EQ(pauses(), c.pauses);
+    }
+}
+
 }  // namespace

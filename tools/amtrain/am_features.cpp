@@ -1,0 +1,243 @@
+// The trainer's front end: model records and features through the recogniser's own code.
+#include "am_features.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "frontend/feature_normaliser.h"
+#include "frontend/front_end.h"
+
+namespace amtrain {
+
+namespace {
+
+constexpr int32_t kDcGain = 16384;  // a = 0.5
+constexpr int32_t kDcFeedback = 32604;  // b = 0.995: the DC filter's corner lies near 9 Hz
+constexpr int32_t kPreEmphasis = 31785;  // p = 0.97
+constexpr double kWindowScale = 0.5;  // headroom for loud voiced frames in the 16-bit spectrum
+constexpr int32_t kRetention = 1067516755;  // 0.9942 in Q30: the means follow over about 170 frames
+constexpr double kLowHz = 100.0, kHighHz = 5000.0;
+
+double mel(double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); }
+double hzOfMel(double m) { return 700.0 * (std::pow(10.0, m / 2595.0) - 1.0); }
+
+std::vector<double> windowValues()
+{
+    std::vector<double> w(kFrameLength);
+    for (int32_t k = 0; k < kFrameLength; ++k) {
+        w[static_cast<size_t>(k)] =
+            kWindowScale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (kFrameLength - 1)));
+    }
+    return w;
+}
+
+// DCT-II rows 1 .. 12 over the log channels (orthonormal scale).
+std::vector<double> transformValues()
+{
+    std::vector<double> m;
+    for (int32_t i = 1; i <= kCepstra; ++i) {
+        for (int32_t j = 0; j < kChannels; ++j) {
+            m.push_back(std::sqrt(2.0 / kChannels) * std::cos(std::numbers::pi * i * (j + 0.5) / kChannels));
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+std::vector<int32_t> compressionPairs()
+{
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i < 51; ++i) {
+        pairs.push_back(i == 0 ? 0 : static_cast<int32_t>(std::lround(std::pow(2.0, i / 3.0))));
+        pairs.push_back(4 * i);
+    }
+    return pairs;
+}
+
+int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v)
+{
+    int32_t value = pairs[1];
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        if (v >= pairs[i]) value = pairs[i + 1];
+    }
+    return value;
+}
+
+void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
+{
+    // Centres: kChannels points evenly spaced in mel strictly inside the band, as fractional bins.
+    std::vector<double> centres;
+    const double lo = mel(kLowHz), hi = mel(kHighHz);
+    for (int32_t c = 0; c < kChannels; ++c) {
+        centres.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
+    }
+    binChannel->assign(kBinEnd, -1);
+    weight->assign(kBinEnd, 1024);
+    for (int32_t k = kBinStart; k < kBinEnd; ++k) {
+        int32_t c = -1;
+        while (c + 1 < kChannels && k >= centres[static_cast<size_t>(c + 1)]) ++c;
+        const double left = c < 0 ? kBinStart : centres[static_cast<size_t>(c)];
+        const double right = c + 1 < kChannels ? centres[static_cast<size_t>(c + 1)] : kBinEnd;
+        (*binChannel)[static_cast<size_t>(k)] = c;
+        (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (right - k) / (right - left)));
+    }
+}
+
+Bytes frontEndRecord()
+{
+    modelwriter::Record r(36);
+    r.Set(0, kRate);
+    r.Set(1, 1);
+    r.Set(2, kShift);
+    r.Set(7, kFrameLength);
+    r.Set(10, kPoints);
+    r.Set(11, kPoints / 2);
+    r.Set(12, 1);
+    r.Set(13, kBinEnd);
+    r.Set(14, kBinStart);
+    r.Set(15, kChannels);
+    r.Set(17, kCepstra);
+    r.Set(18, kChannels);
+    r.Set(19, 0);
+    r.Set(21, 1);
+    r.Set(23, kDim);
+    r.Set(25, kDcGain);
+    r.Set(26, kDcFeedback);
+    r.Set(27, kPreEmphasis);
+    r.Set(28, r.Table32(modelwriter::q15(windowValues())));
+    r.Set(29, r.Table32(modelwriter::q15(transformValues())));
+    std::vector<int32_t> binChannel, weight;
+    channelTables(&binChannel, &weight);
+    r.Set(30, r.Table32(binChannel));
+    r.Set(31, r.Table32(weight));
+    std::vector<double> sine, cosine;
+    for (int32_t t = 0; t < kPoints / 2; ++t) {
+        sine.push_back(std::sin(2 * std::numbers::pi * t / kPoints));
+        cosine.push_back(std::cos(2 * std::numbers::pi * t / kPoints));
+    }
+    r.Set(32, r.Table32(modelwriter::q15(sine)));
+    const int32_t cosOffset = r.Table32(modelwriter::q15(cosine));
+    r.Set(33, cosOffset);
+    r.Set(34, cosOffset);
+    r.Set(35, r.Table32(compressionPairs()));
+    return r.Data();
+}
+
+Bytes normaliserRecord(const std::vector<int32_t>& means)
+{
+    modelwriter::Record r(46);
+    r.Set(1, 1);
+    r.Set(2, 1);
+    r.Set(3, 1);
+    r.Set(4, 1);
+    r.Set(5, 2);
+    r.Set(7, kDim);
+    r.Set(8, 0);
+    r.Set(12, 0);
+    // Energy thresholds T0 .. T4 only choose among equal rates; T11 ends a low-energy run.
+    const int32_t rates[12] = {0,          0,          0,          0,          0,          kRetention,
+                               kRetention, kRetention, kRetention, kRetention, kRetention, 1000000};
+    for (int32_t i = 0; i < 12; ++i) r.Set(33 + i, rates[i]);
+    r.Set(45, r.Table32(means));
+    return r.Data();
+}
+
+Bytes neutralClassifierRecord()
+{
+    modelwriter::Record r(13);
+    r.Set(0, 0);
+    r.Set(2, 10);
+    r.Set(3, 3);
+    r.Set(4, 7);
+    r.Set(5, 8);
+    r.Set(7, kDim);
+    r.Set(8, 1);
+    r.Set(9, 1);
+    r.Set(12, 20);
+    std::vector<int32_t> mixture(kDim, 0);
+    mixture.insert(mixture.end(), kDim, 1);
+    mixture.push_back(0);
+    r.Set(10, r.Table32(mixture));
+    r.Set(11, r.Table32(mixture));
+    return r.Data();
+}
+
+struct FeatureMaker::Impl {
+    CEseFrontEnd frontEnd{0};
+};
+
+FeatureMaker::FeatureMaker() : impl_(std::make_unique<Impl>())
+{
+    const Bytes fe = frontEndRecord();
+    const Bytes classifier = neutralClassifierRecord();
+    const Bytes normaliser = normaliserRecord(std::vector<int32_t>(kDim, 0));
+    ok_ = impl_->frontEnd.ConfigurePart(1, fe.data(), static_cast<uint32_t>(fe.size())) == 0 &&
+        impl_->frontEnd.ConfigurePart(9, classifier.data(), static_cast<uint32_t>(classifier.size())) == 0 &&
+        impl_->frontEnd.ConfigurePart(10, normaliser.data(), static_cast<uint32_t>(normaliser.size())) == 0 &&
+        impl_->frontEnd.Configure(fe.data(), static_cast<uint32_t>(fe.size())) == 0;
+}
+
+FeatureMaker::~FeatureMaker() = default;
+
+std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
+{
+    // After a reset the front end's first block fills its buffer from position 1 and repeats the first
+    // sample at position 0. The same buffer results from the stream with its first sample doubled, fed a
+    // shift at a time into a cleared buffer, once the first two (all-zero history) frames are dropped.
+    std::vector<RawVector> out;
+    if (pcm.empty()) return out;
+    // A reset keeps the last utterance's samples in the buffer; a buffer's worth of zero blocks clears it
+    // (configuring again would, but it also sets the process-wide compression table that the other
+    // threads read). The second reset clears the filter state the zeros left.
+    CEseFrontEnd& fe = impl_->frontEnd;
+    fe.Reset();
+    const std::vector<int16_t> zeros(kShift, 0);
+    for (int32_t i = 0; i < (kFrameLength + kShift - 1) / kShift; ++i) fe.AnalyseFrame(zeros.data(), kShift);
+    fe.Reset();
+    std::vector<int16_t> stream;
+    stream.reserve(pcm.size() + 1);
+    stream.push_back(pcm[0]);
+    stream.insert(stream.end(), pcm.begin(), pcm.end());
+    const int32_t fill = (kFrameLength + kShift - 1) / kShift - 1;  // frames before the buffer is full
+    for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
+        if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
+        if (frame < static_cast<size_t>(fill)) continue;
+        RawVector v;
+        std::copy(fe.Output(), fe.Output() + kDim, v.begin());
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
+{
+    CEseFeatureNormaliser detector, frontEnd;
+    if (detector.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0 ||
+        frontEnd.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0) {
+        return false;
+    }
+    detector.Reset();
+    frontEnd.Reset();
+    out->raw = raw;
+    out->labeller.clear();
+    out->classifier.clear();
+    const auto take = [](const int32_t* v, std::vector<Feature>* into) {
+        Feature f;
+        std::copy(v, v + kFeatureDim, f.begin());
+        into->push_back(f);
+    };
+    for (const RawVector& r : raw) {
+        RawVector v = r;
+        int32_t ready = 0;
+        if (const int32_t* f = frontEnd.AddFrame(v.data(), &ready, 1); ready != 0) take(f, &out->classifier);
+        detector.Adapt(v.data(), 1);
+        if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f, &out->labeller);
+    }
+    while (const int32_t* f = frontEnd.Flush()) take(f, &out->classifier);
+    while (const int32_t* f = detector.Flush()) take(f, &out->labeller);
+    return true;
+}
+
+}  // namespace amtrain

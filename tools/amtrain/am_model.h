@@ -1,0 +1,66 @@
+// Turning trained phone HMMs into the recogniser's init-data records: the labeller's quantised
+// three-level prototypes, the speech/silence classifier, rank costs, the decoders' records and the model
+// description with its phones and state trees.
+//
+// Units and labels: state s of phone p (am_phones.h) is unit 3 p + s. Phone p's state list names trees
+// 3 p, 3 p + 1 and 3 p + 2 (one per state); tree 3 p + s asks about the phones before and after p within
+// the word (am_tree.h) and its leaf is the label of the state. Labels are numbered in unit order; the
+// label-to-unit table maps each label to its unit, the unit-to-phone-symbol table unit 3 p + s to p.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "am_features.h"
+#include "am_hmm.h"
+#include "am_tree.h"
+
+namespace amtrain {
+
+inline constexpr int32_t kLabelsPerFrame = 64;  // L
+inline constexpr int32_t kLevels = 64;  // quantised levels per slot
+inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
+inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
+
+struct LabellerStats {
+    int32_t clusters = 0, members = 0, entries = 0;
+    int32_t memberBudget = 0, entryBudget = 0;
+    double scale = 0;  // C: level scores are C times log-likelihoods
+    int64_t worstCase = 0;  // the largest prototype sum the feature range allows
+};
+
+// The labeller record (item 2) for the states of `hmm`; `low`, `high` are the feature ranges seen in
+// training, which bound the 32-bit sums.
+Bytes labellerRecord(const Hmm& hmm, const std::array<double, kFeatureDim>& globalVar,
+                     const std::array<double, kFeatureDim>& low, const std::array<double, kFeatureDim>& high,
+                     int32_t threads, LabellerStats* stats);
+
+// Speech/silence classifier record (item 9) from classifier-stream frames of speech and of non-speech.
+Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence);
+
+// Rank costs (index 1 .. L for ranks 1 .. L, 500 for a label outside the list; 501 entries, all >= 0)
+// from how often the aligned label came at each rank in the real labeller's lists.
+std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t outside, int32_t labels);
+// The histogram of the aligned label's rank over the data, labelled by the labeller of `record`.
+bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& data, int32_t threads,
+                   std::vector<int64_t>* histogram, int64_t* outside);
+
+// Per-unit self-loop and forward costs from the self-loop probabilities of the context-independent
+// model's states (one state a unit).
+void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward);
+
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs);
+// Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
+// context-independent alignment (labels 3 p + s).
+Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);
+// Model description (item 11): phones, names, trees, tables. Needs at least 112 labels (the question
+// table starts at the byte offset that equals the label count, the word both readers share).
+Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs);
+
+// Port capacities for `seconds` of speech.
+Bytes audioPortRecord(double seconds);
+Bytes featurePortRecord(double seconds);
+Bytes labelPortRecord(double seconds);
+
+}  // namespace amtrain

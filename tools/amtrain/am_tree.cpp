@@ -1,0 +1,257 @@
+// State trees grown from a context-independent alignment.
+#include "am_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <queue>
+
+namespace amtrain {
+
+const std::vector<PhoneClass>& phoneClasses()
+{
+    // Broad classes of American English phones by manner and place of articulation and vowel quality.
+    static const std::vector<PhoneClass> classes = [] {
+        std::vector<PhoneClass> c = {
+            {"silence", {"SIL", "NOISE"}},
+            {"vowel", {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW"}},
+            {"front-vowel", {"AE", "EH", "EY", "IH", "IY"}},
+            {"back-vowel", {"AA", "AO", "OW", "UH", "UW"}},
+            {"central-vowel", {"AH", "ER"}},
+            {"high-vowel", {"IH", "IY", "UH", "UW"}},
+            {"low-vowel", {"AA", "AE", "AO", "AW", "AY"}},
+            {"rounded", {"AO", "OW", "OY", "UH", "UW", "W"}},
+            {"diphthong", {"AW", "AY", "EY", "OW", "OY"}},
+            {"y-glide-end", {"AY", "EY", "IY", "OY", "Y"}},
+            {"w-glide-end", {"AW", "OW", "UW", "W"}},
+            {"rhotic", {"ER", "R"}},
+            {"consonant", {"B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
+                           "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"}},
+            {"stop", {"B", "D", "G", "K", "P", "T"}},
+            {"voiced-stop", {"B", "D", "G"}},
+            {"unvoiced-stop", {"K", "P", "T"}},
+            {"affricate", {"CH", "JH"}},
+            {"fricative", {"DH", "F", "HH", "S", "SH", "TH", "V", "Z", "ZH"}},
+            {"voiced-fricative", {"DH", "V", "Z", "ZH"}},
+            {"unvoiced-fricative", {"F", "HH", "S", "SH", "TH"}},
+            {"sibilant", {"CH", "JH", "S", "SH", "Z", "ZH"}},
+            {"nasal", {"M", "N", "NG"}},
+            {"liquid", {"L", "R"}},
+            {"glide", {"W", "Y"}},
+            {"voiced", {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW",
+                        "B",  "D",  "G",  "JH", "DH", "V",  "Z",  "ZH", "M",  "N",  "NG", "L",  "R",  "W",  "Y"}},
+            {"labial", {"B", "F", "M", "P", "V", "W"}},
+            {"dental", {"DH", "TH"}},
+            {"alveolar", {"D", "L", "N", "S", "T", "Z"}},
+            {"postalveolar", {"CH", "JH", "SH", "ZH", "R", "Y"}},
+            {"velar", {"G", "K", "NG"}},
+            {"glottal", {"HH"}},
+        };
+        static const char* const kSingles[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH",
+                                               "EH", "ER", "EY", "F",  "G",  "HH", "IH", "IY", "JH", "K",
+                                               "L",  "M",  "N",  "NG", "OW", "OY", "P",  "R",  "S",  "SH",
+                                               "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+        for (const char* p : kSingles) c.push_back({p, {p}});
+        return c;
+    }();
+    return classes;
+}
+
+namespace {
+
+// Sufficient statistics of a set of frames.
+struct Stats {
+    double n = 0;
+    std::array<double, kFeatureDim> sum{}, sq{};
+    void Add(const Stats& o)
+    {
+        n += o.n;
+        for (size_t d = 0; d < kFeatureDim; ++d) {
+            sum[d] += o.sum[d];
+            sq[d] += o.sq[d];
+        }
+    }
+    // The log-likelihood of the frames under their own diagonal Gaussian (without constant terms).
+    double LogLikelihood(const std::array<double, kFeatureDim>& floor) const
+    {
+        if (n <= 0) return 0;
+        double s = 0;
+        for (size_t d = 0; d < kFeatureDim; ++d) {
+            const double m = sum[d] / n;
+            s += std::log(std::max(sq[d] / n - m * m, floor[d]));
+        }
+        return -0.5 * n * s;
+    }
+};
+
+// The frames of one unit by (left, right) context.
+using ContextStats = std::map<std::pair<int32_t, int32_t>, Stats>;
+
+struct Candidate {
+    double gain = 0;
+    int32_t question = -1, context = 0;
+};
+
+std::vector<std::vector<uint8_t>> classMembers()
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const PhoneClass& c : phoneClasses()) {
+        std::vector<uint8_t> member(static_cast<size_t>(phoneCount()), 0);
+        for (const std::string& p : c.phones) member[static_cast<size_t>(phoneIndex(p))] = 1;
+        out.push_back(member);
+    }
+    return out;
+}
+
+Candidate bestSplit(const ContextStats& stats, const std::vector<std::vector<uint8_t>>& members, int32_t minFrames,
+                    const std::array<double, kFeatureDim>& floor)
+{
+    Stats all;
+    for (const auto& [key, s] : stats) all.Add(s);
+    const double parent = all.LogLikelihood(floor);
+    Candidate best;
+    for (int32_t context : {-1, 1}) {
+        for (size_t q = 0; q < members.size(); ++q) {
+            Stats yes;
+            for (const auto& [key, s] : stats) {
+                const int32_t phone = context < 0 ? key.first : key.second;
+                if (members[q][static_cast<size_t>(phone)] != 0) yes.Add(s);
+            }
+            Stats no = all;
+            for (size_t d = 0; d < kFeatureDim; ++d) {
+                no.sum[d] -= yes.sum[d];
+                no.sq[d] -= yes.sq[d];
+            }
+            no.n -= yes.n;
+            if (yes.n < minFrames || no.n < minFrames) continue;
+            const double gain = yes.LogLikelihood(floor) + no.LogLikelihood(floor) - parent;
+            if (gain > best.gain) best = {gain, static_cast<int32_t>(q), context};
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLabels, int32_t minFrames,
+                       const std::array<double, kFeatureDim>& floor)
+{
+    const int32_t units = phoneCount() * kStates;
+    std::vector<ContextStats> stats(static_cast<size_t>(units));
+    for (const TrainingUtterance& u : data) {
+        const Transcript& t = u.transcript;
+        for (size_t f = 0; f < u.states.size() && f < u.features.size(); ++f) {
+            const auto i = static_cast<size_t>(u.states[f] / kStates);
+            const int32_t unit = kStates * t.phones[i] + u.states[f] % kStates;
+            const int32_t left = i > 0 ? t.phones[i - 1] : kSilence;
+            const int32_t right = i + 1 < t.phones.size() ? t.phones[i + 1] : kSilence;
+            Stats& s = stats[static_cast<size_t>(unit)][{left, right}];
+            s.n += 1;
+            for (size_t d = 0; d < kFeatureDim; ++d) {
+                s.sum[d] += u.features[f][d];
+                s.sq[d] += double(u.features[f][d]) * u.features[f][d];
+            }
+        }
+    }
+    const std::vector<std::vector<uint8_t>> members = classMembers();
+    // Leaves under growth: the node, its unit and its contexts.
+    struct Leaf {
+        int32_t node, unit;
+        ContextStats stats;
+        Candidate split;
+    };
+    nodes_.clear();
+    roots_.assign(static_cast<size_t>(units), 0);
+    std::vector<Leaf> leaves;
+    for (int32_t unit = 0; unit < units; ++unit) {
+        roots_[static_cast<size_t>(unit)] = static_cast<int32_t>(nodes_.size());
+        nodes_.push_back({});
+        Leaf leaf{roots_[static_cast<size_t>(unit)], unit, std::move(stats[static_cast<size_t>(unit)]), {}};
+        const int32_t phone = unit / kStates;
+        if (phone != kSilence && phone != noisePhone()) leaf.split = bestSplit(leaf.stats, members, minFrames, floor);
+        leaves.push_back(std::move(leaf));
+    }
+    // Split the leaf with the largest gain while labels remain.
+    while (static_cast<int32_t>(leaves.size()) < maxLabels) {
+        size_t best = leaves.size();
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            if (leaves[i].split.question >= 0 &&
+                (best == leaves.size() || leaves[i].split.gain > leaves[best].split.gain)) {
+                best = i;
+            }
+        }
+        if (best == leaves.size()) break;
+        Leaf parent = std::move(leaves[best]);
+        leaves.erase(leaves.begin() + static_cast<ptrdiff_t>(best));
+        Leaf yes{static_cast<int32_t>(nodes_.size()), parent.unit, {}, {}};
+        nodes_.push_back({});
+        Leaf no{static_cast<int32_t>(nodes_.size()), parent.unit, {}, {}};
+        nodes_.push_back({});
+        const auto& member = members[static_cast<size_t>(parent.split.question)];
+        for (auto& [key, s] : parent.stats) {
+            const int32_t phone = parent.split.context < 0 ? key.first : key.second;
+            (member[static_cast<size_t>(phone)] != 0 ? yes : no).stats.emplace(key, s);
+        }
+        TreeNode& node = nodes_[static_cast<size_t>(parent.node)];
+        node.question = parent.split.question * phoneCount();
+        node.context = parent.split.context;
+        node.no = no.node;
+        node.yes = yes.node;
+        yes.split = bestSplit(yes.stats, members, minFrames, floor);
+        no.split = bestSplit(no.stats, members, minFrames, floor);
+        leaves.push_back(std::move(yes));
+        leaves.push_back(std::move(no));
+    }
+    // Labels in unit order, so that the context-independent layout (3 p + s) remains for unsplit units.
+    std::stable_sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.unit < b.unit; });
+    unitOfLabel_.clear();
+    leafGaussians_.clear();
+    for (const Leaf& leaf : leaves) {
+        TreeNode& node = nodes_[static_cast<size_t>(leaf.node)];
+        node = {};
+        node.yes = static_cast<int32_t>(unitOfLabel_.size());
+        unitOfLabel_.push_back(leaf.unit);
+        Stats all;
+        for (const auto& [key, s] : leaf.stats) all.Add(s);
+        Gaussian g;
+        for (size_t d = 0; d < kFeatureDim; ++d) {
+            const double n = std::max(all.n, 1.0);
+            g.mean[d] = all.sum[d] / n;
+            g.var[d] = std::max(all.sq[d] / n - g.mean[d] * g.mean[d], floor[d]);
+        }
+        g.Prepare();
+        leafGaussians_.push_back(g);
+    }
+}
+
+int32_t PhoneTrees::Label(int32_t unit, int32_t left, int32_t right) const
+{
+    const std::vector<std::vector<uint8_t>> members = classMembers();
+    int32_t node = roots_[static_cast<size_t>(unit)];
+    while (nodes_[static_cast<size_t>(node)].question >= 0) {
+        const TreeNode& n = nodes_[static_cast<size_t>(node)];
+        const int32_t phone = n.context < 0 ? left : right;
+        node = members[static_cast<size_t>(n.question / phoneCount())][static_cast<size_t>(phone)] != 0 ? n.yes : n.no;
+    }
+    return nodes_[static_cast<size_t>(node)].yes;
+}
+
+std::vector<int32_t> PhoneTrees::TranscriptLabels(const Transcript& t) const
+{
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < t.phones.size(); ++i) {
+        const int32_t left = i > 0 ? t.phones[i - 1] : kSilence;
+        const int32_t right = i + 1 < t.phones.size() ? t.phones[i + 1] : kSilence;
+        for (int32_t s = 0; s < kStates; ++s) out.push_back(Label(kStates * t.phones[i] + s, left, right));
+    }
+    return out;
+}
+
+std::vector<uint8_t> PhoneTrees::QuestionTable() const
+{
+    std::vector<uint8_t> table;
+    for (const std::vector<uint8_t>& m : classMembers()) table.insert(table.end(), m.begin(), m.end());
+    return table;
+}
+
+}  // namespace amtrain

@@ -1,0 +1,96 @@
+// amtrain: trains the US English acoustic model from a synthesised corpus and writes its engine data.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "am_trainer.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: amtrain --dict FILE --train MANIFEST --out DIR [--test MANIFEST] [--threads N] [--mixtures N]\n"
+    "               [--labels N] [--name NAME] [--quiet]\n"
+    "  Trains phone models (three states a phone, tied by state trees over the neighbouring phones) on the\n"
+    "  utterances of MANIFEST and writes the recogniser's engine data DIR/engdata.bin (init-data blocks\n"
+    "  1000 to 1009).\n"
+    "  MANIFEST: one utterance a line, AUDIO<TAB>TEXT; AUDIO is 16-bit mono PCM at 11025 Hz, raw or WAV,\n"
+    "  relative to the manifest's folder; TEXT the words spoken (\"<noise>\" for noise only).\n"
+    "  --dict      pronouncing dictionary (CMU format, e.g. cmudict-en-us.dict)\n"
+    "  --test      held-out utterances: figures over the closed set of their texts (may be repeated)\n"
+    "  --threads   worker threads (default 8)\n"
+    "  --mixtures  Gaussian entries per label, reached by doubling: 1, 2, 4, 8 or 16 (default 8)\n"
+    "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
+    "  --name      model name (default tenus1; must begin with t)\n"
+    "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
+    "             3 too little usable training data\n";
+
+int usage(const char* message)
+{
+    std::fprintf(stderr, "amtrain: %s\nusage: amtrain --dict FILE --train MANIFEST --out DIR (--help for more)\n",
+                 message);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    amtrain::TrainOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
+        const std::string v = argv[++i];
+        if (a == "--dict") {
+            o.dictionary = v;
+        } else if (a == "--train") {
+            o.trainManifest = v;
+        } else if (a == "--test") {
+            o.testManifests.push_back(v);
+        } else if (a == "--out") {
+            o.outFolder = v;
+        } else if (a == "--name") {
+            o.modelName = v;
+        } else if (a == "--labels") {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (*end != '\0' || n < 123 || n > 554) return usage("--labels needs a number from 123 to 554");
+            o.labels = static_cast<int32_t>(n);
+        } else if (a == "--threads" || a == "--mixtures") {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (a == "--threads" && (*end != '\0' || n < 1 || n > 64))
+                return usage("--threads needs a number from 1 to 64");
+            if (a == "--mixtures" && (*end != '\0' || n < 1 || n > 16 || (n & (n - 1)) != 0)) {
+                return usage("--mixtures needs 1, 2, 4, 8 or 16");
+            }
+            (a == "--threads" ? o.threads : o.mixtures) = static_cast<int32_t>(n);
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (o.dictionary.empty() || o.trainManifest.empty() || o.outFolder.empty()) {
+        return usage("--dict, --train and --out are needed");
+    }
+    if (o.modelName.empty() || (o.modelName[0] != 't' && o.modelName[0] != 'T') || o.modelName.size() > 12 ||
+        o.modelName.find_first_of(" \t") != std::string::npos) {
+        return usage("the model name must begin with t, have no blanks and at most 12 characters");
+    }
+    struct stat info {};
+    if (stat(o.outFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return usage((o.outFolder + " is not a folder").c_str());
+    }
+    std::string log, error;
+    const int32_t rc = amtrain::train(o, &log, &error);
+    if (rc != 0) std::fprintf(stderr, "amtrain: %s\n", error.c_str());
+    return rc;
+}

@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Makes the synthesised training and held-out corpus of the US English acoustic model.
+
+Texts: random expansions of the application's grammars (app/grammars/en_us/*.bnf, with the contact names
+of samples/assistant/Contacts and the program names of the entry-command replies), a list of names and the
+phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English voices and variants (speed
+and pitch varied), festival's kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices and variants
+and vsxsay preset 8 speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz (sox), with a random
+gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR (or 45 dB, nearly
+clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
+OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
+"""
+import argparse
+import array
+import math
+import multiprocessing
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+RATE = 11025
+
+# Voices. espeak-ng: (voice, variants); the held-out ones never speak training text.
+ESPEAK_TRAIN = [("en-us", ["", "+m1", "+m2", "+m3", "+f1", "+f2", "+f3", "+klatt"]),
+                ("en-gb", ["", "+m1", "+f2", "+m3"]),
+                ("en-gb-x-rp", ["", "+f1", "+m2"]),
+                ("en-029", ["", "+m3", "+f3"]),
+                ("en-gb-x-gbclan", ["", "+f2"])]
+ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-gb-x-gbcwmd", ["+m6"])]
+VSX_TRAIN = [1, 2, 3, 4, 5, 6, 7]
+VSX_TEST = [8]
+CONDITIONS = [("clean", 45), ("20db", 20), ("10db", 10)]
+
+
+# ---- grammar expansion -------------------------------------------------------------------------
+
+def tokenize(text):
+    text = re.sub(r"//[^\n]*", "", text)
+    tokens = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c.isspace():
+            i += 1
+        elif text.startswith("->", i):
+            # A translation runs to the end of the alternative; braces inside it are its own.
+            j, depth = i + 2, 0
+            while j < len(text):
+                if text[j] == "{":
+                    depth += 1
+                elif text[j] == "}" and depth > 0:
+                    depth -= 1
+                elif depth == 0 and (text[j] in "|)}" or (text[j] == "." and (j + 1 == len(text) or text[j + 1].isspace()))):
+                    break
+                j += 1
+            i = j
+        elif c == "<":
+            j = text.index(">", i)
+            while j + 1 < len(text) and text[j + 1] == ">":
+                j += 1
+            tokens.append(text[i:j + 1])
+            i = j + 1
+        elif c in "(){}|=?*+.":
+            tokens.append(c)
+            i += 1
+        elif c == '"':
+            j = text.index('"', i + 1)
+            tokens.append(text[i + 1:j])
+            i = j + 1
+        else:
+            j = i
+            while j < len(text) and not text[j].isspace() and text[j] not in "<|()={}?*+\"" and not (
+                    text[j] == "." and (j + 1 == len(text) or text[j + 1].isspace())):
+                j += 1
+            word = text[i:j].split(":")[0]
+            if word:
+                tokens.append(word)
+            i = j
+    return tokens
+
+
+def parse_grammar(folder, name, rules, seen):
+    if name in seen:
+        return
+    seen.add(name)
+    with open(os.path.join(folder, name), encoding="utf-8") as f:
+        tokens = tokenize(f.read())
+    pos = 0
+
+    def body(stop):
+        nonlocal pos
+        alternatives = [[]]
+        while pos < len(tokens) and tokens[pos] not in stop:
+            t = tokens[pos]
+            pos += 1
+            if t == "|":
+                alternatives.append([])
+            elif t in "({":
+                inner = body(")" if t == "(" else "}")
+                pos += 1
+                alternatives[-1].append(["group", inner, ""])
+            elif t in "?*+":
+                if alternatives[-1]:
+                    alternatives[-1][-1][2] = t
+            elif t.startswith("+") and t[1:].replace(".", "").isdigit():
+                pass
+            else:
+                alternatives[-1].append(["rule" if t.startswith("<") else "word", t.strip("<>"), ""])
+        return alternatives
+
+    while pos < len(tokens):
+        t = tokens[pos]
+        if t in ("EXTERN", "extern"):
+            pos += 1
+            while pos < len(tokens) and tokens[pos] != ".":
+                pos += 1
+            pos += 1
+        elif t in ("INCLUDE", "include"):
+            parse_grammar(folder, tokens[pos + 1], rules, seen)
+            pos += 3 if pos + 2 < len(tokens) and tokens[pos + 2] == "." else 2
+        elif t.startswith("<") and pos + 1 < len(tokens) and tokens[pos + 1] == "=":
+            pos += 2
+            rules[t.strip("<>")] = body({"."})
+            pos += 1
+        else:
+            pos += 1
+
+
+def expand(rules, name, lists, rng, depth=0):
+    if name in lists:
+        return [rng.choice(lists[name])]
+    if name not in rules or depth > 12:
+        return []
+    return expand_alternatives(rules, rules[name], lists, rng, depth)
+
+
+def expand_alternatives(rules, alternatives, lists, rng, depth):
+    out = []
+    for item in rng.choice(alternatives):
+        kind, value, repeat = item
+        times = 1
+        if repeat == "?":
+            times = rng.randint(0, 1)
+        elif repeat == "*":
+            times = rng.choice([0, 0, 1, 2])
+        elif repeat == "+":
+            times = rng.choice([1, 1, 2])
+        for _ in range(times):
+            if kind == "word":
+                out.append(value)
+            elif kind == "rule":
+                out += expand(rules, value, lists, rng, depth + 1)
+            else:
+                out += expand_alternatives(rules, value, lists, rng, depth + 1)
+    return out
+
+
+def grammar_phrases(source, count, lists, rng):
+    folder = os.path.join(source, "app", "grammars", "en_us")
+    roots = []
+    rules = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".bnf"):
+            seen = set()
+            before = set(rules)
+            parse_grammar(folder, name, rules, seen)
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                roots += [r.strip("<>") for r in re.findall(r"<<\w+>>", f.read())]
+    roots = sorted(set(roots))
+    phrases = []
+    for i in range(count):
+        words = expand(rules, roots[i % len(roots)], lists, rng)
+        if words:
+            phrases.append(" ".join(words))
+    return phrases
+
+
+def names_of(source):
+    contacts = []
+    folder = os.path.join(source, "samples", "assistant", "Contacts")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".vcf"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                for line in f:
+                    if line.startswith("FN:"):
+                        contacts.append(line[3:].strip().lower())
+    programs = []
+    with open(os.path.join(source, "app", "resources", "pimtts_en_us.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("\t")
+            if key in ("7", "8", "9", "10"):
+                programs += [p.lower() for p in value.split("%") if p]
+    return contacts, programs
+
+
+# ---- synthesis and audio ----------------------------------------------------------------------
+
+def read_raw(path):
+    a = array.array("h")
+    with open(path, "rb") as f:
+        a.frombytes(f.read())
+    if sys.byteorder != "little":
+        a.byteswap()
+    return a
+
+
+def to_raw(wav, raw, gain_db):
+    subprocess.run(["sox", "-q", "-R", wav, "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+                    raw, "gain", "-n", str(gain_db)], check=True)
+
+
+def rms(samples):
+    return math.sqrt(sum(s * s for s in samples) / max(1, len(samples))) if samples else 0.0
+
+
+def synthesise(job):
+    """job: (index, text, voice, outputs, seed, noise folder); outputs are (path, SNR in dB or None for a
+    random one). Returns the paths written."""
+    index, text, voice, outputs, seed, noise_dir = job
+    rng = random.Random(seed)
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "speech.wav")
+        kind, name = voice
+        try:
+            if kind == "espeak":
+                speed = rng.randint(130, 200)
+                pitch = rng.randint(25, 75)
+                subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", wav, text],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            elif kind == "festival":
+                txt = os.path.join(tmp, "text.txt")
+                with open(txt, "w") as f:
+                    f.write(text + "\n")
+                subprocess.run(["text2wave", "-eval", "(voice_kal_diphone)", "-o", wav, txt], check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            else:
+                subprocess.run([os.path.join(os.environ["QX_BIN"], "vsxsay"), "--voice", str(name), "--out", wav, text],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            raw = os.path.join(tmp, "speech.raw")
+            to_raw(wav, raw, -rng.uniform(1, 16))  # peak between -1 and -16 dBFS
+        except (subprocess.CalledProcessError, FileNotFoundError):
+            return []
+        speech = read_raw(raw)
+    if len(speech) < RATE // 10:
+        return []
+    lead, trail = int(rng.uniform(0.2, 0.5) * RATE), int(rng.uniform(0.2, 0.5) * RATE)
+    samples = [0] * lead + list(speech) + [0] * trail
+    colour = rng.choice(["white", "pink", "brown"])
+    noise = read_raw(os.path.join(noise_dir, colour + ".raw"))
+    start = rng.randint(0, len(noise) - len(samples) - 1)
+    stretch = noise[start:start + len(samples)]
+    made = []
+    for out, snr in outputs:
+        if snr is None:
+            snr = rng.choice([45, 45, 30, 25, 20, 15, 10])
+        level = rms(speech) / (10 ** (snr / 20)) / (rms(stretch) or 1)
+        out_samples = array.array("h", (max(-32768, min(32767, int(round(s + level * stretch[i]))))
+                                        for i, s in enumerate(samples)))
+        if sys.byteorder != "little":
+            out_samples.byteswap()
+        with open(out, "wb") as f:
+            f.write(out_samples.tobytes())
+        made.append(out)
+    return made
+
+
+def make_noise(folder, seconds):
+    for colour in ("white", "pink", "brown"):
+        subprocess.run(["sox", "-q", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+                        os.path.join(folder, colour + ".raw"), "synth", str(seconds), colour + "noise", "vol", "0.3"],
+                       check=True)
+
+
+def voices(held_out, festival):
+    table = ESPEAK_TEST if held_out else ESPEAK_TRAIN
+    out = [("espeak", v + variant) for v, variants in table for variant in variants]
+    out += [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
+    if festival and not held_out:
+        out += [("festival", "kal_diphone")] * 3
+    return out
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--source", required=True, help="the source tree (for the grammars, contacts and replies)")
+    p.add_argument("--bin", required=True, help="the folder holding vsxsay")
+    p.add_argument("--out", required=True)
+    p.add_argument("--train", type=int, default=3000, help="training utterances")
+    p.add_argument("--test", type=int, default=300, help="held-out utterances")
+    p.add_argument("--jobs", type=int, default=8)
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--no-festival", action="store_true")
+    a = p.parse_args()
+    os.environ["QX_BIN"] = os.path.abspath(a.bin)
+    rng = random.Random(a.seed)
+    here = os.path.dirname(os.path.abspath(__file__))
+    contacts, programs = names_of(a.source)
+    lists = {"contactname": contacts, "programname": programs}
+    with open(os.path.join(here, "sentences_en_us.txt"), encoding="utf-8") as f:
+        sentences = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+    with open(os.path.join(here, "names_en_us.txt"), encoding="utf-8") as f:
+        names = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+    os.makedirs(os.path.join(a.out, "train"), exist_ok=True)
+    os.makedirs(os.path.join(a.out, "test"), exist_ok=True)
+    make_noise(a.out, 120)
+    jobs = []
+    for part, count, held_out in (("train", a.train, False), ("test", a.test, True)):
+        # Training: 60% grammar phrases, 25% sentences, 10% names, a few noise-only stretches. Held out:
+        # grammar phrases only (the commands the application hears).
+        grammar = grammar_phrases(a.source, count, lists, rng)
+        texts = []
+        for i in range(count):
+            r = rng.random()
+            if held_out or r < 0.6:
+                texts.append(grammar[i % len(grammar)])
+            elif r < 0.85:
+                texts.append(rng.choice(sentences))
+            elif r < 0.97:
+                texts.append(" ".join(rng.sample(names, rng.randint(1, 3))))
+            else:
+                texts.append("<noise>")
+        vs = voices(held_out, not a.no_festival)
+        for i, text in enumerate(texts):
+            base = os.path.join(a.out, part, "%s%05d" % (part, i))
+            # Held-out speech in three conditions: nearly clean (45 dB), 20 dB and 10 dB.
+            outputs = [(base + "-%s.raw" % name, snr) for name, snr in CONDITIONS] if held_out else [(base + ".raw", None)]
+            voice = ("noise", "") if text == "<noise>" else vs[i % len(vs)]
+            jobs.append((part, i, text, voice, outputs, rng.randrange(1 << 30)))
+    noise_jobs = [j for j in jobs if j[3][0] == "noise"]
+    for part, i, text, voice, outputs, seed in noise_jobs:
+        out = outputs[0][0]
+        r = random.Random(seed)
+        noise = read_raw(os.path.join(a.out, r.choice(["white", "pink", "brown"]) + ".raw"))
+        n = int(r.uniform(0.5, 1.5) * RATE)
+        start = r.randint(0, len(noise) - n - 1)
+        g = r.uniform(0.05, 0.5)
+        chunk = array.array("h", [0] * (RATE // 4) + [int(g * s) for s in noise[start:start + n]] + [0] * (RATE // 4))
+        with open(out, "wb") as f:
+            f.write(chunk.tobytes())
+    speech_jobs = [(i, text, voice, outputs, seed, a.out) for part, i, text, voice, outputs, seed in jobs
+                   if voice[0] != "noise"]
+    with multiprocessing.Pool(a.jobs) as pool:
+        done = pool.map(synthesise, speech_jobs, chunksize=8)
+    made = set(path for paths in done for path in paths)
+    made |= set(j[4][0][0] for j in noise_jobs)
+    manifests = {"train": open(os.path.join(a.out, "train.tsv"), "w", encoding="utf-8")}
+    for name, snr in CONDITIONS:
+        manifests[name] = open(os.path.join(a.out, "test-%s.tsv" % name), "w", encoding="utf-8")
+    for jp, i, text, voice, outputs, seed in jobs:
+        for k, (out, snr) in enumerate(outputs):
+            if out in made:
+                key = "train" if jp == "train" else CONDITIONS[k][0]
+                manifests[key].write("%s/%s\t%s\n" % (jp, os.path.basename(out), text))
+    for f in manifests.values():
+        f.close()
+    for colour in ("white", "pink", "brown"):
+        os.remove(os.path.join(a.out, colour + ".raw"))
+    print("corpus: %d audio files for %d utterances" % (len(made), len(jobs)))
+
+
+if __name__ == "__main__":
+    main()

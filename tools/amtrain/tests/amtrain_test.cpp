@@ -1,0 +1,496 @@
+// The trainer: the compression table's identity, a small model trained on speech made at test time that
+// recognises its held-out speaker, and that model loaded and run by the recogniser.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "am_features.h"
+#include "am_model.h"
+#include "am_phones.h"
+#include "am_trainer.h"
+#include "am_tree.h"
+#include "ce/byte_order.h"
+#include "engine/model_description.h"
+#include "frontend/fft.h"
+#include "frontend/frame_labeller.h"
+#include "recognizer/edu.h"
+#include "test_support/tool_run.h"
+#include "tone_model.h"
+
+namespace {
+
+using amtrain::Bytes;
+
+std::string makeFolder()
+{
+    char dir[] = "/tmp/amtrain-test-XXXXXX";
+    return mkdtemp(dir) != nullptr ? std::string(dir) : std::string();
+}
+
+Bytes readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The item data of init-data block `id` of an engine collection: after the 32-byte text header and the
+// 12-byte item header.
+Bytes itemData(const Bytes& engine, uint32_t id)
+{
+    uint32_t size = 0;
+    const void* block = nullptr;
+    if (eduGetBlockByID(engine.data(), static_cast<uint32_t>(engine.size()), id, &size, &block) != 0 || size < 44) {
+        return {};
+    }
+    const auto* b = static_cast<const uint8_t*>(block);
+    return Bytes(b + 44, b + size);
+}
+
+}  // namespace
+
+// compress(M) / compress(2) must be log2 M for the FFT's stage count; checked through the recogniser's own
+// table lookup, and the 512-point FFT of the front end gets its 8 stages.
+TEST(AmtrainCompression, TableGivesLog2OfPowersOfTwo)
+{
+    const std::vector<int32_t> pairs = amtrain::compressionPairs();
+    ASSERT_EQ(pairs.size(), 102u);
+    ASSERT_TRUE(eseSetCompressTable(pairs.data(), kEseCompressPairs));
+    for (int32_t bits = 1; bits <= 16; ++bits) {
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(eseCompressValue(1 << bits) / eseCompressValue(2), bits);
+    }
+    // 2 dB steps: doubling an amplitude adds 12 (6 dB).
+    EXPECT_EQ(eseCompressValue(2000) - eseCompressValue(1000), 12);
+    std::vector<int32_t> sine(256), cosine(256);
+    CEseFft fft;
+    ASSERT_EQ(fft.Configure(amtrain::kPoints, sine, cosine), 0);
+    EXPECT_EQ(fft.Stages(), 8);
+}
+
+// An utterance's vectors do not depend on what the front end analysed before: the first frames used to
+// carry the previous utterance's samples, which the recogniser's own first block overwrites.
+TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
+{
+    const auto tone = [](double hz, int32_t amplitude) {
+        std::vector<int16_t> pcm;
+        for (int32_t i = 0; i < 4000; ++i) {
+            pcm.push_back(static_cast<int16_t>(amplitude * std::sin(2 * 3.14159265358979 * hz * i / amtrain::kRate)));
+        }
+        return pcm;
+    };
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    const std::vector<amtrain::RawVector> first = maker.Raw(tone(440, 3000));
+    maker.Raw(tone(1800, 20000));
+    const std::vector<amtrain::RawVector> again = maker.Raw(tone(440, 3000));
+    // One vector per whole shift after the first block: (4000 + 1) / 110 - 2 frames.
+    EXPECT_EQ(first.size(), 4001u / amtrain::kShift - 2);
+    EXPECT_EQ(first, again);
+}
+
+TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
+{
+    // A histogram that is not monotone (rank 3 more often than rank 2) still gives growing costs.
+    std::vector<int64_t> histogram(amtrain::kLabelsPerFrame, 10);
+    histogram[0] = 5000;
+    histogram[1] = 100;
+    histogram[2] = 300;
+    const std::vector<int32_t> costs = amtrain::rankCosts(histogram, 50, 123);
+    ASSERT_EQ(costs.size(), 501u);
+    EXPECT_EQ(costs[1], 0);
+    for (size_t r = 2; r <= static_cast<size_t>(amtrain::kLabelsPerFrame); ++r) EXPECT_GE(costs[r], costs[r - 1]) << r;
+    EXPECT_GT(costs[500], costs[amtrain::kLabelsPerFrame]);
+    for (int32_t c : costs) EXPECT_GE(c, 0);
+}
+
+// The labeller's 32-bit sums: Gaussians with deviations from 1 to 100 scored at the corners of the feature
+// range (widened as the scale allows) pick the same best label as double-precision scoring does; a sum
+// that wrapped would pick another.
+TEST(AmtrainModel, LabellerScoresDoNotWrapOverTheFeatureRange)
+{
+    constexpr int32_t kLabels = 20;
+    amtrain::Hmm hmm(kLabels);
+    uint32_t seed = 11;
+    const auto next = [&](int32_t spread) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+    };
+    for (amtrain::State& s : hmm.States()) {
+        amtrain::Gaussian g;
+        for (size_t d = 0; d < amtrain::kFeatureDim; ++d) {
+            g.mean[d] = next(100);
+            const double sigma = std::pow(10.0, (next(100) + 100) / 100.0);  // 1 to 100
+            g.var[d] = sigma * sigma;
+        }
+        g.Prepare();
+        s.mixture = {g};
+    }
+    std::array<double, amtrain::kFeatureDim> var, low, high;
+    var.fill(2500);
+    low.fill(-200);
+    high.fill(200);
+    amtrain::LabellerStats stats;
+    const Bytes record = amtrain::labellerRecord(hmm, var, low, high, 2, &stats);
+    EXPECT_LT(stats.worstCase, int64_t{1} << 31);
+    CEseFrameLabeller labeller;
+    ASSERT_EQ(labeller.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
+    int32_t agree = 0, total = 0;
+    for (int32_t n = 0; n < 300; ++n) {
+        amtrain::Feature x;
+        // Four corners first: all high, all low, then alternating each way.
+        for (size_t d = 0; d < x.size(); ++d) {
+            const bool high = n == 0 || (n == 2 && d % 2 == 0) || (n == 3 && d % 2 == 1);
+            x[d] = n < 4 ? (high ? 290 : -290) : next(290);
+        }
+        int32_t best = 0;
+        double bestScore = -1e300;
+        for (int32_t l = 0; l < kLabels; ++l) {
+            const double v = hmm.States()[static_cast<size_t>(l)].Score(x);
+            if (v > bestScore) {
+                bestScore = v;
+                best = l;
+            }
+        }
+        const int16_t* ids = labeller.LabelFrame(x.data());
+        if (n < 4) {
+            EXPECT_EQ(ids[0], best) << "corner " << n;
+        }
+        agree += ids[0] == best ? 1 : 0;
+        ++total;
+    }
+    EXPECT_GE(agree, total * 95 / 100);
+}
+
+TEST(AmtrainPhones, TranscriptHasSilenceAroundAndOptionalSilenceBetweenWords)
+{
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "/dict") << "call K AO1 L\ncall(2) K AA1 L\njohn JH AA1 N\n";
+    amtrain::Dictionary dict;
+    std::string error, unknown;
+    ASSERT_TRUE(dict.Load(folder + "/dict", &error)) << error;
+    amtrain::Transcript t;
+    ASSERT_TRUE(amtrain::transcribe(dict, "Call john.", &t, &unknown));
+    const auto p = [](const char* name) { return amtrain::phoneIndex(name); };
+    EXPECT_EQ(t.phones, (std::vector<int32_t>{0, p("K"), p("AO"), p("L"), 0, p("JH"), p("AA"), p("N"), 0}));
+    EXPECT_EQ(t.optional, (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(amtrain::transcribe(dict, "call mary", &t, &unknown));
+    EXPECT_EQ(unknown, "mary");
+    std::remove((folder + "/dict").c_str());
+    rmdir(folder.c_str());
+}
+
+// Frames of AA sound different before B than before K: the trees split each of AA's states on the phone
+// after, and leave silence and the phone that sounds the same in every context alone.
+TEST(AmtrainTrees, SplitOnTheContextThatChangesTheSound)
+{
+    const int32_t sil = amtrain::kSilence, aa = amtrain::phoneIndex("AA"), b = amtrain::phoneIndex("B"),
+                  k = amtrain::phoneIndex("K");
+    std::vector<amtrain::TrainingUtterance> data;
+    uint32_t seed = 5;
+    for (int32_t n = 0; n < 40; ++n) {
+        amtrain::TrainingUtterance u;
+        const int32_t next = n % 2 == 0 ? b : k;
+        u.transcript.phones = {sil, aa, next, sil};
+        u.transcript.optional = {0, 0, 0, 0};
+        // Five frames per state; AA's first feature is 0 before B and 100 before K, everything else noise.
+        for (int32_t state = 0; state < 12; ++state) {
+            for (int32_t f = 0; f < 5; ++f) {
+                amtrain::Feature x{};
+                for (int32_t& v : x) {
+                    seed = seed * 1103515245u + 12345u;
+                    v = static_cast<int32_t>((seed >> 16) % 21) - 10;
+                }
+                if (state / 3 == 1 && next == k) x[0] += 100;
+                u.features.push_back(x);
+                u.states.push_back(state);
+            }
+        }
+        data.push_back(u);
+    }
+    std::array<double, amtrain::kFeatureDim> floor;
+    floor.fill(1.0);
+    amtrain::PhoneTrees trees;
+    trees.Build(data, 200, 20, floor);
+    const int32_t units = 3 * amtrain::phoneCount();
+    EXPECT_EQ(trees.Labels(), units + 3);  // each AA state split once
+    for (int32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const int32_t beforeB = trees.Label(3 * aa + s, sil, b), beforeK = trees.Label(3 * aa + s, sil, k);
+        EXPECT_NE(beforeB, beforeK);
+        EXPECT_EQ(trees.UnitOf(beforeB), 3 * aa + s);
+        EXPECT_EQ(trees.UnitOf(beforeK), 3 * aa + s);
+        EXPECT_EQ(trees.Label(3 * b + s, aa, sil), trees.Label(3 * b + s, sil, sil));
+        EXPECT_EQ(trees.Label(3 * sil + s, sil, aa), trees.Label(3 * sil + s, k, sil));
+    }
+    // The transcript's labels follow its contexts.
+    const std::vector<int32_t> labels = trees.TranscriptLabels(data[1].transcript);
+    ASSERT_EQ(labels.size(), 12u);
+    EXPECT_EQ(labels[3], trees.Label(3 * aa, sil, k));
+}
+
+namespace {
+
+// A small corpus: a closed set of commands spoken by vsxsay presets 1 to 7 (training) and 8 (held out),
+// each with a lead and trail of low noise.
+struct SmallCorpus {
+    std::string folder;
+    bool made = false;
+    ~SmallCorpus()
+    {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+};
+
+const char* const kPhrases[] = {"call john", "yes", "no", "stop", "seven", "next message", "read my mail"};
+
+bool speak(const std::string& text, int voice, const std::string& path, uint32_t seed)
+{
+    const std::string raw = path + ".tmp.pcm";
+    const tooltest::Result r = tooltest::runCommand(std::string(VSXSAY_BIN) + " --voice " + std::to_string(voice) +
+                                                    " --out " + raw + " '" + text + "' 2>&1");
+    if (r.status != 0) return false;
+    const Bytes speech = readBytes(raw);
+    std::remove(raw.c_str());
+    Bytes out;
+    const auto noise = [&](int samples) {
+        for (int i = 0; i < samples; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            ce::appendLe16(out,
+                           static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>((seed >> 16) % 61) - 30)));
+        }
+    };
+    noise(3300);
+    out.insert(out.end(), speech.begin(), speech.end());
+    noise(3300);
+    writeBytes(path, out);
+    return speech.size() > 2000;
+}
+
+const SmallCorpus& smallCorpus()
+{
+    static const SmallCorpus c = [] {
+        SmallCorpus out;
+        out.folder = makeFolder();
+        std::ofstream dict(out.folder + "/dict");
+        dict << "call K AO1 L\njohn JH AA1 N\nyes Y EH1 S\nno N OW1\nstop S T AA1 P\nseven S EH1 V AH0 N\n"
+                "next N EH1 K S T\nmessage M EH1 S AH0 JH\nread R IY1 D\nmy M AY1\nmail M EY1 L\n";
+        dict.close();
+        std::ofstream train(out.folder + "/train.tsv"), test(out.folder + "/test.tsv");
+        bool good = true;
+        uint32_t seed = 1;
+        for (int voice = 1; voice <= 8; ++voice) {
+            for (size_t p = 0; p < std::size(kPhrases); ++p) {
+                const std::string name = "u" + std::to_string(voice) + "_" + std::to_string(p) + ".pcm";
+                good = good && speak(kPhrases[p], voice, out.folder + "/" + name, seed++);
+                (voice == 8 ? test : train) << name << "\t" << kPhrases[p] << "\n";
+            }
+        }
+        out.made = good;
+        return out;
+    }();
+    return c;
+}
+
+}  // namespace
+
+// The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
+// speaker it never heard, and its description maps each phone's states to the labels 3 p + s.
+TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.testManifests = {corpus.folder + "/test.tsv"};
+    o.outFolder = corpus.folder;
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    std::string log, error;
+    amtrain::EvalResult heldOut;
+    ASSERT_EQ(amtrain::train(o, &log, &error, &heldOut), 0) << error;
+    EXPECT_EQ(heldOut.utterances, static_cast<int32_t>(std::size(kPhrases)));
+    EXPECT_EQ(heldOut.correct, heldOut.utterances) << log;
+
+    const Bytes engine = readBytes(corpus.folder + "/engdata.bin");
+    const Bytes model = itemData(engine, 1009);
+    EseModelDescription d;
+    ASSERT_EQ(eseReadModelDescription(model.data(), static_cast<uint32_t>(model.size()), &d), 0);
+    EXPECT_EQ(d.phones, amtrain::phoneCount());
+    EXPECT_EQ(d.phoneNames, amtrain::phoneNames());
+    EXPECT_EQ(d.boundaryPhone, 0);
+    // Word 22 is both the label count and the question table's offset.
+    const uint32_t labelCount = ce::readLe32(model.data() + 88);
+    EXPECT_GE(labelCount, static_cast<uint32_t>(3 * amtrain::phoneCount()));
+    EXPECT_LT(labelCount, 555u);
+    EXPECT_EQ(d.questions, labelCount);
+    // A word's labels belong, through the label-to-unit table, to the units 3 p + s of its phones.
+    const uint16_t phones[] = {static_cast<uint16_t>(amtrain::phoneIndex("Y")),
+                               static_cast<uint16_t>(amtrain::phoneIndex("EH")),
+                               static_cast<uint16_t>(amtrain::phoneIndex("S"))};
+    const uint16_t left[] = {static_cast<uint16_t>(amtrain::phoneIndex("N"))};
+    std::vector<int32_t> labels;
+    ASSERT_EQ(eseConvertPhones(d, left, 1, phones, 3, &labels), 0);
+    ASSERT_EQ(labels.size(), 9u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        ASSERT_LT(static_cast<uint32_t>(labels[i]), labelCount);
+        EXPECT_EQ(ce::readLe16(model.data() + d.phoneToModel + 2 * static_cast<uint32_t>(labels[i])),
+                  3 * phones[i / 3] + i % 3)
+            << i;
+    }
+    // Every state's self-loop and forward costs are >= 0.
+    for (int32_t label : labels) {
+        int32_t self = -1, forward = -1;
+        ASSERT_TRUE(eseModelValues(d, label, &self, &forward));
+        EXPECT_GE(self, 0);
+        EXPECT_GE(forward, 0);
+    }
+}
+
+// The recogniser loads the trained model and its baseform service turns a held-out utterance into phones.
+TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    const std::string data = corpus.folder + "/data";
+    mkdir(data.c_str(), 0755);
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.outFolder = data;
+    o.modelName = "tone01";  // the tone model's vocabulary set carries this name; its labels 0 .. 4 exist here
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    std::string log, error;
+    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    writeBytes(data + "/vocabs.bin", tonemodel::vocabularyCollection());
+    writeBytes(data + "/audprmts.bin", tonemodel::promptCollection());
+    const tooltest::Result r = tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + data + " --train " +
+                                                    corpus.folder + "/u8_4.pcm 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t at = r.out.find("baseform ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    // "seven": S EH V AH N; the first pronunciation holds several phones, all of the inventory.
+    std::istringstream line(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+    int32_t count = 0;
+    line >> count;
+    std::vector<int32_t> first;
+    std::string token;
+    while (line >> token && token != "|") first.push_back(std::stoi(token));
+    EXPECT_GE(count, 1);
+    EXPECT_GE(first.size(), 3u) << r.out;
+    for (int32_t p : first) {
+        EXPECT_GT(p, 0);
+        EXPECT_LT(p, amtrain::phoneCount());
+    }
+}
+
+namespace {
+
+// Levenshtein distance between two phone sequences.
+size_t phoneDistance(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+// The shipped model through the recogniser: its baseform service turns commands spoken by the held-out
+// vsxsay preset into phones close to the dictionary's (the best of its pronunciations within the distance
+// given).
+TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
+{
+    const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
+    ASSERT_GT(engine.size(), 1000u);
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    // The tone model's vocabulary set under this model's name (same length): the baseform service needs
+    // a registered set, and the set's labels 0 to 4 exist in this model.
+    Bytes vocabs = tonemodel::vocabularyCollection();
+    const std::string from = tonemodel::kModelName, to = "tenus1";
+    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
+        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
+            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+    writeBytes(folder + "/engdata.bin", engine);
+    writeBytes(folder + "/vocabs.bin", vocabs);
+    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    struct Case {
+        const char* text;
+        const char* phones;
+        size_t distance;
+    } cases[] = {
+        {"seven", "S EH V AH N", 1},
+        {"read my mail", "R IY D M AY M EY L", 2},
+        {"what is on my calendar", "W AH T IH Z AA N M AY K AE L AH N D ER", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string pcm = folder + "/speech.pcm";
+        ASSERT_TRUE(speak(c.text, 8, pcm, 3));
+        const tooltest::Result r =
+            tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + folder + " --train " + pcm + " 2>&1");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const size_t at = r.out.find("baseform ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::vector<std::string> tokens = words(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+        ASSERT_FALSE(tokens.empty());
+        tokens.erase(tokens.begin());  // the count
+        size_t best = 1000;
+        std::vector<std::string> phones;
+        tokens.push_back("|");
+        for (const std::string& t : tokens) {
+            if (t != "|") {
+                phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
+                continue;
+            }
+            best = std::min(best, phoneDistance(phones, words(c.phones)));
+            phones.clear();
+        }
+        EXPECT_LE(best, c.distance) << r.out;
+        std::remove(pcm.c_str());
+    }
+    for (const char* name : {"/engdata.bin", "/vocabs.bin", "/audprmts.bin"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+}

@@ -1,0 +1,46 @@
+// Frequent English words that the letter rules alone read wrongly, read from the lexicon's root tables on real
+// text through the rulecheck tool.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rulecheck_run.h"
+
+namespace rulecheck_test {
+namespace {
+
+// The phones of the first utterance, without their fields: "D E n #".
+std::string phonesOf(const std::string& text)
+{
+    const std::string l = line(run("--phase pronunciation '" + text + "'").out, "phone:");
+    std::string phones;
+    int depth = 0;
+    for (char ch : l.substr(l.find(':') + 2)) {
+        if (ch == '{') ++depth;
+        if (depth == 0 && ch != '|' && !(ch == ' ' && (phones.empty() || phones.back() == ' '))) phones += ch;
+        if (ch == '}') --depth;
+    }
+    return phones;
+}
+
+TEST(CommonWords, AreReadAsTheLexiconHasThem)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    } cases[] = {
+        {"then", "D E n #"},  // not the th of thin
+        {"ago", "x g o #"},  // a schwa, not e
+        {"easy", "i z i #"},  // the s voiced
+        {"I remember.", "Y y r I m E m b R #"},  // the b kept
+        {"public", "p A b l I k #"},  // not p y u
+        {"a poem", "X p o x m #"},  // two syllables
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(phonesOf(c.text), c.phones);
+    }
+}
+
+}  // namespace
+}  // namespace rulecheck_test

@@ -1,0 +1,183 @@
+// vocabbuild: builds a vocabulary-set collection (as vocabs.bin) from engine grammars or grammar sources
+// and an acoustic model.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "grammar_compile.h"
+#include "vocab_builder.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: vocabbuild [--model DIR] [--dict FILE] [--no-rules] [--list NAME=ID]... [--block ID]\n"
+    "                  [--report] -o OUT GRAMMAR[=ID]...\n"
+    "\n"
+    "Builds one vocabulary per grammar (an engine grammar .fsg written by kxcompile with enMode=1, or a\n"
+    "grammar source .bnf, whose root rules each become one) and writes them as one vocabulary-set image in\n"
+    "a data collection OUT (block 1000, as the application's vocabs.bin). Vocabulary ids are given as\n"
+    "GRAMMAR=ID, else counted from 1 in the order given. Pronunciations come from the dictionary, and for\n"
+    "words it lacks from the English letter-to-sound rules; the model's phone names must be CMU phones.\n"
+    "  --model DIR    folder holding the model's engdata.bin (default: the source tree's models/en_us, or\n"
+    "                 the installed share/quintara/models/en_us)\n"
+    "  --dict FILE    CMU-format pronouncing dictionary (default " QX_DEFAULT_DICT ")\n"
+    "  --no-rules     fail on words the dictionary lacks instead of using the rules\n"
+    "  --list NAME=ID the vocabulary id of the extern list <NAME> (default contactname=1000,\n"
+    "                 programname=1001)\n"
+    "  --block ID     the collection's block id (default 1000)\n"
+    "  --report       print per vocabulary: id, words (toward the limit of 500 active words), nodes,\n"
+    "                 states, arcs, and the words the rules pronounced\n"
+    "Exit status: 0 written, 1 a grammar, the model or the dictionary could not be used, 2 bad usage.\n";
+
+[[noreturn]] void fail(const std::string& message, int status = 1)
+{
+    std::fprintf(stderr, "vocabbuild: %s\n", message.c_str());
+    std::exit(status);
+}
+
+bool readFile(const std::string& path, vocabbuild::Bytes* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+int32_t number(const std::string& text, const std::string& what)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 65535) fail("bad " + what + ": " + text, 2);
+    return static_cast<int32_t>(value);
+}
+
+std::string baseName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+bool endsWith(const std::string& s, const char* tail)
+{
+    const std::string t = tail;
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string modelDir = vocabbuild::defaultModelFolder(QX_DEFAULT_MODEL_DIR), dict = QX_DEFAULT_DICT, out;
+    bool rules = true, report = false;
+    uint32_t block = 1000;
+    std::map<std::string, int32_t> lists = vocabbuild::defaultLists();
+    std::vector<std::pair<std::string, int32_t>> grammars;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) fail(arg + " needs a value", 2);
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--model") {
+            modelDir = value();
+        } else if (arg == "--dict") {
+            dict = value();
+        } else if (arg == "--no-rules") {
+            rules = false;
+        } else if (arg == "--report") {
+            report = true;
+        } else if (arg == "--block") {
+            block = static_cast<uint32_t>(number(value(), "block id"));
+        } else if (arg == "--list") {
+            const std::string v = value();
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) fail("--list needs NAME=ID, not " + v, 2);
+            lists[v.substr(0, eq)] = number(v.substr(eq + 1), "list id");
+        } else if (arg == "-o") {
+            out = value();
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fail("unknown option " + arg + " (--help for the usage)", 2);
+        } else {
+            const size_t eq = arg.rfind('=');
+            if (eq != std::string::npos) {
+                grammars.emplace_back(arg.substr(0, eq), number(arg.substr(eq + 1), "vocabulary id"));
+            } else {
+                grammars.emplace_back(arg, -1);
+            }
+        }
+    }
+    if (out.empty()) fail("no output file (-o OUT)", 2);
+    if (grammars.empty()) fail("no grammar given", 2);
+
+    std::string error;
+    vocabbuild::Model model;
+    if (!vocabbuild::modelLoad(modelDir, &model, &error)) fail(error);
+    vocabbuild::Lexicon lexicon;
+    if (!lexicon.loadDictionary(dict, &error)) fail(error);
+    lexicon.setUseRules(rules);
+
+    std::vector<vocabbuild::VocabularySource> sources;
+    int32_t nextId = 1;
+    char folder[] = "/tmp/vocabbuild-XXXXXX";
+    bool madeFolder = false;
+    for (const auto& [path, id] : grammars) {
+        std::vector<std::pair<std::string, std::string>> files;  // (name, engine grammar)
+        if (endsWith(path, ".bnf")) {
+            if (!madeFolder && mkdtemp(folder) == nullptr) fail("cannot make a folder for the compiled grammars");
+            madeFolder = true;
+            const std::string sub = std::string(folder) + "/" + std::to_string(sources.size());
+            if (std::system(("mkdir -p '" + sub + "'").c_str()) != 0) fail("cannot make " + sub);
+            std::vector<vocabbuild::CompiledRoot> roots;
+            if (!vocabbuild::compileGrammar(path, sub, &roots, &error)) fail(error);
+            for (const auto& r : roots) files.emplace_back(r.name, r.engine);
+        } else {
+            files.emplace_back(baseName(path), path);
+        }
+        for (const auto& [name, file] : files) {
+            vocabbuild::VocabularySource v;
+            v.id = id >= 0 && files.size() == 1 ? id : nextId;
+            nextId = v.id + 1;
+            v.name = name;
+            vocabbuild::Bytes data;
+            if (!readFile(file, &data)) fail("cannot read " + file);
+            if (!vocabbuild::fsgRead(data, &v.network, &error)) fail(file + ": " + error);
+            sources.push_back(std::move(v));
+        }
+    }
+    if (madeFolder && std::system(("rm -rf '" + std::string(folder) + "'").c_str()) != 0) {
+        std::fprintf(stderr, "vocabbuild: cannot remove %s\n", folder);
+    }
+
+    vocabbuild::Bytes image;
+    std::vector<vocabbuild::VocabularyReport> reports;
+    if (!vocabbuild::buildSetImage(model, lexicon, sources, lists, &image, &reports, &error)) fail(error);
+    const vocabbuild::Bytes collection = vocabbuild::collectionOf(block, image);
+    std::ofstream file(out, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(collection.data()), static_cast<std::streamsize>(collection.size()));
+    file.close();
+    if (!file) fail("cannot write " + out);
+    if (report) {
+        for (size_t i = 0; i < reports.size(); ++i) {
+            const auto& r = reports[i];
+            std::string line = "vocabulary " + std::to_string(r.id) + " " + sources[i].name + ": " +
+                std::to_string(r.words) + " words, " + std::to_string(r.nodes) + " nodes, " + std::to_string(r.states) +
+                " states, " + std::to_string(r.arcs) + " arcs";
+            if (r.list >= 0) line += ", list " + std::to_string(r.list);
+            if (!r.ruled.empty()) {
+                line += "; by the rules:";
+                for (const std::string& w : r.ruled) line += " " + w;
+            }
+            std::puts(line.c_str());
+        }
+    }
+    return 0;
+}

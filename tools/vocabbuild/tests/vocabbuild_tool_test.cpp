@@ -1,0 +1,73 @@
+// The vocabbuild tool as a program: a grammar source becomes vocabs.bin, which the recogniser then
+// recognises with (through esrrun --data); its report and its usage errors.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "test_support/tool_run.h"
+#include "tree_model.h"
+
+namespace {
+
+class VocabbuildTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/vocabbuild-tool-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        std::string error;
+        ASSERT_TRUE(treemodel::writeModel(dir, false, &error)) << error;
+    }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+    tooltest::Result run(const std::string& args)
+    {
+        return tooltest::runCommand(std::string(VOCABBUILD_BIN) + " " + args + " 2>&1");
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(VocabbuildTool, GrammarBecomesTheVocabularySetTheRecogniserUses)
+{
+    std::ofstream(dir + "/tones.bnf") << "<<tones>> = alpha | beta | gamma | alpha beta .\n";
+    const tooltest::Result r = run("--model " + dir + " --dict " + dir + "/dict.txt --report -o " + dir +
+                                   "/vocabs.bin " + dir + "/tones.bnf=4");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "vocabulary 4 tones: 3 words, 10 nodes, 41 states, 19 arcs\n");
+    const tooltest::Result e =
+        tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + dir + " --mode 1 " + dir + "/sequence.pcm 2>&1");
+    EXPECT_EQ(e.status, 0) << e.out;
+    EXPECT_NE(e.out.find("accepted alpha beta\nannotation 1\nannotation 2\ntext alpha beta\n"), std::string::npos)
+        << e.out;
+}
+
+TEST_F(VocabbuildTool, BadUsageAndBadInput)
+{
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"x.fsg", 2, "no output file"},
+        {"-o " + dir + "/out.bin", 2, "no grammar given"},
+        {"--bogus -o x x.fsg", 2, "unknown option --bogus"},
+        {"--model " + dir + " --dict " + dir + "/dict.txt -o " + dir + "/out.bin " + dir + "/none.fsg", 1,
+         "cannot read"},
+        {"--model " + dir + " --dict " + dir + "/dict.txt -o " + dir + "/out.bin " + dir + "/tone-a.pcm", 1,
+         "not a compiled grammar file"},
+        {"--model /nonexistent -o " + dir + "/out.bin x.fsg", 1, "cannot read /nonexistent/engdata.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const tooltest::Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(run("--help").status, 0);
+}

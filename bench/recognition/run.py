@@ -6,7 +6,8 @@ clean and with white, pink or brown noise at 20 dB and 10 dB SNR, and recognised
 ours (esrrun --grammar with the shipped model, 11025 Hz) and by pocketsphinx (its US English 16 kHz model and
 a JSGF grammar converted from the same source, fed the same audio resampled to 16 kHz). Phrases of the other
 grammars, recognised against each grammar, measure false accepts at the chosen rejection setting. Prints, per
-system and condition: sentence accuracy (the words of the phrase exactly), false accepts of out-of-grammar
+system and condition: sentence accuracy (the command: the grammar's translation of the words heard is that
+of the words said), false accepts of out-of-grammar
 phrases, and CPU seconds per second of audio (user + system of the recogniser's processes).
 
 Run by hand (not in CI):  bench/recognition/run.py [--bin build/default/bin] [--model models/en_us]
@@ -117,7 +118,9 @@ def write_dictionary(path, words):
 
 def ours(bin_dir, model, grammar, lists, files, threshold):
     """Per file: the words accepted (a string) or None (rejected or nothing); and the CPU seconds used."""
-    cmd = [os.path.join(bin_dir, "esrrun"), "--grammar", grammar, "--model", model, "--threshold", str(threshold)]
+    # Listening mode 2: every file is one utterance that ends with its result.
+    cmd = [os.path.join(bin_dir, "esrrun"), "--grammar", grammar, "--model", model, "--mode", "2", "--threshold",
+           str(threshold)]
     for name, words in lists.items():
         for w in words:
             cmd += ["--word", "%s=%s" % (name, w)]
@@ -170,6 +173,9 @@ def main():
     parser.add_argument("--foreign", type=int, default=10, help="out-of-grammar phrases per grammar (default 10)")
     parser.add_argument("--threshold", type=int, default=5, help="our rejection threshold 0 to 10 (default 5)")
     parser.add_argument("--systems", default="ours,pocketsphinx", help="comma-separated: ours, pocketsphinx")
+    parser.add_argument("--voices", default="all", choices=["all", "flite", "recipe"],
+                        help="flite's voices, the training recipe's held-out voices, or both (default); settings "
+                             "such as the rejection threshold are chosen on the recipe's, never on flite's")
     parser.add_argument("--keep", help="keep the audio in this folder")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
@@ -196,8 +202,12 @@ def main():
     rng = random.Random(args.seed)
     contacts, programs = mc.names_of(SOURCE)
     all_lists = {"contactname": contacts, "programname": programs}
+    # The phrases are sampled with each list word marked WORD@LIST, as the translation grammar takes it.
+    marked_lists = {name: [" ".join(w + "@" + name for w in item.split()) for item in items]
+                    for name, items in all_lists.items()}
     grammars = grammar_roots(mc)
-    voices = [("flite", v) for v in FLITE_VOICES] + mc.voices(True, False)
+    voices = ([("flite", v) for v in FLITE_VOICES] if args.voices != "recipe" else []) + \
+        (mc.voices(True, False) if args.voices != "flite" else [])
 
     work = tempfile.mkdtemp(prefix="recognition-")
     audio = args.keep or work
@@ -207,7 +217,7 @@ def main():
         # Each grammar's own phrases, and phrases of the other grammars that it must not accept.
         own = {}
         for path, root, rules in grammars:
-            own[path] = sample_phrases(mc, rules, root, all_lists, args.phrases, rng)
+            own[path] = sample_phrases(mc, rules, root, marked_lists, args.phrases, rng)
         jobs, index = [], 0
         spoken = {}  # (grammar, kind) -> [(phrase, {condition: file})]
         for path, root, rules in grammars:
@@ -217,9 +227,10 @@ def main():
                 entries = []
                 for phrase in phrases:
                     voice = voices[index % len(voices)]
+                    spoken_text = " ".join(w.split("@")[0] for w in phrase.split())
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
-                    jobs.append((index, phrase, voice, outputs, rng.randrange(1 << 30), work))
+                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work))
                     entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
                     index += 1
                 spoken[(path, kind)] = entries
@@ -237,6 +248,8 @@ def main():
             words |= {w for ws in lists.values() for name in ws for w in name.split()}
             dictionary = os.path.join(work, "g.dict")
             write_dictionary(dictionary, words)
+            translate = translator(args.bin, path, work, words, lists)
+            wanted = {p: translate(p) for p, _ in spoken[(path, "own")]}
             for condition, _ in mc.CONDITIONS:
                 for kind in ("own", "foreign"):
                     entries = [(p, fs[condition]) for p, fs in spoken[(path, kind)] if fs[condition] in made]
@@ -255,11 +268,11 @@ def main():
                         for (phrase, _), h in zip(entries, heard):
                             if kind == "own":
                                 t[1] += 1
-                                if h == phrase:
+                                if h is not None and translate(h) == wanted[phrase]:
                                     t[0] += 1
                                 else:
                                     print("%-12s %-5s %-10s said \"%s\", heard %s" % (
-                                        system, condition, os.path.basename(path), phrase,
+                                        system, condition, os.path.basename(path), plain(phrase),
                                         "\"%s\"" % h if h is not None else "nothing (rejected)"))
                             else:
                                 t[3] += 1
@@ -283,6 +296,32 @@ def main():
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def plain(phrase):
+    return " ".join(w.split("@")[0] for w in phrase.split())
+
+
+def translator(bin_dir, grammar, work, grammar_words, lists):
+    """A function from a word sequence to the grammar's translation of it (the command the application
+    reads), so that phrasings the grammar treats alike ("what's" and "what is") count alike. Words of a list
+    that are no grammar words are marked as the list's."""
+    folder = tempfile.mkdtemp(dir=work)
+    run([os.path.join(bin_dir, "kxcompile"), "trMode=1", "fsgDirectory=" + folder, grammar])
+    fst = [os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".fst")][0]
+    list_of = {w: name for name, items in lists.items() for item in items for w in item.split()}
+    memo = {}
+
+    def translate(words):
+        marked = [w if "@" in w or w in grammar_words or w not in list_of else w + "@" + list_of[w]
+                  for w in words.split()]
+        key = " ".join(marked)
+        if key not in memo:
+            r = subprocess.run([os.path.join(bin_dir, "kxtranslate"), fst] + marked, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+            memo[key] = r.stdout.strip() if r.returncode == 0 and r.stdout.strip() != "(none)" else None
+        return memo[key] if memo[key] is not None else "words:" + plain(key)
+    return translate
 
 
 def mc_words(alternative):

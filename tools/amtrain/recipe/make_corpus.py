@@ -236,6 +236,9 @@ def synthesise(job):
                     f.write(text + "\n")
                 subprocess.run(["text2wave", "-eval", "(voice_kal_diphone)", "-o", wav, txt], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            elif kind == "flite":  # only the recognition benchmark speaks with flite: never training text
+                subprocess.run(["flite", "-voice", name, "-t", text, "-o", wav], check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             else:
                 subprocess.run([os.path.join(os.environ["QX_BIN"], "vsxsay"), "--voice", str(name), "--out", wav, text],
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

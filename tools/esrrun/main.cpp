@@ -22,6 +22,7 @@
 #include "recognizer/esr_acbf.h"
 #include "recognizer/esr_reco.h"
 #include "recognizer/esr_vmgr.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ void feed(uint32_t engine, std::vector<uint8_t> samples)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "esrrun", kUsage); status >= 0) return status;
     std::string dir;
     std::string file;
     std::vector<uint32_t> vocabs;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "benchmark.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -76,15 +77,12 @@ void report(const char* what, const g2pbench::Figures& f)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "g2pbench", kUsage); status >= 0) return status;
     long limit = 0, sample = 0, misses = -1;
     bool words = false;
     std::string dictPath, appDir = G2PBENCH_APP_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--limit" || a == "--sample" || a == "--misses") {
             if (++i >= argc) return usageError(a + " needs a number");
             long* into = a == "--limit" ? &limit : a == "--sample" ? &sample : &misses;
@@ -97,7 +95,7 @@ int main(int argc, char** argv)
             if (++i >= argc) return usageError("--app needs a folder");
             appDir = argv[i];
         } else if (a.size() > 1 && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usageError(toolcli::unknownOption(a));
         } else if (!dictPath.empty()) {
             return usageError("more than one dictionary given");
         } else {

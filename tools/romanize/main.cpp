@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tts/romanizer/romanizer_component.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -135,15 +136,13 @@ std::string plain(const std::string& s)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "romanize", kUsage); status >= 0) return status;
     long codeSet = kRomCodeSetUnicode;
     bool big5 = false, plainOut = false, haveText = false;
     std::string text;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--codeset") {
+        if (a == "--codeset") {
             if (++i >= argc) return usageError("--codeset needs a value");
             char* end = nullptr;
             codeSet = std::strtol(argv[i], &end, 0);
@@ -154,7 +153,7 @@ int main(int argc, char** argv)
         } else if (a == "--plain") {
             plainOut = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return usageError("unknown option " + a);
+            return usageError(toolcli::unknownOption(a));
         } else if (haveText) {
             return usageError("more than one text given");
         } else {

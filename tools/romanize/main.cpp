@@ -15,7 +15,9 @@ namespace {
 const char kUsage[] =
     "usage: romanize [--codeset 0x60801|0x60001|0x60101|0x60201] [--big5] [--plain] [TEXT | < file]\n"
     "Romanizes Chinese text (UTF-8, or code page 950 bytes with --big5) and prints the output of each\n"
-    "sentence on its own line. --plain prints only the pinyin and the words, without annotations.\n";
+    "sentence on its own line. --plain prints only the pinyin and the words, without annotations.\n"
+    "Exit status: 0 romanized, 1 the component cannot be made, 2 bad usage or bytes that are not text in the\n"
+    "chosen code set.\n";
 
 int usageError(const std::string& message)
 {

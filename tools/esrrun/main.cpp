@@ -270,7 +270,7 @@ int main(int argc, char** argv)
         } else if (arg == "--train") {
             train = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            fail("unknown option " + arg + "\n" + kUsage);
+            fail(toolcli::unknownOption(arg) + "\n" + kUsage);
         } else if (!file.empty()) {
             fail("more than one PCM file");
         } else {

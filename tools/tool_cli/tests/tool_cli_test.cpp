@@ -15,12 +15,14 @@ struct Tool {
 };
 
 const Tool kTools[] = {
-    {"kxcompile", "--bogus x.bnf"}, {"kxtranslate", "--bogus g.fst a"}, {"kxdump", "--bogus"},
-    {"klattframes", "--bogus"},     {"klatttracks", "--bogus"},         {"ealplay", "--bogus"},
-    {"ealrecord", "--bogus"},       {"ttsaudio", "--bogus"},            {"rtrun", "--bogus"},
-    {"vsxsay", "--bogus"},          {"romanize", "--bogus"},            {"rulecheck", "--bogus x"},
-    {"g2pbench", "--bogus"},        {"tonemodel", "--bogus"},           {"esrrun", "--bogus"},
-    {"assistant", "--bogus"},
+    {"kxcompile", "--bogus x.bnf"}, {"kxtranslate", "--bogus g.fst a"},
+    {"kxdump", "--bogus"},          {"klattframes", "--bogus"},
+    {"klatttracks", "--bogus"},     {"ealplay", "--bogus"},
+    {"ealrecord", "--bogus"},       {"ttsaudio", "--bogus"},
+    {"rtrun", "--bogus"},           {"vsxsay", "--bogus"},
+    {"romanize", "--bogus"},        {"rulecheck", "--bogus x"},
+    {"g2pbench", "--bogus"},        {"tonemodel", "--bogus"},
+    {"esrrun", "--bogus"},          {"assistant", "--bogus"},
 };
 
 std::string bin(const Tool& t) { return std::string(QX_BIN_DIR) + "/" + t.name; }

@@ -153,16 +153,17 @@ int main(int argc, char** argv)
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (!options || a.empty() || a[0] != '-') {
+        if (options && a == "-") {
+            fromStdin = true;
+            continue;
+        }
+        // Only "--NAME" is an option: a text such as "-5 degrees" is spoken.
+        if (!options || a.size() < 2 || a[0] != '-' || a[1] != '-') {
             words.push_back(a);
             continue;
         }
         if (a == "--") {
             options = false;
-            continue;
-        }
-        if (a == "-") {
-            fromStdin = true;
             continue;
         }
         if (a == "--voices") {

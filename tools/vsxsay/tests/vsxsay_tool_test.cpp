@@ -336,6 +336,9 @@ TEST(VsxsayTool, StandardInputIsSpokenLineByLine)
     r = run("--out " + wav + " -- --help -h");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "index 1\nindex 2\n");
+    r = run("--out " + wav + " -5 degrees");  // a text that starts with a minus is no option
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "index 1\nindex 2\n");
     std::remove(wav.c_str());
     rmdir(dir);
 }

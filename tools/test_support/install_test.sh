@@ -18,6 +18,9 @@ for tool in $tools; do
   "$prefix/bin/$tool" --help >/dev/null || fail "installed $tool --help"
   "$prefix/bin/$tool" --version | grep -q "^$tool (quintara) " || fail "installed $tool --version"
   [ -f "$prefix/share/man/man1/$tool.1" ] || fail "no manual page of $tool"
+  # The page is the tool's own help: its usage line is there as the tool prints it.
+  usage=$("$prefix/bin/$tool" --help | grep -m1 '^usage: ' | sed 's/-/\\-/g')
+  grep -qF -- "$usage" "$prefix/share/man/man1/$tool.1" || fail "the manual page of $tool is not its --help"
 done
 # bin/ holds the programs and nothing else.
 for f in "$prefix"/bin/*; do

@@ -1,4 +1,6 @@
 // assistant: runs the voice assistant over a data folder, driven line by line by a script.
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/script_driver.h"
 #include "tool_cli.h"
@@ -65,6 +70,25 @@ std::string defaultData(const char* argv0)
 
 void setDefault(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
 
+// The folders a run makes for itself; clean() removes them (the data copy and the audio folder only without
+// keep) and may be called more than once, from any thread.
+struct Made {
+    std::string data, audio, root;
+    bool keep = false;
+    std::mutex lock;
+    void clean()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::error_code ec;
+        if (!root.empty()) fs::remove_all(root, ec);
+        if (!keep && !data.empty()) fs::remove_all(data, ec);
+        if (!keep && !audio.empty()) fs::remove_all(audio, ec);
+        root.clear();
+        if (!keep) data.clear(), audio.clear();
+    }
+    ~Made() { clean(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,19 +109,10 @@ int main(int argc, char** argv)
         }
         return usage(!a.empty() && a[0] == '-' ? toolcli::unknownOption(a) : "unexpected argument " + a);
     }
-    // The folders this run makes for itself, removed however it ends; the data copy and the audio folder stay
-    // with --keep.
-    struct Made {
-        std::string data, audio, root;
-        bool keep = false;
-        ~Made()
-        {
-            std::error_code ec;
-            if (!root.empty()) fs::remove_all(root, ec);
-            if (!keep && !data.empty()) fs::remove_all(data, ec);
-            if (!keep && !audio.empty()) fs::remove_all(audio, ec);
-        }
-    } made;
+    // The folders this run makes for itself, removed however it ends (an interrupt included); the data copy and
+    // the audio folder stay with --keep. Shared with the thread that waits for an interrupt.
+    auto madePointer = std::make_shared<Made>();
+    Made& made = *madePointer;
     made.keep = keep;
     std::error_code ec;
     std::string tmp = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
@@ -144,7 +159,23 @@ int main(int argc, char** argv)
     if (keep || made.data.empty()) std::printf("data: %s\n", data.c_str());
     if (keep || made.audio.empty()) std::printf("audio: %s\n", audio.c_str());
     std::fflush(stdout);
+    // An interrupt or a hang-up ends the run as its end would, without the folders: the signals wait for one
+    // thread of their own (every later thread inherits the mask), which removes them and exits.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, sig);
+    if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) == 0) {
+        std::thread([ending, madePointer] {
+            int sig = 0;
+            if (sigwait(&ending, &sig) != 0) return;
+            madePointer->clean();
+            std::fflush(stdout);
+            _exit(128 + sig);
+        }).detach();
+    }
     ScriptOptions options;
     if (!scriptFile.empty()) options.folder = fs::absolute(scriptFile, ec).parent_path().string();
-    return runScript(scriptFile.empty() ? std::cin : file, options);
+    const int status = runScript(scriptFile.empty() ? std::cin : file, options);
+    made.clean();  // the waiting thread holds the record too, so it outlives main
+    return status;
 }

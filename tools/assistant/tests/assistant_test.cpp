@@ -138,6 +138,26 @@ TEST_F(Assistant, RunsLeaveNoFoldersBehindUnlessKept)
     }
 }
 
+// An interrupted run removes its folders too: the assistant waits for script lines on a pipe, is sent SIGTERM
+// once its folders exist, and ends with 128 + SIGTERM, leaving the temporary folder empty.
+TEST_F(Assistant, AnInterruptedRunLeavesNoFoldersBehind)
+{
+    const std::string tmp = dir.path() + "/tmp", fifo = dir.path() + "/in";
+    fs::create_directories(tmp);
+    const std::string shell = "mkfifo " + fifo + " && (TMPDIR=" + tmp + " " + ASSISTANT_BIN + " <" + fifo +
+        " >/dev/null 2>&1 & pid=$!; exec 3>" + fifo + "; for i in $(seq 100); do [ \"$(ls " + tmp +
+        " | wc -l)\" -ge 3 ] && break; sleep 0.1; done; sleep 0.3; ls " + tmp +
+        " | wc -l; kill -TERM $pid; wait $pid; echo $?)";
+    std::FILE* pipe = popen(shell.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string out;
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    EXPECT_EQ(out, "3\n143\n");  // data, audio and device root while it ran; then the status of SIGTERM
+    EXPECT_TRUE(fs::is_empty(tmp)) << out;
+}
+
 TEST_F(Assistant, FailingExpectEndsWithOne)
 {
     Result r = run(options() + " --script " +

@@ -195,6 +195,14 @@ public:
         }
     }
 
+    // A file the script names: a relative name is taken from the script's folder, so that a script and the
+    // files beside it run from any current folder.
+    std::string scriptPath(const std::string& name) const
+    {
+        if (options_.folder.empty() || name.empty() || name[0] == '/') return name;
+        return options_.folder + "/" + name;
+    }
+
     // 0 ok, 1 failed, 2 malformed.
     int command(const std::vector<std::string>& words)
     {
@@ -221,7 +229,7 @@ public:
         }
         if (verb == "pcm") {
             if (words.size() != 2) return 2;
-            ceWaveTestSetInputPath(words[1]);
+            ceWaveTestSetInputPath(scriptPath(words[1]));
             PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
             waitState(12, 5000);
             waitState(11, options_.waitMs);
@@ -231,7 +239,7 @@ public:
         if (verb == "say") return say(words);
         if (verb == "record") {
             if (words.size() != 2) return 2;
-            ceGuiSetRecorderAudio(words[1]);
+            ceGuiSetRecorderAudio(scriptPath(words[1]));
             return 0;
         }
         if (verb == "menu") {

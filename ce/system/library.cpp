@@ -55,9 +55,14 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
     if (name.find_first_of(u"\\/") != std::u16string_view::npos) {
         path = ce::hostPath(name);
     } else {
-        std::string folder = programFolder();
-        path = folder + "/" + ce::sys::toUtf8(name);
-        if (folder.empty() || !isFile(path)) path = ce::hostPath(u"\\Windows\\" + std::u16string(name));
+        // The program's folder (a build), the installed tree's library folder beside it, then \Windows.
+        const std::string folder = programFolder(), file = ce::sys::toUtf8(name);
+        path.clear();
+        if (!folder.empty()) {
+            for (const std::string& candidate : {folder + "/" + file, folder + "/../lib/quintara/" + file})
+                if (path.empty() && isFile(candidate)) path = candidate;
+        }
+        if (path.empty()) path = ce::hostPath(u"\\Windows\\" + std::u16string(name));
     }
     if (!isFile(path)) {
         SetLastError(ERROR_MOD_NOT_FOUND);

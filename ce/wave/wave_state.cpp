@@ -34,14 +34,22 @@ std::string outputSettingLocked(WaveState& s) { return s.outputPath.empty() ? en
 // The input setting: the test path, else CE_WAVE_IN.
 std::string inputSettingLocked(WaveState& s) { return s.inputPath.empty() ? envOr("CE_WAVE_IN", "") : s.inputPath; }
 
-// The file of the next output stream, from the test override, CE_WAVE_OUT or the temporary folder.
+// The file of the next output stream, from the test override, CE_WAVE_OUT or the temporary folder. Without
+// any setting the user expects to hear something: where the audio went instead is said on standard error.
 std::string outputFileLocked(WaveState& s)
 {
     std::string where = outputSettingLocked(s);
     if (!where.empty() && endsWithWav(where)) return where;
-    if (where.empty()) where = envOr("TMPDIR", "/tmp");
+    const bool unset = where.empty();
+    if (unset) where = envOr("TMPDIR", "/tmp");
     if (where.back() != '/') where += '/';
-    return where + "waveout-" + std::to_string(::getpid()) + "-" + std::to_string(++s.streamSeq) + ".wav";
+    std::string file = where + "waveout-" + std::to_string(::getpid()) + "-" + std::to_string(++s.streamSeq) + ".wav";
+    if (unset)
+        std::fprintf(stderr,
+                     "wave: CE_WAVE_OUT is not set (CE_WAVE_OUT=device plays on the sound device); the audio "
+                     "goes to %s\n",
+                     file.c_str());
+    return file;
 }
 
 // Fills the device's input from the test data, the test path or CE_WAVE_IN; false when a named file cannot

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tool_cli.h"
 #include "am_trainer.h"
 
 namespace {
@@ -37,6 +38,7 @@ int usage(const char* message)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "amtrain", kUsage); status >= 0) return status;
     amtrain::TrainOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -48,6 +50,11 @@ int main(int argc, char** argv)
             o.quiet = true;
             continue;
         }
+        static const char* const kValued[] = {"--dict", "--train",  "--test",    "--out",
+                                              "--name", "--labels", "--threads", "--mixtures"};
+        bool valued = false;
+        for (const char* name : kValued) valued = valued || a == name;
+        if (!valued) return usage(toolcli::unknownOption(a).c_str());
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
         const std::string v = argv[++i];
         if (a == "--dict") {
@@ -75,7 +82,7 @@ int main(int argc, char** argv)
             }
             (a == "--threads" ? o.threads : o.mixtures) = static_cast<int32_t>(n);
         } else {
-            return usage(("unknown option " + a).c_str());
+            return usage(toolcli::unknownOption(a).c_str());
         }
     }
     if (o.dictionary.empty() || o.trainManifest.empty() || o.outFolder.empty()) {

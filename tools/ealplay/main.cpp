@@ -17,6 +17,7 @@
 #include "eal/eal_events.h"
 #include "ce/wav_file.h"
 #include "ce/byte_order.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -127,14 +128,11 @@ bool parseNumber(const char* text, long lo, long hi, long* value)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "ealplay", kUsage); status >= 0) return status;
     long bufferBytes = 4410, bufferCount = 4, volume = -1;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         struct Option {
             const char* name;
             long lo, hi;
@@ -151,7 +149,7 @@ int main(int argc, char** argv)
                 return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
                              ", not '" + argv[i] + "'");
         } else if (a.empty() || a[0] == '-') {
-            return usage("unknown option '" + a + "'");
+            return usage(toolcli::unknownOption(a));
         } else if (path) {
             return usage("one file only");
         } else {

@@ -15,6 +15,7 @@
 #include "eal/eal.h"
 #include "eal/eal_events.h"
 #include "ce/wav_file.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -58,14 +59,11 @@ bool parseNumber(const char* text, long lo, long hi, long* value)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "ealrecord", kUsage); status >= 0) return status;
     long rate = 11025, channels = 1, bits = 16, duration = 5000, gain = -1;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         struct Option {
             const char* name;
             long lo, hi;
@@ -85,7 +83,7 @@ int main(int argc, char** argv)
                 return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
                              ", not '" + argv[i] + "'");
         } else if (a.empty() || a[0] == '-') {
-            return usage("unknown option '" + a + "'");
+            return usage(toolcli::unknownOption(a));
         } else if (path) {
             return usage("one output file only");
         } else {

@@ -27,6 +27,7 @@
 #include "recognizer/esr_acbf.h"
 #include "recognizer/esr_reco.h"
 #include "recognizer/esr_vmgr.h"
+#include "tool_cli.h"
 #include "vocab_builder.h"
 
 namespace {
@@ -401,6 +402,7 @@ GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, 
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "esrrun", kUsage); status >= 0) return status;
     std::string dir, grammar, modelDir = vocabbuild::defaultModelFolder(ESRRUN_MODEL_DIR),
                               dict = vocabbuild::Lexicon::defaultDictionary();
     std::vector<std::string> files;
@@ -440,7 +442,7 @@ int main(int argc, char** argv)
         } else if (arg == "--train") {
             train = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            fail("unknown option " + arg + "\n" + kUsage);
+            fail(toolcli::unknownOption(arg) + "\n" + kUsage);
         } else {
             files.push_back(arg);
         }

@@ -2,6 +2,7 @@
 // and reports word accuracy, phone error rate and stress accuracy against the dictionary.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "benchmark.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -25,10 +27,11 @@ const char kUsage[] =
     "  --limit N   only the first N words of the dictionary\n"
     "  --sample N  N words spread evenly over the dictionary (every k-th word)\n"
     "  --app DIR   the application's folder (its resources/*_en_us.txt and grammars/en_us/*.bnf); default\n"
-    "              the source tree's app folder\n"
+    "              the installed share/quintara/app beside the program, else the source tree's app folder\n"
     "  --misses N  list the first N application words the rules get wrong (default all of them)\n"
     "  --words     print every word run: \"=\" or \"x\", the word, the rules' phones, the dictionary's\n"
-    "Exit status: 0 done, 1 the dictionary or the rule program could not be read or started, 2 bad usage.\n";
+    "Exit status: 0 done, 1 the dictionary, an application word file or the rule program could not be read\n"
+    "or started, 2 bad usage.\n";
 
 int usageError(const std::string& message)
 {
@@ -45,10 +48,26 @@ bool count(const char* text, long* out, long least)
     return true;
 }
 
-std::string readFile(const std::string& path)
+// The file's bytes; false when it cannot be read.
+bool readFile(const std::string& path, std::string* text)
 {
     std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The application's folder of an installed tree (share/quintara/app beside the program's bin), else the source
+// tree's.
+std::string defaultAppDir()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "quintara" / "app";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return G2PBENCH_APP_DIR;
 }
 
 std::string show(const g2pbench::Pronunciation& p)
@@ -76,15 +95,12 @@ void report(const char* what, const g2pbench::Figures& f)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "g2pbench", kUsage); status >= 0) return status;
     long limit = 0, sample = 0, misses = -1;
     bool words = false;
-    std::string dictPath, appDir = G2PBENCH_APP_DIR;
+    std::string dictPath, appDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--limit" || a == "--sample" || a == "--misses") {
             if (++i >= argc) return usageError(a + " needs a number");
             long* into = a == "--limit" ? &limit : a == "--sample" ? &sample : &misses;
@@ -97,7 +113,7 @@ int main(int argc, char** argv)
             if (++i >= argc) return usageError("--app needs a folder");
             appDir = argv[i];
         } else if (a.size() > 1 && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usageError(toolcli::unknownOption(a));
         } else if (!dictPath.empty()) {
             return usageError("more than one dictionary given");
         } else {
@@ -105,6 +121,23 @@ int main(int argc, char** argv)
         }
     }
     if (dictPath.empty()) return usageError("no dictionary given");
+    if (appDir.empty()) appDir = defaultAppDir();
+    // The application's words: every file must be there, or the application figures would measure nothing.
+    std::vector<std::string> appWords;
+    std::vector<std::string> wordFiles = {"/resources/pimtts_en_us.txt", "/resources/kelvane_en_us.txt"};
+    for (const char* f : {"calendar", "contact", "dates", "global", "mail", "numbers", "spell", "task", "yesno"})
+        wordFiles.push_back(std::string("/grammars/en_us/") + f + ".bnf");
+    for (const std::string& f : wordFiles) {
+        std::string text;
+        if (!readFile(appDir + f, &text)) {
+            std::fprintf(stderr, "g2pbench: cannot read the application words %s%s (--app DIR names the folder)\n",
+                         appDir.c_str(), f.c_str());
+            return 1;
+        }
+        const bool grammar = f.rfind("/grammars/", 0) == 0;
+        for (std::string& w : grammar ? g2pbench::grammarWords(text) : g2pbench::replyWords(text))
+            appWords.push_back(w);
+    }
     std::ifstream in(dictPath);
     if (!in) {
         std::fprintf(stderr, "g2pbench: cannot read %s\n", dictPath.c_str());
@@ -119,12 +152,6 @@ int main(int argc, char** argv)
     if (bad) std::fprintf(stderr, "g2pbench: lines of %s not read: %zu\n", dictPath.c_str(), bad);
 
     // The application's words, looked up in the whole dictionary.
-    std::vector<std::string> appWords;
-    for (const char* f : {"/resources/pimtts_en_us.txt", "/resources/kelvane_en_us.txt"})
-        for (std::string& w : g2pbench::replyWords(readFile(appDir + f))) appWords.push_back(w);
-    for (const char* f : {"calendar", "contact", "dates", "global", "mail", "numbers", "spell", "task", "yesno"})
-        for (std::string& w : g2pbench::grammarWords(readFile(appDir + "/grammars/en_us/" + f + ".bnf")))
-            appWords.push_back(w);
     std::set<std::string> appSet(appWords.begin(), appWords.end());
 
     std::vector<const g2pbench::Entry*> run;

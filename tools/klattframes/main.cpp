@@ -12,6 +12,7 @@
 #include "ce/wav_file.h"
 #include "tts/synth/klatt_frames_text.h"
 #include "tts/synth/klatt_synth.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -120,14 +121,11 @@ std::int32_t ignoreError(void*, const char*, const char*) { return 0; }
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "klattframes", kUsage); status >= 0) return status;
     int32_t rate = 11025;
     std::vector<std::string> assignments, files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (arg == "--rate") {
             if (i + 1 >= argc) return usage("--rate needs a value");
             const std::string value = argv[++i];
@@ -135,7 +133,7 @@ int main(int argc, char** argv)
                 return usage("the rate must be 8000 or 11025, not '" + value + "'");
             rate = std::atoi(value.c_str());
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage("unknown option '" + arg + "'");
+            return usage(toolcli::unknownOption(arg));
         } else if (arg.find('=') != std::string::npos && files.empty()) {
             assignments.push_back(arg);
         } else {

@@ -17,6 +17,7 @@
 #include "tts/runtime/track_set.h"
 #include "tts/synth/synth_output.h"
 #include "tts/synth/wav_file.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -156,14 +157,11 @@ bool readEvents(const std::string& path, std::vector<Event>* events, std::string
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "klatttracks", kUsage); status >= 0) return status;
     long rate = 11025, stepMs = 50;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--rate" || a == "--step") {
             if (i + 1 >= argc) return usage(a + " needs a value");
             long v = 0;
@@ -178,7 +176,7 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        if (a.size() > 1 && a[0] == '-') return usage("unknown option " + a);
+        if (a.size() > 1 && a[0] == '-') return usage(toolcli::unknownOption(a));
         files.push_back(a);
     }
     if (files.size() != 2) return usage("expected TRACKS and OUT.wav");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grammar/kx.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -95,13 +96,10 @@ std::string inParameterTerms(std::string message)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
+    if (const int status = toolcli::sharedOptions(argc, argv, "kxcompile", kUsage); status >= 0) return status;
     if (argc < 2) return usage("no grammar source given");
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') return usage(toolcli::unknownOption(argv[i]));
     // A parameter where the source belongs: the source was left out.
     const char* last = argv[argc - 1];
     const char* lastEq = std::strchr(last, '=');

@@ -4,6 +4,7 @@
 
 #include "grammar/fsg_listing.h"
 #include "grammar/kx.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -17,13 +18,12 @@ const char kUsage[] =
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (const int status = toolcli::sharedOptions(argc, argv, "kxdump", kUsage); status >= 0) return status;
     if (argc != 2 || argv[1][0] == '-') {
-        const char* why = argc < 2 ? "no grammar file given" : argc > 2 ? "one grammar file only" : "unknown option";
-        std::fprintf(stderr, "kxdump: %s\nusage: kxdump GRAMMAR (--help for more)\n", why);
+        const std::string why = argc < 2 ? "no grammar file given"
+            : argc > 2                   ? "one grammar file only"
+                                         : toolcli::unknownOption(argv[1]);
+        std::fprintf(stderr, "kxdump: %s\nusage: kxdump GRAMMAR (--help for more)\n", why.c_str());
         return 2;
     }
     if (grammar::listFsgFile(argv[1]) != 0) {

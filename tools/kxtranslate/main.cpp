@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grammar/kx.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const char kUsage[] =
     "usage: kxtranslate GRAMMAR WORD[@LIST] ...\n"
     "  Prints the translation of the words through the translation grammar GRAMMAR (compiled with trMode=1),\n"
     "  or (none) when the grammar does not accept them. WORD@LIST names the external list a word came from.\n"
-    "exit status: 0 translated or (none), 1 the grammar cannot be loaded or the translation failed, 2 bad usage\n";
+    "exit status: 0 translated, 1 (none), the grammar cannot be loaded or the translation failed, 2 bad usage\n";
 
 int fail(const char* path)
 {
@@ -29,13 +30,13 @@ int fail(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (const int status = toolcli::sharedOptions(argc, argv, "kxtranslate", kUsage); status >= 0) return status;
     if (argc < 3 || argv[1][0] == '-') {
-        const char* why = argc < 2 ? "no grammar given" : argc < 3 ? "no words given" : "unknown option";
-        std::fprintf(stderr, "kxtranslate: %s\nusage: kxtranslate GRAMMAR WORD[@LIST] ... (--help for more)\n", why);
+        const std::string why = argc < 2 ? "no grammar given"
+            : argc < 3                   ? "no words given"
+                                         : toolcli::unknownOption(argv[1]);
+        std::fprintf(stderr, "kxtranslate: %s\nusage: kxtranslate GRAMMAR WORD[@LIST] ... (--help for more)\n",
+                     why.c_str());
         return 2;
     }
     void* grammar = nullptr;
@@ -68,8 +69,10 @@ int main(int argc, char** argv)
         KxUnloadFSG(grammar);
         return status;
     }
+    // No match is a result the caller can test for, as a recogniser run without a result is.
     std::printf("%s\n", result ? result : "(none)");
+    const int status = result ? 0 : 1;
     KxDelete(result);
     KxUnloadFSG(grammar);
-    return 0;
+    return status;
 }

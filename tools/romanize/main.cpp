@@ -8,13 +8,16 @@
 #include <string>
 
 #include "tts/romanizer/romanizer_component.h"
+#include "tool_cli.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: romanize [--codeset 0x60801|0x60001|0x60101|0x60201] [--big5] [--plain] [TEXT | < file]\n"
     "Romanizes Chinese text (UTF-8, or code page 950 bytes with --big5) and prints the output of each\n"
-    "sentence on its own line. --plain prints only the pinyin and the words, without annotations.\n";
+    "sentence on its own line. --plain prints only the pinyin and the words, without annotations.\n"
+    "Exit status: 0 romanized, 1 the component cannot be made, 2 bad usage or bytes that are not text in the\n"
+    "chosen code set.\n";
 
 int usageError(const std::string& message)
 {
@@ -135,15 +138,13 @@ std::string plain(const std::string& s)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "romanize", kUsage); status >= 0) return status;
     long codeSet = kRomCodeSetUnicode;
     bool big5 = false, plainOut = false, haveText = false;
     std::string text;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--codeset") {
+        if (a == "--codeset") {
             if (++i >= argc) return usageError("--codeset needs a value");
             char* end = nullptr;
             codeSet = std::strtol(argv[i], &end, 0);
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         } else if (a == "--plain") {
             plainOut = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return usageError("unknown option " + a);
+            return usageError(toolcli::unknownOption(a));
         } else if (haveText) {
             return usageError("more than one text given");
         } else {

@@ -12,6 +12,7 @@
 #include "tts/runtime/engine_dictionary.h"
 #include "tts/runtime/rule_engine.h"
 #include "tts/runtime/rule_state.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -71,14 +72,11 @@ int engineFailure(RuleEngine* engine, const char* step)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "rtrun", kUsage); status >= 0) return status;
     std::vector<DictArg> dicts;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--dict") {
             if (i + 1 >= argc) return usageError("--dict needs VOLUME=FILE");
             const std::string v = argv[++i];
@@ -89,7 +87,7 @@ int main(int argc, char** argv)
             dicts.push_back({v[0] - '0', v.substr(2)});
             continue;
         }
-        if (a.size() > 1 && a[0] == '-' && a != "--") return usageError(("unknown option " + a).c_str());
+        if (a.size() > 1 && a[0] == '-' && a != "--") return usageError(toolcli::unknownOption(a).c_str());
         if (a == "--") {
             for (++i; i < argc; ++i) words.emplace_back(argv[i]);
             break;

@@ -15,6 +15,7 @@
 #include "tts/romanizer/romanizer_component.h"
 #include "tts/runtime/runtime.h"
 #include "tts/runtime/synth_output_services.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -193,15 +194,12 @@ bool analysedToTheEnd(RuleState* state)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "rulecheck", kUsage); status >= 0) return status;
     int phase = kWordclassPhase;
     std::string text;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (a == "--phase") {
             if (++i >= argc) return usageError("--phase needs a phase name");
             phase = -1;
@@ -209,7 +207,7 @@ int main(int argc, char** argv)
                 if (std::strcmp(argv[i], kPhases[k]) == 0) phase = k;
             if (phase < 0) return usageError(std::string("unknown phase ") + argv[i]);
         } else if (a.size() > 1 && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usageError(toolcli::unknownOption(a));
         } else if (haveText) {
             return usageError("more than one text given");
         } else {

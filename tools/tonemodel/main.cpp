@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "tone_model.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ const char kUsage[] = "usage: tonemodel OUTDIR\n"
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (const int status = toolcli::sharedOptions(argc, argv, "tonemodel", kUsage); status >= 0) return status;
     if (argc == 5 && std::strcmp(argv[1], "--app") == 0) {
         if (std::strcmp(argv[2], "en_us") != 0 && std::strcmp(argv[2], "zh_tw") != 0) {
             std::fprintf(stderr, "tonemodel: unknown locale %s\n", argv[2]);
@@ -49,8 +47,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "tonemodel: %s\nusage: tonemodel OUTDIR (--help for more)\n",
-                     argc != 2 ? "expected one output folder" : "unknown option");
+        const std::string why = argc != 2 ? "expected one output folder" : toolcli::unknownOption(argv[1]);
+        std::fprintf(stderr, "tonemodel: %s\nusage: tonemodel OUTDIR (--help for more)\n", why.c_str());
         return 2;
     }
     struct stat info {};

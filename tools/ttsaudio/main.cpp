@@ -18,6 +18,7 @@
 #include "tts/host/audio_format_registry.h"
 #include "tts/host/audio_stream_thread.h"
 #include "ce/byte_order.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -76,6 +77,11 @@ std::string parse(int argc, char** argv, Options& o)
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
+            static const char* const kValued[] = {"--tone",         "--seconds",   "--amplitude", "--raw",
+                                                  "--rate",         "--buffers",   "--preroll",   "--buffer-size",
+                                                  "--preroll-size", "--mark-every"};
+            if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
+                return toolcli::unknownOption(a);
             if (i + 1 >= argc) return a + " needs a value";
             const char* v = argv[++i];
             const std::string bad = a + ": '" + v + "' is not ";
@@ -99,16 +105,13 @@ std::string parse(int argc, char** argv, Options& o)
                 (a == "--buffer-size" ? o.bufferSize : o.prerollSize) = static_cast<std::int32_t>(n);
             } else if (a == "--mark-every") {
                 if (!parseLong(v, 1, 3600000, &o.markEveryMs)) return bad + "a time from 1 to 3600000 ms";
-            } else {
-                --i;
-                return "unknown option '" + a + "'";
             }
         } else if (!a.empty() && a[0] != '-' && o.output == nullptr) {
             o.output = argv[i];
         } else if (o.output != nullptr && !a.empty() && a[0] != '-') {
             return "one output only";
         } else {
-            return "unknown option '" + a + "'";
+            return toolcli::unknownOption(a);
         }
     }
     if (o.output == nullptr) return "no output given";
@@ -203,12 +206,7 @@ void onMark(std::uint32_t mark, void* data)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
+    if (const int status = toolcli::sharedOptions(argc, argv, "ttsaudio", kUsage); status >= 0) return status;
     Options o;
     if (std::string why = parse(argc, argv, o); !why.empty()) {
         std::fprintf(stderr, "ttsaudio: %s\nusage: ttsaudio [options] OUTPUT (--help for more)\n", why.c_str());

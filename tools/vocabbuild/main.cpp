@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "tool_cli.h"
 #include "grammar_compile.h"
 #include "vocab_builder.h"
 
@@ -73,6 +74,7 @@ bool endsWith(const std::string& s, const char* tail)
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "vocabbuild", kUsage); status >= 0) return status;
     std::string modelDir = vocabbuild::defaultModelFolder(QX_DEFAULT_MODEL_DIR), dict = QX_DEFAULT_DICT, out;
     bool rules = true, report = false;
     uint32_t block = 1000;
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
         } else if (arg == "-o") {
             out = value();
         } else if (arg.size() > 1 && arg[0] == '-') {
-            fail("unknown option " + arg + " (--help for the usage)", 2);
+            fail(toolcli::unknownOption(arg) + "\n(--help for the usage)", 2);
         } else {
             const size_t eq = arg.rfind('=');
             if (eq != std::string::npos) {

@@ -1,5 +1,6 @@
 // vsxsay: speaks a UTF-8 text through the second-level synthesis interface and prints each index notification.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,19 +19,37 @@
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
 #include "tts/runtime/romanizer_factory.h"
+#include "tool_cli.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: vsxsay [--rate 8000|11025] [--out FILE.wav|FILE.pcm | --device N] [--code N] [--voice N] TEXT...|-\n"
-    "  Speaks TEXT (UTF-8; '-' reads standard input) and prints \"index N\" as word N is reached.\n"
+    "usage: vsxsay [--lang en-us|zh-tw | --code N] [--voice N] [--rate 8000|11025]\n"
+    "              [--out FILE.wav|FILE.pcm|- | --device N] [--] [TEXT...]\n"
+    "       vsxsay --voices\n"
+    "  Speaks each TEXT (UTF-8) and prints \"index N\" when the speech reaches the N-th TEXT. Without a TEXT, or\n"
+    "  for a TEXT '-', it reads standard input and speaks it line by line as the lines come; \"index N\" is then\n"
+    "  the N-th line (a blank line says nothing).\n"
+    "  --lang   language: en-us or zh-tw (default); both are read by the one configuration, code 0x60801,\n"
+    "           which speaks English and Mandarin words as they come\n"
+    "  --code   the configuration's language code in hex (0x60801: UTF-16 text through the romanizer; 0x60001)\n"
+    "  --voice  voice preset 1..8 of the language (--voices lists them)\n"
+    "  --voices list the voices of each language with their numbers\n"
     "  --rate   sample rate (default 11025); the audio device plays 11025 Hz only, 8000 Hz needs --out\n"
-    "  --out    write the speech to a WAV or raw 16-bit PCM file instead of playing it\n"
-    "  --device audio output device number (default 0)\n"
-    "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
-    "  --voice  voice preset 1..8 of the language\n"
+    "  --out    write the speech to a WAV or raw 16-bit PCM file instead of playing it; '-' writes WAV to\n"
+    "           standard output (the \"index N\" lines then go to standard error)\n"
+    "  --device audio output device number (default 0; CE_WAVE_OUT says where device 0 plays)\n"
+    "  --       ends the options: every argument after it is text\n"
+    "  --version, -h, --help\n"
     "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed (or, with --out, a text with words made\n"
     "no speech), 2 bad usage.\n";
+
+// The languages by name, each with its configuration code.
+struct Language {
+    const char* name;
+    long code;
+};
+constexpr Language kLanguages[] = {{"en-us", 0x60801}, {"zh-tw", 0x60801}};
 
 int usage(const std::string& message)
 {
@@ -61,13 +80,16 @@ constexpr std::int32_t kAudioFormatRefused = -4;
 // Set when the synthesiser reports a failure while it speaks; the tool then exits 1.
 std::atomic<bool> failureReported{false};
 
+// Where "index N" goes: standard error while the audio goes to standard output.
+std::FILE* indexOut = stdout;
+
 int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintptr_t)
 {
     if (type == kNotifyEngineError || type == kNotifyAudioFailed || type == kNotifyOutOfMemory ||
         type == kNotifyTextComponentFailed || type == kNotifyLanguageRefused)
         failureReported = true;
     switch (type) {
-    case kNotifyIndexMark: std::printf("index %lu\n", static_cast<unsigned long>(payload)); break;
+    case kNotifyIndexMark: std::fprintf(indexOut, "index %lu\n", static_cast<unsigned long>(payload)); break;
     case kNotifyEngineError: std::fprintf(stderr, "vsxsay: the rule engine reported an error\n"); break;
     case kNotifyAudioFailed: std::fprintf(stderr, "vsxsay: audio output failed\n"); break;
     case kNotifyOutOfMemory: std::fprintf(stderr, "vsxsay: out of memory\n"); break;
@@ -75,7 +97,7 @@ int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintpt
     case kNotifyLanguageRefused: std::fprintf(stderr, "vsxsay: the text component failed\n"); break;
     default: break;
     }
-    std::fflush(stdout);
+    std::fflush(indexOut);
     return 0;
 }
 
@@ -128,56 +150,94 @@ bool pcmHasSpeech(const std::string& pcm)
     return speech;
 }
 
+// Copies the file to standard output; false when it cannot be read or written.
+bool copyToStdout(const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    unsigned char buf[4096];
+    std::size_t n = 0;
+    bool ok = true;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, stdout) == n;
+    ok = ok && !std::ferror(in) && std::fflush(stdout) == 0;
+    std::fclose(in);
+    return ok;
+}
+
+// Prints each language with its code and the numbers and names of its voices.
+void listVoices()
+{
+    for (const Language& l : kLanguages) {
+        std::printf("%s (code 0x%lx)\n", l.name, l.code);
+        const int row = voiceTableRow(static_cast<int>(codeLanguage(l.code)), static_cast<int>(codeDialect(l.code)));
+        for (int v = 1; row >= 0 && v <= 8; ++v) {
+            const VoiceSettings& preset = voiceTable()[row].presets[v - 1];
+            if (preset.defined) std::printf("  %d  %s\n", v, preset.name);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int status = toolcli::sharedOptions(argc, argv, "vsxsay", kUsage); status >= 0) return status;
     long rate = 11025, device = 0, code = 0x60801, voice = 0;
     std::string out;
-    bool haveDevice = false;
+    bool haveDevice = false, options = true, fromStdin = false;
     std::vector<std::string> words;
-    bool fromStdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+        if (options && a == "-") {
+            fromStdin = true;
+            continue;
+        }
+        // Only "--NAME" is an option: a text such as "-5 degrees" is spoken.
+        if (!options || a.size() < 2 || a[0] != '-' || a[1] != '-') {
+            words.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            options = false;
+            continue;
+        }
+        if (a == "--voices") {
+            listVoices();
             return 0;
         }
-        const bool takesValue = a == "--rate" || a == "--out" || a == "--device" || a == "--code" || a == "--voice";
-        if (takesValue && i + 1 >= argc) return usage(a + " needs a value");
+        const bool takesValue =
+            a == "--rate" || a == "--out" || a == "--device" || a == "--code" || a == "--voice" || a == "--lang";
+        if (!takesValue) return usage(toolcli::unknownOption(a));
+        if (i + 1 >= argc) return usage(a + " needs a value");
+        const std::string value = argv[++i];
         if (a == "--rate") {
-            if (!parseNumber(argv[++i], &rate) || (rate != 8000 && rate != 11025)) {
-                return usage("bad rate '" + std::string(argv[i]) + "' (8000 or 11025)");
-            }
+            if (!parseNumber(value.c_str(), &rate) || (rate != 8000 && rate != 11025))
+                return usage("bad rate '" + value + "' (8000 or 11025)");
         } else if (a == "--out") {
-            out = argv[++i];
-            if (!endsWith(out, ".wav") && !endsWith(out, ".pcm")) return usage("output must end in .wav or .pcm");
+            out = value;
+            if (out != "-" && !endsWith(out, ".wav") && !endsWith(out, ".pcm"))
+                return usage("output must end in .wav or .pcm, or be - for standard output");
         } else if (a == "--device") {
-            if (!parseNumber(argv[++i], &device) || device < 0)
-                return usage("bad device '" + std::string(argv[i]) + "'");
+            if (!parseNumber(value.c_str(), &device) || device < 0) return usage("bad device '" + value + "'");
             haveDevice = true;
         } else if (a == "--code") {
-            if (!parseNumber(argv[++i], &code) || code <= 0)
-                return usage("bad language code '" + std::string(argv[i]) + "'");
-        } else if (a == "--voice") {
-            if (!parseNumber(argv[++i], &voice) || voice < 1 || voice > 8) {
-                return usage("bad voice '" + std::string(argv[i]) + "' (1..8)");
-            }
-        } else if (a == "-") {
-            fromStdin = true;
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            return usage("unknown option " + a);
-        } else {
-            words.push_back(a);
+            if (!parseNumber(value.c_str(), &code) || code <= 0) return usage("bad language code '" + value + "'");
+        } else if (a == "--lang") {
+            const Language* found = nullptr;
+            for (const Language& l : kLanguages)
+                if (value == l.name) found = &l;
+            if (!found) return usage("unknown language '" + value + "' (en-us or zh-tw)");
+            code = found->code;
+        } else if (!parseNumber(value.c_str(), &voice) || voice < 1 || voice > 8) {
+            return usage("bad voice '" + value + "' (1..8)");
         }
     }
     if (!out.empty() && haveDevice) return usage("--out and --device exclude each other");
     if (out.empty() && rate == 8000) return usage("the audio device plays 11025 Hz only; write 8000 Hz with --out");
-    if (fromStdin) {
-        std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        words.push_back(all);
-    }
-    if (words.empty()) return usage("no text given");
+    if (words.empty()) fromStdin = true;
+    // Standard output carries the audio: the index lines move to standard error.
+    const bool toStdout = out == "-";
+    if (toStdout) indexOut = stderr;
 
     // The device driver plays through the audio layer, which must be open for as long as the instance lives.
     struct AudioLayer {
@@ -225,6 +285,28 @@ int main(int argc, char** argv)
         vsxDelete2(h);
         return 1;
     }
+    // Standard output is written from a WAV file in a folder of the run's own, removed at the end.
+    struct Scratch {
+        std::string dir;
+        ~Scratch()
+        {
+            if (dir.empty()) return;
+            std::remove((dir + "/speech.wav").c_str());
+            std::remove((dir + "/speech.wav.pcm").c_str());
+            rmdir(dir.c_str());
+        }
+    } scratch;
+    if (toStdout) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vsxsay-XXXXXX";
+        if (!mkdtemp(folder.data())) {
+            std::fprintf(stderr, "vsxsay: cannot make a folder for the audio in %s\n", tmp && *tmp ? tmp : "/tmp");
+            vsxDelete2(h);
+            return 1;
+        }
+        scratch.dir = folder;
+        out = folder + "/speech.wav";
+    }
     const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
     const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
     // The file device appends what it plays: an output file starts empty, so an earlier run's samples (or a
@@ -257,46 +339,73 @@ int main(int argc, char** argv)
         }
     }
     LanguageManager* languages = getLanguageManager2(h);
-    for (std::size_t w = 0; w < words.size() && status == 0; ++w) {
-        std::string text = words[w] + " ";
+    // Queues one text with its index after it; false (with the message printed) when it is refused.
+    auto queue = [&](const std::string& words, std::size_t index) {
+        std::string text = words + " ";
         if (codeTextForm(code) == 8) {
             const std::u16string wide = ce::utf8ToUtf16(text);
             char* converted = nullptr;
             if (languages->romanize(static_cast<LanguageDialectCode>(code), wide.c_str(), &converted, 0) != 0 ||
                 !converted) {
                 std::fprintf(stderr, "vsxsay: the romanizer could not convert the text\n");
-                status = 1;
-                break;
+                return false;
             }
             text = converted;
         }
-        r = vsxAddText2(h, text.c_str(), static_cast<std::int32_t>(text.size()), 0, 1, 0);
-        if (r == 0) r = vsxInsertIndex2(h, static_cast<std::uint32_t>(w + 1));
-        if (r != 0) {
-            std::fprintf(stderr, "vsxsay: the text was refused (%d)\n", r);
-            status = 1;
+        std::int32_t rc = vsxAddText2(h, text.c_str(), static_cast<std::int32_t>(text.size()), 0, 1, 0);
+        if (rc == 0) rc = vsxInsertIndex2(h, static_cast<std::uint32_t>(index));
+        if (rc != 0) std::fprintf(stderr, "vsxsay: the text was refused (%d)\n", rc);
+        return rc == 0;
+    };
+    // Speaks what is queued and waits until it has been played.
+    auto speak = [&] {
+        if (vsxSynthesize2(h) != 0) return false;
+        const std::int32_t rc = vsxSynchronize2(h);
+        if (rc != 4 && rc != 2) {
+            std::fprintf(stderr, "vsxsay: synthesis did not complete (%d)\n", rc);
+            return false;
+        }
+        return true;
+    };
+    std::size_t index = 0;
+    for (const std::string& w : words)
+        if (status == 0 && !queue(w, ++index)) status = 1;
+    if (status == 0 && !words.empty() && !speak()) status = 1;
+    // Standard input line by line: each line is spoken as it comes, so that a reader hears it at once.
+    bool anyLine = false;
+    bool linesWithWords = false;
+    if (fromStdin) {
+        std::string line;
+        while (status == 0 && std::getline(std::cin, line)) {
+            ++index;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            anyLine = true;
+            linesWithWords = linesWithWords || hasWords(line);
+            if (!queue(line, index) || !speak()) status = 1;
         }
     }
-    if (status == 0 && vsxSynthesize2(h) != 0) status = 1;
-    if (status == 0) {
-        r = vsxSynchronize2(h);
-        if (r != 4 && r != 2) {
-            std::fprintf(stderr, "vsxsay: synthesis did not complete (%d)\n", r);
-            status = 1;
-        }
+    if (status == 0 && words.empty() && !anyLine) {
+        vsxDeleteAudioFormat2(h);
+        vsxDelete2(h);
+        return usage("no text given");
     }
     vsxDeleteAudioFormat2(h);
     vsxDelete2(h);
     // A text with words that made no speech was lost on the way, however cleanly the synthesiser finished.
-    bool withWords = false;
+    bool withWords = linesWithWords;
     for (const std::string& w : words) withWords = withWords || hasWords(w);
     const bool lost = status == 0 && !failureReported && !out.empty() && withWords && !pcmHasSpeech(pcm);
     if (status == 0 && endsWith(out, ".wav")) {
         if (!writeWav(pcm, out, static_cast<std::uint32_t>(rate))) {
-            std::fprintf(stderr, "vsxsay: cannot write %s\n", out.c_str());
+            std::fprintf(stderr, "vsxsay: cannot write %s\n", toStdout ? "the audio" : out.c_str());
             status = 1;
         }
         std::remove(pcm.c_str());
+    }
+    if (status == 0 && toStdout && !copyToStdout(out)) {
+        std::fprintf(stderr, "vsxsay: cannot write the audio to standard output\n");
+        status = 1;
     }
     // What was spoken is kept in the output file, but a reported failure is not success.
     if (failureReported) status = 1;

@@ -27,6 +27,7 @@ struct ScriptOptions {
     std::u16string dataDevicePath = u"\\Data";  // the -D added to a start without one
     unsigned waitMs = 30000;  // the longest a command waits to become idle
     std::FILE* out = stdout;
+    std::string folder;  // relative FILE names of pcm and record are taken from here ("" the current folder)
 };
 
 // Runs the script: 0 when every command succeeded and the program ended, 1 when an expect or wait failed or

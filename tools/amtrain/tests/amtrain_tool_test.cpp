@@ -35,7 +35,7 @@ TEST(AmtrainTool, RefusesBadUsage)
         {"--dict d --train t --out /tmp --threads 0", "from 1 to 64"},
         {"--dict d --train t --out /tmp --labels 600", "from 123 to 554"},
         {"--dict d --train t --out /tmp --name model", "must begin with t"},
-        {"--bogus 1", "unknown option --bogus"},
+        {"--bogus 1", "unknown option '--bogus'"},
         {"--dict", "missing value after --dict"},
     };
     for (const Case& c : cases) {

@@ -74,13 +74,9 @@ TEST_P(SampleScript, RunsToItsEndWithAnExpectOnEveryReply)
     ce::test::ScopedEnv clock{"CE_CLOCK", "2002-03-13T09:00:00"};
     const std::string data = dir.path() + "/data";
     fs::copy(ASSISTANT_DATA, data, fs::copy_options::recursive);
-    std::string text = readFile(GetParam());
-    const std::string absolute = std::string(SAMPLES_DIR) + "/";
-    for (std::size_t at = 0; (at = text.find("samples/", at)) != std::string::npos; at += absolute.size())
-        text.replace(at, 8, absolute);
-    const std::string script = dir.path() + "/script.txt";
-    std::ofstream(script) << text;
-    Result r = run("--data " + data + " --audio " + dir.path() + "/audio --script " + script);
+    // Paths in a script are relative to its own folder, so it runs where it stands.
+    const std::string text = readFile(GetParam());
+    Result r = run("--data " + data + " --audio " + dir.path() + "/audio --script " + GetParam().string());
     ASSERT_EQ(r.status, 0) << r.out;
 
     std::size_t replies = 0;

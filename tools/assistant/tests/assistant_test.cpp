@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,9 +27,9 @@ struct Result {
     std::string out;
 };
 
-Result run(const std::string& arguments)
+Result run(const std::string& arguments, const std::string& before = "")
 {
-    std::string command = std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
+    std::string command = before + std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
     Result r{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -74,8 +75,12 @@ TEST_F(Assistant, UsageAndBadUsage)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: assistant"), std::string::npos);
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
-    EXPECT_EQ(run("--frobnicate").status, 2);
-    EXPECT_EQ(run("--data").status, 2);
+    Result unknown = run("--frobnicate");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out.rfind("assistant: unknown option '--frobnicate'\n", 0), 0u) << unknown.out;
+    Result incomplete = run("--data");
+    EXPECT_EQ(incomplete.status, 2);
+    EXPECT_EQ(incomplete.out.rfind("assistant: --data needs a value\n", 0), 0u) << incomplete.out;
     EXPECT_EQ(run("--data " + dir.path() + "/missing").status, 2);
     Result malformed = run(options() + " --script " + script("start -Len_us\nfly to the moon\n"));
     EXPECT_EQ(malformed.status, 2);
@@ -87,8 +92,8 @@ TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
     const fs::path outbox = data + "/Mail/IMAP4/Outbox/new";
     std::set<fs::path> before;
     for (const auto& e : fs::directory_iterator(outbox)) before.insert(e.path());
-    Result r =
-        run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_session.txt")));
+    // The sample script as it stands, run from another folder: its files are found beside it.
+    Result r = run(options() + " --script " + SAMPLES_DIR + "/scripts/assistant_session.txt", "cd / && ");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("heard: what is the mobile number of Ann Lee"), std::string::npos);
     EXPECT_NE(r.out.find("reply: Your reply was sent."), std::string::npos);
@@ -100,6 +105,57 @@ TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
     std::string message = readFile(sent[0]);
     EXPECT_NE(message.find("audreply.wav"), std::string::npos);
     EXPECT_NE(message.find("Content-Transfer-Encoding: base64"), std::string::npos);
+}
+
+// A run on its own copy of the sample data leaves nothing in the temporary folder; with --keep the data copy and
+// the audio folder stay, and are the folders it printed.
+TEST_F(Assistant, RunsLeaveNoFoldersBehindUnlessKept)
+{
+    const std::string quick = script("start -Len_us\ndialog 127 1 click\nsay 5 what time is it\nquit\n");
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const fs::path tmp = dir.path() + (keep ? "/tmp-kept" : "/tmp-plain");
+        fs::create_directories(tmp);
+        Result r = run(std::string(keep ? "--keep " : "") + "--script " + quick, "TMPDIR=" + tmp.string() + " ");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("reply: It is 9:00 AM."), std::string::npos) << r.out;
+        std::set<std::string> left, printed;
+        for (const auto& e : fs::directory_iterator(tmp)) left.insert(e.path().string());
+        for (const char* key : {"data: ", "audio: "}) {
+            const std::size_t at = r.out.find(key);
+            if (at != std::string::npos)
+                printed.insert(r.out.substr(at + std::strlen(key), r.out.find('\n', at) - at - std::strlen(key)));
+        }
+        EXPECT_EQ(left, printed) << r.out;
+        EXPECT_EQ(left.size(), keep ? 2u : 0u);
+        std::size_t withData = 0, withAudio = 0;
+        for (const std::string& folder : left) {
+            withData += fs::exists(fs::path(folder) / "registry.txt");
+            for (const auto& e : fs::directory_iterator(folder)) withAudio += e.path().extension() == ".wav";
+        }
+        EXPECT_EQ(withData, keep ? 1u : 0u);  // the data copy
+        EXPECT_GE(withAudio, keep ? 1u : 0u);  // the spoken reply (and the copy's answer.wav)
+    }
+}
+
+// An interrupted run removes its folders too: the assistant waits for script lines on a pipe, is sent SIGTERM
+// once its folders exist, and ends with 128 + SIGTERM, leaving the temporary folder empty.
+TEST_F(Assistant, AnInterruptedRunLeavesNoFoldersBehind)
+{
+    const std::string tmp = dir.path() + "/tmp", fifo = dir.path() + "/in";
+    fs::create_directories(tmp);
+    const std::string shell = "mkfifo " + fifo + " && (TMPDIR=" + tmp + " " + ASSISTANT_BIN + " <" + fifo +
+        " >/dev/null 2>&1 & pid=$!; exec 3>" + fifo + "; for i in $(seq 100); do [ \"$(ls " + tmp +
+        " | wc -l)\" -ge 3 ] && break; sleep 0.1; done; sleep 0.3; ls " + tmp +
+        " | wc -l; kill -TERM $pid; wait $pid; echo $?)";
+    std::FILE* pipe = popen(shell.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256];
+    std::string out;
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    EXPECT_EQ(out, "3\n143\n");  // data, audio and device root while it ran; then the status of SIGTERM
+    EXPECT_TRUE(fs::is_empty(tmp)) << out;
 }
 
 TEST_F(Assistant, FailingExpectEndsWithOne)

@@ -259,6 +259,22 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("3 words read, 3 run"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("all words"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("application "), std::string::npos) << r.out;
+}
+
+// A folder without the application's word files is an error, not figures over no words (it used to print
+// "application 0 words" and exit 0).
+TEST(Tool, MissingApplicationWordsAreAnError)
+{
+    const std::string path = ::testing::TempDir() + "g2pbench_small.dict";
+    std::ofstream(path) << "cat K AE1 T\n";
+    const Result r = run("--app " + ::testing::TempDir() + " " + path);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("g2pbench: cannot read the application words " + ::testing::TempDir() +
+                         "/resources/pimtts_en_us.txt"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("word accuracy"), std::string::npos) << r.out;
 }
 
 // Possessives and 's contractions, whose apostrophe the text rules leave between two words, run through the

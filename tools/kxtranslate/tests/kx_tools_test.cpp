@@ -47,7 +47,8 @@ TEST(KxTools, CompileTranslateAndDumpTheSampleGrammar)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.words);
         Result t = run(std::string(KXTRANSLATE_BIN) + " " + fst + " " + k.words);
-        EXPECT_EQ(t.status, 0);
+        // No match is exit status 1, so that a script can tell it from a translation.
+        EXPECT_EQ(t.status, std::string(k.expected) == "(none)\n" ? 1 : 0);
         EXPECT_EQ(t.out, k.expected);
     }
 
@@ -133,7 +134,9 @@ TEST(KxTools, HelpExitsZeroAndBadUsageTwo)
         {std::string(KXCOMPILE_BIN) + " trMode=1",
          "kxcompile: the last argument must be the grammar source, not 'trMode=1'\n"},
         {std::string(KXTRANSLATE_BIN) + " g.fst", "kxtranslate: no words given\n"},
-        {std::string(KXTRANSLATE_BIN) + " -x g.fst a", "kxtranslate: unknown option\n"},
+        {std::string(KXTRANSLATE_BIN) + " -x g.fst a", "kxtranslate: unknown option '-x'\n"},
+        {std::string(KXCOMPILE_BIN) + " --bogus " + kSample, "kxcompile: unknown option '--bogus'\n"},
+        {std::string(KXDUMP_BIN) + " --bogus", "kxdump: unknown option '--bogus'\n"},
         {std::string(KXDUMP_BIN) + " a b", "kxdump: one grammar file only\n"},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,7 @@ TEST(RomanizeTool, BadInputAndUsage)
         {"\"$(printf 'ab\\377')\"", 2, "byte 2 (0xFF) is not UTF-8 text"},
         {"--big5 \"$(printf 'ab\\244')\"", 2, "byte 2 (0xA4) is not code page 950 text"},
         {"--codeset 0x60100 x", 2, "unknown code set 0x60100"},
-        {"--frob", 2, "unknown option --frob"},
+        {"--frob", 2, "unknown option '--frob'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -77,6 +77,7 @@ TEST(RomanizeTool, BadInputAndUsage)
     Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: romanize", 0), 0u);
+    EXPECT_NE(help.out.find("Exit status: 0 romanized, 1 "), std::string::npos) << help.out;
 }
 
 #ifdef QX_ROMANIZER_DICTIONARIES

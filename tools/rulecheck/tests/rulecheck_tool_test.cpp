@@ -247,7 +247,7 @@ TEST(RulecheckTool, UsageErrors)
         {"", 2, "no text given"},
         {"--phase", 2, "--phase needs"},
         {"--phase speaking x", 2, "unknown phase speaking"},
-        {"--bogus x", 2, "unknown option --bogus"},
+        {"--bogus x", 2, "unknown option '--bogus'"},
         {"a b", 2, "more than one text"},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,7 @@ TEST_F(VocabbuildTool, BadUsageAndBadInput)
     const Case cases[] = {
         {"x.fsg", 2, "no output file"},
         {"-o " + dir + "/out.bin", 2, "no grammar given"},
-        {"--bogus -o x x.fsg", 2, "unknown option --bogus"},
+        {"--bogus -o x x.fsg", 2, "unknown option '--bogus'"},
         {"--model " + dir + " --dict " + dir + "/dict.txt -o " + dir + "/out.bin " + dir + "/none.fsg", 1,
          "cannot read"},
         {"--model " + dir + " --dict " + dir + "/dict.txt -o " + dir + "/out.bin " + dir + "/tone-a.pcm", 1,

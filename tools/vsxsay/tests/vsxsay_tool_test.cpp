@@ -40,9 +40,10 @@ TEST(VsxsayTool, BadOptionsExitWithTwoAndAMessage)
     for (const Case& c :
          {Case{"--rate 22050 hi", "bad rate"}, Case{"--code 0x70001 hi", "no engine for language"},
           Case{"--voice 9 hi", "bad voice"}, Case{"--out x.mp3 hi", ".wav or .pcm"},
-          Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option"}, Case{"", "no text"},
-          Case{"--rate", "needs a value"}, Case{"--device 2 hi", "could not be set up"},
-          Case{"--rate 8000 --device 0 hi", "11025 Hz only"}}) {
+          Case{"--out a.pcm --device 0 hi", "exclude"}, Case{"--bogus hi", "unknown option '--bogus'"},
+          Case{"</dev/null", "no text"}, Case{"--lang fr hi", "unknown language 'fr'"},
+          Case{"--out x.wav --lang", "--lang needs a value"}, Case{"--rate", "needs a value"},
+          Case{"--device 2 hi", "could not be set up"}, Case{"--rate 8000 --device 0 hi", "11025 Hz only"}}) {
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
@@ -279,6 +280,111 @@ TEST(VsxsayTool, EachIndexIsPrintedOnce)
         EXPECT_EQ(r.out, expected);
     }
     std::remove(wav.c_str());
+    rmdir(dir);
+}
+
+// The text's samples from a WAV image: the data after the 44-byte header.
+std::vector<std::int16_t> wavSamples(const std::string& image)
+{
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < image.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(image[i]) |
+                                                    (static_cast<unsigned char>(image[i + 1]) << 8)));
+    return samples;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same speech reaches the listener however the text is given: as arguments, after "--", by name of the
+// language, or from standard input, and into a file or onto standard output. Standard output then holds the
+// WAV file alone, the index lines go to standard error.
+TEST(VsxsayTool, TextAndOutputInEveryFormSpeakTheSame)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/plain.wav", other = std::string(dir) + "/other.wav",
+                      errors = std::string(dir) + "/errors.txt";
+    ASSERT_EQ(run("--out " + wav + " hello").status, 0);
+    const std::string plain = fileText(wav);
+    ASSERT_GT(wavSamples(plain).size(), 1000u);
+    struct Case {
+        const char* name;
+        std::string command;  // writes the WAV to `other` or to standard output
+        bool toStdout;
+    };
+    const Case cases[] = {
+        {"by language name", "--lang en-us --out " + other + " hello", false},
+        {"the other language name", "--lang zh-tw --out " + other + " hello", false},
+        {"after --", "--out " + other + " -- hello", false},
+        {"standard input", "--out " + other + " <<<hello", false},
+        {"standard input as -", "--out " + other + " - <<<hello", false},
+        {"standard output", "--out - hello", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(other.c_str());
+        const Result r =
+            tooltest::runCommand("bash -c '" + std::string(VSXSAY_BIN) + " " + c.command + " 2>" + errors + "'");
+        ASSERT_EQ(r.status, 0) << fileText(errors);
+        const std::string image = c.toStdout ? r.out : fileText(other);
+        EXPECT_EQ(image.substr(0, 4), "RIFF");
+        EXPECT_TRUE(wavSamples(image) == wavSamples(plain)) << "the samples differ";
+        EXPECT_EQ(c.toStdout ? fileText(errors) : r.out, "index 1\n");
+    }
+    for (const std::string& f : {wav, other, errors}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
+// Standard input is spoken line by line, each line reaching its own index (the line's number); a blank line
+// says nothing, and "--" makes a text of what looks like an option.
+TEST(VsxsayTool, StandardInputIsSpokenLineByLine)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wav = std::string(dir) + "/lines.wav";
+    Result r = tooltest::runCommand("printf 'one\\n\\nthree\\r\\nfour' | " + std::string(VSXSAY_BIN) + " --out " + wav +
+                                    " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "index 1\nindex 3\nindex 4\n");
+    EXPECT_GT(wavSamples(fileText(wav)).size(), 5000u);
+    r = run("--out " + wav + " -- --help -h");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "index 1\nindex 2\n");
+    r = run("--out " + wav + " -5 degrees");  // a text that starts with a minus is no option
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "index 1\nindex 2\n");
+    std::remove(wav.c_str());
+    rmdir(dir);
+}
+
+// --voices lists each language with its code and the numbers of its voices, which --voice takes.
+TEST(VsxsayTool, VoicesAreListedWithTheirNumbers)
+{
+    const Result r = run("--voices");
+    ASSERT_EQ(r.status, 0);
+    for (const char* line : {"en-us (code 0x60801)\n  1  Adult Male 1\n  2  Adult Female 1\n",
+                             "zh-tw (code 0x60801)\n  1  Adult Male 1\n", "  8  Elderly Male 1\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// Device 0 without a sound device set up plays into a file of the temporary folder, and says so on standard
+// error (it used to say nothing, so nothing was heard and nobody knew where the speech went).
+TEST(VsxsayTool, DeviceZeroWithoutASoundDeviceSaysWhereTheAudioWent)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const Result r = run("hello", "env -u CE_WAVE_OUT TMPDIR=" + std::string(dir) + " CE_WAVE_PACE=fast ");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string key = "the audio goes to " + std::string(dir) + "/waveout-";
+    const std::size_t at = r.out.find(key);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string file = r.out.substr(at + 18, r.out.find('\n', at) - at - 18);
+    EXPECT_EQ(fileText(file).substr(0, 4), "RIFF");
+    std::remove(file.c_str());
     rmdir(dir);
 }
 

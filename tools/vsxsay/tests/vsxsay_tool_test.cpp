@@ -132,6 +132,57 @@ std::vector<std::int16_t> samplesOf(const std::string& pcm)
     return samples;
 }
 
+// A long word, a rule line of dashes, or long runs of marks and annotations before the words: the reading of
+// a word of 47 or more characters overflowed the rule stack and lost the whole text (exit 1), and the order
+// repairs over long runs grew with the square of the run. The words around are spoken.
+TEST(VsxsayTool, LongWordsAndLongRunsAreSpoken)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string text = std::string(dir) + "/text.txt", pcm = std::string(dir) + "/out.pcm";
+    ASSERT_EQ(run("--out " + pcm + " hello world").status, 0);
+    const std::size_t plain = samplesOf(pcm).size();
+    struct Case {
+        const char* name;
+        std::string before;
+    };
+    const Case cases[] = {
+        {"47 letters", std::string(47, 'a') + " "},
+        {"300 letters", std::string(300, 'a') + " "},
+        {"60 dashes", std::string(60, '-') + " "},
+        {"40 annotations",
+         [] {
+             std::string t;
+             for (int i = 0; i < 40; ++i) t += "`v1 ";
+             return t;
+         }()},
+        {"300 commas", std::string(300, ',') + " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(text);
+            out << c.before << "hello world\n";
+        }
+        const Result r = run("--out " + pcm + " - < " + text);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<std::int16_t> samples = samplesOf(pcm);
+        std::size_t loud = 0;
+        for (std::int16_t v : samples) loud += v > 1000 || v < -1000;
+        EXPECT_GE(samples.size(), plain);  // the words at least
+        EXPECT_GT(loud, 500u);
+    }
+    // A run of 400 marks used to overflow the rule stack too; read whole, its analysis lost its place and
+    // the utterance procedure read and analysed nothing new round after round, for ever: it now ends.
+    {
+        std::ofstream out(text);
+        out << std::string(400, ',') << " hello world\n";
+    }
+    EXPECT_EQ(run("--out " + pcm + " - < " + text).status, 0);
+    for (const std::string& f : {text, pcm}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
 // Texts queued one after the other are each spoken whole and reach their index, in order. A first text long
 // enough to be read in two parts used to leave its end unread when the second text arrived; the second text
 // then replaced it, or the utterance ended at the end of what was read and the second text was never spoken.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/text_input.h"
 #include "ce/utf.h"
 #include "ce/wav_file.h"
 #include "eal/eal.h"
@@ -27,7 +28,8 @@ const char kUsage[] =
     "  --device audio output device number (default 0)\n"
     "  --code   language code of the configuration (default 0x60801: UTF-16 text through the romanizer)\n"
     "  --voice  voice preset 1..8 of the language\n"
-    "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed, 2 bad usage.\n";
+    "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed, 2 bad usage or text that is not UTF-8\n"
+    "(the message gives the offset of the first bad byte; NUL counts as one) or more than 1 MiB of it.\n";
 
 int usage(const std::string& message)
 {
@@ -134,10 +136,28 @@ int main(int argc, char** argv)
     }
     if (!out.empty() && haveDevice) return usage("--out and --device exclude each other");
     if (fromStdin) {
-        std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        std::string all;
+        const ce::ReadStatus read = ce::readAtMost(stdin, ce::kMaxToolTextBytes, all);
+        if (read == ce::ReadStatus::tooLong) {
+            std::fprintf(stderr, "vsxsay: standard input holds more than %zu bytes of text\n", ce::kMaxToolTextBytes);
+            return 2;
+        }
+        if (read == ce::ReadStatus::failed) {
+            std::fprintf(stderr, "vsxsay: standard input could not be read\n");
+            return 2;
+        }
         words.push_back(all);
     }
     if (words.empty()) return usage("no text given");
+    // The texts are refused whole when one holds a byte that is not UTF-8 text; the offset counts through
+    // them joined by blanks.
+    for (std::size_t w = 0, offset = 0; w < words.size(); offset += words[w++].size() + 1) {
+        const std::size_t bad = ce::firstBadTextByte(words[w]);
+        if (bad == std::string::npos) continue;
+        std::fprintf(stderr, "vsxsay: byte %zu (0x%02X) is not UTF-8 text\n", offset + bad,
+                     static_cast<unsigned char>(words[w][bad]));
+        return 2;
+    }
 
     // The device driver plays through the audio layer, which must be open for as long as the instance lives.
     struct AudioLayer {

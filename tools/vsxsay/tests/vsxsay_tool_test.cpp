@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/bad_text.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -257,6 +258,11 @@ TEST(VsxsayTool, PlaysOnTheAudioDevice)
     EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
     std::remove(played.c_str());
     rmdir(dir);
+}
+
+TEST(VsxsayTool, TextThatIsNotUtf8OrTooLongIsRefused)
+{
+    tooltest::expectBadTextRefused(std::string(VSXSAY_BIN) + " --out /tmp/vsxsay-refused-text.wav -", "vsxsay");
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ ReadStatus readAtMost(std::FILE* in, std::size_t limit, std::string& out)
     }
 }
 
+ReadStatus readFileAtMost(const std::string& path, std::size_t limit, std::string& out)
+{
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return ReadStatus::failed;
+    const ReadStatus status = readAtMost(f, limit, out);
+    std::fclose(f);
+    return status;
+}
+
 std::size_t firstBadTextByte(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {

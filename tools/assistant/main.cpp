@@ -94,6 +94,7 @@ int main(int argc, char** argv)
     data = fs::canonical(data, ec).string();
     std::ifstream file;
     if (!scriptFile.empty()) {
+        if (fs::is_directory(scriptFile, ec)) return usage("the script " + scriptFile + " is a folder");
         file.open(scriptFile);
         if (!file) return usage("cannot read the script " + scriptFile);
     }

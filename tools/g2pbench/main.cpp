@@ -1,7 +1,9 @@
 // g2pbench: runs the words of a CMU-format pronouncing dictionary through the rule program's English rules
 // and reports word accuracy, phone error rate and stress accuracy against the dictionary.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "benchmark.h"
+#include "ce/text_input.h"
 
 namespace {
 
@@ -45,10 +48,14 @@ bool count(const char* text, long* out, long least)
     return true;
 }
 
+// Files are read under this cap, counted on the bytes read (a device has no size to ask for).
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
+// The application file's text; empty when it cannot be read or is larger than the cap.
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+    std::string text;
+    return ce::readFileAtMost(path, kMaxFileBytes, text) == ce::ReadStatus::ok ? text : std::string();
 }
 
 std::string show(const g2pbench::Pronunciation& p)
@@ -105,11 +112,14 @@ int main(int argc, char** argv)
         }
     }
     if (dictPath.empty()) return usageError("no dictionary given");
-    std::ifstream in(dictPath);
-    if (!in) {
-        std::fprintf(stderr, "g2pbench: cannot read %s\n", dictPath.c_str());
+    std::string dictionary;
+    const ce::ReadStatus read = ce::readFileAtMost(dictPath, kMaxFileBytes, dictionary);
+    if (read != ce::ReadStatus::ok) {
+        std::fprintf(stderr, "g2pbench: cannot read %s: %s\n", dictPath.c_str(),
+                     read == ce::ReadStatus::tooLong ? "larger than 64 MiB" : std::strerror(errno));
         return 1;
     }
+    std::istringstream in(dictionary);
     std::size_t bad = 0;
     std::vector<g2pbench::Entry> entries = g2pbench::readDictionary(in, &bad);
     if (entries.empty()) {

@@ -184,6 +184,25 @@ TEST(VsxsayTool, LongWordsAndLongRunsAreSpoken)
     rmdir(dir);
 }
 
+// A word annotation whose full stop has no unit count after it is refused and read as text: accepted, it
+// left a "-" that silenced the whole text, which still exited 0.
+TEST(VsxsayTool, AMalformedWordAnnotationLosesNoSpeech)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/out.pcm";
+    ASSERT_EQ(run("--out " + pcm + " hello").status, 0);
+    const std::size_t hello = samplesOf(pcm).size();
+    for (const char* text : {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'"}) {
+        SCOPED_TRACE(text);
+        const Result r = run("--out " + pcm + " " + text);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_GE(samplesOf(pcm).size(), hello);
+    }
+    std::remove(pcm.c_str());
+    rmdir(dir);
+}
+
 // Texts queued one after the other are each spoken whole and reach their index, in order. A first text long
 // enough to be read in two parts used to leave its end unread when the second text arrived; the second text
 // then replaced it, or the utterance ended at the end of what was read and the second text was never spoken.

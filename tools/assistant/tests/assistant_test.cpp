@@ -92,6 +92,16 @@ TEST_F(Assistant, FailuresAreReportedNotPassedOver)
         int status;
         const char* message;
     };
+    // A data folder whose settings file is a folder, or holds bytes that are not text.
+    auto folder = [&](const std::string& name, bool registryFolder) {
+        const fs::path d = fs::path(dir.path()) / name;
+        fs::create_directories(d);
+        if (registryFolder)
+            fs::create_directories(d / "registry.txt");
+        else
+            std::ofstream(d / "registry.txt", std::ios::binary) << std::string("[HK\xFF\x00\x80]\n", 8);
+        return d.string();
+    };
     // Each script in a file of its own.
     auto file = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir.path() + "/" + name) << text;
@@ -111,6 +121,14 @@ TEST_F(Assistant, FailuresAreReportedNotPassedOver)
          "pcm: cannot read /dev/zero: larger than 128 MiB"},
         {"folder to record", options() + " --script " + file("record.txt", "record " + dir.path() + "\n"), 1,
          "is a folder"},
+        {"settings file a folder",
+         "--data " + folder("folder-registry", true) + " --audio " + dir.path() + "/audio --script " +
+             file("quit.txt", "quit\n"),
+         2, "registry.txt is a folder"},
+        {"settings file not text",
+         "--data " + folder("binary-registry", false) + " --audio " + dir.path() + "/audio --script " +
+             file("quit.txt", "quit\n"),
+         0, "registry.txt is not UTF-8 text (byte 3)"},
         {"no such menu command", options() + " --script " + file("menu.txt", "start -Len_us\nmenu 12345\nquit\n"), 1,
          "menu: 12345 is no command of the menu bar"},
     };

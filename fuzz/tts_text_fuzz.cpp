@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = ce::utf8ToUtf16(std::string(reinterpret_cast<const char*>(data), size));
     std::string input;
     if (!romanize(text, &input)) return 0;
-    RuleState* state = ruleStateCreate();
+    // One engine state for the whole run, started afresh for each text as the engine starts each run.
+    static RuleState* state = ruleStateCreate();
     if (!state) return 0;
     if (rtStartRun(state) == 1 && program_init(state) == kRuleSuccess && state->host) {
         // Pronunciation only: mode 0 in the constant the defaults take it from and in the current mode.
@@ -58,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         utterance_main(state, &readMode);
     }
     synthOutputRelease(state);
-    ruleStateFree(state);
     return 0;
 }

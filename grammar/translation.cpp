@@ -16,8 +16,8 @@
 namespace grammar {
 namespace {
 
-// One sub-grammar or extern grammar entered: the arc that entered it, in grammar `grammar`. `id` names the
-// chain of entries (equal chains, equal ids) for the memory of failed searches.
+// One sub-grammar or extern grammar entered: the arc that entered it, in grammar `grammar`. `id` names what
+// follows once the entered grammar ends (equal continuations, equal ids), for the memory of failed searches.
 struct TranslationFrame {
     const FsgArc* arc;
     Fsg* grammar;
@@ -40,23 +40,30 @@ constexpr int32_t kMaxSearchDepth = 4000;
 
 uint64_t gLastSearchSteps = 0;
 
-// The search's state. A search from (state, frame chain, position) that failed without cutting a cycle
-// would fail the same way from any path, so it is remembered and not tried again: with it the search takes
-// polynomial steps where plain backtracking through an ambiguous grammar takes exponential ones.
+// The search's state. Whether a search from a state at a position succeeds depends only on the state, its
+// grammar, the position and the continuation: the states the search resumes at, in which grammars, as the
+// entered grammars end one by one (tags decide the translation, not whether there is one). A search that
+// failed without cutting a cycle would fail the same way from any path, so it is remembered and not tried
+// again. An entry whose arc ends its own grammar resumes where that grammar's entry does, so it adds nothing to
+// the continuation: searches through a right-recursive rule meet, and the search takes polynomial steps where
+// plain backtracking through an ambiguous grammar takes exponential ones.
 struct Search {
     const StringList& words;
     const StringList* externs;
     StringList& tags;
-    std::map<std::tuple<const FsgArc*, const Fsg*, int32_t, int32_t>, int32_t> frameIds;
-    std::set<std::tuple<const FsgState*, int32_t, int32_t>> failed;
+    std::map<std::tuple<const FsgState*, const Fsg*, int32_t>, int32_t> continuationIds;
+    std::set<std::tuple<const FsgState*, const Fsg*, int32_t, int32_t>> failed;
     uint64_t cuts = 0;
     uint64_t steps = 0;
 
     TranslationFrame enter(const FsgArc* arc, Fsg* grammar, int32_t collect, const TranslationFrame* parent)
     {
-        auto key = std::make_tuple(arc, static_cast<const Fsg*>(grammar), collect, parent ? parent->id : -1);
-        auto found = frameIds.emplace(key, static_cast<int32_t>(frameIds.size())).first;
-        return TranslationFrame{arc, grammar, collect, parent, found->second};
+        int32_t id = parent ? parent->id : -1;
+        if (arc->next) {
+            auto key = std::make_tuple(static_cast<const FsgState*>(arc->next), static_cast<const Fsg*>(grammar), id);
+            id = continuationIds.emplace(key, static_cast<int32_t>(continuationIds.size())).first->second;
+        }
+        return TranslationFrame{arc, grammar, collect, parent, id};
     }
 };
 
@@ -96,7 +103,7 @@ double SearchTranslation(Search& s, Fsg* G, int32_t pos, double prob, const FsgS
                          const TranslationFrame* frame, const Visit* path, int32_t depth)
 {
     if (depth > kMaxSearchDepth) CompilerFatalError("translation search deeper than %d steps", kMaxSearchDepth);
-    auto key = std::make_tuple(state, frame ? frame->id : -1, pos);
+    auto key = std::make_tuple(state, static_cast<const Fsg*>(G), frame ? frame->id : -1, pos);
     if (s.failed.count(key)) return 0;
     uint64_t cutsBefore = s.cuts;
     double r = SearchFrom(s, G, pos, prob, state, frame, path, depth);

@@ -7,11 +7,13 @@
 // a dialog listener on the same thread. Everything the threads share is under `g_seen.lock`.
 #include "app/script_driver.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "ce/codepage.h"
 #include "ce/gui_test.h"
 #include "ce/utf.h"
+#include "ce/wav_file.h"
 #include "ce/wave_test.h"
 #include "osu/osu_gui.h"
 #include "recognizer/esr_vmgr.h"
@@ -229,7 +232,9 @@ public:
         }
         if (verb == "pcm") {
             if (words.size() != 2) return 2;
-            ceWaveTestSetInputPath(scriptPath(words[1]));
+            const std::string path = scriptPath(words[1]);
+            if (!readable("pcm", path)) return 1;
+            ceWaveTestSetInputPath(path);
             PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
             waitState(12, 5000);
             waitState(11, options_.waitMs);
@@ -239,16 +244,23 @@ public:
         if (verb == "say") return say(words);
         if (verb == "record") {
             if (words.size() != 2) return 2;
-            ceGuiSetRecorderAudio(scriptPath(words[1]));
+            const std::string path = scriptPath(words[1]);
+            if (!readable("record", path)) return 1;
+            ceGuiSetRecorderAudio(path);
             return 0;
         }
         if (verb == "menu") {
             UINT id = 0;
             if (words.size() != 2 || !number(words[1], &id)) return 2;
             HWND bar = ceGuiMenuBar(mainWindow());
-            if (bar && ceGuiMenuItemState(bar, id) == 0) {
+            const int menuState = bar ? ceGuiMenuItemState(bar, id) : 1;
+            if (menuState == 0) {
                 emit("menu: " + words[1] + " is gray");
                 return 0;
+            }
+            if (menuState < 0) {
+                emit("menu: " + words[1] + " is no command of the menu bar");
+                return 1;
             }
             PostMessageW(mainWindow(), WM_COMMAND, id, 0);
             return settle();
@@ -342,6 +354,25 @@ private:
     {
         std::lock_guard<std::mutex> lk(g_seen.lock);
         return g_seen.guiEnded;
+    }
+
+    // Whether the sound file a command names can be read whole (within the size a sound file may have);
+    // else the command fails with a message instead of the application waiting for audio that never comes.
+    static bool readable(const char* verb, const std::string& path)
+    {
+        std::error_code ec;
+        std::vector<std::uint8_t> image;
+        if (std::filesystem::is_directory(path, ec)) {
+            emit(std::string(verb) + ": " + path + " is a folder");
+            return false;
+        }
+        if (!ce::wave::readWholeFile(path, image)) {
+            emit(std::string(verb) + ": cannot read " + path + ": " +
+                 (errno == EFBIG ? "larger than " + std::to_string(ce::wave::kMaxSoundFileBytes >> 20) + " MiB"
+                                 : std::string(std::strerror(errno))));
+            return false;
+        }
+        return true;
     }
 
     int start(const std::vector<std::string>& words)
@@ -599,6 +630,27 @@ private:
     std::uint64_t syncSent_ = 0;
 };
 
+// Script lines are at most this long; a longer one (or a file such as /dev/zero with no line end) is refused.
+constexpr std::size_t kMaxScriptLine = 4096;
+
+enum class LineStatus { line, end, tooLong, failed };
+
+// The next line of the script, without its line end, counting what it reads against kMaxScriptLine.
+LineStatus readScriptLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) {
+            if (in.bad() || !in.eof()) return LineStatus::failed;
+            return line.empty() ? LineStatus::end : LineStatus::line;
+        }
+        if (c == '\n') return LineStatus::line;
+        if (line.size() == kMaxScriptLine) return LineStatus::tooLong;
+        line += static_cast<char>(c);
+    }
+}
+
 }  // namespace
 
 int runScript(std::istream& script, const ScriptOptions& options)
@@ -613,8 +665,22 @@ int runScript(std::istream& script, const ScriptOptions& options)
     Driver driver(options);
     std::string line;
     int lineNumber = 0;
-    while (std::getline(script, line)) {
+    for (;;) {
+        const LineStatus got = readScriptLine(script, line);
+        if (got == LineStatus::end) break;
         ++lineNumber;
+        if (got == LineStatus::failed) {
+            std::fprintf(stderr, "assistant: the script could not be read after line %d\n", lineNumber - 1);
+            return 2;
+        }
+        if (got == LineStatus::tooLong) {
+            std::fprintf(stderr, "assistant: line %d: longer than %zu bytes\n", lineNumber, kMaxScriptLine);
+            return 2;
+        }
+        if (line.find('\0') != std::string::npos) {
+            std::fprintf(stderr, "assistant: line %d: holds a NUL byte\n", lineNumber);
+            return 2;
+        }
         std::istringstream in(line);
         std::vector<std::string> words;
         for (std::string w; in >> w;) words.push_back(w);

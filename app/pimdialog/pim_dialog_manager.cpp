@@ -83,7 +83,14 @@ CPIMDialogManager::CPIMDialogManager()
                {u"programname", kProgramNameIds, 1, 1}}
 {}
 
-CPIMDialogManager::~CPIMDialogManager() { Uninitialize(); }
+CPIMDialogManager::~CPIMDialogManager()
+{
+    // The service thread runs this class's commands: it is stopped (and the services' events cut off) before
+    // the members go, not after them in the base's destructor.
+    if (CAppSpeechServices* services = GetSpeechServices()) services->RemoveEventListener(this);
+    CService::Uninitialize();
+    Uninitialize();
+}
 
 CPIMDialogManager* CPIMDialogManager::Create(const char16_t* locale, std::int32_t nameOrder, const char16_t* acousticId,
                                              const char16_t* dataPath, const _ESRAttrs* esrAttrs,

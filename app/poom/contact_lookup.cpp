@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/item_info.h"
@@ -348,6 +349,7 @@ std::int32_t LoadContactNames(_ContactEntry*** list, std::int32_t* count, std::i
     auto** entries = new (std::nothrow) _ContactEntry*[total > 0 ? total : 1];
     if (!entries) return 1;
     std::int32_t made = 0;
+    std::unordered_set<std::u16string> stored;  // the names in entries, for the duplicate check
     for (int i = 1; i <= total; ++i) {
         Ref<IContact> c = poom::itemAt<IContact>(items.get(), i, IID_IContact);
         if (!c) break;
@@ -371,9 +373,8 @@ std::int32_t LoadContactNames(_ContactEntry*** list, std::int32_t* count, std::i
         if (text.empty()) continue;
         // Names longer than an entry holds are cut; duplicates are judged on what is stored.
         if (text.size() > 128) text.resize(128);
-        bool duplicate = false;
-        for (std::int32_t k = 0; k < made && !duplicate; ++k) duplicate = text == entries[k]->text;
-        if (duplicate) continue;
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));  // as an entry holds it
+        if (!stored.insert(text).second) continue;
         auto* e = new (std::nothrow) _ContactEntry{};
         if (!e) break;
         copyBounded(e->text, text, 129);

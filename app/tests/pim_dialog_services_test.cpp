@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/item_info.h"
@@ -109,6 +111,34 @@ public:
         m_listReading = 1;
     }
     std::vector<std::int32_t> calendarItems;
+
+protected:
+    CAppSpeechServices* CreateSpeechServices() override { return new Services; }
+};
+
+// A manager whose calendar command takes a while on the service thread, noting the reply library it finds at
+// its end.
+std::atomic<bool> g_commandEntered{false};
+std::atomic<bool> g_commandDone{false};
+std::atomic<const void*> g_libraryAtEnd{nullptr};
+
+class SlowManager : public CPIMDialogManager {
+public:
+    std::int32_t ProcessCalendarCommand(CCommandInfo*) override
+    {
+        g_commandEntered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        g_libraryAtEnd = reinterpret_cast<const void*>(GetReplyLibrary());
+        g_commandDone = true;
+        return 0;
+    }
+    void readingAppointments()
+    {
+        m_curAppointment = new CCalItemInfo(GetReplyLibrary());
+        m_curAppointment->SetSequence(1);
+        m_itemLastRead = m_curAppointment;
+        m_listReading = 1;
+    }
 
 protected:
     CAppSpeechServices* CreateSpeechServices() override { return new Services; }
@@ -246,3 +276,25 @@ TEST_F(PimDialogServices, AppendedRepliesAreSpokenAsSeparateSentences)
 }
 
 }  // namespace
+
+// Deleting the manager while its service thread is inside a command: the thread finishes and is stopped before
+// the manager's members go (it used to run on in a manager being destroyed, its reply library already freed).
+TEST(PimDialogShutdown, TheServiceThreadStopsBeforeTheMembersGo)
+{
+    ce::test::TempDir dir;
+    const std::string file = dir.path() + "/registry.txt";
+    ce::test::ScopedEnv registryEnv{"CE_REGISTRY", file.c_str()};
+    auto* manager = new SlowManager;
+    ASSERT_EQ(
+        manager->Initialize(u"en_us", 0, u"tone01", u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
+        0);
+    ASSERT_NE(manager->GetReplyLibrary(), nullptr);
+    manager->readingAppointments();
+    std::intptr_t words[2] = {7, 0};
+    CServiceRequest r(kRequestSpeechStateChange, kRequestWaits, words, sizeof words);
+    ASSERT_EQ(manager->RequestService(&r), 0);
+    while (!g_commandEntered) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    delete manager;
+    EXPECT_TRUE(g_commandDone);
+    EXPECT_NE(g_libraryAtEnd.load(), nullptr);
+}

@@ -2,6 +2,7 @@
 #include "ce/wav_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "ce/byte_order.h"
@@ -162,16 +163,26 @@ bool wavParse(const std::vector<std::uint8_t>& image, WavData& out, std::string&
     return false;
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out)
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
     std::uint8_t chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
+    bool ok = true;
+    // Counted on the bytes read: a device has no size to ask for, and /dev/zero never ends.
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (n > limit - out.size()) {
+            ok = false;
+            errno = EFBIG;
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    if (std::ferror(f)) ok = false;
     std::fclose(f);
+    if (!ok) out.clear();
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // atomically in its own place (through symbolic links), with its mode, byte-order mark and line endings.
 #include "ce/registry.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -422,32 +423,44 @@ std::string writeTarget(const std::string& file)
     return path;
 }
 
+// Writes all of the text to the descriptor; false on any failure.
+bool writeAll(int fd, const std::string& text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The settings go to a new file of a name no other writer uses (created exclusively, readable by its owner
+// only, the mode of the file it replaces given back), which reaches the disk, with its folder's entry, before
+// and after it takes the registry file's place: a crash leaves the old settings or the new ones, never a
+// part, and another user never reads the settings of a new file.
 LONG writeLines(const std::vector<Line>& lines, bool byteOrderMark, bool crlf)
 {
     const std::string file = writeTarget(ce::sys::registryFile());
-    const std::string tmp = file + ".tmp." + std::to_string(::getpid());
+    const std::size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    std::string tmp = file + ".tmp.XXXXXX";
     struct stat old {};
     const bool existed = ::stat(file.c_str(), &old) == 0;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return static_cast<LONG>(ERROR_ACCESS_DENIED);
-        if (byteOrderMark) out << kByteOrderMark;
-        for (const Line& l : lines) out << l.text << (crlf ? "\r\n" : "\n");
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return static_cast<LONG>(ERROR_ACCESS_DENIED);
-        }
-    }
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return static_cast<LONG>(ERROR_ACCESS_DENIED);
+    std::string text = byteOrderMark ? kByteOrderMark : "";
+    for (const Line& l : lines) text += l.text + (crlf ? "\r\n" : "\n");
     // The new file keeps the permissions of the one it replaces (a private file stays private).
-    if (existed && ::chmod(tmp.c_str(), old.st_mode & 07777) != 0) {
+    const bool written = writeAll(fd, text) && (!existed || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(tmp.c_str(), file.c_str()) != 0) {
         std::remove(tmp.c_str());
         return static_cast<LONG>(ERROR_ACCESS_DENIED);
     }
-    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return static_cast<LONG>(ERROR_ACCESS_DENIED);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return ERROR_SUCCESS;
 }

@@ -111,6 +111,29 @@ TEST_F(HostileInput, AmbiguousTranslationsTakePolynomialSteps)
     EXPECT_EQ(translate(dir.file("s.fst"), {"a", "a", "a", "z"}), "twoone");
 }
 
+TEST_F(HostileInput, RightRecursiveTranslationsTakePolynomialSteps)
+{
+    // Every x may continue in <a> or in <b>: 2^n paths, each entering the rules anew, all failing at the y.
+    // Entries that end their own rule resume where the outer entry does, so the failed searches meet.
+    ASSERT_EQ(compileText("<<top>> = <a> -> {1} .\n<a> = x <a> -> {1} | x <b> -> {1} | x -> x .\n"
+                          "<b> = x <a> -> {1} | x <b> -> {1} | x -> x .",
+                          true),
+              "");
+    auto steps = [&](int n) {
+        std::vector<std::string> words(static_cast<std::size_t>(n), "x");
+        words.push_back("y");
+        EXPECT_EQ(translate(dir.file("top.fst"), words), "(none)");
+        return LastTranslationSearchSteps();
+    };
+    const uint64_t small = steps(13);
+    const uint64_t large = steps(26);
+    // Twice the words: at most four times the steps (2^13 times before).
+    EXPECT_LE(large, 4 * small) << small << " then " << large;
+    EXPECT_LT(large, 5000u);
+    // The first path found is still the one plain backtracking finds.
+    EXPECT_EQ(translate(dir.file("top.fst"), {"x", "x", "x"}), "x");
+}
+
 TEST_F(HostileInput, SearchDeeperThanTheCapIsAnError)
 {
     ASSERT_EQ(compileText("<<s>> = a* -> ok .", true), "");

@@ -411,7 +411,12 @@ std::int32_t CAppSpeechServices::LoadCollection(const char16_t* path, void** dat
     const std::string file = speech::hostPath(path);
     std::uint32_t bytes = 0;
     if (SPEECH_ESR(loadCollection, file.c_str(), nullptr, &bytes) != 0) return kAssCollection;
-    void* buffer = std::malloc(bytes ? bytes : 1);
+    // The init-data resources in a collection are texts whose header the engine reads up to its first 100
+    // characters or a terminator: zeros after the file's bytes keep a resource at its end from reading on
+    // past the buffer.
+    constexpr std::uint32_t kTerminatorSlack = 128;
+    if (bytes > UINT32_MAX - kTerminatorSlack) return kAssNoMemory;
+    void* buffer = std::calloc(bytes + kTerminatorSlack, 1);
     if (!buffer) return kAssNoMemory;
     std::uint32_t filled = bytes;
     if (SPEECH_ESR(loadCollection, file.c_str(), buffer, &filled) != 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ Log engineSteps()
 // Gives a test access to the states and the device field.
 class Services : public CAppSpeechServices {
 public:
+    using CAppSpeechServices::LoadCollection;
     using CAppSpeechServices::m_speakingState;
     ~Services() override { Uninitialize(); }
     std::int32_t start(const char16_t* locale = u"en_us")
@@ -213,6 +215,30 @@ TEST(SpeechServices, MissingDataFilesInBothForms)
             mapped.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000),
             kAssMapping);
     }
+}
+
+// The engine reads an init-data resource's header up to its first 100 characters or a terminator: a
+// resource at the very end of a collection file without one read on past the buffer (AddressSanitizer,
+// heap-buffer-overflow in the header reader). The loaded collection is followed by zeros.
+TEST(SpeechServices, ALoadedCollectionEndsInZeros)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    // One block (id 1000) of 24 bytes that ends the file with no terminator in it.
+    const std::string block = "24 RESABS tone01 1.4 xyz";
+    const std::string text = std::string("ZZ\x01\x00\x01\x00\x00\x00\x01", 9) + std::string(7, '\0') +
+        std::string("\x18\x00\x00\x00\xE8\x03\x00\x00", 8) + block;
+    dir.write("coll.bin", text);
+    Services services;
+    void* data = nullptr;
+    std::uint32_t size = 0;
+    ASSERT_EQ(services.LoadCollection(u"\\coll.bin", &data, &size), 0);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(size, text.size());
+    const auto* bytes = static_cast<const char*>(data);
+    EXPECT_EQ(std::string(bytes, size), text);
+    for (std::uint32_t i = size; i < size + 101; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    std::free(data);
 }
 
 TEST(SpeechServices, MissingInitBlocks)

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/script_driver.h"
+#include "ce/text_input.h"
 #include "tool_cli.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,7 @@ int main(int argc, char** argv)
     data = fs::canonical(data, ec).string();
     std::ifstream file;
     if (!scriptFile.empty()) {
+        if (fs::is_directory(scriptFile, ec)) return usage("the script " + scriptFile + " is a folder");
         file.open(scriptFile);
         if (!file) return usage("cannot read the script " + scriptFile);
     }
@@ -154,6 +156,20 @@ int main(int argc, char** argv)
     setenv("CE_ROOT", root.c_str(), 1);
     setDefault("CE_DATA", data);
     setDefault("CE_REGISTRY", data + "/registry.txt");
+    // The settings file: a folder in its place cannot hold them; bytes that are not text may not read as
+    // settings, which the user is told.
+    const std::string registry = std::getenv("CE_REGISTRY");
+    if (fs::is_directory(registry, ec)) return usage("the settings file " + registry + " is a folder");
+    std::string settings;
+    if (fs::exists(registry, ec) &&
+        ce::readFileAtMost(registry, ce::kMaxToolTextBytes, settings) == ce::ReadStatus::ok) {
+        // A byte-order mark and line ends are text; NUL and bytes that are not UTF-8 are not.
+        if (const std::size_t bad = ce::firstBadTextByte(settings); bad != std::string::npos)
+            std::fprintf(
+                stderr,
+                "assistant: the settings file %s is not UTF-8 text (byte %zu): settings there may not be read\n",
+                registry.c_str(), bad);
+    }
     setenv("CE_WAVE_OUT", audio.c_str(), 1);
     setDefault("CE_WAVE_PACE", "fast");
     if (keep || made.data.empty()) std::printf("data: %s\n", data.c_str());

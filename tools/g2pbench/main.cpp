@@ -1,7 +1,9 @@
 // g2pbench: runs the words of a CMU-format pronouncing dictionary through the rule program's English rules
 // and reports word accuracy, phone error rate and stress accuracy against the dictionary.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "benchmark.h"
+#include "ce/text_input.h"
 #include "tool_cli.h"
 
 namespace {
@@ -48,13 +51,13 @@ bool count(const char* text, long* out, long least)
     return true;
 }
 
-// The file's bytes; false when it cannot be read.
+// Files are read under this cap, counted on the bytes read (a device has no size to ask for).
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
+// The file's bytes; false when it cannot be read or is larger than the cap.
 bool readFile(const std::string& path, std::string* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return ce::readFileAtMost(path, kMaxFileBytes, *text) == ce::ReadStatus::ok;
 }
 
 // The application's folder of an installed tree (share/quintara/app beside the program's bin), else the source
@@ -138,11 +141,14 @@ int main(int argc, char** argv)
         for (std::string& w : grammar ? g2pbench::grammarWords(text) : g2pbench::replyWords(text))
             appWords.push_back(w);
     }
-    std::ifstream in(dictPath);
-    if (!in) {
-        std::fprintf(stderr, "g2pbench: cannot read %s\n", dictPath.c_str());
+    std::string dictionary;
+    const ce::ReadStatus read = ce::readFileAtMost(dictPath, kMaxFileBytes, dictionary);
+    if (read != ce::ReadStatus::ok) {
+        std::fprintf(stderr, "g2pbench: cannot read %s: %s\n", dictPath.c_str(),
+                     read == ce::ReadStatus::tooLong ? "larger than 64 MiB" : std::strerror(errno));
         return 1;
     }
+    std::istringstream in(dictionary);
     std::size_t bad = 0;
     std::vector<g2pbench::Entry> entries = g2pbench::readDictionary(in, &bad);
     if (entries.empty()) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/text_input.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/track_set.h"
@@ -107,20 +108,22 @@ long onFrameClock(long ms, long rate)
 }
 
 constexpr long kMaxTimeMs = 600000;
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t(64) << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
 bool readEvents(const std::string& path, std::vector<Event>* events, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    // The cap counts the bytes read: a device has no size to ask for.
+    std::string text;
+    const ce::ReadStatus read = ce::readFileAtMost(path, kMaxFileBytes, text);
+    if (read == ce::ReadStatus::failed) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    if (static_cast<std::uintmax_t>(in.tellg()) > kMaxFileBytes) {
+    if (read == ce::ReadStatus::tooLong) {
         *error = path + ": larger than 64 MiB";
         return false;
     }
-    in.seekg(0);
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::size_t hash = line.find('#');

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "ce/text_input.h"
 #include "tts/romanizer/romanizer_component.h"
 #include "tool_cli.h"
 
@@ -163,7 +164,17 @@ int main(int argc, char** argv)
             haveText = true;
         }
     }
-    if (!haveText) text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (!haveText) {
+        const ce::ReadStatus read = ce::readAtMost(stdin, ce::kMaxToolTextBytes, text);
+        if (read == ce::ReadStatus::tooLong) {
+            std::fprintf(stderr, "romanize: standard input holds more than %zu bytes of text\n", ce::kMaxToolTextBytes);
+            return 2;
+        }
+        if (read == ce::ReadStatus::failed) {
+            std::fprintf(stderr, "romanize: standard input could not be read\n");
+            return 2;
+        }
+    }
 
     RomanizerComponent* raw = new RomanizerComponent("./");
     RomanizerComponent* c = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/text_input.h"
 #include "tts/runtime/engine_dictionary.h"
 #include "tts/runtime/rule_engine.h"
 #include "tts/runtime/rule_state.h"
@@ -23,7 +24,8 @@ const char kUsage[] =
     "  to \"errorout\" on standard error.\n"
     "  --dict VOLUME=FILE  load the dictionary file FILE into volume VOLUME (0, 1 or 2) of the engine's\n"
     "                      dictionary first; each skipped line is reported as FILE:LINE: reason\n"
-    "exit status: 0 done, 1 the engine or a dictionary failed, 2 bad usage\n";
+    "exit status: 0 done, 1 the engine or a dictionary failed, 2 bad usage or text that is not UTF-8 (the\n"
+    "message gives the offset of the first bad byte; NUL counts as one) or more than 1 MiB of it\n";
 
 struct DictArg {
     int volume;
@@ -96,9 +98,22 @@ int main(int argc, char** argv)
     }
     std::string text;
     if (words.empty()) {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        const ce::ReadStatus read = ce::readAtMost(stdin, ce::kMaxToolTextBytes, text);
+        if (read == ce::ReadStatus::tooLong) {
+            std::fprintf(stderr, "rtrun: standard input holds more than %zu bytes of text\n", ce::kMaxToolTextBytes);
+            return 2;
+        }
+        if (read == ce::ReadStatus::failed) {
+            std::fprintf(stderr, "rtrun: standard input could not be read\n");
+            return 2;
+        }
     } else {
         for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    }
+    if (const std::size_t bad = ce::firstBadTextByte(text); bad != std::string::npos) {
+        std::fprintf(stderr, "rtrun: byte %zu (0x%02X) is not UTF-8 text\n", bad,
+                     static_cast<unsigned char>(text[bad]));
+        return 2;
     }
 
     void* out = nullptr;

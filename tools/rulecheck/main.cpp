@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "ce/text_input.h"
 #include "ce/utf.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
@@ -31,7 +32,8 @@ const char kUsage[] =
     "print the streams of its first utterance: after its analysis (the word loop with the word classes runs\n"
     "inside it), after its word loop of pronunciation only, after pronunciation and timing, and after the\n"
     "acoustic targets, which also prints the samples the synthesiser made for the whole text.\n"
-    "Exit status: 0 done, 1 the text or the program failed, 2 bad usage.\n";
+    "Exit status: 0 done, 1 the text or the program failed, 2 bad usage or text that is not UTF-8 (the message\n"
+    "gives the offset of the first bad byte; NUL counts as one) or more than 1 MiB of it.\n";
 
 const char* const kPhases[] = {"reading", "analysis", "wordclass", "pronunciation", "timing", "targets"};
 constexpr int kWordclassPhase = 2;
@@ -212,13 +214,28 @@ int main(int argc, char** argv)
             return usageError("more than one text given");
         } else {
             haveText = true;
-            if (a == "-")
-                text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            else
+            if (a != "-") {
                 text = a;
+                continue;
+            }
+            const ce::ReadStatus read = ce::readAtMost(stdin, ce::kMaxToolTextBytes, text);
+            if (read == ce::ReadStatus::tooLong) {
+                std::fprintf(stderr, "rulecheck: standard input holds more than %zu bytes of text\n",
+                             ce::kMaxToolTextBytes);
+                return 2;
+            }
+            if (read == ce::ReadStatus::failed) {
+                std::fprintf(stderr, "rulecheck: standard input could not be read\n");
+                return 2;
+            }
         }
     }
     if (!haveText) return usageError("no text given");
+    if (const std::size_t bad = ce::firstBadTextByte(text); bad != std::string::npos) {
+        std::fprintf(stderr, "rulecheck: byte %zu (0x%02X) is not UTF-8 text\n", bad,
+                     static_cast<unsigned char>(text[bad]));
+        return 2;
+    }
 
     std::string input;
     if (!romanize(text, &input)) return 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/text_input.h"
 #include "ce/utf.h"
 #include "ce/wav_file.h"
 #include "eal/eal.h"
@@ -42,7 +43,8 @@ const char kUsage[] =
     "  --       ends the options: every argument after it is text\n"
     "  --version, -h, --help\n"
     "Exit status: 0 spoken, 1 the synthesiser or the audio layer failed (or, with --out, a text with words made\n"
-    "no speech), 2 bad usage.\n";
+    "no speech), 2 bad usage or text that is not UTF-8 (the message gives the offset of the first bad byte;\n"
+    "NUL counts as one) or more than 1 MiB of it on standard input.\n";
 
 // The languages by name, each with its configuration code.
 struct Language {
@@ -238,6 +240,15 @@ int main(int argc, char** argv)
     // Standard output carries the audio: the index lines move to standard error.
     const bool toStdout = out == "-";
     if (toStdout) indexOut = stderr;
+    // The texts are refused whole when one holds a byte that is not UTF-8 text; the offset counts through
+    // them joined by blanks.
+    for (std::size_t w = 0, offset = 0; w < words.size(); offset += words[w++].size() + 1) {
+        const std::size_t bad = ce::firstBadTextByte(words[w]);
+        if (bad == std::string::npos) continue;
+        std::fprintf(stderr, "vsxsay: byte %zu (0x%02X) is not UTF-8 text\n", offset + bad,
+                     static_cast<unsigned char>(words[w][bad]));
+        return 2;
+    }
 
     // The device driver plays through the audio layer, which must be open for as long as the instance lives.
     struct AudioLayer {
@@ -376,7 +387,30 @@ int main(int argc, char** argv)
     bool linesWithWords = false;
     if (fromStdin) {
         std::string line;
-        while (status == 0 && std::getline(std::cin, line)) {
+        std::size_t consumed = 0;  // bytes of standard input before this line, for the offset of a bad byte
+        // Each line is read under the cap on what standard input may hold, counted on the bytes read.
+        const auto nextLine = [&]() {
+            line.clear();
+            int c = 0;
+            while ((c = std::cin.get()) != EOF && c != '\n') {
+                if (consumed + line.size() >= ce::kMaxToolTextBytes) return -1;
+                line.push_back(static_cast<char>(c));
+            }
+            return c == EOF && line.empty() ? 0 : 1;
+        };
+        for (int got = 0; status == 0 && (got = nextLine()) != 0; consumed += line.size() + 1) {
+            if (got < 0) {
+                std::fprintf(stderr, "vsxsay: standard input holds more than %zu bytes of text\n",
+                             ce::kMaxToolTextBytes);
+                status = 2;
+                break;
+            }
+            if (const std::size_t bad = ce::firstBadTextByte(line); bad != std::string::npos) {
+                std::fprintf(stderr, "vsxsay: byte %zu (0x%02X) is not UTF-8 text\n", consumed + bad,
+                             static_cast<unsigned char>(line[bad]));
+                status = 2;
+                break;
+            }
             ++index;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.find_first_not_of(" \t") == std::string::npos) continue;

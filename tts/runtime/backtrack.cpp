@@ -85,6 +85,23 @@ std::uint32_t undoSize(std::int16_t type)
     }
 }
 
+// Whether the run of undo records on top of the stack (nothing else pushed since) already holds one of the value
+// at `data`: every backtrack that pops a later record pops that one too and restores the older value last, so a
+// second record would only take space. A rule that changes a few variables over and over in one statement
+// (a character loop) then needs one record per variable, not one per change. The scan looks at the newest
+// records only, so a save stays cheap.
+bool alreadySaved(const BacktrackStack& stack, const void* data, std::uint32_t size)
+{
+    constexpr int kScanLimit = 32;
+    const std::uint8_t* r = stack.top;
+    const std::uint8_t* bottom = stack.chunk + stack.size;
+    for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
+        if (loadAt<void*>(r + 8) == data && loadAt<std::uint32_t>(r + 4) == size) return true;
+        r += recordSize(stack, r);
+    }
+    return false;
+}
+
 }  // namespace
 
 int rtCreateStack(RuleState* state, std::uint32_t size)
@@ -194,6 +211,7 @@ void rtSaveUndo(RuleState* state, TypedValue* value)
     rtResolveRef(state, &slot, value);
     if (!slot.data) return;
     const std::uint32_t size = undoSize(slot.type);
+    if (alreadySaved(state->structure->stack, slot.data, size)) return;
     std::uint8_t* r = pushRecord(state, kUndoHeaderBytes + ((size + 7u) & ~7u), kRecordUndo);
     if (!r) return;
     storeAt<std::int16_t>(r + 2, slot.type);

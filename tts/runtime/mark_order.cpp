@@ -9,7 +9,26 @@ using namespace tts::runtime;
 namespace {
 // Shared by all engines; an increment only makes every order memo start afresh.
 std::atomic<std::int32_t> gChangeCounter{0};
+
+void forgetSkipsThrough(RuleState* state, const SyncMark* mark)
+{
+    if (!state || !state->structure) return;
+    for (OrderSkip& skip : state->structure->orderSkip) {
+        if (skip.from == mark || skip.to == mark) skip = OrderSkip{};
+    }
+}
 }  // namespace
+
+void rtForgetOrderSkips(RuleState* state)
+{
+    if (!state || !state->structure) return;
+    for (OrderSkip& skip : state->structure->orderSkip) skip = OrderSkip{};
+}
+
+void rtForgetOrderSkipsOf(RuleState* state, const void* node)
+{
+    if (node && nodeIsMark(node)) forgetSkipsThrough(state, static_cast<const SyncMark*>(node));
+}
 
 std::int32_t rtChangeCounter() { return gChangeCounter.load(std::memory_order_relaxed); }
 
@@ -20,8 +39,9 @@ void rtBumpChangeCounter()
         gChangeCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
-void rtLinkMarkAfter(RuleState*, SyncMark* newMark, SyncMark* mark)
+void rtLinkMarkAfter(RuleState* state, SyncMark* newMark, SyncMark* mark)
 {
+    rtForgetOrderSkips(state);
     SyncMark* next = markNextInOrder(mark);
     setLink(markPrevOrderWord(newMark), mark);
     setLink(markNextOrderWord(newMark), next);
@@ -30,8 +50,9 @@ void rtLinkMarkAfter(RuleState*, SyncMark* newMark, SyncMark* mark)
     rtBumpChangeCounter();
 }
 
-void rtLinkMarkBefore(RuleState*, SyncMark* newMark, SyncMark* mark)
+void rtLinkMarkBefore(RuleState* state, SyncMark* newMark, SyncMark* mark)
 {
+    rtForgetOrderSkips(state);
     SyncMark* prev = markPrevInOrder(mark);
     setLink(markNextOrderWord(newMark), mark);
     setLink(markPrevOrderWord(newMark), prev);
@@ -40,8 +61,9 @@ void rtLinkMarkBefore(RuleState*, SyncMark* newMark, SyncMark* mark)
     rtBumpChangeCounter();
 }
 
-void rtUnlinkMark(RuleState*, SyncMark* mark)
+void rtUnlinkMark(RuleState* state, SyncMark* mark)
 {
+    forgetSkipsThrough(state, mark);
     SyncMark* prev = markPrevInOrder(mark);
     SyncMark* next = markNextInOrder(mark);
     if (prev) setLink(markNextOrderWord(prev), next);

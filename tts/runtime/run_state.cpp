@@ -42,6 +42,7 @@ int rtInitStructure(RuleState* state)
         sb->store = new (std::nothrow) NodeStore();
         if (!sb->store) return 0;
     }
+    rtForgetOrderSkips(state);
     if (!sb->store->reset()) return 0;
     sb->values.top = -1;
     // The program's stream table is process-wide and engines of several instances start on their own

@@ -1,6 +1,7 @@
 // Structure edits: tokens put and deleted, new marks, streams linked through marks, numeric tokens split.
 #include "tts/runtime/structure_edit.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -103,12 +104,37 @@ void rtRecomputeMarkBits(RuleState* state, SyncMark* m)
         rtClearLoose(m);
 }
 
-std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int forward, int* loosePassed)
+namespace {
+
+std::atomic<std::uint64_t> gOrderRepairSteps{0};
+
+void countOrderStep() { gOrderRepairSteps.fetch_add(1, std::memory_order_relaxed); }
+
+SyncMark* orderStep(const SyncMark* m, int forward) { return forward ? markNextInOrder(m) : markPrevInOrder(m); }
+
+// The nearest mark before (forward 0) or after m in the mark order that is not unordered, or none. The
+// shortcut of that direction jumps over a run of unordered marks met before, so a repair sweep along a stretch
+// of marks becoming unordered one by one walks each of them once; the search notes its own run as the new
+// shortcut.
+SyncMark* nearestOrderedMark(RuleState* state, SyncMark* m, int forward)
+{
+    OrderSkip& skip = state->structure->orderSkip[forward ? 1 : 0];
+    SyncMark* k = (skip.from && skip.from == m) ? skip.to : orderStep(m, forward);
+    while (k && rtIsUnordered(k)) {
+        countOrderStep();
+        k = (skip.from && k == skip.from) ? skip.to : orderStep(k, forward);
+    }
+    skip = OrderSkip{m, k};
+    return k;
+}
+
+// Walks the stretch of rtScanOrderStretch from `start`, handing each of its marks in walk order to
+// visit(mark), which returns false to end the walk there. Returns whether a mark handed over is not both
+// single-stream and loose (for the start alone as the stop mark: false).
+template<typename Visit> bool walkOrderStretch(RuleState* state, SyncMark* start, int forward, Visit visit)
 {
     StructureBlock* sb = state->structure;
-    std::vector<SyncMark*> stretch;
-    *loosePassed = 0;
-    SyncMark* anchor = forward ? markPrevInOrder(start) : markNextInOrder(start);
+    SyncMark* anchor = orderStep(start, !forward);
     const std::uint32_t n = streamCountWords();
     auto tiedToAnchor = [&](const SyncMark* m) {
         if (!anchor) return true;
@@ -117,26 +143,41 @@ std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int
         }
         return false;
     };
-    for (SyncMark* m = start; m; m = forward ? markNextInOrder(m) : markPrevInOrder(m)) {
+    bool loosePassed = false;
+    for (SyncMark* m = start; m; m = orderStep(m, forward)) {
+        countOrderStep();
         // The begin and end marks carry every stream, so a walk never passes them.
         if (tiedToAnchor(m) || m == sb->begin || m == sb->end) {
-            if (stretch.empty()) stretch.push_back(start);
+            if (m == start) visit(start);
             break;
         }
-        stretch.push_back(m);
-        if (!(rtIsSingleStream(m) && rtIsLoose(m))) *loosePassed = 1;
+        if (!(rtIsSingleStream(m) && rtIsLoose(m))) loosePassed = true;
+        if (!visit(m)) break;
     }
+    return loosePassed;
+}
+
+}  // namespace
+
+std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int forward, int* loosePassed)
+{
+    std::vector<SyncMark*> stretch;
+    const bool passed = walkOrderStretch(state, start, forward, [&](SyncMark* m) {
+        stretch.push_back(m);
+        return true;
+    });
+    *loosePassed = passed ? 1 : 0;
     if (stretch.empty()) stretch.push_back(start);
     return stretch;
 }
 
+std::uint64_t rtOrderRepairSteps() { return gOrderRepairSteps.load(std::memory_order_relaxed); }
+
 void rtRepairOrder(RuleState* state, SyncMark* m, std::uint32_t)
 {
     StructureBlock* sb = state->structure;
-    SyncMark* left = markPrevInOrder(m);
-    while (left && rtIsUnordered(left)) left = markPrevInOrder(left);
-    SyncMark* right = markNextInOrder(m);
-    while (right && rtIsUnordered(right)) right = markNextInOrder(right);
+    SyncMark* left = nearestOrderedMark(state, m, 0);
+    SyncMark* right = nearestOrderedMark(state, m, 1);
     if (!left || !right) {
         rtSetUnordered(m);
         return;
@@ -156,38 +197,46 @@ void rtRepairOrder(RuleState* state, SyncMark* m, std::uint32_t)
     }
     if (all || (toLeft && toRight)) return;
 
-    std::vector<SyncMark*> w1, w2;
-    bool choose = false;
-    int passed = 0;
+    // Two candidate stretches W1 and W2; the one chosen is flagged unordered. Only the chosen one is walked
+    // whole: W1's walk in the cases without a bypass ends at the first mark that decides for W2.
+    auto flag = [&](SyncMark* k) {
+        if (k != sb->begin && k != sb->end) rtSetUnordered(k);
+        return true;
+    };
+    auto flagStretch = [&](SyncMark* start, int forward) { walkOrderStretch(state, start, forward, flag); };
+    auto decidesForW2 = [&](SyncMark* start, int forward) {
+        return walkOrderStretch(state, start, forward, [](SyncMark* k) { return rtIsSingleStream(k) && rtIsLoose(k); });
+    };
     if (bypass) {
-        w1.push_back(m);
-        choose = !rtIsSingleStream(m) && !rtIsLoose(m);
-        if (toRight) {
-            w2 = rtScanOrderStretch(state, left, 0, &passed);
+        // W1 is m alone; W2 is taken when m is neither single-stream nor loose.
+        if (rtIsSingleStream(m) || rtIsLoose(m)) {
+            flag(m);
+        } else if (toRight) {
+            flagStretch(left, 0);
         } else if (toLeft) {
-            w2 = rtScanOrderStretch(state, right, 1, &passed);
+            flagStretch(right, 1);
         } else {
-            // From the far end of the stretch before L to the far end of the stretch after R.
-            SyncMark* from = rtScanOrderStretch(state, left, 0, &passed).back();
-            SyncMark* to = rtScanOrderStretch(state, right, 1, &passed).back();
-            for (SyncMark* k = from; k; k = markNextInOrder(k)) {
-                w2.push_back(k);
-                if (k == to) break;
+            // From the far end of the stretch before L to the far end of the stretch after R: both stretches
+            // and every mark between L and R.
+            flagStretch(left, 0);
+            for (SyncMark* k = markNextInOrder(left); k && k != right; k = markNextInOrder(k)) {
+                countOrderStep();
+                flag(k);
             }
+            flagStretch(right, 1);
         }
     } else if (toRight) {
-        w1 = rtScanOrderStretch(state, left, 0, &passed);
-        choose = passed != 0;
-        w2 = rtScanOrderStretch(state, m, 1, &passed);
+        // W1 backward from L, W2 forward from m.
+        if (decidesForW2(left, 0))
+            flagStretch(m, 1);
+        else
+            flagStretch(left, 0);
     } else if (toLeft) {
-        w1 = rtScanOrderStretch(state, right, 1, &passed);
-        choose = passed != 0;
-        w2 = rtScanOrderStretch(state, m, 0, &passed);
-    } else {
-        return;
-    }
-    for (SyncMark* k : choose ? w2 : w1) {
-        if (k != sb->begin && k != sb->end) rtSetUnordered(k);
+        // W1 forward from R, W2 backward from m.
+        if (decidesForW2(right, 1))
+            flagStretch(m, 0);
+        else
+            flagStretch(right, 1);
     }
 }
 

@@ -29,8 +29,9 @@ void linkBeginEnd(RuleState* state)
     setLink(markNextOrderWord(end), nullptr);
     markOrderFlagsWord(begin) = 0;
     markOrderFlagsWord(end) = 0;
-    // Old marks may come back at the same addresses: no memo answer may survive a rebuild.
+    // Old marks may come back at the same addresses: no memo answer or shortcut may survive a rebuild.
     rtBumpChangeCounter();
+    rtForgetOrderSkips(state);
 }
 
 int clearAllStreams(RuleState* state)
@@ -50,6 +51,7 @@ int rtResetStructure(RuleState* state, int withInitialTokens)
     if (!sb || !sb->store) return 0;
     sb->nodeSize = (streamCountWords() + 3) * 2 * sizeof(std::uintptr_t);
     sb->begin = sb->end = nullptr;
+    rtForgetOrderSkips(state);
     if (!sb->store->reset()) return 0;
     sb->begin = rtNewMark(state);
     sb->end = rtNewMark(state);
@@ -95,7 +97,11 @@ TokenNode* rtNewTokenNode(RuleState* state, const StreamRecord* stream)
     return asToken(node);
 }
 
-void rtFreeNode(RuleState* state, void* node) { state->structure->store->release(node); }
+void rtFreeNode(RuleState* state, void* node)
+{
+    rtForgetOrderSkipsOf(state, node);
+    state->structure->store->release(node);
+}
 
 std::uint8_t* rtTokenData(TokenNode* node) { return reinterpret_cast<std::uint8_t*>(nodeWords(node) + 2); }
 

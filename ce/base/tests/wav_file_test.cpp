@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "ce/byte_order.h"
@@ -37,6 +39,24 @@ std::vector<std::uint8_t> fileImage(const std::string& path)
 }
 
 }  // namespace
+
+// The size cap counts the bytes read, so an endless device ends the read too.
+TEST(ReadWholeFile, RefusesMoreThanTheLimit)
+{
+    ce::test::TempDir dir;
+    const std::string file = dir.path() + "/a.bin";
+    std::ofstream(file, std::ios::binary) << std::string(70000, 'x');
+    std::vector<std::uint8_t> image;
+    EXPECT_TRUE(readWholeFile(file, image, 70000));
+    EXPECT_EQ(image.size(), 70000u);
+    errno = 0;
+    EXPECT_FALSE(readWholeFile(file, image, 69999));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(image.empty());
+    EXPECT_FALSE(readWholeFile("/dev/zero", image, 1u << 20));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(readWholeFile(dir.path() + "/missing", image));
+}
 
 TEST(WavWriter, HeaderMatchesTheCanonicalLayoutAndTracksTheLength)
 {

@@ -78,8 +78,11 @@ struct WavData {
 bool wavParse(const std::vector<std::uint8_t>& image, WavData& out, std::string& error);
 // True when the image begins with a RIFF/WAVE header.
 bool wavLooksLikeWav(const std::vector<std::uint8_t>& image);
-// Reads a whole file; false when it cannot be read.
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
+// Sound files are read up to this size (50 minutes of 16-bit 11025 Hz stereo).
+inline constexpr std::size_t kMaxSoundFileBytes = std::size_t(128) << 20;
+// Reads a whole file; false (out empty) when it cannot be read or holds more than `limit` bytes (errno
+// EFBIG), which is counted on the bytes read.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit = kMaxSoundFileBytes);
 
 // A PCM format record of `channels`, `rate` and `bits`, with its block alignment and byte rate.
 WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits);

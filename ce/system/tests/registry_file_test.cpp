@@ -1,12 +1,12 @@
 // Registry file as users keep it: a UTF-8 byte-order mark, CR LF line endings, a symbolic link to the real
 // file, private permissions; and a large file parsed once, not on every call.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
-
+#include <filesystem>
 #include <string>
 
 #include "ce/registry.h"
@@ -84,6 +84,31 @@ TEST_F(RegistryFileTest, WritesGoThroughLinksAndKeepTheMode)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(dir.read("real/registry.txt"), "[HKEY_LOCAL_MACHINE\\Software\\Demo]\n\"Mode\"=\"off\"\n");
     RegCloseKey(key);
+}
+
+// A write goes through a temporary file of its own name, made exclusively and private, that takes the file's
+// place with the file's mode: nothing is left beside it, and the mode is the one the user gave.
+TEST_F(RegistryFileTest, AWriteKeepsTheModeAndLeavesNoTemporaryFile)
+{
+    for (mode_t mode : {0644u, 0600u}) {
+        SCOPED_TRACE(mode);
+        dir.write("registry.txt", "[HKEY_LOCAL_MACHINE\\Software\\Demo]\n\"Mode\"=\"on\"\n");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        HKEY key = open(u"Software\\Demo");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(writeText(key, u"Mode", u"off"), ERROR_SUCCESS);
+        RegCloseKey(key);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(dir.read("registry.txt"), "[HKEY_LOCAL_MACHINE\\Software\\Demo]\n\"Mode\"=\"off\"\n");
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            ++entries;
+            EXPECT_EQ(e.path().filename(), "registry.txt");
+        }
+        EXPECT_EQ(entries, 1);
+    }
 }
 
 TEST_F(RegistryFileTest, FileIsParsedAgainOnlyWhenItChanged)

@@ -87,6 +87,64 @@ TEST_F(Assistant, UsageAndBadUsage)
     EXPECT_NE(malformed.out.find("line 2"), std::string::npos);
 }
 
+// Scripts and commands that cannot do what they say fail with a message: they used to run nothing and exit
+// 0 (a folder as the script), read /dev/zero for ever, or wait 30 s for audio that never came.
+TEST_F(Assistant, FailuresAreReportedNotPassedOver)
+{
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* message;
+    };
+    // A data folder whose settings file is a folder, or holds bytes that are not text.
+    auto folder = [&](const std::string& name, bool registryFolder) {
+        const fs::path d = fs::path(dir.path()) / name;
+        fs::create_directories(d);
+        if (registryFolder)
+            fs::create_directories(d / "registry.txt");
+        else
+            std::ofstream(d / "registry.txt", std::ios::binary) << std::string("[HK\xFF\x00\x80]\n", 8);
+        return d.string();
+    };
+    // Each script in a file of its own.
+    auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() + "/" + name) << text;
+        return dir.path() + "/" + name;
+    };
+    const Case cases[] = {
+        {"folder as the script", options() + " --script " + dir.path(), 2, "is a folder"},
+        {"endless script", options() + " --script /dev/zero", 2, "line 1: longer than 4096 bytes"},
+        {"long line", options() + " --script " + file("long.txt", std::string(5000, 'x') + "\n"), 2,
+         "line 1: longer than 4096 bytes"},
+        {"NUL in a line", options() + " --script " + file("nul.txt", std::string("start -Len_us\nquit\0\n", 20)), 2,
+         "line 2: holds a NUL byte"},
+        {"missing sound file",
+         options() + " --script " + file("pcm.txt", "start -Len_us\npcm /nonexistent.pcm\nquit\n"), 1,
+         "pcm: cannot read /nonexistent.pcm: No such file or directory"},
+        {"endless sound file", options() + " --script " + file("zero.txt", "start -Len_us\npcm /dev/zero\nquit\n"), 1,
+         "pcm: cannot read /dev/zero: larger than 128 MiB"},
+        {"folder to record", options() + " --script " + file("record.txt", "record " + dir.path() + "\n"), 1,
+         "is a folder"},
+        {"settings file a folder",
+         "--data " + folder("folder-registry", true) + " --audio " + dir.path() + "/audio --script " +
+             file("quit.txt", "quit\n"),
+         2, "registry.txt is a folder"},
+        {"settings file not text",
+         "--data " + folder("binary-registry", false) + " --audio " + dir.path() + "/audio --script " +
+             file("quit.txt", "quit\n"),
+         0, "registry.txt is not UTF-8 text (byte 3)"},
+        {"no such menu command", options() + " --script " + file("menu.txt", "start -Len_us\nmenu 12345\nquit\n"), 1,
+         "menu: 12345 is no command of the menu bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
 {
     const fs::path outbox = data + "/Mail/IMAP4/Outbox/new";

@@ -189,6 +189,11 @@ TEST_F(KlattTracks, BadUsageAndBadInput)
     EXPECT_EQ(run("--step 0 a b").status, 2);
     EXPECT_EQ(run("onlyone").status, 2);
     EXPECT_EQ(run((dir / "missing").string() + " " + (dir / "x.wav").string()).status, 1);
+    // A device has no size to ask for: the cap counts what is read (this read /dev/zero for ever).
+    const ToolRun endless =
+        tooltest::runCommand(std::string(KLATTTRACKS) + " /dev/zero " + (dir / "x.wav").string() + " 2>&1");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.out.find("/dev/zero: larger than 64 MiB"), std::string::npos) << endless.out;
     const ToolRun help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: klatttracks"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ce_testing/temp_env.h"
+#include "test_support/bad_text.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -116,6 +117,11 @@ TEST(RomanizeTool, TraceFileOnlyWhenPresentAtStart)
     EXPECT_NE(trace.find("Romanizer::processSentence"), std::string::npos);
     EXPECT_GE(trace.size(), 42u);
     EXPECT_EQ(trace.substr(trace.size() - 42), "----------------  END  ------------------\n");
+}
+
+TEST(RomanizeTool, TextThatIsNotUtf8OrTooLongIsRefused)
+{
+    tooltest::expectBadTextRefused(std::string(ROMANIZE_BIN), "romanize");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "ce_testing/temp_env.h"
+#include "test_support/bad_text.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -51,3 +52,5 @@ TEST(Rtrun, UsageAndFailures)
     EXPECT_EQ(status(RTRUN_BIN " abort"), 1);
     EXPECT_NE(run(RTRUN_BIN " abort 2>&1").find("engine error -3"), std::string::npos);
 }
+
+TEST(Rtrun, TextThatIsNotUtf8OrTooLongIsRefused) { tooltest::expectBadTextRefused(std::string(RTRUN_BIN), "rtrun"); }

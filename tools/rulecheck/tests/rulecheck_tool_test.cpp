@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rulecheck_run.h"
+#include "test_support/bad_text.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -330,6 +331,11 @@ TEST(RulecheckTool, WordContextReadingsArePronounced)
         const std::string phones = phoneNames(line(r.out, "phone:"));
         EXPECT_NE(phones.find(c.phones), std::string::npos) << c.text << ": " << phones;
     }
+}
+
+TEST(RulecheckTool, TextThatIsNotUtf8OrTooLongIsRefused)
+{
+    tooltest::expectBadTextRefused(std::string(RULECHECK_BIN) + " -", "rulecheck");
 }
 
 }  // namespace

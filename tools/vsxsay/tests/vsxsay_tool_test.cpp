@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/bad_text.h"
 #include "test_support/tool_run.h"
 
 namespace {
@@ -151,6 +152,79 @@ std::vector<std::int16_t> samplesOf(const std::string& pcm)
         samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
                                                     (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     return samples;
+}
+
+// A long word, a rule line of dashes, or long runs of marks and annotations before the words: the reading of
+// a word of 47 or more characters overflowed the rule stack and lost the whole text (exit 1), and the order
+// repairs over long runs grew with the square of the run. The words around are spoken.
+TEST(VsxsayTool, LongWordsAndLongRunsAreSpoken)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string text = std::string(dir) + "/text.txt", pcm = std::string(dir) + "/out.pcm";
+    ASSERT_EQ(run("--out " + pcm + " hello world").status, 0);
+    const std::size_t plain = samplesOf(pcm).size();
+    struct Case {
+        const char* name;
+        std::string before;
+    };
+    const Case cases[] = {
+        {"47 letters", std::string(47, 'a') + " "},
+        {"300 letters", std::string(300, 'a') + " "},
+        {"60 dashes", std::string(60, '-') + " "},
+        {"40 annotations",
+         [] {
+             std::string t;
+             for (int i = 0; i < 40; ++i) t += "`v1 ";
+             return t;
+         }()},
+        {"300 commas", std::string(300, ',') + " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(text);
+            out << c.before << "hello world\n";
+        }
+        const Result r = run("--out " + pcm + " - < " + text);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<std::int16_t> samples = samplesOf(pcm);
+        std::size_t loud = 0;
+        for (std::int16_t v : samples) loud += v > 1000 || v < -1000;
+        EXPECT_GE(samples.size(), plain);  // the words at least
+        EXPECT_GT(loud, 500u);
+    }
+    // A run of 400 marks used to overflow the rule stack too; read whole, its analysis lost its place and
+    // the utterance procedure read and analysed nothing new round after round, for ever: it now ends (the
+    // words after such a run are not spoken yet, which vsxsay reports as a text that made no speech).
+    {
+        std::ofstream out(text);
+        out << std::string(400, ',') << " hello world\n";
+    }
+    const Result marks = run("--out " + pcm + " - < " + text);
+    EXPECT_TRUE(marks.status == 0 || (marks.status == 1 && marks.out.find("made no speech") != std::string::npos))
+        << marks.out;
+    for (const std::string& f : {text, pcm}) std::remove(f.c_str());
+    rmdir(dir);
+}
+
+// A word annotation whose full stop has no unit count after it is refused and read as text: accepted, it
+// left a "-" that silenced the whole text, which still exited 0.
+TEST(VsxsayTool, AMalformedWordAnnotationLosesNoSpeech)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/out.pcm";
+    ASSERT_EQ(run("--out " + pcm + " hello").status, 0);
+    const std::size_t hello = samplesOf(pcm).size();
+    for (const char* text : {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'"}) {
+        SCOPED_TRACE(text);
+        const Result r = run("--out " + pcm + " " + text);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_GE(samplesOf(pcm).size(), hello);
+    }
+    std::remove(pcm.c_str());
+    rmdir(dir);
 }
 
 // Texts queued one after the other are each spoken whole and reach their index, in order. A first text long
@@ -386,6 +460,11 @@ TEST(VsxsayTool, DeviceZeroWithoutASoundDeviceSaysWhereTheAudioWent)
     EXPECT_EQ(fileText(file).substr(0, 4), "RIFF");
     std::remove(file.c_str());
     rmdir(dir);
+}
+
+TEST(VsxsayTool, TextThatIsNotUtf8OrTooLongIsRefused)
+{
+    tooltest::expectBadTextRefused(std::string(VSXSAY_BIN) + " --out /tmp/vsxsay-refused-text.wav -", "vsxsay");
 }
 
 }  // namespace

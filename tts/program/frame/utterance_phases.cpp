@@ -89,6 +89,9 @@ int utterance_main(RuleState* state, RulePtr readMode)
             if (mode == 3 && getShort(s, sv::sentence_stop) == 1) return int{kRuleSuccess};
         }
         setShort(s, sv::sentence_stop, 0);
+        // Where the last round that found no words left the reading and the analysis.
+        SyncMark* idleStart = nullptr;
+        std::int16_t idleChars = -1;
         for (;;) {
             rtCommitLabel(s, 1);
             const bool read = read_sentence(s) == kRuleSuccess;
@@ -106,6 +109,13 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 // Nothing was read and nothing is left to analyse: another round would find the same, so
                 // the utterance ends here instead of looping for ever.
                 if (!read || getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
+                // Nor when a round found no words and moved neither the reading nor the analysis since the
+                // last such round: the next would find the same.
+                SyncMark* start = at(s, pv::analysis_start);
+                const std::int16_t chars = getShort(s, sv::carry_chars);
+                if (start == idleStart && chars == idleChars) return int{kRuleSuccess};
+                idleStart = start;
+                idleChars = chars;
                 continue;
             }
             pronunciation_and_timing_phase(s);

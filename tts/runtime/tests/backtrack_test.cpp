@@ -137,6 +137,36 @@ TEST_F(BacktrackTest, UndoOfShortRestoresExactlyTwoBytes)
     EXPECT_EQ(v->value.longValue, 1);
 }
 
+// A loop that changes the same variables over and over in one statement (the reading of a long word) used to
+// push a record per change and overflow the stack after some forty characters.
+TEST_F(BacktrackTest, RepeatedChangesSinceTheLastChoiceKeepOneRecordPerVariable)
+{
+    TypedValue* a = &prog()->shorts[1];
+    TypedValue* b = &prog()->longs[0];
+    a->half = 5;
+    b->value.longValue = 9;
+    state->control->labelPending = 1;
+    rtPushChoice(state, 1);
+    const std::uint32_t depth = rtStackDepthBytes(state);
+    for (int i = 0; i < 5000; ++i) {
+        rtStoreConst(state, a, i);
+        rtStoreConst(state, b, 2 * i);
+    }
+    EXPECT_EQ(rtAbortPending(state), 0);
+    EXPECT_LE(rtStackDepthBytes(state), depth + 64);
+    // A choice point between changes keeps the value it must restore.
+    rtPushChoice(state, 2);
+    rtStoreConst(state, a, -1);
+    rtStoreConst(state, a, -2);
+    int level = 0;
+    EXPECT_EQ(rtFail(state, &level), 2);
+    EXPECT_EQ(a->half, 4999);
+    EXPECT_EQ(b->value.longValue, 9998);
+    EXPECT_EQ(rtFail(state, &level), 1);
+    EXPECT_EQ(a->half, 5);
+    EXPECT_EQ(b->value.longValue, 9);
+}
+
 TEST_F(BacktrackTest, ChangesWithoutPendingLabelAreNotUndone)
 {
     TypedValue* v = &prog()->longs[0];

@@ -112,6 +112,64 @@ TEST_F(StreamRemovalTest, StretchWalkStopsAtTheAnchorsStreams)
     EXPECT_EQ(passed, 1);  // Ms marks are single-stream but not loose
 }
 
+// Deleting a stream from a long row of marks, each left with a stream of its own that its right neighbour
+// lacks: every mark becomes unordered in turn, and each repair's search for the nearest trusted mark before it
+// used to walk back over all the marks flagged before (quadratic in the row).
+TEST_F(StreamRemovalTest, ARepairSweepWalksEachMarkOnce)
+{
+    auto sweep = [&](int count) {
+        EXPECT_EQ(rtResetStructure(state, 1), 1);
+        std::vector<SyncMark*> m = build(kInp, std::vector<int>(static_cast<std::size_t>(count) + 1, 1));
+        for (std::size_t i = 1; i + 1 < m.size(); ++i)
+            EXPECT_EQ(rtLinkMarkIntoStream(state, m[i], i % 2 ? kPhone : kWord), 1);
+        EXPECT_EQ(checkOrderedMarks(state), "");
+        const std::uint64_t before = rtOrderRepairSteps();
+        EXPECT_EQ(rtDeleteRange(state, kInp, begin(), end()), 1);
+        const std::uint64_t steps = rtOrderRepairSteps() - before;
+        EXPECT_EQ(dump(kInp), "| |");
+        // All but the last, which the end mark's streams tie.
+        for (std::size_t i = 1; i + 2 < m.size(); ++i) EXPECT_EQ(rtIsUnordered(m[i]), 1) << i;
+        EXPECT_EQ(checkStructure(state), "");
+        EXPECT_EQ(checkOrderedMarks(state), "");
+        return steps;
+    };
+    const std::uint64_t small = sweep(500);
+    const std::uint64_t large = sweep(2000);
+    EXPECT_LT(large, 5 * small) << small << " then " << large;
+}
+
+// The repair decides between two stretches and flags one; the other, here a long row of marks after M that
+// share no stream with the mark before M, used to be walked whole and dropped.
+TEST_F(StreamRemovalTest, TheStretchNotChosenIsNotWalked)
+{
+    auto repair = [&](int count) {
+        EXPECT_EQ(rtResetStructure(state, 1), 1);
+        // begin, L, U, M, X1..Xk, end: L and U pass the word stream (U unordered), M and the X marks the phone
+        // stream, M also the syllable stream it is about to lose.
+        std::vector<SyncMark*> m = build(kPhone, std::vector<int>(static_cast<std::size_t>(count) + 2, kPhoneA));
+        SyncMark* mid = m[1];
+        EXPECT_EQ(rtLinkMarkIntoStream(state, mid, kSyllable), 1);
+        SyncMark* u = rtNewMarkBetween(state, kWord, begin(), end());
+        SyncMark* l = rtNewMarkBetween(state, kWord, begin(), u);
+        EXPECT_TRUE(u && l);
+        if (!u || !l) return std::uint64_t{0};
+        EXPECT_EQ(rtIsUnordered(u), 1);
+        markOrderFlagsWord(l) &= ~kUnorderedBit;  // L's place is trusted
+        EXPECT_EQ(markNextInOrder(l), u);
+        EXPECT_EQ(markNextInOrder(u), mid);
+        const std::uint64_t before = rtOrderRepairSteps();
+        EXPECT_EQ(rtRemoveStreamFromMark(state, kSyllable, mid), 1);
+        const std::uint64_t steps = rtOrderRepairSteps() - before;
+        // Tied to the marks after it by the phone stream, M keeps its place; L, tied only to U, is flagged.
+        EXPECT_EQ(rtIsUnordered(l), 1);
+        EXPECT_EQ(rtIsUnordered(mid), 0);
+        EXPECT_EQ(rtIsUnordered(m[2]), 0);
+        EXPECT_EQ(checkStructure(state), "");
+        return steps;
+    };
+    EXPECT_EQ(repair(1000), repair(10));
+}
+
 }  // namespace
 
 namespace {

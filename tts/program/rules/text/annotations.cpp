@@ -405,11 +405,14 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
         // English words take their classes from the English rules; the tag is passed over.
         x = skipRun(s, x, [](TokenNode* t) { return isLetter(t); });
     }
-    if (SyncMark* y = matchLit(s, x, lit::K3)) x = y;
+    SyncMark* stop = matchLit(s, x, lit::K3);
+    if (stop) x = stop;
     std::int64_t n = 0;
     int count = 0;
     SyncMark* digitsStart = x;
     SyncMark* y = digitRun(s, x, &n, &count);
+    // The full stop announces the unit count: without digits after it the annotation is malformed.
+    if (stop && count == 0) return false;
     if (count > 0) {
         x = y;
         const auto total =

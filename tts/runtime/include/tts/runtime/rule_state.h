@@ -76,6 +76,16 @@ struct OrderMemo {
     std::int32_t uses[kOrderMemoSize];
 };
 
+// Shortcut of the order repair's search for the nearest trusted mark: every mark strictly between `to` and
+// `from` in the mark order was unordered when it was noted (`to` lies before `from` in the backward entry,
+// after it in the forward one; `to` none: no trusted mark lies that way). Marks only ever become unordered in
+// place, so the shortcut holds until a mark is inserted into the order or `from` or `to` leaves it; both forget
+// it. Empty while `from` is none.
+struct OrderSkip {
+    SyncMark* from;
+    SyncMark* to;
+};
+
 struct ValueStackEntry {
     union {
         std::uint8_t byteValue;
@@ -98,6 +108,7 @@ struct StructureBlock {
     tts::runtime::NodeStore* store;
     BacktrackStack stack;
     OrderMemo memo;
+    OrderSkip orderSkip[2];  // [0] backward, [1] forward
     ValueStack values;
     std::uint8_t* selectedStreams;  // stream numbers ending with 255; absent before run start
     const char* undefinedName;  // shown for a value without a name

@@ -32,3 +32,6 @@ void rtRepairOrder(RuleState* state, SyncMark* m, std::uint32_t s);
 // of start's neighbour on the other side passes; *loosePassed tells whether a mark passed is not both
 // single-stream and loose. Never holds the begin or end mark unless it is `start`.
 std::vector<SyncMark*> rtScanOrderStretch(RuleState* state, SyncMark* start, int forward, int* loosePassed);
+// Marks the order repairs of every engine have visited (neighbour searches and stretch walks) since the process
+// started: the measure of what the repairs cost.
+std::uint64_t rtOrderRepairSteps();

@@ -100,6 +100,9 @@ void rtLinkMarkBefore(RuleState* state, SyncMark* newMark, SyncMark* mark);
 void rtUnlinkMark(RuleState* state, SyncMark* mark);
 std::int32_t rtChangeCounter();
 void rtBumpChangeCounter();
+// The order repair's shortcuts (OrderSkip): all forgotten, or those that end at `node` (a mark about to be freed).
+void rtForgetOrderSkips(RuleState* state);
+void rtForgetOrderSkipsOf(RuleState* state, const void* node);
 
 // Flag accessors.
 int rtIsSingleStream(SyncMark* mark);

@@ -223,6 +223,20 @@ TEST_F(SpeechControl, PauseHoldsTheAudioAndTheMarksAndSynchronizeWaitsAfterTheRe
     EXPECT_EQ(vsxPoll2(speaker->handle()), 2);
 }
 
+// The end of an utterance writes to a device paused before it began, and retries while holding the worker
+// lock: the resume still gets through, and the synchronisation ends.
+TEST_F(SpeechControl, AResumeReachesADrainThatWritesToThePausedDevice)
+{
+    ASSERT_TRUE(speaker->open());
+    ASSERT_EQ(vsxInsertIndex2(speaker->handle(), 1), 0);  // opens the device's stream
+    ASSERT_EQ(vsxPause2(speaker->handle(), 1), 0);
+    ASSERT_EQ(vsxSynthesize2(speaker->handle()), 0);
+    sleepMs(120);
+    ASSERT_EQ(vsxPause2(speaker->handle(), 0), 0);
+    EXPECT_EQ(vsxSynchronize2(speaker->handle()), 4);
+    EXPECT_EQ(speaker->log().values(), (std::vector<std::uint32_t>{1}));
+}
+
 TEST_F(SpeechControl, DeleteWhileSpeakingStopsAndClosesTheDevice)
 {
     ASSERT_TRUE(speaker->open());

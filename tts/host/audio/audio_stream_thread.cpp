@@ -259,6 +259,13 @@ int AudioStreamThread::postBuffer()
 {
     const std::uint32_t slot = filling_;
     QueuedBuffer& b = queued_[slot];
+    if (!b.finished.valid()) {
+        // Without its event the buffer's end could not be awaited: write it synchronously, behind the others.
+        int answer = settleAll();
+        if (answer != 0) answer = writeAgain(b);
+        b.count = 0;
+        return answer;
+    }
     b.result = kDropped;
     b.inFlight = true;
     b.finished.unsignal();
@@ -330,15 +337,21 @@ int AudioStreamThread::postSamples()
     return b.inFlight || b.count == 0 ? 1 : postBuffer();
 }
 
-int AudioStreamThread::flushSamples()
+int AudioStreamThread::settleAll()
 {
-    int answer = postSamples();
+    int answer = 1;
     // The oldest buffer in flight follows the one being filled.
     for (std::uint32_t k = 0; k < kQueuedBuffers; ++k) {
         QueuedBuffer& b = queued_[(filling_ + k) % kQueuedBuffers];
         if (b.inFlight && settle(b) == 0) answer = 0;
     }
     return answer;
+}
+
+int AudioStreamThread::flushSamples()
+{
+    const int posted = postSamples();
+    return settleAll() != 0 && posted != 0 ? 1 : 0;
 }
 
 void AudioStreamThread::dropSamples()

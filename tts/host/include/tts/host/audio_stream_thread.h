@@ -105,13 +105,16 @@ private:
 
     // The driver's write, on this thread; a write that is not `again` is left alone while stalled.
     int writeInOrder(const std::int32_t* samples, std::uint32_t count, bool again);
-    // Posts the buffer being filled and moves on to the next one. 1, or 0 when no message could be had.
+    // Posts the buffer being filled and moves on to the next one. 1, or 0 when no message could be had (or,
+    // for a buffer without its event, written at once, when that write failed).
     int postBuffer();
     // Sends the buffer's write synchronously, again every kBusyRetryMs while the driver is busy; 1 written
     // (or not executed), 0 failed.
     int writeAgain(const QueuedBuffer& buffer);
     // Waits for an in-flight buffer and sends a stalled write again; 1, or 0 when it failed.
     int settle(QueuedBuffer& buffer);
+    // settle for every buffer in flight, oldest first; 1, or 0 when one failed.
+    int settleAll();
 
     QueuedBuffer queued_[kQueuedBuffers];  // sender side, but for the fields a message owns
     std::uint32_t filling_ = 0;  // the buffer being filled; the one after it is the oldest in flight

@@ -874,7 +874,8 @@ void SynthThread::drainAudio()
     } else {
         const std::int32_t zero = 0;
         if (!stream_->insertIndex(h) || stream_->write(&zero, 1) == 0 || stream_->flush() == 0) {
-            audioFailure();
+            // Refused because a stop paused the stream thread: the stop resets and closes the stream.
+            if (!cancel_.load()) audioFailure();
             return;
         }
         drained_.wait(-1);
@@ -1036,8 +1037,10 @@ int SynthThread::onMark(void* data, std::uint32_t handle, std::uint32_t)
 {
     auto* self = static_cast<SynthThread*>(data);
     if (!self->audioFailed_.load() && self->stream_) {
-        // The mark goes behind every sample before it: those gathered are written first.
-        if (self->stream_->flushSamples() == 0 || !self->stream_->insertIndex(handle)) self->audioFailure();
+        // The mark goes behind every sample before it: those gathered are written first. A stop pauses the
+        // stream thread, which then refuses the mark: that is no failure of the audio.
+        if ((self->stream_->flushSamples() == 0 || !self->stream_->insertIndex(handle)) && !self->cancel_.load())
+            self->audioFailure();
         return 0;
     }
     self->flushSampleBuffer();

@@ -1,7 +1,9 @@
 // AudioStreamThread: stream requests as messages executed on the stream's own thread.
 #include "tts/host/audio_stream_thread.h"
 
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "core/host_alloc.h"
@@ -37,6 +39,21 @@ public:
 private:
     std::function<int()> work_;
     int result_ = 0;
+};
+
+// A queued write: executes the write of one of the thread's queued buffers, and its end (after execution,
+// or when a pause dropped it unexecuted) hands the buffer back to the sender.
+class QueuedWriteRequest : public SynthMessage {
+public:
+    QueuedWriteRequest(AudioStreamThread* thread, std::uint32_t slot)
+        : SynthMessage(kStreamWrite), thread_(thread), slot_(slot)
+    {}
+    ~QueuedWriteRequest() override { thread_->finishQueuedWrite(slot_); }
+    void execute() override { thread_->executeQueuedWrite(slot_); }
+
+private:
+    AudioStreamThread* thread_;
+    std::uint32_t slot_;
 };
 
 // Outcome of a synchronous request: whether it was executed, and its result.
@@ -164,6 +181,7 @@ int AudioStreamThread::close()
 {
     Outcome o = sendRequest(*this, kStreamClose, [this] {
         cancelTick();
+        stalled_ = false;
         return stream_.close(0);
     });
     if (!o.created) return 0;
@@ -199,7 +217,11 @@ int AudioStreamThread::setFormat(const char* deviceName, std::uint32_t* rate, st
     });
     if (!o.created) return 0;
     if (!o.executed) return kNotExecuted;
-    return o.result == 1 ? 1 : kRefused;
+    if (o.result != 1) return kRefused;
+    if (bufferSize != nullptr && *bufferSize >= 2) {
+        batchSamples_ = std::min(static_cast<std::uint32_t>(*bufferSize) / 2, kMaxUnsplit);
+    }
+    return 1;
 }
 
 bool AudioStreamThread::insertIndex(std::uint32_t markHandle)
@@ -215,12 +237,145 @@ bool AudioStreamThread::insertIndex(std::uint32_t markHandle)
     return posted;
 }
 
+// ---- queued writes -----------------------------------------------------------------------------------------
+
+int AudioStreamThread::writeInOrder(const std::int32_t* samples, std::uint32_t count, bool again)
+{
+    if (stalled_ && !again) return kStalled;
+    const int r = stream_.write(samples, count);
+    stalled_ = r == kDriverBusy;
+    return r;
+}
+
+void AudioStreamThread::executeQueuedWrite(std::uint32_t slot)
+{
+    QueuedBuffer& b = queued_[slot];
+    b.result = writeInOrder(b.samples.get(), b.count, false);
+}
+
+void AudioStreamThread::finishQueuedWrite(std::uint32_t slot) { queued_[slot].finished.signal(); }
+
+int AudioStreamThread::postBuffer()
+{
+    const std::uint32_t slot = filling_;
+    QueuedBuffer& b = queued_[slot];
+    if (!b.finished.valid()) {
+        // Without its event the buffer's end could not be awaited: write it synchronously, behind the others.
+        int answer = settleAll();
+        if (answer != 0) answer = writeAgain(b);
+        b.count = 0;
+        return answer;
+    }
+    b.result = kDropped;
+    b.inFlight = true;
+    b.finished.unsignal();
+    auto* m = tts::host::hostNew<QueuedWriteRequest>(this, slot);
+    if (m == nullptr) {
+        b.inFlight = false;
+        b.count = 0;
+        b.finished.signal();
+        return 0;
+    }
+    // A refused post (the thread is paused or stopping) ends the message at once: not executed, which counts
+    // as written, as for a synchronous write.
+    m->addRef();
+    if (post(m) == 1) {
+        m->release();
+    } else {
+        delete m;
+    }
+    filling_ = (slot + 1) % kQueuedBuffers;
+    return 1;
+}
+
+int AudioStreamThread::writeAgain(const QueuedBuffer& b)
+{
+    for (;;) {
+        Outcome o =
+            sendRequest(*this, kStreamWrite, [this, &b] { return writeInOrder(b.samples.get(), b.count, true); });
+        if (!o.created) return 0;
+        if (!o.executed) return 1;
+        if (o.result != kDriverBusy) return o.result == kDriverFailed ? 0 : 1;
+        threadSleep(kBusyRetryMs);
+    }
+}
+
+int AudioStreamThread::settle(QueuedBuffer& b)
+{
+    b.finished.wait(-1);
+    b.inFlight = false;
+    int answer = b.result == kDriverFailed ? 0 : 1;
+    if (b.result == kDriverBusy || b.result == kStalled) answer = writeAgain(b);
+    b.count = 0;
+    return answer;
+}
+
+int AudioStreamThread::queueSamples(const std::int16_t* samples, std::uint32_t count)
+{
+    std::uint32_t done = 0;
+    while (done < count) {
+        QueuedBuffer& b = queued_[filling_];
+        if (b.inFlight && settle(b) == 0) return 0;
+        if (!b.samples) {
+            // Sized for the largest batch, so that a later format with larger buffers still fits.
+            b.samples.reset(new (std::nothrow) std::int32_t[kMaxUnsplit]);
+            if (!b.samples) return 0;
+        }
+        const std::uint32_t n = std::min(batchSamples_ - b.count, count - done);
+        std::copy(samples + done, samples + done + n, b.samples.get() + b.count);
+        b.count += n;
+        done += n;
+        if (b.count == batchSamples_ && postBuffer() == 0) return 0;
+    }
+    return 1;
+}
+
+int AudioStreamThread::postSamples()
+{
+    // The buffer after the last one posted may still be on its way: then nothing is being gathered.
+    const QueuedBuffer& b = queued_[filling_];
+    return b.inFlight || b.count == 0 ? 1 : postBuffer();
+}
+
+int AudioStreamThread::settleAll()
+{
+    int answer = 1;
+    // The oldest buffer in flight follows the one being filled.
+    for (std::uint32_t k = 0; k < kQueuedBuffers; ++k) {
+        QueuedBuffer& b = queued_[(filling_ + k) % kQueuedBuffers];
+        if (b.inFlight && settle(b) == 0) answer = 0;
+    }
+    return answer;
+}
+
+int AudioStreamThread::flushSamples()
+{
+    const int posted = postSamples();
+    return settleAll() != 0 && posted != 0 ? 1 : 0;
+}
+
+void AudioStreamThread::dropSamples()
+{
+    for (QueuedBuffer& b : queued_) {
+        if (b.inFlight) b.finished.wait(-1);
+        b.inFlight = false;
+        b.count = 0;
+    }
+}
+
+// ---- direct calls ------------------------------------------------------------------------------------------
+
 int AudioStreamThread::streamState() { return stream_.state(); }
 
-int AudioStreamThread::resetStream() { return stream_.reset(); }
+int AudioStreamThread::resetStream()
+{
+    stalled_ = false;
+    return stream_.reset();
+}
 
 int AudioStreamThread::closeStream()
 {
     cancelTick();
+    stalled_ = false;
     return stream_.close(0);
 }

@@ -168,6 +168,89 @@ TEST_F(StreamThreadTest, FirstFailingChunkEndsTheWrite)
     EXPECT_EQ(gRec.writes.size(), 2u);
 }
 
+// Queued samples, given in engine-sized blocks, reach the driver in buffers of the stream's buffer size
+// (at most 1600 samples), in order, each sample once.
+TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
+{
+    struct Case {
+        const char* name;
+        std::int32_t bufferBytes;
+        std::vector<std::uint32_t> writes;
+    };
+    const Case cases[] = {
+        {"default buffers", 2200, {1100, 1100, 1100, 1100, 600}},
+        {"large buffers are capped", 8000, {1600, 1600, 1600, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AudioStreamThread t(&service);
+        std::uint32_t rate = 0, bits = 0;
+        std::int32_t code = 0, n = 10, size = c.bufferBytes, p = 0, ps = 2200;
+        ASSERT_EQ(t.setFormat("x.rec", &rate, &bits, &code, &n, &size, &p, &ps), 1);
+        ASSERT_EQ(t.open(), 1);
+        std::vector<std::int16_t> samples(5000);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);
+        for (std::size_t k = 0; k < samples.size(); k += 55) {
+            const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(55, samples.size() - k));
+            ASSERT_EQ(t.queueSamples(samples.data() + k, count), 1);
+        }
+        ASSERT_EQ(t.flushSamples(), 1);
+        std::lock_guard<std::mutex> g(gRec.lock);
+        EXPECT_EQ(gRec.writes, c.writes);
+        ASSERT_EQ(gRec.samples.size(), samples.size());
+        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+    }
+}
+
+// A queued write that finds the driver busy holds back the ones posted behind it: they are sent again after
+// it, every 50 ms while the driver stays busy, and the samples keep their order.
+TEST_F(StreamThreadTest, BusyQueuedWriteIsSentAgainBeforeTheOnesBehindIt)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.busyAnswers = 3;
+    std::vector<std::int16_t> samples(3 * 1100 + 7);
+    for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);
+    ASSERT_EQ(t.queueSamples(samples.data(), static_cast<std::uint32_t>(samples.size())), 1);
+    ASSERT_EQ(t.flushSamples(), 1);
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{1100, 1100, 1100, 7}));
+    ASSERT_EQ(gRec.samples.size(), samples.size());
+    for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+}
+
+TEST_F(StreamThreadTest, FailedQueuedWriteIsReportedByTheNextFlush)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    gRec.failWrites = 1;
+    std::vector<std::int16_t> samples(1100);
+    ASSERT_EQ(t.queueSamples(samples.data(), 1100), 1);  // posted, not yet answered
+    EXPECT_EQ(t.flushSamples(), 0);
+}
+
+// While the thread is paused (a stop), queued writes are dropped and count as written; samples gathered
+// and then dropped never reach the driver.
+TEST_F(StreamThreadTest, PausedThreadDropsQueuedWritesAndDroppedSamplesAreNotWritten)
+{
+    AudioStreamThread t(&service);
+    ASSERT_EQ(configure(t, "x.rec"), 1);
+    ASSERT_EQ(t.open(), 1);
+    std::vector<std::int16_t> samples(2500);
+    ASSERT_EQ(t.MessageThread::pause(), 1);
+    ASSERT_EQ(t.queueSamples(samples.data(), 2500), 1);
+    EXPECT_EQ(t.flushSamples(), 1);
+    ASSERT_EQ(t.MessageThread::resume(), 1);
+    ASSERT_EQ(t.queueSamples(samples.data(), 500), 1);
+    t.dropSamples();
+    EXPECT_EQ(t.flushSamples(), 1);
+    std::lock_guard<std::mutex> g(gRec.lock);
+    EXPECT_TRUE(gRec.writes.empty());
+}
+
 std::vector<std::string> recordedCalls()
 {
     std::lock_guard<std::mutex> g(gRec.lock);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -223,6 +224,20 @@ TEST_F(SpeechControl, PauseHoldsTheAudioAndTheMarksAndSynchronizeWaitsAfterTheRe
     EXPECT_EQ(vsxPoll2(speaker->handle()), 2);
 }
 
+// The end of an utterance writes to a device paused before it began, and retries while holding the worker
+// lock: the resume still gets through, and the synchronisation ends.
+TEST_F(SpeechControl, AResumeReachesADrainThatWritesToThePausedDevice)
+{
+    ASSERT_TRUE(speaker->open());
+    ASSERT_EQ(vsxInsertIndex2(speaker->handle(), 1), 0);  // opens the device's stream
+    ASSERT_EQ(vsxPause2(speaker->handle(), 1), 0);
+    ASSERT_EQ(vsxSynthesize2(speaker->handle()), 0);
+    sleepMs(120);
+    ASSERT_EQ(vsxPause2(speaker->handle(), 0), 0);
+    EXPECT_EQ(vsxSynchronize2(speaker->handle()), 4);
+    EXPECT_EQ(speaker->log().values(), (std::vector<std::uint32_t>{1}));
+}
+
 TEST_F(SpeechControl, DeleteWhileSpeakingStopsAndClosesTheDevice)
 {
     ASSERT_TRUE(speaker->open());
@@ -240,6 +255,40 @@ TEST_F(SpeechControl, DeleteWhileSpeakingStopsAndClosesTheDevice)
     ASSERT_EQ(vsxSynthesize2(speaker->handle()), 0);
     EXPECT_EQ(vsxSynchronize2(speaker->handle()), 4);
     speaker->expectMarksWithTheirAudio(true);
+}
+
+// Texts of every size around the stream's buffer size, each followed by a mark: the device (which holds the
+// samples back as it plays them) and a file each get every sample the engine made (it numbers them 1, 2,
+// 3, ...) once and in order, then the drain's zero sample.
+TEST_F(SpeechControl, EverySampleIsPlayedOnceAndInOrderAroundItsMarks)
+{
+    const std::uint32_t sizes[] = {1, 55, 1099, 1100, 1101, 4500, 3, 1600, 1601, 7};
+    std::uint32_t total = 0;
+    for (std::uint32_t n : sizes) total += n;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "file" : "device");
+        speaker = std::make_unique<Speaker>(toFile ? dir.file("order.pcm") : "");
+        ASSERT_TRUE(speaker->open());
+        std::uint32_t index = 0;
+        for (std::uint32_t n : sizes) speaker->say(n, ++index);
+        ASSERT_EQ(vsxSynthesize2(speaker->handle()), 0);
+        EXPECT_EQ(vsxSynchronize2(speaker->handle()), 4);
+        speaker->expectMarksWithTheirAudio(true);
+        std::vector<std::uint8_t> bytes;
+        if (toFile) {
+            std::FILE* f = std::fopen(speaker->log().file.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+            std::fclose(f);
+        } else {
+            bytes = ceWaveTestPlayed(0);
+        }
+        ASSERT_EQ(bytes.size(), (total + 1) * 2);
+        for (std::uint32_t k = 0; k <= total; ++k) {
+            const auto value = static_cast<std::uint32_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+            ASSERT_EQ(value, k < total ? k + 1 : 0) << "sample " << k;
+        }
+    }
 }
 
 TEST_F(SpeechControl, ThreeInstancesOnThreeThreadsEachWriteTheirOwnFile)

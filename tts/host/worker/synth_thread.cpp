@@ -48,6 +48,7 @@ public:
         } else {
             worker_->processCommand(text_.get(), length_);
         }
+        worker_->passSamples();
     }
 
 private:
@@ -74,6 +75,7 @@ public:
         case kMsgFilter: worker_->applyFilter(static_cast<std::int32_t>(a_), b_); break;
         default: break;
         }
+        worker_->passSamples();
     }
 
 private:
@@ -456,6 +458,7 @@ void SynthThread::releaseFormatEntry()
         entry = formatEntry_;
         formatEntry_ = nullptr;
         stream_ = nullptr;
+        controlStream_.store(nullptr);
         audioFailed_.store(false);
     }
     if (entry && hostAudioFormats()) hostAudioFormats()->release(entry);
@@ -504,6 +507,7 @@ std::int32_t SynthThread::newAudioFormat(AudioFormat* format)
     formatEntry_ = entry;
     format_ = entry->format;
     stream_ = entry->thread;
+    controlStream_.store(stream_);
     if (format) {
         format->formatCode = entry->format.formatCode;
         format->sampleRate = entry->format.sampleRate;
@@ -527,7 +531,9 @@ std::int32_t SynthThread::deleteAudioFormat()
 std::int32_t SynthThread::pause(bool on)
 {
     port_->setPaused(on);
-    AudioStreamThread* s = streamThread();
+    // A pause waits for an utterance's drain; a resume must not, as a drain may be writing to the paused
+    // device and wait for the resume itself.
+    AudioStreamThread* s = on ? streamThread() : controlStream_.load();
     if (s && s->pause(on ? 1 : 0) == 0) return kWorkerAudioFailed;
     return 0;
 }
@@ -562,7 +568,9 @@ std::int32_t SynthThread::stop()
     cancel_.store(true);
     drained_.signal();
     if (atBlock_.load()) unblock();
-    AudioStreamThread* s = streamThread();
+    // Not through the lock: the drain may hold it while it writes to a paused device, which only a pause of
+    // the stream thread ends.
+    AudioStreamThread* s = controlStream_.load();
     if (s) {
         s->MessageThread::pause();
         const int state = s->streamState();
@@ -586,6 +594,8 @@ std::int32_t SynthThread::stop()
         counter_.clear();
         indexValues_.clear();
         marks_.releaseAll();
+        // The samples gathered for the stream, and those its pause dropped or left stalled, are not played.
+        if (s) s->dropSamples();
         sampleFill_ = 0;
         phonemeFill_ = 0;
         pending_ = 0;
@@ -807,6 +817,8 @@ void SynthThread::passBlock()
         MutexGuard g(lock_);
         gate = block_.get();
     }
+    // What was synthesised before the gate plays while the worker waits at it.
+    passSamples();
     atBlock_.store(true);
     if (gate && !cancel_.load()) gate->pass();
     atBlock_.store(false);
@@ -820,7 +832,11 @@ void SynthThread::finishUtterance(std::uint32_t sequence)
         pending_ -= 1;
         last = pending_ == 0;
     }
-    if (last) flushTextComponent();
+    if (last) {
+        flushTextComponent();
+        // Written before the lock is taken: a client that pauses the output meanwhile can still resume it.
+        if (!audioFailed_.load() && stream_ && !cancel_.load() && stream_->flushSamples() == 0) audioFailure();
+    }
     {
         MutexGuard g(lock_);
         last = pending_ == 0;
@@ -842,6 +858,10 @@ void SynthThread::finishUtterance(std::uint32_t sequence)
 
 void SynthThread::drainAudio()
 {
+    if (stream_->flushSamples() == 0) {
+        audioFailure();
+        return;
+    }
     const int state = stream_->state();
     if (state == AudioStreamThread::kNoMessage) {
         audioFailure();
@@ -854,7 +874,8 @@ void SynthThread::drainAudio()
     } else {
         const std::int32_t zero = 0;
         if (!stream_->insertIndex(h) || stream_->write(&zero, 1) == 0 || stream_->flush() == 0) {
-            audioFailure();
+            // Refused because a stop paused the stream thread: the stop resets and closes the stream.
+            if (!cancel_.load()) audioFailure();
             return;
         }
         drained_.wait(-1);
@@ -870,8 +891,16 @@ void SynthThread::audioFailure()
 {
     MutexGuard g(lock_);
     if (hasCallback_.load()) notify(kNotifyAudioFailed, 0);
-    if (stream_) stream_->close();
+    if (stream_) {
+        stream_->dropSamples();
+        stream_->close();
+    }
     audioFailed_.store(true);
+}
+
+void SynthThread::passSamples()
+{
+    if (!audioFailed_.load() && stream_ && !cancel_.load() && stream_->postSamples() == 0) audioFailure();
 }
 
 // ---- engine callbacks --------------------------------------------------------------------------------------
@@ -880,9 +909,8 @@ int SynthThread::onSamples(void* data, const std::int16_t* samples, std::uint32_
 {
     auto* self = static_cast<SynthThread*>(data);
     if (self->cancel_.load() || !samples || count == 0) return 0;
-    if (!self->audioFailed_.load() && self->stream_) {
-        std::vector<std::int32_t> words(samples, samples + count);
-        if (self->stream_->write(words.data(), count) == 0) self->audioFailure();
+    if (!self->audioFailed_.load() && self->stream_ && self->stream_->queueSamples(samples, count) == 0) {
+        self->audioFailure();
     }
     if (self->sampleBuffer_) self->storeSamples(samples, count);
     return 0;
@@ -1009,7 +1037,10 @@ int SynthThread::onMark(void* data, std::uint32_t handle, std::uint32_t)
 {
     auto* self = static_cast<SynthThread*>(data);
     if (!self->audioFailed_.load() && self->stream_) {
-        if (!self->stream_->insertIndex(handle)) self->audioFailure();
+        // The mark goes behind every sample before it: those gathered are written first. A stop pauses the
+        // stream thread, which then refuses the mark: that is no failure of the audio.
+        if ((self->stream_->flushSamples() == 0 || !self->stream_->insertIndex(handle)) && !self->cancel_.load())
+            self->audioFailure();
         return 0;
     }
     self->flushSampleBuffer();

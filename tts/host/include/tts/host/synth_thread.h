@@ -124,6 +124,8 @@ public:
     void addTextToEngine(const char* piece, std::size_t length);
     void flushTextComponent();
     void audioFailure();
+    // Hands the samples gathered for the audio stream on without waiting (the end of each request).
+    void passSamples();
     // Any thread: a mark handle came back from the engine or the audio output.
     void markReached(std::uint32_t handle);
 
@@ -187,6 +189,9 @@ private:
     std::uint32_t sampleRate_ = 0;
     std::uint32_t sampleBits_ = 0;
     AudioStreamThread* stream_ = nullptr;
+    // stream_ for a resume and a stop, which must not wait for the worker lock: the end of an utterance holds
+    // it while it writes, and a paused device keeps those writes waiting until the client resumes or stops.
+    std::atomic<AudioStreamThread*> controlStream_{nullptr};
     MarkRecords marks_;
     ORVEvent drained_{false};
     NotificationPort* port_;

@@ -312,15 +312,25 @@ def translator(bin_dir, grammar, work, grammar_words, lists):
     list_of = {w: name for name, items in lists.items() for item in items for w in item.split()}
     memo = {}
 
-    def translate(words):
-        marked = [w if "@" in w or w in grammar_words or w not in list_of else w + "@" + list_of[w]
-                  for w in words.split()]
+    def attempt(marked):
         key = " ".join(marked)
         if key not in memo:
             r = subprocess.run([os.path.join(bin_dir, "kxtranslate"), fst] + marked, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True)
             memo[key] = r.stdout.strip() if r.returncode == 0 and r.stdout.strip() != "(none)" else None
-        return memo[key] if memo[key] is not None else "words:" + plain(key)
+        return memo[key]
+
+    def translate(words):
+        """Words heard carry no list marks: a list word that is no grammar word is taken as the list's, then,
+        when that does not translate, every word a list holds (a program name may be a grammar word too)."""
+        split = words.split()
+        for marked in ([w if "@" in w or w in grammar_words or w not in list_of else w + "@" + list_of[w]
+                        for w in split],
+                       [w if "@" in w or w not in list_of else w + "@" + list_of[w] for w in split]):
+            result = attempt(marked)
+            if result is not None:
+                return result
+        return "words:" + plain(words)
     return translate
 
 

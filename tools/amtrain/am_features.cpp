@@ -22,28 +22,6 @@ constexpr double kLowHz = 100.0, kHighHz = 5000.0;
 double mel(double hz) { return 2595.0 * std::log10(1.0 + hz / 700.0); }
 double hzOfMel(double m) { return 700.0 * (std::pow(10.0, m / 2595.0) - 1.0); }
 
-std::vector<double> windowValues()
-{
-    std::vector<double> w(kFrameLength);
-    for (int32_t k = 0; k < kFrameLength; ++k) {
-        w[static_cast<size_t>(k)] =
-            kWindowScale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (kFrameLength - 1)));
-    }
-    return w;
-}
-
-// DCT-II rows 1 .. 12 over the log channels (orthonormal scale).
-std::vector<double> transformValues()
-{
-    std::vector<double> m;
-    for (int32_t i = 1; i <= kCepstra; ++i) {
-        for (int32_t j = 0; j < kChannels; ++j) {
-            m.push_back(std::sqrt(2.0 / kChannels) * std::cos(std::numbers::pi * i * (j + 0.5) / kChannels));
-        }
-    }
-    return m;
-}
-
 }  // namespace
 
 std::vector<int32_t> compressionPairs()
@@ -106,8 +84,8 @@ Bytes frontEndRecord()
     r.Set(25, kDcGain);
     r.Set(26, kDcFeedback);
     r.Set(27, kPreEmphasis);
-    r.Set(28, r.Table32(modelwriter::q15(windowValues())));
-    r.Set(29, r.Table32(modelwriter::q15(transformValues())));
+    r.Set(28, r.Table32(modelwriter::q15(modelwriter::hammingWindow(kFrameLength, kWindowScale))));
+    r.Set(29, r.Table32(modelwriter::q15(modelwriter::cepstralTransform(kCepstra, kChannels))));
     std::vector<int32_t> binChannel, weight;
     channelTables(&binChannel, &weight);
     r.Set(30, r.Table32(binChannel));

@@ -1,6 +1,7 @@
 // Writing recogniser model data: records, items, headers and collections.
 #include "model_writer.h"
 
+#include <numbers>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +106,23 @@ std::vector<int32_t> q15(const std::vector<double>& values)
     std::vector<int32_t> out;
     for (double v : values) out.push_back(static_cast<int32_t>(std::clamp(std::lround(v * 32768.0), -32767L, 32767L)));
     return out;
+}
+
+std::vector<double> hammingWindow(int32_t length, double scale)
+{
+    std::vector<double> w(static_cast<size_t>(length));
+    for (int32_t k = 0; k < length; ++k)
+        w[static_cast<size_t>(k)] = scale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (length - 1)));
+    return w;
+}
+
+std::vector<double> cepstralTransform(int32_t cepstra, int32_t channels)
+{
+    std::vector<double> m;
+    for (int32_t i = 1; i <= cepstra; ++i)
+        for (int32_t j = 0; j < channels; ++j)
+            m.push_back(std::sqrt(2.0 / channels) * std::cos(std::numbers::pi * i * (j + 0.5) / channels));
+    return m;
 }
 
 std::vector<Bytes> initDataResources(const std::string& modelName, const Bytes (&records)[kResources])

@@ -54,6 +54,11 @@ Bytes portRecord(int32_t items, int32_t type);
 // Values in Q15, rounded and clamped to +-32767.
 std::vector<int32_t> q15(const std::vector<double>& values);
 
+// The front end's Hamming window of `length` samples, scaled by `scale` (headroom in the spectrum).
+std::vector<double> hammingWindow(int32_t length, double scale);
+// The cepstral transform: DCT-II rows 1 .. `cepstra` over `channels` log channels (orthonormal scale), row by row.
+std::vector<double> cepstralTransform(int32_t cepstra, int32_t channels);
+
 // The eleven init-data resources "RESDSP" .. "RESPCH" (item ids 1, 9, 2, 3, 4, 10, 6, 7, 8, 11, 13) from
 // their records; an empty record gives an empty resource (the pitch block of a model without pitch).
 inline constexpr int32_t kResources = 11;

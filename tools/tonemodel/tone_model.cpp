@@ -86,27 +86,10 @@ int32_t compress(const std::vector<int32_t>& pairs, int64_t v)
     return value;
 }
 
-std::vector<double> windowValues()
-{
-    std::vector<double> w(kFrameLength);
-    for (int32_t k = 0; k < kFrameLength; ++k) {
-        w[static_cast<size_t>(k)] =
-            kWindowScale * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * k / (kFrameLength - 1)));
-    }
-    return w;
-}
+std::vector<double> windowValues() { return modelwriter::hammingWindow(kFrameLength, kWindowScale); }
 
-// DCT-II rows 1 .. 8 over the ten log channels (orthonormal scale).
-std::vector<double> transformValues()
-{
-    std::vector<double> m;
-    for (int32_t i = 1; i <= kCepstra; ++i) {
-        for (int32_t j = 0; j < kChannels; ++j) {
-            m.push_back(std::sqrt(2.0 / kChannels) * std::cos(std::numbers::pi * i * (j + 0.5) / kChannels));
-        }
-    }
-    return m;
-}
+// DCT-II rows 1 .. 8 over the ten log channels.
+std::vector<double> transformValues() { return modelwriter::cepstralTransform(kCepstra, kChannels); }
 
 // Triangular channels between neighbouring centres: bin k below centre c + 1 gives the part w to
 // channel c and the rest to channel c + 1; below the first centre only the rising part counts.

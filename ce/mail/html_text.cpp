@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ce/utf.h"
 #include "mail_internal.h"
 
 namespace ce::mail {
@@ -25,26 +26,6 @@ constexpr Entity kEntities[] = {
     {"aacute", U'\u00E1'}, {"agrave", U'\u00E0'}, {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},   {"auml", U'\u00E4'},
     {"szlig", U'\u00DF'},  {"ccedil", U'\u00E7'}, {"ntilde", U'\u00F1'},
 };
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -154,7 +135,7 @@ std::string htmlToText(std::string_view html)
                     if (code == U' ' && name == "nbsp") {
                         pendingBlank = !out.empty() && out.back() != '\n';
                     } else {
-                        appendUtf8(out, code);
+                        ce::appendUtf8(out, code == 0 ? 0xFFFD : code);  // &#0; is no character
                     }
                     i = semi + 1;
                     continue;

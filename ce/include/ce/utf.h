@@ -10,5 +10,7 @@ namespace ce {
 std::string utf16ToUtf8(std::u16string_view text);
 // Malformed or overlong byte sequences and encoded surrogates become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
+// Appends one code point in UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace ce

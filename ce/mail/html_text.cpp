@@ -135,7 +135,7 @@ std::string htmlToText(std::string_view html)
                     if (code == U' ' && name == "nbsp") {
                         pendingBlank = !out.empty() && out.back() != '\n';
                     } else {
-                        ce::appendUtf8(out, code == 0 ? 0xFFFD : code);  // &#0; is no character
+                        ce::appendUtf8(out, code);
                     }
                     i = semi + 1;
                     continue;

@@ -83,14 +83,30 @@ class DriverServices : public CMemoryMappedASS {
 public:
     std::int32_t StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait) override
     {
-        std::string shown = engineText(text, GetEStringType());
+        return handOver(text, GetEStringType(), wait,
+                        [&] { return CMemoryMappedASS::StartSpeaking(text, size, wait); });
+    }
+    std::int32_t StartSpeakingUtf16(const char16_t* text, std::uint32_t size, std::int32_t wait) override
+    {
+        return handOver(text, kEStringUtf16, wait,
+                        [&] { return CMemoryMappedASS::StartSpeakingUtf16(text, size, wait); });
+    }
+    // Nothing handed over waits for the TTS thread and nothing is being spoken.
+    bool SpeechIdle() const { return m_ttsPending == 0 && GetSpeakingState() != kSpeechSpeaking; }
+
+private:
+    // Prints and records the text of `stringType`, then hands it over with `speak`.
+    template<typename Speak>
+    std::int32_t handOver(const void* text, std::int32_t stringType, std::int32_t wait, Speak speak)
+    {
+        std::string shown = engineText(text, stringType);
         {
             std::lock_guard<std::mutex> lk(g_seen.lock);
             g_seen.replies.push_back(shown);
             g_seen.awaitingSpeech = text != nullptr;
         }
         emit("reply: " + shown);
-        std::int32_t rc = CMemoryMappedASS::StartSpeaking(text, size, wait);
+        std::int32_t rc = speak();
         if (rc != 0 || wait) {
             std::lock_guard<std::mutex> lk(g_seen.lock);
             g_seen.awaitingSpeech = false;
@@ -99,8 +115,6 @@ public:
         if (rc != 0) emit("speech: not spoken (" + std::to_string(rc) + ")");
         return rc;
     }
-    // Nothing handed over waits for the TTS thread and nothing is being spoken.
-    bool SpeechIdle() const { return m_ttsPending == 0 && GetSpeakingState() != kSpeechSpeaking; }
 
 protected:
     // The TTS thread reports here each time it gives up its pending claim or changes the speaking state (also

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ce/codepage.h"
 #include "osu/osu_resource.h"
 #include "speech/dialog_manager.h"
 
@@ -52,6 +53,35 @@ struct Insert {
     std::size_t bytes = 0;  // without terminator
 };
 
+// Whether the single-byte copy of `original` reads back as the same text: the standard conversion puts a
+// default character in place of what the code page lacks (a Chinese name, a Cyrillic subject).
+bool carriedWhole(const char16_t* original, const char* narrow)
+{
+    const int units = MultiByteToWideChar(CP_ACP, 0, narrow, -1, nullptr, 0);
+    if (units <= 0) return false;
+    std::vector<char16_t> back(static_cast<std::size_t>(units), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back.data(), units);
+    return std::u16string_view(back.data()) == std::u16string_view(original);
+}
+
+// A new UTF-16 copy of a terminated single-byte text of `bytes` bytes (terminator included), widened as the
+// speech services widen single-byte text for the synthesis host; `*length` gets its bytes with the
+// terminator. Null without memory.
+char16_t* widened(const void* text, std::uint32_t bytes, std::uint32_t* length)
+{
+    const auto* narrow = static_cast<const char*>(text);
+    const int given = bytes > 0 ? static_cast<int>(bytes) : 1;
+    int units = MultiByteToWideChar(CP_ACP, 0, narrow, given, nullptr, 0);
+    if (units <= 0) units = 0;
+    auto* wide = static_cast<char16_t*>(std::calloc(static_cast<std::size_t>(units) + 1, 2));
+    if (!wide) return nullptr;
+    if (units > 0) MultiByteToWideChar(CP_ACP, 0, narrow, given, wide, units);
+    std::size_t n = 0;
+    while (wide[n]) ++n;
+    *length = static_cast<std::uint32_t>((n + 1) * 2);
+    return wide;
+}
+
 }  // namespace
 
 void CDialogManager::ClearTtsString()
@@ -98,8 +128,7 @@ std::int32_t CDialogManager::BuildTtsString(std::int32_t stringId, std::int32_t 
     if (rc != 0) return rc;
     if (!m_replyText || insertCount <= 0 || !inserts) return 0;
     if (!m_services) return kDlgNoServices;
-    const bool wide = m_replyKind == 1;
-    const std::size_t unit = wide ? 2 : 1;
+    bool wide = m_replyKind == 1;
 
     std::vector<Insert> converted(static_cast<std::size_t>(insertCount));
     auto release = [&] {
@@ -131,6 +160,38 @@ std::int32_t CDialogManager::BuildTtsString(std::int32_t stringId, std::int32_t 
             insert.bytes = std::strlen(static_cast<const char*>(text));
         }
     }
+
+    // A single-byte reply whose insert the locale's code page cannot carry is built in UTF-16 instead, so that
+    // a name or subject in another script reaches the synthesis host whole rather than as question marks.
+    bool lossy = false;
+    for (std::int32_t i = 0; i < insertCount && !wide && !lossy; ++i) {
+        const Insert& insert = converted[static_cast<std::size_t>(i)];
+        lossy = inserts[i] && insert.text && !carriedWhole(inserts[i], static_cast<const char*>(insert.text));
+    }
+    if (lossy) {
+        std::uint32_t length = 0;
+        char16_t* reply = widened(m_replyText, m_replyLength, &length);
+        if (!reply) {
+            release();
+            return kDlgNoMemory;
+        }
+        std::free(m_replyText);
+        m_replyText = reply;
+        m_replyLength = length;
+        m_replyKind = 1;
+        wide = true;
+        release();
+        for (std::int32_t i = 0; i < insertCount; ++i) {
+            Insert& insert = converted[static_cast<std::size_t>(i)];
+            insert = Insert{};
+            if (!inserts[i]) continue;
+            std::size_t n = 0;
+            while (inserts[i][n]) ++n;
+            insert.text = inserts[i];
+            insert.bytes = n * 2;
+        }
+    }
+    const std::size_t unit = wide ? 2 : 1;
 
     // The marks are replaced even when every insert is empty, so that no "%n" is ever spoken. Two passes:
     // the first sizes the result, the second writes it.
@@ -184,8 +245,8 @@ std::int32_t CDialogManager::AppendTtsString(std::int32_t stringId, const char16
     while (count > 0 && !inserts[count - 1]) --count;
 
     void* oldText = m_replyText;
-    const std::uint32_t oldLength = m_replyLength;
-    const std::int32_t oldKind = m_replyKind;
+    std::uint32_t oldLength = m_replyLength;
+    std::int32_t oldKind = m_replyKind;
     m_replyText = nullptr;
     m_replyLength = 0;
     m_replyKind = 0;
@@ -201,6 +262,28 @@ std::int32_t CDialogManager::AppendTtsString(std::int32_t stringId, const char16
         return rc;
     }
     if (!oldText) return 0;
+    // A reply built in UTF-16 after a single-byte one (or the other way round) is joined in UTF-16.
+    if ((oldKind == 1) != (m_replyKind == 1)) {
+        const bool oldIsNarrow = oldKind != 1;
+        std::uint32_t length = 0;
+        char16_t* wide =
+            oldIsNarrow ? widened(oldText, oldLength, &length) : widened(m_replyText, m_replyLength, &length);
+        if (!wide) {
+            restore();
+            return kDlgNoMemory;
+        }
+        if (oldIsNarrow) {
+            std::free(oldText);
+            oldText = wide;
+            oldLength = length;
+            oldKind = 1;
+        } else {
+            std::free(m_replyText);
+            m_replyText = wide;
+            m_replyLength = length;
+            m_replyKind = 1;
+        }
+    }
     const std::uint32_t oldTerminator = oldKind == 1 ? 2 : 1;
     const std::uint32_t keep = oldLength >= oldTerminator ? oldLength - oldTerminator : 0;
     auto* joined = static_cast<unsigned char*>(std::malloc(keep + m_replyLength));
@@ -227,7 +310,10 @@ std::int32_t CDialogManager::speakReply(std::int32_t stringId, const char16_t* c
     }
     if (!m_replyText) return 0;
     if (!m_services) return kDlgNoServices;
-    std::int32_t rc = m_services->StartSpeaking(m_replyText, m_replyLength, wait);
+    // A reply built in UTF-16 in a locale of single-byte engine strings goes to the services as UTF-16.
+    std::int32_t rc = m_replyKind == 1 && m_services->GetEStringType() != 1
+        ? m_services->StartSpeakingUtf16(static_cast<const char16_t*>(m_replyText), m_replyLength, wait)
+        : m_services->StartSpeaking(m_replyText, m_replyLength, wait);
     if (rc == 0) m_replied = 1;
     return rc;
 }

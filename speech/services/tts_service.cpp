@@ -162,8 +162,7 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
         }
         bool running = false;
         if (m_ttsCommand == kSpeak) {
-            if (addText(m_threadInstance, m_ttsText, GetEStringType() == kEStringUtf16) &&
-                vsx(c.vsxSynthesize, m_threadInstance)) {
+            if (addText(m_threadInstance, m_ttsText, m_ttsTextUtf16) && vsx(c.vsxSynthesize, m_threadInstance)) {
                 SetSpeakingState(kSpeechSpeaking, 0);
                 running = true;
             }
@@ -207,11 +206,30 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
 
 std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait)
 {
+    return speakText(text, size, GetEStringType() == kEStringUtf16, wait);
+}
+
+std::int32_t CAppSpeechServices::StartSpeakingUtf16(const char16_t* text, std::uint32_t size, std::int32_t wait)
+{
+    return speakText(text, size, true, wait);
+}
+
+std::int32_t CAppSpeechServices::speakText(const void* text, std::uint32_t size, bool utf16, std::int32_t wait)
+{
     if (m_ttsPattern && text) {
         const std::u16string name = speech::formatNumbered(m_ttsPattern, m_ttsCounter++);
         if (std::FILE* file = std::fopen(speech::hostPath(name.c_str()).c_str(), "at+")) {
             if (GetEStringType() == kEStringUtf16) {
                 std::fwrite(text, 2, speech::length16(static_cast<const char16_t*>(text)), file);
+            } else if (utf16) {
+                // The file keeps the locale's single-byte text, as every other reply in it.
+                const auto* wide = static_cast<const char16_t*>(text);
+                const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+                if (bytes > 0) {
+                    std::vector<char> narrow(static_cast<std::size_t>(bytes) + 1, '\0');
+                    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow.data(), bytes, nullptr, nullptr);
+                    std::fputs(narrow.data(), file);
+                }
             } else {
                 std::fputs(static_cast<const char*>(text), file);
             }
@@ -223,7 +241,7 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
     if (m_speakingState != kSpeechNotSpeaking || m_ttsPending) return kAssBusySpeaking;
     const speech::EngineCalls& c = speech::engineCalls();
     if (wait) {
-        if (!addText(m_speakingInstance, text, GetEStringType() == kEStringUtf16)) return kAssAddText;
+        if (!addText(m_speakingInstance, text, utf16)) return kAssAddText;
         if (!vsx(c.vsxSynthesize, m_speakingInstance)) return kAssSynthesize;
         SetSpeakingState(kSpeechSpeaking, 0);
         vsx(c.vsxSynchronize, m_speakingInstance);
@@ -243,6 +261,7 @@ std::int32_t CAppSpeechServices::StartSpeaking(const void* text, std::uint32_t s
     std::memcpy(copy, text, size);
     std::free(m_ttsText);
     m_ttsText = copy;
+    m_ttsTextUtf16 = utf16;
     m_ttsCommand = kSpeak;
     if (OsuEventPost(m_ttsCommandEvent) != 0) {
         m_ttsPending = 0;

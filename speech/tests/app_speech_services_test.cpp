@@ -502,4 +502,42 @@ TEST(SpeechServices, TextReachesTheInstanceInTheFormItReads)
     }
 }
 
+// UTF-16 text given in an 8-bit locale (a reply holding a name its code page lacks) reaches a UTF-16 instance
+// whole, and an 8-bit instance as the locale's single-byte text.
+TEST(SpeechServices, Utf16TextInAnEightBitLocaleReachesTheInstanceWhole)
+{
+    ce::test::TempDir dir;
+    ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());
+    static std::int32_t code = 0;
+    static std::u16string added;
+    struct Case {
+        std::int32_t code;
+        std::u16string expected;
+    } cases[] = {
+        {0x60801, u"From \u738b\u5c0f\u660e, J\u00f3nes"},
+        {0x60001, u"From ???, J\u00f3nes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code));
+        FakeEngine engine;
+        code = c.code;
+        added.clear();
+        speech::engineCalls().vsxGetParam = [](void*, int32_t param) -> int32_t { return param == 9 ? code : 2200; };
+        speech::engineCalls().vsxAddText = [](void*, const void* text) {
+            if ((code >> 8 & 0xFF) == 8) {
+                added = static_cast<const char16_t*>(text);
+            } else {
+                for (const char* p = static_cast<const char*>(text); *p; ++p)
+                    added += static_cast<char16_t>(static_cast<unsigned char>(*p));
+            }
+            return true;
+        };
+        Services services;
+        ASSERT_EQ(services.start(u"en_us"), 0);
+        const std::u16string text = u"From \u738b\u5c0f\u660e, J\u00f3nes";
+        ASSERT_EQ(services.StartSpeakingUtf16(text.c_str(), static_cast<std::uint32_t>((text.size() + 1) * 2), 1), 0);
+        EXPECT_EQ(added, c.expected);
+    }
+}
+
 }  // namespace

@@ -188,6 +188,59 @@ TEST_F(Dialog, InsertsMustMatchTheReplyStringType)
     EXPECT_EQ(manager.GetReplyKind(), 1);
 }
 
+// The bytes of a UTF-16 text with its terminator.
+std::string utf16Bytes(std::u16string_view text)
+{
+    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return bytes.append(2, '\0');
+}
+
+// In en_us a reply is single-byte while its inserts fit the code page; an insert the code page lacks (a Chinese
+// name, a Cyrillic subject) makes the reply UTF-16, handed over whole instead of as question marks.
+TEST_F(Dialog, InsertsTheCodePageLacksKeepTheReplyWhole)
+{
+    ASSERT_EQ(manager.Speak(10, u"J\u00f3nes", u"work"), 0);
+    EXPECT_EQ(lastSpoken(), "Call J\xf3nes at work.");
+    EXPECT_EQ(manager.GetReplyKind(), 0);
+
+    struct Case {
+        const char* name;
+        const char16_t* first;
+        const char16_t* second;
+        std::u16string expected;
+    } cases[] = {
+        {"Chinese name", u"\u738b\u5c0f\u660e", u"work", u"Call \u738b\u5c0f\u660e at work."},
+        {"the text of the reply widened too", u"J\u00f3nes", u"\u0434\u043e\u043c",
+         u"Call J\u00f3nes at \u0434\u043e\u043c."},
+        {"second insert missing", u"\u738b", nullptr, u"Call \u738b at ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->clearCalls();
+        ASSERT_EQ(manager.Speak(10, c.first, c.second), 0);
+        EXPECT_EQ(services->spoken.back(), utf16Bytes(c.expected));
+        EXPECT_EQ(manager.GetReplyKind(), 1);
+        EXPECT_EQ(manager.GetReplyLength(), (c.expected.size() + 1) * 2);
+        EXPECT_EQ(services->calls(), (Calls{"speak utf-16 " + std::to_string((c.expected.size() + 1) * 2)}));
+    }
+    // "Repeat that" speaks the UTF-16 reply again the same way.
+    ASSERT_EQ(manager.SpeakAndWait(-1), 0);
+    EXPECT_EQ(services->calls().back(), "speak utf-16 and wait 24");
+}
+
+// Appending joins a single-byte and a UTF-16 reply, in either order, in UTF-16.
+TEST_F(Dialog, AppendJoinsSingleByteAndUtf16RepliesInUtf16)
+{
+    ASSERT_EQ(manager.BuildTtsString(13, 0, nullptr), 0);
+    ASSERT_EQ(manager.AppendTtsString(10, u"\u738b\u5c0f\u660e", u"home"), 0);
+    ASSERT_EQ(manager.AppendTtsString(14), 0);
+    const std::u16string expected = u"Hello.Call \u738b\u5c0f\u660e at home.Status";
+    EXPECT_EQ(manager.GetReplyKind(), 1);
+    ASSERT_EQ(manager.GetReplyLength(), (expected.size() + 1) * 2);
+    EXPECT_EQ(std::string(static_cast<const char*>(manager.GetReplyText()), manager.GetReplyLength()),
+              utf16Bytes(expected));
+}
+
 TEST_F(Dialog, RejectionsRotateThroughTheirResponses)
 {
     static const std::int32_t kIds[] = {2, 1, 0};

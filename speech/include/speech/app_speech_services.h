@@ -177,6 +177,10 @@ public:
     virtual std::int32_t StopSavingTTS();
     // Text in the locale's engine string type, `size` bytes with its terminator.
     virtual std::int32_t StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait);
+    // UTF-16 text in any locale, `size` bytes with its terminator: a reply holding characters that the
+    // locale's single-byte engine strings cannot carry. The synthesis host reads UTF-16 in every locale; in a
+    // UTF-16 locale this is StartSpeaking.
+    virtual std::int32_t StartSpeakingUtf16(const char16_t* text, std::uint32_t size, std::int32_t wait);
     virtual std::int32_t StopSpeaking();
     virtual std::int32_t PauseSpeaking();
     virtual std::int32_t ResumeSpeaking();
@@ -294,11 +298,14 @@ protected:
     std::atomic<std::int32_t> m_wordRecordingState{kSpeechWordRecordingIdle};
     std::atomic<std::int32_t> m_playbackState{kSpeechPlaybackStopped};
     // Text-to-speech.
+    // StartSpeaking and StartSpeakingUtf16: the text is UTF-16 when `utf16` is set, else single-byte.
+    std::int32_t speakText(const void* text, std::uint32_t size, bool utf16, std::int32_t wait);
     std::atomic<std::int32_t> m_ttsQuit{0};
     void* m_speakingInstance = nullptr;
     std::atomic<void*> m_threadInstance{nullptr};
     OsuEvent m_ttsCommandEvent = nullptr;
     void* m_ttsText = nullptr;
+    bool m_ttsTextUtf16 = false;  // m_ttsText is UTF-16, whatever the locale's engine string type
     std::atomic<OsuEvent> m_ttsReplyEvent{nullptr};
     std::atomic<std::int32_t> m_awaitedSpeakingState{0};
     std::atomic<std::int32_t> m_speakingState{kSpeechNotSpeaking};

@@ -100,6 +100,17 @@ std::int32_t RecordingServices::StartSpeaking(const void* text, std::uint32_t si
     return speakResult;
 }
 
+std::int32_t RecordingServices::StartSpeakingUtf16(const char16_t* text, std::uint32_t size, std::int32_t wait)
+{
+    std::string bytes(reinterpret_cast<const char*>(text), size);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        spoken.push_back(bytes);
+    }
+    log(std::string(wait ? "speak utf-16 and wait " : "speak utf-16 ") + std::to_string(size));
+    return speakResult;
+}
+
 std::int32_t RecordingServices::StartListening()
 {
     log("start listening");

@@ -30,7 +30,7 @@ public:
     std::int32_t translationResult = 0;
     // Vocabulary ids of the words GetTranslation was given.
     std::vector<std::uint32_t> wordVocabs;
-    // Texts handed to StartSpeaking, as bytes.
+    // Texts handed to StartSpeaking and StartSpeakingUtf16, as bytes.
     std::vector<std::string> spoken;
     void setDataPath(const char16_t* path);
     void setLocale(const char16_t* locale);
@@ -47,6 +47,7 @@ public:
     std::int32_t GetTranslation(std::uint32_t vocabId, const _ESRWordInfo* words, std::int32_t count,
                                 std::int32_t stringType, char16_t** text) override;
     std::int32_t StartSpeaking(const void* text, std::uint32_t size, std::int32_t wait) override;
+    std::int32_t StartSpeakingUtf16(const char16_t* text, std::uint32_t size, std::int32_t wait) override;
     std::int32_t StartListening() override;
     std::int32_t StopListening() override;
     std::int32_t StartPlaying(const void* buffer, std::uint32_t size, std::int32_t wait) override;

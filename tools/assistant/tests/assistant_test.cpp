@@ -272,4 +272,56 @@ TEST_F(Assistant, SpokenRepliesHoldSpeechInBothLanguages)
     }
 }
 
+// Chinese text in English replies is spoken, not read as question marks: a calendar summary and a contact's
+// spouse in UTF-8 files, and a Big5 sender, subject and body in the Inbox. Each reply is handed over whole and
+// makes audible speech.
+TEST_F(Assistant, ChineseNamesAndBigFiveMailInEnglishRepliesReachTheVoiceWhole)
+{
+    std::ofstream(data + "/Calendar/wang.ics", std::ios::binary)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:tea-wang\r\n"
+           "DTSTAMP:20020301T000000Z\r\nDTSTART:20020313T070000\r\nDTEND:20020313T073000\r\n"
+           "SUMMARY:Tea with 王小明\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::string card = readFile(data + "/Contacts/mary-chen.vcf");
+    card.insert(card.rfind("END:VCARD"), "RELATED;TYPE=spouse;VALUE=text:王小明\r\n");
+    std::ofstream(data + "/Contacts/mary-chen.vcf", std::ios::binary) << card;
+    // Big5: 王小明 a4fd a470 a9fa, 會議 b77c c4b3, the body 明天下午三點開會。
+    std::ofstream(data + "/Mail/IMAP4/Inbox/new/1016008200.M9P1Q9.big5", std::ios::binary)
+        << "From: =?big5?B?pP2kcKn6?= <wang@example.com.tw>\r\nTo: you@example.com\r\n"
+           "Subject: =?big5?B?t3zEsyB0aW1l?=\r\nDate: Wed, 13 Mar 2002 08:30:00 +0000\r\n"
+           "Message-ID: <big5-1@example.com.tw>\r\nMIME-Version: 1.0\r\n"
+           "Content-Type: text/plain; charset=big5\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+           "\xa9\xfa\xa4\xd1\xa4\x55\xa4\xc8\xa4\x54\xc2\x49\xb6\x7d\xb7\x7c\xa1\x43\r\n";
+    const fs::path audio = dir.path() + "/audio";
+    Result r = run(options() + " --script " +
+                   script("start -Len_us\ndialog 127 1 click\n"
+                          "say 5 go to Calendar@programname\nexpect OK\n"
+                          "say 1 read appointment one\nexpect 7:00 AM Tea with 王小明.\n"
+                          "say 5 go to Contacts@programname\nexpect OK\n"
+                          "say 2 what is the spouse of Mary_Chen@contactname\nexpect The spouse is 王小明.\n"
+                          "say 5 go to Inbox@programname\nexpect 4 unread messages\n"
+                          "say 6 read message two\nexpect From: 王小明, Subject: 會議 time, 明天下午三點開會。\n"
+                          "quit\n"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('?'), std::string::npos) << r.out;
+    // Every reply made speech; the ones with Chinese text are spoken by the voice, so they are not silent.
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(audio)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 6u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::vector<std::uint8_t> image;
+        ce::wave::WavData wav;
+        std::string error;
+        ASSERT_TRUE(ce::wave::readWholeFile(file.string(), image));
+        ASSERT_TRUE(ce::wave::wavParse(image, wav, error)) << error;
+        double energy = 0;
+        const std::size_t samples = wav.samples.size() / 2;
+        for (std::size_t i = 0; i + 1 < wav.samples.size(); i += 2) {
+            const auto v = static_cast<std::int16_t>(wav.samples[i] | wav.samples[i + 1] << 8);
+            energy += double(v) * v;
+        }
+        EXPECT_GT(std::sqrt(energy / double(samples ? samples : 1)), 300.0);
+    }
+}
+
 }  // namespace assistant_tool_test

@@ -1,5 +1,7 @@
 // The pronunciation benchmark: dictionary lines and the phone mapping, the application's words, the edit
 // distance and figures, the tool's usage, and the figures on a fixed sample of the installed dictionary.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -236,6 +238,13 @@ using tooltest::Result;
 
 Result run(const std::string& args) { return tooltest::runCommand(std::string(G2PBENCH_BIN) + " " + args + " 2>&1"); }
 
+// A file of this test's own: the tests run at once, each in its own process, and must not share one.
+std::string smallDictionaryPath()
+{
+    return ::testing::TempDir() + "g2pbench_small_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+        "_" + std::to_string(getpid()) + ".dict";
+}
+
 TEST(Tool, UsageAndBadArguments)
 {
     const Result help = run("--help");
@@ -250,7 +259,7 @@ TEST(Tool, UsageAndBadArguments)
 
 TEST(Tool, ReportsTheFiguresOfASmallDictionary)
 {
-    const std::string path = ::testing::TempDir() + "g2pbench_small.dict";
+    const std::string path = smallDictionaryPath();
     {
         std::ofstream out(path);
         out << "cat K AE1 T\nthe DH AH0\nthe(2) DH IY0\nbeautiful B Y UW1 T AH0 F AH0 L\n";
@@ -266,7 +275,7 @@ TEST(Tool, ReportsTheFiguresOfASmallDictionary)
 // "application 0 words" and exit 0).
 TEST(Tool, MissingApplicationWordsAreAnError)
 {
-    const std::string path = ::testing::TempDir() + "g2pbench_small.dict";
+    const std::string path = smallDictionaryPath();
     std::ofstream(path) << "cat K AE1 T\n";
     const Result r = run("--app " + ::testing::TempDir() + " " + path);
     EXPECT_EQ(r.status, 1) << r.out;

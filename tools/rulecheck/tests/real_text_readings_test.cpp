@@ -35,6 +35,15 @@ std::string phonesOf(const std::string& text)
     return std::regex_replace(phones, std::regex("^ +| +$"), "");
 }
 
+// The samples the synthesiser made for the whole of `text`, -1 when the dump has none.
+long samplesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase targets '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string samples = line(r.out, "samples:");
+    return samples.empty() ? -1 : std::stol(samples.substr(9));
+}
+
 struct Case {
     const char* name;
     const char* text;
@@ -178,6 +187,30 @@ TEST(RealText, NumberWordsAreLookedUpAsWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(phonesOf(c.text), c.expected);
+    }
+}
+
+// A text is spoken to its end however its sentences fall: the whole makes as much speech as its parts
+// spoken one by one. A sentence whose pause marks after 、 bring it to the reading's length limit leaves no
+// text read ahead; the text after it was once dropped there.
+TEST(RealText, LongMandarinTextIsSpokenToItsEnd)
+{
+    const std::string a = "我陪她度過了很多這樣的早晨，";
+    const std::string b = "量麵粉、揉麵團、做形狀。";
+    const std::string t = "天亮以前的廚房有一種特別的安靜。";
+    const struct {
+        const char* name;
+        std::string first, rest;
+    } cases[] = {
+        {"a sentence after two with enumeration pauses", a + b + a + b, t},
+        {"after three of them", a + b + a + b + a + b, t},
+        {"enumeration pauses after the cut as well", a + b + a + b, a + b},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long whole = samplesOf(c.first + c.rest);
+        const long parts = samplesOf(c.first) + samplesOf(c.rest);
+        EXPECT_NEAR(whole, parts, parts / 50);
     }
 }
 

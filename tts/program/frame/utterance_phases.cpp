@@ -109,7 +109,17 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 continue;
             }
             pronunciation_and_timing_phase(s);
-            if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) return int{kRuleSuccess};
+            if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) {
+                // Everything read so far is spoken. A sentence cut at its length limit leaves no chunk read
+                // ahead, so the text may go on unread: the reading continues with its next chunk instead of
+                // ending the text there. A reading that adds nothing ends it as the text's end does.
+                if (getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
+                utterance_boundary(s);
+                if (read_input_chunk(s) != kRuleSuccess ||
+                    samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp))
+                    return int{kRuleSuccess};
+                continue;
+            }
             utterance_boundary(s);
         }
     });

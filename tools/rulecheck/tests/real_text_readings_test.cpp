@@ -190,6 +190,35 @@ TEST(RealText, NumberWordsAreLookedUpAsWords)
     }
 }
 
+// Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
+TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
+{
+    const Case cases[] = {
+        {"two questions", "? ? Party tonight", "? ? party tonight"},
+        {"two exclamations", "! ! Party tonight", "! ! party tonight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+        EXPECT_GT(samplesOf(c.text), 8000);
+    }
+}
+
+// A contraction alone takes its accent on the word before the ending: an ending without a vowel ('s, 'd)
+// has no syllable to carry it, and the utterance was silent or a click.
+TEST(RealText, AContractionAloneIsAccentedOnItsFirstWord)
+{
+    for (const char* text : {"it'\\''s", "he'\\''d", "who'\\''d", "she'\\''s", "that'\\''s"}) {
+        SCOPED_TRACE(text);
+        const tooltest::Result r = run(std::string("--phase wordclass '") + text + "'");
+        const std::string words = line(r.out, "word:");
+        const std::size_t second = words.find(" | 2{");
+        EXPECT_NE(words.find("acc_valu=h"), std::string::npos) << words;
+        EXPECT_LT(words.find("acc_valu=h"), second) << words;
+        EXPECT_GT(samplesOf(text), 400);
+    }
+}
+
 // A text is spoken to its end however its sentences fall: the whole makes as much speech as its parts
 // spoken one by one. A sentence whose pause marks after 、 bring it to the reading's length limit leaves no
 // text read ahead; the text after it was once dropped there.

@@ -91,6 +91,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
         setShort(s, sv::sentence_stop, 0);
         for (;;) {
             rtCommitLabel(s, 1);
+            SyncMark* const analysedBefore = at(s, pv::analysis_start);
             const bool read = read_sentence(s) == kRuleSuccess;
             if (mode == 3 && at(s, pv::resume_position) == at(s, pv::no_position)) return int{kRuleSuccess};
             rtSetWindow(s, pvar(s, pv::analysis_start), pvar(s, pv::analysis_end));
@@ -104,8 +105,16 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 // leaving the rest of the input unanalysed.
                 place(s, 70, at(s, pv::no_position));
                 // Nothing was read and nothing is left to analyse: another round would find the same, so
-                // the utterance ends here instead of looping for ever.
-                if (!read || getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
+                // the utterance ends here instead of looping for ever. Text read before this call (a text
+                // given in pieces) may still follow a wordless sentence ("? ? Party tonight"): while the
+                // analysis moves on and text is left after it, the next round analyses that.
+                if (!read) return int{kRuleSuccess};
+                if (getShort(s, sv::end_of_input) == 1) {
+                    SyncMark* const analysed = at(s, pv::analysis_start);
+                    if (analysed == analysedBefore || samePoint(analysed, at(s, pv::utterance_end), kInp) ||
+                        !tokenAfter(overMarks(s, analysed, kInp), kInp))
+                        return int{kRuleSuccess};
+                }
                 continue;
             }
             pronunciation_and_timing_phase(s);

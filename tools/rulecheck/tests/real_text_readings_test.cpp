@@ -190,6 +190,26 @@ TEST(RealText, NumberWordsAreLookedUpAsWords)
     }
 }
 
+// The letters of a dotted abbreviation are read by their names and its dots are not said; the dot of a
+// dotted name is "dot".
+TEST(RealText, DottedAbbreviationsAreReadAsLetters)
+{
+    const Case cases[] = {
+        {"a time after noon", "It is 5 p.m. now.", "it is five pee em now ."},
+        {"a time before noon", "At 9 a.m. today.", "at nine ay em today ."},
+        {"for example", "Use e.g. this.", "use ee jee this ."},
+        {"that is", "That is i.e. mine.", "that is eye e mine ."},
+        {"two letters before the dot", "She has a Ph.D. in math.", "she has a pee aych dee in math ."},
+        {"capitals", "The U.S. army.", "the you ess army ."},
+        {"a dotted name", "See example.com now.", "see example dot com now ."},
+        {"a file name with a one-letter ending", "Open file.c now.", "open file dot see now ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {

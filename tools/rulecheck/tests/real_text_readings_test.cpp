@@ -35,6 +35,15 @@ std::string phonesOf(const std::string& text)
     return std::regex_replace(phones, std::regex("^ +| +$"), "");
 }
 
+// The samples the synthesiser made for the whole of `text`, -1 when the dump has none.
+long samplesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase targets '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string samples = line(r.out, "samples:");
+    return samples.empty() ? -1 : std::stol(samples.substr(9));
+}
+
 struct Case {
     const char* name;
     const char* text;
@@ -178,6 +187,79 @@ TEST(RealText, NumberWordsAreLookedUpAsWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(phonesOf(c.text), c.expected);
+    }
+}
+
+// The letters of a dotted abbreviation are read by their names and its dots are not said; the dot of a
+// dotted name is "dot".
+TEST(RealText, DottedAbbreviationsAreReadAsLetters)
+{
+    const Case cases[] = {
+        {"a time after noon", "It is 5 p.m. now.", "it is five pee em now ."},
+        {"a time before noon", "At 9 a.m. today.", "at nine ay em today ."},
+        {"for example", "Use e.g. this.", "use ee jee this ."},
+        {"that is", "That is i.e. mine.", "that is eye e mine ."},
+        {"two letters before the dot", "She has a Ph.D. in math.", "she has a pee aych dee in math ."},
+        {"capitals", "The U.S. army.", "the you ess army ."},
+        {"a dotted name", "See example.com now.", "see example dot com now ."},
+        {"a file name with a one-letter ending", "Open file.c now.", "open file dot see now ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
+TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
+{
+    const Case cases[] = {
+        {"two questions", "? ? Party tonight", "? ? party tonight"},
+        {"two exclamations", "! ! Party tonight", "! ! party tonight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+        EXPECT_GT(samplesOf(c.text), 8000);
+    }
+}
+
+// A contraction alone takes its accent on the word before the ending: an ending without a vowel ('s, 'd)
+// has no syllable to carry it, and the utterance was silent or a click.
+TEST(RealText, AContractionAloneIsAccentedOnItsFirstWord)
+{
+    for (const char* text : {"it'\\''s", "he'\\''d", "who'\\''d", "she'\\''s", "that'\\''s"}) {
+        SCOPED_TRACE(text);
+        const tooltest::Result r = run(std::string("--phase wordclass '") + text + "'");
+        const std::string words = line(r.out, "word:");
+        const std::size_t second = words.find(" | 2{");
+        EXPECT_NE(words.find("acc_valu=h"), std::string::npos) << words;
+        EXPECT_LT(words.find("acc_valu=h"), second) << words;
+        EXPECT_GT(samplesOf(text), 400);
+    }
+}
+
+// A text is spoken to its end however its sentences fall: the whole makes as much speech as its parts
+// spoken one by one. A sentence whose pause marks after 、 bring it to the reading's length limit leaves no
+// text read ahead; the text after it was once dropped there.
+TEST(RealText, LongMandarinTextIsSpokenToItsEnd)
+{
+    const std::string a = "我陪她度過了很多這樣的早晨，";
+    const std::string b = "量麵粉、揉麵團、做形狀。";
+    const std::string t = "天亮以前的廚房有一種特別的安靜。";
+    const struct {
+        const char* name;
+        std::string first, rest;
+    } cases[] = {
+        {"a sentence after two with enumeration pauses", a + b + a + b, t},
+        {"after three of them", a + b + a + b + a + b, t},
+        {"enumeration pauses after the cut as well", a + b + a + b, a + b},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long whole = samplesOf(c.first + c.rest);
+        const long parts = samplesOf(c.first) + samplesOf(c.rest);
+        EXPECT_NEAR(whole, parts, parts / 50);
     }
 }
 

@@ -20,6 +20,8 @@ namespace {
 
 using tooltest::Result;
 
+std::vector<std::int16_t> samplesOf(const std::string& pcm);
+
 Result run(const std::string& args, const std::string& environment = "")
 {
     return tooltest::runCommand(environment + std::string(VSXSAY_BIN) + " " + args + " 2>&1");
@@ -86,14 +88,14 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
 }
 
 // A text with words that ends up without speech is exit status 1 with a message, however cleanly the
-// synthesiser finished; a text of marks alone may be silent. The first text is one the synthesis worker
-// still loses whole (two wordless sentences before its words).
+// synthesiser finished; a text of marks alone may be silent. The first text is a word of consonants only,
+// which the rules still give no syllable.
 TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/lost.wav";
-    const Result lost = run("--out " + wav + " '! ! Party tonight'");
+    const Result lost = run("--out " + wav + " zzz");
     EXPECT_EQ(lost.status, 1) << lost.out;
     EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
     const Result marks = run("--out " + wav + " '? ?'");
@@ -116,6 +118,34 @@ TEST(VsxsayTool, RepliesWithAWordWithoutPhonesAreSpoken)
         EXPECT_EQ(r.out.find("vsxsay:"), std::string::npos) << text << "\n" << r.out;
     }
     std::remove(wav.c_str());
+    rmdir(dir);
+}
+
+// Texts once lost whole or left silent through the synthesis worker are spoken: words after wordless
+// sentences (the worker gives the text in pieces, all read before the first sentence is analysed, and the
+// wordless sentence ended the text), and a contraction alone (its accent fell on the ending without a vowel).
+TEST(VsxsayTool, TextsOnceLostAreSpoken)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/text.pcm";
+    const struct {
+        const char* text;
+        std::size_t least;  // samples at 11025 Hz
+    } cases[] = {
+        {"? ? Party tonight", 4000}, {"! ! Party tonight", 4000}, {"? ? 天亮", 2500},
+        {"it\\x27s", 400},           {"he\\x27d", 1500},          {"she\\x27s", 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result r = run("--out " + pcm + " \"$(printf '" + c.text + "')\"");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("vsxsay:"), std::string::npos) << r.out;
+        std::size_t loud = 0;
+        for (std::int16_t sample : samplesOf(pcm)) loud += sample > 1000 || sample < -1000;
+        EXPECT_GE(loud, c.least);
+    }
+    std::remove(pcm.c_str());
     rmdir(dir);
 }
 

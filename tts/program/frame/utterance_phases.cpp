@@ -94,6 +94,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
         std::int16_t idleChars = -1;
         for (;;) {
             rtCommitLabel(s, 1);
+            SyncMark* const analysedBefore = at(s, pv::analysis_start);
             const bool read = read_sentence(s) == kRuleSuccess;
             if (mode == 3 && at(s, pv::resume_position) == at(s, pv::no_position)) return int{kRuleSuccess};
             rtSetWindow(s, pvar(s, pv::analysis_start), pvar(s, pv::analysis_end));
@@ -107,8 +108,16 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 // leaving the rest of the input unanalysed.
                 place(s, 70, at(s, pv::no_position));
                 // Nothing was read and nothing is left to analyse: another round would find the same, so
-                // the utterance ends here instead of looping for ever.
-                if (!read || getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
+                // the utterance ends here instead of looping for ever. Text read before this call (a text
+                // given in pieces) may still follow a wordless sentence ("? ? Party tonight"): while the
+                // analysis moves on and text is left after it, the next round analyses that.
+                if (!read) return int{kRuleSuccess};
+                if (getShort(s, sv::end_of_input) == 1) {
+                    SyncMark* const analysed = at(s, pv::analysis_start);
+                    if (analysed == analysedBefore || samePoint(analysed, at(s, pv::utterance_end), kInp) ||
+                        !tokenAfter(overMarks(s, analysed, kInp), kInp))
+                        return int{kRuleSuccess};
+                }
                 // Nor when a round found no words and moved neither the reading nor the analysis since the
                 // last such round: the next would find the same.
                 SyncMark* start = at(s, pv::analysis_start);
@@ -119,7 +128,17 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 continue;
             }
             pronunciation_and_timing_phase(s);
-            if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) return int{kRuleSuccess};
+            if (samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp)) {
+                // Everything read so far is spoken. A sentence cut at its length limit leaves no chunk read
+                // ahead, so the text may go on unread: the reading continues with its next chunk instead of
+                // ending the text there. A reading that adds nothing ends it as the text's end does.
+                if (getShort(s, sv::end_of_input) == 1) return int{kRuleSuccess};
+                utterance_boundary(s);
+                if (read_input_chunk(s) != kRuleSuccess ||
+                    samePoint(at(s, pv::utterance_start), at(s, pv::utterance_end), kInp))
+                    return int{kRuleSuccess};
+                continue;
+            }
             utterance_boundary(s);
         }
     });

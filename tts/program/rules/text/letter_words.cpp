@@ -251,6 +251,40 @@ const LetterName* letterName(TokenNode* t)
     return nullptr;
 }
 
+// The dot the romanizer writes inside a dotted name ("p.m." becomes "p `[+dian3] m"): its opener and
+// bracket, M19, the syllable and the closing M2.
+constexpr Run kDottedNameSyllable = "dian3";
+
+bool separator(TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); }
+
+// The position after a dotted name's dot that starts at m, none when there is none.
+SyncMark* dotAfter(RuleState* s, SyncMark* m)
+{
+    SyncMark* plus = afterInp(s, afterInp(s, m));
+    if (!plus || !litAt(s, plus, lit::M19)) return nullptr;
+    SyncMark* syllable = matchRun(s, afterInp(s, plus), kDottedNameSyllable);
+    return syllable && litAt(s, syllable, lit::M2) ? afterInp(s, syllable) : nullptr;
+}
+
+// A lone letter on the other side of a dotted name's dot from the letter run ending (starting) at m makes
+// the run a letter of an abbreviation ("p.m.", "e.g.", "U.S."): it is read by its name.
+bool dotThenLoneLetter(RuleState* s, SyncMark* m)
+{
+    SyncMark* dot = dotAfter(s, skipRun(s, m, separator));
+    if (!dot) return false;
+    TokenNode* t = inpAfter(s, skipRun(s, dot, separator));
+    return isLetter(t) && !isLetter(inpAfter(s, tokenNextMark(t)));
+}
+bool dotBefore(SyncMark* m)
+{
+    TokenNode* t = inpBefore(m);
+    while (t && separator(t)) t = inpBefore(tokenPrevMark(t));
+    if (!t || !matchesLiteral(kInp, t, lit::M2)) return false;
+    SyncMark* syllable = matchRunBack(tokenPrevMark(t), kDottedNameSyllable);
+    TokenNode* plus = syllable ? inpBefore(syllable) : nullptr;
+    return plus && matchesLiteral(kInp, plus, lit::M19);
+}
+
 // word.category codes: "undef", and "undet", the class the romanizer gives a text that is one letter.
 constexpr std::int32_t kCategoryUndef = 0, kCategoryUndet = 11;
 
@@ -262,6 +296,11 @@ void readLetterName(RuleState* s, RulePtr x, RulePtr y)
     if (!isEnglish(s)) return;
     TokenNode* t = inpAfter(s, markOf(x));
     if (!isLetter(t) || nameCode(inpBefore(markOf(x))) == inp::apostrophe) return;
+    const bool abbreviation = dotThenLoneLetter(s, markOf(y)) || dotBefore(markOf(x));
+    if (abbreviation) {
+        if (const LetterName* l = letterName(t)) writeRun(s, x, y, l->name);
+        return;
+    }
     if (runCode('a') == nameCode(t) && letCase(t) != kCaseUpper) {
         if (varField(s, tv::word_template, kWord, field::word::category) == kCategoryUndet)
             setVarField(s, tv::word_template, kWord, field::word::category, kCategoryUndef);
@@ -291,6 +330,15 @@ bool saidAsWord(RuleState* s, SyncMark* a, SyncMark* b)
 }
 
 }  // namespace
+
+bool tts::program::text::letterNameAt(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    for (const LetterName& l : kLetterNames) {
+        SyncMark* end = matchRun(s, a, l.name);
+        if (end && coincide(s, end, b, kInp)) return true;
+    }
+    return false;
+}
 
 void tts::program::text::spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b)
 {

@@ -28,9 +28,9 @@ constexpr std::uint32_t kMorphPhonesAssigned = 2;  // the morph field after name
 
 // The syllable the romanizer writes for the dot of a dotted name.
 constexpr Run kNameDot = "dian3";
-// Its readings in English text: the word "dot", or the stop between two joined sentences (a mark that is
-// not spoken).
-constexpr Run kEnglishNameDot = "dot ", kSentenceStop = ".  ";
+// Its readings in English text: the word "dot", the stop between two joined sentences (a mark that is not
+// spoken), or a blank between the letters of an abbreviation.
+constexpr Run kEnglishNameDot = "dot ", kSentenceStop = ".  ", kAbbreviationDot = " ";
 
 int digitValue(TokenNode* t)
 {
@@ -241,10 +241,18 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
             Locals<2> l(s);
             l[0]->value.pointer = am;
             l[1]->value.pointer = afterInp(s, close);
-            TokenNode* next = inpAfter(s, overBlanksAndAnnotation(s, l[1]->value.pointer));
-            const bool sentenceEnd =
-                isLetter(next) && letCase(next) == kCaseUpper && letCase(inpBefore(beforeInp(am))) == kCaseLower;
-            writeRun(s, l[0], l[1], sentenceEnd ? kSentenceStop : kEnglishNameDot);
+            SyncMark* const nextRun = overBlanksAndAnnotation(s, l[1]->value.pointer);
+            TokenNode* next = inpAfter(s, nextRun);
+            // Between the letters of an abbreviation ("p.m.", "e.g.", "Ph.D."), read by their names before it
+            // and a lone letter after it, the dot is not said.
+            SyncMark* const nameEnd = beforeInp(am);
+            SyncMark* nameStart = nameEnd;
+            while (isLetter(inpBefore(nameStart))) nameStart = tokenPrevMark(inpBefore(nameStart));
+            const bool abbreviation =
+                isLetter(next) && !isLetter(inpAfter(s, tokenNextMark(next))) && letterNameAt(s, nameStart, nameEnd);
+            const bool sentenceEnd = !abbreviation && isLetter(next) && letCase(next) == kCaseUpper &&
+                letCase(inpBefore(nameEnd)) == kCaseLower;
+            writeRun(s, l[0], l[1], sentenceEnd ? kSentenceStop : abbreviation ? kAbbreviationDot : kEnglishNameDot);
             copyShort(s, tsv::language, sv::language_english);
             copyShort(s, sv::dialect, sv::dialect_english);
             setVarField(s, tv::word_template, kWord, field::word::forgn, kForgnYes);

@@ -312,6 +312,8 @@ bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // name. Letters are rewritten from the last, so the marks before the earlier ones stay where they are. A run
 // said as a word without a vowel ("hmm"), or one with a token that is no letter, is left as it is.
 void spellLetterNames(RuleState* s, SyncMark* a, SyncMark* b);
+// True when the inp tokens from a to b are the name of an English letter as the letter rules write it ("pee").
+bool letterNameAt(RuleState* s, SyncMark* a, SyncMark* b);
 
 // The position a pointer argument holds (none for no argument), and storing one into it, undoably.
 inline void store(RuleState* s, TypedValue* p, SyncMark* m)

@@ -17,6 +17,29 @@ std::int16_t stress(TokenNode* w) { return static_cast<std::int16_t>(tokenField(
 bool annotated(TokenNode* w) { return wordIs(w, wf::annot, "str") || wordIs(w, wf::annot, "str_acc"); }
 bool accentAnnotated(TokenNode* w) { return wordIs(w, wf::annot, "acc") || wordIs(w, wf::annot, "str_acc"); }
 
+// A contraction's ending with no vowel of its own ('s, 'd): its word cannot carry the nuclear accent, which
+// would leave an utterance like "it's" without a syllable to speak.
+bool vowellessEnding(RuleState* s, TokenNode* w)
+{
+    auto apostrophe = [](TokenNode* t) { return t && tokenField(kInp, t, field::name) == inp::apostrophe; };
+    SyncMark* m = tokenPrevMark(w);
+    if (!apostrophe(tokenBeforeOverMarks(m, kInp))) {
+        // The apostrophe may open the ending's own word.
+        TokenNode* first = inpAfter(s, m);
+        if (!apostrophe(first)) return false;
+        m = tokenNextMark(first);
+    }
+    bool letters = false;
+    for (; !coincide(s, m, tokenNextMark(w), kInp);) {
+        TokenNode* t = inpAfter(s, m);
+        if (!t) break;
+        if (!isLetter(t) || letterType(t) == kLetterVowel) return false;
+        letters = true;
+        m = tokenNextMark(t);
+    }
+    return letters;
+}
+
 bool nucToneIs(TokenNode* phrase, const char* name)
 {
     return phrase &&
@@ -79,7 +102,7 @@ int phrase_nuc_tone_set(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd
         wordsBetween(s, markOf(phraseStart), markOf(nucEnd), &words);
         auto lastWhere = [&](auto test) -> TokenNode* {
             for (int k = words.n - 1; k >= 0; --k)
-                if (test(words.w[k])) return words.w[k];
+                if (!vowellessEnding(s, words.w[k]) && test(words.w[k])) return words.w[k];
             return nullptr;
         };
         TokenNode* nucleus = lastWhere([](TokenNode* w) { return stress(w) > 1; });

@@ -224,6 +224,7 @@ public:
             // The audio is captured at its own pace, as from a microphone: unpaced, the endless silence
             // after the file would outrun the recogniser's ports before the utterance ends. Replies are
             // played at the chosen pace again once listening stops.
+            if (int rc = settle(); rc != 0) return rc;
             ceWaveTestSetPacing(CeWavePacing::RealTime);
             ceWaveTestSetInputPath(words[1]);
             PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);

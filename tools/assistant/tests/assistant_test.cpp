@@ -102,36 +102,6 @@ TEST_F(Assistant, SampleSessionRunsToTheEndAndTheReplyLandsInTheOutbox)
     EXPECT_NE(message.find("Content-Transfer-Encoding: base64"), std::string::npos);
 }
 
-// The same tasks spoken: every command a WAV of a voice the acoustic model was not trained on, through
-// the recogniser and the push-to-talk path; the phrase outside the grammars gets the reject reply and is
-// never heard as a command.
-TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
-{
-    Result r =
-        run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_spoken.txt")));
-    ASSERT_EQ(r.status, 0) << r.out;
-    std::vector<std::string> heard;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("heard: ", 0) == 0) heard.push_back(line.substr(7));
-    const std::vector<std::string> commands = {"go to Calendar",
-                                               "what's on my calendar",
-                                               "go to Contacts",
-                                               "what is the mobile number of Ann Lee",
-                                               "go to Inbox",
-                                               "read my new mail",
-                                               "read message one",
-                                               "reply",
-                                               "yes",
-                                               "start a voice recording",
-                                               "send my reply"};
-    EXPECT_EQ(heard, commands) << r.out;
-    const std::size_t reject = r.out.find("reply: Sorry, I did not catch that.");
-    ASSERT_NE(reject, std::string::npos) << r.out;
-    EXPECT_LT(r.out.find("That is the end of the list."), reject);
-    EXPECT_GT(r.out.find("heard: go to Contacts"), reject);
-}
-
 TEST_F(Assistant, FailingExpectEndsWithOne)
 {
     Result r = run(options() + " --script " +

@@ -248,10 +248,17 @@ public:
             if (words.size() != 2) return 2;
             const std::string path = scriptPath(words[1]);
             if (!readable("pcm", path)) return 1;
+            // The audio is captured at its own pace, as from a microphone: unpaced, the endless silence
+            // after the file would outrun the recogniser's ports before the utterance ends. Replies are
+            // played at the chosen pace again once listening stops.
+            if (int rc = settle(); rc != 0) return rc;
+            ceWaveTestSetPacing(CeWavePacing::RealTime);
             ceWaveTestSetInputPath(path);
             PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
             waitState(12, 5000);
             waitState(11, options_.waitMs);
+            const char* pace = std::getenv("CE_WAVE_PACE");
+            ceWaveTestSetPacing(pace && std::strcmp(pace, "fast") == 0 ? CeWavePacing::Fast : CeWavePacing::RealTime);
             ceWaveTestSetInputPath("");
             return settle();
         }

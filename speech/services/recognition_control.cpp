@@ -217,7 +217,12 @@ std::int32_t CAppSpeechServices::EnableVocab(std::uint32_t vocabId)
     std::int32_t state = 0;
     if (SPEECH_ESR(recoQueryState, m_engine, &state) == 0 && state == 2) SPEECH_ESR(recoSuspend, m_engine);
     std::int32_t rc = LoadExternList(vocabId);
-    if (rc == kAssListHasItems) rc = 0;
+    if (rc == kAssListHasItems) {
+        // A list loaded while the recogniser listened (the name loader reads it early) could not be
+        // committed then; with recognition suspended its words reach the engine now.
+        SPEECH_ESR0(vmgrCommitBaseformChanges);
+        rc = 0;
+    }
     if (rc == kAssNoList) {
         if (SPEECH_ESR(recoRegisterVocab, m_engine, m_vocabSet, vocabId, &recoResult, this) == 0) {
             if (SPEECH_ESR(recoEnableVocab, m_engine, m_vocabSet, vocabId) != 0) {

@@ -883,11 +883,17 @@ std::u16string utf16(const std::string& text)
 
 Bytes listFile(const std::vector<std::string>& names)
 {
+    std::vector<std::pair<std::string, Bytes>> items;
+    for (const std::string& name : names) items.emplace_back(name, baseformRecord(name));
+    return listFile(items);
+}
+
+Bytes listFile(const std::vector<std::pair<std::string, Bytes>>& items)
+{
     Bytes out;
-    put32(out, static_cast<int64_t>(names.size()));
-    for (const std::string& name : names) {
+    put32(out, static_cast<int64_t>(items.size()));
+    for (const auto& [name, data] : items) {
         const std::u16string text = utf16(name);
-        const Bytes data = baseformRecord(name);
         put32(out, 2 * (static_cast<int64_t>(text.size()) + 1));
         put32(out, static_cast<int64_t>(data.size()));
         for (char16_t c : text) ce::appendLe16(out, c);
@@ -953,6 +959,70 @@ bool vocabularyWords(const std::string& folder, const std::string& file, std::ve
 
 }  // namespace
 
+bool appContactNames(const std::string& source, std::vector<std::string>* out, std::string* error)
+{
+    // Contact names: the formatted names of the sample store's cards, in file-name order.
+    std::vector<std::string> cards;
+    const std::string contacts = source + "/samples/assistant/Contacts";
+    if (DIR* dir = opendir(contacts.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vcf") == 0) cards.push_back(name);
+        }
+        closedir(dir);
+    } else {
+        *error = "cannot read " + contacts;
+        return false;
+    }
+    std::sort(cards.begin(), cards.end());
+    for (const std::string& card : cards) {
+        std::string text;
+        if (!readText(contacts + "/" + card, &text, error)) return false;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("FN:", 0) == 0 && line.size() > 3) {
+                out->push_back(line.substr(3));
+                break;
+            }
+        }
+    }
+    if (out->empty()) {
+        *error = "no contact names found in " + contacts;
+        return false;
+    }
+    return true;
+}
+
+bool appProgramNames(const std::string& source, const std::string& locale, std::vector<std::string>* out,
+                     std::string* error)
+{
+    // Program names: the entry-command replies 7 to 10 ("name%name%...").
+    std::string replies;
+    if (!readText(source + "/app/resources/pimtts_" + locale + ".txt", &replies, error)) return false;
+    std::istringstream lines(replies);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string id = line.substr(0, tab);
+        if (id != "7" && id != "8" && id != "9" && id != "10") continue;
+        std::string names = line.substr(tab + 1);
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find('%', start);
+            if (end == std::string::npos) end = names.size();
+            if (end > start) out->push_back(names.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (out->size() < 4) {
+        *error = "no program names found in the entry-command replies";
+        return false;
+    }
+    return true;
+}
+
 bool writeAppData(const std::string& source, const std::string& locale, const std::string& folder, std::string* error)
 {
     const std::string grammars = source + "/app/grammars/" + locale;
@@ -978,57 +1048,9 @@ bool writeAppData(const std::string& source, const std::string& locale, const st
     vocabs.push_back({kContactNameList, "contactname", {}, kContactNameList});
     vocabs.push_back({kProgramNameList, "programname", {}, kProgramNameList});
 
-    // Contact names: the formatted names of the sample store's cards, in file-name order.
-    std::vector<std::string> cards;
-    const std::string contacts = source + "/samples/assistant/Contacts";
-    if (DIR* dir = opendir(contacts.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vcf") == 0) cards.push_back(name);
-        }
-        closedir(dir);
-    } else {
-        *error = "cannot read " + contacts;
+    std::vector<std::string> contactNames, programNames;
+    if (!appContactNames(source, &contactNames, error) || !appProgramNames(source, locale, &programNames, error))
         return false;
-    }
-    std::sort(cards.begin(), cards.end());
-    std::vector<std::string> contactNames;
-    for (const std::string& card : cards) {
-        std::string text;
-        if (!readText(contacts + "/" + card, &text, error)) return false;
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.rfind("FN:", 0) == 0 && line.size() > 3) {
-                contactNames.push_back(line.substr(3));
-                break;
-            }
-        }
-    }
-    // Program names: the entry-command replies 7 to 10 ("name%name%...").
-    std::string replies;
-    if (!readText(source + "/app/resources/pimtts_" + locale + ".txt", &replies, error)) return false;
-    std::vector<std::string> programNames;
-    std::istringstream lines(replies);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        const std::string id = line.substr(0, tab);
-        if (id != "7" && id != "8" && id != "9" && id != "10") continue;
-        std::string names = line.substr(tab + 1);
-        for (size_t start = 0; start < names.size();) {
-            size_t end = names.find('%', start);
-            if (end == std::string::npos) end = names.size();
-            if (end > start) programNames.push_back(names.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    if (contactNames.empty() || programNames.size() < 4) {
-        *error = "no contact or program names found";
-        return false;
-    }
     const std::vector<std::pair<std::string, Bytes>> files = {
         {"engdata.bin", engineCollection()},
         {"vocabs.bin",

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tonemodel {
@@ -73,6 +74,15 @@ Bytes baseformRecord(const std::string& name);
 // An external-list file: the item count, then per name its UTF-16 bytes (terminator included) and its
 // baseform record. Names are UTF-8.
 Bytes listFile(const std::vector<std::string>& names);
+// The same with each name's pronunciation record given.
+Bytes listFile(const std::vector<std::pair<std::string, Bytes>>& items);
+
+// The formatted names of the cards in <source>/samples/assistant/Contacts/*.vcf, in file-name order, and the
+// program names of the entry-command replies 7 to 10 of <source>/app/resources/pimtts_<locale>.txt. False
+// with a message when a file cannot be read or no name is found.
+bool appContactNames(const std::string& source, std::vector<std::string>* out, std::string* error);
+bool appProgramNames(const std::string& source, const std::string& locale, std::vector<std::string>* out,
+                     std::string* error);
 
 inline constexpr int32_t kContactNameList = 1000;
 inline constexpr int32_t kProgramNameList = 1001;

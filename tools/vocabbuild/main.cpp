@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <iterator>
 #include <map>
 #include <vector>
 
+#include "app_data.h"
 #include "tool_cli.h"
 #include "grammar_compile.h"
 #include "vocab_builder.h"
@@ -18,6 +20,7 @@ namespace {
 const char* const kUsage =
     "usage: vocabbuild [--model DIR] [--dict FILE] [--no-rules] [--list NAME=ID]... [--block ID]\n"
     "                  [--report] -o OUT GRAMMAR[=ID]...\n"
+    "       vocabbuild [--model DIR] [--dict FILE] --app en_us SOURCEDIR OUTDIR\n"
     "\n"
     "Builds one vocabulary per grammar (an engine grammar .fsg written by kxcompile with enMode=1, or a\n"
     "grammar source .bnf, whose root rules each become one) and writes them as one vocabulary-set image in\n"
@@ -33,6 +36,11 @@ const char* const kUsage =
     "  --block ID     the collection's block id (default 1000)\n"
     "  --report       print per vocabulary: id, words (toward the limit of 500 active words), nodes,\n"
     "                 states, arcs, and the words the rules pronounced\n"
+    "With --app, writes the application's recogniser data for US English into the folder OUTDIR: engdata.bin\n"
+    "(the model's), vocabs.bin (the dialog's vocabularies 1 to 12 from SOURCEDIR/app/grammars/en_us and the\n"
+    "list vocabularies 1000 and 1001), audprmts.bin and the list files qzel1000.dat (the names of\n"
+    "SOURCEDIR/samples/assistant/Contacts) and qzel1001.dat (the program names of the entry-command replies),\n"
+    "each name with its pronunciation. The model defaults to SOURCEDIR/models/en_us.\n"
     "Exit status: 0 written, 1 a grammar, the model or the dictionary could not be used, 2 bad usage.\n";
 
 [[noreturn]] void fail(const std::string& message, int status = 1)
@@ -80,6 +88,8 @@ int main(int argc, char** argv)
     uint32_t block = 1000;
     std::map<std::string, int32_t> lists = vocabbuild::defaultLists();
     std::vector<std::pair<std::string, int32_t>> grammars;
+    std::vector<std::string> app;  // locale, source folder, output folder
+    bool modelGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string {
@@ -91,6 +101,11 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--model") {
             modelDir = value();
+            modelGiven = true;
+        } else if (arg == "--app") {
+            if (i + 3 >= argc) fail("--app needs LOCALE SOURCEDIR OUTDIR", 2);
+            app.assign(argv + i + 1, argv + i + 4);
+            i += 3;
         } else if (arg == "--dict") {
             dict = value();
         } else if (arg == "--no-rules") {
@@ -116,6 +131,25 @@ int main(int argc, char** argv)
                 grammars.emplace_back(arg, -1);
             }
         }
+    }
+    if (!app.empty()) {
+        if (app[0] != "en_us") fail("--app writes en_us only, not " + app[0], 2);
+        for (const std::string& folder : {app[1], app[2]}) {
+            struct stat info {};
+            if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) fail(folder + " is not a folder", 2);
+        }
+        if (!grammars.empty() || !out.empty()) fail("--app takes no grammars and no -o", 2);
+        if (!modelGiven) modelDir = app[1] + "/models/en_us";
+        std::string error;
+        vocabbuild::Model model;
+        vocabbuild::Bytes engine;
+        if (!readFile(modelDir + "/engdata.bin", &engine)) fail("cannot read " + modelDir + "/engdata.bin");
+        if (!vocabbuild::modelRead(engine, &model, &error)) fail(modelDir + "/engdata.bin: " + error);
+        vocabbuild::Lexicon lexicon;
+        if (!lexicon.loadDictionary(dict, &error)) fail(error);
+        lexicon.setUseRules(rules);
+        if (!vocabbuild::writeAppData(app[1], model, engine, lexicon, app[2], &error)) fail(error);
+        return 0;
     }
     if (out.empty()) fail("no output file (-o OUT)", 2);
     if (grammars.empty()) fail("no grammar given", 2);

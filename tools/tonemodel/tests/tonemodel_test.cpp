@@ -148,7 +148,13 @@ std::string wordText(int32_t set, int32_t vocab, uint32_t node)
 
 TEST(AppData, CheckedInFilesAreWhatTheGeneratorWrites)
 {
-    for (const char* locale : {"en_us", "zh_tw"}) {
+    // The US English data is written from the acoustic model by vocabbuild; the tone generator still writes
+    // it for the tests below.
+    {
+        ce::test::TempDir dir;
+        EXPECT_EQ(exitCode(std::string(TONEMODEL_BIN " --app en_us '") + SOURCE_DIR + "' '" + dir.path() + "'"), 0);
+    }
+    for (const char* locale : {"zh_tw"}) {
         SCOPED_TRACE(locale);
         ce::test::TempDir dir;
         ASSERT_EQ(
@@ -172,8 +178,10 @@ TEST(AppData, RecogniserRegistersEveryVocabularyAndListOfTheDialog)
 {
     for (const char* locale : {"en_us", "zh_tw"}) {
         SCOPED_TRACE(locale);
-        const std::vector<uint8_t> vocabs =
-            load(std::string(SOURCE_DIR "/samples/assistant/") + locale + "/vocabs.bin");
+        ce::test::TempDir dir;
+        std::string error;
+        ASSERT_TRUE(tonemodel::writeAppData(SOURCE_DIR, locale, dir.path(), &error)) << error;
+        const std::vector<uint8_t> vocabs = load(dir.path() + "/vocabs.bin");
         uint32_t size = 0;
         const void* block = nullptr;
         ASSERT_EQ(eduGetBlockByID(vocabs.data(), static_cast<uint32_t>(vocabs.size()), 1000, &size, &block), 0u);
@@ -211,10 +219,12 @@ TEST(AppData, RecogniserRegistersEveryVocabularyAndListOfTheDialog)
 
 TEST(AppData, SpeechServicesReadTheListFiles)
 {
-    ce::test::TempDir dir;
+    ce::test::TempDir dir, written;
+    std::string error;
+    ASSERT_TRUE(tonemodel::writeAppData(SOURCE_DIR, "en_us", written.path(), &error)) << error;
     ce::test::ScopedEnv root{"CE_ROOT", dir.path().c_str()};
     for (const char* name : {"qzel1000.dat", "qzel1001.dat"}) {
-        const std::vector<uint8_t> bytes = readBytes(std::string(SOURCE_DIR "/samples/assistant/en_us/") + name);
+        const std::vector<uint8_t> bytes = readBytes(written.path() + "/" + name);
         dir.write(std::string("data/") + name, std::string(bytes.begin(), bytes.end()));
     }
     speech::test::FakeEngine engine;

@@ -1,0 +1,98 @@
+// The spoken sample session through the assistant program: every command heard by the recogniser from a
+// recording. It runs alone (its recordings are heard at their own pace, and a loaded machine delays the
+// recogniser's state changes against the dialog's).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ce_testing/temp_env.h"
+
+namespace assistant_tool_test {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& arguments)
+{
+    std::string command = std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
+    Result r{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Assistant : public ::testing::Test {
+protected:
+    void SetUp() override { fs::copy(ASSISTANT_DATA, data, fs::copy_options::recursive); }
+    // The script file with the samples' paths made absolute.
+    std::string script(std::string text)
+    {
+        const std::string absolute = std::string(SAMPLES_DIR) + "/";
+        for (std::size_t at = 0; (at = text.find("samples/", at)) != std::string::npos; at += absolute.size())
+            text.replace(at, 8, absolute);
+        std::string path = dir.path() + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string options() { return "--data " + data + " --audio " + dir.path() + "/audio"; }
+
+    ce::test::TempDir dir;
+    std::string data = dir.path() + "/data";
+    ce::test::ScopedEnv clock{"CE_CLOCK", "2002-03-13T09:00:00"};
+};
+
+// The same tasks spoken: every command a WAV of a voice the acoustic model was not trained on, through
+// the recogniser and the push-to-talk path; the phrase outside the grammars gets the reject reply and is
+// never heard as a command.
+TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
+{
+    Result r =
+        run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_spoken.txt")));
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> heard;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("heard: ", 0) == 0) heard.push_back(line.substr(7));
+    const std::vector<std::string> commands = {"go to Calendar",
+                                               "what's on my calendar",
+                                               "go to Contacts",
+                                               "what is the mobile number of Ann Lee",
+                                               "go to Inbox",
+                                               "read my new mail",
+                                               "read message one",
+                                               "reply",
+                                               "yes",
+                                               "start a voice recording",
+                                               "send my reply"};
+    EXPECT_EQ(heard, commands) << r.out;
+    const std::size_t reject = r.out.find("reply: Sorry, I did not catch that.");
+    ASSERT_NE(reject, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("That is the end of the list."), reject);
+    EXPECT_GT(r.out.find("heard: go to Contacts"), reject);
+}
+
+}  // namespace assistant_tool_test

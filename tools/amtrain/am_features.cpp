@@ -32,11 +32,11 @@ std::vector<double> windowValues()
     return w;
 }
 
-// DCT-II rows 1 .. 12 over the log channels (orthonormal scale).
-std::vector<double> transformValues()
+// DCT-II rows 1 .. `rows` over the log channels (orthonormal scale).
+std::vector<double> transformValues(int32_t rows)
 {
     std::vector<double> m;
-    for (int32_t i = 1; i <= kCepstra; ++i) {
+    for (int32_t i = 1; i <= rows; ++i) {
         for (int32_t j = 0; j < kChannels; ++j) {
             m.push_back(std::sqrt(2.0 / kChannels) * std::cos(std::numbers::pi * i * (j + 0.5) / kChannels));
         }
@@ -85,7 +85,7 @@ void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weigh
     }
 }
 
-Bytes frontEndRecord()
+Bytes frontEndRecord(bool pitch)
 {
     modelwriter::Record r(36);
     r.Set(0, kRate);
@@ -100,14 +100,14 @@ Bytes frontEndRecord()
     r.Set(15, kChannels);
     r.Set(17, kCepstra);
     r.Set(18, kChannels);
-    r.Set(19, 0);
+    r.Set(19, pitch ? 1 : 0);
     r.Set(21, 1);
     r.Set(23, kDim);
     r.Set(25, kDcGain);
     r.Set(26, kDcFeedback);
     r.Set(27, kPreEmphasis);
     r.Set(28, r.Table32(modelwriter::q15(windowValues())));
-    r.Set(29, r.Table32(modelwriter::q15(transformValues())));
+    r.Set(29, r.Table32(modelwriter::q15(transformValues(pitch ? kCepstra - 1 : kCepstra))));
     std::vector<int32_t> binChannel, weight;
     channelTables(&binChannel, &weight);
     r.Set(30, r.Table32(binChannel));
@@ -122,6 +122,37 @@ Bytes frontEndRecord()
     r.Set(33, cosOffset);
     r.Set(34, cosOffset);
     r.Set(35, r.Table32(compressionPairs()));
+    return r.Data();
+}
+
+Bytes pitchRecord()
+{
+    constexpr int32_t kBase = 50, kLowLag = 24, kHighLag = 147;  // 459 Hz and 75 Hz
+    modelwriter::Record r(21);
+    r.Set(0, kRate);
+    // Voiced frames: above an amplitude of about 400 (-38 dBFS), R0 > 165 a^2 at shift 3.
+    r.Set(1, 26400000);
+    r.Set(2, 700);
+    r.Set(3, 400);
+    r.Set(4, 300);
+    r.Set(5, 90);
+    r.Set(6, 40);
+    r.Set(7, 160);  // the centre starts between the usual men's and women's pitch
+    r.Set(8, 60);  // bounds half an octave round the last voiced value
+    r.Set(9, 120);  // an octave either side of the centre after an unvoiced frame
+    r.Set(10, 2);
+    r.Set(11, 4000);
+    r.Set(12, 9800);  // the centre follows the speaker over about 50 voiced frames
+    r.Set(13, 9000);
+    r.Set(15, kLowLag);
+    r.Set(16, kHighLag);
+    r.Set(18, kBase);
+    r.Set(19, 0);
+    std::vector<int32_t> table;
+    const int32_t top = (kRate + kLowLag / 2) / kLowLag;
+    for (int32_t f = kBase; f <= top; ++f)
+        table.push_back(static_cast<int32_t>(std::lround(120.0 * std::log2(double(f) / kBase))));
+    r.Set(20, r.Table16(table));
     return r.Data();
 }
 
@@ -168,15 +199,19 @@ struct FeatureMaker::Impl {
     CEseFrontEnd frontEnd{0};
 };
 
-FeatureMaker::FeatureMaker() : impl_(std::make_unique<Impl>())
+FeatureMaker::FeatureMaker(bool pitch) : impl_(std::make_unique<Impl>()), pitch_(pitch)
 {
-    const Bytes fe = frontEndRecord();
+    const Bytes fe = frontEndRecord(pitch);
     const Bytes classifier = neutralClassifierRecord();
     const Bytes normaliser = normaliserRecord(std::vector<int32_t>(kDim, 0));
     ok_ = impl_->frontEnd.ConfigurePart(1, fe.data(), static_cast<uint32_t>(fe.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(9, classifier.data(), static_cast<uint32_t>(classifier.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(10, normaliser.data(), static_cast<uint32_t>(normaliser.size())) == 0 &&
         impl_->frontEnd.Configure(fe.data(), static_cast<uint32_t>(fe.size())) == 0;
+    if (ok_ && pitch_) {
+        const Bytes tracker = pitchRecord();
+        ok_ = impl_->frontEnd.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size())) == 0;
+    }
 }
 
 FeatureMaker::~FeatureMaker() = default;
@@ -196,6 +231,10 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     const std::vector<int16_t> zeros(kShift, 0);
     for (int32_t i = 0; i < (kFrameLength + kShift - 1) / kShift; ++i) fe.AnalyseFrame(zeros.data(), kShift);
     fe.Reset();
+    if (pitch_) {
+        const Bytes tracker = pitchRecord();
+        fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
+    }
     std::vector<int16_t> stream;
     stream.reserve(pcm.size() + 1);
     stream.push_back(pcm[0]);

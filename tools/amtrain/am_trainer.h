@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "am_eval.h"
+#include "am_phones.h"
 
 namespace amtrain {
 
 struct TrainOptions {
+    Language language = Language::English;  // Mandarin: pinyin dictionary, tonal finals and the pitch term
     std::string dictionary;
     std::string trainManifest;
     std::vector<std::string> testManifests;  // held-out sets, each scored over its own closed set

@@ -142,7 +142,7 @@ Bytes pitchRecord()
     r.Set(9, 120);  // an octave either side of the centre after an unvoiced frame
     r.Set(10, 2);
     r.Set(11, 4000);
-    r.Set(12, 9800);  // the centre follows the speaker over about 50 voiced frames
+    r.Set(12, 9500);  // the centre follows the speaker over about 20 voiced frames
     r.Set(13, 9000);
     r.Set(15, kLowLag);
     r.Set(16, kHighLag);
@@ -227,26 +227,34 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     // (configuring again would, but it also sets the process-wide compression table that the other
     // threads read). The second reset clears the filter state the zeros left.
     CEseFrontEnd& fe = impl_->frontEnd;
-    fe.Reset();
-    const std::vector<int16_t> zeros(kShift, 0);
-    for (int32_t i = 0; i < (kFrameLength + kShift - 1) / kShift; ++i) fe.AnalyseFrame(zeros.data(), kShift);
-    fe.Reset();
-    if (pitch_) {
-        const Bytes tracker = pitchRecord();
-        fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
-    }
     std::vector<int16_t> stream;
     stream.reserve(pcm.size() + 1);
     stream.push_back(pcm[0]);
     stream.insert(stream.end(), pcm.begin(), pcm.end());
     const int32_t fill = (kFrameLength + kShift - 1) / kShift - 1;  // frames before the buffer is full
-    for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
-        if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
-        if (frame < static_cast<size_t>(fill)) continue;
-        RawVector v;
-        std::copy(fe.Output(), fe.Output() + kDim, v.begin());
-        out.push_back(v);
+    const auto pass = [&](std::vector<RawVector>* into) {
+        fe.Reset();
+        // Zero blocks clear the buffer; with pitch, enough of them for the tracker's output to decay.
+        const std::vector<int16_t> zeros(kShift, 0);
+        const int32_t blocks = pitch_ ? 40 : (kFrameLength + kShift - 1) / kShift;
+        for (int32_t i = 0; i < blocks; ++i) fe.AnalyseFrame(zeros.data(), kShift);
+        fe.Reset();
+        for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
+            if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
+            if (frame < static_cast<size_t>(fill) || into == nullptr) continue;
+            RawVector v;
+            std::copy(fe.Output(), fe.Output() + kDim, v.begin());
+            into->push_back(v);
+        }
+    };
+    if (pitch_) {
+        // The recogniser's tracker keeps its centre from one utterance to the next, so it has adapted to
+        // the speaker; a first pass over the utterance from a fresh tracker stands in for that.
+        const Bytes tracker = pitchRecord();
+        fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
+        pass(nullptr);
     }
+    pass(&out);
     return out;
 }
 

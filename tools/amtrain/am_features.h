@@ -62,7 +62,8 @@ struct UtteranceFeatures {
 
 // Runs the recogniser's front end over 11025 Hz samples; one object per thread (construct them on one
 // thread: configuring sets the process-wide compression table). With `pitch` every utterance starts
-// from a freshly configured pitch tracker, so its vectors do not depend on the one before.
+// from a freshly configured pitch tracker whose centre has first adapted to the utterance itself, so
+// its vectors do not depend on the one before.
 class FeatureMaker {
 public:
     explicit FeatureMaker(bool pitch = false);

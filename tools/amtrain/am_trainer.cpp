@@ -313,7 +313,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     PhoneTrees trees;
     std::array<double, kFeatureDim> floor;
     for (size_t d = 0; d < kFeatureDim; ++d) floor[d] = std::max(var[d] * 0.02, 0.25);
-    trees.Build(train.utterances, o.labels, 100, floor);
+    trees.Build(train.utterances, o.labels, std::max(1, o.minLeafFrames), floor);
     say(log, o.quiet, std::to_string(trees.Labels()) + " labels from the state trees");
     Hmm hmm(trees.Labels());
     hmm.SetFloor(var, 0.02);

@@ -24,6 +24,7 @@ struct TrainOptions {
     int32_t threads = 8;
     int32_t mixtures = 8;  // most Gaussian entries per label
     int32_t labels = 500;  // most labels (tree leaves); below 555, the labeller's no-label id
+    int32_t minLeafFrames = 100;  // fewest training frames of a tree leaf
     bool quiet = false;
 };
 

@@ -170,6 +170,29 @@ TEST_F(AmtrainMandarin, PitchTermFollowsTheFrequencyAndStartsAfreshEachUtterance
 
 namespace {
 
+// Mandarin text spoken by a vsxsay preset into raw PCM, with 0.3 s of low noise before and after.
+bool speak(const std::string& text, int voice, const std::string& path, uint32_t seed)
+{
+    const std::string raw = path + ".tmp.pcm";
+    const tooltest::Result r = tooltest::runCommand(std::string(VSXSAY_BIN) + " --voice " + std::to_string(voice) +
+                                                    " --out " + raw + " '" + text + "' 2>&1");
+    const Bytes speech = readBytes(raw);
+    std::remove(raw.c_str());
+    Bytes pcm;
+    const auto noise = [&](int samples) {
+        for (int i = 0; i < samples; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            ce::appendLe16(pcm,
+                           static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>((seed >> 16) % 61) - 30)));
+        }
+    };
+    noise(3300);
+    pcm.insert(pcm.end(), speech.begin(), speech.end());
+    noise(3300);
+    writeBytes(path, pcm);
+    return r.status == 0 && speech.size() > 2000;
+}
+
 // A small Mandarin corpus: commands spoken by vsxsay's presets 1 to 7 (training) and 8 (held out), with
 // the romanizer's pinyin as the dictionary.
 struct MandarinCorpus {
@@ -219,26 +242,7 @@ const MandarinCorpus& mandarinCorpus()
         for (int voice = 1; voice <= 8; ++voice) {
             for (size_t p = 0; p < std::size(kCommands); ++p) {
                 const std::string name = "z" + std::to_string(voice) + "_" + std::to_string(p) + ".pcm";
-                const std::string raw = out.folder + "/" + name + ".tmp";
-                const tooltest::Result r =
-                    tooltest::runCommand(std::string(VSXSAY_BIN) + " --voice " + std::to_string(voice) + " --out " +
-                                         raw + ".pcm '" + kCommands[p] + "' 2>&1");
-                const Bytes speech = readBytes(raw + ".pcm");
-                std::remove((raw + ".pcm").c_str());
-                good = good && r.status == 0 && speech.size() > 2000;
-                Bytes pcm;
-                const auto noise = [&](int samples) {
-                    for (int i = 0; i < samples; ++i) {
-                        seed = seed * 1103515245u + 12345u;
-                        ce::appendLe16(
-                            pcm,
-                            static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>((seed >> 16) % 61) - 30)));
-                    }
-                };
-                noise(3300);
-                pcm.insert(pcm.end(), speech.begin(), speech.end());
-                noise(3300);
-                writeBytes(out.folder + "/" + name, pcm);
+                good = good && speak(kCommands[p], voice, out.folder + "/" + name, seed++);
                 (voice == 8 ? test : train) << name << "\t" << kCommands[p] << "\n";
             }
         }
@@ -343,4 +347,97 @@ TEST_F(AmtrainMandarin, RecogniserRunsTheModelWithItsPitchTracker)
         EXPECT_GT(p, 0);
         EXPECT_LT(p, amtrain::phoneCount());
     }
+}
+
+namespace {
+
+// Levenshtein distance between two phone sequences.
+size_t phoneDistance(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+// The shipped Mandarin model through the recogniser: its baseform service turns commands spoken by the
+// held-out vsxsay preset into initials and tonal finals close to the romanizer's (the best of its
+// pronunciations within the distance given). The phone loop knows no words, so some tones go astray and
+// the first initial tends to be lost; phones of a broken model lie about as far off as the text is long.
+TEST_F(AmtrainMandarin, ShippedModelBaseformsOfHeldOutSpeechAreCloseToThePinyin)
+{
+    const Bytes engine = readBytes(std::string(ZH_MODEL_DIR) + "/engdata.bin");
+    ASSERT_GT(engine.size(), 1000u);
+    char dir[] = "/tmp/amtrain-zh-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string folder = dir;
+    // The tone model's vocabulary set under this model's name (same length).
+    Bytes vocabs = tonemodel::vocabularyCollection();
+    const std::string from = tonemodel::kModelName, to = "tzhtw1";
+    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
+        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
+            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+    writeBytes(folder + "/engdata.bin", engine);
+    writeBytes(folder + "/vocabs.bin", vocabs);
+    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    struct Case {
+        const char* text;
+        const char* phones;
+        size_t distance;
+    } cases[] = {
+        {"住家 電話", "ZH U4 J IA1 D IAN4 H UA4", 4},
+        {"打 電話 給 王小明", "D A3 D IAN4 H UA4 G EI3 UANG2 X IAO3 M ING2", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string pcm = folder + "/speech.pcm";
+        const tooltest::Result said =
+            tooltest::runCommand(std::string(VSXSAY_BIN) + " --voice 8 --out " + pcm + " '" + c.text + "' 2>&1");
+        ASSERT_EQ(said.status, 0) << said.out;
+        const tooltest::Result r =
+            tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + folder + " --train " + pcm + " 2>&1");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const size_t at = r.out.find("baseform ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::vector<std::string> tokens = split(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+        ASSERT_FALSE(tokens.empty());
+        tokens.erase(tokens.begin());  // the count
+        size_t best = 1000;
+        std::vector<std::string> phones;
+        std::string heard;
+        tokens.push_back("|");
+        for (const std::string& t : tokens) {
+            if (t != "|") {
+                phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
+                heard += phones.back() + " ";
+                continue;
+            }
+            best = std::min(best, phoneDistance(phones, split(c.phones)));
+            phones.clear();
+            heard += "| ";
+        }
+        EXPECT_LE(best, c.distance) << heard;
+        std::remove(pcm.c_str());
+    }
+    std::filesystem::remove_all(folder);
 }

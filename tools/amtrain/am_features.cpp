@@ -232,13 +232,19 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     stream.push_back(pcm[0]);
     stream.insert(stream.end(), pcm.begin(), pcm.end());
     const int32_t fill = (kFrameLength + kShift - 1) / kShift - 1;  // frames before the buffer is full
-    const auto pass = [&](std::vector<RawVector>* into) {
+    // One pass over the utterance; `fresh` configures the pitch tracker anew once the zero blocks have
+    // flushed the previous utterance's samples (which would otherwise move its centre).
+    const auto pass = [&](std::vector<RawVector>* into, bool fresh) {
         fe.Reset();
         // Zero blocks clear the buffer; with pitch, enough of them for the tracker's output to decay.
         const std::vector<int16_t> zeros(kShift, 0);
         const int32_t blocks = pitch_ ? 40 : (kFrameLength + kShift - 1) / kShift;
         for (int32_t i = 0; i < blocks; ++i) fe.AnalyseFrame(zeros.data(), kShift);
         fe.Reset();
+        if (fresh) {
+            const Bytes tracker = pitchRecord();
+            fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
+        }
         for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
             if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
             if (frame < static_cast<size_t>(fill) || into == nullptr) continue;
@@ -247,14 +253,10 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
             into->push_back(v);
         }
     };
-    if (pitch_) {
-        // The recogniser's tracker keeps its centre from one utterance to the next, so it has adapted to
-        // the speaker; a first pass over the utterance from a fresh tracker stands in for that.
-        const Bytes tracker = pitchRecord();
-        fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
-        pass(nullptr);
-    }
-    pass(&out);
+    // The recogniser's tracker keeps its centre from one utterance to the next, so it has adapted to the
+    // speaker; a first pass over the utterance from a fresh tracker stands in for that.
+    if (pitch_) pass(nullptr, true);
+    pass(&out, false);
     return out;
 }
 

@@ -254,6 +254,36 @@ const MandarinCorpus& mandarinCorpus()
 
 }  // namespace
 
+// Speech vectors with pitch do not depend on what the maker analysed before: the tail of the previous
+// utterance once moved the pitch tracker's centre, so that the corpus' features changed with the order
+// in which the worker threads took the utterances.
+TEST_F(AmtrainMandarin, PitchVectorsOfSpeechDoNotDependOnTheUtteranceBefore)
+{
+    const MandarinCorpus& corpus = mandarinCorpus();
+    ASSERT_TRUE(corpus.made);
+    // Before each command the maker hears a high voiced sound that stops abruptly.
+    std::vector<int16_t> high;
+    for (int32_t i = 0; i < 4000; ++i) {
+        const double phase = 2 * 3.14159265358979 * 250 * i / amtrain::kRate;
+        high.push_back(static_cast<int16_t>(8000 * (std::sin(phase) + 0.5 * std::sin(2 * phase))));
+    }
+    amtrain::FeatureMaker used(true);
+    ASSERT_TRUE(used.ok());
+    for (int voice = 1; voice <= 2; ++voice) {
+        for (size_t p = 0; p < std::size(kCommands); ++p) {
+            SCOPED_TRACE(kCommands[p]);
+            std::vector<int16_t> pcm;
+            std::string error;
+            ASSERT_TRUE(amtrain::readAudio(
+                corpus.folder + "/z" + std::to_string(voice) + "_" + std::to_string(p) + ".pcm", &pcm, &error))
+                << error;
+            amtrain::FeatureMaker fresh(true);
+            used.Raw(high);
+            EXPECT_EQ(used.Raw(pcm), fresh.Raw(pcm));
+        }
+    }
+}
+
 // The whole Mandarin path on a small corpus: romanizer pronunciations, the pitch term, tonal finals; the
 // model picks the right command for every utterance of the preset it never heard, and it carries the
 // pitch tracker's block.

@@ -63,7 +63,7 @@ void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weigh
     }
 }
 
-Bytes frontEndRecord()
+Bytes frontEndRecord(bool pitch)
 {
     modelwriter::Record r(36);
     r.Set(0, kRate);
@@ -78,14 +78,14 @@ Bytes frontEndRecord()
     r.Set(15, kChannels);
     r.Set(17, kCepstra);
     r.Set(18, kChannels);
-    r.Set(19, 0);
+    r.Set(19, pitch ? 1 : 0);
     r.Set(21, 1);
     r.Set(23, kDim);
     r.Set(25, kDcGain);
     r.Set(26, kDcFeedback);
     r.Set(27, kPreEmphasis);
     r.Set(28, r.Table32(modelwriter::q15(modelwriter::hammingWindow(kFrameLength, kWindowScale))));
-    r.Set(29, r.Table32(modelwriter::q15(modelwriter::cepstralTransform(kCepstra, kChannels))));
+    r.Set(29, r.Table32(modelwriter::q15(modelwriter::cepstralTransform(pitch ? kCepstra - 1 : kCepstra, kChannels))));
     std::vector<int32_t> binChannel, weight;
     channelTables(&binChannel, &weight);
     r.Set(30, r.Table32(binChannel));
@@ -100,6 +100,37 @@ Bytes frontEndRecord()
     r.Set(33, cosOffset);
     r.Set(34, cosOffset);
     r.Set(35, r.Table32(compressionPairs()));
+    return r.Data();
+}
+
+Bytes pitchRecord()
+{
+    constexpr int32_t kBase = 50, kLowLag = 24, kHighLag = 147;  // 459 Hz and 75 Hz
+    modelwriter::Record r(21);
+    r.Set(0, kRate);
+    // Voiced frames: above an amplitude of about 400 (-38 dBFS), R0 > 165 a^2 at shift 3.
+    r.Set(1, 26400000);
+    r.Set(2, 700);
+    r.Set(3, 400);
+    r.Set(4, 300);
+    r.Set(5, 90);
+    r.Set(6, 40);
+    r.Set(7, 160);  // the centre starts between the usual men's and women's pitch
+    r.Set(8, 60);  // bounds half an octave round the last voiced value
+    r.Set(9, 120);  // an octave either side of the centre after an unvoiced frame
+    r.Set(10, 2);
+    r.Set(11, 4000);
+    r.Set(12, 9500);  // the centre follows the speaker over about 20 voiced frames
+    r.Set(13, 9000);
+    r.Set(15, kLowLag);
+    r.Set(16, kHighLag);
+    r.Set(18, kBase);
+    r.Set(19, 0);
+    std::vector<int32_t> table;
+    const int32_t top = (kRate + kLowLag / 2) / kLowLag;
+    for (int32_t f = kBase; f <= top; ++f)
+        table.push_back(static_cast<int32_t>(std::lround(120.0 * std::log2(double(f) / kBase))));
+    r.Set(20, r.Table16(table));
     return r.Data();
 }
 
@@ -146,15 +177,19 @@ struct FeatureMaker::Impl {
     CEseFrontEnd frontEnd{0};
 };
 
-FeatureMaker::FeatureMaker() : impl_(std::make_unique<Impl>())
+FeatureMaker::FeatureMaker(bool pitch) : impl_(std::make_unique<Impl>()), pitch_(pitch)
 {
-    const Bytes fe = frontEndRecord();
+    const Bytes fe = frontEndRecord(pitch);
     const Bytes classifier = neutralClassifierRecord();
     const Bytes normaliser = normaliserRecord(std::vector<int32_t>(kDim, 0));
     ok_ = impl_->frontEnd.ConfigurePart(1, fe.data(), static_cast<uint32_t>(fe.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(9, classifier.data(), static_cast<uint32_t>(classifier.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(10, normaliser.data(), static_cast<uint32_t>(normaliser.size())) == 0 &&
         impl_->frontEnd.Configure(fe.data(), static_cast<uint32_t>(fe.size())) == 0;
+    if (ok_ && pitch_) {
+        const Bytes tracker = pitchRecord();
+        ok_ = impl_->frontEnd.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size())) == 0;
+    }
 }
 
 FeatureMaker::~FeatureMaker() = default;
@@ -170,22 +205,36 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     // (configuring again would, but it also sets the process-wide compression table that the other
     // threads read). The second reset clears the filter state the zeros left.
     CEseFrontEnd& fe = impl_->frontEnd;
-    fe.Reset();
-    const std::vector<int16_t> zeros(kShift, 0);
-    for (int32_t i = 0; i < (kFrameLength + kShift - 1) / kShift; ++i) fe.AnalyseFrame(zeros.data(), kShift);
-    fe.Reset();
     std::vector<int16_t> stream;
     stream.reserve(pcm.size() + 1);
     stream.push_back(pcm[0]);
     stream.insert(stream.end(), pcm.begin(), pcm.end());
     const int32_t fill = (kFrameLength + kShift - 1) / kShift - 1;  // frames before the buffer is full
-    for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
-        if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
-        if (frame < static_cast<size_t>(fill)) continue;
-        RawVector v;
-        std::copy(fe.Output(), fe.Output() + kDim, v.begin());
-        out.push_back(v);
-    }
+    // One pass over the utterance; `fresh` configures the pitch tracker anew once the zero blocks have
+    // flushed the previous utterance's samples (which would otherwise move its centre).
+    const auto pass = [&](std::vector<RawVector>* into, bool fresh) {
+        fe.Reset();
+        // Zero blocks clear the buffer; with pitch, enough of them for the tracker's output to decay.
+        const std::vector<int16_t> zeros(kShift, 0);
+        const int32_t blocks = pitch_ ? 40 : (kFrameLength + kShift - 1) / kShift;
+        for (int32_t i = 0; i < blocks; ++i) fe.AnalyseFrame(zeros.data(), kShift);
+        fe.Reset();
+        if (fresh) {
+            const Bytes tracker = pitchRecord();
+            fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
+        }
+        for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
+            if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
+            if (frame < static_cast<size_t>(fill) || into == nullptr) continue;
+            RawVector v;
+            std::copy(fe.Output(), fe.Output() + kDim, v.begin());
+            into->push_back(v);
+        }
+    };
+    // The recogniser's tracker keeps its centre from one utterance to the next, so it has adapted to the
+    // speaker; a first pass over the utterance from a fresh tracker stands in for that.
+    if (pitch_) pass(nullptr, true);
+    pass(&out, false);
     return out;
 }
 

@@ -20,7 +20,8 @@ inline constexpr int32_t kFrameLength = 276;  // 25 ms
 inline constexpr int32_t kPoints = 512;
 inline constexpr int32_t kChannels = 20;  // mel-spaced between 100 Hz and 5 kHz
 inline constexpr int32_t kCepstra = 12;
-inline constexpr int32_t kDim = kCepstra + 1;  // D: c1 .. c12, then the energy term
+// D: c1 .. c12, then the energy term; with pitch (Mandarin) c1 .. c11, the log-pitch term, then energy.
+inline constexpr int32_t kDim = kCepstra + 1;
 inline constexpr int32_t kFeatureDim = 3 * kDim;  // static, first and second differences
 inline constexpr int32_t kBinStart = 5;  // 107.7 Hz
 inline constexpr int32_t kBinEnd = 233;  // exclusive; 5017 Hz
@@ -38,7 +39,12 @@ int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v);
 // and the rest to the next channel (triangles between neighbouring mel centres).
 void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight);
 
-Bytes frontEndRecord();
+// The front-end record; with `pitch` it asks for the log-pitch tracker, whose value takes the place of
+// the last cepstrum.
+Bytes frontEndRecord(bool pitch = false);
+// The log-pitch tracker's record (item 13): lags for 75 to 460 Hz over the 30 ms span, and a log table
+// in tenths of a semitone above 50 Hz.
+Bytes pitchRecord();
 // Normaliser record: energy normalisation, mean subtraction at one rate for every frame (the speech flag
 // does not change the result), seven-frame dynamic features; `means` are the D initial means (Q7
 // cepstra, then the starting maximum energy).
@@ -55,10 +61,12 @@ struct UtteranceFeatures {
 };
 
 // Runs the recogniser's front end over 11025 Hz samples; one object per thread (construct them on one
-// thread: configuring sets the process-wide compression table).
+// thread: configuring sets the process-wide compression table). With `pitch` every utterance starts
+// from a freshly configured pitch tracker whose centre has first adapted to the utterance itself, so
+// its vectors do not depend on the one before.
 class FeatureMaker {
 public:
-    FeatureMaker();
+    explicit FeatureMaker(bool pitch = false);
     ~FeatureMaker();
     FeatureMaker(const FeatureMaker&) = delete;
     FeatureMaker& operator=(const FeatureMaker&) = delete;
@@ -72,6 +80,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool ok_ = false;
+    bool pitch_ = false;
 };
 
 }  // namespace amtrain

@@ -596,7 +596,7 @@ Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<i
     r.Pad();
     r.Set(20, r.Table16(nameOffsets));
     std::vector<int32_t> treeIndex, unitSymbol;
-    for (int32_t p = 0; p < phones; ++p) treeIndex.push_back(p);
+    for (int32_t p = 0; p < phones; ++p) treeIndex.push_back(treeGroup(p));
     for (int32_t u = 0; u < units.Labels(); ++u) unitSymbol.push_back(u / kStates);
     r.Set(17, r.Table16(treeIndex));
     r.Set(18, r.Table16(trees.UnitOfLabel()));
@@ -607,9 +607,9 @@ Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<i
     std::vector<int32_t> listStarts;
     const int32_t listsAt = r.Here();
     std::vector<int32_t> lists;
-    for (int32_t p = 0; p < phones; ++p) {
+    for (int32_t g = 0; g < treeGroupCount(); ++g) {
         listStarts.push_back(listsAt + static_cast<int32_t>(lists.size()) * 2);
-        for (int32_t s = 0; s < kStates; ++s) lists.push_back(kStates * p + s);
+        for (int32_t s = 0; s < kStates; ++s) lists.push_back(kStates * g + s);
         lists.push_back(0xFFFF);
     }
     r.Table16(lists);

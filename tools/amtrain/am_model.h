@@ -2,10 +2,11 @@
 // three-level prototypes, the speech/silence classifier, rank costs, the decoders' records and the model
 // description with its phones and state trees.
 //
-// Units and labels: state s of phone p (am_phones.h) is unit 3 p + s. Phone p's state list names trees
-// 3 p, 3 p + 1 and 3 p + 2 (one per state); tree 3 p + s asks about the phones before and after p within
-// the word (am_tree.h) and its leaf is the label of the state. Labels are numbered in unit order; the
-// label-to-unit table maps each label to its unit, the unit-to-phone-symbol table unit 3 p + s to p.
+// Units and labels: state s of phone p (am_phones.h) is unit 3 p + s. Phone p's state list (number g, its
+// tree group) names trees 3 g, 3 g + 1 and 3 g + 2 (one per state); tree 3 g + s asks about the phones
+// before and after p within the word and about p itself (am_tree.h), and its leaf is the label of the
+// state. Labels are numbered in unit order; the label-to-unit table maps each label to its unit, the
+// unit-to-phone-symbol table unit 3 p + s to p.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -50,7 +51,7 @@ struct Corpus {
 };
 
 // Reads audio and transcripts and makes the raw vectors (in parallel, one front end per thread).
-bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::vector<FeatureMaker>& makers, int32_t threads,
+bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<FeatureMaker>& makers, int32_t threads,
                 Corpus* out, std::string* log, bool quiet, std::string* error)
 {
     std::vector<ManifestLine> lines;
@@ -193,10 +194,13 @@ bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* 
 
 int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalResult* heldOut)
 {
+    const bool mandarin = o.language == Language::Mandarin;
+    selectLanguage(o.language);
     Dictionary dict;
     if (!dict.Load(o.dictionary, error)) return 1;
     const int32_t threads = std::max(1, o.threads);
-    std::vector<FeatureMaker> makers(static_cast<size_t>(threads));
+    std::deque<FeatureMaker> makers;
+    for (int32_t t = 0; t < threads; ++t) makers.emplace_back(mandarin);
     for (const FeatureMaker& m : makers) {
         if (!m.ok()) {
             *error = "the recogniser's front end refused the model's front-end record";
@@ -234,7 +238,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     }
     std::sort(loudest.begin(), loudest.end());
     std::vector<int32_t> means;
-    for (int32_t d = 0; d < kCepstra; ++d)
+    for (int32_t d = 0; d + 1 < kDim; ++d)
         means.push_back(static_cast<int32_t>(std::lround(sum[static_cast<size_t>(d)] / frames * 128)));
     means.push_back(loudest[loudest.size() / 2]);
     const Bytes normaliser = normaliserRecord(means);
@@ -309,7 +313,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     PhoneTrees trees;
     std::array<double, kFeatureDim> floor;
     for (size_t d = 0; d < kFeatureDim; ++d) floor[d] = std::max(var[d] * 0.02, 0.25);
-    trees.Build(train.utterances, o.labels, 100, floor);
+    trees.Build(train.utterances, o.labels, std::max(1, o.minLeafFrames), floor);
     say(log, o.quiet, std::to_string(trees.Labels()) + " labels from the state trees");
     Hmm hmm(trees.Labels());
     hmm.SetFloor(var, 0.02);
@@ -369,7 +373,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         return 3;
     }
     const Bytes records[modelwriter::kResources] = {
-        frontEndRecord(),
+        frontEndRecord(mandarin),
         classifierRecord(speech, silence),
         labeller,
         recognitionDecoderRecord(hmm.Labels(), costs),
@@ -379,7 +383,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         featurePortRecord(kPortSeconds),
         labelPortRecord(kPortSeconds),
         model,
-        Bytes(),
+        mandarin ? pitchRecord() : Bytes(),
     };
     const Bytes engine =
         modelwriter::engineCollection(modelwriter::initDataResources(o.modelName, records), kEngineBaseId);

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "am_eval.h"
+#include "am_phones.h"
 
 namespace amtrain {
 
 struct TrainOptions {
+    Language language = Language::English;  // Mandarin: pinyin dictionary, tonal finals and the pitch term
     std::string dictionary;
     std::string trainManifest;
     std::vector<std::string> testManifests;  // held-out sets, each scored over its own closed set
@@ -22,6 +24,7 @@ struct TrainOptions {
     int32_t threads = 8;
     int32_t mixtures = 8;  // most Gaussian entries per label
     int32_t labels = 500;  // most labels (tree leaves); below 555, the labeller's no-label id
+    int32_t minLeafFrames = 100;  // fewest training frames of a tree leaf
     bool quiet = false;
 };
 

@@ -8,8 +8,71 @@
 
 namespace amtrain {
 
+namespace {
+
+const std::vector<PhoneClass>& mandarinClasses()
+{
+    // Initials by manner, aspiration and place; finals by their vowel, medial and coda whatever the tone,
+    // by tone whatever the final, and one class per initial and per final.
+    static const std::vector<PhoneClass> classes = [] {
+        std::vector<PhoneClass> c = {
+            {"silence", {"SIL", "NOISE"}},
+            {"stop", {"B", "P", "D", "T", "G", "K"}},
+            {"affricate", {"J", "Q", "ZH", "CH", "Z", "C"}},
+            {"aspirated", {"P", "T", "K", "Q", "CH", "C"}},
+            {"unaspirated", {"B", "D", "G", "J", "ZH", "Z"}},
+            {"fricative", {"F", "H", "X", "SH", "S", "R"}},
+            {"sonorant-initial", {"M", "N", "L", "R"}},
+            {"labial", {"B", "P", "M", "F"}},
+            {"alveolar", {"D", "T", "N", "L"}},
+            {"dental-sibilant", {"Z", "C", "S"}},
+            {"retroflex", {"ZH", "CH", "SH", "R"}},
+            {"palatal", {"J", "Q", "X"}},
+            {"velar", {"G", "K", "H"}},
+        };
+        const auto finals = [](std::initializer_list<const char*> bases) {
+            std::vector<std::string> out;
+            for (const char* b : bases) {
+                for (char tone = '1'; tone <= '5'; ++tone) out.push_back(std::string(b) + tone);
+            }
+            return out;
+        };
+        const std::vector<std::string> all = [&] {
+            std::vector<std::string> out;
+            for (const std::string& f : mandarinFinals()) {
+                for (char tone = '1'; tone <= '5'; ++tone) out.push_back(f + tone);
+            }
+            return out;
+        }();
+        c.push_back({"final", all});
+        c.push_back({"n-coda", finals({"AN", "EN", "IAN", "IN", "UAN", "UEN", "VAN", "VN"})});
+        c.push_back({"ng-coda", finals({"ANG", "ENG", "ONG", "IANG", "ING", "IONG", "UANG", "UENG"})});
+        c.push_back({"i-glide-end", finals({"AI", "EI", "UAI", "UEI"})});
+        c.push_back({"u-glide-end", finals({"AO", "OU", "IAO", "IOU"})});
+        c.push_back({"i-medial", finals({"I", "IA", "IE", "IAO", "IOU", "IAN", "IN", "IANG", "ING", "IONG"})});
+        c.push_back({"u-medial", finals({"U", "UA", "UO", "UAI", "UEI", "UAN", "UEN", "UANG", "UENG", "ONG"})});
+        c.push_back({"v-medial", finals({"V", "VE", "VAN", "VN"})});
+        c.push_back({"open-a", finals({"A", "IA", "UA"})});
+        c.push_back({"mid-vowel-end", finals({"O", "E", "IE", "UO", "VE", "ER"})});
+        c.push_back({"apical", finals({"II", "III"})});
+        static const char* const kTones[] = {"tone1", "tone2", "tone3", "tone4", "neutral-tone"};
+        for (int32_t tone = 0; tone < 5; ++tone) {
+            std::vector<std::string> t;
+            for (const std::string& f : mandarinFinals()) t.push_back(f + static_cast<char>('1' + tone));
+            c.push_back({kTones[tone], t});
+        }
+        for (const std::string& i : mandarinInitials()) c.push_back({"initial", {i}});
+        for (const std::string& f : mandarinFinals()) c.push_back({"final-of-any-tone", finals({f.c_str()})});
+        return c;
+    }();
+    return classes;
+}
+
+}  // namespace
+
 const std::vector<PhoneClass>& phoneClasses()
 {
+    if (selectedLanguage() == Language::Mandarin) return mandarinClasses();
     // Broad classes of American English phones by manner and place of articulation and vowel quality.
     static const std::vector<PhoneClass> classes = [] {
         std::vector<PhoneClass> c = {
@@ -84,8 +147,11 @@ struct Stats {
     }
 };
 
-// The frames of one unit by (left, right) context.
-using ContextStats = std::map<std::pair<int32_t, int32_t>, Stats>;
+// The frames of one tree by (left, phone, right) context.
+using ContextKey = std::array<int32_t, 3>;
+using ContextStats = std::map<ContextKey, Stats>;
+
+int32_t keyPhone(const ContextKey& key, int32_t context) { return key[static_cast<size_t>(context + 1)]; }
 
 struct Candidate {
     double gain = 0;
@@ -110,11 +176,11 @@ Candidate bestSplit(const ContextStats& stats, const std::vector<std::vector<uin
     for (const auto& [key, s] : stats) all.Add(s);
     const double parent = all.LogLikelihood(floor);
     Candidate best;
-    for (int32_t context : {-1, 1}) {
+    for (int32_t context : {-1, 0, 1}) {
         for (size_t q = 0; q < members.size(); ++q) {
             Stats yes;
             for (const auto& [key, s] : stats) {
-                const int32_t phone = context < 0 ? key.first : key.second;
+                const int32_t phone = keyPhone(key, context);
                 if (members[q][static_cast<size_t>(phone)] != 0) yes.Add(s);
             }
             Stats no = all;
@@ -136,16 +202,19 @@ Candidate bestSplit(const ContextStats& stats, const std::vector<std::vector<uin
 void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLabels, int32_t minFrames,
                        const std::array<double, kFeatureDim>& floor)
 {
-    const int32_t units = phoneCount() * kStates;
-    std::vector<ContextStats> stats(static_cast<size_t>(units));
+    const int32_t treeCount = treeGroupCount() * kStates;
+    std::vector<ContextStats> stats(static_cast<size_t>(treeCount));
+    // Frames per unit, so that a leaf shared by several phones names the unit it saw most.
+    std::vector<std::map<int32_t, double>> unitFrames(static_cast<size_t>(treeCount));
     for (const TrainingUtterance& u : data) {
         const Transcript& t = u.transcript;
         for (size_t f = 0; f < u.states.size() && f < u.features.size(); ++f) {
             const auto i = static_cast<size_t>(u.states[f] / kStates);
-            const int32_t unit = kStates * t.phones[i] + u.states[f] % kStates;
+            const int32_t phone = t.phones[i];
+            const int32_t tree = kStates * treeGroup(phone) + u.states[f] % kStates;
             const int32_t left = i > 0 ? t.phones[i - 1] : kSilence;
             const int32_t right = i + 1 < t.phones.size() ? t.phones[i + 1] : kSilence;
-            Stats& s = stats[static_cast<size_t>(unit)][{left, right}];
+            Stats& s = stats[static_cast<size_t>(tree)][{left, phone, right}];
             s.n += 1;
             for (size_t d = 0; d < kFeatureDim; ++d) {
                 s.sum[d] += u.features[f][d];
@@ -154,21 +223,23 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
         }
     }
     const std::vector<std::vector<uint8_t>> members = classMembers();
-    // Leaves under growth: the node, its unit and its contexts.
+    // Leaves under growth: the node, its tree and its contexts.
     struct Leaf {
-        int32_t node, unit;
+        int32_t node, tree;
         ContextStats stats;
         Candidate split;
     };
     nodes_.clear();
-    roots_.assign(static_cast<size_t>(units), 0);
+    roots_.assign(static_cast<size_t>(treeCount), 0);
     std::vector<Leaf> leaves;
-    for (int32_t unit = 0; unit < units; ++unit) {
-        roots_[static_cast<size_t>(unit)] = static_cast<int32_t>(nodes_.size());
+    for (int32_t tree = 0; tree < treeCount; ++tree) {
+        roots_[static_cast<size_t>(tree)] = static_cast<int32_t>(nodes_.size());
         nodes_.push_back({});
-        Leaf leaf{roots_[static_cast<size_t>(unit)], unit, std::move(stats[static_cast<size_t>(unit)]), {}};
-        const int32_t phone = unit / kStates;
-        if (phone != kSilence && phone != noisePhone()) leaf.split = bestSplit(leaf.stats, members, minFrames, floor);
+        Leaf leaf{roots_[static_cast<size_t>(tree)], tree, std::move(stats[static_cast<size_t>(tree)]), {}};
+        const int32_t group = tree / kStates;
+        if (group != treeGroup(kSilence) && group != treeGroup(noisePhone())) {
+            leaf.split = bestSplit(leaf.stats, members, minFrames, floor);
+        }
         leaves.push_back(std::move(leaf));
     }
     // Split the leaf with the largest gain while labels remain.
@@ -183,13 +254,13 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
         if (best == leaves.size()) break;
         Leaf parent = std::move(leaves[best]);
         leaves.erase(leaves.begin() + static_cast<ptrdiff_t>(best));
-        Leaf yes{static_cast<int32_t>(nodes_.size()), parent.unit, {}, {}};
+        Leaf yes{static_cast<int32_t>(nodes_.size()), parent.tree, {}, {}};
         nodes_.push_back({});
-        Leaf no{static_cast<int32_t>(nodes_.size()), parent.unit, {}, {}};
+        Leaf no{static_cast<int32_t>(nodes_.size()), parent.tree, {}, {}};
         nodes_.push_back({});
         const auto& member = members[static_cast<size_t>(parent.split.question)];
         for (auto& [key, s] : parent.stats) {
-            const int32_t phone = parent.split.context < 0 ? key.first : key.second;
+            const int32_t phone = keyPhone(key, parent.split.context);
             (member[static_cast<size_t>(phone)] != 0 ? yes : no).stats.emplace(key, s);
         }
         TreeNode& node = nodes_[static_cast<size_t>(parent.node)];
@@ -202,15 +273,38 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
         leaves.push_back(std::move(yes));
         leaves.push_back(std::move(no));
     }
+    // A leaf's unit: the state of the phone it saw most (the first phone of its group when it saw none).
+    std::vector<int32_t> leafUnit;
+    for (const Leaf& leaf : leaves) {
+        const int32_t state = leaf.tree % kStates;
+        int32_t phone = -1;
+        std::map<int32_t, double> frames;
+        for (const auto& [key, s] : leaf.stats) frames[key[1]] += s.n;
+        double most = -1;
+        for (const auto& [p, n] : frames) {
+            if (n > most) {
+                most = n;
+                phone = p;
+            }
+        }
+        if (phone < 0) {
+            phone = 0;
+            while (treeGroup(phone) != leaf.tree / kStates) ++phone;
+        }
+        leafUnit.push_back(kStates * phone + state);
+    }
     // Labels in unit order, so that the context-independent layout (3 p + s) remains for unsplit units.
-    std::stable_sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.unit < b.unit; });
+    std::vector<size_t> order(leaves.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return leafUnit[a] < leafUnit[b]; });
     unitOfLabel_.clear();
     leafGaussians_.clear();
-    for (const Leaf& leaf : leaves) {
+    for (size_t i : order) {
+        const Leaf& leaf = leaves[i];
         TreeNode& node = nodes_[static_cast<size_t>(leaf.node)];
         node = {};
         node.yes = static_cast<int32_t>(unitOfLabel_.size());
-        unitOfLabel_.push_back(leaf.unit);
+        unitOfLabel_.push_back(leafUnit[i]);
         Stats all;
         for (const auto& [key, s] : leaf.stats) all.Add(s);
         Gaussian g;
@@ -227,10 +321,11 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
 int32_t PhoneTrees::Label(int32_t unit, int32_t left, int32_t right) const
 {
     const std::vector<std::vector<uint8_t>> members = classMembers();
-    int32_t node = roots_[static_cast<size_t>(unit)];
+    const int32_t self = unit / kStates;
+    int32_t node = roots_[static_cast<size_t>(kStates * treeGroup(self) + unit % kStates)];
     while (nodes_[static_cast<size_t>(node)].question >= 0) {
         const TreeNode& n = nodes_[static_cast<size_t>(node)];
-        const int32_t phone = n.context < 0 ? left : right;
+        const int32_t phone = n.context < 0 ? left : n.context > 0 ? right : self;
         node = members[static_cast<size_t>(n.question / phoneCount())][static_cast<size_t>(phone)] != 0 ? n.yes : n.no;
     }
     return nodes_[static_cast<size_t>(node)].yes;

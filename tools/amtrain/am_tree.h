@@ -1,7 +1,8 @@
 // State trees: each phone state's models split by questions about the neighbouring phones within the
-// word (the phone before and after; silence stands for the word's edge), grown greedily by the
-// likelihood gain of single Gaussians on the frames of a context-independent alignment. Each leaf is one
-// label. Silence and noise keep one label a state.
+// word (the phone before and after; silence stands for the word's edge) and, for phones that share their
+// trees (am_phones.h treeGroup), about the phone itself, grown greedily by the likelihood gain of single
+// Gaussians on the frames of a context-independent alignment. Tree 3 g + s serves state s of the phones
+// of group g. Each leaf is one label. Silence and noise keep one label a state.
 //
 // Questions: question q asks whether the phone is in class q; its value in a tree node is q x P (P the
 // phone count), an offset into the question table of Q x P bytes where byte q x P + p is 1 when phone p
@@ -25,13 +26,13 @@ const std::vector<PhoneClass>& phoneClasses();
 
 struct TreeNode {
     int32_t question = -1;  // -1: a leaf
-    int32_t context = 0;  // -1 the phone before, +1 the phone after
+    int32_t context = 0;  // -1 the phone before, 0 the phone itself, +1 the phone after
     int32_t no = 0, yes = 0;  // children; for a leaf `yes` is the label
 };
 
 class PhoneTrees {
 public:
-    // Grows the trees of every unit (3 p + s) from the aligned frames of `data` (their `states` and
+    // Grows the trees of every group state (3 g + s) from the aligned frames of `data` (their `states` and
     // transcripts), up to `maxLabels` labels in all, each leaf with at least `minFrames` frames.
     void Build(const std::vector<TrainingUtterance>& data, int32_t maxLabels, int32_t minFrames,
                const std::array<double, kFeatureDim>& floor);

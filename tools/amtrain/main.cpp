@@ -1,4 +1,5 @@
-// amtrain: trains the US English acoustic model from a synthesised corpus and writes its engine data.
+// amtrain: trains an acoustic model (US English or Mandarin) from a synthesised corpus and writes its
+// engine data.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,18 +13,20 @@ namespace {
 
 const char kUsage[] =
     "usage: amtrain --dict FILE --train MANIFEST --out DIR [--test MANIFEST] [--threads N] [--mixtures N]\n"
-    "               [--labels N] [--name NAME] [--quiet]\n"
+    "               [--labels N] [--name NAME] [--language en_us|zh_tw] [--quiet]\n"
     "  Trains phone models (three states a phone, tied by state trees over the neighbouring phones) on the\n"
     "  utterances of MANIFEST and writes the recogniser's engine data DIR/engdata.bin (init-data blocks\n"
-    "  1000 to 1009).\n"
+    "  1000 to 1009; for zh_tw also the pitch tracker's block 1010).\n"
     "  MANIFEST: one utterance a line, AUDIO<TAB>TEXT; AUDIO is 16-bit mono PCM at 11025 Hz, raw or WAV,\n"
     "  relative to the manifest's folder; TEXT the words spoken (\"<noise>\" for noise only).\n"
-    "  --dict      pronouncing dictionary (CMU format, e.g. cmudict-en-us.dict)\n"
+    "  --dict      pronouncing dictionary: en_us in CMU format (e.g. cmudict-en-us.dict); zh_tw one word a\n"
+    "              line followed by its pinyin syllables with tone digits (\"電話 dian4 hua4\")\n"
+    "  --language  en_us (default: CMU phones) or zh_tw (initials and tonal finals, with the pitch term)\n"
     "  --test      held-out utterances: figures over the closed set of their texts (may be repeated)\n"
     "  --threads   worker threads (default 8)\n"
     "  --mixtures  Gaussian entries per label, reached by doubling: 1, 2, 4, 8 or 16 (default 8)\n"
     "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
-    "  --name      model name (default tenus1; must begin with t)\n"
+    "  --name      model name (default tenus1, for zh_tw tzhtw1; must begin with t)\n"
     "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
     "             3 too little usable training data\n";
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "amtrain", kUsage); status >= 0) return status;
     amtrain::TrainOptions o;
+    bool named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -50,8 +54,8 @@ int main(int argc, char** argv)
             o.quiet = true;
             continue;
         }
-        static const char* const kValued[] = {"--dict", "--train",  "--test",    "--out",
-                                              "--name", "--labels", "--threads", "--mixtures"};
+        static const char* const kValued[] = {"--dict",   "--train",   "--test",     "--out",     "--name",
+                                              "--labels", "--threads", "--mixtures", "--language"};
         bool valued = false;
         for (const char* name : kValued) valued = valued || a == name;
         if (!valued) return usage(toolcli::unknownOption(a).c_str());
@@ -65,8 +69,12 @@ int main(int argc, char** argv)
             o.testManifests.push_back(v);
         } else if (a == "--out") {
             o.outFolder = v;
+        } else if (a == "--language") {
+            if (v != "en_us" && v != "zh_tw") return usage("--language needs en_us or zh_tw");
+            o.language = v == "zh_tw" ? amtrain::Language::Mandarin : amtrain::Language::English;
         } else if (a == "--name") {
             o.modelName = v;
+            named = true;
         } else if (a == "--labels") {
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
@@ -85,6 +93,7 @@ int main(int argc, char** argv)
             return usage(toolcli::unknownOption(a).c_str());
         }
     }
+    if (!named && o.language == amtrain::Language::Mandarin) o.modelName = "tzhtw1";
     if (o.dictionary.empty() || o.trainManifest.empty() || o.outFolder.empty()) {
         return usage("--dict, --train and --out are needed");
     }

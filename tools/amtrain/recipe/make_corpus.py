@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the synthesised training and held-out corpus of the US English acoustic model.
+"""Makes the synthesised training and held-out corpus of an acoustic model (US English or Mandarin).
 
-Texts: random expansions of the application's grammars (app/grammars/en_us/*.bnf, with the contact names
+US English (--language en_us). Texts: random expansions of the application's grammars (app/grammars/en_us/*.bnf, with the contact names
 of samples/assistant/Contacts and the program names of the entry-command replies), a list of names and the
 phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English voices and variants (speed
 and pitch varied), festival's kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices and variants
@@ -9,6 +9,14 @@ and vsxsay preset 8 speak only the held-out part. Audio: 16-bit mono PCM at 1102
 gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR (or 45 dB, nearly
 clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
 OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
+
+Mandarin (--language zh_tw): texts from app/grammars/zh_tw/*.bnf (UTF-8) with the names of
+names_zh_tw.txt and the program names of the zh_tw replies, and the sentences of sentences_zh_tw.txt.
+Pronunciations come from the project's romanizer (romanize --plain: pinyin with tone digits); they are
+written to OUT/dictionary (a word, then its syllables) for amtrain --language zh_tw. Voices: espeak-ng's
+Mandarin voice reading that pinyin (cmn-latn-pinyin, so that it says what the transcript holds; its cmn
+voice does not read traditional characters) with variants, speed and pitch varied, and vsxsay's presets
+1 to 8 reading the characters; variants +m7, +f4, +f5, +m6 and preset 8 speak only the held-out part.
 """
 import argparse
 import array
@@ -30,6 +38,9 @@ ESPEAK_TRAIN = [("en-us", ["", "+m1", "+m2", "+m3", "+f1", "+f2", "+f3", "+klatt
                 ("en-029", ["", "+m3", "+f3"]),
                 ("en-gb-x-gbclan", ["", "+f2"])]
 ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-gb-x-gbcwmd", ["+m6"])]
+ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
+                                         "+klatt3", "+Andy", "+Annie", "+max"])]
+ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
 VSX_TRAIN = [1, 2, 3, 4, 5, 6, 7]
 VSX_TEST = [8]
 CONDITIONS = [("clean", 45), ("20db", 20), ("10db", 10)]
@@ -158,8 +169,8 @@ def expand_alternatives(rules, alternatives, lists, rng, depth):
     return out
 
 
-def grammar_phrases(source, count, lists, rng):
-    folder = os.path.join(source, "app", "grammars", "en_us")
+def grammar_phrases(source, language, count, lists, rng):
+    folder = os.path.join(source, "app", "grammars", language)
     roots = []
     rules = {}
     for name in sorted(os.listdir(folder)):
@@ -178,7 +189,17 @@ def grammar_phrases(source, count, lists, rng):
     return phrases
 
 
-def names_of(source):
+def names_of(source, language, here):
+    if language == "zh_tw":
+        with open(os.path.join(here, "names_zh_tw.txt"), encoding="utf-8") as f:
+            contacts = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+        programs = []
+        with open(os.path.join(source, "app", "resources", "pimtts_zh_tw.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("\t")
+                if key in ("7", "8", "9", "10"):
+                    programs += [p for p in value.split("%") if p]
+        return contacts, programs
     contacts = []
     folder = os.path.join(source, "samples", "assistant", "Contacts")
     for name in sorted(os.listdir(folder)):
@@ -219,7 +240,7 @@ def rms(samples):
 def synthesise(job):
     """job: (index, text, voice, outputs, seed, noise folder); outputs are (path, SNR in dB or None for a
     random one). Returns the paths written."""
-    index, text, voice, outputs, seed, noise_dir = job
+    index, text, voice, outputs, seed, noise_dir, spoken = job
     rng = random.Random(seed)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "speech.wav")
@@ -228,7 +249,7 @@ def synthesise(job):
             if kind == "espeak":
                 speed = rng.randint(130, 200)
                 pitch = rng.randint(25, 75)
-                subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", wav, text],
+                subprocess.run(["espeak-ng", "-v", name, "-s", str(speed), "-p", str(pitch), "-w", wav, spoken],
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             elif kind == "festival":
                 txt = os.path.join(tmp, "text.txt")
@@ -277,7 +298,23 @@ def make_noise(folder, seconds):
                        check=True)
 
 
-def voices(held_out, festival):
+def romanized(bin_dir, words):
+    """Word -> pinyin syllables with tone digits, from the project's romanizer."""
+    out = {}
+    for word in words:
+        r = subprocess.run([os.path.join(bin_dir, "romanize"), "--plain", word], check=True, capture_output=True,
+                           text=True)
+        syllables = re.findall(r"[a-zA-Z\u00fc:]+[1-5]?", r.stdout)
+        if syllables:
+            out[word] = [s.lower() for s in syllables]
+    return out
+
+
+def voices(held_out, festival, language="en_us"):
+    if language == "zh_tw":
+        table = ESPEAK_TEST_ZH if held_out else ESPEAK_TRAIN_ZH
+        out = [("espeak", v + variant) for v, variants in table for variant in variants]
+        return out + [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
     table = ESPEAK_TEST if held_out else ESPEAK_TRAIN
     out = [("espeak", v + variant) for v, variants in table for variant in variants]
     out += [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
@@ -296,15 +333,16 @@ def main():
     p.add_argument("--jobs", type=int, default=8)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--no-festival", action="store_true")
+    p.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"])
     a = p.parse_args()
     os.environ["QX_BIN"] = os.path.abspath(a.bin)
     rng = random.Random(a.seed)
     here = os.path.dirname(os.path.abspath(__file__))
-    contacts, programs = names_of(a.source)
+    contacts, programs = names_of(a.source, a.language, here)
     lists = {"contactname": contacts, "programname": programs}
-    with open(os.path.join(here, "sentences_en_us.txt"), encoding="utf-8") as f:
+    with open(os.path.join(here, "sentences_%s.txt" % a.language), encoding="utf-8") as f:
         sentences = [l.strip() for l in f if l.strip() and not l.startswith("#")]
-    with open(os.path.join(here, "names_en_us.txt"), encoding="utf-8") as f:
+    with open(os.path.join(here, "names_%s.txt" % a.language), encoding="utf-8") as f:
         names = [l.strip() for l in f if l.strip() and not l.startswith("#")]
     os.makedirs(os.path.join(a.out, "train"), exist_ok=True)
     os.makedirs(os.path.join(a.out, "test"), exist_ok=True)
@@ -313,7 +351,10 @@ def main():
     for part, count, held_out in (("train", a.train, False), ("test", a.test, True)):
         # Training: 60% grammar phrases, 25% sentences, 10% names, a few noise-only stretches. Held out:
         # grammar phrases only (the commands the application hears).
-        grammar = grammar_phrases(a.source, count, lists, rng)
+        grammar = grammar_phrases(a.source, a.language, count, lists, rng)
+        if a.language == "zh_tw":
+            # Spelled letters and Latin words have no pinyin: the Mandarin model leaves them out.
+            grammar = [g for g in grammar if not any(w.isascii() for w in g.split())]
         texts = []
         for i in range(count):
             r = rng.random()
@@ -325,7 +366,7 @@ def main():
                 texts.append(" ".join(rng.sample(names, rng.randint(1, 3))))
             else:
                 texts.append("<noise>")
-        vs = voices(held_out, not a.no_festival)
+        vs = voices(held_out, not a.no_festival, a.language)
         for i, text in enumerate(texts):
             base = os.path.join(a.out, part, "%s%05d" % (part, i))
             # Held-out speech in three conditions: nearly clean (45 dB), 20 dB and 10 dB.
@@ -343,8 +384,19 @@ def main():
         chunk = array.array("h", [0] * (RATE // 4) + [int(g * s) for s in noise[start:start + n]] + [0] * (RATE // 4))
         with open(out, "wb") as f:
             f.write(chunk.tobytes())
-    speech_jobs = [(i, text, voice, outputs, seed, a.out) for part, i, text, voice, outputs, seed in jobs
-                   if voice[0] != "noise"]
+    spoken = {}
+    if a.language == "zh_tw":
+        words = sorted(set(w for j in jobs for w in j[2].split() if w != "<noise>"))
+        pinyin = romanized(a.bin, words)
+        with open(os.path.join(a.out, "dictionary"), "w", encoding="utf-8") as f:
+            for w in words:
+                if w in pinyin:
+                    f.write("%s %s\n" % (w, " ".join(pinyin[w])))
+        # espeak-ng reads the pinyin, a word's syllables joined; vsxsay the characters.
+        for j in jobs:
+            spoken[j[2]] = " ".join("".join(pinyin.get(w, [])) for w in j[2].split())
+    speech_jobs = [(i, text, voice, outputs, seed, a.out, spoken.get(text, text))
+                   for part, i, text, voice, outputs, seed in jobs if voice[0] != "noise"]
     with multiprocessing.Pool(a.jobs) as pool:
         done = pool.map(synthesise, speech_jobs, chunksize=8)
     made = set(path for paths in done for path in paths)

@@ -35,6 +35,7 @@ TEST(AmtrainTool, RefusesBadUsage)
         {"--dict d --train t --out /tmp --threads 0", "from 1 to 64"},
         {"--dict d --train t --out /tmp --labels 600", "from 123 to 554"},
         {"--dict d --train t --out /tmp --name model", "must begin with t"},
+        {"--dict d --train t --out /tmp --language zh", "en_us or zh_tw"},
         {"--bogus 1", "unknown option '--bogus'"},
         {"--dict", "missing value after --dict"},
     };

@@ -9,7 +9,7 @@ are what it prints: each must match the next line printed (standard output and e
 ignored), "..." alone matches any run of lines, "..." within a line any run of characters, and lines printed
 after the last one shown are allowed. A command shown without output must exit with status 0.
 Usage synopses (with " [") and commands on placeholders (DIR/) or needing a listener (play) are not run. The
-commands run in a fresh folder holding a copy of samples/, links to app/ and to the build, and /tmp as the README
+commands run in a fresh folder holding a copy of samples/, links to app/, models/ and to the build, and /tmp as the README
 names it. Exit status: 0 every command printed what the README shows, 1 some did not, 2 bad usage.
 """
 import os
@@ -76,6 +76,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="readme-test-") as work:
         shutil.copytree(os.path.join(ROOT, "samples"), os.path.join(work, "samples"))
         os.symlink(os.path.join(ROOT, "app"), os.path.join(work, "app"))
+        os.symlink(os.path.join(ROOT, "models"), os.path.join(work, "models"))
         os.makedirs(os.path.join(work, "build"))
         os.symlink(build, os.path.join(work, "build", "default"))
         for number, command, expected in found:

@@ -36,10 +36,10 @@ FLITE_VOICES = ["kal", "awb", "rms", "slt"]
 
 def load_corpus_maker():
     """The training recipe's grammar expansion, names and synthesis, shared so that both see one grammar."""
-    spec = importlib.util.spec_from_file_location("make_corpus", os.path.join(RECIPE, "make_corpus.py"))
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("make_corpus", os.path.join(RECIPE, "make_corpus.py"))
+    module = importlib.util.module_from_spec(found)
     sys.modules["make_corpus"] = module  # the worker processes find its functions by name
-    spec.loader.exec_module(module)
+    found.loader.exec_module(module)
     return module
 
 

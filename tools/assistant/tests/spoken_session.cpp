@@ -48,16 +48,6 @@ std::string readFile(const fs::path& path)
 class Assistant : public ::testing::Test {
 protected:
     void SetUp() override { fs::copy(ASSISTANT_DATA, data, fs::copy_options::recursive); }
-    // The script file with the samples' paths made absolute.
-    std::string script(std::string text)
-    {
-        const std::string absolute = std::string(SAMPLES_DIR) + "/";
-        for (std::size_t at = 0; (at = text.find("samples/", at)) != std::string::npos; at += absolute.size())
-            text.replace(at, 8, absolute);
-        std::string path = dir.path() + "/script.txt";
-        std::ofstream(path) << text;
-        return path;
-    }
     std::string options() { return "--data " + data + " --audio " + dir.path() + "/audio"; }
 
     ce::test::TempDir dir;
@@ -70,8 +60,7 @@ protected:
 // never heard as a command.
 TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
 {
-    Result r =
-        run(options() + " --script " + script(readFile(std::string(SAMPLES_DIR) + "/scripts/assistant_spoken.txt")));
+    Result r = run(options() + " --script " + std::string(SAMPLES_DIR) + "/scripts/assistant_spoken.txt");
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> heard;
     std::istringstream lines(r.out);

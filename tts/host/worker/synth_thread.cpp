@@ -452,6 +452,9 @@ std::int32_t SynthThread::registerPhonemeBuffer(void* buffer, std::uint32_t size
 
 void SynthThread::releaseFormatEntry()
 {
+    // The worker may still be finishing the request that made the instance idle, and that hands its last
+    // samples to the stream: the stream goes only once the worker has nothing in execution.
+    const bool held = MessageThread::pause() == 1;
     AudioFormatEntry* entry = nullptr;
     {
         MutexGuard g(lock_);
@@ -462,6 +465,7 @@ void SynthThread::releaseFormatEntry()
         audioFailed_.store(false);
     }
     if (entry && hostAudioFormats()) hostAudioFormats()->release(entry);
+    if (held) MessageThread::resume();
 }
 
 std::int32_t SynthThread::newAudioFormat(AudioFormat* format)

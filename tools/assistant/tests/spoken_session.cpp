@@ -12,37 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "test_support/tool_run.h"
 #include "ce_testing/temp_env.h"
 
 namespace assistant_tool_test {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-};
+using tooltest::Result;
 
 Result run(const std::string& arguments)
 {
-    std::string command = std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1";
-    Result r{-1, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return tooltest::runCommand(std::string(ASSISTANT_BIN) + " " + arguments + " 2>&1");
 }
 
 class Assistant : public ::testing::Test {

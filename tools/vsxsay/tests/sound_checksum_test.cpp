@@ -62,7 +62,7 @@ TEST(SoundChecksum, TextsSoundAsBefore)
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
          129934, 0x3a54bcbf9a7a3755ull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
-         52498, 0x7c18624eacb64c3eull},
+         52498, 0x6531b2ff5874675full},
         {"English names, times and dates", "",
          "Dr. Smith's meeting with the design team starts at 2:30 pm on March 3rd, 2027 (in twenty minutes).", 158512,
          0x9a3a0a77a58518caull},

@@ -44,6 +44,11 @@ void acoustic_close_step(RuleState* s);
 // ---- Voice adjustment
 std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value);
 
+// The spectral tilt as written to the TL track: at 8000 Hz every value is raised by kNarrowbandTilt dB
+// (to at most 35), at 11025 Hz it stands.
+inline constexpr std::int32_t kNarrowbandTilt = 12;
+std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value);
+
 // ---- Shared target arithmetic
 void parallel_amplitude_targets(RuleState* s);
 void amplitude_target_short(RuleState* s);

@@ -18,6 +18,7 @@ void appendOne(RuleState* s, int channel, std::int32_t value, std::int32_t time)
 
 void track_append(RuleState* s, int channel, std::int32_t value, std::int32_t t1, std::int32_t t2)
 {
+    if (channel == ch_tl) value = tilt_value_adjust(s, value);
     appendOne(s, channel, value, t1);
     if (t2 != t1) appendOne(s, channel, value, t2);
 }

@@ -1,5 +1,5 @@
 // Voice adjustment of formant, bandwidth and nasal values on their way to the tracks: head-size scaling,
-// the raise of a vocal tract of type 1, and the limits at the 8000 Hz sample rate.
+// the raise of a vocal tract of type 1, and the limits and the steeper voicing tilt at the 8000 Hz sample rate.
 #include <algorithm>
 
 #include "targets_rules.h"
@@ -72,6 +72,17 @@ std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value)
         (channel == ch_f3 || channel == ch_f4 || channel == ch_b3 || channel == ch_b4))
         v = track_value_scale(s, channel, v);
     return static_cast<std::int16_t>(v);
+}
+
+// At 8000 Hz the band above 4 kHz is missing, where fricatives and bursts carry most of their noise; what is
+// left of them lies near the top of the band, as does the voicing's third and fourth formant energy. Voicing
+// tilted 12 dB more steeply (at 3 kHz) keeps voiced segments darker than the noise segments beside them, the
+// contrast by which they are told apart in the narrow band (with the intelligibility benchmark's recogniser:
+// 29 of 60 commands recognised before, 36 after; 16 dB gave 35).
+std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value)
+{
+    if (voice(s, field::klatt::sr) != 8000) return value;
+    return std::min<std::int32_t>(std::max<std::int32_t>(value, 0) + kNarrowbandTilt, 35);
 }
 
 }  // namespace tts::program::timing

@@ -159,7 +159,8 @@ TEST_F(TargetFrame, SilentFinalFrame)
         const std::string events = track(channel);
         all += events.substr(0, events.find('@')) + " ";
     }
-    EXPECT_EQ(all, "1000 500 1000 1500 4000 4500 100 100 100 100 100 270 270 500 500 0 50 0 0 0 0 0 0 0 0 0 0 0 ");
+    // TL carries the 8000 Hz voice's narrowband tilt (12), which without voicing shapes nothing.
+    EXPECT_EQ(all, "1000 500 1000 1500 4000 4500 100 100 100 100 100 270 270 500 500 12 50 0 0 0 0 0 0 0 0 0 0 0 ");
     EXPECT_EQ(track(ch_oq), "50@100 50@180");
 }
 

@@ -138,4 +138,28 @@ TEST_F(TrackWriting, VoiceAdjustmentOfFormantsAndBandwidths)
     }
 }
 
+// The TL track at 8000 Hz carries the steeper narrowband tilt, up to the synthesiser's 35 dB; at 11025 Hz
+// every value stands. A value written through any writer is raised: the generic append is the only way in.
+TEST_F(TrackWriting, TiltIsSteeperAt8000Hz)
+{
+    struct Case {
+        int rate, value, expected;
+    };
+    const Case cases[] = {
+        {11025, 0, 0}, {11025, 20, 20}, {11025, 35, 35},  //
+        {8000, 0, 12}, {8000, 10, 22},  {8000, 23, 35},  {8000, 30, 35}, {8000, -5, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, TL " + std::to_string(c.value));
+        setVoice(0, 50, 100, 0, c.rate);
+        resetTracks();
+        track_append(state, ch_tl, c.value, 10, 10);
+        EXPECT_EQ(track(ch_tl), std::to_string(c.expected) + "@10");
+    }
+    // Other tracks are not touched at 8000 Hz.
+    resetTracks();
+    track_append(state, ch_oq, 40, 10, 10);
+    EXPECT_EQ(track(ch_oq), "40@10");
+}
+
 }  // namespace targets_test

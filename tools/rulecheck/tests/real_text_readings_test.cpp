@@ -210,6 +210,23 @@ TEST(RealText, DottedAbbreviationsAreReadAsLetters)
     }
 }
 
+// Shortened words of messages and notes, written without a stop, are read as the words they stand for,
+// capitalised or not.
+TEST(RealText, ShortenedWordsAreReadWhole)
+{
+    const Case cases[] = {
+        {"an appointment", "Your appt is at nine.", "your appointment is at nine ."},
+        {"a request and a title", "Pls call the Mgr about it.", "please call the manager about it ."},
+        {"a plural", "Two msgs, thx.", "two messages , thanks ."},
+        {"a meeting at the weekend", "Mtg on the wknd.", "meeting on the weekend ."},
+        {"a telephone extension", "Dial ext 4 on this tel.", "dial extension four on this telephone ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {

@@ -78,7 +78,7 @@ std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value)
 // left of them lies near the top of the band, as does the voicing's third and fourth formant energy. Voicing
 // tilted 12 dB more steeply (at 3 kHz) keeps voiced segments darker than the noise segments beside them, the
 // contrast by which they are told apart in the narrow band (with the intelligibility benchmark's recogniser:
-// 29 of 60 commands recognised before, 36 after; 16 dB gave 35).
+// 29 of 60 commands recognised before, 37 after; 16 dB gave 35).
 std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value)
 {
     if (voice(s, field::klatt::sr) != 8000) return value;

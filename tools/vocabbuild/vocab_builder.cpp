@@ -90,6 +90,8 @@ private:
     std::vector<int32_t> textOffsets_;  // per node, -1 without text
     std::string text_;
     std::vector<std::vector<uint16_t>> baseforms_;  // per node, empty without
+    // Homonym groups: the word nodes of one word and pronunciation at different places of the grammar.
+    std::vector<std::vector<int32_t>> groups_;
     // External list: slots of four words and items of four bytes (entry slots first).
     std::vector<std::array<int32_t, 4>> slots_;
     std::vector<std::array<uint8_t, 4>> items_;
@@ -397,6 +399,14 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         nodeBytes_[n] = 4;
         baseforms_[n] = w.phones;
     }
+    // Nodes that share a pronunciation form a homonym group only when they also share their text: the
+    // text of a recognised homonym is its group's first, so words of one sound and different texts ("for",
+    // "four") stay apart, each on its own grammar path.
+    std::map<std::pair<int32_t, std::vector<uint16_t>>, std::vector<int32_t>> same;
+    for (const WordNode& w : words) same[{w.word, w.phones}].push_back(w.node);
+    for (const auto& entry : same) {
+        if (entry.second.size() > 1) groups_.push_back(entry.second);
+    }
     report->words = textOf.size();
     report->nodes = nodes_.size();
     report->states = states_.size();
@@ -449,7 +459,11 @@ Bytes RecordBuilder::Record() const
     while (strings.size() % 4 != 0) ce::appendLe16(strings, 0xFFFF);
     put32(rest, static_cast<int64_t>(strings.size()));
     rest.insert(rest.end(), strings.begin(), strings.end());
-    put32(rest, 0);  // J: no homonym groups among grammar words
+    put32(rest, static_cast<int64_t>(groups_.size()));  // J: homonym groups of node indexes
+    for (const auto& g : groups_) {
+        put32(rest, static_cast<int64_t>(g.size()));
+        for (int32_t n : g) put32(rest, n);
+    }
     if (slots_.empty()) {
         put32(rest, 0);  // M: no external list
     } else {
@@ -470,7 +484,11 @@ Bytes RecordBuilder::Record() const
 Bytes RecordBuilder::WordTable() const
 {
     Bytes out;
-    put32(out, 0);  // no homonym groups
+    put32(out, static_cast<int64_t>(groups_.size()));  // the same homonym groups, by word index
+    for (const auto& g : groups_) {
+        put32(out, static_cast<int64_t>(g.size()));
+        for (int32_t n : g) put32(out, n);
+    }
     put32(out, static_cast<int64_t>(textOffsets_.size()));
     for (int32_t o : textOffsets_) put32(out, o);
     put32(out, static_cast<int64_t>(text_.size()));

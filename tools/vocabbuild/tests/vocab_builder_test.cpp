@@ -147,8 +147,12 @@ std::string dumpFirstRecord(const Bytes& image)
         r.at += 4 * baseforms;
         r.at += static_cast<size_t>(r.next());
     }
-    const auto groups = r.next();
-    EXPECT_EQ(groups, 0);
+    const int32_t groups = r.next();
+    for (int32_t g = 0; g < groups; ++g) {
+        out << "group";
+        for (int32_t k = r.next(); k > 0; --k) out << " " << r.next();
+        out << "\n";
+    }
     if (r.next() != 0) {
         const int32_t slots = r.next();
         for (int32_t s = 0; s < slots; ++s) {
@@ -183,7 +187,8 @@ TEST_F(Builder, WordsGetPausesContextTriplesAndJunctions)
               "n4 [0 0 0 2 2 2 4 2 2] a2 end -> 6@0\n"
               "n5 [0 0 0] -> 1@0\n"
               "n6 [] -> 1@0 5@0\n"
-              "n7 [] -> 4@0 4@6\n");
+              "n7 [] -> 4@0 4@6\n"
+              "group 3 4\n");
 }
 
 TEST_F(Builder, TailsFollowTheEntryStatesAndOptionalWordsReachTheEnd)
@@ -205,7 +210,22 @@ TEST_F(Builder, TailsFollowTheEntryStatesAndOptionalWordsReachTheEnd)
               "n6 [0 0 0] -> 1@0\n"
               "n7 [] -> 1@0 6@0\n"
               "n8 [] -> 4@0 4@6\n"
-              "n9 [] -> 5@0 5@6 1@0 6@0\n");
+              "n9 [] -> 5@0 5@6 1@0 6@0\n"
+              "group 3 4\n");
+}
+
+TEST_F(Builder, HomonymGroupsHoldOneWordAtSeveralPlaces)
+{
+    // "call alpha | gamma alpha | alpha": alpha alone (node 2) and alpha after call or gamma (node 5) share
+    // one text and pronunciation and form one group; call and gamma (nodes 3 and 4) sound alike (both K)
+    // but keep their own texts, so no group holds them.
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(build("<<g>> = call alpha | gamma alpha | alpha .\n", &image, &error)) << error;
+    const std::string dump = dumpFirstRecord(image);
+    EXPECT_NE(dump.find("n3 [0 0 0 3 3 3 3 3 3] a2 end"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("n4 [0 0 0 3 3 3 3 3 3] a3 end"), std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(dump.find("group")), "group 2 5\n") << dump;
 }
 
 TEST_F(Builder, ExternalListsGetEntryAndExitSlots)

@@ -93,7 +93,7 @@ struct Reader {
 
 // The first vocabulary record of an image as text: per node "n<i> [labels of its states] S=<tail offset>
 // -> target@offset ...", annotations and word ends, then the external list's slots and items.
-std::string dumpFirstRecord(const Bytes& image)
+std::string dumpFirstRecord(const Bytes& image, bool costs = false)
 {
     const size_t headerLength = std::strtoul(reinterpret_cast<const char*>(image.data()), nullptr, 10);
     Bytes body(image.begin() + static_cast<std::ptrdiff_t>(headerLength), image.end());
@@ -117,9 +117,11 @@ std::string dumpFirstRecord(const Bytes& image)
         range.second = r.next();
     }
     std::vector<std::pair<int32_t, int32_t>> arcs(static_cast<size_t>(r.next()));
+    std::vector<int32_t> arcCosts;
     for (auto& arc : arcs) {
         arc.first = static_cast<int16_t>(ce::readLe16(body.data() + r.at));
         arc.second = static_cast<int16_t>(ce::readLe16(body.data() + r.at + 2));
+        arcCosts.push_back(static_cast<int32_t>(ce::readLe32(body.data() + r.at + 4)));
         r.at += 8;
     }
     const auto byteCount = static_cast<size_t>(r.next());
@@ -139,6 +141,7 @@ std::string dumpFirstRecord(const Bytes& image)
         const auto& range = ranges[static_cast<size_t>(n[3])];
         for (int32_t a = range.second; a < range.second + range.first; ++a) {
             out << " " << arcs[static_cast<size_t>(a)].first << "@" << arcs[static_cast<size_t>(a)].second;
+            if (costs) out << "$" << arcCosts[static_cast<size_t>(a)];
         }
         out << "\n";
     }
@@ -214,6 +217,20 @@ TEST_F(Builder, TailsFollowTheEntryStatesAndOptionalWordsReachTheEnd)
               "group 3 4\n");
 }
 
+TEST_F(Builder, ArcsCarryTheGrammarsProbabilities)
+{
+    // The compiler shares a state's probability among its arcs: from the start, alpha, beta and gamma
+    // have a third each (-500 ln 1/3 = 549 with the grammar's 16-bit log); the end after beta is certain.
+    // After gamma, beta is optional: the junction leads on to beta or to the end, a half each.
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(build("<<g>> = alpha | beta | gamma beta? .\n", &image, &error)) << error;
+    const std::string dump = dumpFirstRecord(image, true);
+    EXPECT_NE(dump.find("n0 [0] -> 2@0$549 2@6$549 3@0$549 3@6$549 4@0$549 4@6$549\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[] -> 1@0$0 6@0$0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[] -> 5@0$346 5@6$346 1@0$346 6@0$346\n"), std::string::npos) << dump;
+}
+
 TEST_F(Builder, HomonymGroupsHoldOneWordAtSeveralPlaces)
 {
     // "call alpha | gamma alpha | alpha": alpha alone (node 2) and alpha after call or gamma (node 5) share
@@ -231,14 +248,17 @@ TEST_F(Builder, HomonymGroupsHoldOneWordAtSeveralPlaces)
 TEST_F(Builder, ExternalListsGetEntryAndExitSlots)
 {
     // "call <contactname> [alpha]": the junction after call enters the list through entry slot 0 (context
-    // K); the list's words leave through an exit slot into alpha (item AA) and one to the end.
+    // K); the list's words leave through an exit slot into alpha (item AA) and one to the end. The exit
+    // stands for alpha's entry states and goes on at the tail of the node it names: alpha, of one phone,
+    // has a node of its own for it (node 4) whose tail repeats the phone's last state.
     Bytes image;
     std::string error;
     ASSERT_TRUE(build("EXTERN <contactname>.\n<<c>> = call <contactname> alpha? .\n", &image, &error)) << error;
     const std::string dump = dumpFirstRecord(image);
     EXPECT_NE(dump.find("n0 [0] -> 2@0 2@6\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("[] -> -2@0\n"), std::string::npos) << dump;  // the junction after call
-    EXPECT_NE(dump.find("slot 0 0 1000 0\nslot 1000 0 1000 3\nslot 1000 1 1000 1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("n4 [0 0 0 1 1 1 1] S=6 a1 end -> 6@0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("slot 0 0 1000 0\nslot 1000 0 1000 4\nslot 1000 1 1000 1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("item 3 0\nitem 1 0\nitem 0 0\n"), std::string::npos) << dump;
 }
 

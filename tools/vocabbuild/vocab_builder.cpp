@@ -295,6 +295,12 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
             if (closure[at(state)].count(words[i].from) != 0) contexts[i].insert(phone);
         }
     }
+    // A word of one phone that only a list leads to keeps only its node for the list's exit.
+    for (size_t i = words.size(); i-- > 0;) {
+        if (words[i].listExit || words[i].phones.size() != 1 || !contexts[i].empty()) continue;
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+        contexts.erase(contexts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 
     // Nodes 0 and 1: one state each of the boundary phone's middle model.
     std::vector<int32_t> silence;

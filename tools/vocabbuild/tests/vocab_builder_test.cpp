@@ -250,16 +250,25 @@ TEST_F(Builder, ExternalListsGetEntryAndExitSlots)
     // "call <contactname> [alpha]": the junction after call enters the list through entry slot 0 (context
     // K); the list's words leave through an exit slot into alpha (item AA) and one to the end. The exit
     // stands for alpha's entry states and goes on at the tail of the node it names: alpha, of one phone,
-    // has a node of its own for it (node 4) whose tail repeats the phone's last state.
+    // has a node for it (node 3) whose tail repeats the phone's last state, and no other, as only the list
+    // leads to it.
     Bytes image;
     std::string error;
     ASSERT_TRUE(build("EXTERN <contactname>.\n<<c>> = call <contactname> alpha? .\n", &image, &error)) << error;
     const std::string dump = dumpFirstRecord(image);
     EXPECT_NE(dump.find("n0 [0] -> 2@0 2@6\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("[] -> -2@0\n"), std::string::npos) << dump;  // the junction after call
-    EXPECT_NE(dump.find("n4 [0 0 0 1 1 1 1] S=6 a1 end -> 6@0\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("slot 0 0 1000 0\nslot 1000 0 1000 4\nslot 1000 1 1000 1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("n3 [0 0 0 1 1 1 1] S=6 a1 end -> 5@0\nn4 [0 0 0] -> 1@0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("slot 0 0 1000 0\nslot 1000 0 1000 3\nslot 1000 1 1000 1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("item 3 0\nitem 1 0\nitem 0 0\n"), std::string::npos) << dump;
+    // Reached after gamma too, alpha keeps its ordinary node beside the exit's; the two are one homonym group.
+    ASSERT_TRUE(build("EXTERN <contactname>.\n<<c>> = (call <contactname> | gamma) alpha .\n", &image, &error))
+        << error;
+    const std::string both = dumpFirstRecord(image);
+    EXPECT_NE(both.find("n4 [0 0 0 1 1 1 1 1 1] a1 end -> 7@0\nn5 [0 0 0 1 1 1 1] S=6 a1 end -> 7@0\n"),
+              std::string::npos)
+        << both;
+    EXPECT_NE(both.find("group 4 5\nslot 0 0 1000 0\nslot 1000 0 1000 5\n"), std::string::npos) << both;
 }
 
 TEST_F(Builder, RefusesWhatItCannotBuild)

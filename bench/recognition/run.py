@@ -171,7 +171,9 @@ def main():
     parser.add_argument("--model", default=os.path.join(SOURCE, "models", "en_us"), help="our model folder")
     parser.add_argument("--phrases", type=int, default=30, help="phrases per grammar (default 30)")
     parser.add_argument("--foreign", type=int, default=10, help="out-of-grammar phrases per grammar (default 10)")
-    parser.add_argument("--threshold", type=int, default=5, help="our rejection threshold 0 to 10 (default 5)")
+    parser.add_argument("--threshold", default="5",
+                        help="our rejection threshold 0 to 10 (default 5); several, comma-separated, recognise "
+                             "the same audio at each to choose one (the recipe's held-out voices only)")
     parser.add_argument("--systems", default="ours,pocketsphinx", help="comma-separated: ours, pocketsphinx")
     parser.add_argument("--voices", default="all", choices=["all", "flite", "recipe"],
                         help="flite's voices, the training recipe's held-out voices, or both (default); settings "
@@ -182,8 +184,16 @@ def main():
     systems = [s.strip() for s in args.systems.split(",") if s.strip()]
     if not systems or any(s not in ("ours", "pocketsphinx") for s in systems):
         parser.error("--systems takes ours and pocketsphinx")
-    if not 0 <= args.threshold <= 10 or args.phrases < 1 or args.foreign < 0:
+    try:
+        thresholds = [int(t) for t in args.threshold.split(",")]
+    except ValueError:
+        thresholds = []
+    if not thresholds or any(not 0 <= t <= 10 for t in thresholds) or args.phrases < 1 or args.foreign < 0:
         parser.error("--threshold takes 0 to 10, --phrases at least 1, --foreign at least 0")
+    if len(thresholds) > 1 and args.voices != "recipe":
+        parser.error("several thresholds are compared on the recipe's held-out voices only (--voices recipe)")
+    # Our recogniser once per threshold, named by it when there are several.
+    runs = [(s, t) for s in systems for t in (thresholds if s == "ours" else [None])]
     tools = ["sox", "flite", "espeak-ng"] + (["pocketsphinx_batch"] if "pocketsphinx" in systems else [])
     missing = [t for t in tools if not shutil.which(t)]
     for path in (os.path.join(args.bin, "esrrun"), os.path.join(args.bin, "vsxsay")):
@@ -200,7 +210,7 @@ def main():
     mc = load_corpus_maker()
     os.environ["QX_BIN"] = os.path.abspath(args.bin)
     rng = random.Random(args.seed)
-    contacts, programs = mc.names_of(SOURCE)
+    contacts, programs = mc.names_of(SOURCE, "en_us", RECIPE)
     all_lists = {"contactname": contacts, "programname": programs}
     # The phrases are sampled with each list word marked WORD@LIST, as the translation grammar takes it.
     marked_lists = {name: [" ".join(w + "@" + name for w in item.split()) for item in items]
@@ -215,13 +225,23 @@ def main():
     try:
         mc.make_noise(work, 120)
         # Each grammar's own phrases, and phrases of the other grammars that it must not accept.
-        own = {}
+        own, parts = {}, {}
         for path, root, rules in grammars:
             own[path] = sample_phrases(mc, rules, root, marked_lists, args.phrases, rng)
+            with open(path, encoding="utf-8") as f:
+                source = f.read()
+            lists = {name: words for name, words in all_lists.items() if "<%s>" % name in source}
+            words = {w for alts in rules.values() for alt in alts for w in mc_words(alt)}
+            words |= {w for ws in lists.values() for name in ws for w in name.split()}
+            parts[path] = (lists, words, translator(args.bin, path, work, words, lists))
         jobs, index = [], 0
         spoken = {}  # (grammar, kind) -> [(phrase, {condition: file})]
         for path, root, rules in grammars:
-            foreign = [p for other, ps in own.items() if other != path for p in ps if p not in own[path]]
+            # Another grammar's phrase that this grammar also says ("okay", "what day is it") is no false
+            # accept: only phrases it cannot translate are foreign to it.
+            translate = parts[path][2]
+            foreign = [p for other, ps in own.items() if other != path for p in ps
+                       if p not in own[path] and translate(p).startswith("words:")]
             rng.shuffle(foreign)
             for kind, phrases in (("own", own[path]), ("foreign", foreign[:args.foreign])):
                 entries = []
@@ -230,7 +250,7 @@ def main():
                     spoken_text = " ".join(w.split("@")[0] for w in phrase.split())
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
-                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work))
+                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text))
                     entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
                     index += 1
                 spoken[(path, kind)] = entries
@@ -239,16 +259,11 @@ def main():
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]
         for path, root, rules in grammars:
-            with open(path, encoding="utf-8") as f:
-                source = f.read()
-            lists = {name: words for name, words in all_lists.items() if "<%s>" % name in source}
+            lists, words, translate = parts[path]
             jsgf = os.path.join(work, "g.jsgf")
             write_jsgf(jsgf, rules, root, lists)
-            words = {w for alts in rules.values() for alt in alts for w in mc_words(alt)}
-            words |= {w for ws in lists.values() for name in ws for w in name.split()}
             dictionary = os.path.join(work, "g.dict")
             write_dictionary(dictionary, words)
-            translate = translator(args.bin, path, work, words, lists)
             wanted = {p: translate(p) for p, _ in spoken[(path, "own")]}
             for condition, _ in mc.CONDITIONS:
                 for kind in ("own", "foreign"):
@@ -257,9 +272,12 @@ def main():
                         continue
                     files = [f for _, f in entries]
                     seconds = sum(os.path.getsize(f) for f in files) / 2.0 / RATE
-                    for system in systems:
-                        if system == "ours":
-                            heard, cpu = ours(args.bin, args.model, path, lists, files, args.threshold)
+                    for base_system, threshold in runs:
+                        system = base_system
+                        if base_system == "ours":
+                            heard, cpu = ours(args.bin, args.model, path, lists, files, threshold)
+                            if len(thresholds) > 1:
+                                system = "ours R=%d" % threshold
                         else:
                             heard, cpu = pocketsphinx(jsgf, dictionary, files, work)
                         t = totals.setdefault((system, condition), [0, 0, 0, 0, 0.0, 0.0])
@@ -278,10 +296,15 @@ def main():
                                 t[3] += 1
                                 if h is not None:
                                     t[2] += 1
+                                    print("%-12s %-5s %-10s said \"%s\" (another grammar's), accepted \"%s\"" % (
+                                        system, condition, os.path.basename(path), plain(phrase), h))
         print()
         print("| system | condition | sentence accuracy | false accepts | CPU s per s of audio |")
         print("|---|---|---|---|---|")
-        for system in systems:
+        names = []
+        for base_system, threshold in runs:
+            names.append("ours R=%d" % threshold if base_system == "ours" and len(thresholds) > 1 else base_system)
+        for system in names:
             for condition, _ in mc.CONDITIONS:
                 t = totals.get((system, condition))
                 if not t:

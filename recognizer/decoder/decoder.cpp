@@ -911,6 +911,9 @@ int32_t CEseDecoder::GetResult(int32_t* setHandle, int32_t* vocabId, int32_t* co
     uint32_t score = kInf;
     int32_t history = kNoHistory, slot = -1;
     if (!BestFinal(&score, &history, &slot) || history < 0) return 0;
+    // The path delivered is judged by its own score: the best of the last frame may be a partial path
+    // (a word the grammar cannot end on) far cheaper than any complete one.
+    lastBest_ = score;
     const Slot& s = vocabs_[static_cast<size_t>(slot)];
     *setHandle = s.vocab.setHandle;
     *vocabId = s.vocab.vocabId;
@@ -937,7 +940,7 @@ int32_t CEseDecoder::GetResult(int32_t* setHandle, int32_t* vocabId, int32_t* co
     }
     *count = static_cast<int32_t>(result_.size());
     *words = result_.data();
-    return previousBest_ <= lastThreshold_ ? *count : 0;
+    return score <= lastThreshold_ ? *count : 0;
 }
 
 void CEseDecoder::EndSearch(bool fullRelease)

@@ -161,6 +161,7 @@ int32_t CEseFrontEnd::SetHistoryLength(int32_t h)
 
 void CEseFrontEnd::Reset()
 {
+    ++resets_;
     prevOutput_ = prevInput_ = 0;
     frames_ = 0;
     delayIndex_ = 0;
@@ -281,20 +282,27 @@ bool CEseFrontEnd::PassOn(int32_t code, int32_t argument)
     return true;
 }
 
-void CEseFrontEnd::Release(int32_t upTo, int32_t flag)
+bool CEseFrontEnd::Release(int32_t upTo, int32_t flag)
 {
     CEsePort* out = GetOutputPort();
     // Only frames still in the delay line can leave; each leaves once.
     const int32_t from = std::max({released_ + 1, frames_ - h_ + 1, 1});
-    if (upTo < from) return;
+    if (upTo < from) return true;
+    const uint32_t resets = resets_;
     for (int32_t f = from; f <= upTo; ++f) {
         const int32_t* vector = delay_.data() + static_cast<size_t>((f - 1) % h_) * static_cast<size_t>(d_);
-        if (out == nullptr || out->WriteFrame(vector, d_, flag) < 0) BroadcastError(kErrPortWrite);
+        if (out == nullptr || out->WriteFrame(vector, d_, flag) < 0) {
+            BroadcastError(kErrPortWrite);
+            // A baseform word longer than the feature port is cancelled from its error report: what is left
+            // of this word must not reach the next one (its frames would count from here).
+            if (resets_ != resets) return false;
+        }
         if (flag == 1) speechReleased_ = 1;
     }
     released_ = upTo;
-    if (out == nullptr) return;
+    if (out == nullptr) return true;
     if (!baseformFeed_ || (flag == 0 && speechReleased_ == 0)) out->WakeReaders();
+    return true;
 }
 
 void CEseFrontEnd::Gate(const int32_t* vector)
@@ -324,7 +332,7 @@ void CEseFrontEnd::Gate(const int32_t* vector)
             lastEnd_ = frames_;
             latched_ = 0;
             // A burst that never latched leaves as non-speech.
-            if (startPending_) Release(frames_ - 1, 0);
+            if (startPending_ && !Release(frames_ - 1, 0)) return;
             startPending_ = 0;
         } else if (frames_ - lastEnd_ >= h_ - 1 && frames_ > h_ - 1) {
             Release(frames_ - h_ + 1, 0);
@@ -341,8 +349,7 @@ void CEseFrontEnd::Gate(const int32_t* vector)
         if (startPending_) {
             BroadcastSpeechEvent(kSpeechStart);
             if (speechStart_ == 1) BroadcastError(kErrSpeechAtFirstFrame);
-            Release(speechStart_ - 1, 0);
-            Release(frames_ - 1, 1);
+            if (!Release(speechStart_ - 1, 0) || !Release(frames_ - 1, 1)) return;
             startPending_ = 0;
             latched_ = 1;
         }
@@ -366,7 +373,7 @@ void CEseFrontEnd::EndOfAudio(int32_t code, int32_t argument)
     }
     if (classifier_.Enabled() && frames_ >= 1) {
         if (!classifier_.InSpeech() || startPending_) {
-            Release(frames_, 0);
+            if (!Release(frames_, 0)) return;
             if (out != nullptr) out->WakeReaders();
         } else {
             BroadcastSpeechEvent(kSpeechEnd);

@@ -61,7 +61,9 @@ public:
 
 private:
     void Gate(const int32_t* vector);
-    void Release(int32_t upTo, int32_t flag);
+    // Writes the delay line's frames up to `upTo`; false when a failed write's error report cancelled the
+    // service and so reset this front end: the caller then leaves the new state alone.
+    bool Release(int32_t upTo, int32_t flag);
     bool PassOn(int32_t code, int32_t argument);
     void EndOfAudio(int32_t code, int32_t argument);
     class CEseSpeechDetector* BaseformDetector() const;
@@ -98,6 +100,7 @@ private:
     std::vector<int32_t> saved_;
     int32_t delayIndex_ = 0;
     int32_t released_ = 0;
+    uint32_t resets_ = 0;  // counts resets, so that a write can tell that its error report reset the module
     CEseSpeechSilenceClassifier classifier_;
     CEseFeatureNormaliser normaliser_;
 };

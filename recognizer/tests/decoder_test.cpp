@@ -195,6 +195,27 @@ TEST_F(DecoderTest, PathWorseThanTheFillerIsRejectedWithItsWords)
     EXPECT_EQ(accepted, 1);
 }
 
+// Acceptance judges the complete path that is delivered, not the best partial path of the last frame:
+// here a word that cannot end the utterance matches the speech, so the last frame's best is cheap while
+// the only complete path runs through a word that was not said.
+TEST_F(DecoderTest, CompletePathIsJudgedByItsOwnScore)
+{
+    decoderItem = decoderRecord(500000, 5);
+    ASSERT_EQ(decoder.ConfigurePart(11, model.data(), static_cast<uint32_t>(model.size())), 0);
+    ASSERT_EQ(decoder.Configure(decoderItem.data(), static_cast<uint32_t>(decoderItem.size())), 0);
+    EseCompiledVocab v = network({3, 5});
+    v.ranges[3].count = 0;  // word 5 leads nowhere
+    ASSERT_EQ(decoder.AddVocabSlot(v), 0);
+    ASSERT_EQ(decoder.InstallVocab(7, 3), 0);
+    ASSERT_EQ(decoder.EnableVocab(7, 3), 0);
+    Speak(0, 3);
+    Speak(5, 12);
+    EXPECT_LE(decoder.CurrentBest(), decoder.FillerThreshold());  // the dead end would pass
+    int32_t accepted = 0;
+    EXPECT_EQ(Result(&accepted), (std::vector<uint32_t>{element(2, 3)}));
+    EXPECT_EQ(accepted, 0);
+}
+
 // An utterance that searched nothing ends with one "no result" however many ends reach the decoder (the
 // audio stop and the stream end of listening mode 0); an utterance searched after it reports its own.
 TEST_F(DecoderTest, UtteranceWithoutFramesReportsItsMissingResultOnce)

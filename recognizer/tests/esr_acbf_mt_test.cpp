@@ -219,6 +219,21 @@ TEST_F(EsrAcbfSession, WordLongerThanTheFeaturePortEndsTheAttemptIdle)
     }
     EXPECT_EQ(esrAcbfStopListening(handle), ESR_RC_SERVICE_STATE);  // nothing left to stop
 
+    // Nothing of the cancelled word stays behind: the next word trains as on a fresh service.
+    ASSERT_EQ(esrAcbfStartListening(handle, 1), ESR_RC_OK);
+    ASSERT_TRUE(feedPcm(handle, tonemodel::tonePcm(tonemodel::tones()[0])));
+    ASSERT_EQ(esrAcbfStopListening(handle), ESR_RC_OK);
+    ASSERT_TRUE(events.waitFor([&] { return events.baseforms == 1 && events.acbfState == ESR_ACBF_IDLE; }));
+    {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        EXPECT_EQ(events.acbfErrors, (std::vector<uint32_t>{101}));
+    }
+    EseBaseformRecord read;
+    ASSERT_EQ(eseReadBaseformRecord(events.baseform.data(), static_cast<uint32_t>(events.baseform.size()), 't', &read),
+              0);
+    ASSERT_EQ(read.baseforms.size(), 1u);
+    EXPECT_EQ(read.baseforms[0], (std::vector<int16_t>{static_cast<int16_t>(tonemodel::tones()[0].labelId), -1}));
+
     EXPECT_EQ(esrAcbfUnregisterErrorCB(handle, onAcbfError, nullptr), ESR_RC_OK);
     EXPECT_EQ(esrAcbfUnregisterResultCB(handle, onBaseform, nullptr), ESR_RC_OK);
     EXPECT_EQ(esrAcbfUnregisterStateChangeCB(handle, onAcbfState, nullptr), ESR_RC_OK);

@@ -78,6 +78,7 @@ bool fsgRead(const std::vector<uint8_t>& file, FsgNetwork* out, std::string* err
             const uint32_t next = ce::readLe16(r + 2);
             FsgArc arc;
             arc.next = next < states ? static_cast<int32_t>(next) : -1;
+            arc.logProb = static_cast<int16_t>(ce::readLe16(r + 4));
             if (next > states) {
                 *error = "arc " + std::to_string(a) + " leads to no state";
                 return false;

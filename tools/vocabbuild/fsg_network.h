@@ -24,6 +24,7 @@ struct FsgArc {
     Kind kind = kNull;
     int32_t symbol = 0;  // kWord: index into words; kExtern: index into externs
     int32_t next = -1;  // the next state, -1 the end of the grammar
+    int32_t logProb = 0;  // the arc's probability p as truncate(256 log10 p): 0 for 1, negative below
 };
 
 struct FsgNetwork {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -24,6 +25,14 @@ constexpr uint32_t kModelItemId = 11;
 constexpr int32_t kStatesPerPhone = 3;
 constexpr int32_t kMaxVariants = 3;  // dictionary pronunciations used per word
 constexpr int32_t kMaxIndex = 32767;  // node, state and slot numbers travel in signed 16-bit fields
+// The model's costs are -500 ln P; a grammar stores ln P times 256 / ln 10.
+constexpr double kCostPerLogProb = 500.0 / (256.0 / 2.302585092994046);
+
+// The cost of a grammar arc: its probability on the model's cost scale (never negative).
+int32_t arcCost(int32_t logProb)
+{
+    return logProb >= 0 ? 0 : static_cast<int32_t>(std::lround(-logProb * kCostPerLogProb));
+}
 
 void put32(Bytes& out, int64_t v) { ce::appendLe32(out, static_cast<uint32_t>(static_cast<int32_t>(v))); }
 void pad4(Bytes& out)
@@ -57,6 +66,11 @@ struct WordNode {
     int32_t from = 0;  // the grammar state the arc leaves
     int32_t next = -1;  // the state it leads to, -1 the end
     int32_t word = 0;  // index into the network's words
+    int32_t cost = 0;  // the arc's cost from its probability
+    // A word of one phone after an external list is also built as a node the list's exit enters: the exit
+    // stands for the word's entry states and goes on at the node's tail, which a word of one phone lacks,
+    // so this node repeats the phone's last state as its tail. Only the exit leads into it.
+    bool listExit = false;
     std::vector<uint16_t> phones;
     int32_t node = 0;
     std::map<uint16_t, int32_t> entries;  // left-context phone -> state offset of its triple
@@ -76,8 +90,9 @@ private:
     bool Convert(const std::vector<uint16_t>& left, const std::vector<uint16_t>& phones, std::vector<int32_t>* models,
                  std::string* error) const;
     bool AddStates(const std::vector<int32_t>& models, std::string* error);
-    // Closure over null arcs: the states reached from `state` (itself included) and whether the end is.
-    void Closure(int32_t state, std::set<int32_t>* states, bool* end) const;
+    // Closure over null arcs: the states reached from `state` (itself included) with the cost of the
+    // cheapest way there, and the cost of reaching the end (-1 when it cannot be).
+    void Closure(int32_t state, std::map<int32_t, int32_t>* states, int32_t* end) const;
 
     const Model& model_;
     const EseModelDescription& d_;
@@ -90,6 +105,8 @@ private:
     std::vector<int32_t> textOffsets_;  // per node, -1 without text
     std::string text_;
     std::vector<std::vector<uint16_t>> baseforms_;  // per node, empty without
+    // Homonym groups: the word nodes of one word and pronunciation at different places of the grammar.
+    std::vector<std::vector<int32_t>> groups_;
     // External list: slots of four words and items of four bytes (entry slots first).
     std::vector<std::array<int32_t, 4>> slots_;
     std::vector<std::array<uint8_t, 4>> items_;
@@ -120,22 +137,24 @@ bool RecordBuilder::AddStates(const std::vector<int32_t>& models, std::string* e
     return true;
 }
 
-void RecordBuilder::Closure(int32_t state, std::set<int32_t>* states, bool* end) const
+void RecordBuilder::Closure(int32_t state, std::map<int32_t, int32_t>* states, int32_t* end) const
 {
     states->clear();
-    *end = state < 0;
-    std::vector<int32_t> todo;
-    if (state >= 0) todo.push_back(state);
+    *end = state < 0 ? 0 : -1;
+    if (state < 0) return;
+    // Cheapest first over the null arcs (their costs are never negative).
+    std::set<std::pair<int32_t, int32_t>> todo = {{0, state}};
     while (!todo.empty()) {
-        const int32_t s = todo.back();
-        todo.pop_back();
-        if (!states->insert(s).second) continue;
+        const auto [cost, s] = *todo.begin();
+        todo.erase(todo.begin());
+        if (!states->insert({s, cost}).second) continue;
         for (const FsgArc& a : net_->states[static_cast<size_t>(s)]) {
             if (a.kind != FsgArc::kNull) continue;
+            const int32_t c = cost + arcCost(a.logProb);
             if (a.next < 0) {
-                *end = true;
-            } else {
-                todo.push_back(a.next);
+                if (*end < 0 || c < *end) *end = c;
+            } else if (states->count(a.next) == 0) {
+                todo.insert({c, a.next});
             }
         }
     }
@@ -199,13 +218,15 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
     }
 
     // Closures of every state and of the end.
-    std::vector<std::set<int32_t>> closure(static_cast<size_t>(stateCount) + 1);
+    std::vector<std::map<int32_t, int32_t>> closure(static_cast<size_t>(stateCount) + 1);
+    std::vector<int32_t> endCost(static_cast<size_t>(stateCount) + 1);
     std::vector<bool> endAfter(static_cast<size_t>(stateCount) + 1);
     const auto at = [&](int32_t s) { return static_cast<size_t>(s < 0 ? stateCount : s); };
     for (int32_t s = -1; s < stateCount; ++s) {
-        bool end = false;
+        int32_t end = -1;
         Closure(s, &closure[at(s)], &end);
-        endAfter[at(s)] = end;
+        endCost[at(s)] = end;
+        endAfter[at(s)] = end >= 0;
     }
 
     // Word nodes, and the junctions (state reached, last phone) their words lead to.
@@ -218,21 +239,37 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
                 w.from = s;
                 w.next = a.next;
                 w.word = a.symbol;
+                w.cost = arcCost(a.logProb);
                 w.phones = p;
                 words.push_back(w);
             }
         }
     }
+    // One-phone words after an extern: their nodes for the list's exit.
+    const auto afterList = [&](const WordNode& w) {
+        for (int32_t s = 0; s < stateCount; ++s) {
+            for (const FsgArc& a : net.states[static_cast<size_t>(s)]) {
+                if (a.kind == FsgArc::kExtern && closure[at(a.next)].count(w.from) != 0) return true;
+            }
+        }
+        return false;
+    };
+    for (size_t i = 0, n = words.size(); i < n; ++i) {
+        if (words[i].phones.size() != 1 || !afterList(words[i])) continue;
+        WordNode exit = words[i];
+        exit.listExit = true;
+        words.push_back(exit);
+    }
     std::set<std::pair<int32_t, uint16_t>> junctionSet;
     for (const WordNode& w : words) junctionSet.insert({w.next, w.phones.back()});
     const std::vector<std::pair<int32_t, uint16_t>> junctions(junctionSet.begin(), junctionSet.end());
 
-    // The extern arcs that leave a closure, by the state they leave.
+    // The extern arcs that leave a closure, by the state they leave, with the cost of taking them.
     const auto externsFrom = [&](int32_t s) {
-        std::vector<const FsgArc*> out;
-        for (int32_t u : closure[at(s)]) {
+        std::vector<std::pair<const FsgArc*, int32_t>> out;
+        for (const auto& [u, cost] : closure[at(s)]) {
             for (const FsgArc& a : net.states[static_cast<size_t>(u)]) {
-                if (a.kind == FsgArc::kExtern) out.push_back(&a);
+                if (a.kind == FsgArc::kExtern) out.push_back({&a, cost + arcCost(a.logProb)});
             }
         }
         return out;
@@ -252,10 +289,17 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
     // whose closure holds the arc's state.
     std::vector<std::set<uint16_t>> contexts(words.size());
     for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].listExit) continue;
         if (closure[at(0)].count(words[i].from) != 0) contexts[i].insert(boundary);
         for (const auto& [state, phone] : junctions) {
             if (closure[at(state)].count(words[i].from) != 0) contexts[i].insert(phone);
         }
+    }
+    // A word of one phone that only a list leads to keeps only its node for the list's exit.
+    for (size_t i = words.size(); i-- > 0;) {
+        if (words[i].listExit || words[i].phones.size() != 1 || !contexts[i].empty()) continue;
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+        contexts.erase(contexts.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     // Nodes 0 and 1: one state each of the boundary phone's middle model.
@@ -294,6 +338,7 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         if (!AddStates(entry, error)) return false;
         const auto tail = static_cast<int32_t>(states_.size());
         if (!AddStates(std::vector<int32_t>(models.begin() + 6, models.end()), error)) return false;
+        if (w.listExit && !AddStates({models[5]}, error)) return false;
         nodes_.push_back({first, tail, static_cast<int32_t>(states_.size())});
     }
     const auto trailing = static_cast<int32_t>(nodes_.size());
@@ -310,15 +355,23 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         return false;
     }
 
-    // Arcs. Into a word from a context: its pause (offset 0) and its triple of that context.
+    // Arcs. Into a word from a context: its pause (offset 0) and its triple of that context, both costing
+    // what the grammar's probabilities give the way from the state to the word (its arc and null arcs).
     arcs_.assign(nodes_.size(), {});
     const auto enterWords = [&](int32_t state, uint16_t context, std::vector<Arc>* out) {
+        const std::map<int32_t, int32_t>& reach = closure[at(state)];
         for (const WordNode& w : words) {
-            if (closure[at(state)].count(w.from) == 0) continue;
-            out->push_back({w.node, 0, 0});
-            out->push_back({w.node, w.entries.at(context), 0});
+            const auto found = reach.find(w.from);
+            if (found == reach.end() || w.listExit) continue;
+            out->push_back({w.node, 0, found->second + w.cost});
+            out->push_back({w.node, w.entries.at(context), found->second + w.cost});
         }
-        if (!externsFrom(state).empty()) out->push_back({-(2 + entrySlot(context)), 0, 0});
+        const auto externs = externsFrom(state);
+        if (!externs.empty()) {
+            int32_t cost = externs.front().second;
+            for (const auto& e : externs) cost = std::min(cost, e.second);
+            out->push_back({-(2 + entrySlot(context)), 0, cost});
+        }
     };
     enterWords(0, boundary, &arcs_[0]);
     for (const WordNode& w : words) {
@@ -331,16 +384,21 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         std::vector<Arc>& out = arcs_[static_cast<size_t>(firstJunction) + j];
         enterWords(junctions[j].first, junctions[j].second, &out);
         if (endAfter[at(junctions[j].first)]) {
-            out.push_back({1, 0, 0});
-            out.push_back({trailing, 0, 0});
+            out.push_back({1, 0, endCost[at(junctions[j].first)]});
+            out.push_back({trailing, 0, endCost[at(junctions[j].first)]});
         }
     }
+    // One arc per target and offset, the cheapest.
     for (std::vector<Arc>& list : arcs_) {
         std::vector<Arc> kept;
         for (const Arc& a : list) {
-            const bool seen = std::any_of(kept.begin(), kept.end(),
-                                          [&](const Arc& k) { return k.target == a.target && k.offset == a.offset; });
-            if (!seen) kept.push_back(a);
+            const auto seen = std::find_if(kept.begin(), kept.end(),
+                                           [&](const Arc& k) { return k.target == a.target && k.offset == a.offset; });
+            if (seen == kept.end()) {
+                kept.push_back(a);
+            } else {
+                seen->cost = std::min(seen->cost, a.cost);
+            }
         }
         list = kept;
     }
@@ -364,6 +422,7 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
                 }
                 if (endAfter[at(a.next)]) toEnd = true;
                 for (const WordNode& w : words) {
+                    if (w.phones.size() == 1 && !w.listExit) continue;  // left through its exit node
                     if (closure[at(a.next)].count(w.from) != 0) exits.insert({w.node, w.phones.front()});
                 }
             }
@@ -396,6 +455,14 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         annotations_[n] = w.word + 1;
         nodeBytes_[n] = 4;
         baseforms_[n] = w.phones;
+    }
+    // Nodes that share a pronunciation form a homonym group only when they also share their text: the
+    // text of a recognised homonym is its group's first, so words of one sound and different texts ("for",
+    // "four") stay apart, each on its own grammar path.
+    std::map<std::pair<int32_t, std::vector<uint16_t>>, std::vector<int32_t>> same;
+    for (const WordNode& w : words) same[{w.word, w.phones}].push_back(w.node);
+    for (const auto& entry : same) {
+        if (entry.second.size() > 1) groups_.push_back(entry.second);
     }
     report->words = textOf.size();
     report->nodes = nodes_.size();
@@ -449,7 +516,11 @@ Bytes RecordBuilder::Record() const
     while (strings.size() % 4 != 0) ce::appendLe16(strings, 0xFFFF);
     put32(rest, static_cast<int64_t>(strings.size()));
     rest.insert(rest.end(), strings.begin(), strings.end());
-    put32(rest, 0);  // J: no homonym groups among grammar words
+    put32(rest, static_cast<int64_t>(groups_.size()));  // J: homonym groups of node indexes
+    for (const auto& g : groups_) {
+        put32(rest, static_cast<int64_t>(g.size()));
+        for (int32_t n : g) put32(rest, n);
+    }
     if (slots_.empty()) {
         put32(rest, 0);  // M: no external list
     } else {
@@ -470,7 +541,11 @@ Bytes RecordBuilder::Record() const
 Bytes RecordBuilder::WordTable() const
 {
     Bytes out;
-    put32(out, 0);  // no homonym groups
+    put32(out, static_cast<int64_t>(groups_.size()));  // the same homonym groups, by word index
+    for (const auto& g : groups_) {
+        put32(out, static_cast<int64_t>(g.size()));
+        for (int32_t n : g) put32(out, n);
+    }
     put32(out, static_cast<int64_t>(textOffsets_.size()));
     for (int32_t o : textOffsets_) put32(out, o);
     put32(out, static_cast<int64_t>(text_.size()));

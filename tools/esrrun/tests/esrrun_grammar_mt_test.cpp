@@ -75,6 +75,18 @@ TEST_F(EsrrunGrammar, ListWordsAddedAtRunTimeAreRecognised)
     EXPECT_NE(r.out.find("translation name:ann\n"), std::string::npos) << r.out;
 }
 
+// "ann alpha": a word of one phone right after the list, reached through the list's exit.
+TEST_F(EsrrunGrammar, OnePhoneWordAfterTheListIsReached)
+{
+    writePcm("ann-alpha.pcm", tonemodel::sequencePcm(tonemodel::tones()[1], tonemodel::tones()[0]));
+    const std::string g =
+        grammar("EXTERN <contactname>.\n<<g>> = {<contactname>} alpha -> name:{1} | {<contactname>} -> only:{1} .\n");
+    const Result r = run(g + "--mode 1 --word contactname=ann " + dir + "/ann-alpha.pcm");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("accepted ann alpha\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("translation name:ann\n"), std::string::npos) << r.out;
+}
+
 TEST_F(EsrrunGrammar, GrammarsThatCannotBeUsedAreRefused)
 {
     struct Case {

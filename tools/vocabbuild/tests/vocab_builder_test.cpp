@@ -93,7 +93,7 @@ struct Reader {
 
 // The first vocabulary record of an image as text: per node "n<i> [labels of its states] S=<tail offset>
 // -> target@offset ...", annotations and word ends, then the external list's slots and items.
-std::string dumpFirstRecord(const Bytes& image)
+std::string dumpFirstRecord(const Bytes& image, bool costs = false)
 {
     const size_t headerLength = std::strtoul(reinterpret_cast<const char*>(image.data()), nullptr, 10);
     Bytes body(image.begin() + static_cast<std::ptrdiff_t>(headerLength), image.end());
@@ -117,9 +117,11 @@ std::string dumpFirstRecord(const Bytes& image)
         range.second = r.next();
     }
     std::vector<std::pair<int32_t, int32_t>> arcs(static_cast<size_t>(r.next()));
+    std::vector<int32_t> arcCosts;
     for (auto& arc : arcs) {
         arc.first = static_cast<int16_t>(ce::readLe16(body.data() + r.at));
         arc.second = static_cast<int16_t>(ce::readLe16(body.data() + r.at + 2));
+        arcCosts.push_back(static_cast<int32_t>(ce::readLe32(body.data() + r.at + 4)));
         r.at += 8;
     }
     const auto byteCount = static_cast<size_t>(r.next());
@@ -139,6 +141,7 @@ std::string dumpFirstRecord(const Bytes& image)
         const auto& range = ranges[static_cast<size_t>(n[3])];
         for (int32_t a = range.second; a < range.second + range.first; ++a) {
             out << " " << arcs[static_cast<size_t>(a)].first << "@" << arcs[static_cast<size_t>(a)].second;
+            if (costs) out << "$" << arcCosts[static_cast<size_t>(a)];
         }
         out << "\n";
     }
@@ -147,8 +150,12 @@ std::string dumpFirstRecord(const Bytes& image)
         r.at += 4 * baseforms;
         r.at += static_cast<size_t>(r.next());
     }
-    const auto groups = r.next();
-    EXPECT_EQ(groups, 0);
+    const int32_t groups = r.next();
+    for (int32_t g = 0; g < groups; ++g) {
+        out << "group";
+        for (int32_t k = r.next(); k > 0; --k) out << " " << r.next();
+        out << "\n";
+    }
     if (r.next() != 0) {
         const int32_t slots = r.next();
         for (int32_t s = 0; s < slots; ++s) {
@@ -183,7 +190,8 @@ TEST_F(Builder, WordsGetPausesContextTriplesAndJunctions)
               "n4 [0 0 0 2 2 2 4 2 2] a2 end -> 6@0\n"
               "n5 [0 0 0] -> 1@0\n"
               "n6 [] -> 1@0 5@0\n"
-              "n7 [] -> 4@0 4@6\n");
+              "n7 [] -> 4@0 4@6\n"
+              "group 3 4\n");
 }
 
 TEST_F(Builder, TailsFollowTheEntryStatesAndOptionalWordsReachTheEnd)
@@ -205,21 +213,62 @@ TEST_F(Builder, TailsFollowTheEntryStatesAndOptionalWordsReachTheEnd)
               "n6 [0 0 0] -> 1@0\n"
               "n7 [] -> 1@0 6@0\n"
               "n8 [] -> 4@0 4@6\n"
-              "n9 [] -> 5@0 5@6 1@0 6@0\n");
+              "n9 [] -> 5@0 5@6 1@0 6@0\n"
+              "group 3 4\n");
+}
+
+TEST_F(Builder, ArcsCarryTheGrammarsProbabilities)
+{
+    // The compiler shares a state's probability among its arcs: from the start, alpha, beta and gamma
+    // have a third each (-500 ln 1/3 = 549 with the grammar's 16-bit log); the end after beta is certain.
+    // After gamma, beta is optional: the junction leads on to beta or to the end, a half each.
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(build("<<g>> = alpha | beta | gamma beta? .\n", &image, &error)) << error;
+    const std::string dump = dumpFirstRecord(image, true);
+    EXPECT_NE(dump.find("n0 [0] -> 2@0$549 2@6$549 3@0$549 3@6$549 4@0$549 4@6$549\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[] -> 1@0$0 6@0$0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[] -> 5@0$346 5@6$346 1@0$346 6@0$346\n"), std::string::npos) << dump;
+}
+
+TEST_F(Builder, HomonymGroupsHoldOneWordAtSeveralPlaces)
+{
+    // "call alpha | gamma alpha | alpha": alpha alone (node 2) and alpha after call or gamma (node 5) share
+    // one text and pronunciation and form one group; call and gamma (nodes 3 and 4) sound alike (both K)
+    // but keep their own texts, so no group holds them.
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(build("<<g>> = call alpha | gamma alpha | alpha .\n", &image, &error)) << error;
+    const std::string dump = dumpFirstRecord(image);
+    EXPECT_NE(dump.find("n3 [0 0 0 3 3 3 3 3 3] a2 end"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("n4 [0 0 0 3 3 3 3 3 3] a3 end"), std::string::npos) << dump;
+    EXPECT_EQ(dump.substr(dump.find("group")), "group 2 5\n") << dump;
 }
 
 TEST_F(Builder, ExternalListsGetEntryAndExitSlots)
 {
     // "call <contactname> [alpha]": the junction after call enters the list through entry slot 0 (context
-    // K); the list's words leave through an exit slot into alpha (item AA) and one to the end.
+    // K); the list's words leave through an exit slot into alpha (item AA) and one to the end. The exit
+    // stands for alpha's entry states and goes on at the tail of the node it names: alpha, of one phone,
+    // has a node for it (node 3) whose tail repeats the phone's last state, and no other, as only the list
+    // leads to it.
     Bytes image;
     std::string error;
     ASSERT_TRUE(build("EXTERN <contactname>.\n<<c>> = call <contactname> alpha? .\n", &image, &error)) << error;
     const std::string dump = dumpFirstRecord(image);
     EXPECT_NE(dump.find("n0 [0] -> 2@0 2@6\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("[] -> -2@0\n"), std::string::npos) << dump;  // the junction after call
+    EXPECT_NE(dump.find("n3 [0 0 0 1 1 1 1] S=6 a1 end -> 5@0\nn4 [0 0 0] -> 1@0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("slot 0 0 1000 0\nslot 1000 0 1000 3\nslot 1000 1 1000 1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("item 3 0\nitem 1 0\nitem 0 0\n"), std::string::npos) << dump;
+    // Reached after gamma too, alpha keeps its ordinary node beside the exit's; the two are one homonym group.
+    ASSERT_TRUE(build("EXTERN <contactname>.\n<<c>> = (call <contactname> | gamma) alpha .\n", &image, &error))
+        << error;
+    const std::string both = dumpFirstRecord(image);
+    EXPECT_NE(both.find("n4 [0 0 0 1 1 1 1 1 1] a1 end -> 7@0\nn5 [0 0 0 1 1 1 1] S=6 a1 end -> 7@0\n"),
+              std::string::npos)
+        << both;
+    EXPECT_NE(both.find("group 4 5\nslot 0 0 1000 0\nslot 1000 0 1000 5\n"), std::string::npos) << both;
 }
 
 TEST_F(Builder, RefusesWhatItCannotBuild)

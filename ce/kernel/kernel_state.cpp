@@ -138,7 +138,20 @@ HANDLE addHandleLocked(std::shared_ptr<Object> object)
 
 void notifyWaitersLocked(Object& object)
 {
-    for (ThreadContext* w : object.waiters) w->wake.notify_all();
+    for (ThreadContext* w : object.waiters) w->wake->notify_all();
+}
+
+std::vector<std::shared_ptr<std::condition_variable>> waitersLocked(const Object& object)
+{
+    std::vector<std::shared_ptr<std::condition_variable>> wakes;
+    wakes.reserve(object.waiters.size());
+    for (ThreadContext* w : object.waiters) wakes.push_back(w->wake);
+    return wakes;
+}
+
+void notifyAll(const std::vector<std::shared_ptr<std::condition_variable>>& wakes)
+{
+    for (const auto& w : wakes) w->notify_all();
 }
 
 bool faultDue(const char* call)

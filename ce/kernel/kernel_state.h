@@ -70,7 +70,8 @@ struct Thread : Object {
 struct ThreadContext {
     explicit ThreadContext(std::shared_ptr<Thread> t) : thread(std::move(t)) {}
     std::shared_ptr<Thread> thread;
-    std::condition_variable wake;
+    // Shared, so that a waker can notify it after letting the kernel lock go while this thread may end.
+    std::shared_ptr<std::condition_variable> wake = std::make_shared<std::condition_variable>();
     bool pulsed = false;  // set by a pulse while this thread waits on the pulsed event
     DWORD exitCode = 0;  // the code the thread ends with
     std::vector<std::shared_ptr<Mutex>> owned;
@@ -107,6 +108,10 @@ std::shared_ptr<Object> lookupKindLocked(HANDLE handle, ThreadContext& caller, O
 HANDLE addHandleLocked(std::shared_ptr<Object> object);
 // With the kernel lock held: wakes every thread waiting on the object.
 void notifyWaitersLocked(Object& object);
+// The wake-ups of the object's waiters, to be notified once the kernel lock is let go: a waiter woken
+// under the lock would run only to block on it again, two more task switches on a busy core.
+std::vector<std::shared_ptr<std::condition_variable>> waitersLocked(const Object& object);
+void notifyAll(const std::vector<std::shared_ptr<std::condition_variable>>& wakes);
 
 // True when an injected failure of `call` is due; it then has set the last error.
 bool faultDue(const char* call);

@@ -82,6 +82,29 @@ void removeWaiterLocked(Object& obj, ThreadContext* w)
     if (it != obj.waiters.end()) obj.waiters.erase(it);
 }
 
+BOOL modifyEventLocked(HANDLE event, DWORD function, ThreadContext& caller,
+                       std::vector<std::shared_ptr<std::condition_variable>>* wakes)
+{
+    auto obj = lookupKindLocked(event, caller, ObjectKind::Event);
+    if (!obj) return FALSE;
+    auto& e = static_cast<Event&>(*obj);
+    switch (function) {
+    case EVENT_SET: e.signalled = true; break;
+    case EVENT_RESET: e.signalled = false; return TRUE;
+    case EVENT_PULSE:
+        if (e.manualReset) {
+            for (ThreadContext* w : e.waiters) w->pulsed = true;
+        } else if (!e.waiters.empty()) {
+            e.waiters.front()->pulsed = true;
+        }
+        e.signalled = false;
+        break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    }
+    *wakes = waitersLocked(e);
+    return TRUE;
+}
+
 }  // namespace
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name)
@@ -100,24 +123,12 @@ BOOL EventModify(HANDLE event, DWORD function)
     if (faultDue("EventModify")) return FALSE;
     ThreadContext& caller = currentContext();
     Kernel& k = kernel();
-    std::lock_guard<std::mutex> lk(k.lock);
-    auto obj = lookupKindLocked(event, caller, ObjectKind::Event);
-    if (!obj) return FALSE;
-    auto& e = static_cast<Event&>(*obj);
-    switch (function) {
-    case EVENT_SET: e.signalled = true; break;
-    case EVENT_RESET: e.signalled = false; return TRUE;
-    case EVENT_PULSE:
-        if (e.manualReset) {
-            for (ThreadContext* w : e.waiters) w->pulsed = true;
-        } else if (!e.waiters.empty()) {
-            e.waiters.front()->pulsed = true;
-        }
-        e.signalled = false;
-        break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    std::vector<std::shared_ptr<std::condition_variable>> wakes;
+    {
+        std::lock_guard<std::mutex> lk(k.lock);
+        if (!modifyEventLocked(event, function, caller, &wakes)) return FALSE;
     }
-    notifyWaitersLocked(e);
+    notifyAll(wakes);
     return TRUE;
 }
 
@@ -207,9 +218,9 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds)
     obj->waiters.push_back(&caller);
     for (;;) {
         if (milliseconds == INFINITE) {
-            caller.wake.wait(lk);
+            caller.wake->wait(lk);
         } else {
-            caller.wake.wait_until(lk, deadline);
+            caller.wake->wait_until(lk, deadline);
         }
         // A termination asked for while waiting wins over a signal that came with it.
         if (caller.thread->terminateRequested) {

@@ -118,7 +118,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode)
     t->terminateRequested = true;
     t->terminateCode = exitCode;
     if (t == caller.thread) honourTerminationLocked(lk, caller);
-    if (t->context) t->context->wake.notify_all();
+    if (t->context) t->context->wake->notify_all();
     return TRUE;
 }
 
@@ -172,9 +172,9 @@ void Sleep(DWORD milliseconds)
     }
     for (;;) {
         if (milliseconds == INFINITE) {
-            caller.wake.wait(lk);
+            caller.wake->wait(lk);
         } else {
-            caller.wake.wait_until(lk, deadline);
+            caller.wake->wait_until(lk, deadline);
         }
         honourTerminationLocked(lk, caller);
         if (milliseconds != INFINITE && Clock::now() >= deadline) return;

@@ -89,6 +89,8 @@ struct EngineCalls {
     bool (*vsxSynthesize)(void*);
     bool (*vsxSynchronize)(void*);
     bool (*vsxSpeaking)(void*);
+    // Waits at most the milliseconds for a notification of the instance (the end of speech among them).
+    bool (*vsxWaitNotification)(void*, uint32_t);
     bool (*vsxStop)(void*);
     bool (*vsxPause)(void*, int32_t);
 };

@@ -111,6 +111,7 @@ std::int32_t CAppSpeechServices::InitTTS(const _TTSAttrs* attrs)
     if (!m_speakingInstance) return kAssNoInstance;
     setParams(m_speakingInstance, attrs);
     if (OsuEventOpen(&m_ttsCommandEvent) == 0) {
+        OsuEventOpen(&m_ttsEndEvent);
         if (OsuThreadCreate(&ttsEntry, this, 0, kThreadStack, &m_ttsThread) != 0) m_ttsThread = 0;
     }
     return 0;
@@ -121,15 +122,29 @@ std::int32_t CAppSpeechServices::UninitTTS()
     deleteInstance(m_speakingInstance);
     m_speakingInstance = nullptr;
     m_ttsQuit = 1;
+    bool ended = m_ttsThread == 0;
     if (m_ttsThread && m_ttsCommandEvent) {
         m_ttsCommand = kStop;
         OsuEventPost(m_ttsCommandEvent);
-        for (std::int32_t i = 0; i < m_ttsQuitChecks && m_ttsQuit; ++i) OsuSleep(m_ttsQuitCheckMs);
+        // Each check waits its pause out only while the thread goes on; its end wakes the wait at once.
+        for (std::int32_t i = 0; i < m_ttsQuitChecks && !ended; ++i) {
+            if (m_ttsEndEvent) {
+                ended = OsuEventWait(m_ttsEndEvent, m_ttsQuitCheckMs) == 0;
+            } else {
+                if (m_ttsQuit) OsuSleep(m_ttsQuitCheckMs);
+                ended = !m_ttsQuit;
+            }
+        }
     }
+    // A thread that cleared the flag just after the last check is about to post: its post is awaited before
+    // the event is closed. A thread still running is terminated and touches nothing of this object again.
+    if (!ended && !m_ttsQuit && m_ttsEndEvent) OsuEventWait(m_ttsEndEvent, m_ttsQuitCheckMs);
     std::free(m_ttsText);
     m_ttsText = nullptr;
     if (m_ttsQuit && m_ttsThread) OsuThreadTerminate(m_ttsThread);
     m_ttsThread = 0;
+    OsuEventClose(m_ttsEndEvent);
+    m_ttsEndEvent = nullptr;
     OsuEventClose(m_ttsCommandEvent);
     m_ttsCommandEvent = nullptr;
     OsuEventClose(m_ttsReplyEvent);
@@ -192,7 +207,13 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
                 break;
             }
             if (vsx(c.vsxSpeaking, m_threadInstance)) {
-                OsuSleep(kPollMs);
+                // The poll interval is the longest wait: a notification (the end of speech among them) wakes
+                // the thread to poll at once.
+                if (!c.vsxWaitNotification) {
+                    OsuSleep(kPollMs);
+                } else {
+                    c.vsxWaitNotification(m_threadInstance, kPollMs);
+                }
             } else {
                 running = false;
             }
@@ -200,7 +221,11 @@ std::int32_t CAppSpeechServices::TtsServiceThread()
     }
     deleteInstance(m_threadInstance);
     m_threadInstance = nullptr;
+    // Once the quit flag is clear shut-down may free this object: the end event is taken before and posted
+    // last (shut-down closes it only after it has seen the post).
+    OsuEvent ended = m_ttsEndEvent;
     m_ttsQuit = 0;
+    OsuEventPost(ended);
     return rc;
 }
 

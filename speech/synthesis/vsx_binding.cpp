@@ -36,6 +36,7 @@ void bindVsx(speech::EngineCalls& calls)
     calls.vsxSynthesize = [](void* h) { return vsxSynthesize(instance(h)); };
     calls.vsxSynchronize = [](void* h) { return vsxSynchronize(instance(h)); };
     calls.vsxSpeaking = [](void* h) { return vsxSpeaking(instance(h)); };
+    calls.vsxWaitNotification = [](void* h, uint32_t ms) { return vsxWaitNotification(instance(h), ms); };
     calls.vsxStop = [](void* h) { return vsxStop(instance(h)); };
     calls.vsxPause = [](void* h, int32_t on) { return vsxPause(instance(h), on); };
 }

@@ -325,6 +325,68 @@ TEST_F(Threads, IdleInstanceIsRenewed)
     local.RemoveEventListener(&states);
 }
 
+// While speech goes on the thread waits for the instance's next notification, at most the poll interval
+// (100 ms), and polls as soon as one comes: the end of speech is reported without waiting the interval out.
+TEST_F(Threads, TheSpeakingPollWaitsForTheInstancesNotification)
+{
+    static OsuEvent notification = nullptr;
+    static std::atomic<int> waits{0};
+    static std::atomic<std::uint32_t> longest{0};
+    waits = 0;
+    longest = 0;
+    ASSERT_EQ(OsuEventOpen(&notification), 0);
+    speech::engineCalls().vsxWaitNotification = [](void*, std::uint32_t ms) {
+        longest = std::max(longest.load(), ms);
+        ++waits;
+        return OsuEventWait(notification, ms) == 0;
+    };
+    ASSERT_EQ(start(), 0);
+    FakeEngine::speaking() = true;
+    const char text[] = "a long reply";
+    ASSERT_EQ(services.StartSpeaking(text, sizeof text, 0), 0);
+    ASSERT_TRUE(states.waitFor("8 0"));
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (waits == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(waits.load(), 0);
+    FakeEngine::speaking() = false;
+    ASSERT_EQ(OsuEventPost(notification), 0);
+    EXPECT_TRUE(states.waitFor("7 0"));
+    EXPECT_EQ(longest.load(), 100u);
+    OsuEventClose(notification);  // not speaking: the thread waits for its next command, not for this
+}
+
+// Shut-down waits for the TTS thread's end, check by check, and goes on as soon as the thread has ended: with
+// one check of 20 s the thread's end, not the pause, ends the wait.
+TEST_F(Threads, ShutDownGoesOnAsSoonAsTheTtsThreadHasEnded)
+{
+    struct LongChecks : CAppSpeechServices {
+        using CAppSpeechServices::Uninitialize;
+        LongChecks()
+        {
+            m_ttsQuitChecks = 1;
+            m_ttsQuitCheckMs = 20000;
+        }
+    };
+    const std::size_t threadsBefore = ceTestRunningThreadCount();
+    {
+        LongChecks local;
+        ASSERT_EQ(
+            local.Initialize(nullptr, nullptr, u"\\data", nullptr, nullptr, nullptr, nullptr, nullptr, 1000, 1000), 0);
+        const char text[] = "done at once";
+        ASSERT_EQ(local.StartSpeaking(text, sizeof text, 0), 0);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(local.Uninitialize(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (ceTestRunningThreadCount() != threadsBefore && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ceTestRunningThreadCount(), threadsBefore);
+}
+
 // A TTS thread stuck inside a synthesis call is terminated once shut-down has checked for its end the set
 // number of times (30 checks 500 ms apart by default, about 15 s); here a few short checks, since the thread
 // never ends by itself whatever the wait.

@@ -304,6 +304,8 @@ protected:
     void* m_speakingInstance = nullptr;
     std::atomic<void*> m_threadInstance{nullptr};
     OsuEvent m_ttsCommandEvent = nullptr;
+    // Posted by the TTS thread as the last thing it does, so that shut-down need not sleep out its checks.
+    OsuEvent m_ttsEndEvent = nullptr;
     void* m_ttsText = nullptr;
     bool m_ttsTextUtf16 = false;  // m_ttsText is UTF-16, whatever the locale's engine string type
     std::atomic<OsuEvent> m_ttsReplyEvent{nullptr};

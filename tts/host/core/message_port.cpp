@@ -24,23 +24,32 @@ bool MessagePort::paused()
 int MessagePort::post(SynthMessage* message, std::uint32_t windowMessage, void* window, std::uintptr_t wParam)
 {
     if (message == nullptr) return 0;
+    {
+        MutexGuard g(lock_);
+        message->setDone(false);
+        if (paused_) return 2;
+        message->addRef();
+        if (!queue_.pushPointer(message)) {
+            message->release();
+            return 0;
+        }
+        if (window != nullptr) {
+            bool woken = notEmpty_.signal() != 0 && tts::host::windowPost(window, windowMessage, wParam);
+            if (woken) return 1;
+            // Only this post's entry comes back out; the receiver cannot have taken it while we hold the lock.
+            queue_.unpush();
+            message->release();
+            return 0;
+        }
+    }
+    // Signalled once the lock is let go: a receiver woken under it would run only to block on the lock, two
+    // more task switches for every message on a busy core.
+    if (notEmpty_.signal() != 0) return 1;
     MutexGuard g(lock_);
-    message->setDone(false);
-    if (paused_) return 2;
-    message->addRef();
-    if (!queue_.pushPointer(message)) {
-        message->release();
-        return 0;
-    }
-    bool woken = notEmpty_.signal() != 0;
-    if (woken && window != nullptr) woken = tts::host::windowPost(window, windowMessage, wParam);
-    if (!woken) {
-        // Only this post's entry comes back out; the receiver cannot have taken it while we hold the lock.
-        queue_.unpush();
-        message->release();
-        return 0;
-    }
-    return 1;
+    // Not announced: taken back, unless a receiver that was awake anyway has already taken it.
+    if (queue_.removeNewest(reinterpret_cast<ORVQueue::Entry>(message)) == 0) return 1;
+    message->release();
+    return 0;
 }
 
 int MessagePort::sendThrough(SynthMessage* message, const std::function<int()>& postStep)

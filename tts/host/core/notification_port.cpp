@@ -1,6 +1,9 @@
 // NotificationPort: queuing client notifications and running them on the client thread.
 #include "tts/host/notification_port.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "core/host_alloc.h"
 #include "core/window_link.h"
 #include "tts/host/orv_thread.h"
@@ -155,6 +158,21 @@ int NotificationPort::poll()
         if (aborted) return -18;
         if (allDone) return 4;
     }
+}
+
+int NotificationPort::awaitDelivery(std::uint32_t timeoutMs)
+{
+    if (lastPosted() == lastCompleted()) return 1;
+    if (pending_ != nullptr) {
+        threadSleep(std::min(timeoutMs, kRetryMs));
+        return timeoutMs >= kRetryMs ? 1 : 0;
+    }
+    // A paused port keeps its queue: waiting for it to be non-empty would return at once, again and again.
+    if (deliveryPaused_.load()) {
+        threadSleep(timeoutMs);
+        return 0;
+    }
+    return waitNotEmpty(static_cast<std::int32_t>(std::min<std::uint32_t>(timeoutMs, INT32_MAX)));
 }
 
 void NotificationPort::setPaused(bool paused)

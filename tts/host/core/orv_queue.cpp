@@ -76,6 +76,26 @@ int ORVQueue::unpush()
     return 1;
 }
 
+int ORVQueue::removeNewest(Entry entry)
+{
+    if (isEmpty()) return 0;
+    for (std::uint32_t i = writeIndex_; i != readIndex_;) {
+        i = (i == 0) ? capacity_ - 1 : i - 1;
+        if (storage_[i] != entry) continue;
+        // The entries behind it move up one place.
+        std::uint32_t j = i;
+        for (std::uint32_t next = (j + 1 == capacity_) ? 0 : j + 1; next != writeIndex_;
+             next = (j + 1 == capacity_) ? 0 : j + 1) {
+            storage_[j] = storage_[next];
+            j = next;
+        }
+        storage_[j] = 0;
+        writeIndex_ = j;
+        return 1;
+    }
+    return 0;
+}
+
 void ORVQueue::clear()
 {
     Entry discard;

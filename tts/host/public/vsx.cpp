@@ -390,6 +390,11 @@ bool vsxSetCallback(vsxHandle d, VSXUserCallback callback, std::uintptr_t userDa
     return true;
 }
 
+bool vsxWaitNotification(vsxHandle d, std::uint32_t timeoutMs)
+{
+    return d && vsxAwaitNotification2(d->hVSX, timeoutMs) == 1;
+}
+
 bool vsxGetStatus(vsxHandle d, std::uint32_t* status, std::uint32_t* lastError)
 {
     if (!d) return false;

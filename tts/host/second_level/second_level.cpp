@@ -194,6 +194,10 @@ std::int32_t vsxPoll2(VSXHandle hVSX)
     vsxTrace("vsxPoll2: hVSX=%p", ptr(hVSX));
     return traced("vsxPoll2", hVSX ? hVSX->worker()->poll() : kSecondLevelNullArgument);
 }
+std::int32_t vsxAwaitNotification2(VSXHandle hVSX, std::uint32_t iTimeoutMs)
+{
+    return hVSX ? hVSX->worker()->awaitNotification(iTimeoutMs) : kSecondLevelNullArgument;
+}
 std::int32_t vsxBlock2(VSXHandle hVSX)
 {
     vsxTrace("vsxBlock2: hVSX=%p", ptr(hVSX));

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "ce/errors.h"
+#include "ce/kernel_test.h"
 #include "core/host_alloc.h"
 #include "support/test_worker.h"
 #include "tts/host/message_port.h"
@@ -205,6 +207,32 @@ TEST(MessagePort, FlushDropsQueueReferences)
     EXPECT_EQ(port.receive(&m, true, nullptr), 1);
     EXPECT_EQ(m, nullptr);
     EXPECT_EQ(runs.load(), 0);
+}
+
+// A post whose wake-up of the receiver fails is taken back: the port is as before and the caller still owns
+// the message; the messages queued before it stay, in order.
+TEST(MessagePort, APostThatCannotWakeTheReceiverIsTakenBack)
+{
+    MessagePort port;
+    std::vector<int> runs;
+    auto* first = new CallMessage([&] { runs.push_back(1); });
+    auto* second = new CallMessage([&] { runs.push_back(2); });
+    first->addRef();
+    second->addRef();
+    ASSERT_EQ(port.post(first), 1);
+    ceTestFailCall("SetEvent", ERROR_INVALID_HANDLE);
+    EXPECT_EQ(port.post(second), 0);
+    ceTestClearFaults();
+    SynthMessage* m = nullptr;
+    ASSERT_EQ(port.receive(&m, true, nullptr), 1);
+    ASSERT_EQ(m, first);
+    m->execute();
+    m->release();
+    EXPECT_EQ(port.receive(&m, true, nullptr), 1);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(second->release(), 0u);  // only the caller's reference was left
+    EXPECT_EQ(first->release(), 0u);
+    EXPECT_EQ(runs, std::vector<int>{1});
 }
 
 }  // namespace

@@ -115,6 +115,39 @@ TEST_F(NotificationPortTest, AbortEndsSynchronizeAndPoll)
     EXPECT_EQ(port.poll(), 4);
 }
 
+// awaitDelivery returns at once when nothing is outstanding, is woken by a notification from the worker,
+// times out without one, and does not return early for a queue that poll would not run: delivery paused, or
+// a notification the callback did not take (its retry is due after 30 ms).
+TEST_F(NotificationPortTest, AwaitDeliveryWakesOnlyForWhatPollWouldRun)
+{
+    EXPECT_EQ(port.awaitDelivery(10000), 1);
+    port.setLastPosted(1);
+    EXPECT_EQ(port.awaitDelivery(20), 0);
+    std::thread worker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        port.notify(kNotifyIndexMark, 4);
+    });
+    EXPECT_EQ(port.awaitDelivery(10000), 1);
+    worker.join();
+    client.answers = {-1, 0};
+    EXPECT_EQ(port.poll(), 3);
+    EXPECT_EQ(client.calls.load(), 1);
+    const auto before = Clock::now();
+    EXPECT_EQ(port.awaitDelivery(10000), 1);
+    EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(29));
+    EXPECT_EQ(port.poll(), 3);
+    EXPECT_EQ(client.calls.load(), 2);
+
+    port.setPaused(true);
+    port.notify(kNotifyIndexMark, 5);
+    EXPECT_EQ(port.awaitDelivery(20), 0);
+    port.setPaused(false);
+    EXPECT_EQ(port.awaitDelivery(10000), 1);
+    port.notify(kNotifyRequestDone, 1);
+    EXPECT_EQ(port.poll(), 4);
+    EXPECT_EQ(port.awaitDelivery(10000), 1);
+}
+
 TEST(NotificationPort, WithoutCallbackNotificationsAreConsumedSilently)
 {
     NotificationPort port;

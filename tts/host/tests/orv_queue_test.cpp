@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <random>
+#include <vector>
 
 #include "core/host_alloc.h"
 
@@ -65,6 +66,47 @@ TEST(ORVQueue, MatchesADequeUnderSeededRandomUse)
             }
         }
         ASSERT_EQ(q.isEmpty(), model.empty());
+    }
+}
+
+// removeNewest takes out only the newest occurrence, keeps the others in order, also across the ring's end,
+// and leaves the queue usable.
+TEST(ORVQueue, RemoveNewestTakesOutOneEntryAndKeepsTheOrder)
+{
+    struct Case {
+        std::uint32_t skipped;  // entries pushed and popped first, to move the read index
+        std::vector<ORVQueue::Entry> queued;
+        ORVQueue::Entry removed;
+        int result;
+        std::vector<ORVQueue::Entry> left;
+    };
+    const Case cases[] = {
+        {0, {}, 5, 0, {}},
+        {0, {5}, 5, 1, {}},
+        {0, {1, 2, 3}, 3, 1, {1, 2}},
+        {0, {1, 2, 3}, 1, 1, {2, 3}},
+        {0, {1, 2, 3}, 2, 1, {1, 3}},
+        {0, {1, 2, 3}, 4, 0, {1, 2, 3}},
+        {0, {7, 2, 7, 3}, 7, 1, {7, 2, 3}},
+        {6, {1, 2, 3, 4}, 2, 1, {1, 3, 4}},  // capacity 8: 1 and 2 at its end, 3 and 4 at its start
+        {6, {1, 2, 3, 4}, 3, 1, {1, 2, 4}},
+        {7, {1, 2, 3}, 1, 1, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        ORVQueue q(8);
+        ORVQueue::Entry e = 0;
+        for (std::uint32_t k = 0; k < c.skipped; ++k) {
+            q.push(100);
+            q.pop(&e);
+        }
+        for (ORVQueue::Entry v : c.queued) ASSERT_EQ(q.push(v), 1);
+        EXPECT_EQ(q.removeNewest(c.removed), c.result) << c.removed;
+        ASSERT_EQ(q.push(9), 1);
+        std::vector<ORVQueue::Entry> left;
+        while (q.pop(&e)) left.push_back(e);
+        std::vector<ORVQueue::Entry> expected = c.left;
+        expected.push_back(9);
+        EXPECT_EQ(left, expected) << c.removed;
     }
 }
 

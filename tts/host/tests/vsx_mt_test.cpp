@@ -720,5 +720,26 @@ TEST_F(VsxRuntimeTest, SpeaksThroughTheRuntimeAndStopsInTheMiddle)
     EXPECT_FALSE(h->stopped);  // everything was sent again with "a kit"
 }
 
+// A client that polls vsxSpeaking can wait for the instance's notifications in between: each wait during
+// speech is woken by a notification (never the 10 s time-out), and once speech is over it returns at once.
+TEST_F(VsxRuntimeTest, WaitingForNotificationsBetweenPolls)
+{
+    EXPECT_FALSE(vsxWaitNotification(nullptr, 0));
+    h = vsxNewEx(0x60001);
+    ASSERT_NE(h, nullptr);
+    Client client;
+    ASSERT_TRUE(vsxSetCallback(h, &Client::callback, reinterpret_cast<std::uintptr_t>(&client)));
+    ASSERT_TRUE(vsxAddText(h, "a pat. a tip."));
+    ASSERT_TRUE(vsxSynthesize(h));
+    int waits = 0;
+    while (vsxSpeaking(h)) {
+        ASSERT_TRUE(vsxWaitNotification(h, 10000));
+        ASSERT_LT(++waits, 1000);
+    }
+    EXPECT_GT(waits, 0);
+    EXPECT_TRUE(vsxWaitNotification(h, 10000));
+    EXPECT_EQ(status(), 0u);
+}
+
 }  // namespace
 }  // namespace vsx_test

@@ -564,6 +564,8 @@ std::int32_t SynthThread::poll()
     return r;
 }
 
+std::int32_t SynthThread::awaitNotification(std::uint32_t timeoutMs) { return port_->awaitDelivery(timeoutMs); }
+
 std::int32_t SynthThread::stop()
 {
     std::int32_t result = 0;

@@ -1,5 +1,6 @@
 // Helpers the phrase rules share: value codes by name, the phrase template's fields and the words of a
 // stretch of the word stream.
+#include <cstdint>
 #include <cstring>
 
 #include "../../frame/rule_authoring.h"
@@ -14,8 +15,24 @@ namespace tts::program::wordclass {
 std::int32_t valueCode(std::uint32_t st, std::uint32_t f, const char* name)
 {
     const FieldDescriptor& d = ruleStreamTable[st].fields[f];
-    for (std::uint16_t k = 0; d.valueNames && k < d.valueCount; ++k)
-        if (d.valueNames[k] && std::strcmp(d.valueNames[k], name) == 0) return k;
+    // The rules ask for the same few names of the same fields over and over, mostly through the same string
+    // constants: the code last found for a name at that address is tried first, confirmed by comparing that
+    // one value name, before the field's names are searched.
+    struct Found {
+        const FieldDescriptor* field;
+        const char* name;
+        std::uint16_t code;
+    };
+    constexpr std::size_t kSlots = 64;
+    thread_local Found found[kSlots] = {};
+    Found& slot = found[(reinterpret_cast<std::uintptr_t>(name) + f) % kSlots];
+    if (slot.field == &d && slot.name == name && std::strcmp(d.valueNames[slot.code], name) == 0) return slot.code;
+    for (std::uint16_t k = 0; d.valueNames && k < d.valueCount; ++k) {
+        if (d.valueNames[k] && std::strcmp(d.valueNames[k], name) == 0) {
+            slot = Found{&d, name, k};
+            return k;
+        }
+    }
     return -1;
 }
 

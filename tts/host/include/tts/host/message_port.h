@@ -49,6 +49,9 @@ public:
     virtual void flush();
 
     bool paused();
+    // Waits at most `timeoutMs` (-1 for ever) for a queued message without taking it: 1 when there is one,
+    // 0 on time-out or failure.
+    int waitNotEmpty(std::int32_t timeoutMs) { return notEmpty_.wait(timeoutMs); }
 
 protected:
     friend class MessageThread;

@@ -74,6 +74,10 @@ public:
     int synchronize();
     // Client thread: runs what is ready, never waits.
     int poll();
+    // Client thread: waits at most `timeoutMs` until poll has a notification to run or nothing is
+    // outstanding; 1 then, 0 on time-out. Runs nothing. While delivery is paused it sleeps the whole time, and
+    // with a notification the callback did not take it sleeps until that one's retry is due.
+    int awaitDelivery(std::uint32_t timeoutMs);
     // Stores the delivery paused flag; stops or restarts the retry timer of a pending notification.
     void setPaused(bool paused);
 

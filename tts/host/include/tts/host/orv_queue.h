@@ -35,6 +35,8 @@ public:
 
     // Takes back the entry pushed last (the queue is then as before that push); 0 when empty.
     int unpush();
+    // Takes out the newest occurrence of the entry, the others keeping their order; 0 when it is not queued.
+    int removeNewest(Entry entry);
 
     // Convenience for queues of pointers.
     int pushPointer(void* p) { return push(reinterpret_cast<Entry>(p)); }

@@ -48,6 +48,9 @@ std::int32_t vsxSynchronize2(VSXHandle hVSX);
 std::int32_t vsxStop2(VSXHandle hVSX);
 std::int32_t vsxPause2(VSXHandle hVSX, std::int32_t fPausedState);
 std::int32_t vsxPoll2(VSXHandle hVSX);
+// Waits at most iTimeoutMs for a notification that vsxPoll2 would run, or for nothing to be outstanding:
+// 1 then, 0 on time-out. Runs nothing.
+std::int32_t vsxAwaitNotification2(VSXHandle hVSX, std::uint32_t iTimeoutMs);
 std::int32_t vsxBlock2(VSXHandle hVSX);
 std::int32_t vsxUnBlock2(VSXHandle hVSX);
 std::int32_t vsxRegisterCallback2(VSXHandle hVSX, NotificationCallback hCallback, std::uintptr_t pInstanceData,

@@ -102,6 +102,8 @@ public:
     std::int32_t pause(bool on);
     std::int32_t synchronize();
     std::int32_t poll();
+    // 1 when a notification is ready for poll or nothing is outstanding, 0 after `timeoutMs` without.
+    std::int32_t awaitNotification(std::uint32_t timeoutMs);
     std::int32_t stop();
 
     bool busy();

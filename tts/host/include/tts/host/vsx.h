@@ -78,3 +78,7 @@ bool vsxPause(vsxHandle hVSX, std::int32_t on);
 // Additions of this system: the user callback (none until set) and the status word with the last error.
 bool vsxSetCallback(vsxHandle hVSX, VSXUserCallback callback, std::uintptr_t userData);
 bool vsxGetStatus(vsxHandle hVSX, std::uint32_t* status, std::uint32_t* lastError);
+// Waits at most timeoutMs until the instance has a notification for vsxSpeaking to deliver or has nothing
+// outstanding; true then, false on time-out or for a NULL handle. Delivers nothing, so a client that polls
+// vsxSpeaking at an interval can wait here for that interval and poll at once when something happens.
+bool vsxWaitNotification(vsxHandle hVSX, std::uint32_t timeoutMs);

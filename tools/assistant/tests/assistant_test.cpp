@@ -134,6 +134,9 @@ TEST_F(Assistant, FailuresAreReportedNotPassedOver)
          "--data " + folder("binary-registry", false) + " --audio " + dir.path() + "/audio --script " +
              file("quit.txt", "quit\n"),
          0, "registry.txt is not UTF-8 text (byte 3)"},
+        {"acoustic model id longer than the program keeps",
+         options() + " --script " + file("model.txt", "start -A99999999999999\nquit\n"), 2,
+         "line 1: the acoustic model id 99999999999999 is longer than 11 characters"},
         {"no such menu command", options() + " --script " + file("menu.txt", "start -Len_us\nmenu 12345\nquit\n"), 1,
          "menu: 12345 is no command of the menu bar"},
     };

@@ -2,13 +2,11 @@
 // driver in run mode, step by step, into a 16-bit mono WAV file, printing each index mark as the audio
 // reaches it.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -100,6 +100,8 @@ TEST_F(EsrrunInput, SoundFilesAndCollectionsThatCannotBeWholeAreRefused)
         return "--data " + copy + " ";
     };
     std::ofstream(dir + "/riff.wav", std::ios::binary).write("RIFF", 4);
+    const std::string grammar = dir + "/alpha.bnf";
+    std::ofstream(grammar) << "<<top>> = alpha .\n";
     const std::string tone = dir + "/tone-a.pcm";
     struct Case {
         const char* name;
@@ -118,6 +120,8 @@ TEST_F(EsrrunInput, SoundFilesAndCollectionsThatCannotBeWholeAreRefused)
         {"a sound file without end", data() + "/dev/zero", "/dev/zero: larger than 128 MiB"},
         {"an empty audprmts.bin", cutPrompts("empty", 0) + tone, "audprmts.bin is not a whole data collection (edu 1)"},
         {"half an audprmts.bin", cutPrompts("half", 0.5) + tone, "audprmts.bin is not a whole data collection (edu 1)"},
+        {"a dictionary without end", "--grammar " + grammar + " --dict /dev/zero " + tone,
+         "the dictionary /dev/zero is larger than 64 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

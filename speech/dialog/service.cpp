@@ -285,12 +285,15 @@ std::int32_t CService::Initialize()
     return 0;
 }
 
-std::int32_t CService::Stop()
+std::int32_t CService::Stop(const std::function<void()>& whileWaiting)
 {
     if (!m_initialised || m_threadDone) return 0;
     m_stop = 1;
     OsuEventPost(m_event);
-    while (!m_threadDone) OsuSleep(kStopCheckMs);
+    while (!m_threadDone) {
+        if (whileWaiting) whileWaiting();
+        OsuSleep(kStopCheckMs);
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 
 #include "ce/types.h"
@@ -136,8 +137,10 @@ public:
     // the thread may still call a virtual function (the destructor alone gives the thread about 15 s and then
     // goes on without it). The queue and the event stay until destruction: requests queued later are
     // completed with -10 then. A second call, or a call on a service never initialised, does nothing. 0.
-    // Not to be called on the service thread itself.
-    std::int32_t Stop();
+    // `whileWaiting`, when given, runs between the checks: an owner whose thread the service thread may
+    // call into (a window's thread, through SendMessage) handles those calls there instead of waiting on a
+    // thread that waits on it. Not to be called on the service thread itself.
+    std::int32_t Stop(const std::function<void()>& whileWaiting = {});
 
     virtual std::int32_t Pause();
     // Copies a request that is neither waited for, handed over nor answered to a reply queue (data block

@@ -62,9 +62,14 @@ bool readFile(const std::string& path, std::string& bytes);
 // its text and the attachments before the cap are there, the file itself is never changed through the part.
 inline constexpr std::size_t kMaxHeaderBytes = std::size_t(1) << 20;
 inline constexpr std::size_t kMaxMessageReadBytes = std::size_t(16) << 20;
+// A draft is the store's own (a reply with the user's recording, which may be long): it is read whole up to
+// this size, since changing or sending it writes it again.
+inline constexpr std::size_t kMaxDraftReadBytes = std::size_t(256) << 20;
 enum class MessageRead { whole, part, failed };
-// Reads the message file, its header section only (through its empty line) when `headerOnly`.
-MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes);
+// Reads the message file up to `limit` bytes, or its header section only (through its empty line, up to
+// kMaxHeaderBytes) when `headerOnly`.
+MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes,
+                            std::size_t limit = kMaxMessageReadBytes);
 // Bytes read from message files by readMessageFile since the program started (work counted by the tests).
 std::uint64_t messageBytesRead();
 

@@ -246,12 +246,12 @@ bool readFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes)
+MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes, std::size_t limit)
 {
     bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return MessageRead::failed;
-    const std::size_t cap = headerOnly ? kMaxHeaderBytes : kMaxMessageReadBytes;
+    const std::size_t cap = headerOnly ? kMaxHeaderBytes : limit;
     MessageRead result = MessageRead::whole;
     char piece[65536];
     for (;;) {

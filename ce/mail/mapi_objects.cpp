@@ -320,7 +320,8 @@ public:
         auto file = findMessage(ref);
         if (!file) return MAPI_E_NOT_FOUND;
         std::string raw;
-        const MessageRead read = readMessageFile(file->path, false, raw);
+        const std::size_t cap = ref.folder == "Drafts" ? kMaxDraftReadBytes : kMaxMessageReadBytes;
+        const MessageRead read = readMessageFile(file->path, false, raw, cap);
         if (read == MessageRead::failed) return MAPI_E_NOT_FOUND;
         ParsedMessage parsed;
         std::string error;
@@ -329,8 +330,8 @@ public:
             return MAPI_E_NOT_FOUND;
         }
         if (read == MessageRead::part) {
-            mailLog(file->path + ": larger than " + std::to_string(kMaxMessageReadBytes >> 20) +
-                    " MiB; only its first " + std::to_string(kMaxMessageReadBytes >> 20) + " MiB are read");
+            mailLog(file->path + ": larger than " + std::to_string(cap >> 20) + " MiB; only its first " +
+                    std::to_string(cap >> 20) + " MiB are read");
             if (!parsed.attachments.empty()) parsed.attachments.pop_back();
         }
         if (ref.folder == "Drafts") {
@@ -587,7 +588,7 @@ private:
     {
         // A draft read in part is never written back: that would cut its file.
         if (part_) {
-            mailLog("the draft " + ref_.unique + " is larger than " + std::to_string(kMaxMessageReadBytes >> 20) +
+            mailLog("the draft " + ref_.unique + " is larger than " + std::to_string(kMaxDraftReadBytes >> 20) +
                     " MiB and is not changed");
             return false;
         }
@@ -602,7 +603,7 @@ private:
     MessageFile file_;
     ParsedMessage m_;
     std::string raw_;
-    bool part_;  // only the first kMaxMessageReadBytes of the file were read
+    bool part_;  // only the first part of the file (up to the read cap) was read
 };
 
 AttachImpl::AttachImpl(MessageImpl* message, std::size_t index) : message_(message), index_(index)

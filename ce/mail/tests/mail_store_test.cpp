@@ -664,6 +664,21 @@ TEST_F(MailCompose, MailFilesArePrivateToTheUser)
     EXPECT_TRUE(files("Drafts", "tmp").empty());
 }
 
+// A reply whose recording is longer than the cap for received messages is the store's own: reopened, it is
+// read whole and sent whole.
+TEST_F(MailCompose, ALongRecordedReplyIsSentWhole)
+{
+    std::string wave = waveBytes();
+    while (wave.size() <= ce::mail::kMaxMessageReadBytes) wave += wave;
+    std::string id = makeReply(wave);
+    IMessage* m = openMessage(id);
+    ASSERT_EQ(m->SubmitMessage(0), S_OK);
+    m->Release();
+    auto queued = files("Outbox", "new");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(queued[0]), wave.size() * 4 / 3);  // base64 of the whole recording
+}
+
 // A mail folder (or one of its new/, cur/, tmp/) that is a symbolic link to a folder elsewhere receives
 // nothing: the sent message once landed in the folder the link named.
 TEST_F(MailCompose, NothingIsWrittenThroughALinkOutOfTheDataFolder)

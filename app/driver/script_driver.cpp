@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "app/script_reader.h"
 #include "app/shell.h"
 #include "ce/codepage.h"
 #include "ce/gui_test.h"
@@ -220,10 +220,10 @@ public:
         return options_.folder + "/" + name;
     }
 
-    // 0 ok, 1 failed, 2 malformed.
-    int command(const std::vector<std::string>& words)
+    // 0 ok, 1 failed, 2 out of place (a second start).
+    int command(const ScriptCommand& c)
     {
-        const std::string& verb = words[0];
+        const std::string& verb = c.verb();
         {
             std::lock_guard<std::mutex> lk(g_seen.lock);
             if (verb != "expect") {
@@ -231,22 +231,20 @@ public:
                 g_seen.states.clear();
             }
         }
-        if (verb == "start") return start(words);
+        if (verb == "start") return start(c.words);
         if (!started_ && verb != "quit" && verb != "answer" && verb != "record") {
             std::fprintf(stderr, "assistant: the application has not been started\n");
             return 1;
         }
         if (verb == "button") {
-            if (words.size() != 2 || (words[1] != "down" && words[1] != "up")) return 2;
-            if (!ceGuiSetKey(hotKey_, words[1] == "down")) {
+            if (!ceGuiSetKey(hotKey_, c.down)) {
                 emit("button: no hot key is registered");
                 return 1;
             }
             return settle();
         }
         if (verb == "pcm") {
-            if (words.size() != 2) return 2;
-            const std::string path = scriptPath(words[1]);
+            const std::string path = scriptPath(c.text);
             if (!readable("pcm", path)) return 1;
             // The audio is captured at its own pace, as from a microphone: unpaced, the endless silence
             // after the file would outrun the recogniser's ports before the utterance ends. Replies are
@@ -262,59 +260,50 @@ public:
             ceWaveTestSetInputPath("");
             return settle();
         }
-        if (verb == "say") return say(words);
+        if (verb == "say") return say(c);
         if (verb == "record") {
-            if (words.size() != 2) return 2;
-            const std::string path = scriptPath(words[1]);
+            const std::string path = scriptPath(c.text);
             if (!readable("record", path)) return 1;
             ceGuiSetRecorderAudio(path);
             return 0;
         }
         if (verb == "menu") {
-            UINT id = 0;
-            if (words.size() != 2 || !number(words[1], &id)) return 2;
+            const UINT id = c.id;
             HWND bar = ceGuiMenuBar(mainWindow());
             const int menuState = bar ? ceGuiMenuItemState(bar, id) : 1;
             if (menuState == 0) {
-                emit("menu: " + words[1] + " is gray");
+                emit("menu: " + c.words[1] + " is gray");
                 return 0;
             }
             if (menuState < 0) {
-                emit("menu: " + words[1] + " is no command of the menu bar");
+                emit("menu: " + c.words[1] + " is no command of the menu bar");
                 return 1;
             }
             PostMessageW(mainWindow(), WM_COMMAND, id, 0);
             return settle();
         }
         if (verb == "dialog") {
-            UINT id = 0, control = 0;
-            if (words.size() < 4 || !number(words[1], &id) || !number(words[2], &control)) return 2;
-            std::string value = words[3];
-            for (std::size_t i = 4; i < words.size(); ++i) value += " " + words[i];
+            const std::string& value = c.text;
             bool done = false;
             onGui([&] {
-                HWND dialog = ceGuiFindDialog(id);
-                HWND c = dialog ? ceGuiControl(dialog, static_cast<int>(control)) : nullptr;
-                done = c && ceGuiSetControl(c, ce::utf8ToUtf16(value));
+                HWND dialog = ceGuiFindDialog(c.id);
+                HWND control = dialog ? ceGuiControl(dialog, static_cast<int>(c.control)) : nullptr;
+                done = control && ceGuiSetControl(control, ce::utf8ToUtf16(value));
             });
             if (!done) {
-                emit("dialog: no control " + words[2] + " in an open dialog " + words[1] + " takes " + value);
+                emit("dialog: no control " + c.words[2] + " in an open dialog " + c.words[1] + " takes " + value);
                 return 1;
             }
             return settle();
         }
         if (verb == "answer") {
-            if (words.size() != 2) return 2;
-            const std::string& a = words[1];
-            if (a != "yes" && a != "no" && a != "ok" && a != "cancel" && a != "play") return 2;
-            ceGuiQueueAnswer(a);
+            ceGuiQueueAnswer(c.text);
             return started_ ? settle() : 0;
         }
-        if (verb == "wait") return wait(words);
+        if (verb == "wait") return wait(c);
         if (verb == "dump") {
-            if (words.size() != 2 || (words[1] != "tree" && words[1] != "window")) return 2;
             std::string text;
-            bool tree = words[1] == "tree";
+            bool tree = c.text == "tree";
             onGui([&] { text = ceGuiDump(tree ? g_shell.tree : g_shell.mainWindow); });
             std::lock_guard<std::mutex> lk(g_seen.lock);
             std::fputs(text.c_str(), g_seen.out);
@@ -322,9 +311,7 @@ public:
             return 0;
         }
         if (verb == "expect") {
-            if (words.size() < 2) return 2;
-            std::string wanted = words[1];
-            for (std::size_t i = 2; i < words.size(); ++i) wanted += " " + words[i];
+            const std::string& wanted = c.text;
             {
                 std::lock_guard<std::mutex> lk(g_seen.lock);
                 for (const std::string& r : g_seen.replies)
@@ -346,18 +333,6 @@ public:
     }
 
 private:
-    static bool number(const std::string& text, UINT* out)
-    {
-        if (text.empty() || text.size() > 9) return false;
-        UINT v = 0;
-        for (char c : text) {
-            if (c < '0' || c > '9') return false;
-            v = v * 10 + static_cast<UINT>(c - '0');
-        }
-        *out = v;
-        return true;
-    }
-
     static HWND mainWindow() { return FindWindowW(kOsuMainWindowClass, nullptr); }
 
     // Runs `work` on the GUI thread and returns when it has run (or the GUI thread has ended).
@@ -456,46 +431,21 @@ private:
         return settle();
     }
 
-    int say(const std::vector<std::string>& words)
+    int say(const ScriptCommand& c)
     {
-        UINT vocab = 0;
-        if (words.size() < 3 || !number(words[1], &vocab)) return 2;
+        const UINT vocab = c.id;
         if (!dialog_) {
             emit("say: no speech services");
             return 1;
         }
         const std::int32_t stringType =
             dialog_->GetSpeechServices() ? dialog_->GetSpeechServices()->GetEStringType() : kEStringUtf16;
-        struct Word {
-            std::string text;
-            UINT list = 0;
-        };
-        std::vector<Word> phrase;
-        for (std::size_t i = 2; i < words.size(); ++i) {
-            Word w;
-            std::string text = words[i];
-            std::size_t at = text.rfind('@');
-            if (at != std::string::npos && at > 0) {
-                std::string list = text.substr(at + 1);
-                text.resize(at);
-                if (list == "contactname") {
-                    w.list = 1000;
-                } else if (list == "programname") {
-                    w.list = 1001;
-                } else if (!number(list, &w.list)) {
-                    return 2;
-                }
-                for (char& c : text)
-                    if (c == '_') c = ' ';
-            }
-            w.text = text;
-            phrase.push_back(w);
-        }
+        const std::vector<ScriptWord>& phrase = c.phrase;
         // One block: the header, the word records, then the texts, as the dialog manager makes it.
         std::vector<std::string> encoded;
         std::size_t textBytes = 0;
         std::string joined;
-        for (const Word& w : phrase) {
+        for (const ScriptWord& w : phrase) {
             std::string bytes;
             if (stringType == kEStringUtf16) {
                 std::u16string wide = ce::utf8ToUtf16(w.text);
@@ -567,25 +517,18 @@ private:
         });
     }
 
-    int wait(const std::vector<std::string>& words)
+    int wait(const ScriptCommand& c)
     {
-        if (words.size() < 2) return 2;
-        UINT ms = options_.waitMs, state = 0;
+        const UINT ms = c.hasMs ? c.ms : options_.waitMs;
         bool ok;
-        if (words[1] == "speech-end") {
-            if (words.size() > 3 || (words.size() == 3 && !number(words[2], &ms))) return 2;
+        if (c.text == "speech-end") {
             std::unique_lock<std::mutex> lk(g_seen.lock);
             ok = g_seen.changed.wait_for(lk, std::chrono::milliseconds(ms), speechEndedLocked);
-        } else if (words[1] == "state") {
-            if (words.size() < 3 || words.size() > 4 || !number(words[2], &state) ||
-                (words.size() == 4 && !number(words[3], &ms)))
-                return 2;
-            ok = waitState(static_cast<int>(state), ms);
         } else {
-            return 2;
+            ok = waitState(static_cast<int>(c.state), ms);
         }
         if (!ok) {
-            std::fprintf(stderr, "assistant: %s not reached within %u ms\n", words[1].c_str(), ms);
+            std::fprintf(stderr, "assistant: %s not reached within %u ms\n", c.text.c_str(), ms);
             return 1;
         }
         return settle();
@@ -651,27 +594,6 @@ private:
     std::uint64_t syncSent_ = 0;
 };
 
-// Script lines are at most this long; a longer one (or a file such as /dev/zero with no line end) is refused.
-constexpr std::size_t kMaxScriptLine = 4096;
-
-enum class LineStatus { line, end, tooLong, failed };
-
-// The next line of the script, without its line end, counting what it reads against kMaxScriptLine.
-LineStatus readScriptLine(std::istream& in, std::string& line)
-{
-    line.clear();
-    for (;;) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) {
-            if (in.bad() || !in.eof()) return LineStatus::failed;
-            return line.empty() ? LineStatus::end : LineStatus::line;
-        }
-        if (c == '\n') return LineStatus::line;
-        if (line.size() == kMaxScriptLine) return LineStatus::tooLong;
-        line += static_cast<char>(c);
-    }
-}
-
 }  // namespace
 
 int runScript(std::istream& script, const ScriptOptions& options)
@@ -684,35 +606,22 @@ int runScript(std::istream& script, const ScriptOptions& options)
         emit("message: " + ce::utf16ToUtf8(box.caption) + ": " + ce::utf16ToUtf8(box.text));
     });
     Driver driver(options);
-    std::string line;
-    int lineNumber = 0;
-    for (;;) {
-        const LineStatus got = readScriptLine(script, line);
-        if (got == LineStatus::end) break;
-        ++lineNumber;
-        if (got == LineStatus::failed) {
-            std::fprintf(stderr, "assistant: the script could not be read after line %d\n", lineNumber - 1);
+    ScriptReader reader(script);
+    for (ScriptCommand command;;) {
+        const ScriptRead got = reader.next(command);
+        if (got == ScriptRead::end) break;
+        if (got == ScriptRead::malformed) {
+            std::fprintf(stderr, "assistant: %s\n", reader.error().c_str());
             return 2;
         }
-        if (got == LineStatus::tooLong) {
-            std::fprintf(stderr, "assistant: line %d: longer than %zu bytes\n", lineNumber, kMaxScriptLine);
-            return 2;
-        }
-        if (line.find('\0') != std::string::npos) {
-            std::fprintf(stderr, "assistant: line %d: holds a NUL byte\n", lineNumber);
-            return 2;
-        }
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        if (words.empty() || words[0][0] == '#') continue;
-        int rc = driver.command(words);
+        int rc = driver.command(command);
         if (rc == 2) {
-            std::fprintf(stderr, "assistant: line %d: not a command: %s\n", lineNumber, line.c_str());
+            std::fprintf(stderr, "assistant: line %d: not a command here: %s\n", reader.lineNumber(),
+                         command.verb().c_str());
             return 2;
         }
         if (rc != 0) return 1;
-        if (words[0] == "quit") return 0;
+        if (command.verb() == "quit") return 0;
     }
     return driver.quit();
 }

@@ -54,6 +54,7 @@ void create(HWND window)
                             g_shell.initDataPresent ? &g_shell.initData : nullptr, 1000, 1000);
         if (rc != 0) {
             dm->RemoveEventListener(&g_listener);
+            dm->Stop();
             delete dm;
             dm = nullptr;
         }
@@ -73,7 +74,14 @@ void create(HWND window)
 void destroy()
 {
     if (g_shell.dialog) {
+        // The service thread finishes the command it serves and ends before the manager is deleted: no
+        // destructor may run while it still calls the manager's virtual functions. What it sends this thread
+        // meanwhile (a command asking the window for something) is handled, or neither thread would go on.
         g_shell.dialog->RemoveEventListener(&g_listener);
+        g_shell.dialog->Stop([] {
+            MSG pending;
+            PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE);
+        });
         delete g_shell.dialog;
         g_shell.dialog = nullptr;
     }

@@ -32,6 +32,8 @@ std::ostream& operator<<(std::ostream& os, const Reply& r)
 // Records the replies; its calendar and task handlers run the commands over its own state.
 class Dialog : public CPIMDialogManager {
 public:
+    // The service thread runs this class's overrides: it ends before any destructor runs.
+    ~Dialog() override { Stop(); }
     Dialog()
     {
         InstallTables(u"en_us", 0);

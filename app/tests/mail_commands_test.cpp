@@ -35,6 +35,8 @@ std::ostream& operator<<(std::ostream& os, const Reply& r)
 // Records the spoken replies (appended ones too, with their ids); runs mail commands over its own state.
 class Dialog : public CPIMDialogManager {
 public:
+    // The service thread runs this class's overrides: it ends before any destructor runs.
+    ~Dialog() override { Stop(); }
     Dialog() { InstallTables(u"en_us", 0); }
     std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,
                        const char16_t* e, const char16_t* f) override

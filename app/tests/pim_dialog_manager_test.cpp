@@ -24,6 +24,8 @@ struct Reply {
 // Records replies and the calls to the store handlers instead of speaking or reaching a store.
 class Dialog : public CPIMDialogManager {
 public:
+    // The service thread runs this class's overrides: it ends before any destructor runs.
+    ~Dialog() override { Stop(); }
     explicit Dialog(const char16_t* locale = u"en_us") { InstallTables(locale, 0); }
 
     std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,

@@ -96,6 +96,7 @@ private:
 
 class Manager : public CPIMDialogManager {
 public:
+    ~Manager() override { Stop(); }
     Services* services() const { return static_cast<Services*>(GetSpeechServices()); }
     std::int32_t ProcessCalendarCommand(CCommandInfo* c) override
     {
@@ -124,6 +125,7 @@ std::atomic<const void*> g_libraryAtEnd{nullptr};
 
 class SlowManager : public CPIMDialogManager {
 public:
+    ~SlowManager() override { Stop(); }
     std::int32_t ProcessCalendarCommand(CCommandInfo*) override
     {
         g_commandEntered = true;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell.h"
@@ -17,6 +19,7 @@
 #include "ce/wav_file.h"
 #include "ce/wave_test.h"
 #include "ce_testing/temp_env.h"
+#include "osu/osu_gui.h"
 
 namespace shell_test {
 
@@ -125,11 +128,23 @@ private:
 
 Services* g_services = nullptr;
 
+// Set by a test: the manager's record-complete command asks the window for something (it sends to it).
+std::atomic<bool> g_askWindowOnRecord{false}, g_askingWindow{false}, g_windowAnswered{false};
+
 class Manager : public CPIMDialogManager {
 public:
     std::int32_t ProcessRequest(CServiceRequest* request) override
     {
-        if (request && request->GetType() == kRequestRecordComplete) ++recordingsCompleted;
+        if (request && request->GetType() == kRequestRecordComplete) {
+            ++recordingsCompleted;
+            if (g_askWindowOnRecord) {
+                // A command that asks the window for something while the program is being closed.
+                g_askingWindow = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                OsuGuiRefreshOptions();
+                g_windowAnswered = true;
+            }
+        }
         return CPIMDialogManager::ProcessRequest(request);
     }
     std::atomic<int> recordingsCompleted{0};
@@ -289,6 +304,23 @@ TEST_F(Shell, SettingsDefaultsAndTheSplashValue)
     writeOptions("\"TrainwordLimit\"=\"3\"\n");
     LoadAppSettings(&s);
     EXPECT_EQ(s.TrainwordLimit, 3);
+}
+
+// Closing the program while the dialog's thread asks the window for something: the window's thread answers
+// while it waits for the dialog's thread to end, and the program ends (neither thread waits for ever, and
+// the manager is not deleted under a running command).
+TEST_F(Shell, ClosingWhileTheDialogAsksTheWindowEnds)
+{
+    writeOptions("\"ShowSplash\"=\"0\"\n");
+    start();
+    g_askWindowOnRecord = true;
+    g_askingWindow = g_windowAnswered = false;
+    QueueRequest(kRequestRecordComplete, false);
+    while (!g_askingWindow) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DestroyWindow(g_shell.mainWindow);
+    g_askWindowOnRecord = false;
+    EXPECT_TRUE(g_windowAnswered);  // the command ran to its end before the manager went
+    EXPECT_EQ(g_shell.dialog, nullptr);
 }
 
 TEST_F(Shell, SecondInstanceBringsTheFirstForwardAndEnds)

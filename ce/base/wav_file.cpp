@@ -152,6 +152,7 @@ bool wavParse(const std::vector<std::uint8_t>& image, WavData& out, std::string&
                 return false;
             }
             std::size_t n = std::min<std::size_t>(size, avail);
+            out.dataCut = size > avail;
             n -= n % out.format.nBlockAlign;
             out.samples.assign(p + body, p + body + n);
             return true;

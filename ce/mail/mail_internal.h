@@ -2,6 +2,8 @@
 // buffers and the send command.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,12 +48,30 @@ std::vector<MessageFile> listFolder(const std::string& store, const std::string&
 std::optional<MessageFile> findMessage(const MessageRef& ref);
 std::string newUnique();
 // Writes `bytes` as the message `unique` of the folder with `flags` (into cur/, or new/ without flags),
-// atomically through tmp/; removes an older file of the same message. False when a file cannot be written.
+// atomically through a new file of tmp/ (mode 0600, on disk before the rename, the folder after it); removes
+// an older file of the same message. Nothing is written through a symbolic link in the mail folders. False
+// when a file cannot be written.
 bool writeMessage(const std::string& store, const std::string& folder, const std::string& unique,
                   const std::string& bytes, const std::string& flags, bool intoNew);
-// Renames the file to carry `flags` in cur/.
+// Renames the file to carry `flags` in cur/ (from new/ or cur/), not through a symbolic link.
 bool setFlags(const MessageFile& file, const std::string& store, const std::string& folder, const std::string& flags);
 bool readFile(const std::string& path, std::string& bytes);
+
+// Messages are read in pieces and never beyond a cap: the header section alone (for the folder's tables) up to
+// kMaxHeaderBytes, the whole message up to kMaxMessageReadBytes. A message beyond the cap is read in part:
+// its text and the attachments before the cap are there, the file itself is never changed through the part.
+inline constexpr std::size_t kMaxHeaderBytes = std::size_t(1) << 20;
+inline constexpr std::size_t kMaxMessageReadBytes = std::size_t(16) << 20;
+// A draft is the store's own (a reply with the user's recording, which may be long): it is read whole up to
+// this size, since changing or sending it writes it again.
+inline constexpr std::size_t kMaxDraftReadBytes = std::size_t(256) << 20;
+enum class MessageRead { whole, part, failed };
+// Reads the message file up to `limit` bytes, or its header section only (through its empty line, up to
+// kMaxHeaderBytes) when `headerOnly`.
+MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes,
+                            std::size_t limit = kMaxMessageReadBytes);
+// Bytes read from message files by readMessageFile since the program started (work counted by the tests).
+std::uint64_t messageBytesRead();
 
 // ---- Entry ids -----------------------------------------------------------------------------------------
 

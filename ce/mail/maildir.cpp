@@ -1,11 +1,13 @@
 // Maildir folders of the mail stores: listing, finding, writing through tmp/, flags in file names.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -185,6 +187,55 @@ std::string newUnique()
     return name;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> g_messageBytesRead{0};
+
+// The folder `sub` of a store's folder, as a descriptor, reached from the data folder one component at a time
+// without following a symbolic link (a link in Mail/, the store, the folder or `sub` is refused with ELOOP or
+// ENOTDIR): what is written stays inside the data folder. Made (mode 0700) when missing and `create`. -1 on
+// failure with errno set.
+int openMailDirectory(const std::string& store, const std::string& folder, const char* sub, bool create)
+{
+    int fd = open(ceDataFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && create && errno == ENOENT && makeDirectories(ceDataFolder()))
+        fd = open(ceDataFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string& part : {std::string("Mail"), store, folder, std::string(sub)}) {
+        if (fd < 0) return -1;
+        int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create && (mkdirat(fd, part.c_str(), 0700) == 0 || errno == EEXIST))
+            next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        fd = next;
+    }
+    return fd;
+}
+
+// The file name after the last '/'.
+std::string baseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t messageBytesRead() { return g_messageBytesRead; }
+
 bool readFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
@@ -195,41 +246,101 @@ bool readFile(const std::string& path, std::string& bytes)
     return true;
 }
 
+MessageRead readMessageFile(const std::string& path, bool headerOnly, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return MessageRead::failed;
+    const std::size_t cap = headerOnly ? kMaxHeaderBytes : limit;
+    MessageRead result = MessageRead::whole;
+    char piece[65536];
+    for (;;) {
+        if (bytes.size() >= cap) {
+            // Read to the cap: whether anything follows decides between whole and part.
+            char probe;
+            ssize_t n;
+            do n = read(fd, &probe, 1);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) result = MessageRead::failed;
+            if (n > 0) result = MessageRead::part;
+            break;
+        }
+        const std::size_t want = std::min(sizeof piece, cap - bytes.size());
+        const ssize_t n = read(fd, piece, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = MessageRead::failed;
+            break;
+        }
+        if (n == 0) break;
+        g_messageBytesRead += static_cast<std::uint64_t>(n);
+        const std::size_t before = bytes.size();
+        bytes.append(piece, static_cast<std::size_t>(n));
+        if (headerOnly) {
+            // The header ends at the first empty line (LF LF or LF CR LF); a body is not needed.
+            const std::size_t from = before < 2 ? 0 : before - 2;
+            std::size_t end = bytes.find("\n\n", from);
+            const std::size_t crlf = bytes.find("\n\r\n", from);
+            if (crlf != std::string::npos && (end == std::string::npos || crlf < end)) end = crlf + 1;
+            if (end != std::string::npos) {
+                bytes.resize(end + 2);
+                break;
+            }
+        }
+    }
+    close(fd);
+    if (result == MessageRead::failed) bytes.clear();
+    return result;
+}
+
 bool writeMessage(const std::string& store, const std::string& folder, const std::string& unique,
                   const std::string& bytes, const std::string& flags, bool intoNew)
 {
-    std::string base = folderPath(store, folder);
-    for (const char* sub : {"/tmp", "/new", "/cur"}) {
-        if (!makeDirectories(base + sub)) return false;
-    }
-    auto old = findMessage({store, folder, unique});
-    std::string tmp = base + "/tmp/" + unique;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
+    // Each save writes a file of its own in tmp/ (created exclusively, private to the user, as mail programs
+    // keep mail), makes it durable, and only then renames it into place; the folder is made durable after.
+    const int tmpDir = openMailDirectory(store, folder, "tmp", true);
+    const int newDir = tmpDir < 0 ? -1 : openMailDirectory(store, folder, "new", true);
+    const int curDir = newDir < 0 ? -1 : openMailDirectory(store, folder, "cur", true);
+    bool ok = curDir >= 0;
+    const auto old = ok ? findMessage({store, folder, unique}) : std::nullopt;
+    const std::string tmpName = newUnique();
+    if (ok) {
+        const int fd = openat(tmpDir, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ok = fd >= 0;
+        if (ok) {
+            ok = writeAll(fd, bytes) && fsync(fd) == 0;
+            ok = close(fd) == 0 && ok;
+            if (!ok) unlinkat(tmpDir, tmpName.c_str(), 0);
         }
     }
-    std::string target = intoNew ? base + "/new/" + unique : base + "/cur/" + unique + ":2," + sortedFlags(flags);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
+    const int targetDir = intoNew ? newDir : curDir;
+    const std::string targetName = intoNew ? unique : unique + ":2," + sortedFlags(flags);
+    if (ok && renameat(tmpDir, tmpName.c_str(), targetDir, targetName.c_str()) != 0) {
+        unlinkat(tmpDir, tmpName.c_str(), 0);
+        ok = false;
     }
-    if (old && old->path != target) std::remove(old->path.c_str());
-    return true;
+    if (ok) ok = fsync(targetDir) == 0;
+    if (ok && old && !(old->inNew == intoNew && baseName(old->path) == targetName)) {
+        unlinkat(old->inNew ? newDir : curDir, baseName(old->path).c_str(), 0);
+        fsync(old->inNew ? newDir : curDir);
+    }
+    for (int fd : {tmpDir, newDir, curDir})
+        if (fd >= 0) close(fd);
+    return ok;
 }
 
 bool setFlags(const MessageFile& file, const std::string& store, const std::string& folder, const std::string& flags)
 {
-    std::string base = folderPath(store, folder);
-    if (!makeDirectories(base + "/cur")) return false;
-    std::string target = base + "/cur/" + file.unique + ":2," + sortedFlags(flags);
-    if (target == file.path) return true;
-    return std::rename(file.path.c_str(), target.c_str()) == 0;
+    const int fromDir = openMailDirectory(store, folder, file.inNew ? "new" : "cur", false);
+    const int curDir = fromDir < 0 ? -1 : openMailDirectory(store, folder, "cur", true);
+    const std::string from = baseName(file.path);
+    const std::string target = file.unique + ":2," + sortedFlags(flags);
+    bool ok = curDir >= 0;
+    if (ok && !(target == from && !file.inNew))
+        ok = renameat(fromDir, from.c_str(), curDir, target.c_str()) == 0 && fsync(curDir) == 0;
+    for (int fd : {fromDir, curDir})
+        if (fd >= 0) close(fd);
+    return ok;
 }
 
 std::string makeEntryId(EntryKind kind, const MessageRef& ref)

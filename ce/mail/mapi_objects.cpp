@@ -307,23 +307,32 @@ private:
 
 class MessageImpl : public RefCounted<IMessage> {
 public:
-    MessageImpl(MessageRef ref, MessageFile file, ParsedMessage parsed, std::string raw)
-        : ref_(std::move(ref)), file_(std::move(file)), m_(std::move(parsed)), raw_(std::move(raw))
+    MessageImpl(MessageRef ref, MessageFile file, ParsedMessage parsed, std::string raw, bool part = false)
+        : ref_(std::move(ref)), file_(std::move(file)), m_(std::move(parsed)), raw_(std::move(raw)), part_(part)
     {}
 
-    // Opens the message file of `ref`; MAPI_E_NOT_FOUND when it is gone or cannot be read.
+    // Opens the message file of `ref`; MAPI_E_NOT_FOUND when it is gone or cannot be read. A message larger
+    // than the read cap is opened in part: its text, and the attachments that end before the cap (the one the
+    // cap cuts is left out); it cannot be changed, submitted or read as MIME text, and the file stays whole.
     static HRESULT open(const MessageRef& ref, MessageImpl** out)
     {
         *out = nullptr;
         auto file = findMessage(ref);
         if (!file) return MAPI_E_NOT_FOUND;
         std::string raw;
-        if (!readFile(file->path, raw)) return MAPI_E_NOT_FOUND;
+        const std::size_t cap = ref.folder == "Drafts" ? kMaxDraftReadBytes : kMaxMessageReadBytes;
+        const MessageRead read = readMessageFile(file->path, false, raw, cap);
+        if (read == MessageRead::failed) return MAPI_E_NOT_FOUND;
         ParsedMessage parsed;
         std::string error;
         if (!parseMessage(raw, parsed, error)) {
             mailLog(file->path + ": " + error);
             return MAPI_E_NOT_FOUND;
+        }
+        if (read == MessageRead::part) {
+            mailLog(file->path + ": larger than " + std::to_string(cap >> 20) + " MiB; only its first " +
+                    std::to_string(cap >> 20) + " MiB are read");
+            if (!parsed.attachments.empty()) parsed.attachments.pop_back();
         }
         if (ref.folder == "Drafts") {
             // Composing ends the text with a line end of its own.
@@ -334,7 +343,7 @@ public:
                 body.pop_back();
             }
         }
-        *out = new MessageImpl(ref, *file, std::move(parsed), std::move(raw));
+        *out = new MessageImpl(ref, *file, std::move(parsed), std::move(raw), read == MessageRead::part);
         return S_OK;
     }
 
@@ -449,6 +458,7 @@ public:
         }
         if (tag == PR_MIME_TEXT) {
             if (write) return MAPI_E_NO_ACCESS;
+            if (part_) return MAPI_E_NOT_ENOUGH_MEMORY;  // only part of it was read
             std::string raw = draft() ? composed() : raw_;
             *object = new StreamImpl(withCrLf(raw) + '\0', nullptr);
             return S_OK;
@@ -532,6 +542,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> guard(storeLock());
         if (!draft() || !findMessage(ref_)) return MAPI_E_NOT_FOUND;
+        if (part_) return MAPI_E_NOT_ENOUGH_MEMORY;
         char host[256] = {};
         gethostname(host, sizeof host - 1);
         std::string messageId = ref_.unique + "@" + (host[0] ? host : "localhost");
@@ -575,6 +586,12 @@ private:
     std::string composed() const { return composeMessage(m_, m_.date ? *m_.date : nowUnix(), ""); }
     bool persist()
     {
+        // A draft read in part is never written back: that would cut its file.
+        if (part_) {
+            mailLog("the draft " + ref_.unique + " is larger than " + std::to_string(kMaxDraftReadBytes >> 20) +
+                    " MiB and is not changed");
+            return false;
+        }
         if (!writeMessage(ref_.store, "Drafts", ref_.unique, composed(), file_.flags.empty() ? "D" : file_.flags,
                           false))
             return false;
@@ -586,6 +603,7 @@ private:
     MessageFile file_;
     ParsedMessage m_;
     std::string raw_;
+    bool part_;  // only the first part of the file (up to the read cap) was read
 };
 
 AttachImpl::AttachImpl(MessageImpl* message, std::size_t index) : message_(message), index_(index)
@@ -676,7 +694,8 @@ public:
         for (const auto& f : listFolder(store_, folder_)) {
             std::string raw, error;
             ParsedMessage m;
-            if (!readFile(f.path, raw) || !parseMessage(raw, m, error)) {
+            // The rows need the header alone: a message of any size costs no more than its header.
+            if (readMessageFile(f.path, true, raw) == MessageRead::failed || !parseMessage(raw, m, error)) {
                 mailLog("skipped " + f.path + ": " + (error.empty() ? "cannot be read" : error));
                 continue;
             }

@@ -114,6 +114,27 @@ uint32_t getBlock(const void* collection, uint32_t collectionSize, uint32_t id, 
 
 }  // namespace
 
+namespace edu {
+
+uint32_t checkCollection(const void* collection, uint32_t collectionSize)
+{
+    const auto* bytes = static_cast<const uint8_t*>(collection);
+    if (bytes == nullptr || collectionSize < kHeaderBytes) return EDU_RC_BAD_HEADER;
+    if (const uint32_t header = checkHeader(bytes); header != EDU_RC_OK) return header;
+    const uint64_t count = ce::readLe32(bytes + 4);
+    const uint64_t blocksStart = kHeaderBytes + 8 * count;
+    if (blocksStart > collectionSize) return EDU_RC_BAD_HEADER;
+    uint64_t end = blocksStart;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint32_t blockSize = ce::readLe32(bytes + kHeaderBytes + 4 * i);
+        if (end + blockSize > collectionSize) return EDU_RC_BAD_HEADER;
+        end += (static_cast<uint64_t>(blockSize) + 3) & ~uint64_t{3};
+    }
+    return EDU_RC_OK;
+}
+
+}  // namespace edu
+
 uint32_t eduLoadCollection(const char* pszFileName, void* pEduCollection, uint32_t* pulBufSize)
 {
     esrTraceEntry(RAL_TRACE_EDU, "eduLoadCollection");

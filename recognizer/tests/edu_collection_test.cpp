@@ -116,3 +116,33 @@ TEST(EduGetBlockByID, RefusesTablesAndBlocksBeyondTheData)
     EXPECT_EQ(eduGetBlockByID(badType.data(), static_cast<uint32_t>(badType.size()), 1, &size, &block),
               EDU_RC_BAD_TYPE);
 }
+
+TEST(EduCheckCollection, WholeOnlyWhenEveryListedBlockLiesInTheData)
+{
+    const Bytes file = makeCollection({{1, Bytes(8, 1)}, {2, Bytes(5, 2)}, {3, Bytes(6, 3)}});
+    const auto whole = static_cast<uint32_t>(file.size());
+    struct Case {
+        const char* name;
+        uint32_t size;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"whole", whole, EDU_RC_OK},
+        {"the last block's padding missing", whole - 2, EDU_RC_OK},  // a block of 6 bytes padded to 8
+        {"the last block's last byte cut", whole - 3, EDU_RC_BAD_HEADER},
+        {"half", whole / 2, EDU_RC_BAD_HEADER},
+        {"the header alone", 16, EDU_RC_BAD_HEADER},
+        {"shorter than a header", 15, EDU_RC_BAD_HEADER},
+        {"empty", 0, EDU_RC_BAD_HEADER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(edu::checkCollection(file.data(), c.size), c.expected);
+    }
+    // A collection of no blocks is whole.
+    const Bytes none = makeCollection({});
+    EXPECT_EQ(edu::checkCollection(none.data(), static_cast<uint32_t>(none.size())), EDU_RC_OK);
+    const Bytes badType = makeCollection({{1, {1}}}, 1, 0, 9);
+    EXPECT_EQ(edu::checkCollection(badType.data(), static_cast<uint32_t>(badType.size())), EDU_RC_BAD_TYPE);
+    EXPECT_EQ(edu::checkCollection(nullptr, 0), EDU_RC_BAD_HEADER);
+}

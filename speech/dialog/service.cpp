@@ -285,6 +285,18 @@ std::int32_t CService::Initialize()
     return 0;
 }
 
+std::int32_t CService::Stop(const std::function<void()>& whileWaiting)
+{
+    if (!m_initialised || m_threadDone) return 0;
+    m_stop = 1;
+    OsuEventPost(m_event);
+    while (!m_threadDone) {
+        if (whileWaiting) whileWaiting();
+        OsuSleep(kStopCheckMs);
+    }
+    return 0;
+}
+
 void CService::threadEntry(void* service)
 {
     OsuThreadExit(static_cast<std::uint32_t>(static_cast<CService*>(service)->ServiceThread()));

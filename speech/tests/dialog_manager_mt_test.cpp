@@ -221,6 +221,7 @@ public:
 // Only the factory is replaced, so the dialog manager's own destruction order is what runs.
 class PlainManager : public CDialogManager {
 public:
+    ~PlainManager() override { Stop(); }
     BlockingServices* made = nullptr;
 
 protected:

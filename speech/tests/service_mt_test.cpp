@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -159,6 +160,42 @@ TEST(Service, ShutDownCompletesQueuedRequests)
     waiter.join();
     EXPECT_TRUE(queued);
     EXPECT_EQ(waitedCode, kServiceShutDown);
+}
+
+// Stop waits for the request in service however long it takes (the destructor alone gives up after about 15 s
+// and goes on while the thread still runs); what is queued after it is completed with the shut-down code.
+TEST(Service, StopWaitsForTheRequestInServiceAndEndsTheThread)
+{
+    std::atomic<std::int32_t> lateCode{0};
+    {
+        RecordingService service;
+        EXPECT_EQ(service.Stop(), 0);  // never initialised: nothing to stop
+        ASSERT_EQ(service.Initialize(), 0);
+        service.Close();
+        ASSERT_EQ(service.RequestService(new CServiceRequest(4, kRequestHandedOver)), 0);
+        ASSERT_TRUE(service.WaitEntered(1));
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            EXPECT_EQ(service.Stop(), 0);
+            stopped = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(stopped);  // the request is still being served
+        service.Open();
+        stopper.join();
+        EXPECT_EQ(service.served(), std::vector<std::int32_t>{4});
+        EXPECT_EQ(service.Stop(), 0);  // a second stop does nothing
+        // The thread has ended: a request queued now is not served, and destruction completes it.
+        std::thread late([&] {
+            CServiceRequest request(5, kRequestWaits);
+            lateCode = service.RequestService(&request);
+        });
+        while (service.queuedCount() < 1) std::this_thread::yield();
+        EXPECT_EQ(service.served().size(), 1u);
+        service.stop();
+        late.join();
+    }
+    EXPECT_EQ(lateCode, kServiceShutDown);
 }
 
 TEST(Service, WithoutQueueRefusesAndDefaultProcessingCompletesWithZero)

@@ -2,6 +2,7 @@
 // prints its state changes and result; with --train it prints the baseform the baseform service finds.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -45,8 +46,9 @@ const char* const kUsage =
     "\n"
     "Loads engdata.bin, vocabs.bin (set block 1000) and audprmts.bin from DIR, registers and enables the\n"
     "vocabularies named (all of the set when none is), feeds PCMFILE (16-bit little-endian mono PCM at\n"
-    "11025 Hz, or a WAV file, converted) in 2200-byte blocks from a second thread, then one second of\n"
-    "silence, waits up to five seconds for a result and stops listening. One line per event:\n"
+    "11025 Hz, or a WAV file at 8000 to 192000 Hz, converted as it is fed; up to 128 MiB) in 2200-byte\n"
+    "blocks from a second thread, then one second of silence, waits up to five seconds for a result and\n"
+    "stops listening. One line per event:\n"
     "  state N                  a state change of the service\n"
     "  accepted WORD...         the result, or: rejected WORD...\n"
     "  annotation N             per word with an integer annotation (list words: the value given)\n"
@@ -213,14 +215,28 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     return g_session.changed.wait_for(hold, limit, done);
 }
 
-// The file's samples as 16-bit mono at 11025 Hz. Exits with 2 on a file that is not such PCM.
-std::vector<uint8_t> readSamples(const std::string& path)
+// WAV files are taken at these rates: below, the recogniser's band is not in the file (and a rate of a few
+// Hz would be stretched into hours of audio); above, no recording is made.
+constexpr uint32_t kMinWavRate = 8000;
+constexpr uint32_t kMaxWavRate = 192000;
+
+// The file's samples as 16-bit mono at 11025 Hz, converted as they are fed. Exits with 2 on a file that is
+// not such PCM, a WAV file cut short or at a rate outside kMinWavRate..kMaxWavRate, or one beyond the size a
+// sound file may have.
+ce::wave::PcmConverter readSamples(const std::string& path)
 {
+    const WAVEFORMATEX want = ce::wave::pcmFormat(1, kRate, 16);
     std::vector<uint8_t> image;
-    if (!ce::wave::readWholeFile(path, image)) fail("cannot read " + path);
+    if (!ce::wave::readWholeFile(path, image)) {
+        if (errno == EFBIG) fail(path + ": larger than " + std::to_string(ce::wave::kMaxSoundFileBytes >> 20) + " MiB");
+        fail("cannot read " + path + ": " + std::strerror(errno));
+    }
     if (!ce::wave::wavLooksLikeWav(image)) {
+        // A file that opens as a RIFF file is no raw PCM: its header is cut short.
+        if (image.size() >= 4 && std::memcmp(image.data(), "RIFF", 4) == 0)
+            fail(path + ": truncated WAV file (" + std::to_string(image.size()) + " bytes, no whole header)");
         if (image.size() % 2 != 0) fail(path + ": an odd number of bytes is no 16-bit PCM");
-        return image;
+        return ce::wave::PcmConverter(std::move(image), want, want);
     }
     // The RIFF length counts the whole file: fewer bytes mean the file was cut short.
     const uint64_t riff = image.size() >= 8 ? uint64_t{ce::readLe32(image.data() + 4)} + 8 : 0;
@@ -231,11 +247,13 @@ std::vector<uint8_t> readSamples(const std::string& path)
     ce::wave::WavData wav;
     std::string error;
     if (!ce::wave::wavParse(image, wav, error)) fail(path + ": " + error);
-    const WAVEFORMATEX want = ce::wave::pcmFormat(1, kRate, 16);
-    if (wav.format.nChannels == 1 && wav.format.nSamplesPerSec == kRate && wav.format.wBitsPerSample == 16) {
-        return wav.samples;
-    }
-    return ce::wave::convertPcm(wav.samples, wav.format, want);
+    if (wav.dataCut)
+        fail(path + ": truncated WAV file (its data chunk runs past the end of the file's " +
+             std::to_string(image.size()) + " bytes)");
+    if (wav.format.nSamplesPerSec < kMinWavRate || wav.format.nSamplesPerSec > kMaxWavRate)
+        fail(path + ": a sample rate of " + std::to_string(wav.format.nSamplesPerSec) + " Hz is not " +
+             std::to_string(kMinWavRate) + " to " + std::to_string(kMaxWavRate) + " Hz");
+    return ce::wave::PcmConverter(std::move(wav.samples), wav.format, want);
 }
 
 std::vector<uint8_t> loadCollection(const std::string& dir, const char* name)
@@ -247,6 +265,9 @@ std::vector<uint8_t> loadCollection(const std::string& dir, const char* name)
     if (rc == EDU_RC_OK) rc = eduLoadCollection(path.c_str(), data.data(), &size);
     if (rc != EDU_RC_OK) fail("cannot load " + path + " (edu " + std::to_string(rc) + ")");
     data.resize(size);
+    // A file cut short (or empty) is no collection: its header, tables and blocks must lie in the data.
+    rc = edu::checkCollection(data.data(), static_cast<uint32_t>(data.size()));
+    if (rc != EDU_RC_OK) fail(path + " is not a whole data collection (edu " + std::to_string(rc) + ")");
     return data;
 }
 
@@ -266,16 +287,19 @@ void check(uint32_t rc, const char* call)
     if (rc != ESR_RC_OK) fail(std::string(call) + " failed (esr " + std::to_string(rc) + ")");
 }
 
-// Feeds the samples, then a second of silence, while the recogniser wants audio.
-void feed(uint32_t engine, std::vector<uint8_t> samples)
+// Feeds the samples, converted a block at a time, then a second of silence, while the recogniser wants audio.
+void feed(uint32_t engine, const ce::wave::PcmConverter* samples)
 {
-    samples.insert(samples.end(), 2 * kRate, 0);
+    const uint64_t total = samples->size() + 2 * kRate;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    size_t at = 0;
-    while (at < samples.size() && !g_session.audioStopped && std::chrono::steady_clock::now() < deadline) {
-        const size_t n = std::min(kBlockBytes, samples.size() - at);
+    uint64_t at = 0;
+    uint8_t block[kBlockBytes];
+    while (at < total && !g_session.audioStopped && std::chrono::steady_clock::now() < deadline) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockBytes, total - at));
+        const size_t got = samples->read(at, block, n);
+        std::fill(block + got, block + n, 0);  // the silence after the file
         uint32_t used = 0;
-        const uint32_t rc = esrEnqueuePCM(engine, samples.data() + at, static_cast<uint32_t>(n), &used);
+        const uint32_t rc = esrEnqueuePCM(engine, block, static_cast<uint32_t>(n), &used);
         if (rc != ESR_RC_OK && rc != ESR_RC_PCM_NOT_TAKEN) {
             say("error " + std::to_string(rc));
             break;
@@ -308,14 +332,14 @@ _ESRInitializationData initData(const std::vector<uint8_t>& engineData)
 
 // One utterance through the recognition service: listening, the samples, the result, idle again. True
 // when a result was delivered.
-bool recognise(uint32_t engine, const std::vector<uint8_t>& samples)
+bool recognise(uint32_t engine, const ce::wave::PcmConverter& samples)
 {
     note([] {
         g_session.delivered = false;
         g_session.audioStopped = false;
     });
     check(esrRecoStartListening(engine, 0), "esrRecoStartListening");
-    std::thread feeder(feed, engine, samples);
+    std::thread feeder(feed, engine, &samples);
     feeder.join();
     waitFor([] { return g_session.delivered; }, kResultWait);
     // In mode 0 the utterance ends with the audio: its result comes after the stop.
@@ -454,7 +478,7 @@ int main(int argc, char** argv)
     if (files.empty()) fail("no PCM file");
     if (!grammarMode && files.size() > 1) fail("more than one PCM file");
 
-    std::vector<std::vector<uint8_t>> samples;
+    std::vector<ce::wave::PcmConverter> samples;
     for (const std::string& f : files) samples.push_back(readSamples(f));
     GrammarSet g;
     std::vector<uint8_t> engineData, vocabData;
@@ -515,7 +539,7 @@ int main(int argc, char** argv)
         check(esrAcbfRegisterStateChangeCB(engine, onState, nullptr), "esrAcbfRegisterStateChangeCB");
         check(esrAcbfRegisterResultCB(engine, onBaseform, nullptr), "esrAcbfRegisterResultCB");
         check(esrAcbfStartListening(engine, 0), "esrAcbfStartListening");
-        std::thread feeder(feed, engine, samples[0]);
+        std::thread feeder(feed, engine, &samples[0]);
         feeder.join();
         // An attempt the service ended itself (a word too long for it) is idle already: 48.
         const uint32_t stop = esrAcbfStopListening(engine);

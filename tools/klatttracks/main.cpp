@@ -2,18 +2,17 @@
 // driver in run mode, step by step, into a 16-bit mono WAV file, printing each index mark as the audio
 // reaches it.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ce/text_input.h"
 #include "tts/program/rule_procedures.h"
+#include "tts/program/track_events_text.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/track_set.h"
 #include "tts/synth/synth_output.h"
@@ -21,6 +20,8 @@
 #include "tool_cli.h"
 
 namespace {
+
+using Event = tts::program::TrackEvent;
 
 const char kUsage[] =
     "usage: klatttracks [--rate 8000|11025] [--step MS] TRACKS OUT.wav\n"
@@ -60,12 +61,6 @@ bool parseInt(const std::string& text, long lo, long hi, long* out)
     return true;
 }
 
-struct Event {
-    int channel;  // -1 for a mark
-    long time;
-    long value;
-};
-
 struct Output {
     std::vector<std::int16_t> samples;
 };
@@ -83,17 +78,6 @@ int onMark(void* data, std::uint32_t value, std::uint32_t)
     return 0;
 }
 
-int channelOf(const std::string& name)
-{
-    for (int k = 0; k < 28; ++k) {
-        const char* n = parameterTrackNames[k];
-        if (name.size() == std::strlen(n) &&
-            std::equal(name.begin(), name.end(), n, [](char a, char b) { return std::toupper(a) == b; }))
-            return k;
-    }
-    return -2;
-}
-
 // The synthesis period in milliseconds, as the utterance driver runs it.
 constexpr long kPeriodMs = 5;
 
@@ -107,7 +91,6 @@ long onFrameClock(long ms, long rate)
     return static_cast<long>((num + den / 2) / den);
 }
 
-constexpr long kMaxTimeMs = 600000;
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
 bool readEvents(const std::string& path, std::vector<Event>* events, std::string* error)
@@ -123,37 +106,7 @@ bool readEvents(const std::string& path, std::vector<Event>* events, std::string
         *error = path + ": larger than 64 MiB";
         return false;
     }
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::string name, time, value, extra;
-        if (!(words >> name)) continue;
-        long t = 0, v = 0;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (!(words >> time >> value) || (words >> extra)) {
-            *error = where + "expected NAME TIME_MS VALUE";
-            return false;
-        }
-        if (!parseInt(time, 0, kMaxTimeMs, &t)) {
-            *error = where + "time '" + time + "' is not 0 to 600000 ms";
-            return false;
-        }
-        const bool mark = name == "mark" || name == "MARK";
-        if (!parseInt(value, mark ? 0 : -32768, mark ? 0xFFFFFFFFl : 32767, &v)) {
-            *error = where + "bad value '" + value + "'";
-            return false;
-        }
-        const int channel = mark ? -1 : channelOf(name);
-        if (channel == -2) {
-            *error = where + "unknown track '" + name + "'";
-            return false;
-        }
-        events->push_back({channel, t, v});
-    }
-    return true;
+    return tts::program::parseTrackEvents(text, path, events, error);
 }
 
 }  // namespace

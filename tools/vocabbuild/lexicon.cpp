@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ce/text_input.h"
+
 #include "benchmark.h"
 
 namespace vocabbuild {
@@ -64,11 +66,18 @@ const char* Lexicon::defaultDictionary() { return "/usr/share/pocketsphinx/model
 
 bool Lexicon::loadDictionary(const std::string& path, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
+    // Counted on the bytes read: a device or a pipe has no size to ask for.
+    std::string text;
+    const ce::ReadStatus status = ce::readFileAtMost(path, kMaxDictionaryBytes, text);
+    if (status == ce::ReadStatus::failed) {
         *error = "cannot read the dictionary " + path;
         return false;
     }
+    if (status == ce::ReadStatus::tooLong) {
+        *error = "the dictionary " + path + " is larger than " + std::to_string(kMaxDictionaryBytes >> 20) + " MiB";
+        return false;
+    }
+    std::istringstream in(text);
     size_t read = 0;
     std::string line;
     while (std::getline(in, line)) {

@@ -3,6 +3,7 @@
 // rules, their phones mapped onto CMU phones.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,8 +28,12 @@ public:
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
 
+    // Dictionaries are read up to this size (the English one holds 3 MiB).
+    static constexpr std::size_t kMaxDictionaryBytes = std::size_t(64) << 20;
+
     // Reads a dictionary ("WORD  PH1 PH2 ...", variants as "WORD(2)", stress digits dropped). Lines that
-    // are not entries are skipped. False with a message when the file cannot be read or holds no entry.
+    // are not entries are skipped. False with a message when the file cannot be read, is larger than
+    // kMaxDictionaryBytes or holds no entry.
     bool loadDictionary(const std::string& path, std::string* error);
     // Adds a pronunciation (after those already known for the word).
     void add(const std::string& word, const Phones& phones);

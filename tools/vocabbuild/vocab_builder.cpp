@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ce/byte_order.h"
+#include "ce/text_input.h"
 #include "engine/model_description.h"
 #include "recognizer/edu.h"
 
@@ -613,12 +614,17 @@ bool modelRead(const Bytes& collection, Model* out, std::string* error)
 bool modelLoad(const std::string& folder, Model* out, std::string* error)
 {
     const std::string path = folder + "/engdata.bin";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const ce::ReadStatus status = ce::readFileAtMost(path, kMaxModelBytes, text);
+    if (status == ce::ReadStatus::failed) {
         *error = "cannot read " + path;
         return false;
     }
-    const Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (status == ce::ReadStatus::tooLong) {
+        *error = path + " is larger than " + std::to_string(kMaxModelBytes >> 20) + " MiB";
+        return false;
+    }
+    const Bytes data(text.begin(), text.end());
     if (!modelRead(data, out, error)) {
         *error = path + ": " + *error;
         return false;

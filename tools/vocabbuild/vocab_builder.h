@@ -19,6 +19,7 @@
 // one to the final node when the grammar may end after the list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -45,6 +46,10 @@ struct Model {
 // text header, then item 11. False with a message when there is no such block, or the item has no phone
 // names or state trees, or a phone has other than three states.
 bool modelRead(const Bytes& collection, Model* out, std::string* error);
+// Engine data files are read up to this size (the English model's is under 1 MiB).
+inline constexpr std::size_t kMaxModelBytes = std::size_t(64) << 20;
+// modelRead of the folder's engdata.bin; false with a message when it cannot be read or is larger than
+// kMaxModelBytes.
 bool modelLoad(const std::string& folder, Model* out, std::string* error);
 
 // The model's phone indexes of CMU phones (names compared without letter case). False naming the first

@@ -71,6 +71,7 @@ private:
 struct WavData {
     WAVEFORMATEX format{};
     std::vector<std::uint8_t> samples;
+    bool dataCut = false;  // the data chunk's length ran past the end of the image: the samples end there
 };
 
 // Parses a WAV image; false (with `error` set) for anything but PCM of 8 or 16 bits with 1 to 8 channels

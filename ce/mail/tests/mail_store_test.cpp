@@ -642,6 +642,156 @@ TEST_F(MailCompose, FailingSendCommandFailsTheSubmissionAndKeepsTheMessageQueued
     EXPECT_TRUE(files("Outbox", "cur").empty());
 }
 
+// Mail holds the user's words and recordings: its files are the user's alone, whatever the umask.
+TEST_F(MailCompose, MailFilesArePrivateToTheUser)
+{
+    const mode_t before = umask(022);
+    std::string id = makeReply(waveBytes());
+    IMessage* m = openMessage(id);
+    ASSERT_EQ(m->SubmitMessage(0), S_OK);
+    m->Release();
+    makeReply("x");  // a draft stays
+    umask(before);
+    std::vector<std::filesystem::path> written = files("Outbox", "new");
+    for (const auto& f : files("Drafts", "cur")) written.push_back(f);
+    ASSERT_EQ(written.size(), 2u);
+    for (const auto& f : written) {
+        struct stat st;
+        ASSERT_EQ(stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+    }
+    EXPECT_TRUE(files("Outbox", "tmp").empty());  // nothing left behind in tmp/
+    EXPECT_TRUE(files("Drafts", "tmp").empty());
+}
+
+// A reply whose recording is longer than the cap for received messages is the store's own: reopened, it is
+// read whole and sent whole.
+TEST_F(MailCompose, ALongRecordedReplyIsSentWhole)
+{
+    std::string wave = waveBytes();
+    while (wave.size() <= ce::mail::kMaxMessageReadBytes) wave += wave;
+    std::string id = makeReply(wave);
+    IMessage* m = openMessage(id);
+    ASSERT_EQ(m->SubmitMessage(0), S_OK);
+    m->Release();
+    auto queued = files("Outbox", "new");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(queued[0]), wave.size() * 4 / 3);  // base64 of the whole recording
+}
+
+// A mail folder (or one of its new/, cur/, tmp/) that is a symbolic link to a folder elsewhere receives
+// nothing: the sent message once landed in the folder the link named.
+TEST_F(MailCompose, NothingIsWrittenThroughALinkOutOfTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::path(dir_.path()) / "elsewhere";
+    struct Case {
+        const char* name;
+        const char* link;  // under Mail/IMAP4
+    };
+    const Case cases[] = {
+        {"the Outbox's new/", "Outbox/new"}, {"the Outbox's tmp/", "Outbox/tmp"}, {"the Outbox itself", "Outbox"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        const fs::path mailbox = fs::path(dir_.path()) / "Mail/IMAP4";
+        fs::remove_all(mailbox / "Outbox");
+        fs::create_directories((mailbox / c.link).parent_path());
+        fs::create_directory_symlink(outside, mailbox / c.link);
+        std::string id = makeReply("x");
+        IMessage* m = openMessage(id);
+        EXPECT_EQ(m->SubmitMessage(0), MAPI_E_CALL_FAILED);
+        m->Release();
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_FALSE(files("Drafts", "cur").empty());  // the draft is kept for another try
+    }
+    // Drafts cannot be made through a link either.
+    const fs::path drafts = fs::path(dir_.path()) / "Mail/IMAP4/Drafts";
+    fs::remove_all(drafts);
+    fs::create_directory_symlink(outside, drafts);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    IMAPIFolder* folder = openFolder(PR_NEW_MESSAGE_FOLDER);
+    IMessage* m = nullptr;
+    if (folder->CreateMessage(nullptr, 0, &m) == S_OK) m->Release();
+    folder->Release();
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// A message of any size in the Inbox: listing it reads its header alone, opening it reads at most the cap,
+// and the file itself is never cut.
+TEST_F(MailStore, HugeMessagesAreReadInBoundedPieces)
+{
+    const std::string header = "From: Big Sender <big@example.org>\n"
+                               "Subject: Video\n"
+                               "Date: Wed, 13 Mar 2002 12:00:00 +0000\n"
+                               "MIME-Version: 1.0\n"
+                               "Content-Type: multipart/mixed; boundary=\"b\"\n"
+                               "\n"
+                               "--b\n"
+                               "Content-Type: text/plain\n"
+                               "\n"
+                               "The film is attached.\n"
+                               "--b\n"
+                               "Content-Type: text/plain; name=\"notes.txt\"\n"
+                               "Content-Disposition: attachment; filename=\"notes.txt\"\n"
+                               "\n"
+                               "short notes\n"
+                               "--b\n"
+                               "Content-Type: video/mp4; name=\"film.mp4\"\n"
+                               "Content-Disposition: attachment; filename=\"film.mp4\"\n"
+                               "Content-Transfer-Encoding: base64\n"
+                               "\n";
+    auto messageOf = [&](std::size_t bytes) {
+        std::string text = header;
+        const std::string line = std::string(76, 'A') + "\n";
+        while (text.size() + line.size() < bytes) text += line;
+        return text + "--b--\n";
+    };
+    // The work of listing: bytes read from message files, for a small and a huge message.
+    auto listingReads = [&](std::size_t bytes) {
+        dir_.write("Mail/IMAP4/Inbox/new/2000.big", messageOf(bytes));
+        const std::uint64_t before = ce::mail::messageBytesRead();
+        std::vector<std::string> rows = inbox();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "0|Video"), rows.end());
+        return ce::mail::messageBytesRead() - before;
+    };
+    const std::uint64_t small = listingReads(std::size_t(1) << 20);
+    const std::uint64_t huge = listingReads(std::size_t(40) << 20);
+    EXPECT_EQ(small, huge);
+    EXPECT_LT(huge, std::uint64_t(1) << 20);
+
+    std::vector<std::string> ids;
+    std::vector<std::string> rows = inbox(&ids);
+    const std::size_t at = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), "0|Video") - rows.begin());
+    ASSERT_LT(at, ids.size());
+    const std::uint64_t before = ce::mail::messageBytesRead();
+    IMessage* m = openMessage(ids[at]);
+    EXPECT_LE(ce::mail::messageBytesRead() - before, ce::mail::kMaxMessageReadBytes);
+    IUnknown* s = nullptr;
+    ASSERT_EQ(m->OpenProperty(PR_BODY_W, nullptr, 0, 0, &s), S_OK);
+    EXPECT_EQ(textOf(readAll(static_cast<IStream*>(s))), std::u16string(u"The film is attached.") + u'\0');
+    s->Release();
+    // The attachment before the cap is there; the one the cap cuts is left out, not handed on short.
+    IMAPITable* table = nullptr;
+    ASSERT_EQ(m->GetAttachmentTable(0, &table), S_OK);
+    SRowSet* set = nullptr;
+    table->QueryRows(5, 0, &set);
+    EXPECT_EQ(set->cRows, 1u);
+    FreeProws(set);
+    table->Release();
+    EXPECT_EQ(m->OpenProperty(PR_MIME_TEXT, nullptr, 0, 0, &s), MAPI_E_NOT_ENOUGH_MEMORY);
+    // Marking it read renames the file and keeps it whole.
+    SPropValue read = {PR_MESSAGE_FLAGS, {}};
+    read.Value.l = MSGFLAG_READ;
+    EXPECT_EQ(m->SetProps(1, &read, nullptr), S_OK);
+    m->Release();
+    const auto cur = std::filesystem::path(dir_.path()) / "Mail/IMAP4/Inbox/cur/2000.big:2,S";
+    ASSERT_TRUE(std::filesystem::exists(cur));
+    EXPECT_EQ(std::filesystem::file_size(cur), messageOf(std::size_t(40) << 20).size());
+}
+
 TEST(MailSession, NeedsInitialisation)
 {
     IMAPISession* s = reinterpret_cast<IMAPISession*>(1);

@@ -22,3 +22,12 @@ uint32_t eduLoadCollection(const char* pszFileName, void* pEduCollection, uint32
 // unless the result is 0.
 uint32_t eduGetBlockByID(const void* pEduCollection, uint32_t ulCollectionSize, uint32_t ulEduBlockId,
                          uint32_t* pulSize, const void** ppBlock);
+
+namespace edu {
+
+// Whether a loaded collection of `collectionSize` bytes is whole: its header valid and every block its
+// tables list within the data (a file cut short fails here even where the blocks looked up so far are
+// whole). EDU_RC_OK, or EDU_RC_BAD_HEADER, EDU_RC_BAD_VERSION or EDU_RC_BAD_TYPE.
+uint32_t checkCollection(const void* collection, uint32_t collectionSize);
+
+}  // namespace edu

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 
 #include "ce/types.h"
@@ -119,7 +120,8 @@ private:
 // A service: a queue and one thread that takes requests off it one at a time and runs ProcessRequest.
 //
 //   constructed --Initialize--> running <--Pause/Resume--> paused
-//   running/paused --Uninitialize--> stopped (queued requests completed with -10)
+//   running/paused --Stop--> thread ended (the queue stays; nothing more is served)
+//   running/paused/thread ended --Uninitialize--> stopped (queued requests completed with -10)
 class CService {
 public:
     CService() = default;
@@ -130,6 +132,15 @@ public:
 
     // Event, queue (full type range, no limit, 30000 ms waits) and thread: 0, -4, -5 or -6.
     std::int32_t Initialize();
+    // Ends the service thread and waits for it, however long the request it is serving takes. The owner calls
+    // it before deleting a service whose derived class runs on the thread, so that no destructor runs while
+    // the thread may still call a virtual function (the destructor alone gives the thread about 15 s and then
+    // goes on without it). The queue and the event stay until destruction: requests queued later are
+    // completed with -10 then. A second call, or a call on a service never initialised, does nothing. 0.
+    // `whileWaiting`, when given, runs between the checks: an owner whose thread the service thread may
+    // call into (a window's thread, through SendMessage) handles those calls there instead of waiting on a
+    // thread that waits on it. Not to be called on the service thread itself.
+    std::int32_t Stop(const std::function<void()>& whileWaiting = {});
 
     virtual std::int32_t Pause();
     // Copies a request that is neither waited for, handed over nor answered to a reply queue (data block

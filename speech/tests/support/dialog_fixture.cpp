@@ -32,7 +32,7 @@ TestManager::TestManager()
 
 TestManager::~TestManager()
 {
-    CService::Uninitialize();  // no request may reach this class's overrides once it goes
+    Stop();  // no request may reach this class's overrides once it goes
     if (library) OsuFreeLibrary(library);
 }
 

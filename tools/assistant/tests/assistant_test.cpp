@@ -134,6 +134,9 @@ TEST_F(Assistant, FailuresAreReportedNotPassedOver)
          "--data " + folder("binary-registry", false) + " --audio " + dir.path() + "/audio --script " +
              file("quit.txt", "quit\n"),
          0, "registry.txt is not UTF-8 text (byte 3)"},
+        {"acoustic model id longer than the program keeps",
+         options() + " --script " + file("model.txt", "start -A99999999999999\nquit\n"), 2,
+         "line 1: the acoustic model id 99999999999999 is longer than 11 characters"},
         {"no such menu command", options() + " --script " + file("menu.txt", "start -Len_us\nmenu 12345\nquit\n"), 1,
          "menu: 12345 is no command of the menu bar"},
     };
@@ -226,6 +229,29 @@ TEST_F(Assistant, FailingExpectEndsWithOne)
     EXPECT_NE(r.out.find("expected a reply containing \"It is midnight\""), std::string::npos);
     // The command after the failing expect did not run.
     EXPECT_EQ(r.out.find("heard: what time is it"), r.out.rfind("heard: what time is it"));
+}
+
+// A message far larger than the store reads at once (a film attached) is listed and read aloud like any other,
+// and stays whole in its folder; reading it used to hold the service thread past the program's end.
+TEST_F(Assistant, AHugeMessageInTheInboxIsReadAndKeptWhole)
+{
+    std::string text = "From: Big Sender <big@example.org>\nTo: me@example.net\nSubject: Video\n"
+                       "Date: Wed, 13 Mar 2002 08:50:00 +0000\nMIME-Version: 1.0\n"
+                       "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
+                       "The film is attached.\n--b\nContent-Type: video/mp4; name=\"film.mp4\"\n"
+                       "Content-Disposition: attachment; filename=\"film.mp4\"\nContent-Transfer-Encoding: base64\n\n";
+    const std::string line = std::string(76, 'A') + "\n";
+    while (text.size() < (std::size_t(24) << 20)) text += line;
+    text += "--b--\n";
+    const fs::path big = fs::path(data) / "Mail/IMAP4/Inbox/new/1015980000.M9P1Q9.big";
+    std::ofstream(big, std::ios::binary) << text;
+    Result r = run(options() + " --script " +
+                   script("start -Len_us\ndialog 127 1 click\nsay 5 go to Inbox@programname\n"
+                          "expect You have 4 unread messages\nsay 6 read message two\n"
+                          "expect From: Big Sender, Subject: Video, The film is attached.\nquit\n"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(fs::exists(fs::path(data) / "Mail/IMAP4/Inbox/cur/1015980000.M9P1Q9.big:2,S")) << r.out;
+    EXPECT_EQ(fs::file_size(fs::path(data) / "Mail/IMAP4/Inbox/cur/1015980000.M9P1Q9.big:2,S"), text.size());
 }
 
 // Spoken replies hold speech: the one WAV file of a run with one reply, at 11025 Hz, lasts between 0.3 s

@@ -27,6 +27,14 @@ protected:
     {
         return tooltest::runCommand(std::string(VOCABBUILD_BIN) + " " + args + " 2>&1");
     }
+    // A model folder whose engdata.bin never ends.
+    std::string zeroModel()
+    {
+        const std::string folder = dir + "/zero-model";
+        EXPECT_EQ(std::system(("mkdir -p '" + folder + "' && ln -sf /dev/zero '" + folder + "/engdata.bin'").c_str()),
+                  0);
+        return folder;
+    }
     std::string dir;
 };
 
@@ -62,6 +70,10 @@ TEST_F(VocabbuildTool, BadUsageAndBadInput)
         {"--model " + dir + " --dict " + dir + "/dict.txt -o " + dir + "/out.bin " + dir + "/tone-a.pcm", 1,
          "not a compiled grammar file"},
         {"--model /nonexistent -o " + dir + "/out.bin x.fsg", 1, "cannot read /nonexistent/engdata.bin"},
+        // Files without end are refused once the cap is read, not read until memory runs out.
+        {"--model " + dir + " --dict /dev/zero -o " + dir + "/out.bin x.fsg", 1,
+         "the dictionary /dev/zero is larger than 64 MiB"},
+        {"--model " + zeroModel() + " -o " + dir + "/out.bin x.fsg", 1, "engdata.bin is larger than 64 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -92,7 +92,7 @@ struct ShellState {
     HTREEITEM programsItem;
     HTREEITEM contactNamesItem;
     HTREEITEM highlighted;
-    std::int32_t lastVocab;
+    std::atomic<std::int32_t> lastVocab;  // written by the window, read by the name loader
     _ContactEntry** names;
     std::int32_t nameCount;
     std::atomic<DWORD> loaderThread;

@@ -1,7 +1,7 @@
 // NotificationPort: queuing client notifications and running them on the client thread.
 #include "tts/host/notification_port.h"
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "core/window_link.h"
 #include "tts/host/orv_thread.h"
 

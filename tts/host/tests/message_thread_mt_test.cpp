@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "support/test_worker.h"
 #include "tts/host/message_port.h"
 #include "tts/host/message_thread.h"

@@ -6,7 +6,7 @@
 #include <deque>
 #include <random>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 namespace {
 

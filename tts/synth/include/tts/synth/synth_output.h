@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "tts/host/index_mark_queue.h"
+#include "tts/base/index_mark_queue.h"
 #include "tts/runtime/synth_output_services.h"
 #include "tts/synth/klatt_synth.h"
 

@@ -1,7 +1,7 @@
 // LinkedList: node insertion and removal, counting and clearing.
-#include "tts/host/linked_list.h"
+#include "tts/base/linked_list.h"
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::hostNew;
 

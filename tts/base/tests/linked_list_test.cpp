@@ -1,12 +1,12 @@
 // Tests of LinkedList, its iterator and IndexMarkQueue.
-#include "tts/host/index_mark_queue.h"
-#include "tts/host/linked_list.h"
+#include "tts/base/index_mark_queue.h"
+#include "tts/base/linked_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // IndexMarkQueue: adding, consuming and popping index marks with the running total.
-#include "tts/host/index_mark_queue.h"
+#include "tts/base/index_mark_queue.h"
 
 #include <algorithm>
 

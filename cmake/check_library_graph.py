@@ -29,13 +29,14 @@ def read_graph(path):
             line = line.rstrip("\n")
             if not line:
                 continue
-            name, kind, src_dir, sources, includes, links = (line.split("\t") + [""] * 6)[:6]
+            name, kind, src_dir, sources, includes, links, own = (line.split("\t") + [""] * 7)[:7]
             libs[name] = {
                 "type": kind,
                 "dir": src_dir,
                 "sources": [s for s in sources.split(";") if s and "$<" not in s],
                 "includes": [plain_path(i) for i in includes.split(";") if plain_path(i)],
                 "links": links,
+                "own_includes": [plain_path(i) for i in own.split(";") if plain_path(i)],
             }
     for lib in libs.values():
         # A link entry may be wrapped in generator expressions ($<LINK_LIBRARY:WHOLE_ARCHIVE,x>, $<LINK_ONLY:x>):
@@ -146,6 +147,24 @@ def owners(libs, source_dir):
     return out
 
 
+def header_owners(libs, exported, name, includer, header):
+    """The libraries a quoted include of the includer's library reads from, searched as the compiler does:
+    beside the includer, then the library's own include folders, then every exported folder. The header is
+    the library's whose folder holds it (the deepest), not that of a library that only names the folder
+    (a tool's library reading another's private headers); none when the header is not in the tree."""
+    places = [os.path.dirname(includer)] + libs[name].get("own_includes", [])
+    for folder in places:
+        target = os.path.normpath(os.path.join(folder, header))
+        if os.path.isfile(target):
+            return holding(libs, target) or {name}
+    holders = set()
+    for inc, names in exported.items():
+        target = os.path.join(inc, header)
+        if os.path.isfile(target):
+            holders |= holding(libs, target) or names
+    return holders
+
+
 def check(libs, source_dir):
     """The faults found, one line each (none: the graph holds)."""
     source_dir = os.path.normpath(os.path.abspath(source_dir))
@@ -160,15 +179,7 @@ def check(libs, source_dir):
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
             for header in INCLUDE.findall(text):
-                if os.path.exists(os.path.join(os.path.dirname(path), header)):
-                    continue  # beside the includer: the library's own
-                holders = set()
-                for inc, names in exported.items():
-                    target = os.path.join(inc, header)
-                    if os.path.isfile(target):
-                        # The header is the library's whose folder holds it (the deepest), not that of a library
-                        # that only exports the folder (a tool's library reading another's private headers).
-                        holders |= holding(libs, target) or names
+                holders = header_owners(libs, exported, n, path, header)
                 if not holders or n in holders or holders & reached[n]:
                     continue
                 rel = os.path.relpath(path, source_dir)

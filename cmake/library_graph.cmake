@@ -1,8 +1,8 @@
 # qx_write_library_graph(FILE)
 # Writes the build's libraries, one a line, for cmake/check_library_graph.py:
-#   name TAB type TAB source dir TAB sources TAB include dirs TAB links
-# (lists ';'-separated, as CMake keeps them; generator expressions left as written). Call it once every
-# folder has been added.
+#   name TAB type TAB source dir TAB sources TAB include dirs TAB links TAB its own include dirs
+# (lists ';'-separated, as CMake keeps them; generator expressions left as written). A rule module's links
+# include the modules it declares it uses (qx_rule_module_uses). Call it once every folder has been added.
 function(qx_write_library_graph file)
   set(lines "")
   set(dirs ${CMAKE_SOURCE_DIR})
@@ -22,20 +22,22 @@ function(qx_write_library_graph file)
         get_target_property(sources ${t} SOURCES)
       endif()
       get_target_property(includes ${t} INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(own_includes ${t} INCLUDE_DIRECTORIES)
       get_target_property(private_links ${t} LINK_LIBRARIES)
       get_target_property(interface_links ${t} INTERFACE_LINK_LIBRARIES)
+      get_target_property(module_uses ${t} QX_RULE_MODULE_USES)
       set(links "")
-      foreach(l IN LISTS private_links interface_links)
+      foreach(l IN LISTS private_links interface_links module_uses)
         if(l AND NOT l MATCHES "-NOTFOUND$")
           list(APPEND links "${l}")
         endif()
       endforeach()
-      foreach(v sources includes)
+      foreach(v sources includes own_includes)
         if("${${v}}" MATCHES "-NOTFOUND$")
           set(${v} "")
         endif()
       endforeach()
-      string(APPEND lines "${t}\t${type}\t${source_dir}\t${sources}\t${includes}\t${links}\n")
+      string(APPEND lines "${t}\t${type}\t${source_dir}\t${sources}\t${includes}\t${links}\t${own_includes}\n")
     endforeach()
   endwhile()
   file(WRITE ${file} "${lines}")

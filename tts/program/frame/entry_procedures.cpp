@@ -1,7 +1,7 @@
 // Entry procedures of the engine operations and the small procedures around them: program start and end,
 // the program's logical files, the dictionary stream, the parameter tracks, the stored-command reset, the
 // sentence counter, progress and phoneme-mark reports.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"

@@ -1,6 +1,6 @@
 // Mandarin numeric forms tried before a plain number: digit strings read digit by digit (telephone numbers),
 // clock times with an optional marker (am, pm) and two numbers joined by a slash read as a fraction.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -354,6 +354,10 @@ int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
 // The morph at morph_start begins with one of the onsets before which a final -ose is read with z.
 int morph_onset_test(RuleState* state);
 
+// ---- Text rules that the word class rules run
+// The char_count split: the char_count token at P cut in two there.
+int text_insert_char_count(RuleState* state, RulePtr position);
+
 // annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.
 int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,
                             RulePtr out5, RulePtr out6, RulePtr out7, RulePtr out8);

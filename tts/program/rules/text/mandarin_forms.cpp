@@ -150,8 +150,6 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
     });
 }
 
-// The words that make a digit string of the digits after them ("电话", "房间" ...) have no pool entries left,
-// so no word qualifies yet.
 namespace {
 
 // Words after which a digit string is read digit by digit: telephone, fax, card and identity-card numbers.

@@ -3,12 +3,22 @@
 
 #include <algorithm>
 
+#include "ce/invariant.h"
+
+bool IndexMarkQueue::totalHolds() const
+{
+    std::uint32_t sum = 0;
+    for (const LinkedListNode* n = headNode(); n; n = n->next) sum += n->value.second;
+    return sum == total_;
+}
+
 IndexMarkQueue::~IndexMarkQueue() { clear(); }
 
 int IndexMarkQueue::add(std::uint32_t value, std::uint32_t count)
 {
     if (!append(LinkedListValue{value, count})) return 0;
     total_ += count;
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
     return 1;
 }
 
@@ -19,6 +29,7 @@ std::uint32_t IndexMarkQueue::consume(std::uint32_t n)
     std::uint32_t taken = std::min(n, head->value.second);
     head->value.second -= taken;
     total_ -= taken;
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
     return taken;
 }
 
@@ -41,4 +52,5 @@ void IndexMarkQueue::removeHead()
 {
     if (LinkedListNode* head = headNode()) total_ -= head->value.second;
     LinkedList::removeHead();
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
 }

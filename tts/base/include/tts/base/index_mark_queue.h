@@ -28,5 +28,8 @@ public:
     void removeHead() override;
 
 private:
+    // The invariant above (checked after every change in builds that check invariants).
+    bool totalHolds() const;
+
     std::uint32_t total_ = 0;
 };

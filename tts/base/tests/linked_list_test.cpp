@@ -173,6 +173,7 @@ TEST(IndexMarkQueueDeathTest, TotalOutOfStepWithTheCountsIsCaught)
     ASSERT_EQ(q.add(1, 5), 1);
     q.headNode()->value.second = 9;
     EXPECT_DEATH(q.add(2, 1), "invariant does not hold: the mark queue's total is the sum of its counts");
+    q.headNode()->value.second = 5;  // as it was, for the queue's own release
 #else
     GTEST_SKIP() << "invariants are checked in the sanitizer builds";
 #endif

@@ -62,3 +62,11 @@ function(qx_add_test_folder prefix)
     target_include_directories(${prefix}_mt_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endfunction()
+
+# qx_rule_module_uses(MODULE lib...)
+# The rule modules a rule module's procedures call. Every program links the rule modules whole, each once, so
+# they carry no link between them (a second whole copy would define every procedure twice); the uses are
+# declared here instead, and the library graph check counts them as links.
+function(qx_rule_module_uses module)
+  set_property(TARGET ${module} APPEND PROPERTY QX_RULE_MODULE_USES ${ARGN})
+endfunction()

@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 
+#include "ce/case_fold.h"
+
 namespace ce::pim {
 
 namespace {
@@ -60,20 +62,9 @@ const char16_t* const kContactTextNames[] = {
 };
 static_assert(std::size(kContactTextNames) == static_cast<std::size_t>(ContactText::Count));
 
-char16_t fold(char16_t c)
-{
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-    return c;
-}
+using ce::foldCase;
 
-bool sameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
+bool sameName(std::u16string_view a, std::u16string_view b) { return ce::equalNoCase(a, b); }
 
 struct NamedProperty {
     const char16_t* name;
@@ -442,7 +433,7 @@ int compareText(std::u16string_view a, std::u16string_view b)
 {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        char16_t x = fold(a[i]), y = fold(b[i]);
+        char16_t x = foldCase(a[i]), y = foldCase(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ce/case_fold.h"
+
 namespace ce::sys {
 
 // Lone surrogates become U+FFFD; the result is always valid UTF-8.
@@ -15,9 +17,9 @@ std::size_t length16(const char16_t* text);
 // The text of a terminated UTF-16 pointer, empty for null.
 std::u16string_view view16(const char16_t* text);
 
-// Simple case folding of one code unit: ASCII and the Latin-1 letters.
-char16_t foldCase(char16_t c);
-bool equalNoCase(std::u16string_view a, std::u16string_view b);
+// Case folding (ce/case_fold.h), named here for the stand-in's own callers.
+using ce::equalNoCase;
+using ce::foldCase;
 // UTF-8 names compared through their UTF-16 folding.
 bool equalNoCaseUtf8(std::string_view a, std::string_view b);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ce/case_fold.h"
 #include "ce/files.h"
 #include "ce/shell.h"
 #include "osu/osu_codes.h"
@@ -13,19 +14,7 @@ namespace {
 constexpr std::size_t kMaxPath = 260;
 constexpr int kMaxEntries = 4096;
 
-char16_t fold(char16_t c)
-{
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-    return c;
-}
-
-bool equalNoCase(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
+using ce::equalNoCase;
 
 std::u16string_view view(const char16_t* s) { return s ? std::u16string_view(s) : std::u16string_view(); }
 

@@ -6,7 +6,7 @@
 
 #include "services/engine_calls.h"
 #include "tts/host/vsx.h"
-#include "tts/runtime/romanizer_factory.h"
+#include "tts/components/romanizer_factory.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ce/text_input.h"
+#include "ce/utf.h"
 #include "tts/romanizer/romanizer_component.h"
 #include "tool_cli.h"
 
@@ -24,72 +25,6 @@ int usageError(const std::string& message)
 {
     std::fprintf(stderr, "romanize: %s\n%s", message.c_str(), kUsage);
     return 2;
-}
-
-// UTF-8 to UTF-16; false at the first byte that is not well-formed UTF-8 (its offset in *bad).
-bool utf8ToUtf16(const std::string& in, std::u16string* out, std::size_t* bad)
-{
-    for (std::size_t i = 0; i < in.size();) {
-        auto b = static_cast<unsigned char>(in[i]);
-        std::uint32_t v;
-        int extra;
-        if (b < 0x80) {
-            v = b, extra = 0;
-        } else if (b >= 0xC2 && b < 0xE0) {
-            v = b & 0x1F, extra = 1;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            v = b & 0x0F, extra = 2;
-        } else if (b >= 0xF0 && b < 0xF5) {
-            v = b & 0x07, extra = 3;
-        } else {
-            *bad = i;
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= in.size() || (static_cast<unsigned char>(in[i + k]) & 0xC0) != 0x80) {
-                *bad = i;
-                return false;
-            }
-            v = v << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3F);
-        }
-        if ((extra == 2 && (v < 0x800 || (v >= 0xD800 && v < 0xE000))) ||
-            (extra == 3 && (v < 0x10000 || v > 0x10FFFF))) {
-            *bad = i;
-            return false;
-        }
-        if (v == 0) {
-            *bad = i;
-            return false;
-        }
-        if (v >= 0x10000) {
-            v -= 0x10000;
-            *out += static_cast<char16_t>(0xD800 + (v >> 10));
-            *out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        } else {
-            *out += static_cast<char16_t>(v);
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string utf16ToUtf8(const char16_t* s)
-{
-    std::string out;
-    for (; *s; ++s) {
-        std::uint32_t v = *s;
-        if (v < 0x80) {
-            out += static_cast<char>(v);
-        } else if (v < 0x800) {
-            out += static_cast<char>(0xC0 | v >> 6);
-            out += static_cast<char>(0x80 | (v & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | v >> 12);
-            out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (v & 0x3F));
-        }
-    }
-    return out;
 }
 
 // Offset of the first byte that is not code page 950 text, or npos.
@@ -194,14 +129,14 @@ int main(int argc, char** argv)
         }
         mb = text;
     } else {
-        std::u16string u;
-        std::size_t bad = 0;
-        if (!utf8ToUtf16(text, &u, &bad)) {
+        const std::size_t bad = ce::firstBadTextByte(text);
+        if (bad != std::string::npos) {
             std::fprintf(stderr, "romanize: byte %zu (0x%02X) is not UTF-8 text\n", bad,
                          static_cast<unsigned char>(text[bad]));
             c->release();
             return 2;
         }
+        const std::u16string u = ce::utf8ToUtf16(text);
         char* converted = nullptr;
         if (c->unicodeToMultibyte(u.c_str(), &converted) != 0 || converted == nullptr) {
             std::fprintf(stderr, "romanize: out of memory\n");
@@ -218,7 +153,7 @@ int main(int argc, char** argv)
             if (rc != kRomText || out == nullptr || *out == 0) break;
             std::string line(out);
             char16_t* u = nullptr;
-            if (c->multibyteToUnicode(line.c_str(), &u) == 0 && u != nullptr) line = utf16ToUtf8(u);
+            if (c->multibyteToUnicode(line.c_str(), &u) == 0 && u != nullptr) line = ce::utf16ToUtf8(u);
             if (plainOut) line = plain(line);
             std::printf("%s\n", line.c_str());
         }

@@ -161,7 +161,7 @@ int runProgram(RuleState* state, int phase, const std::string& hostLog)
     Observation seen;
     seen.phase = phase;
     SampleCount samples;
-    synthOutputSetSampleCallback(state, onSamples, &samples);
+    rtSynthOutput()->setSampleCallback(state, onSamples, &samples);
     setUtteranceObserver(onPoint, &seen);
     tts::program::text::setTextStepObserver(onStep, &seen.steps);
     TypedValue readMode{kTypeShort, 0, {}};

@@ -19,7 +19,7 @@
 #include "eal/eal.h"
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
-#include "tts/runtime/romanizer_factory.h"
+#include "tts/components/romanizer_factory.h"
 #include "tool_cli.h"
 
 namespace {

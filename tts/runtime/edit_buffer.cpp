@@ -6,9 +6,19 @@
 #include <cstring>
 #include <new>
 
+#include "ce/invariant.h"
+
 namespace {
 
 std::uint32_t roundedCapacity(std::uint32_t need) { return (need + 15u) & ~15u; }
+
+// The buffer's invariant (edit_buffer.h), checked after every change where invariants are checked.
+bool holds(const EditBuffer* b)
+{
+    return b->length < b->capacity && b->capacity % 16 == 0 && b->position <= b->length && b->text[b->length] == 0;
+}
+
+constexpr const char* kInvariant = "an edit buffer's text ends at its length, within its capacity, the cursor in it";
 
 // Makes room for `length` characters and the NUL.
 bool reserve(EditBuffer* b, std::uint32_t length)
@@ -37,6 +47,7 @@ EditBuffer* editBufferCreate(std::uint32_t capacity)
         delete b;
         return nullptr;
     }
+    QX_INVARIANT(holds(b), kInvariant);
     return b;
 }
 
@@ -52,6 +63,7 @@ void editBufferClear(EditBuffer* b)
     b->length = 0;
     b->position = 0;
     b->text[0] = 0;
+    QX_INVARIANT(holds(b), kInvariant);
 }
 
 int editBufferPutChar(EditBuffer* b, char c, int insert)
@@ -72,6 +84,7 @@ int editBufferPutString(EditBuffer* b, const char* text, int insert)
     b->length = newLength;
     b->position += n;
     b->text[b->length] = 0;
+    QX_INVARIANT(holds(b), kInvariant);
     return 1;
 }
 
@@ -85,6 +98,7 @@ void editBufferDelete(EditBuffer* b, std::uint32_t n)
         b->length -= n;
     }
     b->text[b->length] = 0;
+    QX_INVARIANT(holds(b), kInvariant);
 }
 
 void editBufferMove(EditBuffer* b, std::int32_t by)
@@ -130,5 +144,6 @@ int editBufferSetLength(EditBuffer* b, std::uint32_t length)
     b->length = length;
     b->text[length] = 0;
     b->position = std::min(b->position, length);
+    QX_INVARIANT(holds(b), kInvariant);
     return 1;
 }

@@ -49,7 +49,7 @@ DictVolume* volumeOf(EngineDictionary* dict, std::int32_t volume)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-SynthOutputRuntimeFields* fieldsOf(RuleState* state) { return state ? synthOutputRuntimeFields(state) : nullptr; }
+SynthOutputRuntimeFields* fieldsOf(RuleState* state) { return rtSynthOutputFields(state); }
 
 // Whether the one-character text c names a value of field 0 of the dictionary stream.
 bool namesValue(RuleState* state, char c)

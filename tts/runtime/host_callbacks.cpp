@@ -58,6 +58,6 @@ int rtHostPhonemeMark(RuleState* state, TypedValue* token, TypedValue* a, TypedV
     const std::uint32_t name = ce::readLe32(bytes);
     const std::uint32_t product = static_cast<std::uint32_t>(static_cast<std::int32_t>(shortOf(state, a)) *
                                                              static_cast<std::int32_t>(shortOf(state, b)));
-    synthOutputPhonemeMark(state, name, product / 1000u);
+    rtSynthOutput()->phonemeMark(state, name, product / 1000u);
     return 0;
 }

@@ -30,7 +30,7 @@ int rtInitModules(RuleState* state)
     state->control = new (std::nothrow) ControlBlock{};
     if (!state->control) return -2;
     if (int rc = rtInitStructureBlock(state)) return rc;
-    if (int rc = synthOutputInit(state)) return rc;
+    if (int rc = rtSynthOutput()->init(state)) return rc;
     if (int rc = rtInitLfileBlock(state)) return rc;
     if (int rc = rtInitHostBlock(state)) return rc;
     return 0;
@@ -51,7 +51,7 @@ void rtFreeStructBuffers(RuleState* state)
 void synthOutputRelease(RuleState* state)
 {
     if (state->structure) rtFreeStack(state);
-    if (state->synthOutput) synthOutputFreeBuffer(state);
+    if (state->synthOutput) rtSynthOutput()->freeBuffer(state);
     if (state->structure) rtFreeValueStack(state);
     rtFreeStructBuffers(state);
     rtFreeLfiles(state);
@@ -70,7 +70,7 @@ void rtTermModules(RuleState* state)
         delete state->structure;
         state->structure = nullptr;
     }
-    if (state->synthOutput) synthOutputTerm(state);
+    if (state->synthOutput) rtSynthOutput()->term(state);
     state->synthOutput = nullptr;
     // The host block goes before the logical files whose devices may point at its buffers.
     rtTermHostBlock(state);

@@ -10,6 +10,7 @@
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/rule_state.h"
+#include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/token_structure.h"
 
 namespace {
@@ -113,15 +114,15 @@ public:
             h->errorCode = kHostErrorNone;
             rtClearAbort(state_);
             rtClearProgramVariables(state_);
-            synthOutputClearIndexes(state_);
-            synthOutputFlushIndexes(state_);
+            rtSynthOutput()->clearIndexes(state_);
+            rtSynthOutput()->flushIndexes(state_);
             if (!rtResetStructure(state_, 1)) return kFailed;
             if (!rtResetRun(state_)) return kFailed;
             const int wordsin = lfileFind(state_, "wordsin");
             if (wordsin >= 0) lfileClearLine(state_, wordsin);
             // Text added before the reset and not read yet goes with it.
             if (h->textPair) rtHostSetInput(h->textPair, "");
-            synthOutputCancel(state_);
+            rtSynthOutput()->cancel(state_);
             int result = kDone;
             if (runEntry(state_, program_init) != kRuleSuccess) result = fail(kHostErrorProgramFailed);
             h->busy = 0;
@@ -155,7 +156,7 @@ public:
         rtSetInterrupt(state_, on);
         if (on) {
             rtSetAbort(state_);
-            synthOutputCancel(state_);
+            rtSynthOutput()->cancel(state_);
             return kDone;
         }
         return synthesize();
@@ -187,7 +188,7 @@ public:
     int isBusy() override
     {
         // A busy answer is no failure.
-        return guarded([this] { return host()->busy || synthOutputIsBusy(state_) ? 1 : 0; }, kNoLatch);
+        return guarded([this] { return host()->busy || rtSynthOutput()->isBusy(state_) ? 1 : 0; }, kNoLatch);
     }
 
     int reserved() override
@@ -197,16 +198,17 @@ public:
 
     int setOutputFile(const char* name) override
     {
-        return guarded([this, name] { return synthOutputSetFileName(state_, name) ? kDone : kFailed; });
+        return guarded([this, name] { return rtSynthOutput()->setFileName(state_, name) ? kDone : kFailed; });
     }
     int setSampleCallback(SynthSampleCallback function, void* data) override
     {
-        return guarded(
-            [this, function, data] { return synthOutputSetSampleCallback(state_, function, data) ? kDone : kFailed; });
+        return guarded([this, function, data] {
+            return rtSynthOutput()->setSampleCallback(state_, function, data) ? kDone : kFailed;
+        });
     }
     void setLengthCallback(SynthValueCallback function, void* data) override
     {
-        if (!failed_) synthOutputSetLengthCallback(state_, function, data);
+        if (!failed_) rtSynthOutput()->setLengthCallback(state_, function, data);
     }
     void setWordCallback(HostWordCallback function, void* data) override
     {
@@ -216,11 +218,11 @@ public:
     }
     void setMarkCallback(SynthValueCallback function, void* data) override
     {
-        if (!failed_) synthOutputSetIndexCallback(state_, function, data);
+        if (!failed_) rtSynthOutput()->setIndexCallback(state_, function, data);
     }
     void setPhonemeCallback(SynthValueCallback function, void* data) override
     {
-        if (!failed_) synthOutputSetPhonemeCallback(state_, function, data);
+        if (!failed_) rtSynthOutput()->setPhonemeCallback(state_, function, data);
     }
     void setParamCallback(HostParamCallback function, void* data) override
     {
@@ -230,12 +232,13 @@ public:
     }
     int insertIndex(std::uint32_t value) override
     {
-        return guarded([this, value] { return synthOutputQueueIndex(state_, value, 0) ? kDone : kFailed; });
+        return guarded([this, value] { return rtSynthOutput()->queueIndex(state_, value, 0) ? kDone : kFailed; });
     }
     int insertIndexAt(std::uint32_t value, std::uint32_t time) override
     {
-        return guarded([this, value, time] { return synthOutputQueueIndex(state_, value, time) ? kDone : kFailed; },
-                       kLatchOnOne);
+        return guarded(
+            [this, value, time] { return rtSynthOutput()->queueIndex(state_, value, time) ? kDone : kFailed; },
+            kLatchOnOne);
     }
     void setFlags(std::uint32_t word) override
     {
@@ -245,7 +248,7 @@ public:
     int shutdown() override
     {
         if (!state_) return 0;
-        synthOutputCancel(state_);
+        rtSynthOutput()->cancel(state_);
         rtReleaseEngineFiles(state_);
         synthOutputRelease(state_);
         return 0;
@@ -344,7 +347,7 @@ private:
                 result = fail(kHostErrorProgramFailed);
             }
         }
-        if (command) synthOutputFlushIndexes(state_);
+        if (command) rtSynthOutput()->flushIndexes(state_);
         h->busy = 0;
         return result;
     }

@@ -15,7 +15,7 @@ constexpr std::uint32_t kMaxCapacity = 65535;
 
 TrackSet* setOf(RuleState* state)
 {
-    SynthOutputRuntimeFields* f = synthOutputRuntimeFields(state);
+    SynthOutputRuntimeFields* f = rtSynthOutputFields(state);
     return f ? f->tracks : nullptr;
 }
 
@@ -94,7 +94,7 @@ std::uint32_t entryOf(std::uint16_t low, std::uint16_t high) { return low | (std
 
 int trackSetInit(RuleState* state)
 {
-    SynthOutputRuntimeFields* f = synthOutputRuntimeFields(state);
+    SynthOutputRuntimeFields* f = rtSynthOutputFields(state);
     if (!f) return 0;
     if (f->tracks) return 0;
     f->tracks = new (std::nothrow) TrackSet{};
@@ -168,7 +168,7 @@ int trackSetReset(RuleState* state)
 {
     TrackSet* set = setOf(state);
     if (!set || !set->channels) return 0;
-    const std::uint32_t base = static_cast<std::uint32_t>(synthOutputRuntimeFields(state)->timeBase);
+    const std::uint32_t base = static_cast<std::uint32_t>(rtSynthOutputFields(state)->timeBase);
     for (std::int16_t i = 0; i < set->count; ++i) {
         TrackChannel& c = set->channels[i];
         ringReset(c.ring);
@@ -226,7 +226,7 @@ std::int32_t trackSetChannelCount(RuleState* state)
 
 void trackSetFree(RuleState* state)
 {
-    SynthOutputRuntimeFields* f = synthOutputRuntimeFields(state);
+    SynthOutputRuntimeFields* f = rtSynthOutputFields(state);
     if (!f || !f->tracks) return;
     TrackSet* set = f->tracks;
     for (std::int16_t i = 0; set->channels && i < set->count; ++i) {

@@ -110,8 +110,6 @@ int synthOutputIsBusy(RuleState* state)
     return out && out->settings->synthesizing ? 1 : 0;
 }
 
-int synthOutputConstOne(RuleState*) { return 1; }
-
 int synthOutputSetRunFlag(RuleState* state)
 {
     if (SynthOutput* out = synthOutputBlock(state)) out->settings->runFlag = 1;
@@ -264,4 +262,27 @@ int synthOutputDeliverSamples(RuleState* state, const KlattSampleBlock* block)
         pos += k;
     }
     return 1;
+}
+
+const SynthOutputServices* synthOutputServices()
+{
+    static constexpr SynthOutputServices kServices = {
+        synthOutputInit,
+        synthOutputTerm,
+        synthOutputRuntimeFields,
+        synthOutputFreeBuffer,
+        synthOutputIsBusy,
+        synthOutputCancel,
+        synthOutputSetRunFlag,
+        synthOutputSetFileName,
+        synthOutputSetSampleCallback,
+        synthOutputSetLengthCallback,
+        synthOutputSetIndexCallback,
+        synthOutputSetPhonemeCallback,
+        synthOutputPhonemeMark,
+        synthOutputQueueIndex,
+        synthOutputFlushIndexes,
+        synthOutputClearIndexes,
+    };
+    return &kServices;
 }

@@ -18,7 +18,7 @@
 #include "ce/wave_test.h"
 #include "eal/eal.h"
 #include "tts/host/second_level.h"
-#include "tts/runtime/romanizer_factory.h"
+#include "tts/components/romanizer_factory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::MutexGuard;
 

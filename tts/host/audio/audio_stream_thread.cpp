@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "tts/host/orv_thread.h"
 
 using tts::host::MutexGuard;

@@ -3,7 +3,7 @@
 
 #include "audio/pcm_driver.h"
 #include "ce/byte_order.h"
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "tts/host/audio_driver.h"
 #include "tts/host/audio_stream.h"
 

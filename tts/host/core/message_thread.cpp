@@ -1,7 +1,7 @@
 // MessageThread: the receive-and-execute loop, the stop message and the stop gate.
 #include "tts/host/message_thread.h"
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::MutexGuard;
 

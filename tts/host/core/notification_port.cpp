@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "core/window_link.h"
 #include "tts/host/orv_thread.h"
 

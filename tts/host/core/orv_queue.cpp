@@ -1,7 +1,7 @@
 // ORVQueue: push with geometric growth, pop, front and clear.
 #include "tts/host/orv_queue.h"
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::hostNewArray;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::hostNewArray;
 

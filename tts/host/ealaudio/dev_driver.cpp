@@ -7,7 +7,7 @@
 
 #include "ce/byte_order.h"
 #include "ealaudio/dev_driver_internal.h"
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "core/host_trace.h"
 #include "tts/host/audio_stream.h"
 

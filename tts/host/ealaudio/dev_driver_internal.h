@@ -7,7 +7,7 @@
 #include "eal/eal.h"
 #include "ral/ral_parm.h"
 #include "tts/host/audio_driver.h"
-#include "tts/host/linked_list.h"
+#include "tts/base/linked_list.h"
 #include "tts/host/mutex.h"
 #include "tts/host/orv_event.h"
 #include "tts/host/orv_queue.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "support/temp_dir.h"
 #include "support/test_worker.h"
 #include "tts/host/audio_driver.h"

@@ -14,7 +14,7 @@
 #include "eal/eal.h"
 #include "support/temp_dir.h"
 #include "tts/host/audio_driver.h"
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 #include "tts/host/audio_format_registry.h"
 #include "tts/host/audio_stream.h"
 #include "tts/host/audio_stream_thread.h"

@@ -9,8 +9,8 @@
 
 #include "ce/errors.h"
 #include "ce/kernel_test.h"
-#include "core/host_alloc.h"
 #include "support/test_worker.h"
+#include "tts/base/host_alloc.h"
 #include "tts/host/message_port.h"
 #include "tts/host/message_thread.h"
 

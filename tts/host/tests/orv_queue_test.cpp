@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 namespace {
 

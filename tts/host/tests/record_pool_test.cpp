@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 namespace {
 

@@ -1,18 +1,16 @@
 // Entry procedures of the engine operations and the small procedures around them: program start and end,
 // the program's logical files, the dictionary stream, the parameter tracks, the stored-command reset, the
 // sentence counter, progress and phoneme-mark reports.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/engine_dictionary.h"
 #include "tts/runtime/host_block.h"
+#include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/track_set.h"
 
 using namespace tts::program;
-
-// The synthesis output's run flag (the synthesis back end).
-int synthOutputSetRunFlag(RuleState* state);
 
 const char* const parameterTrackNames[28] = {"F0", "F1",  "F2",  "F3",  "F4",  "F5",  "B1",  "B2", "B3", "B4",
                                              "B5", "FNP", "FNZ", "FTP", "FTZ", "TL",  "OQ",  "FL", "DI", "AV",
@@ -49,7 +47,7 @@ int open_program_files(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         if (rtOpenEngineFiles(s) != 0) return int{kRuleFailed};
-        synthOutputSetRunFlag(s);
+        rtSynthOutput()->setRunFlag(s);
         static const std::uint8_t kSelected[] = {kInp, kCharCount, 255};
         rtSelectStreams(s, kSelected);
         rtCommitLabel(s, 1);

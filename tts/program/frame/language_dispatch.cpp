@@ -2,7 +2,7 @@
 // `language` variable says. A propagating dispatcher fails exactly when its variant fails; a plain one
 // ignores the variant's result. With a language value that is neither, every dispatcher succeeds without
 // effect.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
 

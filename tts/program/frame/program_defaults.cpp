@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stub_support.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"

@@ -1,6 +1,6 @@
 // Shared syllable, vowel and stress rules: the syllable of the last vowel, syllable counts, stress and
 // syllable names over a window, and the hand-out of a word's stress pattern to its syllables.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/program/stream_walk.h"

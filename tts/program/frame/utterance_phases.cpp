@@ -3,7 +3,7 @@
 // counts, and the progress and phoneme-mark reports to the host.
 #include <cstring>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"

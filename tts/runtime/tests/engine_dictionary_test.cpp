@@ -231,7 +231,7 @@ TEST_F(EngineDictionaryTest, DictionaryStreamMustBeATextStream)
     EXPECT_EQ(rtSetDictStream(state, "nosuch"), kDictBadArguments);
     EXPECT_EQ(rtSetDictStream(state, "word"), kDictBadArguments);
     EXPECT_EQ(rtSetDictStream(state, "phone"), 0);
-    EXPECT_EQ(synthOutputRuntimeFields(state)->dictionaryStream, kPhone);
+    EXPECT_EQ(rtSynthOutputFields(state)->dictionaryStream, kPhone);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/recording_synth_output.h"
 #include "support/runtime_fixture.h"
 #include "tts/runtime/host_block.h"
+#include "tts/runtime/synth_output_services.h"
 
 using namespace testprog;
 using namespace tts::runtime;
@@ -28,6 +29,28 @@ TEST(RuleStateModules, CreatesBlocksInOrderAndReleasesThem)
     EXPECT_EQ(state->control->streamFlags, nullptr);
     ruleStateFree(state);
     EXPECT_EQ(testsynth::calls(), (std::vector<std::string>{"init", "freeBuffer", "term"}));
+}
+
+// A program that installs no synthesis output gets no state, and the runtime's calls meet the absent block.
+TEST(RuleStateModules, NoStateIsMadeWithoutAnInstalledSynthesisOutput)
+{
+    const SynthOutputServices* installed = rtSynthOutput();
+    rtSetSynthOutputServices(nullptr);
+    ASSERT_NE(rtSynthOutput(), nullptr);
+    EXPECT_NE(rtSynthOutput(), installed);
+    EXPECT_EQ(ruleStateCreate(), nullptr);
+    RuleState state{};
+    EXPECT_EQ(rtInitModules(&state), -1);
+    EXPECT_EQ(state.synthOutput, nullptr);
+    EXPECT_EQ(rtSynthOutputFields(&state), nullptr);
+    EXPECT_EQ(rtSynthOutput()->cancel(&state), 0);
+    EXPECT_EQ(rtSynthOutput()->queueIndex(&state, 7, 0), 0);
+    EXPECT_EQ(rtSynthOutput()->setSampleCallback(&state, nullptr, nullptr), 0);
+    rtTermModules(&state);
+    rtSetSynthOutputServices(installed);
+    RuleState* made = ruleStateCreate();
+    EXPECT_NE(made, nullptr);
+    ruleStateFree(made);
 }
 
 TEST(RuleStateModules, HostBlockIsCreatedZeroedAndFreed)

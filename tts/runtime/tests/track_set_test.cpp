@@ -103,7 +103,7 @@ TEST_F(TrackSetTest, WrappedRingGrowsInOrder)
 TEST_F(TrackSetTest, ResetEmptiesAndMeasuresFromTheTimeBase)
 {
     trackSetAppend(state, 0, 1, 1000);
-    synthOutputRuntimeFields(state)->timeBase = 500;
+    rtSynthOutputFields(state)->timeBase = 500;
     EXPECT_EQ(trackSetReset(state), 0);
     EXPECT_EQ(trackSetEntryCount(state, 0), 0u);
     EXPECT_EQ(trackSetLastTime(state, 0), 500u);
@@ -133,7 +133,7 @@ TEST(TrackSetLifecycle, FreedWithTheOutputBlock)
 {
     RuleState* state = ruleStateCreate();
     ASSERT_NE(state, nullptr);
-    ASSERT_NE(synthOutputRuntimeFields(state)->tracks, nullptr);
+    ASSERT_NE(rtSynthOutputFields(state)->tracks, nullptr);
     EXPECT_EQ(trackSetCreate(state, 0), 0);
     ASSERT_EQ(trackSetCreate(state, 28), 1);
     EXPECT_EQ(trackSetName(state, 0, "F0"), 1);

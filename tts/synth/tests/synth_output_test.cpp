@@ -7,6 +7,7 @@
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/program_frame.h"
 #include "tts/runtime/rule_state.h"
+#include "tts/runtime/synth_output_services.h"
 #include "tts/runtime/track_set.h"
 #include "tts/synth/synth_output.h"
 
@@ -42,6 +43,18 @@ int onLength(void* data, std::uint32_t total, std::uint32_t second)
 {
     static_cast<HostLog*>(data)->events.push_back("l" + std::to_string(total) + "/" + std::to_string(second));
     return 0;
+}
+
+// The binding linked with the back end makes it the runtime's output: the runtime's calls reach this block.
+TEST(SynthOutputBinding, InstallsTheBlockAsTheRuntimesOutput)
+{
+    EXPECT_EQ(rtSynthOutput(), synthOutputServices());
+    RuleState* state = ruleStateCreate();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(rtSynthOutputFields(state), synthOutputRuntimeFields(state));
+    EXPECT_EQ(rtSynthOutput()->setRunFlag(state), 0);
+    EXPECT_EQ(synthOutputBlock(state)->settings->runFlag, 1);
+    ruleStateFree(state);
 }
 
 class SynthOutputTest : public ::testing::Test {

@@ -237,7 +237,7 @@ int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)
 TEST_F(UtterancePhases, PhoneMarksReportThePhoneAndTheEndOfInput)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
-    synthOutputSetPhonemeCallback(state, onPhoneme, &marks);
+    rtSynthOutput()->setPhonemeCallback(state, onPhoneme, &marks);
     state->host->phonemeMarkSwitch = 1;
     rtClearStreams(state, kStreamCount, kLiteralPool[1].data);
     build(kPhone, {36});  // "m"

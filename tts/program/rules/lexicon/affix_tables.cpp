@@ -2,7 +2,7 @@
 // past it) and suffixes of keyed table 10 (phones, a stress class, a suffix morph counted). They write their
 // phones in both lexicon passes.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

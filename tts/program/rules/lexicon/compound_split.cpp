@@ -2,7 +2,7 @@
 // 6, before the longest known ending (word list 357), after the longest known beginning (word list 358) or
 // before an inner capital; each half is then looked up.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

@@ -1,7 +1,7 @@
 // English clitics and contractions: the possessive ending and up to two contracted auxiliaries split off the
 // end of a word as clitic suffix morphs with their phones, before the word classes look at the word.
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -9,7 +9,7 @@
 
 #include "affix_rules.h"
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -5,7 +5,7 @@
 // pronouncing dictionary; the letter literals and word lists are the contexts in which each reading is used.
 #include "letter_rules.h"
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "text_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -3,7 +3,7 @@
 // the letters and words around them (table 4 is in heteronym_table.cpp). Each rule only reports a hit while lookup_only is 1.
 #include "letter_rules.h"
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

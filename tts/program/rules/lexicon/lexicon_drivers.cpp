@@ -5,7 +5,7 @@
 
 #include "affix_rules.h"
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/keyed_lookup.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"

@@ -1,7 +1,7 @@
 // The lexicon lookup chain: the user dictionary, the whole-word tables 22 and 5, the dialect table 27 and the
 // root tables 13 to 18, 11, 12 and 4, in that order, with the outcome recorded in the span's morph tokens.
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

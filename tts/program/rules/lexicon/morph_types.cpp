@@ -5,7 +5,7 @@
 // Every rule reads its ending backward from morph_end inside the morph; "split at A" runs morph_split(A)
 // and, when the stem is refused, makes the rule succeed at once.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

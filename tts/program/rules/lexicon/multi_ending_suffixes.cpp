@@ -3,7 +3,7 @@
 // -ee, -ence, -ity (rule 7) and -y, -er (rule 9). Each weighs its exceptions, sets the stem-repair flags,
 // splits, and after a split tries the further rules of its continuation on the stem.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

@@ -2,7 +2,7 @@
 // and the word's origin adjusted on the way (-ies back to -y, Spanish -zes, Greek -ches), one suffix morph
 // of type s with its phone, and the stem looked up again.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

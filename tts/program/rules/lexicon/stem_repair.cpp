@@ -3,7 +3,7 @@
 // consonant undoubled, i turned back into y) before it is looked up again. Deciding about the final e also
 // decides, through four small origin rules, whether the word is Spanish, Latin or Greek.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

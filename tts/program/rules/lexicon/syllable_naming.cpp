@@ -2,7 +2,7 @@
 // root walk that names each root's syllables from phonetic input, from a lexicon stress pattern, by the
 // one-syllable root rule or by the root stress groups.
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

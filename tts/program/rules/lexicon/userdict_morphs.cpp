@@ -2,7 +2,7 @@
 // phones, letters become a root to look up), and a run of letters replaced from volume userdict_volume_text.
 // A value that is not acceptable is put back at once, so a bad entry leaves the text as it was.
 #include "lexicon_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

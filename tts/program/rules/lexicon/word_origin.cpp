@@ -2,7 +2,7 @@
 // word lists and letter patterns, and stripped through keyed table 7; the Spanish and French word openings
 // that also mark the word's origin and its plural form.
 #include "affix_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::lex;

@@ -1,7 +1,7 @@
 // English phone rules across the words of a stretch, inside one intonation phrase: weak words shortened or
 // reduced, a word-final t or d read as a flap before a vowel-initial word (an h-initial weak word losing its
 // h), and the glottal onset of vowel-initial words.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -8,7 +8,7 @@
 // "particular"); -ary, -ery, -ory put a secondary on the syllable before the last ("dictionary", "cemetery").
 #include <cstring>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -1,7 +1,7 @@
 // The English word procedure: its eight modules in their fixed order, and the last of them, the phone
 // replacements of the finished word.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

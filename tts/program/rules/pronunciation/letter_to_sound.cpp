@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "letter_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -1,6 +1,6 @@
 // Stress of listed roots: roots marked by the lexicon's word-initial letter match, heteronym roots stressed by
 // word class, and the roots of word lists 423 to 438 whose stress a list fixes rather than their ending.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -2,7 +2,7 @@
 // of each word (from the phones of a phonetic-input word), foreign words counted with the English rules, and
 // the syllable count of each intonation phrase.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -2,7 +2,7 @@
 // contour of every syllable from its tone, its neighbours and its word (tone sandhi), the contour pair of the
 // listed two-syllable words, and the split of a contour number into its pitch levels.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -2,7 +2,7 @@
 // pronounced by the English procedure with the language switched for that word only, its stressed syllables
 // then given tone 1; and the Mandarin variant of the foreign-word stress dispatcher.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

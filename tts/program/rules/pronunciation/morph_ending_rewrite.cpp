@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "letter_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

@@ -2,7 +2,7 @@
 // neighbours (-s, -ed), a final y before endings and the Mc/Mac prefix; syllable boundaries cut before each
 // vowel by permitted onsets, with the vowels counted; and the vowel groups of letters that have no phones.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

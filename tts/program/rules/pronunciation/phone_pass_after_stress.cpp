@@ -1,7 +1,7 @@
 // The phone pass over an English word once its stress is known: the vowels of weakest words, an unstressed
 // liquid moved into the stressed syllable before it, the merge of barred i and r into the r-coloured vowel,
 // and t and d before an unstressed syllable: a glottal stop before a syllabic n ("button"), else a flap.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -2,7 +2,7 @@
 // literal its neighbours call for and may take following letters with it; tone digits get no phones; and the
 // voicing of unaspirated stops between sonorants.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

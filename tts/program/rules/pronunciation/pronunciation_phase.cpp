@@ -2,7 +2,7 @@
 // current language, the stress pass one word behind it (foreign-word stress, the folding of the marker phone
 // into the vowel after it, stress copied into phones), and the syllable counter of a stretch of words.
 #include "pronunciation_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/token_structure.h"
 
 using namespace tts::program;

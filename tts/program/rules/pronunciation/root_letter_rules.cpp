@@ -6,7 +6,7 @@
 // Each rule works on one letter, X and Y the marks before and after it; the letter's phones lie between
 // them. A rule that rewrites the phones succeeds; the driver then gives the new phones the stress the
 // letter's first phone had.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -1,7 +1,7 @@
 // The short consonant rules of the letter-to-sound dispatch: b, d, h, k, l, m, n, p, r and w, with their
 // silent spellings (debt, knee, calf, folk, lamb, hymn, psalm, wrist) and digraphs (dg, ph, ng, kn, wr).
 #include "letter_rules.h"
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::pron;

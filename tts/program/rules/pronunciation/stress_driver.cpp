@@ -2,7 +2,7 @@
 // stress, and the morph walk with its morph-final rules (a doubled phone across a morph boundary, the
 // syncopated vowel before a suffix), the stress shift before a stress-moving suffix, the root letter rules
 // and the root phone rules.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -4,7 +4,7 @@
 // that the other stress sources share.
 #include <cstring>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

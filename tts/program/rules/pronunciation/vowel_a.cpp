@@ -2,7 +2,7 @@
 // the other long contexts; ɑ in father, car, spa, calm and after w or qu (want, quality); ɔ in all, talk,
 // salt, law and cause; the digraphs ai, ay, au, aw, ae, aa; a Spanish or French ending sets the word's
 // orthography. With no statement matching, the short a is written in the English dialect only.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "vowel_rules.h"
 
 using namespace tts::program;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 
 using namespace tts::program;
 using namespace tts::program::pron;

@@ -3,7 +3,7 @@
 // ea (and ea read ɛ, eɪ, ɝ or ɑ by word list), ie-like endings and the long contexts; ei, ey, eu, ew (with
 // its yod after a labial or k), eau, er before a consonant; French and Spanish endings set the word's
 // orthography.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "vowel_rules.h"
 
 using namespace tts::program;

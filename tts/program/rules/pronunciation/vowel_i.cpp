@@ -2,7 +2,7 @@
 // find, child, sign, high, hi; i as in ski, police, machine and before another vowel; ie (pie, field, diet,
 // fiesta), ieu and iew (view); the glide y in onion, million, familiar; ir before a consonant read ɝ; the
 // word's Chinese, French or Spanish orthography decides first.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "vowel_rules.h"
 
 using namespace tts::program;

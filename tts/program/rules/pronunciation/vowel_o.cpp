@@ -3,7 +3,7 @@
 // the digraphs oa, oe, oi, oy, oo (book with ʊ), ou (out, soup, though, bought, cough, famous, journey) and ow
 // (down, show); wor read ɝ; a French oi or ois read wɑ; ʌ for listed words (come, touch). Every write ends
 // the rule; ɑ is the last resort.
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "vowel_rules.h"
 
 using namespace tts::program;

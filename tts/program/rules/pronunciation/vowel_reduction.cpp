@@ -6,7 +6,7 @@
 // vowel after a labial ("every").
 #include <cstring>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -2,7 +2,7 @@
 // silent e (rude, cute) and at the end; with a yod in front of it after the phones that keep one in
 // American English (cute, music, human, pure, abuse, few) and at the start of a word (unit, use); ʊ in
 // bull, pull, full; ɝ in turn, fur; su and s-u read ʃu and ʒu (sensual, usual); uy read aɪ (buy, guy).
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/runtime/window_edit.h"
 #include "tts/runtime/window_pointer.h"
 #include "vowel_rules.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "stress_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -1,7 +1,7 @@
 // The English pitch-accent driver: the per-phrase set-up (nucleus word and nuclear tone, the pitch frame), the
 // state of the current word and syllable relative to the nucleus, which accent rule a syllable gets, and the
 // pitch frame re-derived where the voice changes between words.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "accent_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

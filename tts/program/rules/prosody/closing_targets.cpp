@@ -1,7 +1,7 @@
 // The English targets after the accent of a syllable: the one on the syllable after the nucleus, a target an
 // earlier accent deferred, and the phrase-closing targets shaped by the phrase tone, boundary tone, break index
 // and contour (deferred to a later syllable in a low-high phrase of contour 25).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "accent_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

@@ -2,7 +2,7 @@
 // to put time on the Ms stream.
 #include <algorithm>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "prosody_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/window_edit.h"

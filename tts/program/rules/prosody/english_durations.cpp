@@ -1,7 +1,7 @@
 // The English duration drivers: the syllable nucleus (its first vowel, widened over a following glide or
 // liquid), the onset and coda phones timed by their segment rules, and the nucleus duration from its base
 // scaled by the plain or lengthened-word ratios and the final adjustment.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "english_duration_context.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

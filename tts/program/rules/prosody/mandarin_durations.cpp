@@ -1,7 +1,7 @@
 // The Mandarin duration drivers: the syllable nucleus, the onset and coda phones timed by their segment rules
 // and the tempo steps, and the nucleus duration from its base scaled by tone, syllable, phrase and word
 // context.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "mandarin_duration_context.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "pitch_rules.h"
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/native_functions.h"

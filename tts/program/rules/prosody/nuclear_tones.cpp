@@ -1,6 +1,6 @@
 // The English nuclear tones: the two (for lsh three) F0 targets of the phrase's nucleus syllable, placed by
 // the phrase's nuclear accent and where the phrase ends, and the downstep of a nucleus word marked for it.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "accent_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/native_functions.h"

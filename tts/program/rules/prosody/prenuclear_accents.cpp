@@ -1,7 +1,7 @@
 // The English accents before the phrase's nucleus and in phrases without a nuclear tone: the two anchors of an
 // accent in its syllable and the anchor of a target deferred to the next syllable, the six accent shapes by
 // the word's acc_valu, the stress accent of phrases without a nuclear tone and the phrase-initial target.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "accent_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

@@ -1,7 +1,7 @@
 // Phone transitions: the transition slot after every phone of a syllable (an empty phone position with one
 // Ms token), the phone's transition mark (asp or tvoic), and the lead slot before the first phone of the
 // analysed text.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "prosody_rules.h"
 #include "transition_context.h"
 #include "tts/program/rule_procedures.h"

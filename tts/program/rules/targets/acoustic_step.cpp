@@ -1,6 +1,6 @@
 // The acoustic step: reports the phones of a finished piece of the tracks to the host and has the synthesis
 // back end synthesise its time span with the voice's constants and the five parameter overrides.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "targets_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/synth/synth_output.h"

@@ -1,7 +1,7 @@
 // English formant-frequency rules: the driver that picks a nucleus phone's rule, the twenty phone rules
 // (F1 to F3 at the start and the end of the phone, moved by the neighbours), and the driver's voice
 // correction. The phones the rules are bound to are those of the en_phone literals.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "english_rules.h"
 #include "tts/program/rule_procedures.h"
 

@@ -2,7 +2,7 @@
 // phones with frication or aspiration and writes the tracks. The twenty-three segment rules set the burst,
 // frication, voicing, nasal and release targets of stops, fricatives, nasals, liquids and glides; the
 // source rule sets the aspiration level before a phone marked `after` h.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "english_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/window_edit.h"

@@ -1,7 +1,7 @@
 // Mandarin formant-frequency rules: the driver that picks a vowel's rule, the seventeen vowel rules (start
 // targets of F1 to F5 that hold over the phone, bandwidths and per-voice tilt), and the driver's tilt and
 // aspiration corrections.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "mandarin_rules.h"
 #include "tts/program/rule_procedures.h"
 

@@ -1,7 +1,7 @@
 // The Mandarin segment-target driver: picks the rule of a consonant or glide, corrects the tilt of rounded
 // phones, scales the formants of phones with frication or aspiration, keeps the targets the phone ends on
 // and writes the tracks. Also the five shared sub-rules that set a consonant's edge formants by its base F2.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "mandarin_rules.h"
 #include "tts/program/rule_procedures.h"
 

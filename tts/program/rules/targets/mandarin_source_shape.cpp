@@ -1,6 +1,6 @@
 // The Mandarin source shape of a syllable nucleus: the voicing-amplitude steps by the nucleus phone and the
 // phones before it, corrected by phrase position, head size, word stress, syllable and tone.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "mandarin_rules.h"
 #include "tts/program/rule_procedures.h"
 

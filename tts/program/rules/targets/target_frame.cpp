@@ -2,7 +2,7 @@
 // steps the synthesiser to its end; targets_write flushes the pause phones between words and at the end of
 // the utterance. Also the times of the current phone, the reset of the target variables and the frame's own
 // writers (voicing over the syllable, the silent final frame, the aspiration before a word).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "targets_rules.h"
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/token_structure.h"

@@ -1,6 +1,6 @@
 // The text analysis driver: walks the inp stream from analysis_start to sentence_end in steps, tries the
 // ordered alternatives at each step, moves analysis_start on, and decides when the word loop runs.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "text_rules.h"

@@ -1,7 +1,7 @@
 // English amounts of money after a currency symbol: an optional sign, the integer part with its unit word
 // and a two-digit sub-unit part with its word, or an amount with a scale word or abbreviation; the plural of
 // the unit words.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

@@ -1,7 +1,7 @@
 // English numeric forms tried before a digit run is read as a plain number: clock times, three-field forms
 // (dates, scores), four-digit numbers read as two pairs (years), and telephone digit groups read digit by
 // digit with pauses between the groups.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

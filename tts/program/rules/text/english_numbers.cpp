@@ -1,6 +1,6 @@
 // English number words written over digits (one digit and the irregular ordinals, two digits, teens, three
 // digits, scale words after a group) and the English symbol tree that reads a number and what follows it.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

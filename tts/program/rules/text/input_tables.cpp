@@ -1,6 +1,6 @@
 // Keyed input-text tables 20 (English) and 24 (Mandarin): a span of inp tokens looked up by its names and
 // rewritten with the reading of the entry's alternative.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -1,6 +1,6 @@
 // Keyed table 19: English letter runs read as words (units after a number, titles, common abbreviations,
 // month and day names), and the condition rules its alternatives run.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

@@ -3,7 +3,7 @@
 // and handed to the language variants; the apostrophe where it is no part of a word.
 #include <string_view>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -1,6 +1,6 @@
 // Mandarin numeric forms tried before a plain number: digit strings read digit by digit (telephone numbers),
 // clock times with an optional marker (am, pm) and two numbers joined by a slash read as a fraction.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
@@ -150,8 +150,6 @@ int mandarin_ratio(RuleState* state, RulePtr a, RulePtr b)
     });
 }
 
-// The words that make a digit string of the digits after them ("电话", "房间" ...) have no pool entries left,
-// so no word qualifies yet.
 namespace {
 
 // Words after which a digit string is read digit by digit: telephone, fax, card and identity-card numbers.

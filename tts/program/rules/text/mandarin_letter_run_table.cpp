@@ -3,7 +3,7 @@
 // standard Putonghua names of the units, in pinyin with tone digits.
 #include <iterator>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

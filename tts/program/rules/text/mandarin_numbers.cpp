@@ -1,7 +1,7 @@
 // Mandarin number readers: a digit run cut into places, each digit read by keyed table 24 and the place
 // words (tens to hundred-millions) and zero gaps written or inserted; and the Mandarin symbol tree that reads
 // a number and its decimal part.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

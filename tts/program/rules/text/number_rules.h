@@ -193,7 +193,7 @@ int table19_cond_d(RuleState* state, RulePtr a);
 int table19_cond_g(RuleState* state, RulePtr a, RulePtr b, RulePtr s);
 int ordinal_suffix_letters(RuleState* state, RulePtr a, RulePtr e, RulePtr f);
 
-// ---- Numeric forms not built yet: each fails, so the symbol trees go on to the plain number readers.
+// ---- Numeric forms of the symbol trees: where one fails, the trees go on to the plain number readers.
 int english_listed_ordinal(RuleState* state, RulePtr a, RulePtr b);
 int english_fraction(RuleState* state, RulePtr a, RulePtr b);
 int mandarin_field_triple(RuleState* state, RulePtr a, RulePtr b);

@@ -1,6 +1,6 @@
 // The input-character driver and the number-reading core: counting a number's digits, choosing a reader by
 // the count, reading a long number group by group, and the letters or digits that follow a number.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "input_rules.h"
 #include "number_rules.h"

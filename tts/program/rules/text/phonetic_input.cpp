@@ -3,7 +3,7 @@
 // symbols, one phone each, with stress digits. A rejected group leaves no phones behind.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

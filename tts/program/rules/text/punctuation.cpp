@@ -3,7 +3,7 @@
 // currency amounts to the currency rules and finishes any other token alone.
 #include <initializer_list>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -2,7 +2,7 @@
 // romanized syllables with their tone digits (Mandarin), aligned by marks all downstream streams pass.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "../../frame/rule_authoring.h"
-#include "../wordclass/word_loop.h"
+#include "tts/program/rule_authoring.h"
+#include "tts/program/word_loop_roles.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

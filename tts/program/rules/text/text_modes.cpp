@@ -1,6 +1,6 @@
 // User-dictionary words, the phonetic-input opener and its fallback, and spans read under a text mode: the
 // alternatives of text_analysis that take whole spans before the character rules see them.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -1,6 +1,6 @@
 // Utterance reading: characters from "wordsin" become inp tokens before input_end, grouped into chunks with
 // their char_count tokens, and chunks are read ahead until a sentence is complete.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "text_rules.h"
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/token_structure.h"

@@ -3,7 +3,7 @@
 // Mandarin text, read with their usual Putonghua names).
 #include <iterator>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "number_rules.h"
 #include "text_rules.h"
 #include "tts/runtime/keyed_lookup.h"

@@ -1,6 +1,6 @@
 // Accent rules: once a phrase is complete, its nucleus (the word of its nuclear accent) is chosen, the
 // stress of the words around it settled, and the nucleus given its accent value from the phrase's tone.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "phrase_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -2,7 +2,7 @@
 // enough words (English) or syllables (Mandarin) on both sides; every part but the last is closed.
 #include <cstdlib>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "phrase_rules.h"
 #include "tts/runtime/token_structure.h"
 

@@ -1,7 +1,7 @@
 // Contracted and two-way forms resolved from the words around them in the word-class passes: "'s" as is or
 // the possessive, possessive pronouns standing alone or before a noun, "her", "'d", "you"/"it" as subject or
 // object, and "to" as the infinitive marker or a preposition.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_class_passes.h"
 
 using namespace tts::runtime;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "phrase_rules.h"
 #include "word_class_passes.h"
 #include "tts/runtime/token_structure.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "input_rules.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/token_structure.h"

@@ -2,7 +2,7 @@
 // pass, with the number-word tests the word-context rules share.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "input_rules.h"
 #include "word_class_passes.h"
 

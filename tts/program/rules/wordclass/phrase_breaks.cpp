@@ -1,7 +1,7 @@
 // Phrase break rules: the open phrases of the current stretch taken one by one; each may be divided by the
 // break selection, and every open phrase but the last (which waits for the break found in the text) is
 // closed with a phrase token and its pause.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "phrase_rules.h"
 #include "word_class_passes.h"
 #include "tts/runtime/structure_edit.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "phrase_rules.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/token_structure.h"

@@ -1,6 +1,6 @@
 // Word-class disambiguation in the two passes: noun_adj, verb_adj, adj_adv and noun_verb words decided from
 // their neighbours, undecided words from the neighbour predicates, and the words of keyed table 3.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_class_passes.h"
 
 using namespace tts::runtime;

@@ -2,7 +2,7 @@
 // context tests, the neighbour patterns, the number setters, the clitic and the ending tests.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_class_passes.h"
 
 using namespace tts::runtime;

@@ -3,7 +3,7 @@
 // neighbours by its own word rule.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "input_rules.h"
 #include "word_class_passes.h"
 

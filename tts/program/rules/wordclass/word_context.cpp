@@ -2,7 +2,7 @@
 // gets, and the stressed and unstressed decision chains.
 #include "word_context.h"
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "input_rules.h"
 #include "word_context_late.h"
 

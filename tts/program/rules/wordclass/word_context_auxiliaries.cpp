@@ -1,7 +1,7 @@
 // Word-context rules for auxiliaries: the does-forms by their frames (to do, do it, so do I, yes I do, do
 // you), a final auxiliary of a comparative or subordinate clause (than I did), and a final modal or
 // does-form after its subject (as far as I can).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "text_rules.h"
 #include "word_context.h"
 

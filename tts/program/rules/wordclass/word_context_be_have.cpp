@@ -1,7 +1,7 @@
 // Word-context rules for be and have auxiliaries at a phrase's end (what time it is, I have, than it is),
 // wh words before them, pronouns after not, phrase-final objects (what about it, for them, all but you), a
 // phrase-opening auxiliary before its subject, and "or so" at the end.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "input_rules.h"
 #include "word_context_late.h"
 

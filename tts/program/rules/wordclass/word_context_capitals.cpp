@@ -1,7 +1,7 @@
 // Capitalised word pairs and fixed name pairs of the letter-class walk: street and place names (Main
 // Street, Fifth Street, the White House, Key West), organisations, and a few fixed two-word phrases at a
 // phrase's edges (for you, come home), each setting the stress of its two words itself.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "english_word_class.h"
 #include "input_rules.h"
 #include "word_context_late.h"

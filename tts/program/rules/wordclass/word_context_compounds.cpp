@@ -1,7 +1,7 @@
 // Letter-class word context: word pairs whose second word loses its stress (bus stop, living room, Main
 // Street, water-proof), found from the letters of the two words, hyphenated forms, the compound word lists
 // and keyed tables 0 and 1, walked from right to left over a run of such pairs.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "english_word_class.h"
 #include "input_rules.h"
 #include "word_context_late.h"

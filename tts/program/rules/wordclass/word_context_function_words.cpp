@@ -1,7 +1,7 @@
 // Word-context rules for function words of the unstressed chain: wh words opening questions, negative
 // auxiliaries after their subject, the first of two auxiliaries, the forms of get, quantifiers, and been
 // and pronouns after fixed words.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::program;

@@ -3,7 +3,7 @@
 // one and its plural after a determiner (the red one, this one), with the auxiliary before them.
 #include <cstring>
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::program;

@@ -1,7 +1,7 @@
 // The word-context rule for the phrase openers now and then: "then" opening a phrase is stressed unless an
 // earlier phrase opened with "if" (if you go, then I go); "now" is stressed inside a phrase and moves the
 // stress onto the word after it or before it in fixed phrases (now look, right now, up until now).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::runtime;

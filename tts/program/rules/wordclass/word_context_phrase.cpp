@@ -1,7 +1,7 @@
 // Phrase-level word-context rules: the left-to-right pass over a phrase's have auxiliaries (have been, have
 // done, have to), the preposition among the unstressed words that end a phrase, and one stress in a long
 // trailing run of unstressed words.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context_late.h"
 
 using namespace tts::runtime;

@@ -1,7 +1,7 @@
 // Word-context rules for four single prepositions of the preposition group: to and into (the full to of
 // "next to", "looking forward to it"), out before of (way out of town, out of there), after at a phrase's end
 // (what are you after, the day after) and up in phrasal verbs (give up, pick it up, what's up).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::program;

@@ -2,7 +2,7 @@
 // something), so and too, have-forms before an object, demonstratives at a phrase's end or before a verb,
 // a modal before a preposition, a final auxiliary, and the phrase-final small words after like, than or but,
 // at the end of a comma phrase and before "to".
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context_late.h"
 
 using namespace tts::program;

@@ -1,7 +1,7 @@
 // Rules of the word-context module's stressed chain: words that carry stress lose it in fixed sequences
 // (either ... or, a title before a name, and so forth, that sort of thing, a little, not that much, each
 // other) and a few classes are corrected on the way.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::program;

@@ -1,7 +1,7 @@
 // Rules of the word-context module for prepositions and unstressed words: the preposition group, parallel
 // pairs (up and down, he and she), prepositions by their neighbours, pronouns after one, stressed
 // determiners, there-words and coordinated pronouns.
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::runtime;

@@ -2,7 +2,7 @@
 // noun or verb reading of a word that can be either (to record, this record, record and produce), and
 // the prepositions that decide by the verb before them: like (what it looks like), a preposition before
 // another (out of), and from after a be-form (it is from you).
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "word_context.h"
 
 using namespace tts::runtime;

@@ -2,7 +2,7 @@
 // words through the word pass and the phrase rules, and gives the closed phrases their accents.
 #include "word_loop.h"
 
-#include "../../frame/rule_authoring.h"
+#include "tts/program/rule_authoring.h"
 #include "tts/program/rule_data.h"
 #include "tts/program/stream_walk.h"
 #include "tts/runtime/token_structure.h"

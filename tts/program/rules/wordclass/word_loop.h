@@ -3,34 +3,7 @@
 
 #include "tts/program/program_state.h"
 #include "tts/program/rule_procedures.h"
-
-namespace tts::program::wordclass {
-
-namespace wpv {
-enum : int {
-    phase_start = pv::pronunciation_start,  // pvar50
-    stretch_start = pv::word_range_start,  // pvar51: first word mark of the words not yet given accents
-    stretch_end = pv::word_range_end,  // pvar52
-    span_start = pv::text_start,  // pvar39
-    closed_text_end = pv::text_end,  // pvar40: where the word pass prints the text after the last word
-    closed_words_end = 8,
-    count_start = 87,
-    analysis_start = pv::analysis_start,
-    cur_word_start = pv::cur_word_start,
-    cur_word_end = pv::cur_word_end,
-    null_position = pv::null_position,
-};
-}  // namespace wpv
-
-namespace wsv {
-enum : int { utterance_ready = 131, word_pass_state = 601 };  // the break code of the text rules
-}
-
-constexpr std::int16_t kWordClassLimit = 11;
-constexpr int kSeparatorLiteral = 3;  // pool entries
-constexpr int kClosingStreams = 46;
-
-}  // namespace tts::program::wordclass
+#include "tts/program/word_loop_roles.h"
 
 // word_loop works on the window its caller sets: the chunk start to the chunk end.
 int word_loop_start(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd);
@@ -39,5 +12,3 @@ int word_loop_stretch(RuleState* state, RulePtr chunkStart);
 int phrase_break_rules(RuleState* state);
 int phrase_insert_rules(RuleState* state, RulePtr chunkStart, RulePtr chunkEnd);
 int accent_rules(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd);
-// The char_count split of the text rules: the char_count token at P cut in two there.
-int text_insert_char_count(RuleState* state, RulePtr position);

@@ -48,7 +48,9 @@ void setInitResult(int result) { gInitResult = result; }
 using testsynth::calls;
 using testsynth::record;
 
-int synthOutputInit(RuleState* state)
+namespace {
+
+int recordInit(RuleState* state)
 {
     record("init");
     if (testsynth::gInitResult != 0) {
@@ -61,12 +63,12 @@ int synthOutputInit(RuleState* state)
     return trackSetInit(state);
 }
 
-SynthOutputRuntimeFields* synthOutputRuntimeFields(RuleState* state)
+SynthOutputRuntimeFields* recordRuntimeFields(RuleState* state)
 {
     return state->synthOutput ? &state->synthOutput->runtime : nullptr;
 }
 
-void synthOutputTerm(RuleState* state)
+void recordTerm(RuleState* state)
 {
     record("term");
     trackSetFree(state);
@@ -74,27 +76,26 @@ void synthOutputTerm(RuleState* state)
     state->synthOutput = nullptr;
 }
 
-void synthOutputFreeBuffer(RuleState*) { record("freeBuffer"); }
-int synthOutputIsBusy(RuleState*)
+void recordFreeBuffer(RuleState*) { record("freeBuffer"); }
+int recordIsBusy(RuleState*)
 {
     record("isBusy");
     return 0;
 }
-int synthOutputConstOne(RuleState*) { return 1; }
-int synthOutputCancel(RuleState*)
+int recordCancel(RuleState*)
 {
     record("cancel");
     return 0;
 }
 
-int synthOutputSetFileName(RuleState* state, const char* name)
+int recordSetFileName(RuleState* state, const char* name)
 {
     record(std::string("setFileName ") + (name ? name : "-"));
     state->synthOutput->fileName = name ? name : "";
     return 1;
 }
 
-int synthOutputSetSampleCallback(RuleState* state, SynthSampleCallback function, void*)
+int recordSetSampleCallback(RuleState* state, SynthSampleCallback function, void*)
 {
     record("setSampleCallback");
     state->synthOutput->sample = function;
@@ -102,45 +103,75 @@ int synthOutputSetSampleCallback(RuleState* state, SynthSampleCallback function,
     return 1;
 }
 
-void synthOutputSetLengthCallback(RuleState* state, SynthValueCallback function, void*)
+void recordSetLengthCallback(RuleState* state, SynthValueCallback function, void*)
 {
     record("setLengthCallback");
     state->synthOutput->length = function;
 }
 
-void synthOutputSetIndexCallback(RuleState* state, SynthValueCallback function, void*)
+void recordSetIndexCallback(RuleState* state, SynthValueCallback function, void*)
 {
     record("setIndexCallback");
     state->synthOutput->index = function;
 }
 
-void synthOutputSetPhonemeCallback(RuleState* state, SynthValueCallback function, void*)
+void recordSetPhonemeCallback(RuleState* state, SynthValueCallback function, void*)
 {
     record("setPhonemeCallback");
     state->synthOutput->phoneme = function;
 }
 
-void synthOutputPhonemeMark(RuleState* state, std::uint32_t name, std::uint32_t timeMs)
+void recordPhonemeMark(RuleState* state, std::uint32_t name, std::uint32_t timeMs)
 {
     record("phonemeMark");
     state->synthOutput->indexes.emplace_back(name, timeMs);
 }
 
-int synthOutputQueueIndex(RuleState* state, std::uint32_t value, std::uint32_t timeMs)
+int recordQueueIndex(RuleState* state, std::uint32_t value, std::uint32_t timeMs)
 {
     record("queueIndex");
     state->synthOutput->indexes.emplace_back(value, timeMs);
     return 1;
 }
 
-void synthOutputFlushIndexes(RuleState* state)
+void recordFlushIndexes(RuleState* state)
 {
     record("flushIndexes");
     state->synthOutput->indexes.clear();
 }
 
-void synthOutputClearIndexes(RuleState* state)
+void recordClearIndexes(RuleState* state)
 {
     record("clearIndexes");
     state->synthOutput->indexes.clear();
 }
+
+int recordSetRunFlag(RuleState*)
+{
+    record("setRunFlag");
+    return 0;
+}
+
+constexpr SynthOutputServices kRecordingOutput = {
+    recordInit,
+    recordTerm,
+    recordRuntimeFields,
+    recordFreeBuffer,
+    recordIsBusy,
+    recordCancel,
+    recordSetRunFlag,
+    recordSetFileName,
+    recordSetSampleCallback,
+    recordSetLengthCallback,
+    recordSetIndexCallback,
+    recordSetPhonemeCallback,
+    recordPhonemeMark,
+    recordQueueIndex,
+    recordFlushIndexes,
+    recordClearIndexes,
+};
+
+// Linked as an object file into every program that uses the double, which thereby speaks through it.
+[[maybe_unused]] const bool installed = (rtSetSynthOutputServices(&kRecordingOutput), true);
+
+}  // namespace

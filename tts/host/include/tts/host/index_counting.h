@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "tts/host/index_mark_queue.h"
+#include "tts/base/index_mark_queue.h"
 
 // The characters a piece counts in the engine: its length, plus 1 when it does not end with a blank, minus 1
 // for every backslash that starts an escape (a backslash after an escaping backslash counts as a character).

@@ -1,4 +1,4 @@
-// Recording doubles of the rule-module procedures (they replace the library's pending definitions).
+// Recording doubles of the rule-module procedures (they take the place of the rule modules in the frame's tests).
 #include "recording_rules.h"
 
 #include <map>

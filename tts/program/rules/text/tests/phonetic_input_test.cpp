@@ -3,7 +3,7 @@
 // written to "sprout" with its stress annotations and Mandarin spellings.
 #include <gtest/gtest.h>
 
-#include "../wordclass/word_loop.h"
+#include "tts/program/word_loop_roles.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

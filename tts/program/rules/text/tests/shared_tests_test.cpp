@@ -2,7 +2,7 @@
 // break and early word-pass trigger, and the char_count split and pause phone insertions.
 #include <gtest/gtest.h>
 
-#include "../wordclass/word_loop.h"
+#include "tts/program/word_loop_roles.h"
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"

@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
-#include "tts/host/index_mark_queue.h"
+#include "tts/base/index_mark_queue.h"
 #include "tts/runtime/synth_output_services.h"
 #include "tts/synth/klatt_synth.h"
 
 struct RuleState;
+struct TypedValue;
 
 // Events around the current time of one channel (nextTime -1: nothing read since the last reset).
 struct TrackCursorEntry {
@@ -79,7 +80,26 @@ struct SynthOutput {
 };
 
 // ---- Output block (creation, flags, callbacks, marks, sample delivery)
+// The operations below as the runtime's synthesis output table; the synthesis binding installs it.
+const SynthOutputServices* synthOutputServices();
+// The block's runtime fields; none when the block is absent.
+SynthOutputRuntimeFields* synthOutputRuntimeFields(RuleState* state);
+// Creates the output block of the engine (0, or -2 when memory runs out).
+int synthOutputInit(RuleState* state);
+void synthOutputTerm(RuleState* state);
+void synthOutputFreeBuffer(RuleState* state);
+int synthOutputIsBusy(RuleState* state);
+int synthOutputCancel(RuleState* state);
 int synthOutputSetRunFlag(RuleState* state);
+int synthOutputSetFileName(RuleState* state, const char* name);
+int synthOutputSetSampleCallback(RuleState* state, SynthSampleCallback function, void* data);
+void synthOutputSetLengthCallback(RuleState* state, SynthValueCallback function, void* data);
+void synthOutputSetIndexCallback(RuleState* state, SynthValueCallback function, void* data);
+void synthOutputSetPhonemeCallback(RuleState* state, SynthValueCallback function, void* data);
+void synthOutputPhonemeMark(RuleState* state, std::uint32_t name, std::uint32_t timeMs);
+int synthOutputQueueIndex(RuleState* state, std::uint32_t value, std::uint32_t timeMs);
+void synthOutputFlushIndexes(RuleState* state);
+void synthOutputClearIndexes(RuleState* state);
 void synthOutputClose(RuleState* state);
 // 0 when no sample callback is registered (the mark is dropped), else 1.
 int synthOutputDeliverIndex(RuleState* state, std::uint32_t value);

@@ -4,7 +4,8 @@
 //
 // Every procedure takes the state first and returns 0 (success) or 94 (failure or abort). Pointer and short
 // arguments are the caller's variables; a procedure writes its in-out and out arguments through them.
-// A rule-module procedure that is not built yet fails (94) until its module lands.
+// A program links every rule module; the tests of one module link failing stand-ins of the others
+// (pending/pending_rules.cpp).
 #pragma once
 
 #include "tts/runtime/rule_types.h"
@@ -156,8 +157,8 @@ int accent_values_by_language_16(RuleState* state);
 int accent_values_by_language_17(RuleState* state);
 int accent_values_by_language_18(RuleState* state);
 
-// ---- Rule modules: the procedures the frame runs (each fails until its module is built)
-// The X-list gives each procedure's name and parameter list, so that the pending definitions and test
+// ---- Rule modules: the procedures the frame runs
+// The X-list gives each procedure's name and parameter list, so that the failing stand-ins and the test
 // doubles are generated from one place.
 // clang-format off
 #define TTS_RULE_MODULE_PROCEDURES(X) \
@@ -167,7 +168,6 @@ int accent_values_by_language_18(RuleState* state);
     X(text_analysis, (RuleState* state), (state)) \
     X(phoneme_output_pass, (RuleState* state), (state)) \
     X(annotation_shared_step, (RuleState* state, RulePtr a, RulePtr e), (state, a, e)) \
-    X(annotation_output_modes, (RuleState* state), (state)) \
     X(text_table_25, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(text_table_21, (RuleState* state, RulePtr a, RulePtr b), (state, a, b)) \
     X(text_english_f, (RuleState* state, RulePtr a, RulePtr b, RulePtr c, RulePtr d), (state, a, b, c, d)) \
@@ -338,7 +338,8 @@ TTS_RULE_MODULE_PROCEDURES(TTS_DECLARE_RULE_PROCEDURE)
 
 // ---- English stress rules of the pronunciation module: the listed and default root stress (run by the
 // lexicon's root walk on the root a .. b) and the stress driver of a word (the cross-word rules of a stretch,
-// which the frame's dispatcher runs, stay in the list above: programs without this module link its pending form).
+// which the frame's dispatcher runs, stay in the list above: the tests without this module link its failing
+// stand-in).
 int root_stress_special(RuleState* state, RulePtr a, RulePtr b);
 int ending_stress_1(RuleState* state);
 int ending_stress_2(RuleState* state);
@@ -353,6 +354,10 @@ int final_stress_adjust(RuleState* state, RulePtr a);
 int stress_syllables(RuleState* state, RulePtr a, RulePtr b);
 // The morph at morph_start begins with one of the onsets before which a final -ose is read with z.
 int morph_onset_test(RuleState* state);
+
+// ---- Text rules that the word class rules run
+// The char_count split: the char_count token at P cut in two there.
+int text_insert_char_count(RuleState* state, RulePtr position);
 
 // annotation_voice_preset (voice number; eight out-arguments): the values of one group of voice_presets.
 int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,

@@ -1,5 +1,5 @@
-// Recording doubles of the English modules that are not built yet (they replace the frame's pending
-// definitions in the tests).
+// Recording doubles of the English modules the pronunciation tests do not link (they replace the failing
+// stand-ins in the tests).
 #include "module_doubles.h"
 
 #include <map>

@@ -147,7 +147,7 @@ void TargetBench::setVoice(int vocalTract, int headSize, int gain, int breathi, 
 std::string TargetBench::track(int channel)
 {
     // Read without taking: the ring from its read side to its write side (track_set.h's event coding).
-    SynthOutputRuntimeFields* f = synthOutputRuntimeFields(state);
+    SynthOutputRuntimeFields* f = rtSynthOutputFields(state);
     if (!f || !f->tracks || channel >= f->tracks->count) return "<no track>";
     const TrackChannel& c = f->tracks->channels[channel];
     std::ostringstream out;

@@ -15,7 +15,7 @@ namespace targetstest {
 void SyllableSynthesis::SetUp()
 {
     TargetBench::SetUp();
-    synthOutputSetSampleCallback(state, collectSamples, &samples);
+    rtSynthOutput()->setSampleCallback(state, collectSamples, &samples);
     lv(tlv::step_length_hint) = 10000;
 }
 

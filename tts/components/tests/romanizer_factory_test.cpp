@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tts/romanizer/romanizer_component.h"
-#include "tts/runtime/romanizer_factory.h"
+#include "tts/components/romanizer_factory.h"
 #include "tts/runtime/rule_engine.h"
 
 namespace {

@@ -1,9 +1,20 @@
 // LinkedList: node insertion and removal, counting and clearing.
-#include "tts/host/linked_list.h"
+#include "tts/base/linked_list.h"
 
-#include "core/host_alloc.h"
+#include "ce/invariant.h"
+#include "tts/base/host_alloc.h"
 
 using tts::host::hostNew;
+
+namespace {
+
+// The ends of a list: both null when empty, else the tail ends the links.
+bool endsHold(const LinkedListNode* head, const LinkedListNode* tail)
+{
+    return (head == nullptr) == (tail == nullptr) && (tail == nullptr || tail->next == nullptr);
+}
+
+}  // namespace
 
 LinkedList::~LinkedList() { clear(); }
 
@@ -36,6 +47,7 @@ int LinkedList::prepend(LinkedListValue value)
     node->next = head_;
     head_ = node;
     if (tail_ == nullptr) tail_ = node;
+    QX_INVARIANT(endsHold(head_, tail_), "a list's head and tail agree");
     return 1;
 }
 
@@ -50,6 +62,7 @@ int LinkedList::append(LinkedListValue value)
         head_ = node;
     }
     tail_ = node;
+    QX_INVARIANT(endsHold(head_, tail_), "a list's head and tail agree");
     return 1;
 }
 
@@ -62,6 +75,7 @@ int LinkedList::insertAfter(LinkedListIterator* iterator, LinkedListValue value)
     node->value = value;
     node->next = at->next;
     at->next = node;
+    QX_INVARIANT(endsHold(head_, tail_), "a list's head and tail agree");
     return 1;
 }
 
@@ -72,6 +86,7 @@ void LinkedList::removeHead()
     head_ = old->next;
     if (old == tail_) tail_ = nullptr;
     delete old;
+    QX_INVARIANT(endsHold(head_, tail_), "a list's head and tail agree");
 }
 
 void LinkedList::removeAfter(LinkedListIterator* iterator)
@@ -83,6 +98,7 @@ void LinkedList::removeAfter(LinkedListIterator* iterator)
     at->next = gone->next;
     if (gone == tail_) tail_ = at;
     delete gone;
+    QX_INVARIANT(endsHold(head_, tail_), "a list's head and tail agree");
 }
 
 void LinkedList::clear()

@@ -1,7 +1,16 @@
 // IndexMarkQueue: adding, consuming and popping index marks with the running total.
-#include "tts/host/index_mark_queue.h"
+#include "tts/base/index_mark_queue.h"
 
 #include <algorithm>
+
+#include "ce/invariant.h"
+
+bool IndexMarkQueue::totalHolds() const
+{
+    std::uint32_t sum = 0;
+    for (const LinkedListNode* n = headNode(); n; n = n->next) sum += n->value.second;
+    return sum == total_;
+}
 
 IndexMarkQueue::~IndexMarkQueue() { clear(); }
 
@@ -9,6 +18,7 @@ int IndexMarkQueue::add(std::uint32_t value, std::uint32_t count)
 {
     if (!append(LinkedListValue{value, count})) return 0;
     total_ += count;
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
     return 1;
 }
 
@@ -19,6 +29,7 @@ std::uint32_t IndexMarkQueue::consume(std::uint32_t n)
     std::uint32_t taken = std::min(n, head->value.second);
     head->value.second -= taken;
     total_ -= taken;
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
     return taken;
 }
 
@@ -41,4 +52,5 @@ void IndexMarkQueue::removeHead()
 {
     if (LinkedListNode* head = headNode()) total_ -= head->value.second;
     LinkedList::removeHead();
+    QX_INVARIANT(totalHolds(), "the mark queue's total is the sum of its counts");
 }

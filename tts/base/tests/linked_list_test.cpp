@@ -1,12 +1,13 @@
 // Tests of LinkedList, its iterator and IndexMarkQueue.
-#include "tts/host/index_mark_queue.h"
-#include "tts/host/linked_list.h"
+#include "tts/base/index_mark_queue.h"
+#include "tts/base/linked_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/host_alloc.h"
+#include "ce/invariant.h"
+#include "tts/base/host_alloc.h"
 
 namespace {
 
@@ -162,3 +163,25 @@ TEST(IndexMarkQueue, FailedAddKeepsTotal)
 }
 
 }  // namespace
+
+// The queue's total is checked after every change where invariants are checked: a count changed behind the
+// queue's back is caught at the next change. Elsewhere the check costs nothing and is not even evaluated.
+TEST(IndexMarkQueueDeathTest, TotalOutOfStepWithTheCountsIsCaught)
+{
+#if QX_CHECK_INVARIANTS
+    IndexMarkQueue q;
+    ASSERT_EQ(q.add(1, 5), 1);
+    q.headNode()->value.second = 9;
+    EXPECT_DEATH(q.add(2, 1), "invariant does not hold: the mark queue's total is the sum of its counts");
+    q.headNode()->value.second = 5;  // as it was, for the queue's own release
+#else
+    GTEST_SKIP() << "invariants are checked in the sanitizer builds";
+#endif
+}
+
+TEST(Invariant, ConditionIsEvaluatedOnlyWhereInvariantsAreChecked)
+{
+    int evaluated = 0;
+    QX_INVARIANT(++evaluated > 0, "evaluated once");
+    EXPECT_EQ(evaluated, QX_CHECK_INVARIANTS ? 1 : 0);
+}

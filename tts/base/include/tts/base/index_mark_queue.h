@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "tts/host/linked_list.h"
+#include "tts/base/linked_list.h"
 
 // The unit of the counts is the owner's (characters in the synthesis worker, samples in the synthesiser).
 // Invariant: total() equals the sum of the remaining counts of all pairs, whichever operation removes them
@@ -28,5 +28,8 @@ public:
     void removeHead() override;
 
 private:
+    // The invariant above (checked after every change in builds that check invariants).
+    bool totalHolds() const;
+
     std::uint32_t total_ = 0;
 };

@@ -1,4 +1,5 @@
-// Allocation of the host's containers and driver records, with a test control that makes allocations fail.
+// Allocation of the text-to-speech containers and the host's driver records, with a test control that makes
+// allocations fail.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
-// The rule-module procedures whose modules are not built yet: each fails, so that its caller's test fails
-// and nothing pretends a result. These are weak definitions, so that tests can link recording doubles in
-// their place. A module that lands takes its procedures out of TTS_RULE_MODULE_PROCEDURES and declares them
-// itself (a static archive is not searched again for a symbol that a weak definition already resolved).
+// Failing stand-ins of the rule-module procedures, for the tests of one rule module and the tools that run
+// no rules: a procedure of a module such a program does not link fails (94), so that its caller's test fails
+// and nothing pretends a result. They are weak, so that the modules linked whole and the recording doubles
+// take their place. The program frame itself holds none: a program missing a rule module does not link.
 #include "tts/program/rule_procedures.h"
 #include "tts/runtime/rule_types.h"
 

@@ -1,6 +1,6 @@
 // The romanizer component factory with its module object, and the adapter through which a language manager
 // drives a RomanizerComponent's operation table.
-#include "tts/runtime/romanizer_factory.h"
+#include "tts/components/romanizer_factory.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // Allocation gate of the host with its failure countdown for tests.
-#include "core/host_alloc.h"
+#include "tts/base/host_alloc.h"
 
 #include <atomic>
 

@@ -210,6 +210,41 @@ TEST(RealText, DottedAbbreviationsAreReadAsLetters)
     }
 }
 
+// E-mail addresses and web addresses are read as a careful reader says them: a dotted name before the "@"
+// by its words (it ended the sentence after its first word, and the rest was spelled), "@" as "at", the
+// "://" after the scheme and a path's slashes as "colon slash slash" and "slash".
+TEST(RealText, AddressesAreReadAsTheyAreSaid)
+{
+    const Case cases[] = {
+        {"a dotted name before the @", "Mail john.smith@example.com now.",
+         "mail john dot smith at example dot com now ."},
+        {"at the end of the text", "Mail john.smith@example.com", "mail john dot smith at example dot com"},
+        {"three names and a longer domain", "Write to mary.ann.lee@mail.example.org today.",
+         "write to mary dot ann dot lee at mail dot example dot org today ."},
+        {"a letter and digits in the name", "Mail j.smith2@example.com now.",
+         "mail jay dot smith two at example dot com now ."},
+        // A name without dots is spelled, as before.
+        {"a short name before the @", "Mail abc@xyz.com today.", "mail a bee see at xyz dot com today ."},
+        {"a scheme and a path", "Go to https://example.org/maps now.",
+         "go to aych tee tee pee ess colon slash slash example dot org slash maps now ."},
+        {"a path after a dotted name", "See www.example.com/news today.",
+         "see double you double you double you dot example dot com slash news today ."},
+        {"a path of two steps", "See example.com/news/today now.", "see example dot com slash news slash today now ."},
+        {"in Mandarin text", "請寄到john.smith@example.com。",
+         "qing3 ji4 dao4 john dian3 smith at example dian3 com ."},
+        // Between two words the slash is still "or".
+        {"a slash between words", "Ask him/her now.", "ask him or her now ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    // The words written for the marks are spoken like the same words in the text.
+    EXPECT_EQ(phonesOf("Go to https://example.org now."),
+              phonesOf("Go to h t t p s colon slash slash example dot org now."));
+    EXPECT_EQ(phonesOf("Mail john.smith@example.com now."), phonesOf("Mail john dot smith at example dot com now."));
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {

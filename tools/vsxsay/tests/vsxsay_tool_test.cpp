@@ -149,6 +149,31 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
     rmdir(dir);
 }
 
+// Addresses are spoken as the words a reader says for them: as long as those words written out (the
+// address once ended the utterance after its first word, and a URL's colon ended its sentence).
+TEST(VsxsayTool, AddressesAreSpokenAsTheirWords)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/text.pcm";
+    auto spoken = [&](const std::string& text) {
+        const Result r = run("--out " + pcm + " '" + text + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return samplesOf(pcm).size();
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
+        {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
+    };
+    for (const auto& [text, words] : cases) {
+        SCOPED_TRACE(text);
+        const std::size_t said = spoken(words);
+        EXPECT_NEAR(static_cast<double>(spoken(text)), static_cast<double>(said), said / 50.0);
+    }
+    std::remove(pcm.c_str());
+    rmdir(dir);
+}
+
 // Mandarin text through the whole rule program: romanizer, text analysis, pronunciation, durations and pitch,
 // acoustic targets and the synthesiser give audible samples (before, the start-up voice was reset to all
 // zeros and a command's text held back the utterance, so the file held only silence).

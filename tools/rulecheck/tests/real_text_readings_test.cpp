@@ -2,6 +2,7 @@
 // its word annotations between the tokens, then the text rules. Each row is a sentence a user may send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -271,6 +272,43 @@ TEST(RealText, AContractionAloneIsAccentedOnItsFirstWord)
         EXPECT_NE(words.find("acc_valu=h"), std::string::npos) << words;
         EXPECT_LT(words.find("acc_valu=h"), second) << words;
         EXPECT_GT(samplesOf(text), 400);
+    }
+}
+
+// The Ms tokens of the first utterance of `text`: one or more for every timed phone.
+std::size_t timesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase timing '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string ms = line(r.out, "Ms:");
+    return ms.find_first_of("0123456789") == std::string::npos ? 0 : std::count(ms.begin(), ms.end(), '|') + 1;
+}
+
+// A word whose phones hold no vowel is one syllable of its own, and its phones are timed: the ending of a
+// contraction or a possessive ('s) had no time, so "it's" alone was a click, and a word of consonants alone
+// ("hmm", "shh", "zzz") was silent.
+TEST(RealText, WordsWithoutAVowelAreTimedAndSpoken)
+{
+    const struct {
+        const char* text;
+        const char* same;  // a text of the same phones with a vowelled word
+    } pairs[] = {
+        {"it'\\''s", "its"},
+        {"it'\\''s fine", "its fine"},
+        {"the dog'\\''s bed", "the dogs bed"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(timesOf(p.text), timesOf(p.same));
+        EXPECT_GT(samplesOf(p.text), samplesOf(p.same) * 8 / 10);
+    }
+    const struct {
+        const char* text;
+        long least;  // samples at 11025 Hz
+    } alone[] = {{"hmm", 800}, {"shh", 2000}, {"zzz", 1000}, {"Hmm, fine.", 7000}};
+    for (const auto& a : alone) {
+        SCOPED_TRACE(a.text);
+        EXPECT_GT(samplesOf(a.text), a.least);
     }
 }
 

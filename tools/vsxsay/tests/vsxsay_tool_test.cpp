@@ -88,14 +88,14 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
 }
 
 // A text with words that ends up without speech is exit status 1 with a message, however cleanly the
-// synthesiser finished; a text of marks alone may be silent. The first text is a word of consonants only,
-// which the rules still give no syllable.
+// synthesiser finished; a text of marks alone may be silent. The first text is words after a run of 400
+// commas, which the rules do not reach yet.
 TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/lost.wav";
-    const Result lost = run("--out " + wav + " zzz");
+    const Result lost = run("--out " + wav + " \"$(printf ',%.0s' $(seq 400)) hello world\"");
     EXPECT_EQ(lost.status, 1) << lost.out;
     EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
     const Result marks = run("--out " + wav + " '? ?'");
@@ -123,7 +123,8 @@ TEST(VsxsayTool, RepliesWithAWordWithoutPhonesAreSpoken)
 
 // Texts once lost whole or left silent through the synthesis worker are spoken: words after wordless
 // sentences (the worker gives the text in pieces, all read before the first sentence is analysed, and the
-// wordless sentence ended the text), and a contraction alone (its accent fell on the ending without a vowel).
+// wordless sentence ended the text), a contraction alone (its accent fell on the ending without a vowel,
+// which had no time of its own either) and a word without a vowel.
 TEST(VsxsayTool, TextsOnceLostAreSpoken)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
@@ -133,8 +134,16 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
         const char* text;
         std::size_t least;  // samples at 11025 Hz
     } cases[] = {
-        {"? ? Party tonight", 4000}, {"! ! Party tonight", 4000}, {"? ? 天亮", 2500},
-        {"it\\x27s", 400},           {"he\\x27d", 1500},          {"she\\x27s", 1500},
+        {"? ? Party tonight", 4000},
+        {"! ! Party tonight", 4000},
+        {"? ? 天亮", 2500},
+        {"it\\x27s", 1000},
+        {"he\\x27d", 1500},
+        {"she\\x27s", 1500},
+        // Words of consonants alone: their fricatives are quiet, but they are spoken.
+        {"hmm", 150},
+        {"shh", 30},
+        {"zzz", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

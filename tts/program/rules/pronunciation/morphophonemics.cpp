@@ -234,6 +234,28 @@ void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
     }
 }
 
+// A word whose phones hold no vowel ("hmm", "shh", the 's of "it's") is one syllable over its phones, so
+// that the duration rules, which time syllable by syllable, give its phones their time: without one they
+// had none, and such a word alone made no sound. A word that carries stress of its own is stressed, a
+// clitic is not.
+void vowellessWordSyllable(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (getShortVar(s, psv::vowel_count) != 0) return;
+    SyncMark* first = overMarks(a, kPhone);
+    if (!first || first == overMarks(b, kPhone) || !tokenAfter(first, kPhone)) return;
+    for (SyncMark* m = first; m && m != overMarks(b, kPhone);) {
+        if (markPasses(m, kSyllable) && m != first) return;  // a syllable is there already
+        TokenNode* phone = tokenAfter(m, kPhone);
+        if (!phone) break;
+        m = overMarks(after(phone), kPhone);
+    }
+    TokenNode* word = tokenAfter(overMarks(a, kWord), kWord);
+    const std::int16_t name = word && fieldOf(kWord, word, field::word::stress_level) > 0 ? 1 : 0;
+    addStream(s, kSyllable, first);
+    addStream(s, kSyllable, b);
+    putSyllable(s, first, b, name, 0);
+}
+
 }  // namespace
 
 int morphophonemic_voicing(RuleState* state, RulePtr start, RulePtr end)
@@ -286,6 +308,7 @@ int morphophonemic_boundary(RuleState* state, RulePtr start, RulePtr end)
             }
             m = overMarks(r, kMorph);
         }
+        vowellessWordSyllable(s, markOf(start), markOf(end));
         return int{kRuleSuccess};
     });
 }

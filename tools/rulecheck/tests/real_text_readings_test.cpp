@@ -246,6 +246,31 @@ TEST(RealText, AddressesAreReadAsTheyAreSaid)
     EXPECT_EQ(phonesOf("Mail john.smith@example.com now."), phonesOf("Mail john dot smith at example dot com now."));
 }
 
+// A proper fraction of small terms alone in English text is read as a fraction; other digits around a
+// slash keep their readings (a date, "24/7").
+TEST(RealText, LoneFractionsAreReadAsFractions)
+{
+    const Case cases[] = {
+        {"a half before a noun", "Add 1/2 cup.", "add one half cup ."},
+        {"fourths", "Add 3/4 cup.", "add three fourths cup ."},
+        {"a third", "Read 1/3 of it.", "read one third of it ."},
+        {"tenths", "9/10 of us agree.", "nine tenths of us agree ."},
+        {"at the end of the sentence", "It is 1/2.", "it is one half ."},
+        {"before a comma", "It is 1/2, I think.", "it is one half , i think ."},
+        {"after a whole number, as before", "Add 2 1/2 cups.", "add two and a/half cups ."},
+        {"a numerator over the denominator", "It is 24/7.", "it is twenty four slash seven ."},
+        {"a large denominator", "about 3/13 of it", "about three slash thirteen of it"},
+        {"a date", "on 1/2/2026", "on one/ two/ twenty twenty six"},
+        {"a decimal after the slash", "It is 1/2.5 now.", "it is one slash two point five now ."},
+        {"in Mandarin text", "有1/3的人", "you3 san1 fen1zhi1yi1 de0 ren2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    EXPECT_EQ(phonesOf("Add 3/4 cup."), phonesOf("Add three fourths cup."));
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {

@@ -158,9 +158,10 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
     rmdir(dir);
 }
 
-// Addresses are spoken as the words a reader says for them: as long as those words written out (the
-// address once ended the utterance after its first word, and a URL's colon ended its sentence).
-TEST(VsxsayTool, AddressesAreSpokenAsTheirWords)
+// Addresses and fractions are spoken as the words a reader says for them: as long as those words written
+// out (the address once ended the utterance after its first word, a URL's colon ended its sentence, and
+// 1/2 was "one slash two").
+TEST(VsxsayTool, AddressesAndFractionsAreSpokenAsTheirWords)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -173,6 +174,7 @@ TEST(VsxsayTool, AddressesAreSpokenAsTheirWords)
     const std::pair<const char*, const char*> cases[] = {
         {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
         {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
+        {"Add 3/4 cup.", "Add three fourths cup."},
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);

@@ -309,6 +309,10 @@ bool joinedSentenceStop(RuleState* s, TypedValue* b);
 // written as the words it is read with, "colon slash slash" (the colon ended the sentence and the slashes
 // were not said); true when it rewrote the text at x.
 bool schemeSeparator(RuleState* s, TypedValue* x);
+// In English text, a proper fraction of small terms standing alone ("1/2 cup", "3/4 of it") is written as
+// the words it is read with ("one half", "three fourths"), where it read "one slash two"; true when it
+// rewrote the text at x.
+bool loneDigitFraction(RuleState* s, TypedValue* x);
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,

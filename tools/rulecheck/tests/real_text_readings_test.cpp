@@ -55,12 +55,31 @@ TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
 {
     const Case cases[] = {
         {"a closing quote", "He said \"yes\" cat.", "he said \" yes \" cat ."},
-        {"a closing bracket", "Call (425) 555-1234.",
-         "call ( four hundred twenty five ) five five five- one two three four ."},
+        {"a closing bracket", "Call (425) 555-1234.", "call ( four two five ) five five five- one two three four ."},
         {"a closing square bracket", "see [1] here", "see [ one ] here"},
         {"a telephone number opening the text", "(425) 555-1234 is mine.",
-         "( four hundred twenty five ) five five five- one two three four is mine ."},
+         "( four two five ) five five five- one two three four is mine ."},
         {"feet and inches", "He is 5'\\''10\" tall.", "he is five' ten \" tall ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// The area code of a telephone number, in brackets before the number, is read digit by digit, as the
+// number's other groups are (it read "four hundred twenty five"); a toll-free code is read by its hundred,
+// without its zeros left over. A number in brackets alone stays a number.
+TEST(RealText, AreaCodesAreReadAsPartOfTheNumber)
+{
+    const Case cases[] = {
+        {"inside a sentence", "Call (425) 555-1234 now.",
+         "call ( four two five ) five five five- one two three four now ."},
+        {"without a blank after the bracket", "Call (206)555-1234 now.",
+         "call ( two o six ) five five five- one two three four now ."},
+        {"a toll-free code", "Call (800) 555-1234 now.",
+         "call ( eight hundred ) five five five- one two three four now ."},
+        {"a number in brackets alone", "See (425) here.", "see ( four hundred twenty five ) here ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -158,10 +158,10 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
     rmdir(dir);
 }
 
-// Addresses and fractions are spoken as the words a reader says for them: as long as those words written
-// out (the address once ended the utterance after its first word, a URL's colon ended its sentence, and
-// 1/2 was "one slash two").
-TEST(VsxsayTool, AddressesAndFractionsAreSpokenAsTheirWords)
+// Addresses, fractions and area codes are spoken as the words a reader says for them: as long as those
+// words written out (the address once ended the utterance after its first word, a URL's colon ended its
+// sentence, 1/2 was "one slash two" and an area code a number).
+TEST(VsxsayTool, AddressesFractionsAndAreaCodesAreSpokenAsTheirWords)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -175,6 +175,7 @@ TEST(VsxsayTool, AddressesAndFractionsAreSpokenAsTheirWords)
         {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
         {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
         {"Add 3/4 cup.", "Add three fourths cup."},
+        {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);

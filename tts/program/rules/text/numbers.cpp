@@ -77,11 +77,13 @@ constexpr int kMaxDigitsCounted = 4096;
 
 bool languageKnown(RuleState* s) { return isMandarin(s) || isEnglish(s); }
 
+}  // namespace
+
 // Deletes the digits 0 and the group separators K2 that a number's readers left between a and b: the places
 // that get no reading ("1000", the empty groups of a long number, round minutes) and the separators the
 // readers step over, so no bare digit or comma is left inside the number's words. The runs the readers
 // write hold no 0 and no comma.
-void deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
+void tts::program::text::deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
 {
     SyncMark* end = markOf(b);
     if (!markOf(a) || !end) return;
@@ -100,6 +102,8 @@ void deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
         m = w[0]->value.pointer;
     }
 }
+
+namespace {
 
 // True when exactly three digits follow m (a fourth digit after them cancels it).
 bool threeDigitGroupAt(RuleState* s, SyncMark* m)

@@ -290,6 +290,18 @@ TEST(RealText, LoneFractionsAreReadAsFractions)
     EXPECT_EQ(phonesOf("Add 3/4 cup."), phonesOf("Add three fourths cup."));
 }
 
+// Chinese words right after a dotted name: the name's end lay inside the syllable the Mandarin rules had
+// already made after it, linking it into the syllables failed, and the whole text was lost.
+TEST(RealText, ChineseWordsAfterADottedNameAreSpoken)
+{
+    for (const char* text : {"example.com查詢", "請寄到example.com查詢。", "請寄到john.smith@example.com查詢。"}) {
+        SCOPED_TRACE(text);
+        const std::string phones = phonesOf(text);
+        EXPECT_NE(phones.find("k a m _C _S _a _x _v _n"), std::string::npos) << phones;  // com cha2 xun2
+        EXPECT_GT(samplesOf(text), 12000);
+    }
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {

@@ -144,6 +144,8 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
         {"hmm", 150},
         {"shh", 30},
         {"zzz", 10},
+        // Chinese words after a dotted name (the whole text was lost).
+        {"請寄到example.com查詢。", 8000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -203,6 +203,16 @@ SyncMark* onsetStart(RuleState*, SyncMark* p, SyncMark* morphStart, SyncMark* wo
     return t;
 }
 
+// True when m passes the syllable stream or can be linked into it: it lies between two of the stream's marks,
+// not inside one of its tokens.
+bool canTakeSyllables(RuleState* s, SyncMark* m)
+{
+    if (!m || markPasses(m, kSyllable)) return m != nullptr;
+    auto* before = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kSyllable));
+    void* next = before ? markForward(before, kSyllable) : nullptr;
+    return next && nodeIsMark(next);
+}
+
 void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
 {
     SyncMark* limit = overMarks(b, kPhone);
@@ -218,7 +228,8 @@ void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
         }
         p = overMarks(after(phone), kPhone);
     }
-    addStream(s, kSyllable, b);
+    // The end takes the syllable stream unless a syllable token of the text after it already covers it.
+    if (canTakeSyllables(s, b)) addStream(s, kSyllable, b);
     if (!first) return;
     // Every span between two syllable boundaries with no syllable token gets one.
     const std::int16_t name = getShortVar(s, psv::vowel_count) == 1 ? 1 : 0;

@@ -316,6 +316,17 @@ TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
     }
 }
 
+// A sentence of marks alone that fills the reading's length limit is dropped and the reading goes on:
+// the words after 400 commas were never read.
+TEST(RealText, WordsAfterALongRunOfMarksAreSpoken)
+{
+    const long words = samplesOf("hello world");
+    for (const int commas : {250, 400, 1000}) {
+        SCOPED_TRACE(commas);
+        EXPECT_NEAR(samplesOf(std::string(commas, ',') + " hello world"), words, words / 20);
+    }
+}
+
 // A contraction alone takes its accent on the word before the ending: an ending without a vowel ('s, 'd)
 // has no syllable to carry it, and the utterance was silent or a click.
 TEST(RealText, AContractionAloneIsAccentedOnItsFirstWord)

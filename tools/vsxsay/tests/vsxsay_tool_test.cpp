@@ -88,14 +88,14 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
 }
 
 // A text with words that ends up without speech is exit status 1 with a message, however cleanly the
-// synthesiser finished; a text of marks alone may be silent. The first text is words after a run of 400
-// commas, which the rules do not reach yet.
+// synthesiser finished; a text of marks alone may be silent. The first text is letters that neither the
+// romanizer's code page nor the rules know, skipped as unknown symbols.
 TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/lost.wav";
-    const Result lost = run("--out " + wav + " \"$(printf ',%.0s' $(seq 400)) hello world\"");
+    const Result lost = run("--out " + wav + " 'ŧŧ ŋ'");
     EXPECT_EQ(lost.status, 1) << lost.out;
     EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
     const Result marks = run("--out " + wav + " '? ?'");
@@ -263,16 +263,19 @@ TEST(VsxsayTool, LongWordsAndLongRunsAreSpoken)
         EXPECT_GE(samples.size(), plain);  // the words at least
         EXPECT_GT(loud, 500u);
     }
-    // A run of 400 marks used to overflow the rule stack too; read whole, its analysis lost its place and
-    // the utterance procedure read and analysed nothing new round after round, for ever: it now ends (the
-    // words after such a run are not spoken yet, which vsxsay reports as a text that made no speech).
-    {
-        std::ofstream out(text);
-        out << std::string(400, ',') << " hello world\n";
+    // A run of 400 marks or more used to overflow the rule stack too; read whole, its analysis lost its
+    // place and the utterance procedure read and analysed nothing new round after round, for ever; then
+    // the text ended at the run, cut at the reading's length limit. The words after it are spoken.
+    for (const int commas : {400, 1000}) {
+        SCOPED_TRACE(commas);
+        {
+            std::ofstream out(text);
+            out << std::string(commas, ',') << " hello world\n";
+        }
+        const Result marks = run("--out " + pcm + " - < " + text);
+        EXPECT_EQ(marks.status, 0) << marks.out;
+        EXPECT_GE(samplesOf(pcm).size(), plain);
     }
-    const Result marks = run("--out " + pcm + " - < " + text);
-    EXPECT_TRUE(marks.status == 0 || (marks.status == 1 && marks.out.find("made no speech") != std::string::npos))
-        << marks.out;
     for (const std::string& f : {text, pcm}) std::remove(f.c_str());
     rmdir(dir);
 }

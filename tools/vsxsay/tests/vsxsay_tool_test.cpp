@@ -289,7 +289,8 @@ TEST(VsxsayTool, AMalformedWordAnnotationLosesNoSpeech)
     const std::string pcm = std::string(dir) + "/out.pcm";
     ASSERT_EQ(run("--out " + pcm + " hello").status, 0);
     const std::size_t hello = samplesOf(pcm).size();
-    for (const char* text : {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'"}) {
+    for (const char* text :
+         {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'", "'`g.-1 hello'", "'`g.- hello'"}) {
         SCOPED_TRACE(text);
         const Result r = run("--out " + pcm + " " + text);
         EXPECT_EQ(r.status, 0) << r.out;

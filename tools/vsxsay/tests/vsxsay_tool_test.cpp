@@ -160,10 +160,10 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
     rmdir(dir);
 }
 
-// Addresses, fractions and area codes are spoken as the words a reader says for them: as long as those
-// words written out (the address once ended the utterance after its first word, a URL's colon ended its
-// sentence, 1/2 was "one slash two" and an area code a number).
-TEST(VsxsayTool, AddressesFractionsAndAreaCodesAreSpokenAsTheirWords)
+// Addresses, fractions, area codes and dotted abbreviations are spoken as the words a reader says for them:
+// as long as those words written out (the address once ended the utterance after its first word, a URL's
+// colon ended its sentence, 1/2 was "one slash two", an area code a number and p.m. "pee dot em").
+TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -178,6 +178,8 @@ TEST(VsxsayTool, AddressesFractionsAndAreaCodesAreSpokenAsTheirWords)
         {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
         {"Add 3/4 cup.", "Add three fourths cup."},
         {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
+        {"It is 5 p.m. now.", "It is five pee em now."},
+        {"Use e.g. this.", "Use ee jee this."},
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);

@@ -182,6 +182,23 @@ TEST(RealText, CharactersOutsideTheCodePageAreReadOrSkipped)
     }
 }
 
+// Latin letters with diacritics, which the code page lacks, are read as their base letters (they were
+// dropped: "café" read "caf", "naïve" "na ve").
+TEST(RealText, LettersWithDiacriticsAreReadAsTheirBaseLetters)
+{
+    const Case cases[] = {
+        {"an accent at the end of a word", "Meet at the café now.", "meet at the cafe now ."},
+        {"names", "José and Renée came.", "jose and renee came ."},
+        {"a diaeresis inside a word", "That is naïve.", "that is naive ."},
+        {"letters of Latin Extended-A", "Łódź and Ångström", "lodz and angstrom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    EXPECT_EQ(phonesOf("That is naïve."), phonesOf("That is naive."));
+}
+
 TEST(RealText, AmountsReadWithTheWordsAfterThem)
 {
     const Case cases[] = {

@@ -95,7 +95,7 @@ TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/lost.wav";
-    const Result lost = run("--out " + wav + " 'ŧŧ ŋ'");
+    const Result lost = run("--out " + wav + " 'ƀƃ ƕ'");
     EXPECT_EQ(lost.status, 1) << lost.out;
     EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
     const Result marks = run("--out " + wav + " '? ?'");
@@ -162,7 +162,8 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
 
 // Addresses, fractions, area codes and dotted abbreviations are spoken as the words a reader says for them:
 // as long as those words written out (the address once ended the utterance after its first word, a URL's
-// colon ended its sentence, 1/2 was "one slash two", an area code a number and p.m. "pee dot em").
+// colon ended its sentence, 1/2 was "one slash two", an area code a number, p.m. "pee dot em", and a letter
+// with a diacritic was dropped).
 TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
@@ -180,6 +181,7 @@ TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
         {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
         {"It is 5 p.m. now.", "It is five pee em now."},
         {"Use e.g. this.", "Use ee jee this."},
+        {"José met Renée at the café.", "Jose met Renee at the cafe."},
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);

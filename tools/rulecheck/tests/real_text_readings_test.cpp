@@ -260,6 +260,9 @@ TEST(RealText, AddressesAreReadAsTheyAreSaid)
          "write to mary dot ann dot lee at mail dot example dot org today ."},
         {"a letter and digits in the name", "Mail j.smith2@example.com now.",
          "mail jay dot smith two at example dot com now ."},
+        {"an underscore in the name", "Mail john_smith@example.com now.",
+         "mail john underscore smith at example dot com now ."},
+        {"a hyphen in the name", "Mail x-1@b.com now.", "mail ex dash one at bee dot com now ."},
         // A name without dots is spelled, as before.
         {"a short name before the @", "Mail abc@xyz.com today.", "mail a bee see at xyz dot com today ."},
         {"a scheme and a path", "Go to https://example.org/maps now.",

@@ -212,6 +212,7 @@ TEST(Analysis, AsciiWordsNumbersAndNames)
         {"a dotted name before the @ is read by its words", "ab.cd@ef.gh",
          " `gFu.11_ab `[+dian3] cd at ef `[+dian3] gh |"},
         {"digits in a dotted name before the @", "j.x9@a.b", " `gFu.8_j `[+dian3] x 9 at a `[+dian3] b |"},
+        {"an underscore and a hyphen before the @", "a_b-c@d.e", " `gFu.9_a underscore b dash c at d `[+dian3] e |"},
         {"two dots in a row before the @ are no name", "a..b@c.d", " `gFu.3_a.. `gFu.5_b  at c `[+dian3] d |"},
         {"currency before the amount", "$5", " `gXu.2_5$|"},
     };

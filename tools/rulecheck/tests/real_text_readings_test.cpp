@@ -205,6 +205,8 @@ TEST(RealText, AmountsReadWithTheWordsAfterThem)
         {"a round hundred", "It costs $100.", "it costs one hundred dollars ."},
         {"a hundred and more", "It costs $105.", "it costs one hundred five dollars ."},
         {"a thousand with its comma", "It costs $1,000 now.", "it costs one thousand dollars now ."},
+        {"a thousand and more with its comma", "It costs $1,250 now.",
+         "it costs one thousand two hundred fifty dollars now ."},
         {"a scale word after the amount", "It costs $5 million now.", "it costs five million dollars now ."},
         {"a decimal amount with its scale word", "It costs $2.5 billion.", "it costs two point five billion dollars ."},
     };

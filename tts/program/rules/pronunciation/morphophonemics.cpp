@@ -260,6 +260,7 @@ void vowellessWordSyllable(RuleState* s, SyncMark* a, SyncMark* b)
         if (!phone) break;
         m = overMarks(after(phone), kPhone);
     }
+    if (!canTakeSyllables(s, first) || !canTakeSyllables(s, b)) return;
     TokenNode* word = tokenAfter(overMarks(a, kWord), kWord);
     const std::int16_t name = word && fieldOf(kWord, word, field::word::stress_level) > 0 ? 1 : 0;
     addStream(s, kSyllable, first);

@@ -302,6 +302,7 @@ TEST(RealText, LoneFractionsAreReadAsFractions)
         {"a numerator over the denominator", "It is 24/7.", "it is twenty four slash seven ."},
         {"a large denominator", "about 3/13 of it", "about three slash thirteen of it"},
         {"a date", "on 1/2/2026", "on one/ two/ twenty twenty six"},
+        {"three terms", "Ratio 1/2/3 here.", "ratio one slash two slash three here ."},
         {"a decimal after the slash", "It is 1/2.5 now.", "it is one slash two point five now ."},
         {"in Mandarin text", "有1/3的人", "you3 san1 fen1zhi1yi1 de0 ren2"},
     };

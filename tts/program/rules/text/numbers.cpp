@@ -529,10 +529,16 @@ bool tts::program::text::loneDigitFraction(RuleState* s, RulePtr x)
                                     " sevenths", " eighths", " ninths",  " tenths"};
     SyncMark* xm = markOf(x);
     if (!isEnglish(s) || !digitAt(s, xm)) return false;
+    static constexpr Run kSlashWord = "slash";
     TokenNode* before = inpBefore(xm);
     if (isDigit(before) || isLetter(before) || matchesLiteral(kInp, before, lit::K5) ||
         matchesLiteral(kInp, before, lit::K3))
         return false;
+    // Nor after a slash already read as its word ("1/2/3": the "2/3" follows "one slash").
+    SyncMark* wordEnd = xm;
+    while (matchesLiteral(kInp, inpBefore(wordEnd), lit::separator_literal))
+        wordEnd = tokenPrevMark(inpBefore(wordEnd));
+    if (matchRunBack(wordEnd, kSlashWord)) return false;
     SyncMark* slash = afterInp(s, xm);
     if (!litAt(s, slash, lit::K5) || !digitAt(s, afterInp(s, slash))) return false;
     SyncMark* end = digitRunEnd(s, afterInp(s, slash));

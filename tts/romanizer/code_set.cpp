@@ -73,6 +73,19 @@ std::uint32_t bestFit950(char16_t c)
     return 0x3F;
 }
 
+// The base letter of a Latin letter with a diacritic (U+00C0 to U+017F; a blank where the code is no
+// letter): the code page lacks most of them, and a name such as "José" or "Renée" lost the letter.
+constexpr char kLatinBase[] = "AAAAAAACEEEEIIIIDNOOOOO OUUUUYTsaaaaaaaceeeeiiiidnooooo ouuuuyty"
+                              "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlL"
+                              "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(sizeof kLatinBase == 0x180 - 0xC0 + 1);
+
+std::uint32_t latinBaseLetter(char16_t c)
+{
+    if (c < 0xC0 || c >= 0x180 || kLatinBase[c - 0xC0] == ' ') return 0x3F;
+    return static_cast<unsigned char>(kLatinBase[c - 0xC0]);
+}
+
 }  // namespace
 
 char16_t traditionalForm(char16_t simplified)
@@ -213,6 +226,8 @@ int CodeSetConverter::unicodeToMultibyte(const char16_t* text, char** result)
         if (code == 0x3F && text[i] != u'?') {
             if (const char16_t traditional = traditionalForm(text[i])) code = unicodeCharToMultibyte(traditional, t);
         }
+        // A Latin letter with a diacritic is read as its base letter.
+        if (code == 0x3F && text[i] != u'?') code = latinBaseLetter(text[i]);
         // Any other character the code page lacks (an emoji's two halves, guillemets) is skipped as a blank:
         // written as "?", it ended a sentence as a question.
         if (code == 0x3F && text[i] != u'?') code = 0x20;

@@ -185,11 +185,34 @@ int Romanizer::pickupInternet(const char* text, int limit)
     const char* found = nextAt(text, limit);
     if (found != nullptr) at = static_cast<int>(found - text);
     if (at >= 0) {
+        // The name before the "@" is spelled, each character followed by a blank. A name of segments joined
+        // by ".", "_" or "-" ("john.smith", "john_smith") is a person's name: its segments are written whole,
+        // as the segments after the "@" are, with the dot word, "underscore" or "dash" between them, so
+        // that it reads "john dot smith at" (not "john." ending a sentence, then "s m i t h").
         if (at > 30) return 0;
+        bool dotted = false;
         for (int i = 0; i < at; ++i) {
-            if (!isAlnum(text[i])) return 0;
-            parts[0] += text[i];
-            parts[0] += ' ';
+            if (isAlnum(text[i])) continue;
+            if (std::strchr("._-", text[i]) == nullptr || i == 0 || i + 1 == at || !isAlnum(text[i + 1])) return 0;
+            dotted = true;
+        }
+        bool lastDigit = false;
+        for (int i = 0; i < at; ++i) {
+            char c = text[i];
+            if (!isAlnum(c)) {
+                parts[0] += c == '.' ? " `[+dian3] " : c == '_' ? " underscore " : " dash ";
+                lastDigit = false;
+                continue;
+            }
+            bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+            if (!dotted) {
+                parts[0] += c;
+                parts[0] += ' ';
+                continue;
+            }
+            if ((digit || lastDigit) && !parts[0].empty() && parts[0].back() != ' ') parts[0] += ' ';
+            parts[0] += c;
+            lastDigit = digit;
         }
         pos = at + 1;
     }

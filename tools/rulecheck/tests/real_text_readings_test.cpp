@@ -2,6 +2,7 @@
 // its word annotations between the tokens, then the text rules. Each row is a sentence a user may send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -54,12 +55,31 @@ TEST(RealText, WordsAfterClosingMarksAreReadWithoutTheirAnnotation)
 {
     const Case cases[] = {
         {"a closing quote", "He said \"yes\" cat.", "he said \" yes \" cat ."},
-        {"a closing bracket", "Call (425) 555-1234.",
-         "call ( four hundred twenty five ) five five five- one two three four ."},
+        {"a closing bracket", "Call (425) 555-1234.", "call ( four two five ) five five five- one two three four ."},
         {"a closing square bracket", "see [1] here", "see [ one ] here"},
         {"a telephone number opening the text", "(425) 555-1234 is mine.",
-         "( four hundred twenty five ) five five five- one two three four is mine ."},
+         "( four two five ) five five five- one two three four is mine ."},
         {"feet and inches", "He is 5'\\''10\" tall.", "he is five' ten \" tall ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// The area code of a telephone number, in brackets before the number, is read digit by digit, as the
+// number's other groups are (it read "four hundred twenty five"); a toll-free code is read by its hundred,
+// without its zeros left over. A number in brackets alone stays a number.
+TEST(RealText, AreaCodesAreReadAsPartOfTheNumber)
+{
+    const Case cases[] = {
+        {"inside a sentence", "Call (425) 555-1234 now.",
+         "call ( four two five ) five five five- one two three four now ."},
+        {"without a blank after the bracket", "Call (206)555-1234 now.",
+         "call ( two o six ) five five five- one two three four now ."},
+        {"a toll-free code", "Call (800) 555-1234 now.",
+         "call ( eight hundred ) five five five- one two three four now ."},
+        {"a number in brackets alone", "See (425) here.", "see ( four hundred twenty five ) here ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,12 +182,31 @@ TEST(RealText, CharactersOutsideTheCodePageAreReadOrSkipped)
     }
 }
 
+// Latin letters with diacritics, which the code page lacks, are read as their base letters (they were
+// dropped: "café" read "caf", "naïve" "na ve").
+TEST(RealText, LettersWithDiacriticsAreReadAsTheirBaseLetters)
+{
+    const Case cases[] = {
+        {"an accent at the end of a word", "Meet at the café now.", "meet at the cafe now ."},
+        {"names", "José and Renée came.", "jose and renee came ."},
+        {"a diaeresis inside a word", "That is naïve.", "that is naive ."},
+        {"letters of Latin Extended-A", "Łódź and Ångström", "lodz and angstrom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    EXPECT_EQ(phonesOf("That is naïve."), phonesOf("That is naive."));
+}
+
 TEST(RealText, AmountsReadWithTheWordsAfterThem)
 {
     const Case cases[] = {
         {"a round hundred", "It costs $100.", "it costs one hundred dollars ."},
         {"a hundred and more", "It costs $105.", "it costs one hundred five dollars ."},
         {"a thousand with its comma", "It costs $1,000 now.", "it costs one thousand dollars now ."},
+        {"a thousand and more with its comma", "It costs $1,250 now.",
+         "it costs one thousand two hundred fifty dollars now ."},
         {"a scale word after the amount", "It costs $5 million now.", "it costs five million dollars now ."},
         {"a decimal amount with its scale word", "It costs $2.5 billion.", "it costs two point five billion dollars ."},
     };
@@ -227,6 +266,82 @@ TEST(RealText, ShortenedWordsAreReadWhole)
     }
 }
 
+// E-mail addresses and web addresses are read as a careful reader says them: a dotted name before the "@"
+// by its words (it ended the sentence after its first word, and the rest was spelled), "@" as "at", the
+// "://" after the scheme and a path's slashes as "colon slash slash" and "slash".
+TEST(RealText, AddressesAreReadAsTheyAreSaid)
+{
+    const Case cases[] = {
+        {"a dotted name before the @", "Mail john.smith@example.com now.",
+         "mail john dot smith at example dot com now ."},
+        {"at the end of the text", "Mail john.smith@example.com", "mail john dot smith at example dot com"},
+        {"three names and a longer domain", "Write to mary.ann.lee@mail.example.org today.",
+         "write to mary dot ann dot lee at mail dot example dot org today ."},
+        {"a letter and digits in the name", "Mail j.smith2@example.com now.",
+         "mail jay dot smith two at example dot com now ."},
+        {"an underscore in the name", "Mail john_smith@example.com now.",
+         "mail john underscore smith at example dot com now ."},
+        {"a hyphen in the name", "Mail x-1@b.com now.", "mail ex dash one at bee dot com now ."},
+        // A name without dots is spelled, as before.
+        {"a short name before the @", "Mail abc@xyz.com today.", "mail a bee see at xyz dot com today ."},
+        {"a scheme and a path", "Go to https://example.org/maps now.",
+         "go to aych tee tee pee ess colon slash slash example dot org slash maps now ."},
+        {"a path after a dotted name", "See www.example.com/news today.",
+         "see double you double you double you dot example dot com slash news today ."},
+        {"a path of two steps", "See example.com/news/today now.", "see example dot com slash news slash today now ."},
+        {"in Mandarin text", "請寄到john.smith@example.com。",
+         "qing3 ji4 dao4 john dian3 smith at example dian3 com ."},
+        // Between two words the slash is still "or".
+        {"a slash between words", "Ask him/her now.", "ask him or her now ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    // The words written for the marks are spoken like the same words in the text.
+    EXPECT_EQ(phonesOf("Go to https://example.org now."),
+              phonesOf("Go to h t t p s colon slash slash example dot org now."));
+    EXPECT_EQ(phonesOf("Mail john.smith@example.com now."), phonesOf("Mail john dot smith at example dot com now."));
+}
+
+// A proper fraction of small terms alone in English text is read as a fraction; other digits around a
+// slash keep their readings (a date, "24/7").
+TEST(RealText, LoneFractionsAreReadAsFractions)
+{
+    const Case cases[] = {
+        {"a half before a noun", "Add 1/2 cup.", "add one half cup ."},
+        {"fourths", "Add 3/4 cup.", "add three fourths cup ."},
+        {"a third", "Read 1/3 of it.", "read one third of it ."},
+        {"tenths", "9/10 of us agree.", "nine tenths of us agree ."},
+        {"at the end of the sentence", "It is 1/2.", "it is one half ."},
+        {"before a comma", "It is 1/2, I think.", "it is one half , i think ."},
+        {"after a whole number, as before", "Add 2 1/2 cups.", "add two and a/half cups ."},
+        {"a numerator over the denominator", "It is 24/7.", "it is twenty four slash seven ."},
+        {"a large denominator", "about 3/13 of it", "about three slash thirteen of it"},
+        {"a date", "on 1/2/2026", "on one/ two/ twenty twenty six"},
+        {"three terms", "Ratio 1/2/3 here.", "ratio one slash two slash three here ."},
+        {"a decimal after the slash", "It is 1/2.5 now.", "it is one slash two point five now ."},
+        {"in Mandarin text", "有1/3的人", "you3 san1 fen1zhi1yi1 de0 ren2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    EXPECT_EQ(phonesOf("Add 3/4 cup."), phonesOf("Add three fourths cup."));
+}
+
+// Chinese words right after a dotted name: the name's end lay inside the syllable the Mandarin rules had
+// already made after it, linking it into the syllables failed, and the whole text was lost.
+TEST(RealText, ChineseWordsAfterADottedNameAreSpoken)
+{
+    for (const char* text : {"example.com查詢", "請寄到example.com查詢。", "請寄到john.smith@example.com查詢。"}) {
+        SCOPED_TRACE(text);
+        const std::string phones = phonesOf(text);
+        EXPECT_NE(phones.find("k a m _C _S _a _x _v _n"), std::string::npos) << phones;  // com cha2 xun2
+        EXPECT_GT(samplesOf(text), 12000);
+    }
+}
+
 // Words after sentences of marks alone are read and spoken (the synthesis worker once lost them whole).
 TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
 {
@@ -238,6 +353,17 @@ TEST(RealText, WordsAfterWordlessSentencesAreSpoken)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(wordsOf(c.text), c.expected);
         EXPECT_GT(samplesOf(c.text), 8000);
+    }
+}
+
+// A sentence of marks alone that fills the reading's length limit is dropped and the reading goes on:
+// the words after 400 commas were never read.
+TEST(RealText, WordsAfterALongRunOfMarksAreSpoken)
+{
+    const long words = samplesOf("hello world");
+    for (const int commas : {250, 400, 1000}) {
+        SCOPED_TRACE(commas);
+        EXPECT_NEAR(samplesOf(std::string(commas, ',') + " hello world"), words, words / 20);
     }
 }
 
@@ -253,6 +379,43 @@ TEST(RealText, AContractionAloneIsAccentedOnItsFirstWord)
         EXPECT_NE(words.find("acc_valu=h"), std::string::npos) << words;
         EXPECT_LT(words.find("acc_valu=h"), second) << words;
         EXPECT_GT(samplesOf(text), 400);
+    }
+}
+
+// The Ms tokens of the first utterance of `text`: one or more for every timed phone.
+std::size_t timesOf(const std::string& text)
+{
+    const tooltest::Result r = run("--phase timing '" + text + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string ms = line(r.out, "Ms:");
+    return ms.find_first_of("0123456789") == std::string::npos ? 0 : std::count(ms.begin(), ms.end(), '|') + 1;
+}
+
+// A word whose phones hold no vowel is one syllable of its own, and its phones are timed: the ending of a
+// contraction or a possessive ('s) had no time, so "it's" alone was a click, and a word of consonants alone
+// ("hmm", "shh", "zzz") was silent.
+TEST(RealText, WordsWithoutAVowelAreTimedAndSpoken)
+{
+    const struct {
+        const char* text;
+        const char* same;  // a text of the same phones with a vowelled word
+    } pairs[] = {
+        {"it'\\''s", "its"},
+        {"it'\\''s fine", "its fine"},
+        {"the dog'\\''s bed", "the dogs bed"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(timesOf(p.text), timesOf(p.same));
+        EXPECT_GT(samplesOf(p.text), samplesOf(p.same) * 8 / 10);
+    }
+    const struct {
+        const char* text;
+        long least;  // samples at 11025 Hz
+    } alone[] = {{"hmm", 800}, {"shh", 2000}, {"zzz", 1000}, {"Hmm, fine.", 7000}};
+    for (const auto& a : alone) {
+        SCOPED_TRACE(a.text);
+        EXPECT_GT(samplesOf(a.text), a.least);
     }
 }
 

@@ -88,14 +88,14 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
 }
 
 // A text with words that ends up without speech is exit status 1 with a message, however cleanly the
-// synthesiser finished; a text of marks alone may be silent. The first text is a word of consonants only,
-// which the rules still give no syllable.
+// synthesiser finished; a text of marks alone may be silent. The first text is letters that neither the
+// romanizer's code page nor the rules know, skipped as unknown symbols.
 TEST(VsxsayTool, ATextWithWordsThatMadeNoSpeechExitsWithOne)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string wav = std::string(dir) + "/lost.wav";
-    const Result lost = run("--out " + wav + " zzz");
+    const Result lost = run("--out " + wav + " 'ƀƃ ƕ'");
     EXPECT_EQ(lost.status, 1) << lost.out;
     EXPECT_NE(lost.out.find("vsxsay: the text made no speech"), std::string::npos) << lost.out;
     const Result marks = run("--out " + wav + " '? ?'");
@@ -123,7 +123,8 @@ TEST(VsxsayTool, RepliesWithAWordWithoutPhonesAreSpoken)
 
 // Texts once lost whole or left silent through the synthesis worker are spoken: words after wordless
 // sentences (the worker gives the text in pieces, all read before the first sentence is analysed, and the
-// wordless sentence ended the text), and a contraction alone (its accent fell on the ending without a vowel).
+// wordless sentence ended the text), a contraction alone (its accent fell on the ending without a vowel,
+// which had no time of its own either) and a word without a vowel.
 TEST(VsxsayTool, TextsOnceLostAreSpoken)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
@@ -133,8 +134,18 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
         const char* text;
         std::size_t least;  // samples at 11025 Hz
     } cases[] = {
-        {"? ? Party tonight", 4000}, {"! ! Party tonight", 4000}, {"? ? 天亮", 2500},
-        {"it\\x27s", 400},           {"he\\x27d", 1500},          {"she\\x27s", 1500},
+        {"? ? Party tonight", 4000},
+        {"! ! Party tonight", 4000},
+        {"? ? 天亮", 2500},
+        {"it\\x27s", 1000},
+        {"he\\x27d", 1500},
+        {"she\\x27s", 1500},
+        // Words of consonants alone: their fricatives are quiet, but they are spoken.
+        {"hmm", 150},
+        {"shh", 30},
+        {"zzz", 10},
+        // Chinese words after a dotted name (the whole text was lost).
+        {"請寄到example.com查詢。", 8000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,6 +155,38 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
         std::size_t loud = 0;
         for (std::int16_t sample : samplesOf(pcm)) loud += sample > 1000 || sample < -1000;
         EXPECT_GE(loud, c.least);
+    }
+    std::remove(pcm.c_str());
+    rmdir(dir);
+}
+
+// Addresses, fractions, area codes and dotted abbreviations are spoken as the words a reader says for them:
+// as long as those words written out (the address once ended the utterance after its first word, a URL's
+// colon ended its sentence, 1/2 was "one slash two", an area code a number, p.m. "pee dot em", and a letter
+// with a diacritic was dropped).
+TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/text.pcm";
+    auto spoken = [&](const std::string& text) {
+        const Result r = run("--out " + pcm + " '" + text + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return samplesOf(pcm).size();
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
+        {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
+        {"Add 3/4 cup.", "Add three fourths cup."},
+        {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
+        {"It is 5 p.m. now.", "It is five pee em now."},
+        {"Use e.g. this.", "Use ee jee this."},
+        {"José met Renée at the café.", "Jose met Renee at the cafe."},
+    };
+    for (const auto& [text, words] : cases) {
+        SCOPED_TRACE(text);
+        const std::size_t said = spoken(words);
+        EXPECT_NEAR(static_cast<double>(spoken(text)), static_cast<double>(said), said / 50.0);
     }
     std::remove(pcm.c_str());
     rmdir(dir);
@@ -224,16 +267,19 @@ TEST(VsxsayTool, LongWordsAndLongRunsAreSpoken)
         EXPECT_GE(samples.size(), plain);  // the words at least
         EXPECT_GT(loud, 500u);
     }
-    // A run of 400 marks used to overflow the rule stack too; read whole, its analysis lost its place and
-    // the utterance procedure read and analysed nothing new round after round, for ever: it now ends (the
-    // words after such a run are not spoken yet, which vsxsay reports as a text that made no speech).
-    {
-        std::ofstream out(text);
-        out << std::string(400, ',') << " hello world\n";
+    // A run of 400 marks or more used to overflow the rule stack too; read whole, its analysis lost its
+    // place and the utterance procedure read and analysed nothing new round after round, for ever; then
+    // the text ended at the run, cut at the reading's length limit. The words after it are spoken.
+    for (const int commas : {400, 1000}) {
+        SCOPED_TRACE(commas);
+        {
+            std::ofstream out(text);
+            out << std::string(commas, ',') << " hello world\n";
+        }
+        const Result marks = run("--out " + pcm + " - < " + text);
+        EXPECT_EQ(marks.status, 0) << marks.out;
+        EXPECT_GE(samplesOf(pcm).size(), plain);
     }
-    const Result marks = run("--out " + pcm + " - < " + text);
-    EXPECT_TRUE(marks.status == 0 || (marks.status == 1 && marks.out.find("made no speech") != std::string::npos))
-        << marks.out;
     for (const std::string& f : {text, pcm}) std::remove(f.c_str());
     rmdir(dir);
 }
@@ -247,7 +293,8 @@ TEST(VsxsayTool, AMalformedWordAnnotationLosesNoSpeech)
     const std::string pcm = std::string(dir) + "/out.pcm";
     ASSERT_EQ(run("--out " + pcm + " hello").status, 0);
     const std::size_t hello = samplesOf(pcm).size();
-    for (const char* text : {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'"}) {
+    for (const char* text :
+         {"'hello `g.-1'", "'hello `gX.-'", "'hello world `g.-1'", "'hello `g.-'", "'`g.-1 hello'", "'`g.- hello'"}) {
         SCOPED_TRACE(text);
         const Result r = run("--out " + pcm + " " + text);
         EXPECT_EQ(r.status, 0) << r.out;

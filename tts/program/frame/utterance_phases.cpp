@@ -65,6 +65,7 @@ constexpr int kMarkerPhone = 57;
 constexpr int kLeadingLiteral = 3;
 
 int acoustic_phase(RuleState* state);
+int wordless_text_drop(RuleState* state);
 int pronunciation_and_timing_phase(RuleState* state);
 int utterance_boundary(RuleState* state);
 int stream_trim(RuleState* state);
@@ -119,10 +120,17 @@ int utterance_main(RuleState* state, RulePtr readMode)
                         return int{kRuleSuccess};
                 }
                 // Nor when a round found no words and moved neither the reading nor the analysis since the
-                // last such round: the next would find the same.
+                // last such round: the next would find the same. A sentence cut at the length limit is
+                // dropped instead and the reading goes on, while the text's end is not read.
                 SyncMark* start = at(s, pv::analysis_start);
                 const std::int16_t chars = getShort(s, sv::carry_chars);
-                if (start == idleStart && chars == idleChars) return int{kRuleSuccess};
+                if (start == idleStart && chars == idleChars) {
+                    if (getShort(s, sv::end_of_input) == 1 || wordless_text_drop(s) != kRuleSuccess)
+                        return int{kRuleSuccess};
+                    idleStart = nullptr;
+                    idleChars = -1;
+                    continue;
+                }
                 idleStart = start;
                 idleChars = chars;
                 continue;
@@ -195,6 +203,27 @@ int utterance_boundary(RuleState* state)
         rtCommitLabel(s, 3);
         utterance_boundary_step(s);
         return int{kRuleSuccess};
+    });
+}
+
+// A sentence of marks alone cut at the reading's length limit ("," 400 times): its analysed text, which
+// makes no speech, is reported and dropped, and the reading goes on with the next chunk, where the words
+// after it are (the text stopped there). Fails when nothing was analysed or nothing more is read.
+int wordless_text_drop(RuleState* state)
+{
+    return runRule(state, [](RuleState* s) {
+        // The analysis stands at its end (no start left) once it has taken the whole sentence.
+        SyncMark* analysed = at(s, pv::analysis_start);
+        if (!analysed) analysed = at(s, pv::analysis_end);
+        if (!analysed || samePoint(analysed, at(s, pv::utterance_start), kInp)) return int{kRuleFailed};
+        place(s, pv::utterance_end, analysed);
+        TypedValue limit{kTypePointer, 0, {}};
+        rtDeclareLocal(s, &limit);
+        limit.value.pointer = analysed;
+        progress_report(s, &limit);
+        if (input_trim(s) != kRuleSuccess) return int{kRuleFailed};
+        utterance_boundary(s);
+        return read_input_chunk(s);
     });
 }
 

@@ -103,6 +103,19 @@ TEST_F(CodeSetTest, UnmappedBecomeBlanksOneWayAndQuestionMarksBack)
     EXPECT_EQ(u, nullptr);
 }
 
+// A Latin letter with a diacritic that the code page lacks is written as its base letter, one for one, its
+// case kept.
+TEST_F(CodeSetTest, LatinLettersWithDiacriticsBecomeTheirBaseLetters)
+{
+    CodeSetConverter c;
+    char* mb = nullptr;
+    ASSERT_EQ(c.unicodeToMultibyte(u"Jos\u00E9 Ren\u00E9e na\u00EFve \u00C5\u0141\u017E\u017F", &mb), 0);
+    EXPECT_STREQ(mb, "Jose Renee naive ALzs");
+    // Past the table (Latin Extended-B) a letter is skipped as any unknown character is.
+    ASSERT_EQ(c.unicodeToMultibyte(u"\u0180x", &mb), 0);
+    EXPECT_STREQ(mb, " x");
+}
+
 #if QX_ROMANIZER_SIMPLIFIED
 // A simplified character outside the code page is written as its traditional form; one the code page has
 // (后, 干) stays as it is.

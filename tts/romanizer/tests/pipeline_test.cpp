@@ -209,7 +209,11 @@ TEST(Analysis, AsciiWordsNumbersAndNames)
         {"e-mail", "abcd@xyz.com", " `gFu.12_a b c d  at xyz `[+dian3] com |"},
         {"dotted name", "Hello.World", " `gFu.11_Hello `[+dian3] World |"},
         {"digit groups as a name", "1.2.3.4", " `gXu.7_ 1 `[+dian3]  2 `[+dian3]  3 `[+dian3]  4 |"},
-        {"name after a dotted word", "ab.cd@ef.gh", " `gFu.3_ab. `gFu.8_c d  at ef `[+dian3] gh |"},
+        {"a dotted name before the @ is read by its words", "ab.cd@ef.gh",
+         " `gFu.11_ab `[+dian3] cd at ef `[+dian3] gh |"},
+        {"digits in a dotted name before the @", "j.x9@a.b", " `gFu.8_j `[+dian3] x 9 at a `[+dian3] b |"},
+        {"an underscore and a hyphen before the @", "a_b-c@d.e", " `gFu.9_a underscore b dash c at d `[+dian3] e |"},
+        {"two dots in a row before the @ are no name", "a..b@c.d", " `gFu.3_a.. `gFu.5_b  at c `[+dian3] d |"},
         {"currency before the amount", "$5", " `gXu.2_5$|"},
     };
     for (const Case& c : cases) {

@@ -203,6 +203,16 @@ SyncMark* onsetStart(RuleState*, SyncMark* p, SyncMark* morphStart, SyncMark* wo
     return t;
 }
 
+// True when m passes the syllable stream or can be linked into it: it lies between two of the stream's marks,
+// not inside one of its tokens.
+bool canTakeSyllables(RuleState* s, SyncMark* m)
+{
+    if (!m || markPasses(m, kSyllable)) return m != nullptr;
+    auto* before = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, m, kSyllable));
+    void* next = before ? markForward(before, kSyllable) : nullptr;
+    return next && nodeIsMark(next);
+}
+
 void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
 {
     SyncMark* limit = overMarks(b, kPhone);
@@ -218,7 +228,8 @@ void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
         }
         p = overMarks(after(phone), kPhone);
     }
-    addStream(s, kSyllable, b);
+    // The end takes the syllable stream unless a syllable token of the text after it already covers it.
+    if (canTakeSyllables(s, b)) addStream(s, kSyllable, b);
     if (!first) return;
     // Every span between two syllable boundaries with no syllable token gets one.
     const std::int16_t name = getShortVar(s, psv::vowel_count) == 1 ? 1 : 0;
@@ -232,6 +243,29 @@ void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
         if (!node || nodeIsMark(node)) break;
         m = after(asToken(node));
     }
+}
+
+// A word whose phones hold no vowel ("hmm", "shh", the 's of "it's") is one syllable over its phones, so
+// that the duration rules, which time syllable by syllable, give its phones their time: without one they
+// had none, and such a word alone made no sound. A word that carries stress of its own is stressed, a
+// clitic is not.
+void vowellessWordSyllable(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    if (getShortVar(s, psv::vowel_count) != 0) return;
+    SyncMark* first = overMarks(a, kPhone);
+    if (!first || first == overMarks(b, kPhone) || !tokenAfter(first, kPhone)) return;
+    for (SyncMark* m = first; m && m != overMarks(b, kPhone);) {
+        if (markPasses(m, kSyllable) && m != first) return;  // a syllable is there already
+        TokenNode* phone = tokenAfter(m, kPhone);
+        if (!phone) break;
+        m = overMarks(after(phone), kPhone);
+    }
+    if (!canTakeSyllables(s, first) || !canTakeSyllables(s, b)) return;
+    TokenNode* word = tokenAfter(overMarks(a, kWord), kWord);
+    const std::int16_t name = word && fieldOf(kWord, word, field::word::stress_level) > 0 ? 1 : 0;
+    addStream(s, kSyllable, first);
+    addStream(s, kSyllable, b);
+    putSyllable(s, first, b, name, 0);
 }
 
 }  // namespace
@@ -286,6 +320,7 @@ int morphophonemic_boundary(RuleState* state, RulePtr start, RulePtr end)
             }
             m = overMarks(r, kMorph);
         }
+        vowellessWordSyllable(s, markOf(start), markOf(end));
         return int{kRuleSuccess};
     });
 }

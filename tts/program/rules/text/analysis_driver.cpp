@@ -50,6 +50,8 @@ StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool re
     if (rewrites && text_name_type_test(s, x) == kRuleSuccess) return StepOutcome::again;
     if (rewrites && currencyBeforeAnAmount(s, x)) return StepOutcome::again;
     if (rewrites && numberEndingAcrossJoin(s, x)) return StepOutcome::again;
+    if (rewrites && schemeSeparator(s, x)) return StepOutcome::again;
+    if (rewrites && loneDigitFraction(s, x)) return StepOutcome::again;
     if (text_type_rule(s, x, y) == kRuleSuccess) return StepOutcome::taken;
     if (text_phonetic_input(s, x, y) == kRuleSuccess) {
         // A group of romanized syllables is cleaned up in place and left to be read from X again ("`[+dian3]"

@@ -371,11 +371,15 @@ int english_long_digit_groups(RuleState* state, RulePtr a, RulePtr b)
         SyncMark* bm = nullptr;
         bool matched = false;
         if (litAt(s, am, lit::K9)) {  // (800) 555-1234
-            SyncMark* m1 = afterInp(s, am);
+            // The romanizer writes the brackets, the area group and the rest as groups of their own, each
+            // behind blanks and its annotation.
+            SyncMark* m1 = overBlanksAndAnnotation(s, afterInp(s, am));
             SyncMark* m2 = digitsAfter(s, m1, 3);
-            if (m2 && litAt(s, m2, lit::K10)) {
-                SyncMark* m6 = afterInp(s, m2);
+            SyncMark* close = m2 ? overBlanksAndAnnotation(s, m2) : nullptr;
+            if (close && litAt(s, close, lit::K10)) {
+                SyncMark* m6 = afterInp(s, close);
                 if (litAt(s, m6, lit::separator_literal)) m6 = afterInp(s, m6);
+                m6 = overBlanksAndAnnotation(s, m6);
                 if (tail(m6, &v4m, &bm)) v1m = m1, v2m = m2, v6m = m6, matched = true;
             }
         }
@@ -415,9 +419,10 @@ int english_long_digit_groups(RuleState* state, RulePtr a, RulePtr b)
         }
         if (v1m) {
             SyncMark* m = v1->value.pointer;
-            if (!digitIs(s, m, 0) && matchLit(s, afterInp(s, m), lit::Z2))
+            if (!digitIs(s, m, 0) && matchLit(s, afterInp(s, m), lit::Z2)) {
                 text_english_j(s, v1, v2);
-            else
+                deleteUnreadDigits(s, v1, v2);  // "(800)" eight hundred, its zeros unread
+            } else
                 text_table_check(s, v1, v2);
             pauseAt(s, v2);
         }

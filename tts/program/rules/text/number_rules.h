@@ -22,6 +22,8 @@ SyncMark* digitsAfter(RuleState* s, SyncMark* m, int n);
 
 // m moved over the blanks after it and the word annotation after them, if any.
 SyncMark* overBlanksAndAnnotation(RuleState* s, SyncMark* m);
+// Deletes the digits 0 and the group separators K2 that a number's readers left between a and b.
+void deleteUnreadDigits(RuleState* s, TypedValue* a, TypedValue* b);
 // Pause at P: a pause phone of group_pause_duration (25 ms) inserted immediately before P.
 void pauseAt(RuleState* s, TypedValue* p);
 

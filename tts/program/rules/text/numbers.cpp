@@ -77,11 +77,13 @@ constexpr int kMaxDigitsCounted = 4096;
 
 bool languageKnown(RuleState* s) { return isMandarin(s) || isEnglish(s); }
 
+}  // namespace
+
 // Deletes the digits 0 and the group separators K2 that a number's readers left between a and b: the places
 // that get no reading ("1000", the empty groups of a long number, round minutes) and the separators the
 // readers step over, so no bare digit or comma is left inside the number's words. The runs the readers
 // write hold no 0 and no comma.
-void deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
+void tts::program::text::deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
 {
     SyncMark* end = markOf(b);
     if (!markOf(a) || !end) return;
@@ -100,6 +102,8 @@ void deleteUnreadDigits(RuleState* s, RulePtr a, RulePtr b)
         m = w[0]->value.pointer;
     }
 }
+
+namespace {
 
 // True when exactly three digits follow m (a fourth digit after them cancels it).
 bool threeDigitGroupAt(RuleState* s, SyncMark* m)
@@ -514,4 +518,43 @@ int number_continuation_rule(RuleState* state, RulePtr p, RulePtr y)
         putListBefore(s, y, lit::J3);
         return int{kRuleSuccess};
     });
+}
+
+bool tts::program::text::loneDigitFraction(RuleState* s, RulePtr x)
+{
+    static constexpr Run kNumerators[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    static constexpr Run kOne[] = {" half",    " third",  " fourth", " fifth", " sixth",
+                                   " seventh", " eighth", " ninth",  " tenth"};
+    static constexpr Run kMany[] = {" halves",   " thirds",  " fourths", " fifths", " sixths",
+                                    " sevenths", " eighths", " ninths",  " tenths"};
+    SyncMark* xm = markOf(x);
+    if (!isEnglish(s) || !digitAt(s, xm)) return false;
+    static constexpr Run kSlashWord = "slash";
+    TokenNode* before = inpBefore(xm);
+    if (isDigit(before) || isLetter(before) || matchesLiteral(kInp, before, lit::K5) ||
+        matchesLiteral(kInp, before, lit::K3))
+        return false;
+    // Nor after a slash already read as its word ("1/2/3": the "2/3" follows "one slash").
+    SyncMark* wordEnd = xm;
+    while (matchesLiteral(kInp, inpBefore(wordEnd), lit::separator_literal))
+        wordEnd = tokenPrevMark(inpBefore(wordEnd));
+    if (matchRunBack(wordEnd, kSlashWord)) return false;
+    SyncMark* slash = afterInp(s, xm);
+    if (!litAt(s, slash, lit::K5) || !digitAt(s, afterInp(s, slash))) return false;
+    SyncMark* end = digitRunEnd(s, afterInp(s, slash));
+    const int numerator = digitValueAt(s, xm);
+    int denominator = 0;
+    for (SyncMark* m = afterInp(s, slash); m != end && denominator <= 10; m = afterInp(s, m))
+        denominator = denominator * 10 + digitValueAt(s, m);
+    // A proper fraction of small terms only: "24/7", "5/21" and dates ("1/2/2027") keep their other readings.
+    if (numerator < 1 || denominator < 2 || denominator > 10 || numerator >= denominator) return false;
+    SyncMark* mark = anyLitAt(s, end, {lit::K3, lit::K2}) ? afterInp(s, end) : nullptr;
+    if (litAt(s, end, lit::K5) || isLetter(inpAfter(s, end)) || (mark && digitAt(s, mark))) return false;
+    Locals<3> l(s);
+    l[0]->value.pointer = xm;
+    l[1]->value.pointer = slash;
+    l[2]->value.pointer = end;
+    writeRun(s, l[1], l[2], numerator == 1 ? kOne[denominator - 2] : kMany[denominator - 2]);
+    writeRun(s, l[0], l[1], kNumerators[numerator - 1]);
+    return true;
 }

@@ -74,6 +74,34 @@ bool stopBeforeAName(RuleState* s, SyncMark* x, SyncMark* y)
 // The dot of a name read as the syllable the romanizer gives a dot inside a name.
 constexpr Run kNameDot = "dian3";
 bool blankTok(TokenNode* t) { return t && nameCode(t) == inp::blank; }
+// True when the word that ends at m, behind the romanizer's annotation and blanks, follows the dot word
+// of a dotted name ("example dot com" as the English name rules wrote it) or the slash of a path.
+bool afterDottedName(SyncMark* m)
+{
+    static constexpr Run kDotWord = "dot", kMandarinDot = "dian3", kSlashAfter = "slash";
+    // Back over the romanizer's word annotation and the blanks before it.
+    auto overAnnotationBack = [](SyncMark* at) -> SyncMark* {
+        TokenNode* t = inpBefore(at);
+        if (matchesLiteral(kInp, t, lit::M18)) {
+            for (int n = 0; t && !matchesLiteral(kInp, t, lit::phonetic_opener); ++n) {
+                if (n > 16) return at;
+                t = inpBefore(tokenPrevMark(t));
+            }
+            if (!t) return at;
+            at = tokenPrevMark(t);
+        }
+        while (blankTok(inpBefore(at))) at = tokenPrevMark(inpBefore(at));
+        return at;
+    };
+    m = overAnnotationBack(m);
+    SyncMark* start = m;
+    while (isLetter(inpBefore(start)) || isDigit(inpBefore(start))) start = tokenPrevMark(inpBefore(start));
+    if (start == m) return false;
+    SyncMark* before = overAnnotationBack(start);
+    if (before == start) return false;
+    return matchRunBack(before, kDotWord) || matchRunBack(before, kMandarinDot) || matchRunBack(before, kSlashAfter);
+}
+constexpr Run kSlashWord = " slash ";
 
 void closingMarksSkip(RuleState* s, RulePtr y) { closing_marks_skip(s, y); }
 void closingLiteralsSkip(RuleState* s, RulePtr y) { closing_literals_skip(s, y); }
@@ -363,7 +391,10 @@ int text_word_annot_rule(RuleState* state, RulePtr x, RulePtr y)
         SyncMark* w = overBlanksAndAnnotation(s, markOf(y));
         SyncMark* b = skipRun(s, w, [](TokenNode* t) { return isLetter(t); });
         if (b != w && boundaryAt(s, b)) {
-            if (isEnglish(s) && spanInWordList(s, w, b, kWordList0)) {
+            if (isEnglish(s) && afterDottedName(xm)) {
+                // A path after an address ("example.com/news"): the slash is said.
+                writeRun(s, x, y, kSlashWord);
+            } else if (isEnglish(s) && spanInWordList(s, w, b, kWordList0)) {
                 writeLit(s, x, y, lit::M37);
             } else if (isEnglish(s) && coincide(s, matchRun(s, w, kOrWord), b, kInp)) {
                 // "and/or": the word after the slash is the "or" itself; the slash is not said.
@@ -624,5 +655,22 @@ bool tts::program::text::joinedSentenceStop(RuleState* s, RulePtr b)
     l[0]->value.pointer = bm;
     l[1]->value.pointer = word;
     writeRun(s, l[0], l[1], kStopAndBlanks);
+    return true;
+}
+
+bool tts::program::text::schemeSeparator(RuleState* s, RulePtr x)
+{
+    static constexpr Run kSchemeSeparator = " colon slash slash ";
+    SyncMark* xm = markOf(x);
+    SyncMark* colon = isEnglish(s) ? matchLit(s, xm, lit::K4) : nullptr;
+    SyncMark* first = colon ? matchLit(s, colon, lit::K5) : nullptr;
+    SyncMark* second = first ? matchLit(s, first, lit::K5) : nullptr;
+    if (!second) return false;
+    TokenNode* name = inpAfter(s, overBlanksAndAnnotation(s, second));
+    if (!isLetter(name) && !isDigit(name)) return false;
+    Locals<2> l(s);
+    l[0]->value.pointer = xm;
+    l[1]->value.pointer = second;
+    writeRun(s, l[0], l[1], kSchemeSeparator);
     return true;
 }

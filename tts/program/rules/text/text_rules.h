@@ -305,6 +305,14 @@ bool numberEndingAcrossJoin(RuleState* s, TypedValue* x);
 // at b is followed by its dot word and a capitalized word, and a word in small letters ends before b, the
 // text is rewritten as two sentences (the stop, two blanks, the word's own annotation); true when it was.
 bool joinedSentenceStop(RuleState* s, TypedValue* b);
+// In English text, the "://" after an address's scheme, before its name ("https://example.org"), is
+// written as the words it is read with, "colon slash slash" (the colon ended the sentence and the slashes
+// were not said); true when it rewrote the text at x.
+bool schemeSeparator(RuleState* s, TypedValue* x);
+// In English text, a proper fraction of small terms standing alone ("1/2 cup", "3/4 of it") is written as
+// the words it is read with ("one half", "three fourths"), where it read "one slash two"; true when it
+// rewrote the text at x.
+bool loneDigitFraction(RuleState* s, TypedValue* x);
 // True when the letters from a to b, as one string, are in word list k.
 bool spanInWordList(RuleState* s, SyncMark* a, SyncMark* b, int k);
 // An English run of letters that is spelled ("TV", "cc", "pm") is written as the names of its letters,

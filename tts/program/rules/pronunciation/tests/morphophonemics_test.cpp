@@ -72,6 +72,7 @@ TEST_F(Morphophonemics, SyllableBoundariesByPermittedOnsets)
         {"extra", "E k s t r x", "E k | s t r x", 2},  // str is
         {"apply", "x p l Y", "x | p l Y", 2},
         {"idea", "Y d i x", "Y | d i | x", 3},
+        {"hmm", "h m", "h m", 0},  // no vowel: one syllable over the phones
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letters);

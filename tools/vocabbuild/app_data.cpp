@@ -1,6 +1,7 @@
-// The application's US English recogniser data, built from its grammars with the acoustic model.
+// The application's recogniser data of a locale, built from its grammars with the acoustic model.
 #include "app_data.h"
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,9 +48,53 @@ private:
     std::string path_;
 };
 
+// UTF-8 text in Big5; false when a character has no Big5 code.
+bool toBig5(const std::string& utf8, std::string* out)
+{
+    iconv_t cd = iconv_open("BIG5", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = utf8;
+    out->assign(in.size() * 2 + 4, '\0');
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = out->data();
+    size_t toLeft = out->size();
+    const bool good = iconv(cd, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) && fromLeft == 0;
+    iconv_close(cd);
+    out->resize(out->size() - toLeft);
+    return good;
+}
+
+// The grammar sources of a folder converted to Big5 into `folder`, under their own names.
+bool big5Sources(const std::string& from, const std::string& folder, std::string* error)
+{
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    for (const auto& entry : std::filesystem::directory_iterator(from, failed)) {
+        if (entry.path().extension() != ".bnf") continue;
+        Bytes text;
+        std::string big5;
+        if (!readFile(entry.path().string(), &text) || !toBig5(std::string(text.begin(), text.end()), &big5)) {
+            *error = "cannot write " + entry.path().string() + " in Big5";
+            return false;
+        }
+        std::ofstream out(folder + "/" + entry.path().filename().string(), std::ios::binary);
+        out << big5;
+        if (!out) {
+            *error = "cannot write into " + folder;
+            return false;
+        }
+    }
+    if (failed) {
+        *error = "cannot read the folder " + from;
+        return false;
+    }
+    return true;
+}
+
 // Compiles a grammar source with one root into `folder` and reads its engine grammar.
-bool compileVocabulary(const std::string& source, const std::string& folder, int32_t id, VocabularySource* out,
-                       std::string* error)
+bool compileVocabulary(const std::string& source, const std::string& folder, int32_t id, int codePage,
+                       VocabularySource* out, std::string* error)
 {
     std::error_code failed;
     if (!std::filesystem::create_directories(folder, failed)) {
@@ -57,7 +102,7 @@ bool compileVocabulary(const std::string& source, const std::string& folder, int
         return false;
     }
     std::vector<CompiledRoot> roots;
-    if (!compileGrammar(source, folder, &roots, error)) return false;
+    if (!compileGrammar(source, folder, &roots, error, codePage)) return false;
     if (roots.size() != 1) {
         *error = source + ": expected one root rule";
         return false;
@@ -72,14 +117,19 @@ bool compileVocabulary(const std::string& source, const std::string& folder, int
     return fsgRead(data, &out->network, error);
 }
 
-// The list file of names, each with the one-baseform record of its phrase's pronunciation.
-bool listFile(const Model& model, Lexicon& lexicon, const std::vector<std::string>& names, Bytes* out,
+// The list file of names, each with the one-baseform record of its phrase's pronunciation; with `big5` the
+// names are pronounced as Big5 text, as the grammars' words are.
+bool listFile(const Model& model, Lexicon& lexicon, const std::vector<std::string>& names, bool big5, Bytes* out,
               std::string* error)
 {
     std::vector<std::pair<std::string, Bytes>> items;
     for (const std::string& name : names) {
-        std::string missing;
-        const Phones phones = lexicon.pronouncePhrase(name, &missing);
+        std::string missing, text = name;
+        if (big5 && !toBig5(name, &text)) {
+            *error = "cannot write the name " + name + " in Big5";
+            return false;
+        }
+        const Phones phones = lexicon.pronouncePhrase(text, &missing);
         if (phones.empty()) {
             *error = "no pronunciation for \"" + missing + "\" of the name " + name;
             return false;
@@ -97,13 +147,21 @@ bool listFile(const Model& model, Lexicon& lexicon, const std::vector<std::strin
 
 }  // namespace
 
-bool writeAppData(const std::string& source, const Model& model, const Bytes& engineCollection, Lexicon& lexicon,
-                  const std::string& folder, std::string* error)
+bool writeAppData(const std::string& source, const std::string& locale, const Model& model,
+                  const Bytes& engineCollection, Lexicon& lexicon, const std::string& folder, std::string* error)
 {
     TempFolder work;
     if (work.path().empty()) {
         *error = "cannot make a folder for the compiled grammars";
         return false;
+    }
+    std::string grammars = source + "/app/grammars/" + locale;
+    int codePage = 0;
+    if (locale == "zh_tw") {
+        codePage = 950;
+        const std::string converted = work.path() + "/big5";
+        if (!big5Sources(grammars, converted, error)) return false;
+        grammars = converted;
     }
     // The dialog's vocabularies by id, each with the grammar it is named after; the contact vocabularies all
     // hold the contact grammar, whose translation grammar serves every one of their ids.
@@ -114,7 +172,7 @@ bool writeAppData(const std::string& source, const Model& model, const Bytes& en
     for (const auto& [id, name] : kVocabs) {
         VocabularySource v;
         const std::string sub = work.path() + "/" + std::to_string(id);
-        if (!compileVocabulary(source + "/app/grammars/en_us/" + name + ".bnf", sub, id, &v, error)) return false;
+        if (!compileVocabulary(grammars + "/" + name + ".bnf", sub, id, codePage, &v, error)) return false;
         vocabs.push_back(std::move(v));
     }
     // The list vocabularies: a name of the list alone.
@@ -122,21 +180,22 @@ bool writeAppData(const std::string& source, const Model& model, const Bytes& en
         const std::string bnf = work.path() + "/" + name + ".bnf";
         std::ofstream(bnf) << "EXTERN <" << name << ">.\n<<" << name << ">> = <" << name << "> .\n";
         VocabularySource v;
-        if (!compileVocabulary(bnf, work.path() + "/list" + std::to_string(id), id, &v, error)) return false;
+        if (!compileVocabulary(bnf, work.path() + "/list" + std::to_string(id), id, codePage, &v, error)) return false;
         vocabs.push_back(std::move(v));
     }
     Bytes image;
     std::vector<VocabularyReport> report;
-    if (!buildSetImage(model, lexicon, vocabs, defaultLists(), &image, &report, error)) return false;
+    const SetTexts texts = codePage != 0 ? SetTexts::Utf16FromBig5 : SetTexts::SingleByte;
+    if (!buildSetImage(model, lexicon, vocabs, defaultLists(), &image, &report, error, texts)) return false;
 
     std::vector<std::string> contactNames, programNames;
     if (!tonemodel::appContactNames(source, &contactNames, error) ||
-        !tonemodel::appProgramNames(source, "en_us", &programNames, error)) {
+        !tonemodel::appProgramNames(source, locale, &programNames, error)) {
         return false;
     }
     Bytes contacts, programs;
-    if (!listFile(model, lexicon, contactNames, &contacts, error) ||
-        !listFile(model, lexicon, programNames, &programs, error)) {
+    if (!listFile(model, lexicon, contactNames, codePage != 0, &contacts, error) ||
+        !listFile(model, lexicon, programNames, codePage != 0, &programs, error)) {
         return false;
     }
     const std::vector<std::pair<std::string, Bytes>> files = {{"engdata.bin", engineCollection},

@@ -65,4 +65,31 @@ TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
     EXPECT_GT(r.out.find("heard: go to Contacts"), reject);
 }
 
+// The Mandarin session: the same tasks through the Mandarin model, spoken by its held-out voices. The
+// contact command may be heard with the words of the other contact phrase that reads the same number.
+TEST_F(Assistant, MandarinSpokenSessionRunsToTheEndThroughTheRecogniser)
+{
+    Result r = run(options() + " --script " + std::string(SAMPLES_DIR) + "/scripts/assistant_spoken_zh.txt");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> heard;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("heard: ", 0) == 0) heard.push_back(line.substr(7));
+    const std::vector<std::string> commands = {"切換到行事曆", "今天有什麼約會", "切換到連絡人", "",
+                                               "切換到收件匣", "唸新郵件",       "第一封",       "回覆",
+                                               "是",           "開始錄音",       "傳送回覆"};
+    ASSERT_EQ(heard.size(), commands.size()) << r.out;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!commands[i].empty()) {
+            EXPECT_EQ(heard[i], commands[i]) << r.out;
+        }
+    }
+    EXPECT_NE(heard[3].find("Ann Lee"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("reply: Ann Lee，行動電話是1 2 0 6 5 5 5 0 1 4 3。"), std::string::npos) << r.out;
+    const std::size_t reject = r.out.find("reply: 對不起，我沒有聽清楚。");
+    ASSERT_NE(reject, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("reply: 清單到此結束。"), reject);
+    EXPECT_GT(r.out.find("heard: 切換到連絡人"), reject);
+}
+
 }  // namespace assistant_tool_test

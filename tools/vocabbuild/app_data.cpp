@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,34 +28,12 @@ bool readFile(const std::string& path, Bytes* out)
     return true;
 }
 
-// A temporary folder removed with its files when the object goes.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char name[] = "/tmp/vocabbuild-app-XXXXXX";
-        if (mkdtemp(name) != nullptr) path_ = name;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// UTF-8 text in Big5; false when a character has no Big5 code.
-bool toBig5(const std::string& utf8, std::string* out)
+bool convertText(const char* toCode, const char* fromCode, const std::string& text, std::string* out)
 {
-    iconv_t cd = iconv_open("BIG5", "UTF-8");
+    iconv_t cd = iconv_open(toCode, fromCode);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string in = utf8;
-    out->assign(in.size() * 2 + 4, '\0');
+    std::string in = text;
+    out->assign(in.size() * 3 + 4, '\0');
     char* from = in.data();
     size_t fromLeft = in.size();
     char* to = out->data();
@@ -65,7 +44,17 @@ bool toBig5(const std::string& utf8, std::string* out)
     return good;
 }
 
-// The grammar sources of a folder converted to Big5 into `folder`, under their own names.
+}  // namespace
+
+bool toBig5(const std::string& utf8, std::string* out) { return convertText("BIG5", "UTF-8", utf8, out); }
+
+bool fromBig5(const std::string& big5, std::string* out) { return convertText("UTF-8", "BIG5", big5, out); }
+
+bool isMandarinModel(const Model& model)
+{
+    return std::find(model.phones.begin(), model.phones.end(), "A1") != model.phones.end();
+}
+
 bool big5Sources(const std::string& from, const std::string& folder, std::string* error)
 {
     std::error_code failed;
@@ -91,6 +80,29 @@ bool big5Sources(const std::string& from, const std::string& folder, std::string
     }
     return true;
 }
+
+namespace {
+
+// A temporary folder removed with its files when the object goes.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/vocabbuild-app-XXXXXX";
+        if (mkdtemp(name) != nullptr) path_ = name;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Compiles a grammar source with one root into `folder` and reads its engine grammar.
 bool compileVocabulary(const std::string& source, const std::string& folder, int32_t id, int codePage,

@@ -10,6 +10,15 @@
 
 namespace vocabbuild {
 
+// Text between UTF-8 and Big5 (code page 950); false when a character has no code in the other.
+bool toBig5(const std::string& utf8, std::string* out);
+bool fromBig5(const std::string& big5, std::string* out);
+// The grammar sources (*.bnf) of the folder `from` converted from UTF-8 to Big5 into `folder`, under their
+// own names, so that the grammars they include are found beside them. False with a message.
+bool big5Sources(const std::string& from, const std::string& folder, std::string* error);
+// Whether the model's phones are the Mandarin initials and tonal finals.
+bool isMandarinModel(const Model& model);
+
 // Writes into `folder` (which must exist): engdata.bin (a copy of the model's), vocabs.bin (block 1000: the
 // dialog's vocabularies 1 "calendar", 2 "contact", 5 "global", 6 "mail", 7 "spell", 8 "task" and 9 "yesno"
 // from <source>/app/grammars/<locale>/*.bnf, the contact vocabularies 3, 4, 10, 11 and 12, and the list

@@ -238,10 +238,17 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
         return kAssNoData;
     }
     const _ESRWordDesc word{engineName, type, listId};
-    if (SPEECH_ESR(vmgrAddBaseformToList, m_vocabSet, listId, &word, data, dataSize) != 0 ||
-        (commit && SPEECH_ESR0(vmgrCommitBaseformChanges) != 0)) {
+    if (SPEECH_ESR(vmgrAddBaseformToList, m_vocabSet, listId, &word, data, dataSize) != 0) {
         release();
         return kAssWordRefused;
+    }
+    // The recogniser holds the word now: a commit it refuses leaves the change pending there, so the word
+    // stays in this copy too. Refused while the recogniser is not idle, the commit is tried again at the
+    // next vocabulary change.
+    std::int32_t committed = 0;
+    if (commit) {
+        const std::uint32_t esr = CommitListChanges(1);
+        if (esr != 0 && esr != ESR_RC_SERVICE_STATE) committed = kAssWordRefused;
     }
     _ExtListItem* found = nullptr;
     const bool reuse = list->first && QueryExternListItem(list, name, &found) == 1;
@@ -262,7 +269,7 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
     }
     if (rc == 0 && save) WriteExtList(list);
     release();
-    return rc;
+    return rc != 0 ? rc : committed;
 }
 
 std::int32_t CAppSpeechServices::RemExternListItem(std::uint32_t listId, const char16_t* name, std::int32_t save,

@@ -32,6 +32,26 @@
 
 namespace {
 
+// How long a PCM or WAV file plays (raw PCM is the application's 16-bit mono at 11025 Hz); 0 when it cannot
+// be read.
+std::chrono::milliseconds playingTime(const std::string& path)
+{
+    std::vector<std::uint8_t> image;
+    if (!ce::wave::readWholeFile(path, image)) return std::chrono::milliseconds(0);
+    double bytesPerSecond = 11025.0 * 2;
+    std::size_t bytes = image.size();
+    if (ce::wave::wavLooksLikeWav(image)) {
+        ce::wave::WavData wav;
+        std::string error;
+        if (!ce::wave::wavParse(image, wav, error) || wav.format.nAvgBytesPerSec == 0) {
+            return std::chrono::milliseconds(0);
+        }
+        bytesPerSecond = wav.format.nAvgBytesPerSec;
+        bytes = wav.samples.size();
+    }
+    return std::chrono::milliseconds(static_cast<long long>(1000.0 * static_cast<double>(bytes) / bytesPerSecond));
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr UINT kRun = WM_USER + 0x300;
@@ -251,11 +271,26 @@ public:
             // The audio is captured at its own pace, as from a microphone: unpaced, the endless silence
             // after the file would outrun the recogniser's ports before the utterance ends. Replies are
             // played at the chosen pace again once listening stops.
+            // The file is spoken with a press of the push-to-talk button, its hot key's down and up: in the
+            // toggle mode the release starts listening and the recogniser ends the utterance; held (RecoMode
+            // 1), the button stays down while the file plays.
             if (int rc = settle(); rc != 0) return rc;
             ceWaveTestSetPacing(CeWavePacing::RealTime);
             ceWaveTestSetInputPath(path);
-            PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
+            const bool held = g_shell.settings.RecoMode == 1;
+            if (!ceGuiSetKey(hotKey_, true)) {
+                ceWaveTestSetInputPath("");
+                emit("pcm: no hot key is registered");
+                return 1;
+            }
+            // The window reads the key's state when it takes the message: the release waits for the press.
+            if (int rc = settle(); rc != 0) return rc;
+            if (!held) ceGuiSetKey(hotKey_, false);
             waitState(12, 5000);
+            if (held) {
+                std::this_thread::sleep_for(playingTime(path));
+                ceGuiSetKey(hotKey_, false);
+            }
             waitState(11, options_.waitMs);
             const char* pace = std::getenv("CE_WAVE_PACE");
             ceWaveTestSetPacing(pace && std::strcmp(pace, "fast") == 0 ? CeWavePacing::Fast : CeWavePacing::RealTime);

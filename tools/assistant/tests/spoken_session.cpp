@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,28 @@ TEST_F(Assistant, MandarinSpokenSessionRunsToTheEndThroughTheRecogniser)
     ASSERT_NE(reject, std::string::npos) << r.out;
     EXPECT_LT(r.out.find("reply: 清單到此結束。"), reject);
     EXPECT_GT(r.out.find("heard: 切換到連絡人"), reject);
+}
+
+// pcm is a press of the push-to-talk button: held (RecoMode 1) the button stays down while the file plays,
+// and the release ends the utterance; a command spoken so is heard and answered as in the toggle mode.
+TEST_F(Assistant, HeldPushToTalkButtonHearsTheSpokenCommand)
+{
+    const std::string registry = data + "/registry.txt";
+    std::ifstream in(registry);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t mode = text.find("\"RecoMode\"=\"0\"");
+    ASSERT_NE(mode, std::string::npos);
+    text.replace(mode, 14, "\"RecoMode\"=\"1\"");
+    std::ofstream(registry) << text;
+    const std::string script = dir.path() + "/held.txt";
+    std::ofstream(script) << "start -Len_us\ndialog 127 1 click\npcm " SAMPLES_DIR "/voice/go_to_calendar.wav\n"
+                          << "expect OK\npcm " SAMPLES_DIR
+                             "/voice/whats_on_my_calendar.wav\nexpect Lunch with Ann\nquit\n";
+    const Result r = run(options() + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("heard: go to Calendar\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("heard: what's on my calendar\n"), std::string::npos) << r.out;
 }
 
 }  // namespace assistant_tool_test

@@ -32,6 +32,33 @@
 
 namespace {
 
+// Selects the first item of the phrase tree with this text (depth first, in the tree's order), as a tap on
+// it does; false when there is none.
+bool selectTreeItem(const std::u16string& text)
+{
+    HWND tree = g_shell.tree;
+    if (!tree) return false;
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM i = TreeView_GetRoot(tree); i; i = TreeView_GetNextSibling(tree, i)) pending.push_back(i);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        HTREEITEM item = pending.back();
+        pending.pop_back();
+        char16_t buffer[260] = {};
+        TVITEMW t{};
+        t.mask = TVIF_HANDLE | TVIF_TEXT;
+        t.hItem = item;
+        t.pszText = buffer;
+        t.cchTextMax = 260;
+        if (TreeView_GetItem(tree, &t) && text == buffer) return TreeView_SelectItem(tree, item) != FALSE;
+        std::vector<HTREEITEM> children;
+        for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetNextSibling(tree, c))
+            children.push_back(c);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return false;
+}
+
 // How long a PCM or WAV file plays (raw PCM is the application's 16-bit mono at 11025 Hz); 0 when it cannot
 // be read.
 std::chrono::milliseconds playingTime(const std::string& path)
@@ -298,6 +325,43 @@ public:
             return settle();
         }
         if (verb == "say") return say(words);
+        if (verb == "select") {
+            if (words.size() < 2) return 2;
+            std::string text = words[1];
+            for (std::size_t i = 2; i < words.size(); ++i) text += " " + words[i];
+            bool found = false;
+            onGui([&] { found = selectTreeItem(ce::utf8ToUtf16(text)); });
+            if (!found) {
+                emit("select: no item \"" + text + "\" in the phrase tree");
+                return 1;
+            }
+            return settle();
+        }
+        if (verb == "train") {
+            // The selected name is trained from the file: record (1018), the file heard at its own pace,
+            // stop (1022), save (1020), as a user trains it with the training toolbar.
+            if (words.size() != 2) return 2;
+            const std::string path = scriptPath(words[1]);
+            if (!readable("train", path)) return 1;
+            if (int rc = settle(); rc != 0) return rc;
+            ceWaveTestSetPacing(CeWavePacing::RealTime);
+            ceWaveTestSetInputPath(path);
+            PostMessageW(mainWindow(), WM_COMMAND, 1018, 0);
+            const bool recording = waitState(6, 5000);
+            if (recording) std::this_thread::sleep_for(playingTime(path));
+            PostMessageW(mainWindow(), WM_COMMAND, 1022, 0);
+            waitState(5, options_.waitMs);
+            const char* pace = std::getenv("CE_WAVE_PACE");
+            ceWaveTestSetPacing(pace && std::strcmp(pace, "fast") == 0 ? CeWavePacing::Fast : CeWavePacing::RealTime);
+            ceWaveTestSetInputPath("");
+            if (int rc = settle(); rc != 0) return rc;
+            if (!recording) {
+                emit("train: the word was not recorded");
+                return 1;
+            }
+            PostMessageW(mainWindow(), WM_COMMAND, 1020, 0);
+            return settle();
+        }
         if (verb == "record") {
             if (words.size() != 2) return 2;
             const std::string path = scriptPath(words[1]);

@@ -32,6 +32,8 @@ yes.wav|en-gb-scotland+f5|yes
 start_a_voice_recording.wav|en-gb-x-gbcwmd+m6|start a voice recording
 send_my_reply.wav|en-us+m7|send my reply
 out_of_grammar.wav|en-us+f4|the weather is lovely by the sea today
+john_robert_smith.wav|en-gb-scotland|john robert smith
+call_john_robert_smith.wav|en-us+m7|call john robert smith
 zh_go_to_calendar.wav|cmn-latn-pinyin+m7|qie1huan4 dao4 xing2shi4li4|切換 到 行事曆
 zh_todays_appointments.wav|cmn-latn-pinyin+f4|jin1tian1 you3 shen2me0 yue1 hui4|今天 有 什麼 約會
 zh_out_of_grammar.wav|cmn-latn-pinyin+f5|jin1tian1 tian1qi4 hen3 hao3 wo3men0 qu4 hai3 bian1 zou3zou0 ba1|今天天氣很好我們去海邊走走吧

@@ -104,6 +104,32 @@ private:
     std::string path_;
 };
 
+// Writes "contactnoname.bnf" beside "contact.bnf": the contact grammar with its root rule limited to the
+// commands without a contact name (its <spelling> and <choice>), still named "contact".
+bool listFreeContactGrammar(const std::string& folder, std::string* error)
+{
+    Bytes bytes;
+    if (!readFile(folder + "/contact.bnf", &bytes)) {
+        *error = "cannot read " + folder + "/contact.bnf";
+        return false;
+    }
+    std::string text(bytes.begin(), bytes.end());
+    const std::string root = "<<contact>> = <call> | <lookup> | <spelling> | <choice> .";
+    const size_t at = text.find(root);
+    if (at == std::string::npos) {
+        *error = "the contact grammar's root rule is not " + root;
+        return false;
+    }
+    text.replace(at, root.size(), "<<contact>> = <spelling> | <choice> .");
+    std::ofstream out(folder + "/contactnoname.bnf", std::ios::binary);
+    out << text;
+    if (!out) {
+        *error = "cannot write into " + folder;
+        return false;
+    }
+    return true;
+}
+
 // Compiles a grammar source with one root into `folder` and reads its engine grammar.
 bool compileVocabulary(const std::string& source, const std::string& folder, int32_t id, int codePage,
                        VocabularySource* out, std::string* error)
@@ -167,19 +193,32 @@ bool writeAppData(const std::string& source, const std::string& locale, const Mo
         *error = "cannot make a folder for the compiled grammars";
         return false;
     }
-    std::string grammars = source + "/app/grammars/" + locale;
+    // The sources are staged in the work folder (in Big5 for zh_tw, as the application compiles them), with
+    // the contact grammar's part without the contact list beside them.
+    const std::string grammars = work.path() + "/src";
     int codePage = 0;
     if (locale == "zh_tw") {
         codePage = 950;
-        const std::string converted = work.path() + "/big5";
-        if (!big5Sources(grammars, converted, error)) return false;
-        grammars = converted;
+        if (!big5Sources(source + "/app/grammars/" + locale, grammars, error)) return false;
+    } else {
+        std::error_code failed;
+        std::filesystem::create_directories(grammars, failed);
+        std::filesystem::copy(source + "/app/grammars/" + locale, grammars, failed);
+        if (failed) {
+            *error = "cannot read the grammars of " + source + "/app/grammars/" + locale;
+            return false;
+        }
     }
-    // The dialog's vocabularies by id, each with the grammar it is named after; the contact vocabularies all
-    // hold the contact grammar, whose translation grammar serves every one of their ids.
+    if (!listFreeContactGrammar(grammars, error)) return false;
+    // The dialog's vocabularies by id, each with the grammar it is named after. The contact list runs through
+    // vocabulary 2 only: the recogniser compiles the list into every vocabulary that uses it and counts its
+    // names toward the 500 active words once for each, so the other contact vocabularies hold the contact
+    // commands without a name (spelling a name, the choice among names found); the contact translation
+    // grammar serves every one of their ids.
     const std::pair<int32_t, const char*> kVocabs[] = {
-        {1, "calendar"}, {2, "contact"}, {3, "contact"}, {4, "contact"},  {5, "global"},   {6, "mail"},
-        {7, "spell"},    {8, "task"},    {9, "yesno"},   {10, "contact"}, {11, "contact"}, {12, "contact"}};
+        {1, "calendar"}, {2, "contact"},        {3, "contactnoname"},  {4, "contactnoname"},
+        {5, "global"},   {6, "mail"},           {7, "spell"},          {8, "task"},
+        {9, "yesno"},    {10, "contactnoname"}, {11, "contactnoname"}, {12, "contactnoname"}};
     std::vector<VocabularySource> vocabs;
     for (const auto& [id, name] : kVocabs) {
         VocabularySource v;

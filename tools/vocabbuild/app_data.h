@@ -21,7 +21,8 @@ bool isMandarinModel(const Model& model);
 
 // Writes into `folder` (which must exist): engdata.bin (a copy of the model's), vocabs.bin (block 1000: the
 // dialog's vocabularies 1 "calendar", 2 "contact", 5 "global", 6 "mail", 7 "spell", 8 "task" and 9 "yesno"
-// from <source>/app/grammars/<locale>/*.bnf, the contact vocabularies 3, 4, 10, 11 and 12, and the list
+// from <source>/app/grammars/<locale>/*.bnf, the contact vocabularies 3, 4, 10, 11 and 12 (the contact commands
+// without a name: only vocabulary 2 runs through the contact list), and the list
 // vocabularies 1000 "contactname" and 1001 "programname", each the one external list of its id),
 // audprmts.bin (the prompt beep), qzel1000.dat (the names of the sample store's cards) and qzel1001.dat (the
 // program names of the entry-command replies), each name with a one-baseform record of its phones. False with

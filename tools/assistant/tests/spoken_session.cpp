@@ -115,4 +115,28 @@ TEST_F(Assistant, HeldPushToTalkButtonHearsTheSpokenCommand)
     EXPECT_NE(r.out.find("heard: what's on my calendar\n"), std::string::npos) << r.out;
 }
 
+// Word training by voice: a contact name the list does not hold is not heard in "call NAME"; selected in
+// the phrase tree and trained from a recording, it becomes a baseform of the contact list, its tree item is
+// marked trained, and the same spoken command is then heard with the name. Both recordings are of voices
+// the model was not trained on.
+TEST_F(Assistant, NameTrainedByVoiceIsHeardInACommand)
+{
+    const std::string script = dir.path() + "/train.txt";
+    std::ofstream(script) << "start -Len_us\ndialog 127 1 click\npcm " SAMPLES_DIR "/voice/go_to_contacts.wav\n"
+                          << "expect OK\npcm " SAMPLES_DIR "/voice/call_john_robert_smith.wav\n"
+                          << "expect Sorry, I did not catch that\nselect John Robert Smith\n"
+                          << "train " SAMPLES_DIR "/voice/john_robert_smith.wav\ndump tree\n"
+                          << "pcm " SAMPLES_DIR "/voice/call_john_robert_smith.wav\nexpect John Robert Smith.\nquit\n";
+    const Result r = run(options() + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("item \"John Robert Smith\" data=0x303e8 image=3 selected\n"), std::string::npos) << r.out;
+    const std::size_t heard = r.out.find("heard: call John Robert Smith\n");
+    ASSERT_NE(heard, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("reply: Sorry, I did not catch that."), heard);
+    // The trained name is kept in the user's copy of the contact list.
+    std::ifstream list(data + "/en_us/qzel1000.usr", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string("J\0o\0h\0n\0 \0R\0o\0b\0e\0r\0t\0", 22)), std::string::npos);
+}
+
 }  // namespace assistant_tool_test

@@ -137,6 +137,15 @@ TEST(AppData, RecogniserRegistersEveryVocabularyAndListOfTheDialog)
         }
         EXPECT_NE(manager.FindList(set, 1000), nullptr);
         EXPECT_NE(manager.FindList(set, 1001), nullptr);
+        // Only vocabulary 2 runs through the contact list; the other contact ids hold its commands without a
+        // name.
+        int32_t contact = 0, noName = 0;
+        EXPECT_EQ(imp_get_voc_word_count(set, 2, &contact), 0);
+        for (int32_t id : {3, 4, 10, 11, 12}) {
+            EXPECT_EQ(imp_get_voc_word_count(set, id, &noName), 0);
+            EXPECT_GT(noName, 0) << id;
+            EXPECT_LT(noName, contact) << id;
+        }
         int32_t words = 0;
         EXPECT_EQ(imp_get_voc_word_count(set, 9, &words), 0);
         // en_us: yes, please, sure, okay, do, it, no, thanks, cancel, don't; zh_tw: the words of its yes/no

@@ -242,13 +242,16 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
         release();
         return kAssWordRefused;
     }
-    // The recogniser holds the word now: a commit it refuses leaves the change pending there, so the word
-    // stays in this copy too. Refused while the recogniser is not idle, the commit is tried again at the
-    // next vocabulary change.
-    std::int32_t committed = 0;
+    // The recogniser holds the word now. A commit refused while it is not idle leaves the change pending
+    // there, so the word stays in this copy too and the commit is tried again at the next vocabulary change;
+    // any other refusal takes the word out of the recogniser's list again.
     if (commit) {
         const std::uint32_t esr = CommitListChanges(1);
-        if (esr != 0 && esr != ESR_RC_SERVICE_STATE) committed = kAssWordRefused;
+        if (esr != 0 && esr != ESR_RC_SERVICE_STATE) {
+            SPEECH_ESR(vmgrRemoveBaseformFromList, m_vocabSet, listId, data, dataSize);
+            release();
+            return kAssWordRefused;
+        }
     }
     _ExtListItem* found = nullptr;
     const bool reuse = list->first && QueryExternListItem(list, name, &found) == 1;
@@ -269,7 +272,7 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
     }
     if (rc == 0 && save) WriteExtList(list);
     release();
-    return rc != 0 ? rc : committed;
+    return rc;
 }
 
 std::int32_t CAppSpeechServices::RemExternListItem(std::uint32_t listId, const char16_t* name, std::int32_t save,

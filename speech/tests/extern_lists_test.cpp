@@ -210,10 +210,12 @@ TEST_F(Lists, ARefusedCommitKeepsTheNameAndIsTriedAgainWithTheRegistration)
     EXPECT_EQ(services.EnableVocab(4), 0);
     EXPECT_EQ(FakeEngine::count("vmgrCommitBaseformChanges"), 0);
 
-    // Any other refusal of the commit is the word refused, though the list keeps what the recogniser took.
+    // Any other refusal of the commit is the word refused: it leaves the recogniser's list and this one.
     FakeEngine::failing("vmgrCommitBaseformChanges", ESR_RC_TOO_MANY_WORDS, 1);
+    FakeEngine::clearLog();
     EXPECT_EQ(services.AddExternListItem(1000, u"Di", 6, pron, 1, 1, 0, nullptr), kAssWordRefused);
-    EXPECT_EQ(count(1000), 4u);
+    EXPECT_EQ(count(1000), 3u);
+    EXPECT_EQ(FakeEngine::count("vmgrRemoveBaseformFromList"), 1);
 }
 
 TEST_F(Lists, PurgeRemovesOnlyWordsNobodyAskedFor)

@@ -32,6 +32,53 @@
 
 namespace {
 
+// Selects the first item of the phrase tree with this text (depth first, in the tree's order), as a tap on
+// it does; false when there is none.
+bool selectTreeItem(const std::u16string& text)
+{
+    HWND tree = g_shell.tree;
+    if (!tree) return false;
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM i = TreeView_GetRoot(tree); i; i = TreeView_GetNextSibling(tree, i)) pending.push_back(i);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        HTREEITEM item = pending.back();
+        pending.pop_back();
+        char16_t buffer[260] = {};
+        TVITEMW t{};
+        t.mask = TVIF_HANDLE | TVIF_TEXT;
+        t.hItem = item;
+        t.pszText = buffer;
+        t.cchTextMax = 260;
+        if (TreeView_GetItem(tree, &t) && text == buffer) return TreeView_SelectItem(tree, item) != FALSE;
+        std::vector<HTREEITEM> children;
+        for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetNextSibling(tree, c))
+            children.push_back(c);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return false;
+}
+
+// How long a PCM or WAV file plays (raw PCM is the application's 16-bit mono at 11025 Hz); 0 when it cannot
+// be read.
+std::chrono::milliseconds playingTime(const std::string& path)
+{
+    std::vector<std::uint8_t> image;
+    if (!ce::wave::readWholeFile(path, image)) return std::chrono::milliseconds(0);
+    double bytesPerSecond = 11025.0 * 2;
+    std::size_t bytes = image.size();
+    if (ce::wave::wavLooksLikeWav(image)) {
+        ce::wave::WavData wav;
+        std::string error;
+        if (!ce::wave::wavParse(image, wav, error) || wav.format.nAvgBytesPerSec == 0) {
+            return std::chrono::milliseconds(0);
+        }
+        bytesPerSecond = wav.format.nAvgBytesPerSec;
+        bytes = wav.samples.size();
+    }
+    return std::chrono::milliseconds(static_cast<long long>(1000.0 * static_cast<double>(bytes) / bytesPerSecond));
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr UINT kRun = WM_USER + 0x300;
@@ -249,11 +296,26 @@ public:
             // The audio is captured at its own pace, as from a microphone: unpaced, the endless silence
             // after the file would outrun the recogniser's ports before the utterance ends. Replies are
             // played at the chosen pace again once listening stops.
+            // The file is spoken with a press of the push-to-talk button, its hot key's down and up: in the
+            // toggle mode the release starts listening and the recogniser ends the utterance; held (RecoMode
+            // 1), the button stays down while the file plays.
             if (int rc = settle(); rc != 0) return rc;
             ceWaveTestSetPacing(CeWavePacing::RealTime);
             ceWaveTestSetInputPath(path);
-            PostMessageW(mainWindow(), WM_COMMAND, 40014, 0);
+            const bool held = g_shell.settings.RecoMode == 1;
+            if (!ceGuiSetKey(hotKey_, true)) {
+                ceWaveTestSetInputPath("");
+                emit("pcm: no hot key is registered");
+                return 1;
+            }
+            // The window reads the key's state when it takes the message: the release waits for the press.
+            if (int rc = settle(); rc != 0) return rc;
+            if (!held) ceGuiSetKey(hotKey_, false);
             waitState(12, 5000);
+            if (held) {
+                std::this_thread::sleep_for(playingTime(path));
+                ceGuiSetKey(hotKey_, false);
+            }
             waitState(11, options_.waitMs);
             const char* pace = std::getenv("CE_WAVE_PACE");
             ceWaveTestSetPacing(pace && std::strcmp(pace, "fast") == 0 ? CeWavePacing::Fast : CeWavePacing::RealTime);
@@ -261,6 +323,40 @@ public:
             return settle();
         }
         if (verb == "say") return say(c);
+        if (verb == "select") {
+            const std::string& text = c.text;
+            bool found = false;
+            onGui([&] { found = selectTreeItem(ce::utf8ToUtf16(text)); });
+            if (!found) {
+                emit("select: no item \"" + text + "\" in the phrase tree");
+                return 1;
+            }
+            return settle();
+        }
+        if (verb == "train") {
+            // The selected name is trained from the file: record (1018), the file heard at its own pace,
+            // stop (1022), save (1020), as a user trains it with the training toolbar.
+            const std::string path = scriptPath(c.text);
+            if (!readable("train", path)) return 1;
+            if (int rc = settle(); rc != 0) return rc;
+            ceWaveTestSetPacing(CeWavePacing::RealTime);
+            ceWaveTestSetInputPath(path);
+            PostMessageW(mainWindow(), WM_COMMAND, 1018, 0);
+            const bool recording = waitState(6, 5000);
+            if (recording) std::this_thread::sleep_for(playingTime(path));
+            PostMessageW(mainWindow(), WM_COMMAND, 1022, 0);
+            waitState(5, options_.waitMs);
+            const char* pace = std::getenv("CE_WAVE_PACE");
+            ceWaveTestSetPacing(pace && std::strcmp(pace, "fast") == 0 ? CeWavePacing::Fast : CeWavePacing::RealTime);
+            ceWaveTestSetInputPath("");
+            if (int rc = settle(); rc != 0) return rc;
+            if (!recording) {
+                emit("train: the word was not recorded");
+                return 1;
+            }
+            PostMessageW(mainWindow(), WM_COMMAND, 1020, 0);
+            return settle();
+        }
         if (verb == "record") {
             const std::string path = scriptPath(c.text);
             if (!readable("record", path)) return 1;

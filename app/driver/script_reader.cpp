@@ -72,7 +72,7 @@ std::string parseScriptCommand(const std::vector<std::string>& words, ScriptComm
         command.down = words[1] == "down";
         return "";
     }
-    if (verb == "pcm" || verb == "record") {
+    if (verb == "pcm" || verb == "record" || verb == "train") {
         if (n != 2) return notCommand;
         command.text = words[1];
         return "";
@@ -134,6 +134,11 @@ std::string parseScriptCommand(const std::vector<std::string>& words, ScriptComm
     if (verb == "dump") {
         if (n != 2 || !oneOf(words[1], {"tree", "window"})) return notCommand;
         command.text = words[1];
+        return "";
+    }
+    if (verb == "select") {
+        if (n < 2) return notCommand;
+        command.text = joined(words, 1);
         return "";
     }
     if (verb == "expect") {

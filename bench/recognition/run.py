@@ -10,7 +10,14 @@ system and condition: sentence accuracy (the command: the grammar's translation 
 of the words said), false accepts of out-of-grammar
 phrases, and CPU seconds per second of audio (user + system of the recogniser's processes).
 
+With --language zh_tw the Mandarin model (models/zh_tw) is measured the same way on the zh_tw grammars, with
+the training recipe's Mandarin names and the zh_tw program names, spoken by the recipe's held-out Mandarin
+voices (espeak-ng's Mandarin voice reading the romanizer's pinyin in its held-out variants, and vsxsay preset
+8); flite and pocketsphinx have no Mandarin here, and the spelling grammar (Latin letters) is left out, as the
+Mandarin training leaves it out.
+
 Run by hand (not in CI):  bench/recognition/run.py [--bin build/default/bin] [--model models/en_us]
+                          [--language en_us|zh_tw]
 Needs: apt-get install pocketsphinx pocketsphinx-en-us espeak-ng flite sox
 Exit status: 0 the table was printed, 1 a tool is missing or failed, 2 bad usage.
 """
@@ -52,9 +59,9 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
 
 
-def grammar_roots(mc):
+def grammar_roots(mc, language):
     """(file, root name, rules, lists used) for each grammar source that has a root rule."""
-    folder = os.path.join(SOURCE, "app", "grammars", "en_us")
+    folder = os.path.join(SOURCE, "app", "grammars", language)
     out = []
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".bnf"):
@@ -168,7 +175,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin", default=os.path.join(SOURCE, "build", "default", "bin"), help="the built tools")
-    parser.add_argument("--model", default=os.path.join(SOURCE, "models", "en_us"), help="our model folder")
+    parser.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"], help="default en_us")
+    parser.add_argument("--model", help="our model folder (default models/LANGUAGE)")
     parser.add_argument("--phrases", type=int, default=30, help="phrases per grammar (default 30)")
     parser.add_argument("--foreign", type=int, default=10, help="out-of-grammar phrases per grammar (default 10)")
     parser.add_argument("--threshold", default="5",
@@ -181,6 +189,13 @@ def main():
     parser.add_argument("--keep", help="keep the audio in this folder")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
+    mandarin = args.language == "zh_tw"
+    if args.model is None:
+        args.model = os.path.join(SOURCE, "models", args.language)
+    if mandarin:
+        # No Mandarin voice in flite, no Mandarin model for pocketsphinx here.
+        args.systems = "ours"
+        args.voices = "recipe"
     systems = [s.strip() for s in args.systems.split(",") if s.strip()]
     if not systems or any(s not in ("ours", "pocketsphinx") for s in systems):
         parser.error("--systems takes ours and pocketsphinx")
@@ -194,7 +209,8 @@ def main():
         parser.error("several thresholds are compared on the recipe's held-out voices only (--voices recipe)")
     # Our recogniser once per threshold, named by it when there are several.
     runs = [(s, t) for s in systems for t in (thresholds if s == "ours" else [None])]
-    tools = ["sox", "flite", "espeak-ng"] + (["pocketsphinx_batch"] if "pocketsphinx" in systems else [])
+    tools = ["sox", "espeak-ng"] + ([] if mandarin else ["flite"])
+    tools += ["pocketsphinx_batch"] if "pocketsphinx" in systems else []
     missing = [t for t in tools if not shutil.which(t)]
     for path in (os.path.join(args.bin, "esrrun"), os.path.join(args.bin, "vsxsay")):
         if not os.access(path, os.X_OK):
@@ -210,14 +226,16 @@ def main():
     mc = load_corpus_maker()
     os.environ["QX_BIN"] = os.path.abspath(args.bin)
     rng = random.Random(args.seed)
-    contacts, programs = mc.names_of(SOURCE, "en_us", RECIPE)
+    contacts, programs = mc.names_of(SOURCE, args.language, RECIPE)
     all_lists = {"contactname": contacts, "programname": programs}
     # The phrases are sampled with each list word marked WORD@LIST, as the translation grammar takes it.
     marked_lists = {name: [" ".join(w + "@" + name for w in item.split()) for item in items]
                     for name, items in all_lists.items()}
-    grammars = grammar_roots(mc)
+    grammars = grammar_roots(mc, args.language)
+    if mandarin:
+        grammars = [g for g in grammars if g[1] != "spell"]
     voices = ([("flite", v) for v in FLITE_VOICES] if args.voices != "recipe" else []) + \
-        (mc.voices(True, False) if args.voices != "flite" else [])
+        (mc.voices(True, False, args.language) if args.voices != "flite" else [])
 
     work = tempfile.mkdtemp(prefix="recognition-")
     audio = args.keep or work
@@ -254,7 +272,11 @@ def main():
                     entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
                     index += 1
                 spoken[(path, kind)] = entries
-        with multiprocessing.Pool(os.cpu_count() or 4) as pool:
+        # espeak-ng reads Mandarin as the romanizer's pinyin, a word's syllables joined; vsxsay the characters.
+        pinyin = mc.romanized(args.bin, sorted({w for j in jobs for w in j[1].split()})) if mandarin else {}
+        jobs = [j + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],)
+                for j in jobs]
+        with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
             made = set(f for files in pool.map(mc.synthesise, jobs) for f in files)
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]

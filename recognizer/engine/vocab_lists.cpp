@@ -79,6 +79,13 @@ int32_t CEseVocabManager::CompiledEntryOf(int32_t setHandle, int32_t listId) con
     return -1;
 }
 
+void CEseVocabManager::MarkListChanged(int32_t setHandle, int32_t listId)
+{
+    for (EseVocabEntry* e : entries_) {
+        if (!e->vocab.base && e->vocab.setHandle == setHandle && e->vocab.vocabId == listId) e->dirty = 1;
+    }
+}
+
 int32_t CEseVocabManager::GetNumOfExtListInRegisteredSet(int32_t setHandle) const
 {
     if (!HasSet(setHandle)) return kErrUnknownSet;
@@ -219,7 +226,7 @@ int32_t CEseVocabManager::AddBaseform(int32_t setHandle, int32_t listId, const i
             }
         }
         list->chain.push_back({std::move(bytes), next});
-        compiled.dirty = 1;
+        MarkListChanged(setHandle, listId);
         if (id != nullptr) *id = next;
         return next;
     } catch (const std::bad_alloc&) {
@@ -303,7 +310,7 @@ int32_t CEseVocabManager::RemoveBaseform(int32_t setHandle, int32_t listId, int3
             // The node stays under another of its words' ids; a lone row is no group any more.
             carrier->id = rest[0]->id;
             if (rest.size() == 1) rest[0]->removed = 1;
-            compiled.dirty = 1;
+            MarkListChanged(setHandle, listId);
             return kEseOk;
         }
         for (EseHomonymRow& r : rows) {
@@ -311,7 +318,7 @@ int32_t CEseVocabManager::RemoveBaseform(int32_t setHandle, int32_t listId, int3
         }
     }
     list->chain.erase(carrier);
-    compiled.dirty = 1;
+    MarkListChanged(setHandle, listId);
     return kEseOk;
 }
 
@@ -585,10 +592,21 @@ int32_t CEseVocabManager::Commit()
     if (!prepared_) return kErrNotPrepared;
     const std::vector<CEseService*> services = RecognitionServices();
     const std::vector<CEseDecoder*> decoders = Decoders();
+    // The base entry of a compiled list entry (a list vocabulary's own id is its list's id too, so the first
+    // entry of that id may be another vocabulary's compiled list).
+    const auto baseOf = [this](const EseVocabEntry& compiled) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const EseVocabEntry& b = *entries_[i];
+            if (b.vocab.base && b.vocab.setHandle == compiled.vocab.setHandle &&
+                b.vocab.vocabId == compiled.baseVocabId)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    };
     // Check everything before anything changes.
     for (const EseVocabEntry* e : entries_) {
         if (e->vocab.base || !e->dirty) continue;
-        const int32_t base = FindEntry(e->vocab.setHandle, e->baseVocabId);
+        const int32_t base = baseOf(*e);
         if (base < 0 || !entries_[static_cast<size_t>(base)]->vocab.base) return kErrNotIdle;
         for (const CEseService* service : services) {
             if (service->GetState() != kEseServiceIdle) return kErrNotIdle;
@@ -601,11 +619,16 @@ int32_t CEseVocabManager::Commit()
     for (size_t i = 0; i < entries_.size(); ++i) {
         EseVocabEntry& e = *entries_[i];
         if (e.vocab.base || !e.dirty) continue;
-        const int32_t base = FindEntry(e.vocab.setHandle, e.baseVocabId);
+        const int32_t base = baseOf(e);
         const EseExternalList* list = FindList(e.vocab.setHandle, e.vocab.vocabId);
         if (list == nullptr) return kErrUnknownList;
+        // The homonym rows live in the list's first compiled entry; every other vocabulary through the list
+        // compiles the same words with them.
+        const int32_t first = CompiledEntryOf(e.vocab.setHandle, e.vocab.vocabId);
         int32_t rc = kEseOk;
         try {
+            if (first >= 0 && static_cast<size_t>(first) != i)
+                e.homonymRows = entries_[static_cast<size_t>(first)]->homonymRows;
             rc = CompileVocabulary(e, *entries_[static_cast<size_t>(base)], *list);
         } catch (const std::bad_alloc&) {
             rc = kEseErrNoMemory;

@@ -140,6 +140,8 @@ private:
     EseExternalList* List(int32_t setHandle, int32_t listId);
     void DropLists(int32_t setHandle);
     int32_t CompiledEntryOf(int32_t setHandle, int32_t listId) const;
+    // Marks the compiled entry of every vocabulary that runs through the list for the next commit.
+    void MarkListChanged(int32_t setHandle, int32_t listId);
     int32_t NextFreeId(const EseExternalList& list, const EseVocabEntry* compiled) const;
     void RecordHomonym(EseVocabEntry& compiled, int32_t node, int32_t existingId, int32_t newId);
     int32_t CompileVocabulary(EseVocabEntry& compiled, const EseVocabEntry& base, const EseExternalList& list);

@@ -238,10 +238,20 @@ std::int32_t CAppSpeechServices::AddExternListItem(std::uint32_t listId, const c
         return kAssNoData;
     }
     const _ESRWordDesc word{engineName, type, listId};
-    if (SPEECH_ESR(vmgrAddBaseformToList, m_vocabSet, listId, &word, data, dataSize) != 0 ||
-        (commit && SPEECH_ESR0(vmgrCommitBaseformChanges) != 0)) {
+    if (SPEECH_ESR(vmgrAddBaseformToList, m_vocabSet, listId, &word, data, dataSize) != 0) {
         release();
         return kAssWordRefused;
+    }
+    // The recogniser holds the word now. A commit refused while it is not idle leaves the change pending
+    // there, so the word stays in this copy too and the commit is tried again at the next vocabulary change;
+    // any other refusal takes the word out of the recogniser's list again.
+    if (commit) {
+        const std::uint32_t esr = CommitListChanges(1);
+        if (esr != 0 && esr != ESR_RC_SERVICE_STATE) {
+            SPEECH_ESR(vmgrRemoveBaseformFromList, m_vocabSet, listId, data, dataSize);
+            release();
+            return kAssWordRefused;
+        }
     }
     _ExtListItem* found = nullptr;
     const bool reuse = list->first && QueryExternListItem(list, name, &found) == 1;

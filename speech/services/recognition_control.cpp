@@ -1,5 +1,7 @@
 // Recognition control and speech events: listeners, event firing, listening, vocabulary switching, the
 // recognition service's callbacks and the recognised-phrase queries.
+#include <chrono>
+#include <thread>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -211,20 +213,33 @@ std::int32_t CAppSpeechServices::EsrRecoResultCB(std::uint32_t, std::int32_t fla
 
 // Vocabularies
 
+namespace {
+
+// With recognition suspended the recogniser is busy only while an utterance ends: a second at most.
+constexpr int kCommitTries = 20;
+
+}  // namespace
+
 std::int32_t CAppSpeechServices::EnableVocab(std::uint32_t vocabId)
 {
     CAppSpeechEvent event{this, kSpeechEventVocabChange, static_cast<std::intptr_t>(vocabId), 1, 0};
     std::int32_t state = 0;
     if (SPEECH_ESR(recoQueryState, m_engine, &state) == 0 && state == 2) SPEECH_ESR(recoSuspend, m_engine);
     std::int32_t rc = LoadExternList(vocabId);
-    if (rc == kAssListHasItems) {
-        // A list loaded while the recogniser listened (the name loader reads it early) could not be
-        // committed then; with recognition suspended its words reach the engine now.
-        SPEECH_ESR0(vmgrCommitBaseformChanges);
-        rc = 0;
+    if (rc == kAssListHasItems || m_listCommitPending) {
+        // A list loaded or changed while the recogniser was busy (the name loader reads it early) could not
+        // be committed then; with recognition suspended its words reach the engine now.
+        CommitListChanges(kCommitTries);
+        if (rc == kAssListHasItems) rc = 0;
     }
     if (rc == kAssNoList) {
-        if (SPEECH_ESR(recoRegisterVocab, m_engine, m_vocabSet, vocabId, &recoResult, this) == 0) {
+        std::uint32_t registered = SPEECH_ESR(recoRegisterVocab, m_engine, m_vocabSet, vocabId, &recoResult, this);
+        // Refused for a list without committed words: the commit the recogniser refused while it was busy is
+        // tried again, then the registration that failed with it.
+        if (registered == ESR_RC_VOCAB_DOES_NOT_FIT && CommitListChanges(kCommitTries) == 0) {
+            registered = SPEECH_ESR(recoRegisterVocab, m_engine, m_vocabSet, vocabId, &recoResult, this);
+        }
+        if (registered == 0) {
             if (SPEECH_ESR(recoEnableVocab, m_engine, m_vocabSet, vocabId) != 0) {
                 SPEECH_ESR(recoUnregisterVocab, m_engine, m_vocabSet, vocabId, nullptr);
                 rc = kAssVocabEnable;
@@ -238,6 +253,19 @@ std::int32_t CAppSpeechServices::EnableVocab(std::uint32_t vocabId)
     if (rc == 0) FireEvent(&event);
     if (SPEECH_ESR(recoQueryState, m_engine, &state) == 0 && state == 3) SPEECH_ESR(recoResume, m_engine);
     return rc;
+}
+
+std::uint32_t CAppSpeechServices::CommitListChanges(int tries)
+{
+    constexpr auto kWait = std::chrono::milliseconds(50);
+    std::uint32_t esr = 0;
+    for (int attempt = 1;; ++attempt) {
+        esr = SPEECH_ESR0(vmgrCommitBaseformChanges);
+        if (esr != ESR_RC_SERVICE_STATE || attempt >= tries) break;
+        std::this_thread::sleep_for(kWait);
+    }
+    m_listCommitPending = esr == ESR_RC_SERVICE_STATE;
+    return esr;
 }
 
 std::int32_t CAppSpeechServices::DisableVocab(std::uint32_t vocabId)

@@ -172,6 +172,52 @@ TEST_F(Lists, LoadCodes)
     EXPECT_EQ(count(1001), 1u);
 }
 
+// The recogniser refuses a commit while it is not idle (esr 48): the word it took stays in the list, and
+// the commit is tried again at the next vocabulary change, also for a registration refused for the list's
+// uncommitted words (esr 62).
+TEST_F(Lists, ARefusedCommitKeepsTheNameAndIsTriedAgainWithTheRegistration)
+{
+    Bytes file;
+    word(file, 2);
+    item(file, u"Al", {1});
+    item(file, u"Bea", {2});
+    writeFile("qzel1000.dat", file);
+    FakeEngine::failing("vmgrCommitBaseformChanges", ESR_RC_SERVICE_STATE, 1);
+    ASSERT_EQ(services.LoadExternList(1000), 0);
+    EXPECT_EQ(count(1000), 2u);
+    EXPECT_EQ(services.QueryExternListItem(1000, u"Bea", nullptr), 0);  // the last name, whose commit was refused
+
+    FakeEngine::failing("recoRegisterVocab", ESR_RC_VOCAB_DOES_NOT_FIT, 1);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(2), 0);
+    EXPECT_EQ(FakeEngine::count("vmgrCommitBaseformChanges"), 2);  // the pending one, then with the retry
+    EXPECT_EQ(FakeEngine::count("recoRegisterVocab"), 2);
+    EXPECT_EQ(FakeEngine::count("recoEnableVocab"), 1);
+
+    // A word added while the recogniser listens is kept and reported added; the commit refused a few more
+    // times while an utterance ends is tried until it goes through.
+    const unsigned char pron[] = {3};
+    FakeEngine::failing("vmgrCommitBaseformChanges", ESR_RC_SERVICE_STATE, 1);
+    EXPECT_EQ(services.AddExternListItem(1000, u"Cy", 6, pron, 1, 1, 0, nullptr), 0);
+    EXPECT_EQ(count(1000), 3u);
+    FakeEngine::failing("vmgrCommitBaseformChanges", ESR_RC_SERVICE_STATE, 3);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(3), 0);
+    EXPECT_EQ(FakeEngine::count("vmgrCommitBaseformChanges"), 4);
+    EXPECT_EQ(FakeEngine::count("recoRegisterVocab"), 1);
+    // Without a pending change a vocabulary change commits nothing.
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.EnableVocab(4), 0);
+    EXPECT_EQ(FakeEngine::count("vmgrCommitBaseformChanges"), 0);
+
+    // Any other refusal of the commit is the word refused: it leaves the recogniser's list and this one.
+    FakeEngine::failing("vmgrCommitBaseformChanges", ESR_RC_TOO_MANY_WORDS, 1);
+    FakeEngine::clearLog();
+    EXPECT_EQ(services.AddExternListItem(1000, u"Di", 6, pron, 1, 1, 0, nullptr), kAssWordRefused);
+    EXPECT_EQ(count(1000), 3u);
+    EXPECT_EQ(FakeEngine::count("vmgrRemoveBaseformFromList"), 1);
+}
+
 TEST_F(Lists, PurgeRemovesOnlyWordsNobodyAskedFor)
 {
     Bytes file;

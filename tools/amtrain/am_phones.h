@@ -3,17 +3,16 @@
 // US English: 0 SIL (silence: the boundary phone and the word-boundary phone), 1 .. 39 the CMU phones in
 // alphabetical order (AA AE AH AO AW AY B CH D DH EH ER EY F G HH IH IY JH K L M N NG OW OY P R S SH T TH
 // UH UW V W Y Z ZH), 40 NOISE.
-// Mandarin: 0 SIL, 1 .. 21 the initials (B P M F D T N L G K H J Q X ZH CH SH R Z C S), then the 38 finals
-// each with tones 1 to 5 (5 the neutral tone), final-major: A1 .. A5, O1 .. O5, ..., then NOISE (212).
-// Finals: A O E AI EI AO OU AN EN ANG ENG ONG ER, I IA IE IAO IOU IAN IN IANG ING IONG, U UA UO UAI UEI
-// UAN UEN UANG UENG, V VE VAN VN (the u-umlaut finals), II (the apical i after z c s) and III (after zh
-// ch sh r). Each phone has three states; state s of phone p is unit 3 p + s.
+// Mandarin: the initials and tonal finals of pinyin_phones.h, SIL first and NOISE last. Each phone has three
+// states; state s of phone p is unit 3 p + s.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "pinyin_phones.h"
 
 namespace amtrain {
 
@@ -29,8 +28,8 @@ Language selectedLanguage();
 
 const std::vector<std::string>& phoneNames();
 // The Mandarin initials and the finals without their tones, in inventory order.
-const std::vector<std::string>& mandarinInitials();
-const std::vector<std::string>& mandarinFinals();
+using pinyinphones::mandarinFinals;
+using pinyinphones::mandarinInitials;
 int32_t phoneCount();
 // The index of a phone name (any case; English stress digits dropped); -1 when unknown.
 int32_t phoneIndex(const std::string& name);
@@ -41,10 +40,8 @@ inline int32_t noisePhone() { return phoneCount() - 1; }
 int32_t treeGroup(int32_t phone);
 int32_t treeGroupCount();
 
-// The initial and tonal final of a pinyin syllable with its tone digit ("zhong1", "lv4", "luu3", "yuan2"; no
-// digit is the neutral tone), as Mandarin phone indexes: one phone for a syllable without an initial.
-// Empty when the syllable is not standard pinyin.
-std::vector<int32_t> pinyinPhones(const std::string& syllable);
+// The initial and tonal final of a pinyin syllable as Mandarin phone indexes (pinyin_phones.h).
+using pinyinphones::pinyinPhones;
 
 // Word -> phones (the first pronunciation of each word; alternatives "word(2)" are skipped), words
 // folded to lower case. English lines are "WORD PHONE..." (CMU format); Mandarin lines are "WORD

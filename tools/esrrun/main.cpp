@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "ce/utf.h"
 #include "ce/wav_file.h"
 #include "grammar/kx.h"
+#include "app_data.h"
 #include "grammar_compile.h"
 #include "recognizer/edu.h"
 #include "recognizer/esr.h"
@@ -65,7 +67,10 @@ const char* const kUsage =
     "turn (a line \"file PATH\" before each when there are several). After the result lines comes\n"
     "\"translation TEXT\": the grammar's translation of the words (nothing when the grammar gives none).\n"
     "Pronunciations come from the dictionary (default the Debian pocketsphinx-en-us one) and the English\n"
-    "letter-to-sound rules.\n"
+    "letter-to-sound rules. With a Mandarin model (initials and tonal finals, as models/zh_tw) the grammar's\n"
+    "folder is read as UTF-8 and compiled in Big5, as the application's zh_tw grammars are; Chinese words are\n"
+    "pronounced from the romanizer's pinyin and Latin ones from their English phones said with Mandarin\n"
+    "phones, and the result and translation lines are UTF-8.\n"
     "  --word LIST=TEXT  adds TEXT (a name of one or more words) to the external list <LIST> before\n"
     "                  recognition; a grammar that uses a list needs at least one word in it\n"
     "Exit status: 0 a result (accepted or rejected, or a baseform) was delivered (for every audio file),\n"
@@ -103,6 +108,8 @@ struct Translations {
     std::map<uint32_t, std::string> lists;
 };
 Translations g_translations;
+// Grammar mode with a Mandarin model: the grammar compiled in Big5, the set's texts UTF-16.
+bool g_mandarin = false;
 std::map<uint32_t, std::vector<std::vector<uint8_t>>> g_records;  // grammar mode: list id -> baseform records
 
 void note(const std::function<void()>& f)
@@ -173,6 +180,8 @@ void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoR
         // Words of the vocabulary are named by its own name, list words by their list's.
         std::vector<const char*> w, l;
         for (size_t i = 0; i < texts.size(); ++i) {
+            // A Mandarin grammar's translation reads its words in Big5, as it was compiled.
+            if (g_mandarin && !vocabbuild::toBig5(texts[i], &texts[i])) texts[i].clear();
             w.push_back(texts[i].c_str());
             if (lists[i].empty()) lists[i] = grammar->second.second;
             l.push_back(lists[i].c_str());
@@ -181,7 +190,9 @@ void onResult(uint32_t, int32_t flag, uint32_t hSet, uint32_t vocabId, _ESRRecoR
         l.push_back(nullptr);
         char* translation = nullptr;
         if (KxGetTranslation2(grammar->second.first, w.data(), l.data(), &translation) == 0 && translation != nullptr) {
-            say(std::string("translation ") + translation);
+            std::string text = translation;
+            if (g_mandarin && !vocabbuild::fromBig5(translation, &text)) text = translation;
+            say("translation " + text);
         }
         KxDelete(translation);
     }
@@ -366,10 +377,23 @@ GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, 
     if (!vocabbuild::modelLoad(modelDir, &g.model, &error)) fail(error);
     vocabbuild::Lexicon lexicon;
     if (!lexicon.loadDictionary(dict, &error)) fail(error);
+    g_mandarin = vocabbuild::isMandarinModel(g.model);
+    lexicon.setMandarin(g_mandarin);
     char folder[] = "/tmp/esrrun-XXXXXX";
     if (mkdtemp(folder) == nullptr) fail("cannot make a folder for the compiled grammar");
     std::vector<vocabbuild::CompiledRoot> roots;
-    const bool compiled = vocabbuild::compileGrammar(source, folder, &roots, &error);
+    bool compiled = true;
+    std::string compiledSource = source;
+    if (g_mandarin) {
+        // The sources of the grammar's folder (its includes with it) in Big5, compiled in code page 950.
+        const std::filesystem::path path(source);
+        const std::string big5 = std::string(folder) + "/big5";
+        compiled = vocabbuild::big5Sources(path.has_parent_path() ? path.parent_path().string() : ".", big5, &error);
+        compiledSource = big5 + "/" + path.filename().string();
+    }
+    const std::string out = std::string(folder) + "/compiled";
+    std::filesystem::create_directories(out);
+    compiled = compiled && vocabbuild::compileGrammar(compiledSource, out, &roots, &error, g_mandarin ? 950 : 0);
     std::vector<vocabbuild::VocabularySource> sources;
     for (size_t i = 0; compiled && i < roots.size(); ++i) {
         vocabbuild::VocabularySource v;
@@ -391,7 +415,9 @@ GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, 
     if (!compiled) fail(error);
     const std::map<std::string, int32_t>& lists = vocabbuild::defaultLists();
     std::vector<vocabbuild::VocabularyReport> reports;
-    if (!vocabbuild::buildSetImage(g.model, lexicon, sources, lists, &g.image, &reports, &error)) fail(error);
+    const vocabbuild::SetTexts form =
+        g_mandarin ? vocabbuild::SetTexts::Utf16FromBig5 : vocabbuild::SetTexts::SingleByte;
+    if (!vocabbuild::buildSetImage(g.model, lexicon, sources, lists, &g.image, &reports, &error, form)) fail(error);
     for (const auto& [name, id] : lists) g_translations.lists[static_cast<uint32_t>(id)] = name;
     for (const auto& [list, text] : listWords) {
         const auto id = lists.find(list);
@@ -408,8 +434,9 @@ GrammarSet buildGrammar(const std::string& source, const std::string& modelDir, 
     std::map<uint32_t, std::vector<std::vector<uint8_t>>> records;
     for (const auto& [list, texts] : g.words) {
         for (const std::string& text : texts) {
-            std::string missing;
-            const vocabbuild::Phones phones = lexicon.pronouncePhrase(text, &missing);
+            std::string missing, spoken = text;
+            if (g_mandarin && !vocabbuild::toBig5(text, &spoken)) fail("\"" + text + "\" is not Big5 text");
+            const vocabbuild::Phones phones = lexicon.pronouncePhrase(spoken, &missing);
             std::vector<uint16_t> indexes;
             if (phones.empty()) fail("no pronunciation for \"" + missing + "\"");
             if (!vocabbuild::modelPhoneIndexes(g.model, phones, &indexes, &missing)) {
@@ -524,7 +551,10 @@ int main(int argc, char** argv)
         for (const auto& [list, recs] : g_records) {
             const std::vector<std::string>& texts = g.words[list];
             for (size_t i = 0; i < recs.size(); ++i) {
-                const _ESRWordDesc word{texts[i].c_str(), ESR_STRING_SINGLE_BYTE, list};
+                // A Mandarin set's texts are UTF-16.
+                const std::u16string wide = ce::utf8ToUtf16(texts[i]);
+                const _ESRWordDesc word = g_mandarin ? _ESRWordDesc{wide.c_str(), ESR_STRING_UTF16, list}
+                                                     : _ESRWordDesc{texts[i].c_str(), ESR_STRING_SINGLE_BYTE, list};
                 check(esrVmgrAddBaseformToList(set, list, &word, recs[i].data(), static_cast<uint32_t>(recs[i].size())),
                       "esrVmgrAddBaseformToList");
             }

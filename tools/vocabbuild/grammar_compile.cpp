@@ -12,12 +12,14 @@ namespace vocabbuild {
 
 namespace {
 
-bool compileOnce(const std::string& source, const std::string& folder, const char* mode, std::string* error)
+bool compileOnce(const std::string& source, const std::string& folder, const char* mode, int codePage,
+                 std::string* error)
 {
     CompileParameter parameters[] = {{"bnfFile", reinterpret_cast<uintptr_t>(source.c_str())},
                                      {"fsgDirectory", reinterpret_cast<uintptr_t>(folder.c_str())},
-                                     {mode, 1}};
-    if (KxCompileGrammar(3, parameters) == 0) return true;
+                                     {mode, 1},
+                                     {"codePage", static_cast<uintptr_t>(codePage)}};
+    if (KxCompileGrammar(codePage != 0 ? 4 : 3, parameters) == 0) return true;
     const char* message = nullptr;
     KxGetMessage(&message);
     *error = source + ": " + (message != nullptr ? message : "the grammar does not compile");
@@ -27,10 +29,12 @@ bool compileOnce(const std::string& source, const std::string& folder, const cha
 }  // namespace
 
 bool compileGrammar(const std::string& source, const std::string& folder, std::vector<CompiledRoot>* roots,
-                    std::string* error)
+                    std::string* error, int codePage)
 {
     roots->clear();
-    if (!compileOnce(source, folder, "enMode", error) || !compileOnce(source, folder, "trMode", error)) return false;
+    if (!compileOnce(source, folder, "enMode", codePage, error) ||
+        !compileOnce(source, folder, "trMode", codePage, error))
+        return false;
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {

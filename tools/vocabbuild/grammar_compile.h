@@ -14,8 +14,9 @@ struct CompiledRoot {
 };
 
 // Compiles `source` twice into `folder` (which must exist and hold no grammar files): with enMode=1 and
-// with trMode=1. The roots come in the order of their names. False with the compiler's message.
+// with trMode=1, in `codePage` (950 for Big5 sources) when it is not 0. The roots come in the order of their
+// names. False with the compiler's message.
 bool compileGrammar(const std::string& source, const std::string& folder, std::vector<CompiledRoot>* roots,
-                    std::string* error);
+                    std::string* error, int codePage = 0);
 
 }  // namespace vocabbuild

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
 #include "ce/text_input.h"
 
 #include "benchmark.h"
+#include "pinyin_phones.h"
+#include "tts/romanizer/romanizer_component.h"
 
 namespace vocabbuild {
 
@@ -33,7 +36,156 @@ std::string withoutStress(std::string phone)
     return phone;
 }
 
+bool isVowel(const std::string& cmu)
+{
+    static const char* const kVowels[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
+                                          "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
+    return std::find(std::begin(kVowels), std::end(kVowels), cmu) != std::end(kVowels);
+}
+
+// A vowel's final, and the finals it takes with a glide before it or a nasal after it.
+struct VowelFinal {
+    const char* vowel;
+    const char* plain;
+    const char* afterW;
+    const char* afterY;
+    const char* beforeN;
+    const char* beforeNg;
+};
+const VowelFinal kVowelFinals[] = {{"AA", "A", "UA", "IA", "AN", "ANG"},    {"AE", "A", "UA", "IA", "AN", "ANG"},
+                                   {"AH", "E", "UO", "IE", "EN", "ENG"},    {"AO", "O", "UO", "IOU", "ONG", "ONG"},
+                                   {"AW", "AO", "UO", "IAO", "AN", "ANG"},  {"AY", "AI", "UAI", "IA", "AN", "ANG"},
+                                   {"EH", "EI", "UEI", "IE", "EN", "ENG"},  {"ER", "ER", "UO", "IE", "EN", "ENG"},
+                                   {"EY", "EI", "UEI", "IE", "EN", "ENG"},  {"IH", "I", "UEI", "I", "IN", "ING"},
+                                   {"IY", "I", "UEI", "I", "IN", "ING"},    {"OW", "OU", "UO", "IOU", "ONG", "ONG"},
+                                   {"OY", "OU", "UO", "IOU", "ONG", "ONG"}, {"UH", "U", "U", "IOU", "UEN", "ONG"},
+                                   {"UW", "U", "U", "IOU", "UEN", "ONG"}};
+
+// A consonant's initial ("" for none), and the final Mandarin gives it when no vowel follows.
+struct ConsonantInitial {
+    const char* consonant;
+    const char* initial;
+    const char* alone;
+};
+const ConsonantInitial kConsonantInitials[] = {
+    {"B", "B", "U"},     {"P", "P", "U"},    {"M", "M", "U"},   {"F", "F", "U"},     {"V", "F", "U"},
+    {"D", "D", "E"},     {"T", "T", "E"},    {"N", "N", "EN"},  {"NG", "N", "ENG"},  {"L", "L", "ER"},
+    {"G", "G", "E"},     {"K", "K", "E"},    {"HH", "H", "E"},  {"JH", "ZH", "III"}, {"CH", "CH", "III"},
+    {"SH", "SH", "III"}, {"ZH", "R", "III"}, {"R", "R", "III"}, {"S", "S", "II"},    {"Z", "Z", "II"},
+    {"TH", "S", "II"},   {"DH", "Z", "II"},  {"W", "", "U"},    {"Y", "", "I"}};
+
+const ConsonantInitial* consonantInitial(const std::string& cmu)
+{
+    for (const ConsonantInitial& c : kConsonantInitials) {
+        if (cmu == c.consonant) return &c;
+    }
+    return nullptr;
+}
+
+// The initial before a final that starts with i: the palatal one where Mandarin has no other (r as l).
+std::string palatal(const std::string& initial, const std::string& final)
+{
+    if (final.empty() || final[0] != 'I' || final == "II" || final == "III") return initial;
+    if (initial == "R") return "L";
+    if (initial == "ZH" || initial == "Z" || initial == "G") return "J";
+    if (initial == "CH" || initial == "C" || initial == "K") return "Q";
+    if (initial == "SH" || initial == "S" || initial == "H") return "X";
+    return initial;
+}
+
+// II and III only follow their own initials.
+std::string apical(const std::string& initial, std::string final)
+{
+    if (final == "II" && initial != "Z" && initial != "C" && initial != "S") final = "I";
+    if (final == "III" && initial != "ZH" && initial != "CH" && initial != "SH" && initial != "R") final = "I";
+    return final;
+}
+
+// A nasal final after a glide (W, Y): wan, wen, wang, weng; yan, yin, yang, ying, yong.
+std::string glided(const std::string& glide, const std::string& final)
+{
+    if (glide == "W") {
+        if (final == "AN" || final == "ANG" || final == "EN" || final == "ENG") return "U" + final;
+        if (final == "IN") return "UEN";
+        if (final == "ING") return "UENG";
+    } else if (glide == "Y") {
+        if (final == "AN" || final == "ANG" || final == "ONG") return "I" + final;
+        if (final == "EN") return "IN";
+        if (final == "ENG") return "ING";
+        if (final == "UEN") return "VN";
+    }
+    return final;
+}
+
 }  // namespace
+
+Phones mandarinFromEnglish(const Phones& english)
+{
+    Phones out;
+    const auto syllable = [&out](std::string initial, std::string final) {
+        final = apical(initial, final);
+        initial = palatal(initial, final);
+        if (!initial.empty()) out.push_back(initial);
+        out.push_back(final + "1");
+    };
+    for (size_t i = 0; i < english.size();) {
+        const std::string& p = english[i];
+        if (isVowel(p)) {
+            const VowelFinal* v = nullptr;
+            for (const VowelFinal& f : kVowelFinals) {
+                if (p == f.vowel) v = &f;
+            }
+            std::string final = v->plain;
+            const std::string next = i + 1 < english.size() ? english[i + 1] : "";
+            const bool nextVowel = i + 2 < english.size() && isVowel(english[i + 2]);
+            if ((next == "N" || next == "M") && !nextVowel) {
+                final = v->beforeN;
+                ++i;
+            } else if (next == "NG" && !nextVowel) {
+                final = v->beforeNg;
+                ++i;
+            } else if (next == "R" && !nextVowel && p != "ER") {
+                ++i;  // a vowel's r colour is not said
+            }
+            syllable("", final);
+            ++i;
+            continue;
+        }
+        const ConsonantInitial* c = consonantInitial(p);
+        if (c == nullptr) {
+            ++i;
+            continue;
+        }
+        const std::string next = i + 1 < english.size() ? english[i + 1] : "";
+        if (!isVowel(next)) {
+            // A final l is said as er.
+            syllable(p == "L" && i > 0 ? "" : c->initial, c->alone);
+            ++i;
+            continue;
+        }
+        // The consonant starts the vowel's syllable; a glide changes its final.
+        const VowelFinal* v = nullptr;
+        for (const VowelFinal& f : kVowelFinals) {
+            if (next == f.vowel) v = &f;
+        }
+        std::string final = p == "W" ? v->afterW : p == "Y" ? v->afterY : v->plain;
+        const std::string after = i + 2 < english.size() ? english[i + 2] : "";
+        const bool afterVowel = i + 3 < english.size() && isVowel(english[i + 3]);
+        size_t used = 2;
+        if ((after == "N" || after == "M") && !afterVowel) {
+            final = glided(p, v->beforeN);
+            used = 3;
+        } else if (after == "NG" && !afterVowel) {
+            final = glided(p, v->beforeNg);
+            used = 3;
+        } else if (after == "R" && !afterVowel && next != "ER") {
+            used = 3;
+        }
+        syllable(c->initial, final);
+        i += used;
+    }
+    return out;
+}
 
 bool lexiconCmuPhone(const std::string& inventory, std::string* cmu)
 {
@@ -60,7 +212,11 @@ bool lexiconCmuPhone(const std::string& inventory, std::string* cmu)
 }
 
 Lexicon::Lexicon() = default;
-Lexicon::~Lexicon() = default;
+
+Lexicon::~Lexicon()
+{
+    if (romanizer_ != nullptr) romanizer_->release();
+}
 
 const char* Lexicon::defaultDictionary() { return "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"; }
 
@@ -109,6 +265,85 @@ void Lexicon::add(const std::string& word, const Phones& phones)
 }
 
 std::vector<Phones> Lexicon::pronounce(const std::string& word, bool* fromRules)
+{
+    if (!mandarin_) return pronounceEnglish(word, fromRules);
+    *fromRules = false;
+    const bool chinese =
+        std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (chinese) {
+        const Phones phones = romanized(word);
+        return phones.empty() ? std::vector<Phones>{} : std::vector<Phones>{phones};
+    }
+    std::vector<Phones> variants;
+    for (const Phones& english : pronounceEnglish(word, fromRules)) {
+        const Phones phones = mandarinFromEnglish(english);
+        if (!phones.empty() && std::find(variants.begin(), variants.end(), phones) == variants.end()) {
+            variants.push_back(phones);
+        }
+    }
+    return variants;
+}
+
+Phones Lexicon::romanized(const std::string& word)
+{
+    if (const auto made = readings_.find(word); made != readings_.end()) return made->second;
+    Phones& phones = readings_[word];
+    if (romanizer_ == nullptr) {
+        auto* made = new RomanizerComponent("./");
+        if (made->queryInterface(1, &romanizer_) == 0) {
+            made->addRef();
+            made->release();  // a component refused is destroyed with its last reference
+            romanizer_ = nullptr;
+            return phones;
+        }
+    }
+    romanizer_->reset();
+    romanizer_->addText(word.c_str(), static_cast<int32_t>(word.size()), 0);
+    std::string text;
+    for (int remaining = 0; remaining <= 1; ++remaining) {
+        for (char* out = nullptr; romanizer_->processSentence(&out, remaining) == kRomText && out != nullptr && *out;
+             out = nullptr) {
+            text += std::string(out) + " ";
+        }
+    }
+    // The output is pinyin with tone digits, each word after its annotation ("`gNa13.2_dian4hua4").
+    std::string pinyin;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '`') {
+            const size_t end = text.find_first_of("_ ", i);
+            i = end == std::string::npos ? text.size() : end + 1;
+            continue;
+        }
+        pinyin.push_back(text[i++]);
+    }
+    Phones reading;
+    std::string syllable;
+    const auto flush = [&]() {
+        if (syllable.empty()) return true;
+        const std::vector<int32_t> split = pinyinphones::pinyinPhones(syllable);
+        syllable.clear();
+        for (int32_t p : split) reading.push_back(pinyinphones::mandarinPhoneNames()[static_cast<size_t>(p)]);
+        return !split.empty();
+    };
+    for (char c : pinyin) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalpha(u) != 0 || c == ':') {
+            syllable.push_back(c);
+        } else if (c >= '1' && c <= '5') {
+            syllable.push_back(c);
+            if (!flush()) return phones;
+        } else if (u >= 0x80) {
+            return phones;  // a character the romanizer has no reading for
+        } else if (!flush()) {
+            return phones;
+        }
+    }
+    if (!flush()) return phones;
+    phones = reading;
+    return phones;
+}
+
+std::vector<Phones> Lexicon::pronounceEnglish(const std::string& word, bool* fromRules)
 {
     *fromRules = false;
     const std::string key = lower(word);

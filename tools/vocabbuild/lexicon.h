@@ -1,6 +1,8 @@
 // Pronunciations of words as CMU phone names without stress: from a pronouncing dictionary in the CMU
 // format, read at run time, and for the words it lacks from the rule program's English letter-to-sound
-// rules, their phones mapped onto CMU phones.
+// rules, their phones mapped onto CMU phones. In Mandarin, pronunciations are the Mandarin model's phones
+// (initials and tonal finals, pinyin_phones.h): Chinese words from the romanizer's pinyin, Latin words
+// (names, spelled letters) from their English phones.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class RomanizerComponent;
 
 namespace g2pbench {
 class Pronouncer;
@@ -20,6 +24,12 @@ using Phones = std::vector<std::string>;  // CMU phone names without stress digi
 // The CMU phone of a phone of the rules' inventory ("@" AE, "x" AH, "X" IH, the flap "F" T); false for a
 // phone that has none.
 bool lexiconCmuPhone(const std::string& inventory, std::string* cmu);
+
+// The Mandarin phones a reader of Mandarin gives an English pronunciation: each vowel a final of tone 1
+// with the consonant before it as its initial, a glide (W, Y) or a nasal after the vowel (N, NG) joined to
+// the final, and every other consonant with the vowel Mandarin puts after it ("S" S II, "B" B U, "D" D E,
+// a final "L" ER). Empty for no phones.
+Phones mandarinFromEnglish(const Phones& english);
 
 class Lexicon {
 public:
@@ -39,6 +49,10 @@ public:
     void add(const std::string& word, const Phones& phones);
     // Whether words the dictionary lacks go to the letter-to-sound rules (on by default).
     void setUseRules(bool on) { useRules_ = on; }
+    // Pronounces in the Mandarin model's phones: a word with bytes of Chinese text (code page 950, as the
+    // zh_tw grammars are compiled) by the romanizer's pinyin, any other word by its English phones through
+    // mandarinFromEnglish().
+    void setMandarin(bool on) { mandarin_ = on; }
 
     // The pronunciations of one word (letter case ignored): the dictionary's variants in its order, else
     // the rules' one reading. Empty when neither gives one. `fromRules` tells which.
@@ -50,10 +64,17 @@ public:
     static const char* defaultDictionary();  // the Debian pocketsphinx-en-us dictionary
 
 private:
+    std::vector<Phones> pronounceEnglish(const std::string& word, bool* fromRules);
+    // The romanizer's reading of a Chinese word as Mandarin phones; empty when a syllable is not pinyin.
+    Phones romanized(const std::string& word);
+
     std::map<std::string, std::vector<Phones>> entries_;
     std::map<std::string, Phones> ruled_;  // the rules' readings already made
     std::unique_ptr<g2pbench::Pronouncer> rules_;
     bool useRules_ = true;
+    bool mandarin_ = false;
+    std::map<std::string, Phones> readings_;  // the romanizer's readings already made
+    RomanizerComponent* romanizer_ = nullptr;
 };
 
 }  // namespace vocabbuild

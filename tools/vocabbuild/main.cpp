@@ -20,7 +20,7 @@ namespace {
 const char* const kUsage =
     "usage: vocabbuild [--model DIR] [--dict FILE] [--no-rules] [--list NAME=ID]... [--block ID]\n"
     "                  [--report] -o OUT GRAMMAR[=ID]...\n"
-    "       vocabbuild [--model DIR] [--dict FILE] --app en_us SOURCEDIR OUTDIR\n"
+    "       vocabbuild [--model DIR] [--dict FILE] --app en_us|zh_tw SOURCEDIR OUTDIR\n"
     "\n"
     "Builds one vocabulary per grammar (an engine grammar .fsg written by kxcompile with enMode=1, or a\n"
     "grammar source .bnf, whose root rules each become one) and writes them as one vocabulary-set image in\n"
@@ -36,11 +36,13 @@ const char* const kUsage =
     "  --block ID     the collection's block id (default 1000)\n"
     "  --report       print per vocabulary: id, words (toward the limit of 500 active words), nodes,\n"
     "                 states, arcs, and the words the rules pronounced\n"
-    "With --app, writes the application's recogniser data for US English into the folder OUTDIR: engdata.bin\n"
-    "(the model's), vocabs.bin (the dialog's vocabularies 1 to 12 from SOURCEDIR/app/grammars/en_us and the\n"
+    "With --app, writes the application's recogniser data for the locale into the folder OUTDIR: engdata.bin\n"
+    "(the model's), vocabs.bin (the dialog's vocabularies 1 to 12 from SOURCEDIR/app/grammars/LOCALE and the\n"
     "list vocabularies 1000 and 1001), audprmts.bin and the list files qzel1000.dat (the names of\n"
     "SOURCEDIR/samples/assistant/Contacts) and qzel1001.dat (the program names of the entry-command replies),\n"
-    "each name with its pronunciation. The model defaults to SOURCEDIR/models/en_us.\n"
+    "each name with its pronunciation. The model defaults to SOURCEDIR/models/LOCALE. zh_tw words are\n"
+    "pronounced in the Mandarin model's initials and tonal finals: Chinese words by the romanizer's pinyin,\n"
+    "Latin words (names, spelled letters) by their English phones said with Mandarin phones.\n"
     "Exit status: 0 written, 1 a grammar, the model or the dictionary could not be used, 2 bad usage.\n";
 
 [[noreturn]] void fail(const std::string& message, int status = 1)
@@ -133,13 +135,13 @@ int main(int argc, char** argv)
         }
     }
     if (!app.empty()) {
-        if (app[0] != "en_us") fail("--app writes en_us only, not " + app[0], 2);
+        if (app[0] != "en_us" && app[0] != "zh_tw") fail("--app writes en_us or zh_tw, not " + app[0], 2);
         for (const std::string& folder : {app[1], app[2]}) {
             struct stat info {};
             if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) fail(folder + " is not a folder", 2);
         }
         if (!grammars.empty() || !out.empty()) fail("--app takes no grammars and no -o", 2);
-        if (!modelGiven) modelDir = app[1] + "/models/en_us";
+        if (!modelGiven) modelDir = app[1] + "/models/" + app[0];
         std::string error;
         vocabbuild::Model model;
         vocabbuild::Bytes engine;
@@ -148,7 +150,8 @@ int main(int argc, char** argv)
         vocabbuild::Lexicon lexicon;
         if (!lexicon.loadDictionary(dict, &error)) fail(error);
         lexicon.setUseRules(rules);
-        if (!vocabbuild::writeAppData(app[1], model, engine, lexicon, app[2], &error)) fail(error);
+        lexicon.setMandarin(app[0] == "zh_tw");
+        if (!vocabbuild::writeAppData(app[1], app[0], model, engine, lexicon, app[2], &error)) fail(error);
         return 0;
     }
     if (out.empty()) fail("no output file (-o OUT)", 2);

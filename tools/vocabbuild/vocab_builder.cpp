@@ -1,6 +1,8 @@
 // The vocabulary builder: grammar networks to compiled vocabulary records, through the model's trees.
 #include "vocab_builder.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -77,10 +79,33 @@ struct WordNode {
     std::map<uint16_t, int32_t> entries;  // left-context phone -> state offset of its triple
 };
 
+// A text of the set in its form, terminator included; false when a Big5 word does not convert.
+bool setText(const std::string& text, SetTexts form, std::string* out)
+{
+    if (form == SetTexts::SingleByte) {
+        *out = text + '\0';
+        return true;
+    }
+    iconv_t cd = iconv_open("UTF-16LE", "BIG5");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    out->assign(in.size() * 2 + 2, '\0');
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = out->data();
+    size_t toLeft = out->size() - 2;
+    const bool good = iconv(cd, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) && fromLeft == 0;
+    iconv_close(cd);
+    out->resize(out->size() - toLeft);  // the two terminator bytes stay
+    return good;
+}
+
 // Builds one vocabulary record and its word table.
 class RecordBuilder {
 public:
-    RecordBuilder(const Model& model, const EseModelDescription& d) : model_(model), d_(d) {}
+    RecordBuilder(const Model& model, const EseModelDescription& d, SetTexts texts)
+        : model_(model), d_(d), texts_(texts)
+    {}
 
     bool Build(const VocabularySource& v, Lexicon& lexicon, const std::map<std::string, int32_t>& lists,
                VocabularyReport* report, std::string* error);
@@ -105,6 +130,7 @@ private:
     std::vector<uint8_t> nodeBytes_;
     std::vector<int32_t> textOffsets_;  // per node, -1 without text
     std::string text_;
+    SetTexts texts_ = SetTexts::SingleByte;
     std::vector<std::vector<uint16_t>> baseforms_;  // per node, empty without
     // Homonym groups: the word nodes of one word and pronunciation at different places of the grammar.
     std::vector<std::vector<int32_t>> groups_;
@@ -449,8 +475,12 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
         const auto n = static_cast<size_t>(w.node);
         auto [found, added] = textOf.insert({w.word, static_cast<int32_t>(text_.size())});
         if (added) {
-            text_ += net.words[static_cast<size_t>(w.word)];
-            text_.push_back('\0');
+            std::string text;
+            if (!setText(net.words[static_cast<size_t>(w.word)], texts_, &text)) {
+                *error = v.name + ": the word \"" + net.words[static_cast<size_t>(w.word)] + "\" is not Big5 text";
+                return false;
+            }
+            text_ += text;
         }
         textOffsets_[n] = found->second;
         annotations_[n] = w.word + 1;
@@ -665,7 +695,7 @@ Bytes baseformRecord(const Model& model, const std::vector<uint16_t>& phones)
 
 bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<VocabularySource>& vocabularies,
                    const std::map<std::string, int32_t>& lists, Bytes* image, std::vector<VocabularyReport>* report,
-                   std::string* error)
+                   std::string* error, SetTexts texts)
 {
     EseModelDescription d;
     if (!describe(model, &d)) {
@@ -675,7 +705,7 @@ bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<Vocab
     Bytes records, tables;
     report->clear();
     for (const VocabularySource& v : vocabularies) {
-        RecordBuilder b(model, d);
+        RecordBuilder b(model, d, texts);
         VocabularyReport r;
         if (!b.Build(v, lexicon, lists, &r, error)) return false;
         const Bytes record = b.Record();
@@ -692,8 +722,12 @@ bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<Vocab
     put32(directory, static_cast<int64_t>(vocabularies.size()));
     for (const VocabularySource& v : vocabularies) {
         put32(directory, static_cast<int64_t>(names.size()));
-        names += v.name;
-        names.push_back('\0');
+        std::string name;
+        if (!setText(v.name, texts, &name)) {
+            *error = "the vocabulary name " + v.name + " is not Big5 text";
+            return false;
+        }
+        names += name;
     }
     put32(directory, static_cast<int64_t>(names.size()));
     directory.insert(directory.end(), names.begin(), names.end());
@@ -708,8 +742,8 @@ bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<Vocab
     body.insert(body.end(), records.begin(), records.end());
     body.insert(body.end(), directory.begin(), directory.end());
 
-    // Text header: length, tag, model name, version, a kept token, single-byte texts.
-    std::string header = "64 FSG " + model.name + " 1.4 x S";
+    // Text header: length, tag, model name, version, a kept token, the texts' form (S single-byte, U UTF-16).
+    std::string header = "64 FSG " + model.name + " 1.4 x " + (texts == SetTexts::Utf16FromBig5 ? "U" : "S");
     if (header.size() > 64) {
         *error = "the model name is too long for an image header";
         return false;

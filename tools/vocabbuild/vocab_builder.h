@@ -76,13 +76,18 @@ struct VocabularyReport {
     int32_t list = -1;  // the external list the vocabulary runs through, -1 none
 };
 
-// Builds the set image: the text header ("FSG", the model name, "1.4", single-byte texts) and the body of
+// How the set writes its texts (word texts and vocabulary names): as the grammar gives them (single-byte
+// texts), or in UTF-16 converted from code page 950 (Big5) grammar words, as the services of a
+// double-byte locale hand the recogniser their list words.
+enum class SetTexts { SingleByte, Utf16FromBig5 };
+
+// Builds the set image: the text header ("FSG", the model name, "1.4", the text form) and the body of
 // the vocabularies in their order. `lists` gives the id of each extern name (without brackets). False with
 // a message: a word without pronunciation, a phone the model lacks, an extern name without an id, two
-// different lists in one grammar, a grammar too large for the 16-bit arc targets.
+// different lists in one grammar, a grammar too large for the 16-bit arc targets, a word that is not Big5.
 bool buildSetImage(const Model& model, Lexicon& lexicon, const std::vector<VocabularySource>& vocabularies,
                    const std::map<std::string, int32_t>& lists, Bytes* image, std::vector<VocabularyReport>* report,
-                   std::string* error);
+                   std::string* error, SetTexts texts = SetTexts::SingleByte);
 
 // A data collection of one block (type 2, as vocabs.bin).
 Bytes collectionOf(uint32_t blockId, const Bytes& block);

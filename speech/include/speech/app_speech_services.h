@@ -257,6 +257,10 @@ protected:
     virtual std::int32_t InitTTS(const _TTSAttrs* attrs);
     virtual std::int32_t UninitTTS();
     virtual std::int32_t LoadAudioAdjustmentData();
+    // Commits the list changes the recogniser holds, up to `tries` times 50 ms apart while it refuses because
+    // it is not idle (esr 48: it listens, or an utterance is ending); the esr code of the last try. A refused
+    // commit stays pending for the next vocabulary change.
+    std::uint32_t CommitListChanges(int tries);
     // Loads a data collection file whole into a new buffer (`*data`, `*size`). 0, -3, -44.
     virtual std::int32_t LoadCollection(const char16_t* path, void** data, std::uint32_t* size);
     virtual std::int32_t LoadUVocabData(const char16_t* path, void** data, std::uint32_t* size);
@@ -351,6 +355,9 @@ protected:
     std::vector<std::uint32_t> m_installedVocabs;
     std::mutex m_vocabLock;
     std::uint32_t m_engineError = 0;
+    // A list change reached the recogniser but its commit was refused while it was not idle: the next
+    // vocabulary change commits it.
+    bool m_listCommitPending = false;
     std::int32_t m_adjustSaveCounter = 0;
     char16_t* m_recoTextPattern = nullptr;
     std::int32_t m_recoTextCounter = 0;

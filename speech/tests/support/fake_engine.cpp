@@ -12,6 +12,8 @@ namespace {
 std::mutex gMutex;
 std::vector<std::string> gLog;
 std::string gFailing;
+std::uint32_t gFailCode = 4;
+int gFailTimes = -1;  // -1: every call
 std::vector<std::uint32_t> gListIds;
 // A block the fake collections hand out for every id.
 unsigned char gBlock[64] = {'Z', 'Z'};
@@ -21,7 +23,9 @@ uint32_t step(const char* name)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     gLog.emplace_back(name);
-    return gFailing == name ? 4u : 0u;
+    if (gFailing != name || gFailTimes == 0) return 0u;
+    if (gFailTimes > 0) --gFailTimes;
+    return gFailCode;
 }
 
 EngineCalls fakeCalls()
@@ -161,10 +165,14 @@ FakeEngine::FakeEngine() : m_saved(engineCalls())
 
 FakeEngine::~FakeEngine() { engineCalls() = m_saved; }
 
-void FakeEngine::failing(const std::string& name)
+void FakeEngine::failing(const std::string& name) { failing(name, 4, -1); }
+
+void FakeEngine::failing(const std::string& name, std::uint32_t code, int times)
 {
     std::lock_guard<std::mutex> lock(gMutex);
     gFailing = name;
+    gFailCode = code;
+    gFailTimes = times;
 }
 
 std::vector<std::string> FakeEngine::log()

@@ -20,6 +20,8 @@ public:
 
     // The call that fails (with code 4) from now on; empty for none.
     static void failing(const std::string& name);
+    // The call that fails with this code its next `times` calls, then succeeds again.
+    static void failing(const std::string& name, std::uint32_t code, int times);
     static std::vector<std::string> log();
     static void clearLog();
     // Number of logged calls with this name.

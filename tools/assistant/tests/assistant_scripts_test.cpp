@@ -48,8 +48,11 @@ std::vector<fs::path> scripts()
 {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(std::string(SAMPLES_DIR) + "/scripts"))
-        // The spoken session runs through the recogniser in real time, alone (assistant_spoken_tests).
-        if (e.path().extension() == ".txt" && e.path().filename() != "assistant_spoken.txt") found.push_back(e.path());
+        // The spoken sessions run through the recogniser in real time, alone (assistant_spoken_tests).
+        if (e.path().extension() == ".txt" && e.path().filename() != "assistant_spoken.txt" &&
+            e.path().filename() != "assistant_spoken_zh.txt") {
+            found.push_back(e.path());
+        }
     std::sort(found.begin(), found.end());
     return found;
 }

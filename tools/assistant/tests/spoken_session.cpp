@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,79 @@ TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
     ASSERT_NE(reject, std::string::npos) << r.out;
     EXPECT_LT(r.out.find("That is the end of the list."), reject);
     EXPECT_GT(r.out.find("heard: go to Contacts"), reject);
+}
+
+// The Mandarin session: the same tasks through the Mandarin model, spoken by its held-out voices. The
+// contact command may be heard with the words of the other contact phrase that reads the same number.
+TEST_F(Assistant, MandarinSpokenSessionRunsToTheEndThroughTheRecogniser)
+{
+    Result r = run(options() + " --script " + std::string(SAMPLES_DIR) + "/scripts/assistant_spoken_zh.txt");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> heard;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("heard: ", 0) == 0) heard.push_back(line.substr(7));
+    const std::vector<std::string> commands = {"切換到行事曆", "今天有什麼約會", "切換到連絡人", "",
+                                               "切換到收件匣", "唸新郵件",       "第一封",       "回覆",
+                                               "是",           "開始錄音",       "傳送回覆"};
+    ASSERT_EQ(heard.size(), commands.size()) << r.out;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!commands[i].empty()) {
+            EXPECT_EQ(heard[i], commands[i]) << r.out;
+        }
+    }
+    EXPECT_NE(heard[3].find("Ann Lee"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("reply: Ann Lee，行動電話是1 2 0 6 5 5 5 0 1 4 3。"), std::string::npos) << r.out;
+    const std::size_t reject = r.out.find("reply: 對不起，我沒有聽清楚。");
+    ASSERT_NE(reject, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("reply: 清單到此結束。"), reject);
+    EXPECT_GT(r.out.find("heard: 切換到連絡人"), reject);
+}
+
+// pcm is a press of the push-to-talk button: held (RecoMode 1) the button stays down while the file plays,
+// and the release ends the utterance; a command spoken so is heard and answered as in the toggle mode.
+TEST_F(Assistant, HeldPushToTalkButtonHearsTheSpokenCommand)
+{
+    const std::string registry = data + "/registry.txt";
+    std::ifstream in(registry);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t mode = text.find("\"RecoMode\"=\"0\"");
+    ASSERT_NE(mode, std::string::npos);
+    text.replace(mode, 14, "\"RecoMode\"=\"1\"");
+    std::ofstream(registry) << text;
+    const std::string script = dir.path() + "/held.txt";
+    std::ofstream(script) << "start -Len_us\ndialog 127 1 click\npcm " SAMPLES_DIR "/voice/go_to_calendar.wav\n"
+                          << "expect OK\npcm " SAMPLES_DIR
+                             "/voice/whats_on_my_calendar.wav\nexpect Lunch with Ann\nquit\n";
+    const Result r = run(options() + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("heard: go to Calendar\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("heard: what's on my calendar\n"), std::string::npos) << r.out;
+}
+
+// Word training by voice: a contact name the list does not hold is not heard in "call NAME"; selected in
+// the phrase tree and trained from a recording, it becomes a baseform of the contact list, its tree item is
+// marked trained, and the same spoken command is then heard with the name. Both recordings are of voices
+// the model was not trained on.
+TEST_F(Assistant, NameTrainedByVoiceIsHeardInACommand)
+{
+    const std::string script = dir.path() + "/train.txt";
+    std::ofstream(script) << "start -Len_us\ndialog 127 1 click\npcm " SAMPLES_DIR "/voice/go_to_contacts.wav\n"
+                          << "expect OK\npcm " SAMPLES_DIR "/voice/call_john_robert_smith.wav\n"
+                          << "expect Sorry, I did not catch that\nselect John Robert Smith\n"
+                          << "train " SAMPLES_DIR "/voice/john_robert_smith.wav\ndump tree\n"
+                          << "pcm " SAMPLES_DIR "/voice/call_john_robert_smith.wav\nexpect John Robert Smith.\nquit\n";
+    const Result r = run(options() + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("item \"John Robert Smith\" data=0x303e8 image=3 selected\n"), std::string::npos) << r.out;
+    const std::size_t heard = r.out.find("heard: call John Robert Smith\n");
+    ASSERT_NE(heard, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("reply: Sorry, I did not catch that."), heard);
+    // The trained name is kept in the user's copy of the contact list.
+    std::ifstream list(data + "/en_us/qzel1000.usr", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string("J\0o\0h\0n\0 \0R\0o\0b\0e\0r\0t\0", 22)), std::string::npos);
 }
 
 }  // namespace assistant_tool_test

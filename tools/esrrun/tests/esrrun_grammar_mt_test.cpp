@@ -87,6 +87,18 @@ TEST_F(EsrrunGrammar, OnePhoneWordAfterTheListIsReached)
     EXPECT_NE(r.out.find("translation name:ann\n"), std::string::npos) << r.out;
 }
 
+TEST_F(EsrrunGrammar, EveryVocabularyThroughOneListHearsItsWords)
+{
+    // Two roots through the contact list: vocabulary 2 ("b") gets the list's words as vocabulary 1 does.
+    writePcm("call-ann.pcm", tonemodel::sequencePcm(tonemodel::tones()[2], tonemodel::tones()[1]));
+    const std::string g = grammar("EXTERN <contactname>.\n<<a>> = alpha {<contactname>} -> name:{1} .\n"
+                                  "<<b>> = call {<contactname>} -> called:{1} .\n");
+    const Result r = run(g + "--mode 1 --word contactname=ann " + dir + "/call-ann.pcm");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("accepted call ann\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("translation called:ann\n"), std::string::npos) << r.out;
+}
+
 TEST_F(EsrrunGrammar, GrammarsThatCannotBeUsedAreRefused)
 {
     struct Case {

@@ -131,4 +131,32 @@ TEST_F(EsrrunInput, SoundFilesAndCollectionsThatCannotBeWholeAreRefused)
     }
 }
 
+// The Mandarin model through the decoder: the zh_tw grammars (UTF-8 sources, compiled in Big5) and the
+// spoken session's recordings of held-out voices, with list words in Chinese; words and translation in UTF-8.
+TEST(EsrrunMandarin, ZhTwGrammarsHearTheHeldOutRecordings)
+{
+    struct Case {
+        const char* grammar;
+        const char* extra;
+        const char* wav;
+        const char* words;
+        const char* translation;
+    };
+    const Case cases[] = {
+        {"global", "--word programname=行事曆 --word programname=連絡人 ", "zh_go_to_contacts", "切換 到 連絡人",
+         "command:goto name:連絡人"},
+        {"calendar", "", "zh_todays_appointments", "今天 有 什麼 約會",
+         "command:getdatelist output:read date:day,this,0,0,none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wav);
+        const Result r =
+            run(std::string("--grammar " SOURCE_DIR "/app/grammars/zh_tw/") + c.grammar +
+                ".bnf --model " SOURCE_DIR "/models/zh_tw " + c.extra + SOURCE_DIR "/samples/voice/" + c.wav + ".wav");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(std::string("accepted ") + c.words + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("translation ") + c.translation + "\n"), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

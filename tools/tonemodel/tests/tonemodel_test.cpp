@@ -146,26 +146,17 @@ std::string wordText(int32_t set, int32_t vocab, uint32_t node)
 
 }  // namespace
 
-TEST(AppData, CheckedInFilesAreWhatTheGeneratorWrites)
+TEST(AppData, GeneratorWritesEveryFile)
 {
-    // The US English data is written from the acoustic model by vocabbuild; the tone generator still writes
-    // it for the tests below.
-    {
-        ce::test::TempDir dir;
-        EXPECT_EQ(exitCode(std::string(TONEMODEL_BIN " --app en_us '") + SOURCE_DIR + "' '" + dir.path() + "'"), 0);
-    }
-    for (const char* locale : {"zh_tw"}) {
+    // The application's data is written from the acoustic models by vocabbuild; the tone generator still
+    // writes it for the tests below.
+    for (const char* locale : {"en_us", "zh_tw"}) {
         SCOPED_TRACE(locale);
         ce::test::TempDir dir;
         ASSERT_EQ(
             exitCode(std::string(TONEMODEL_BIN " --app ") + locale + " '" + SOURCE_DIR + "' '" + dir.path() + "'"), 0);
         for (const char* name : {"engdata.bin", "vocabs.bin", "audprmts.bin", "qzel1000.dat", "qzel1001.dat"}) {
-            SCOPED_TRACE(name);
-            const std::vector<uint8_t> written = readBytes(dir.path() + "/" + name);
-            EXPECT_FALSE(written.empty());
-            EXPECT_EQ(written, readBytes(std::string(SOURCE_DIR "/samples/assistant/") + locale + "/" + name))
-                << "a grammar, reply or contact card changed: run tonemodel --app " << locale << " . samples/assistant/"
-                << locale << " in the source folder and commit the files";
+            EXPECT_FALSE(readBytes(dir.path() + "/" + name).empty()) << name;
         }
     }
     EXPECT_EQ(exitCode(TONEMODEL_BIN " --app fr_fr " SOURCE_DIR " /tmp"), 2);

@@ -365,6 +365,58 @@ TEST(Lexicon, RulePhonesMapOntoCmuPhones)
     EXPECT_FALSE(lexiconCmuPhone("#", &got));
 }
 
+TEST(Lexicon, EnglishPhonesSaidWithMandarinPhones)
+{
+    // Consonant before vowel: one syllable; a nasal after the vowel joins its final; a consonant alone
+    // takes the vowel Mandarin gives it; i after z c s zh ch sh r is the apical final, and k g h s before
+    // another i are palatal.
+    const std::pair<Phones, Phones> cases[] = {
+        {{"AE", "N", "L", "IY"}, {"AN1", "L", "I1"}},
+        {{"JH", "AA", "N", "S", "M", "IH", "TH"}, {"ZH", "AN1", "S", "II1", "M", "I1", "S", "II1"}},
+        {{"M", "EH", "R", "IY"}, {"M", "EI1", "L", "I1"}},
+        {{"K", "IY", "NG"}, {"Q", "ING1"}},
+        {{"W", "AA", "NG"}, {"UANG1"}},
+        {{"Y", "UW"}, {"IOU1"}},
+        {{"Y", "AE", "N"}, {"IAN1"}},
+        {{"B", "IH", "L"}, {"B", "I1", "ER1"}},
+        {{"L", "UW"}, {"L", "U1"}},
+        {{"K", "AA", "R"}, {"K", "A1"}},
+        {{"SH", "IY"}, {"X", "I1"}},
+        {{"ER"}, {"ER1"}},
+        {{}, {}},
+    };
+    for (const auto& [english, mandarin] : cases) {
+        std::string text;
+        for (const std::string& p : english) text += p + " ";
+        EXPECT_EQ(mandarinFromEnglish(english), mandarin) << text;
+    }
+}
+
+TEST(Lexicon, MandarinWordsFromTheRomanizerAndLatinWordsFromTheirEnglishPhones)
+{
+    char name[] = "/tmp/vocabbuild-dict-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(name) << "ann AE1 N\nlee L IY1\n";
+    Lexicon lexicon;
+    std::string error;
+    ASSERT_TRUE(lexicon.loadDictionary(name, &error)) << error;
+    std::remove(name);
+    lexicon.setMandarin(true);
+    lexicon.setUseRules(false);
+    bool ruled = true;
+    // 電話 and 手機 in Big5, as the zh_tw grammars are compiled.
+    EXPECT_EQ(lexicon.pronounce("\xB9\x71\xB8\xDC", &ruled), (std::vector<Phones>{{"D", "IAN4", "H", "UA4"}}));
+    EXPECT_FALSE(ruled);
+    EXPECT_EQ(lexicon.pronounce("\xA4\xE2\xBE\xF7", &ruled), (std::vector<Phones>{{"SH", "OU3", "J", "I1"}}));
+    std::string missing;
+    EXPECT_EQ(lexicon.pronouncePhrase("Ann Lee", &missing), (Phones{"AN1", "L", "I1"}));
+    // A Latin word without English phones has no Mandarin ones either.
+    EXPECT_TRUE(lexicon.pronouncePhrase("Ann Quintara", &missing).empty());
+    EXPECT_EQ(missing, "Quintara");
+}
+
 // Every en_us grammar of the application builds with the CMU dictionary and the rules (on a model of the
 // CMU phones), with the word counts the README gives for the limit of 500 active words.
 TEST(AppGrammars, BuildWithTheDictionaryAndTheRules)

@@ -1,5 +1,5 @@
-// The murmur of m measured in the speech vsxsay makes: its nasal zero takes the F2 region out of the murmur,
-// so an m after a dark l does not sound like a second l ("call Mary" against "call Larry").
+// The murmur of m measured in the speech vsxsay makes: its nasal zero takes the region about 1 kHz out of the
+// murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call Larry").
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,10 +40,10 @@ std::vector<double> speak(const std::string& text)
     return samples;
 }
 
-// The deepest mid-band trough of the speech: over 16 ms frames (every 8 ms) within 30 dB of the loudest, the
-// lowest dB of the energy between 700 and 1300 Hz against that between 150 and 450 Hz. Vowels and liquids keep
-// their F2 there; only a murmur whose zero lies in that band goes far down.
-double deepestMidTrough(const std::string& text)
+// The deepest trough of the band lo..hi Hz in the speech: over 16 ms frames (every 8 ms) within 30 dB of the
+// loudest, the lowest dB of the band's energy against that between 150 and 450 Hz. Vowels and liquids keep a
+// formant in the F2 region; only a murmur whose zero lies in the band goes far down.
+double deepestTrough(const std::string& text, double lo, double hi)
 {
     const std::vector<double> x = speak(text);
     constexpr int kRate = 11025;
@@ -62,7 +62,7 @@ double deepestMidTrough(const std::string& text)
             const double e = re * re + im * im;
             const double hz = static_cast<double>(k) * kRate / static_cast<double>(n);
             total += e;
-            if (hz >= 700 && hz < 1300) mid += e;
+            if (hz >= lo && hz < hi) mid += e;
             if (hz >= 150 && hz < 450) low += e;
         }
         level.push_back(total);
@@ -76,14 +76,14 @@ double deepestMidTrough(const std::string& text)
     return deepest;
 }
 
-TEST(NasalMurmur, TheMurmurOfMHasNoF2ALiquidWouldKeep)
+TEST(NasalMurmur, TheMurmurOfMHasATroughALiquidDoesNot)
 {
-    const double liquid = deepestMidTrough("Call Larry.");
+    const double liquid = deepestTrough("Call Larry.", 700, 1300);
     ASSERT_FALSE(std::isnan(liquid));
-    // After the dark l of "call", and at the start of an utterance.
-    for (const char* text : {"Call Mary.", "Mary.", "Call me."}) {
+    // After the dark l of "call", before a stressed and an unstressed vowel, and at an utterance's start.
+    for (const char* text : {"Call Mary.", "Call me.", "Mary."}) {
         SCOPED_TRACE(text);
-        const double murmur = deepestMidTrough(text);
+        const double murmur = deepestTrough(text, 700, 1300);
         ASSERT_FALSE(std::isnan(murmur));
         EXPECT_LT(murmur, liquid - 12) << "m " << murmur << " dB, Larry " << liquid << " dB";
     }

@@ -466,9 +466,9 @@ void rule16(RuleState* s)
     if (E::low(e.p1) && E::is(e.n1, 23)) addS(s, tsv::av_target, -3);
     set(s, tsv::b1_target + 1, S(s, tsv::b1_default + 1) * 15 / 10);
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 2) * 7 / 10);
-    // The murmur of a labial nasal has its antiresonance near 1 kHz (750-1250 Hz in measured /m/ spectra), well
-    // above that of /n/ and /ŋ/: it takes the F2 region out of the murmur, which otherwise sounds like a liquid
-    // after a dark l ("call Mary" was heard as "call Larry").
+    // The murmur of a labial nasal has its antiresonance near 1 kHz (750-1250 Hz in measured /m/ spectra): it
+    // takes the F2 region out of the murmur, which otherwise sounds like a liquid after a dark l ("call Mary"
+    // was heard as "call Larry").
     nasalVoice(s, 700, true);
     const bool final = E::son(e.p1) && E::is(e.n1, 23);
     if (final) {

@@ -97,6 +97,36 @@ TEST(WordClasses, KeyedTableWordsByTheirNeighbours)
     expectClasses(cases, std::size(cases));
 }
 
+// like, mean, and frequent verbs that are nouns in a noun phrase (show, turn, help, reply ...).
+TEST(WordClasses, KeyedTableVerbsAndTheirOtherReadings)
+{
+    const Case cases[] = {
+        // like: the verb after a subject or modal, the preposition after a verb of seeming and elsewhere.
+        {"I like it.", 2, "verb", ""},
+        {"Would you like tea?", 3, "verb", ""},
+        {"It looks like rain.", 3, "prep", ""},
+        {"Call me like before.", 3, "prep", ""},
+        // mean: the verb after a subject or do, the adjective before a noun or after be and a degree word.
+        {"What do you mean?", 4, "verb", ""},
+        {"A mean dog.", 2, "adj", ""},
+        {"He is so mean.", 4, "adj", ""},
+        // The noun after a determiner or possessive (also over an adjective), a preposition, or a verb at the
+        // clause's end; the verb as an imperative, after a subject and after "please".
+        {"They like the show.", 4, "noun", ""},
+        {"It is my turn.", 4, "noun", ""},
+        {"Take a good turn.", 4, "noun", ""},
+        {"There is no reply.", 4, "noun", ""},
+        {"Ask for help.", 3, "noun", ""},
+        {"I need help.", 3, "noun", ""},
+        {"Show me the list.", 1, "verb", ""},
+        {"They turn left.", 2, "verb", ""},
+        {"Let me help you.", 3, "verb", ""},
+        {"Please wait.", 2, "verb", ""},
+        {"Reply to her.", 1, "verb", ""},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
 // The lexicon's function-word table gives these words their phones only, and the word-class driver their
 // class from the neighbours.
 TEST(WordClasses, DriverWordsAreDecidedOnRealText)

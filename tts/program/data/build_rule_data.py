@@ -18,7 +18,7 @@ WORD_LISTS = 515
 MAX_LIST_WORDS = 1870
 MAX_TOTAL_WORDS = 24861
 MAX_TOTAL_BYTES = 196638
-TABLE_SIZES = [41, 180, 212, 13, 56, 62, 280, 113, 5, 4, 83, 287, 265, 264, 176, 289, 140, 115, 105, 293, 202,
+TABLE_SIZES = [41, 180, 212, 182, 56, 62, 280, 113, 5, 4, 83, 287, 265, 264, 176, 289, 140, 115, 105, 293, 202,
                85, 113, 230, 204, 8, 1, 37]
 STREAMS = ["char_count", "inp", "phone", "morph", "word", "inton_phr", "klatt", "syllable", "F0", "Ms"]
 # Enumerated fields in the order of the phone record's class..transition stretch (byte offsets).

@@ -464,10 +464,12 @@ void rule16(RuleState* s)
     }
     set(s, tsv::av_target, av);
     if (E::low(e.p1) && E::is(e.n1, 23)) addS(s, tsv::av_target, -3);
-    set(s, tsv::fnz_target, S(s, tsv::fnp_target) + 150);
     set(s, tsv::b1_target + 1, S(s, tsv::b1_default + 1) * 15 / 10);
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 2) * 7 / 10);
-    nasalVoice(s, 150, true);
+    // The murmur of a labial nasal has its antiresonance near 1 kHz (750-1250 Hz in measured /m/ spectra): it
+    // takes the F2 region out of the murmur, which otherwise sounds like a liquid after a dark l ("call Mary"
+    // was heard as "call Larry").
+    nasalVoice(s, 700, true);
     const bool final = E::son(e.p1) && E::is(e.n1, 23);
     if (final) {
         amplitude_target_short(s);

@@ -218,6 +218,9 @@ constexpr const char* kSpanWords[] = {"night",  "week", "month",  "year",   "tim
                                       "autumn", "fall", "minute", "moment", "day",  "evening", "morning"};
 
 constexpr const char* kYouIt[] = {"you", "it"};
+// Verbs of seeming and sounding before "like": "looks like rain" is the preposition after them.
+constexpr const char* kSeeming[] = {"look",   "looks", "looked", "sound", "sounds", "sounded", "seem",  "seems",
+                                    "seemed", "feel",  "feels",  "felt",  "smell",  "smells",  "taste", "tastes"};
 
 // What the alternatives read around word k: p and q its neighbours inside the phrase.
 struct Around {
@@ -265,6 +268,13 @@ struct Around {
         for (int j : {p, q})
             if (n.cat(j, {"undef", "disambigDict", "noun_verb", "noun_adj", "verb_adj", "adj_adv"})) return true;
         return false;
+    }
+    // A determiner, possessive or quantifier before, also over adjectives, numbers and adverbs: "a good start".
+    bool nounPhraseBefore() const
+    {
+        int j = p;
+        while (j >= 0 && (n.cat(j, {"adj", "adv", "noun_adj", "adj_adv"}) || n.sub(j, {"num", "one"}))) j = n.prev(j);
+        return (n.cat(j, {"det", "quant"}) && !n.sub(j, {"foreign"})) || n.sub(j, {"poss"});
     }
     Decision noun() const { return {"noun", "", "sg"}; }
     Decision verb() const { return {"verb", "", n.endsInS(k) ? "sg" : "ambig"}; }
@@ -363,6 +373,21 @@ Decision table3Alternative(const Neighbours& n, int alternative)
         if (n.cat(q, {"det"}) && n.textIn(n.next(q), kSpanWords)) return {"adv"};  // "once a week"
         if (detBefore) return a.noun();  // "this once"
         return {"adv"};  // "I went there once"
+    case 13:  // like: the verb after a subject, modal, do or "to"; otherwise the preposition
+        if (n.textIn(p, kSeeming)) return kPreposition;  // "it looks like rain"
+        if (a.verbBefore()) return a.verb();  // "I like it", "would you like", "to like"
+        return kPreposition;  // "like before", "just like you"
+    case 14:  // mean
+        if (a.verbBefore() && !a.beBefore() && !nounAfter) return a.verb();  // "what do you mean", "I mean it"
+        if (nounAfter || a.beBefore() || a.degreeBefore()) return {"adj"};  // "a mean dog", "he is so mean"
+        if (detBefore) return a.noun();  // "the mean of the values"
+        return a.verb();
+    case 15:  // show, start, turn, help ...: the noun in a noun phrase or after a preposition or a verb
+        if (a.nounPhraseBefore()) return a.noun();  // "the show", "a good start", "my turn"
+        if (n.cat(p, {"prep"}) && !n.sub(p, {"inf"})) return a.noun();  // "for help", "on hold"
+        if (n.cat(p, {"verb"}) && !a.prevIs(kPlease) && (a.atEnd() || n.cat(q, {"prep", "conj"})))
+            return a.noun();  // "I need help", "they lost hope"
+        return a.verb();  // "show me", "they turn left", "Please wait."
     default: return {};
     }
 }

@@ -657,8 +657,9 @@ TEST_F(EnglishTargets, SegmentRules)
          1,
          [](EnglishTargets& t) { t.setVoice(1, 50); },
          [](EnglishTargets& t) {
+             // The labial murmur's zero lies near 1 kHz, far above the pole.
              EXPECT_EQ(SV(tsv::fnp_target), 250);
-             EXPECT_EQ(SV(tsv::fnz_target), 450);
+             EXPECT_EQ(SV(tsv::fnz_target), 1000);
              EXPECT_EQ(SV(tsv::av_target), 52);
              EXPECT_EQ(SV(tsv::b1_target + 1), SV(tsv::b1_default + 1) * 15 / 10);
              EXPECT_EQ(SV(tsv::b1_target + 2), SV(tsv::b1_default + 2) * 7 / 10);
@@ -671,7 +672,7 @@ TEST_F(EnglishTargets, SegmentRules)
          {},
          [](EnglishTargets& t) {
              EXPECT_EQ(SV(tsv::fnp_target), 200);
-             EXPECT_EQ(SV(tsv::fnz_target), 350);
+             EXPECT_EQ(SV(tsv::fnz_target), 900);
          }},
         {"n between sonorants: the AV step counts as written",
          {"a", "n", "a"},
@@ -683,6 +684,7 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::av_target), 0);
              EXPECT_EQ(SV(tsv::av_step_written), 1);
              EXPECT_EQ(SV(tsv::b1_target + 1), SV(tsv::b1_default + 1) * 2);
+             EXPECT_EQ(SV(tsv::fnz_target), SV(tsv::fnp_target) + 150);  // the alveolar zero stays low
          }},
         {"G: B3 from the B2 default",
          {"a", "G", "k"},

@@ -200,7 +200,7 @@ def main():
     mc = load_corpus_maker()
     os.environ["QX_BIN"] = os.path.abspath(args.bin)
     rng = random.Random(args.seed)
-    contacts, programs = mc.names_of(SOURCE)
+    contacts, programs = mc.names_of(SOURCE, "en_us", RECIPE)
     all_lists = {"contactname": contacts, "programname": programs}
     # The phrases are sampled with each list word marked WORD@LIST, as the translation grammar takes it.
     marked_lists = {name: [" ".join(w + "@" + name for w in item.split()) for item in items]
@@ -230,11 +230,11 @@ def main():
                     spoken_text = " ".join(w.split("@")[0] for w in phrase.split())
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
-                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work))
+                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text))
                     entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
                     index += 1
                 spoken[(path, kind)] = entries
-        with multiprocessing.Pool(os.cpu_count() or 4) as pool:
+        with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
             made = set(f for files in pool.map(mc.synthesise, jobs) for f in files)
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]

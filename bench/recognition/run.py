@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Recognition benchmark: the application's US English command phrases, sampled from every grammar of
 app/grammars/en_us with real days, numbers, contact and program names, spoken by voices the acoustic model was
-never trained on (flite's voices, the held-out espeak-ng variants and vsxsay preset of the training recipe),
+never trained on (flite's voices; the held-out espeak-ng variants, vsxsay preset and festival voice of the
+training recipe),
 clean and with white, pink or brown noise at 20 dB and 10 dB SNR, and recognised against their own grammar by
 ours (esrrun --grammar with the shipped model, 11025 Hz) and by pocketsphinx (its US English 16 kHz model and
 a JSGF grammar converted from the same source, fed the same audio resampled to 16 kHz). Phrases of the other
 grammars, recognised against each grammar, measure false accepts at the chosen rejection setting. Prints, per
 system and condition: sentence accuracy (the command: the grammar's translation of the words heard is that
 of the words said), false accepts of out-of-grammar
-phrases, and CPU seconds per second of audio (user + system of the recogniser's processes).
+phrases, and CPU seconds per second of audio (user + system of the recogniser's processes); then sentence
+accuracy per voice.
 
 Run by hand (not in CI):  bench/recognition/run.py [--bin build/default/bin] [--model models/en_us]
-Needs: apt-get install pocketsphinx pocketsphinx-en-us espeak-ng flite sox
+Needs: apt-get install pocketsphinx pocketsphinx-en-us espeak-ng flite festival festvox-kallpc16k sox
 Exit status: 0 the table was printed, 1 a tool is missing or failed, 2 bad usage.
 """
 import argparse
@@ -184,7 +186,8 @@ def main():
         parser.error("--systems takes ours and pocketsphinx")
     if not 0 <= args.threshold <= 10 or args.phrases < 1 or args.foreign < 0:
         parser.error("--threshold takes 0 to 10, --phrases at least 1, --foreign at least 0")
-    tools = ["sox", "flite", "espeak-ng"] + (["pocketsphinx_batch"] if "pocketsphinx" in systems else [])
+    tools = ["sox", "flite", "espeak-ng"] + (["pocketsphinx_batch"] if "pocketsphinx" in systems else []) + \
+        (["text2wave"] if args.voices != "flite" else [])
     missing = [t for t in tools if not shutil.which(t)]
     for path in (os.path.join(args.bin, "esrrun"), os.path.join(args.bin, "vsxsay")):
         if not os.access(path, os.X_OK):
@@ -207,7 +210,7 @@ def main():
                     for name, items in all_lists.items()}
     grammars = grammar_roots(mc)
     voices = ([("flite", v) for v in FLITE_VOICES] if args.voices != "recipe" else []) + \
-        (mc.voices(True, False) if args.voices != "flite" else [])
+        (mc.voices(True, True) if args.voices != "flite" else [])
 
     work = tempfile.mkdtemp(prefix="recognition-")
     audio = args.keep or work
@@ -231,13 +234,14 @@ def main():
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
                     jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text))
-                    entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
+                    entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}, voice))
                     index += 1
                 spoken[(path, kind)] = entries
         with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
             made = set(f for files in pool.map(mc.synthesise, jobs) for f in files)
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]
+        by_voice = {}  # (system, condition, voice) -> [right, own]
         for path, root, rules in grammars:
             with open(path, encoding="utf-8") as f:
                 source = f.read()
@@ -249,13 +253,13 @@ def main():
             dictionary = os.path.join(work, "g.dict")
             write_dictionary(dictionary, words)
             translate = translator(args.bin, path, work, words, lists)
-            wanted = {p: translate(p) for p, _ in spoken[(path, "own")]}
+            wanted = {p: translate(p) for p, _, _ in spoken[(path, "own")]}
             for condition, _ in mc.CONDITIONS:
                 for kind in ("own", "foreign"):
-                    entries = [(p, fs[condition]) for p, fs in spoken[(path, kind)] if fs[condition] in made]
+                    entries = [(p, fs[condition], v) for p, fs, v in spoken[(path, kind)] if fs[condition] in made]
                     if not entries:
                         continue
-                    files = [f for _, f in entries]
+                    files = [f for _, f, _ in entries]
                     seconds = sum(os.path.getsize(f) for f in files) / 2.0 / RATE
                     for system in systems:
                         if system == "ours":
@@ -265,11 +269,14 @@ def main():
                         t = totals.setdefault((system, condition), [0, 0, 0, 0, 0.0, 0.0])
                         t[4] += cpu
                         t[5] += seconds
-                        for (phrase, _), h in zip(entries, heard):
+                        for (phrase, _, voice), h in zip(entries, heard):
                             if kind == "own":
                                 t[1] += 1
+                                v = by_voice.setdefault((system, condition, voice_name(voice)), [0, 0])
+                                v[1] += 1
                                 if h is not None and translate(h) == wanted[phrase]:
                                     t[0] += 1
+                                    v[0] += 1
                                 else:
                                     print("%-12s %-5s %-10s said \"%s\", heard %s" % (
                                         system, condition, os.path.basename(path), plain(phrase),
@@ -289,6 +296,16 @@ def main():
                 print("| %s | %s | %.1f%% (%d of %d) | %.1f%% (%d of %d) | %.4f |" % (
                     system, condition, 100.0 * t[0] / max(1, t[1]), t[0], t[1], 100.0 * t[2] / max(1, t[3]), t[2],
                     t[3], t[4] / max(1e-9, t[5])))
+        print()
+        print("| system | voice | clean | 20 dB | 10 dB |")
+        print("|---|---|---|---|---|")
+        for system in systems:
+            for name in sorted(set(k[2] for k in by_voice if k[0] == system)):
+                cells = []
+                for condition, _ in mc.CONDITIONS:
+                    right, n = by_voice.get((system, condition, name), [0, 0])
+                    cells.append("%.1f%% (%d of %d)" % (100.0 * right / max(1, n), right, n))
+                print("| %s | %s | %s |" % (system, name, " | ".join(cells)))
         return 0
     except (subprocess.CalledProcessError, RuntimeError) as e:
         detail = e.stderr.strip()[-300:] if isinstance(e, subprocess.CalledProcessError) and e.stderr else str(e)
@@ -296,6 +313,11 @@ def main():
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def voice_name(voice):
+    kind, name = voice
+    return {"vsx": "vsxsay preset %s" % name, "espeak": "espeak-ng " + str(name)}.get(kind, "%s %s" % (kind, name))
 
 
 def plain(phrase):

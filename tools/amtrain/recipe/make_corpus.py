@@ -4,10 +4,10 @@
 US English (--language en_us). Texts: random expansions of the application's grammars (app/grammars/en_us/*.bnf, with the contact names
 of samples/assistant/Contacts and the program names of the entry-command replies), a list of names and the
 phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English voices and variants (speed
-and pitch varied), festival's kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices and variants
-and vsxsay preset 8 speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz (sox), with a random
-gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR (or 45 dB, nearly
-clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
+and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices
+and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
+(sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
+(or 45 dB, nearly clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
 OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 
 Mandarin (--language zh_tw): texts from app/grammars/zh_tw/*.bnf (UTF-8) with the names of
@@ -38,6 +38,9 @@ ESPEAK_TRAIN = [("en-us", ["", "+m1", "+m2", "+m3", "+f1", "+f2", "+f3", "+klatt
                 ("en-029", ["", "+m3", "+f3"]),
                 ("en-gb-x-gbclan", ["", "+f2"])]
 ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-gb-x-gbcwmd", ["+m6"])]
+# festival's diphone voices: ked trains; kal is held out (flite's kal voice is the same speaker and diphones).
+FESTIVAL_TRAIN = ["ked_diphone"]
+FESTIVAL_TEST = ["kal_diphone"]
 ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
                                          "+klatt3", "+Andy", "+Annie", "+max"])]
 ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
@@ -238,8 +241,8 @@ def rms(samples):
 
 
 def synthesise(job):
-    """job: (index, text, voice, outputs, seed, noise folder); outputs are (path, SNR in dB or None for a
-    random one). Returns the paths written."""
+    """job: (index, text, voice, outputs, seed, noise folder, text spoken); outputs are (path, SNR in dB or None
+    for a random one). Returns the paths written."""
     index, text, voice, outputs, seed, noise_dir, spoken = job
     rng = random.Random(seed)
     with tempfile.TemporaryDirectory() as tmp:
@@ -255,7 +258,7 @@ def synthesise(job):
                 txt = os.path.join(tmp, "text.txt")
                 with open(txt, "w") as f:
                     f.write(text + "\n")
-                subprocess.run(["text2wave", "-eval", "(voice_kal_diphone)", "-o", wav, txt], check=True,
+                subprocess.run(["text2wave", "-eval", "(voice_%s)" % name, "-o", wav, txt], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             elif kind == "flite":  # only the recognition benchmark speaks with flite: never training text
                 subprocess.run(["flite", "-voice", name, "-t", text, "-o", wav], check=True,
@@ -317,9 +320,14 @@ def voices(held_out, festival, language="en_us"):
         return out + [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
     table = ESPEAK_TEST if held_out else ESPEAK_TRAIN
     out = [("espeak", v + variant) for v, variants in table for variant in variants]
-    out += [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
-    if festival and not held_out:
-        out += [("festival", "kal_diphone")] * 3
+    if held_out:
+        out += [("vsx", n) for n in VSX_TEST]
+        return out + ([("festival", v) for v in FESTIVAL_TEST] if festival else [])
+    # Training: espeak-ng's voices about three fifths of the utterances, vsxsay's presets a fifth and
+    # festival's recorded speaker the rest.
+    out += [("vsx", n) for n in VSX_TRAIN] * max(1, len(out) // (3 * len(VSX_TRAIN)))
+    if festival:
+        out += [("festival", v) for v in FESTIVAL_TRAIN] * max(1, len(out) // (4 * len(FESTIVAL_TRAIN)))
     return out
 
 

@@ -238,8 +238,7 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     return out;
 }
 
-bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out,
-                             const std::vector<RawVector>* before)
+bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
 {
     CEseFeatureNormaliser detector, frontEnd;
     if (detector.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0 ||
@@ -248,20 +247,6 @@ bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& 
     }
     detector.Reset();
     frontEnd.Reset();
-    if (before != nullptr) {
-        for (const RawVector& r : *before) {
-            RawVector v = r;
-            int32_t ready = 0;
-            frontEnd.AddFrame(v.data(), &ready, 1);
-            detector.Adapt(v.data(), 1);
-            detector.AddFrame(v.data(), &ready, 0);
-        }
-        while (frontEnd.Flush() != nullptr) {}
-        while (detector.Flush() != nullptr) {}
-        // Without the adaptation switch a reset keeps the means: it starts a new utterance.
-        detector.Reset();
-        frontEnd.Reset();
-    }
     out->raw = raw;
     out->labeller.clear();
     out->classifier.clear();

@@ -74,10 +74,7 @@ public:
     // The raw vectors of the samples, frame by frame as the front end makes them after a reset.
     std::vector<RawVector> Raw(const std::vector<int16_t>& pcm);
     // Both normalised streams from raw vectors, each through a fresh normaliser of `record`.
-    // `before`, when given, is heard first and its output dropped: the recogniser keeps its means and energy
-    // maxima from one utterance to the next, so an utterance starts from the means the last one left.
-    static bool Normalise(const Bytes& normaliser, const std::vector<RawVector>& raw, UtteranceFeatures* out,
-                          const std::vector<RawVector>* before = nullptr);
+    static bool Normalise(const Bytes& normaliser, const std::vector<RawVector>& raw, UtteranceFeatures* out);
 
 private:
     struct Impl;

@@ -106,9 +106,7 @@ void normaliseCorpus(const Bytes& record, Corpus* c, int32_t threads)
     c->classifier.assign(c->raw.size(), {});
     parallelFor(c->raw.size(), threads, [&](size_t i) {
         UtteranceFeatures f;
-        // The utterance before it in the manifest (another voice in the recipes' corpora) comes first, as
-        // the recogniser meets one utterance after another with the means the last one left.
-        FeatureMaker::Normalise(record, c->raw[i], &f, i > 0 ? &c->raw[i - 1] : nullptr);
+        FeatureMaker::Normalise(record, c->raw[i], &f);
         c->utterances[i].features = std::move(f.labeller);
         for (const Feature& x : f.classifier) {
             RawVector v;

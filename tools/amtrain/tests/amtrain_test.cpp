@@ -106,39 +106,6 @@ TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
     EXPECT_EQ(first, again);
 }
 
-// The recogniser keeps its cepstral means from one utterance to the next, and so does training when it is
-// given the utterance before: a different sound before shifts the first frames of an utterance, and the
-// shift fades as the means adapt to the utterance itself.
-TEST(AmtrainFeatures, AnUtteranceStartsFromTheMeansTheOneBeforeLeft)
-{
-    const auto tone = [](double hz, int32_t amplitude, int32_t samples) {
-        std::vector<int16_t> pcm;
-        for (int32_t i = 0; i < samples; ++i) {
-            pcm.push_back(static_cast<int16_t>(amplitude * std::sin(2 * 3.14159265358979 * hz * i / amtrain::kRate)));
-        }
-        return pcm;
-    };
-    amtrain::FeatureMaker maker;
-    ASSERT_TRUE(maker.ok());
-    const std::vector<amtrain::RawVector> before = maker.Raw(tone(300, 20000, 30000));
-    const std::vector<amtrain::RawVector> utterance = maker.Raw(tone(2500, 3000, 60000));
-    const amtrain::Bytes record = amtrain::normaliserRecord(std::vector<int32_t>(amtrain::kDim, 0));
-    amtrain::UtteranceFeatures fresh, after;
-    ASSERT_TRUE(amtrain::FeatureMaker::Normalise(record, utterance, &fresh));
-    ASSERT_TRUE(amtrain::FeatureMaker::Normalise(record, utterance, &after, &before));
-    ASSERT_EQ(fresh.labeller.size(), after.labeller.size());
-    ASSERT_GT(fresh.labeller.size(), 500u);
-    // The static cepstra's distance between the two, at the start and at the end.
-    const auto distance = [&](size_t frame) {
-        int64_t d = 0;
-        for (int32_t i = 0; i + 1 < amtrain::kDim; ++i)
-            d += std::abs(fresh.labeller[frame][i] - after.labeller[frame][i]);
-        return d;
-    };
-    EXPECT_GT(distance(0), 20);
-    EXPECT_LT(distance(fresh.labeller.size() - 1) * 10, distance(0));
-}
-
 TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
 {
     // A histogram that is not monotone (rank 3 more often than rank 2) still gives growing costs.

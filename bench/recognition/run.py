@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Recognition benchmark: the application's US English command phrases, sampled from every grammar of
 app/grammars/en_us with real days, numbers, contact and program names, spoken by voices the acoustic model was
-never trained on (flite's voices, the held-out espeak-ng variants and vsxsay preset of the training recipe),
+never trained on (flite's voices; the held-out espeak-ng variants, vsxsay preset and festival voice of the
+training recipe),
 clean and with white, pink or brown noise at 20 dB and 10 dB SNR, and recognised against their own grammar by
 ours (esrrun --grammar with the shipped model, 11025 Hz) and by pocketsphinx (its US English 16 kHz model and
 a JSGF grammar converted from the same source, fed the same audio resampled to 16 kHz). Phrases of the other
 grammars, recognised against each grammar, measure false accepts at the chosen rejection setting. Prints, per
 system and condition: sentence accuracy (the command: the grammar's translation of the words heard is that
 of the words said), false accepts of out-of-grammar
-phrases, and CPU seconds per second of audio (user + system of the recogniser's processes).
+phrases, and CPU seconds per second of audio (user + system of the recogniser's processes); then sentence
+accuracy per voice.
 
 With --language zh_tw the Mandarin model (models/zh_tw) is measured the same way on the zh_tw grammars, with
 the training recipe's Mandarin names and the zh_tw program names, spoken by the recipe's held-out Mandarin
@@ -18,7 +20,7 @@ Mandarin training leaves it out.
 
 Run by hand (not in CI):  bench/recognition/run.py [--bin build/default/bin] [--model models/en_us]
                           [--language en_us|zh_tw]
-Needs: apt-get install pocketsphinx pocketsphinx-en-us espeak-ng flite sox
+Needs: apt-get install pocketsphinx pocketsphinx-en-us espeak-ng flite festival festvox-kallpc16k sox
 Exit status: 0 the table was printed, 1 a tool is missing or failed, 2 bad usage.
 """
 import argparse
@@ -211,6 +213,7 @@ def main():
     runs = [(s, t) for s in systems for t in (thresholds if s == "ours" else [None])]
     tools = ["sox", "espeak-ng"] + ([] if mandarin else ["flite"])
     tools += ["pocketsphinx_batch"] if "pocketsphinx" in systems else []
+    tools += ["text2wave"] if args.voices != "flite" and not mandarin else []
     missing = [t for t in tools if not shutil.which(t)]
     for path in (os.path.join(args.bin, "esrrun"), os.path.join(args.bin, "vsxsay")):
         if not os.access(path, os.X_OK):
@@ -235,7 +238,7 @@ def main():
     if mandarin:
         grammars = [g for g in grammars if g[1] != "spell"]
     voices = ([("flite", v) for v in FLITE_VOICES] if args.voices != "recipe" else []) + \
-        (mc.voices(True, False, args.language) if args.voices != "flite" else [])
+        (mc.voices(True, not mandarin, args.language) if args.voices != "flite" else [])
 
     work = tempfile.mkdtemp(prefix="recognition-")
     audio = args.keep or work
@@ -269,30 +272,31 @@ def main():
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
                     jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text))
-                    entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}))
+                    entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}, voice))
                     index += 1
                 spoken[(path, kind)] = entries
         # espeak-ng reads Mandarin as the romanizer's pinyin, a word's syllables joined; vsxsay the characters.
         pinyin = mc.romanized(args.bin, sorted({w for j in jobs for w in j[1].split()})) if mandarin else {}
-        jobs = [j + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],)
+        jobs = [j[:6] + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],)
                 for j in jobs]
         with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
             made = set(f for files in pool.map(mc.synthesise, jobs) for f in files)
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]
+        by_voice = {}  # (system, condition, voice) -> [right, own]
         for path, root, rules in grammars:
             lists, words, translate = parts[path]
             jsgf = os.path.join(work, "g.jsgf")
             write_jsgf(jsgf, rules, root, lists)
             dictionary = os.path.join(work, "g.dict")
             write_dictionary(dictionary, words)
-            wanted = {p: translate(p) for p, _ in spoken[(path, "own")]}
+            wanted = {p: translate(p) for p, _, _ in spoken[(path, "own")]}
             for condition, _ in mc.CONDITIONS:
                 for kind in ("own", "foreign"):
-                    entries = [(p, fs[condition]) for p, fs in spoken[(path, kind)] if fs[condition] in made]
+                    entries = [(p, fs[condition], v) for p, fs, v in spoken[(path, kind)] if fs[condition] in made]
                     if not entries:
                         continue
-                    files = [f for _, f in entries]
+                    files = [f for _, f, _ in entries]
                     seconds = sum(os.path.getsize(f) for f in files) / 2.0 / RATE
                     for base_system, threshold in runs:
                         system = base_system
@@ -305,11 +309,14 @@ def main():
                         t = totals.setdefault((system, condition), [0, 0, 0, 0, 0.0, 0.0])
                         t[4] += cpu
                         t[5] += seconds
-                        for (phrase, _), h in zip(entries, heard):
+                        for (phrase, _, voice), h in zip(entries, heard):
                             if kind == "own":
                                 t[1] += 1
+                                v = by_voice.setdefault((system, condition, voice_name(voice)), [0, 0])
+                                v[1] += 1
                                 if h is not None and translate(h) == wanted[phrase]:
                                     t[0] += 1
+                                    v[0] += 1
                                 else:
                                     print("%-12s %-5s %-10s said \"%s\", heard %s" % (
                                         system, condition, os.path.basename(path), plain(phrase),
@@ -334,6 +341,16 @@ def main():
                 print("| %s | %s | %.1f%% (%d of %d) | %.1f%% (%d of %d) | %.4f |" % (
                     system, condition, 100.0 * t[0] / max(1, t[1]), t[0], t[1], 100.0 * t[2] / max(1, t[3]), t[2],
                     t[3], t[4] / max(1e-9, t[5])))
+        print()
+        print("| system | voice | clean | 20 dB | 10 dB |")
+        print("|---|---|---|---|---|")
+        for system in names:
+            for name in sorted(set(k[2] for k in by_voice if k[0] == system)):
+                cells = []
+                for condition, _ in mc.CONDITIONS:
+                    right, n = by_voice.get((system, condition, name), [0, 0])
+                    cells.append("%.1f%% (%d of %d)" % (100.0 * right / max(1, n), right, n))
+                print("| %s | %s | %s |" % (system, name, " | ".join(cells)))
         return 0
     except (subprocess.CalledProcessError, RuntimeError) as e:
         detail = e.stderr.strip()[-300:] if isinstance(e, subprocess.CalledProcessError) and e.stderr else str(e)
@@ -341,6 +358,11 @@ def main():
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def voice_name(voice):
+    kind, name = voice
+    return {"vsx": "vsxsay preset %s" % name, "espeak": "espeak-ng " + str(name)}.get(kind, "%s %s" % (kind, name))
 
 
 def plain(phrase):

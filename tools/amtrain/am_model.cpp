@@ -614,8 +614,9 @@ Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<i
     }
     r.Table16(lists);
     r.Set(25, r.Table16(listStarts));
-    // Trees: context sizes (one phone each side), then the nodes.
-    std::vector<int32_t> nodes = {-1, 1};
+    // Trees: context sizes (two phones left: a word's left context sits before the word-boundary phone;
+    // one right), then the nodes.
+    std::vector<int32_t> nodes = {-2, 1};
     for (const TreeNode& n : trees.Nodes()) nodes.insert(nodes.end(), {n.question, n.context, n.no, n.yes});
     r.Set(23, r.Table32(nodes));
     r.Set(24, r.Table32(trees.Roots()));

@@ -147,11 +147,20 @@ struct Stats {
     }
 };
 
-// The frames of one tree by (left, phone, right) context.
-using ContextKey = std::array<int32_t, 3>;
+// The frames of one tree by (second left, left, phone, right) context.
+using ContextKey = std::array<int32_t, 4>;
 using ContextStats = std::map<ContextKey, Stats>;
 
-int32_t keyPhone(const ContextKey& key, int32_t context) { return key[static_cast<size_t>(context + 1)]; }
+int32_t keyPhone(const ContextKey& key, int32_t context) { return key[static_cast<size_t>(context + 2)]; }
+
+// The phone `offset` places before or after phone i of a transcript; silence beyond its ends. Two places
+// before a word's first phone lies the previous word's last phone (the optional silence between them is
+// one place before), as the context builder places a left context before the word-boundary phone.
+int32_t neighbour(const Transcript& t, size_t i, int32_t offset)
+{
+    const auto at = static_cast<int64_t>(i) + offset;
+    return at >= 0 && at < static_cast<int64_t>(t.phones.size()) ? t.phones[static_cast<size_t>(at)] : kSilence;
+}
 
 struct Candidate {
     double gain = 0;
@@ -176,7 +185,7 @@ Candidate bestSplit(const ContextStats& stats, const std::vector<std::vector<uin
     for (const auto& [key, s] : stats) all.Add(s);
     const double parent = all.LogLikelihood(floor);
     Candidate best;
-    for (int32_t context : {-1, 0, 1}) {
+    for (int32_t context : {-2, -1, 0, 1}) {
         for (size_t q = 0; q < members.size(); ++q) {
             Stats yes;
             for (const auto& [key, s] : stats) {
@@ -212,9 +221,8 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
             const auto i = static_cast<size_t>(u.states[f] / kStates);
             const int32_t phone = t.phones[i];
             const int32_t tree = kStates * treeGroup(phone) + u.states[f] % kStates;
-            const int32_t left = i > 0 ? t.phones[i - 1] : kSilence;
-            const int32_t right = i + 1 < t.phones.size() ? t.phones[i + 1] : kSilence;
-            Stats& s = stats[static_cast<size_t>(tree)][{left, phone, right}];
+            Stats& s =
+                stats[static_cast<size_t>(tree)][{neighbour(t, i, -2), neighbour(t, i, -1), phone, neighbour(t, i, 1)}];
             s.n += 1;
             for (size_t d = 0; d < kFeatureDim; ++d) {
                 s.sum[d] += u.features[f][d];
@@ -279,7 +287,7 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
         const int32_t state = leaf.tree % kStates;
         int32_t phone = -1;
         std::map<int32_t, double> frames;
-        for (const auto& [key, s] : leaf.stats) frames[key[1]] += s.n;
+        for (const auto& [key, s] : leaf.stats) frames[key[2]] += s.n;
         double most = -1;
         for (const auto& [p, n] : frames) {
             if (n > most) {
@@ -320,12 +328,17 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
 
 int32_t PhoneTrees::Label(int32_t unit, int32_t left, int32_t right) const
 {
+    return Label(unit, kSilence, left, right);
+}
+
+int32_t PhoneTrees::Label(int32_t unit, int32_t left2, int32_t left, int32_t right) const
+{
     const std::vector<std::vector<uint8_t>> members = classMembers();
     const int32_t self = unit / kStates;
     int32_t node = roots_[static_cast<size_t>(kStates * treeGroup(self) + unit % kStates)];
     while (nodes_[static_cast<size_t>(node)].question >= 0) {
         const TreeNode& n = nodes_[static_cast<size_t>(node)];
-        const int32_t phone = n.context < 0 ? left : n.context > 0 ? right : self;
+        const int32_t phone = n.context < -1 ? left2 : n.context < 0 ? left : n.context > 0 ? right : self;
         node = members[static_cast<size_t>(n.question / phoneCount())][static_cast<size_t>(phone)] != 0 ? n.yes : n.no;
     }
     return nodes_[static_cast<size_t>(node)].yes;
@@ -335,9 +348,10 @@ std::vector<int32_t> PhoneTrees::TranscriptLabels(const Transcript& t) const
 {
     std::vector<int32_t> out;
     for (size_t i = 0; i < t.phones.size(); ++i) {
-        const int32_t left = i > 0 ? t.phones[i - 1] : kSilence;
-        const int32_t right = i + 1 < t.phones.size() ? t.phones[i + 1] : kSilence;
-        for (int32_t s = 0; s < kStates; ++s) out.push_back(Label(kStates * t.phones[i] + s, left, right));
+        for (int32_t s = 0; s < kStates; ++s) {
+            out.push_back(
+                Label(kStates * t.phones[i] + s, neighbour(t, i, -2), neighbour(t, i, -1), neighbour(t, i, 1)));
+        }
     }
     return out;
 }

@@ -1,5 +1,6 @@
 // State trees: each phone state's models split by questions about the neighbouring phones within the
-// word (the phone before and after; silence stands for the word's edge) and, for phones that share their
+// word (the phone before and after; silence stands for the word's edge), the phone two before (for a
+// word's first phone the previous word's last phone, silence after a pause) and, for phones that share their
 // trees (am_phones.h treeGroup), about the phone itself, grown greedily by the likelihood gain of single
 // Gaussians on the frames of a context-independent alignment. Tree 3 g + s serves state s of the phones
 // of group g. Each leaf is one label. Silence and noise keep one label a state.
@@ -26,7 +27,7 @@ const std::vector<PhoneClass>& phoneClasses();
 
 struct TreeNode {
     int32_t question = -1;  // -1: a leaf
-    int32_t context = 0;  // -1 the phone before, 0 the phone itself, +1 the phone after
+    int32_t context = 0;  // -2 the phone two before, -1 the phone before, 0 the phone itself, +1 the phone after
     int32_t no = 0, yes = 0;  // children; for a leaf `yes` is the label
 };
 
@@ -39,8 +40,10 @@ public:
     int32_t Labels() const { return static_cast<int32_t>(unitOfLabel_.size()); }
     int32_t UnitOf(int32_t label) const { return unitOfLabel_[static_cast<size_t>(label)]; }
     const std::vector<int32_t>& UnitOfLabel() const { return unitOfLabel_; }
-    // The label of a unit between the phones `left` and `right`.
+    // The label of a unit between the phones `left` and `right`, `left2` the phone before `left` (silence
+    // when not given).
     int32_t Label(int32_t unit, int32_t left, int32_t right) const;
+    int32_t Label(int32_t unit, int32_t left2, int32_t left, int32_t right) const;
     // The labels of every state of a transcript (context: the transcript's neighbours).
     std::vector<int32_t> TranscriptLabels(const Transcript& t) const;
     const std::vector<TreeNode>& Nodes() const { return nodes_; }

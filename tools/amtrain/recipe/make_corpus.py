@@ -4,10 +4,11 @@
 US English (--language en_us). Texts: random expansions of the application's grammars (app/grammars/en_us/*.bnf, with the contact names
 of samples/assistant/Contacts and the program names of the entry-command replies), a list of names and the
 phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English voices and variants (speed
-and pitch varied), festival's kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices and variants
-and vsxsay preset 8 speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz (sox), with a random
-gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR (or 45 dB, nearly
-clean). Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
+and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices
+and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
+(sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
+(or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12),
+band, colour and room varied. Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
 OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 
 Mandarin (--language zh_tw): texts from app/grammars/zh_tw/*.bnf (UTF-8) with the names of
@@ -38,6 +39,9 @@ ESPEAK_TRAIN = [("en-us", ["", "+m1", "+m2", "+m3", "+f1", "+f2", "+f3", "+klatt
                 ("en-029", ["", "+m3", "+f3"]),
                 ("en-gb-x-gbclan", ["", "+f2"])]
 ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-gb-x-gbcwmd", ["+m6"])]
+# festival's diphone voices: ked trains; kal is held out (flite's kal voice is the same speaker and diphones).
+FESTIVAL_TRAIN = ["ked_diphone"]
+FESTIVAL_TEST = ["kal_diphone"]
 ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
                                          "+klatt3", "+Andy", "+Annie", "+max"])]
 ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
@@ -228,9 +232,29 @@ def read_raw(path):
     return a
 
 
-def to_raw(wav, raw, gain_db):
+def augmentation(rng):
+    """Random sox effects that vary the speaker and the channel of a training utterance: the vocal tract's
+    length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration), a telephone-like or
+    thin band, a colouring equaliser and a small room."""
+    effects = ["gain", "-10"]  # headroom: the equaliser and the room must not clip
+    if rng.random() < 0.8:
+        f = rng.uniform(0.88, 1.12)
+        effects += ["speed", "%.4f" % f, "tempo", "-s", "%.4f" % (1 / f)]
+    effects += ["rate", str(RATE)]  # the filters below stay under the output's Nyquist frequency
+    if rng.random() < 0.25:
+        effects += ["lowpass", "-2", str(rng.randint(3400, 5000))]
+    if rng.random() < 0.25:
+        effects += ["highpass", "-2", str(rng.randint(100, 300))]
+    for _ in range(rng.choice([0, 0, 1, 2])):
+        effects += ["equalizer", str(rng.randint(200, 4000)), "1q", "%.1f" % rng.uniform(-8, 8)]
+    if rng.random() < 0.2:
+        effects += ["reverb", str(rng.randint(10, 50)), "50", str(rng.randint(5, 30))]
+    return effects
+
+
+def to_raw(wav, raw, gain_db, effects=()):
     subprocess.run(["sox", "-q", "-R", wav, "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
-                    raw, "gain", "-n", str(gain_db)], check=True)
+                    raw] + list(effects) + ["gain", "-n", str(gain_db)], check=True)
 
 
 def rms(samples):
@@ -238,9 +262,10 @@ def rms(samples):
 
 
 def synthesise(job):
-    """job: (index, text, voice, outputs, seed, noise folder); outputs are (path, SNR in dB or None for a
-    random one). Returns the paths written."""
-    index, text, voice, outputs, seed, noise_dir, spoken = job
+    """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment]); outputs are (path, SNR
+    in dB or None for a random one); augment varies the speaker and channel. Returns the paths written."""
+    index, text, voice, outputs, seed, noise_dir, spoken = job[:7]
+    augment = len(job) > 7 and job[7]
     rng = random.Random(seed)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "speech.wav")
@@ -255,7 +280,7 @@ def synthesise(job):
                 txt = os.path.join(tmp, "text.txt")
                 with open(txt, "w") as f:
                     f.write(text + "\n")
-                subprocess.run(["text2wave", "-eval", "(voice_kal_diphone)", "-o", wav, txt], check=True,
+                subprocess.run(["text2wave", "-eval", "(voice_%s)" % name, "-o", wav, txt], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             elif kind == "flite":  # only the recognition benchmark speaks with flite: never training text
                 subprocess.run(["flite", "-voice", name, "-t", text, "-o", wav], check=True,
@@ -264,7 +289,8 @@ def synthesise(job):
                 subprocess.run([os.path.join(os.environ["QX_BIN"], "vsxsay"), "--voice", str(name), "--out", wav, text],
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             raw = os.path.join(tmp, "speech.raw")
-            to_raw(wav, raw, -rng.uniform(1, 16))  # peak between -1 and -16 dBFS
+            effects = augmentation(rng) if augment else []
+            to_raw(wav, raw, -rng.uniform(1, 16), effects)  # peak between -1 and -16 dBFS
         except (subprocess.CalledProcessError, FileNotFoundError):
             return []
         speech = read_raw(raw)
@@ -317,9 +343,14 @@ def voices(held_out, festival, language="en_us"):
         return out + [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
     table = ESPEAK_TEST if held_out else ESPEAK_TRAIN
     out = [("espeak", v + variant) for v, variants in table for variant in variants]
-    out += [("vsx", n) for n in (VSX_TEST if held_out else VSX_TRAIN)]
-    if festival and not held_out:
-        out += [("festival", "kal_diphone")] * 3
+    if held_out:
+        out += [("vsx", n) for n in VSX_TEST]
+        return out + ([("festival", v) for v in FESTIVAL_TEST] if festival else [])
+    # Training: espeak-ng's voices about three fifths of the utterances, vsxsay's presets a fifth and
+    # festival's recorded speaker the rest.
+    out += [("vsx", n) for n in VSX_TRAIN] * max(1, len(out) // (3 * len(VSX_TRAIN)))
+    if festival:
+        out += [("festival", v) for v in FESTIVAL_TRAIN] * max(1, len(out) // (4 * len(FESTIVAL_TRAIN)))
     return out
 
 
@@ -333,6 +364,8 @@ def main():
     p.add_argument("--jobs", type=int, default=8)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--no-festival", action="store_true")
+    p.add_argument("--augment", action="store_true",
+                   help="vary the training speech's vocal tract length, band, colour and room")
     p.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"])
     a = p.parse_args()
     os.environ["QX_BIN"] = os.path.abspath(a.bin)
@@ -395,7 +428,7 @@ def main():
         # espeak-ng reads the pinyin, a word's syllables joined; vsxsay the characters.
         for j in jobs:
             spoken[j[2]] = " ".join("".join(pinyin.get(w, [])) for w in j[2].split())
-    speech_jobs = [(i, text, voice, outputs, seed, a.out, spoken.get(text, text))
+    speech_jobs = [(i, text, voice, outputs, seed, a.out, spoken.get(text, text), part == "train" and a.augment)
                    for part, i, text, voice, outputs, seed in jobs if voice[0] != "noise"]
     with multiprocessing.Pool(a.jobs) as pool:
         done = pool.map(synthesise, speech_jobs, chunksize=8)

@@ -3,7 +3,8 @@
 # with amtrain and writes models/en_us/engdata.bin and models/en_us/training.log (the held-out figures,
 # clean and at 20 and 10 dB SNR).
 # usage: tools/amtrain/recipe/train_en_us.sh [BINDIR]   (BINDIR defaults to build/default/bin)
-# Needs: espeak-ng, festival with festvox-kallpc16k, sox, python3 and pocketsphinx-en-us (the dictionary).
+# Needs: espeak-ng, festival with festvox-kdlpc16k and festvox-kallpc16k, sox, python3 and pocketsphinx-en-us
+# (the dictionary).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../../.." && pwd)
@@ -17,8 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The dictionary plus the few application words it lacks.
 cat "$dict" "$here/extra_en_us.dict" >"$work/dictionary"
-python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --train "${TRAIN_UTTERANCES:-4000}" \
-    --test "${TEST_UTTERANCES:-400}" --jobs 8 --seed 1
+python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --train "${TRAIN_UTTERANCES:-6000}" \
+    --test "${TEST_UTTERANCES:-400}" --jobs 8 --seed 1 --augment
 mkdir -p "$source/models/en_us"
 "$bin/amtrain" --dict "$work/dictionary" --train "$work/train.tsv" --test "$work/test-clean.tsv" \
     --test "$work/test-20db.tsv" --test "$work/test-10db.tsv" \

@@ -247,6 +247,82 @@ TEST(AmtrainTrees, SplitOnTheContextThatChangesTheSound)
     EXPECT_EQ(labels[3], trees.Label(3 * aa, sil, k));
 }
 
+// AA at a word's start sounds different after a word ending in B than after one ending in K (the optional
+// silence between the words is one place before it): the trees split on the phone two before, and the
+// recogniser's context builder, given the previous word's last phone as left context, finds the same
+// labels; with no left context (after a pause) the word's first phone takes the label of silence there.
+TEST(AmtrainTrees, SplitOnThePreviousWordsLastPhone)
+{
+    const int32_t sil = amtrain::kSilence, aa = amtrain::phoneIndex("AA"), b = amtrain::phoneIndex("B"),
+                  k = amtrain::phoneIndex("K"), n = amtrain::phoneIndex("N");
+    std::vector<amtrain::TrainingUtterance> data;
+    uint32_t seed = 9;
+    for (int32_t u = 0; u < 60; ++u) {
+        amtrain::TrainingUtterance t;
+        const int32_t before = u % 4 < 2 ? k : u % 4 == 2 ? b : sil;
+        // "B | AA N", "K | AA N", or "AA N" alone.
+        t.transcript.phones =
+            before == sil ? std::vector<int32_t>{sil, aa, n, sil} : std::vector<int32_t>{sil, before, sil, aa, n, sil};
+        t.transcript.optional.assign(t.transcript.phones.size(), 0);
+        if (before != sil) t.transcript.optional[2] = 1;
+        const auto aaAt = static_cast<int32_t>(before == sil ? 1 : 3);
+        for (int32_t state = 0; state < 3 * static_cast<int32_t>(t.transcript.phones.size()); ++state) {
+            for (int32_t f = 0; f < 5; ++f) {
+                amtrain::Feature x{};
+                for (int32_t& v : x) {
+                    seed = seed * 1103515245u + 12345u;
+                    v = static_cast<int32_t>((seed >> 16) % 21) - 10;
+                }
+                if (state / 3 == aaAt && before == k) x[1] += 100;
+                t.features.push_back(x);
+                t.states.push_back(state);
+            }
+        }
+        data.push_back(t);
+    }
+    std::array<double, amtrain::kFeatureDim> floor;
+    floor.fill(1.0);
+    amtrain::PhoneTrees trees;
+    // 150 frames of each AA state follow K and 150 do not: at 120 frames a leaf, one split each.
+    trees.Build(data, 200, 120, floor);
+    EXPECT_EQ(trees.Labels(), 3 * amtrain::phoneCount() + 3);
+    for (int32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_NE(trees.Label(3 * aa + s, k, sil, n), trees.Label(3 * aa + s, b, sil, n));
+        EXPECT_EQ(trees.Label(3 * aa + s, b, sil, n), trees.Label(3 * aa + s, sil, sil, n));
+        // N, one place further on, is not split by the word before.
+        EXPECT_EQ(trees.Label(3 * n + s, sil, aa, sil), trees.Label(3 * n + s, k, aa, sil));
+    }
+    const std::vector<int32_t> labels = trees.TranscriptLabels(data[0].transcript);  // K | AA N
+    ASSERT_EQ(labels.size(), 18u);
+    EXPECT_EQ(labels[9], trees.Label(3 * aa, k, sil, n));
+
+    // The model record as the recogniser's context builder reads it.
+    amtrain::Hmm units(3 * amtrain::phoneCount());
+    const Bytes model = amtrain::modelRecord(trees, units, std::vector<int32_t>(501, 0));
+    ASSERT_FALSE(model.empty());
+    EseModelDescription d;
+    ASSERT_EQ(eseReadModelDescription(model.data(), static_cast<uint32_t>(model.size()), &d), 0);
+    EXPECT_EQ(d.leftContext, 2);
+    EXPECT_EQ(d.rightContext, 1);
+    const uint16_t word[] = {static_cast<uint16_t>(aa), static_cast<uint16_t>(n)};
+    const struct {
+        int32_t before;
+        int32_t leftCount;
+    } contexts[] = {{k, 1}, {b, 1}, {sil, 0}};
+    for (const auto& c : contexts) {
+        SCOPED_TRACE(c.before);
+        const uint16_t left[] = {static_cast<uint16_t>(c.before)};
+        std::vector<int32_t> models;
+        ASSERT_EQ(eseConvertPhones(d, left, c.leftCount, word, 2, &models), 0);
+        ASSERT_EQ(models.size(), 6u);
+        for (int32_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(models[static_cast<size_t>(s)], trees.Label(3 * aa + s, c.before, sil, n));
+            EXPECT_EQ(models[static_cast<size_t>(3 + s)], trees.Label(3 * n + s, sil, aa, sil));
+        }
+    }
+}
+
 namespace {
 
 // A small corpus: a closed set of commands spoken by vsxsay presets 1 to 7 (training) and 8 (held out),

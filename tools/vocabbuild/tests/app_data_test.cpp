@@ -56,6 +56,22 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> listItems(const std::v
     return items;
 }
 
+// The phones of a list word's one baseform in the model's phone names, or "unreadable".
+std::string listWordPhones(const vocabbuild::Model& model, const std::vector<uint8_t>& data)
+{
+    EseBaseformRecord record;
+    std::string out;
+    if (eseReadBaseformRecord(data.data(), static_cast<uint32_t>(data.size()), model.name[0], &record) != 0 ||
+        record.baseforms.size() != 1) {
+        return "unreadable";
+    }
+    for (uint16_t p : record.baseforms[0]) {
+        if (p == 0xFFFF) break;
+        out += (out.empty() ? "" : " ") + (p < model.phones.size() ? model.phones[p] : std::string("?"));
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(AppData, CheckedInFilesAreWhatTheBuilderWritesFromTheModel)
@@ -165,19 +181,7 @@ TEST(AppData, ListFilesCarryTheNamesPronunciationsInTheModelsPhones)
     vocabbuild::Model model;
     std::string error;
     ASSERT_TRUE(vocabbuild::modelLoad(SOURCE_DIR "/models/en_us", &model, &error)) << error;
-    const auto phonesOf = [&](const std::vector<uint8_t>& data) {
-        EseBaseformRecord record;
-        std::string out;
-        if (eseReadBaseformRecord(data.data(), static_cast<uint32_t>(data.size()), model.name[0], &record) != 0 ||
-            record.baseforms.size() != 1) {
-            return std::string("unreadable");
-        }
-        for (uint16_t p : record.baseforms[0]) {
-            if (p == 0xFFFF) break;
-            out += (out.empty() ? "" : " ") + (p < model.phones.size() ? model.phones[p] : std::string("?"));
-        }
-        return out;
-    };
+    const auto phonesOf = [&](const std::vector<uint8_t>& data) { return listWordPhones(model, data); };
     const auto contacts = listItems(readBytes(kSamples + "qzel1000.dat"));
     ASSERT_EQ(contacts.size(), 5u);  // every card of the sample store
     EXPECT_EQ(contacts[0].first, "Ann Lee");
@@ -200,19 +204,7 @@ TEST(AppData, MandarinListsCarryTheRomanizersPinyinAndLatinNamesInMandarinPhones
     vocabbuild::Model model;
     std::string error;
     ASSERT_TRUE(vocabbuild::modelLoad(SOURCE_DIR "/models/zh_tw", &model, &error)) << error;
-    const auto phonesOf = [&](const std::vector<uint8_t>& data) {
-        EseBaseformRecord record;
-        std::string out;
-        if (eseReadBaseformRecord(data.data(), static_cast<uint32_t>(data.size()), model.name[0], &record) != 0 ||
-            record.baseforms.size() != 1) {
-            return std::string("unreadable");
-        }
-        for (uint16_t p : record.baseforms[0]) {
-            if (p == 0xFFFF) break;
-            out += (out.empty() ? "" : " ") + (p < model.phones.size() ? model.phones[p] : std::string("?"));
-        }
-        return out;
-    };
+    const auto phonesOf = [&](const std::vector<uint8_t>& data) { return listWordPhones(model, data); };
     const auto contacts = listItems(readBytes(kMandarinSamples + "qzel1000.dat"));
     ASSERT_EQ(contacts.size(), 5u);
     EXPECT_EQ(contacts[0].first, "Ann Lee");

@@ -1,51 +1,23 @@
 // The murmur of m measured in the speech vsxsay makes: its nasal zero takes the region about 1 kHz out of the
 // murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call Larry").
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace {
+#include "pitch_track.h"
 
-// The samples vsxsay writes for the text at 11025 Hz, or none when it fails.
-std::vector<double> speak(const std::string& text)
-{
-    char dir[] = "/tmp/vsxsay-murmur-XXXXXX";
-    if (!mkdtemp(dir)) return {};
-    const std::string pcm = std::string(dir) + "/speech.pcm";
-    const std::string cmd = std::string(VSXSAY_BIN) + " --out " + pcm + " \"" + text + "\" 2>&1";
-    std::vector<double> samples;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) {}
-        const int status = pclose(p);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            std::ifstream in(pcm, std::ios::binary);
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-                samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-        }
-    }
-    std::remove(pcm.c_str());
-    rmdir(dir);
-    return samples;
-}
+namespace {
 
 // The deepest trough of the band lo..hi Hz in the speech: over 16 ms frames (every 8 ms) within 30 dB of the
 // loudest, the lowest dB of the band's energy against that between 150 and 450 Hz. Vowels and liquids keep a
 // formant in the F2 region; only a murmur whose zero lies in the band goes far down.
 double deepestTrough(const std::string& text, double lo, double hi)
 {
-    const std::vector<double> x = speak(text);
+    const std::vector<double> x = vsxsay_test::speak(text);
     constexpr int kRate = 11025;
     const std::size_t n = kRate * 16 / 1000;
     std::vector<double> level, ratio;

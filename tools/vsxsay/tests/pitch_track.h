@@ -19,13 +19,14 @@ namespace vsxsay_test {
 
 constexpr double kRate = 11025;
 
-// The samples vsxsay writes for the UTF-8 text, or none when it fails.
-inline std::vector<double> speak(const std::string& text)
+// The samples vsxsay writes for the UTF-8 text (at the rate, when one is given), or none when it fails.
+inline std::vector<double> speak(const std::string& text, int rate = 0)
 {
-    char dir[] = "/tmp/vsxsay-pitch-XXXXXX";
+    char dir[] = "/tmp/vsxsay-speech-XXXXXX";
     if (!mkdtemp(dir)) return {};
     const std::string pcm = std::string(dir) + "/speech.pcm";
-    const std::string cmd = std::string(VSXSAY_BIN) + " --out " + pcm + " \"" + text + "\" 2>&1";
+    const std::string cmd = std::string(VSXSAY_BIN) + (rate ? " --rate " + std::to_string(rate) : "") + " --out " +
+        pcm + " \"" + text + "\" 2>&1";
     std::vector<double> samples;
     if (std::FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];

@@ -1,6 +1,10 @@
 // WAV file writer, reader and PCM format conversion.
 #include "ce/wav_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,10 +26,20 @@ int sampleAt(const std::uint8_t* data, unsigned bits, std::size_t i)
 
 }  // namespace
 
-bool WavWriter::open(const std::string& path, const WAVEFORMATEX& f)
+bool WavWriter::open(const std::string& path, const WAVEFORMATEX& f, bool privateFile)
 {
     close();
-    file_ = std::fopen(path.c_str(), "wb");
+    if (privateFile) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        // An existing file keeps its mode through O_CREAT: take the group's and others' rights away too.
+        if (::fchmod(fd, 0600) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
+            ::close(fd);
+            return false;
+        }
+    } else {
+        file_ = std::fopen(path.c_str(), "wb");
+    }
     if (!file_) return false;
     std::uint8_t h[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     writeLe32(h + 4, kHeaderBytes - 8);

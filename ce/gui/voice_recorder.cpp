@@ -168,7 +168,7 @@ void startRecording(RecorderState& s, const std::u16string& file)
         ceWaveTestSetInputPath(audio);
     }
     std::string host = ce::hostPath(file.empty() ? s.file : file);
-    if (!r->writer.open(host, format)) return;
+    if (!r->writer.open(host, format, true)) return;  // the user's recording is private to the user
     MMRESULT rc = waveInOpen(&r->device, 0, &format, reinterpret_cast<DWORD_PTR>(CALLBACK_onData),
                              reinterpret_cast<DWORD_PTR>(s.window), CALLBACK_FUNCTION);
     if (!audio.empty()) ceWaveTestSetInputPath("");

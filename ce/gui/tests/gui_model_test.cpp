@@ -1,6 +1,7 @@
 // The window-system model: tree insertion orders, deletion and navigation, selection notifications,
 // templates and their refusals, message-box answers, popup menus, hot keys and the dump.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -193,6 +194,10 @@ TEST_F(GuiModel, VoiceRecorderPlaysItsRecordingBackUntilItsEndOrAStop)
     ASSERT_TRUE(ce::wave::readWholeFile(dir.path() + "/answer.wav", image));
     ASSERT_TRUE(ce::wave::wavParse(image, recorded, error)) << error;
     ASSERT_EQ(recorded.samples, pcm);
+    // The recording (a spoken reply to a mail) is private to the user, as the mail that carries it.
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() + "/answer.wav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // An output device that cannot be opened plays nothing and the recorder still waits for its answer.
     g_notifications.clear();

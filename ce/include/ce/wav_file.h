@@ -46,8 +46,9 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter() { close(); }
 
-    // Creates (or truncates) the file and writes the header; false when it cannot be written.
-    bool open(const std::string& path, const WAVEFORMATEX& format);
+    // Creates (or truncates) the file and writes the header; false when it cannot be written. A private file
+    // (the user's own recording) is readable and writable by its owner alone, whatever the umask.
+    bool open(const std::string& path, const WAVEFORMATEX& format, bool privateFile = false);
     bool append(const void* data, std::size_t bytes);
     // Hands the samples appended so far to the file (the header keeps its own schedule); false on failure.
     bool flush();

@@ -9,7 +9,7 @@ using tts::host::hostNew;
 namespace {
 
 // The ends of a list: both null when empty, else the tail ends the links.
-bool endsHold(const LinkedListNode* head, const LinkedListNode* tail)
+[[maybe_unused]] bool endsHold(const LinkedListNode* head, const LinkedListNode* tail)
 {
     return (head == nullptr) == (tail == nullptr) && (tail == nullptr || tail->next == nullptr);
 }

@@ -13,7 +13,7 @@ namespace {
 std::uint32_t roundedCapacity(std::uint32_t need) { return (need + 15u) & ~15u; }
 
 // The buffer's invariant (edit_buffer.h), checked after every change where invariants are checked.
-bool holds(const EditBuffer* b)
+[[maybe_unused]] bool holds(const EditBuffer* b)
 {
     return b->length < b->capacity && b->capacity % 16 == 0 && b->position <= b->length && b->text[b->length] == 0;
 }

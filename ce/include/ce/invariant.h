@@ -27,6 +27,6 @@ namespace ce::detail {
 
 #else
 
-#define QX_INVARIANT(condition, what) ((void)sizeof(!(condition)))
+#define QX_INVARIANT(condition, what) ((void)sizeof(!(condition)), (void)(what))
 
 #endif

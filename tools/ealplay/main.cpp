@@ -18,6 +18,7 @@
 #include "ce/wav_file.h"
 #include "ce/byte_order.h"
 #include "tool_cli.h"
+#include "ce/number_text.h"
 
 namespace {
 
@@ -116,16 +117,6 @@ struct WavSource {
 }  // namespace
 
 // A decimal number from lo to hi.
-bool parseNumber(const char* text, long lo, long hi, long* value)
-{
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || errno == ERANGE || v < lo || v > hi) return false;
-    *value = v;
-    return true;
-}
-
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "ealplay", kUsage); status >= 0) return status;
@@ -145,7 +136,7 @@ int main(int argc, char** argv)
             if (a == k.name) o = &k;
         if (o) {
             if (i + 1 >= argc) return usage(a + " needs a value");
-            if (!parseNumber(argv[++i], o->lo, o->hi, o->value))
+            if (!ce::parseLong(argv[++i], o->lo, o->hi, o->value))
                 return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
                              ", not '" + argv[i] + "'");
         } else if (a.empty() || a[0] == '-') {

@@ -16,6 +16,7 @@
 #include "eal/eal_events.h"
 #include "ce/wav_file.h"
 #include "tool_cli.h"
+#include "ce/number_text.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ int usage(const std::string& why)
 }
 
 // A decimal number from lo to hi.
-bool parseNumber(const char* text, long lo, long hi, long* value)
-{
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || errno == ERANGE || v < lo || v > hi) return false;
-    *value = v;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,7 +70,7 @@ int main(int argc, char** argv)
             if (a == k.name) o = &k;
         if (o) {
             if (i + 1 >= argc) return usage(a + " needs a value");
-            if (!parseNumber(argv[++i], o->lo, o->hi, o->value))
+            if (!ce::parseLong(argv[++i], o->lo, o->hi, o->value))
                 return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
                              ", not '" + argv[i] + "'");
         } else if (a.empty() || a[0] == '-') {

@@ -18,6 +18,7 @@
 #include "tts/synth/synth_output.h"
 #include "tts/synth/wav_file.h"
 #include "tool_cli.h"
+#include "ce/number_text.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "klatttracks: %s\n", message.c_str());
     return 1;
-}
-
-bool parseInt(const std::string& text, long lo, long hi, long* out)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    *out = v;
-    return true;
 }
 
 struct Output {
@@ -123,11 +113,11 @@ int main(int argc, char** argv)
             long v = 0;
             const std::string value = argv[++i];
             if (a == "--rate") {
-                if (!parseInt(value, 0, 100000, &v) || (v != 8000 && v != 11025))
+                if (!ce::parseLong(value, 0, 100000, &v) || (v != 8000 && v != 11025))
                     return usage("--rate must be 8000 or 11025");
                 rate = v;
             } else {
-                if (!parseInt(value, 1, 60000, &v)) return usage("--step must be 1 to 60000 ms");
+                if (!ce::parseLong(value, 1, 60000, &v)) return usage("--step must be 1 to 60000 ms");
                 stepMs = v;
             }
             continue;

@@ -19,6 +19,7 @@
 #include "tts/host/audio_stream_thread.h"
 #include "ce/byte_order.h"
 #include "tool_cli.h"
+#include "ce/number_text.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ struct Options {
     long markEveryMs = 0;
 };
 
-bool parseLong(const char* text, long lo, long hi, long* out)
-{
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || errno == ERANGE || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
-
 bool parseReal(const char* text, double lo, double hi, bool loOpen, double* out)
 {
     errno = 0;
@@ -91,20 +82,20 @@ std::string parse(int argc, char** argv, Options& o)
             } else if (a == "--seconds") {
                 if (!parseReal(v, 0, 3600, false, &o.seconds)) return bad + "a length from 0 to 3600 seconds";
             } else if (a == "--amplitude") {
-                if (!parseLong(v, 1, 32767, &o.amplitude)) return bad + "an amplitude from 1 to 32767";
+                if (!ce::parseLong(v, 1, 32767, &o.amplitude)) return bad + "an amplitude from 1 to 32767";
             } else if (a == "--raw") {
                 o.raw = v;
             } else if (a == "--rate") {
-                if (!parseLong(v, 8000, 11025, &n) || (n != 8000 && n != 11025)) return bad + "8000 or 11025";
+                if (!ce::parseLong(v, 8000, 11025, &n) || (n != 8000 && n != 11025)) return bad + "8000 or 11025";
                 o.rate = static_cast<std::uint32_t>(n);
             } else if (a == "--buffers" || a == "--preroll") {
-                if (!parseLong(v, a == "--buffers" ? 1 : 0, 1000, &n)) return bad + "a count up to 1000";
+                if (!ce::parseLong(v, a == "--buffers" ? 1 : 0, 1000, &n)) return bad + "a count up to 1000";
                 (a == "--buffers" ? o.buffers : o.preroll) = static_cast<std::int32_t>(n);
             } else if (a == "--buffer-size" || a == "--preroll-size") {
-                if (!parseLong(v, 2, 1L << 24, &n)) return bad + "a size from 2 to 16777216 bytes";
+                if (!ce::parseLong(v, 2, 1L << 24, &n)) return bad + "a size from 2 to 16777216 bytes";
                 (a == "--buffer-size" ? o.bufferSize : o.prerollSize) = static_cast<std::int32_t>(n);
             } else if (a == "--mark-every") {
-                if (!parseLong(v, 1, 3600000, &o.markEveryMs)) return bad + "a time from 1 to 3600000 ms";
+                if (!ce::parseLong(v, 1, 3600000, &o.markEveryMs)) return bad + "a time from 1 to 3600000 ms";
             }
         } else if (!a.empty() && a[0] != '-' && o.output == nullptr) {
             o.output = argv[i];

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "tts/host/voice_table.h"
 #include "tts/components/romanizer_factory.h"
 #include "tool_cli.h"
+#include "ce/number_text.h"
 
 namespace {
 
@@ -57,17 +59,6 @@ int usage(const std::string& message)
 {
     std::cerr << "vsxsay: " << message << "\n" << kUsage;
     return 2;
-}
-
-bool parseNumber(const char* text, long* out)
-{
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 0);
-    if (errno != 0 || *end != '\0') return false;
-    *out = v;
-    return true;
 }
 
 bool endsWith(const std::string& s, const char* suffix)
@@ -213,24 +204,26 @@ int main(int argc, char** argv)
         if (i + 1 >= argc) return usage(a + " needs a value");
         const std::string value = argv[++i];
         if (a == "--rate") {
-            if (!parseNumber(value.c_str(), &rate) || (rate != 8000 && rate != 11025))
+            if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &rate, 0) || (rate != 8000 && rate != 11025))
                 return usage("bad rate '" + value + "' (8000 or 11025)");
         } else if (a == "--out") {
             out = value;
             if (out != "-" && !endsWith(out, ".wav") && !endsWith(out, ".pcm"))
                 return usage("output must end in .wav or .pcm, or be - for standard output");
         } else if (a == "--device") {
-            if (!parseNumber(value.c_str(), &device) || device < 0) return usage("bad device '" + value + "'");
+            if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &device, 0) || device < 0)
+                return usage("bad device '" + value + "'");
             haveDevice = true;
         } else if (a == "--code") {
-            if (!parseNumber(value.c_str(), &code) || code <= 0) return usage("bad language code '" + value + "'");
+            if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &code, 0) || code <= 0)
+                return usage("bad language code '" + value + "'");
         } else if (a == "--lang") {
             const Language* found = nullptr;
             for (const Language& l : kLanguages)
                 if (value == l.name) found = &l;
             if (!found) return usage("unknown language '" + value + "' (en-us or zh-tw)");
             code = found->code;
-        } else if (!parseNumber(value.c_str(), &voice) || voice < 1 || voice > 8) {
+        } else if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &voice, 0) || voice < 1 || voice > 8) {
             return usage("bad voice '" + value + "' (1..8)");
         }
     }

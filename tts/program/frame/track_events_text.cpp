@@ -9,21 +9,11 @@
 #include <sstream>
 
 #include "tts/program/rule_procedures.h"
+#include "ce/number_text.h"
 
 namespace tts::program {
 
 namespace {
-
-bool parseLong(const std::string& text, long lo, long hi, long* out)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
 
 // The channel named `name` in any case, or -2.
 int channelOf(const std::string& name)
@@ -57,12 +47,12 @@ bool parseTrackEvents(std::string_view text, const std::string& source, std::vec
             *error = where + "expected NAME TIME_MS VALUE";
             return false;
         }
-        if (!parseLong(time, 0, kTrackEventMaxMs, &t)) {
+        if (!ce::parseLong(time, 0, kTrackEventMaxMs, &t)) {
             *error = where + "time '" + time + "' is not 0 to " + std::to_string(kTrackEventMaxMs) + " ms";
             return false;
         }
         const bool mark = name == "mark" || name == "MARK";
-        if (!parseLong(value, mark ? 0 : -32768, mark ? 0xFFFFFFFFl : 32767, &v)) {
+        if (!ce::parseLong(value, mark ? 0 : -32768, mark ? 0xFFFFFFFFl : 32767, &v)) {
             *error = where + "bad value '" + value + "'";
             return false;
         }

@@ -28,6 +28,7 @@
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
+#include "support/phone_sequences.h"
 
 namespace {
 
@@ -482,34 +483,8 @@ TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
     }
 }
 
-namespace {
-
-// Levenshtein distance between two phone sequences.
-size_t phoneDistance(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-}  // namespace
+using amtrain_test::phoneDistance;
+using amtrain_test::words;
 
 // The shipped model through the recogniser: its baseform service turns commands spoken by the held-out
 // vsxsay preset into phones close to the dictionary's (the best of its pronunciations within the distance

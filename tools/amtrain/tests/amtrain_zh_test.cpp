@@ -24,6 +24,7 @@
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
+#include "support/phone_sequences.h"
 
 namespace {
 
@@ -379,34 +380,8 @@ TEST_F(AmtrainMandarin, RecogniserRunsTheModelWithItsPitchTracker)
     }
 }
 
-namespace {
-
-// Levenshtein distance between two phone sequences.
-size_t phoneDistance(const std::vector<std::string>& a, const std::vector<std::string>& b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-std::vector<std::string> split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-}  // namespace
+using amtrain_test::phoneDistance;
+using amtrain_test::words;
 
 // The shipped Mandarin model through the recogniser: its baseform service turns commands spoken by the
 // held-out vsxsay preset into initials and tonal finals close to the romanizer's (the best of its
@@ -449,7 +424,7 @@ TEST_F(AmtrainMandarin, ShippedModelBaseformsOfHeldOutSpeechAreCloseToThePinyin)
         ASSERT_EQ(r.status, 0) << r.out;
         const size_t at = r.out.find("baseform ");
         ASSERT_NE(at, std::string::npos) << r.out;
-        std::vector<std::string> tokens = split(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
+        std::vector<std::string> tokens = words(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
         ASSERT_FALSE(tokens.empty());
         tokens.erase(tokens.begin());  // the count
         size_t best = 1000;
@@ -462,7 +437,7 @@ TEST_F(AmtrainMandarin, ShippedModelBaseformsOfHeldOutSpeechAreCloseToThePinyin)
                 heard += phones.back() + " ";
                 continue;
             }
-            best = std::min(best, phoneDistance(phones, split(c.phones)));
+            best = std::min(best, phoneDistance(phones, words(c.phones)));
             phones.clear();
             heard += "| ";
         }

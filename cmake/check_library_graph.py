@@ -5,12 +5,17 @@ Reads the library list that cmake/library_graph.cmake writes at configure time a
 fault) when
   - the libraries' declared links form a cycle, or
   - a library's source or header includes a header of another library that it does not reach through its
-    declared links (an include edge the link graph does not hold: a hidden dependency, or a back edge).
-A header belongs to the library whose include folder holds it; a library's files are its sources, the headers
-beside them and the headers in its include folders (tests/ folders are left out).
+    declared links (an include edge the link graph does not hold: a hidden dependency, or a back edge), or
+  - a file of a library or program (tests included) outside a library's folder includes a private header of
+    that library: one in its folder but in none of its exported include folders.
+A header belongs to the library whose folder holds it (the deepest); a library's files are its sources, the
+headers beside them and the headers in its include folders (tests/ folders are left out for the link check);
+a program's files are its sources and the headers beside them.
 
-  check_library_graph.py GRAPH_FILE SOURCE_DIR
-  check_library_graph.py --self-test       shows on a small tree that both faults are found
+  check_library_graph.py [--together DIR]... [--reader TARGET=LIBRARY]... GRAPH_FILE SOURCE_DIR
+      --together DIR            the libraries under DIR (relative to SOURCE_DIR) are one subsystem
+      --reader TARGET=LIBRARY   TARGET may read LIBRARY's private headers (a white-box test or trainer)
+  check_library_graph.py --self-test       shows on a small tree that every fault is found
 """
 import os
 import re
@@ -22,15 +27,17 @@ NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_:.+-]*")
 
 
 def read_graph(path):
-    """{name: {"type", "dir", "sources", "includes", "links"}} from the configure-time list."""
+    """{name: {"type", "dir", "sources", "includes", "links"}} of the libraries from the configure-time list,
+    and the same of the programs (executables)."""
     libs = {}
+    programs = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if not line:
                 continue
             name, kind, src_dir, sources, includes, links, own = (line.split("\t") + [""] * 7)[:7]
-            libs[name] = {
+            (programs if kind == "EXECUTABLE" else libs)[name] = {
                 "type": kind,
                 "dir": src_dir,
                 "sources": [s for s in sources.split(";") if s and "$<" not in s],
@@ -42,7 +49,9 @@ def read_graph(path):
         # A link entry may be wrapped in generator expressions ($<LINK_LIBRARY:WHOLE_ARCHIVE,x>, $<LINK_ONLY:x>):
         # every name in it that is a library of the build counts.
         lib["links"] = sorted({n for n in NAME.findall(lib["links"]) if n in libs})
-    return libs
+    for prog in programs.values():
+        prog["links"] = sorted({n for n in NAME.findall(prog["links"]) if n in libs})
+    return libs, programs
 
 
 def plain_path(entry):
@@ -147,6 +156,17 @@ def owners(libs, source_dir):
     return out
 
 
+def header_paths(libs, exported, own_includes, includer, header):
+    """The files a quoted include reads, searched as the compiler does: beside the includer, then the
+    includer's own include folders (the first that holds it), then every exported folder (all that hold it:
+    which one a target sees depends on its links). Empty when the header is not in the tree."""
+    for folder in [os.path.dirname(includer)] + own_includes:
+        target = os.path.normpath(os.path.join(folder, header))
+        if os.path.isfile(target):
+            return [target]
+    return [os.path.join(inc, header) for inc in exported if os.path.isfile(os.path.join(inc, header))]
+
+
 def header_owners(libs, exported, name, includer, header):
     """The libraries a quoted include of the includer's library reads from, searched as the compiler does:
     beside the includer, then the library's own include folders, then every exported folder. The header is
@@ -165,31 +185,82 @@ def header_owners(libs, exported, name, includer, header):
     return holders
 
 
-def check(libs, source_dir):
-    """The faults found, one line each (none: the graph holds)."""
+def private_holders(libs, includer, target, together):
+    """The libraries of which the header is private and the includer lies outside: the header is in the
+    libraries' folder (the deepest that holds it) but under none of their exported include folders. A folder
+    in together makes its libraries one subsystem, which shares its private headers."""
+    held = holding(libs, target)
+    if not held or any(within(includer, libs[n]["dir"]) for n in held):
+        return set()
+    if any(within(includer, t) and within(target, t) for t in together):
+        return set()
+    if any(within(target, inc) for n in held for inc in libs[n]["includes"]):
+        return set()
+    return held
+
+
+def program_files(prog, source_dir):
+    """A program's sources under the source tree and the headers beside them."""
+    files = set()
+    for s in prog["sources"]:
+        p = os.path.normpath(s if os.path.isabs(s) else os.path.join(prog["dir"], s))
+        if p.startswith(source_dir + os.sep) and os.path.isfile(p):
+            files.add(p)
+            folder = os.path.dirname(p)
+            files |= {os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".h")}
+    return sorted(files)
+
+
+def check(libs, source_dir, programs=None, together=(), readers=()):
+    """The faults found, one line each (none: the graph holds). together: folders (relative to the source
+    tree) whose libraries form one subsystem; readers: (target, library) pairs of targets declared to read
+    the library's private headers (white-box tests and trainers)."""
     source_dir = os.path.normpath(os.path.abspath(source_dir))
+    together = [os.path.join(source_dir, t) for t in together]
+    readers = set(readers)
     cycle = find_cycle(libs)
     if cycle:
         return ["link cycle: " + " -> ".join(cycle)]
     reached = reach(libs)
     exported = owners(libs, source_dir)
     faults = []
+
+    def check_private(rel, who, path, header, own_includes):
+        for target in header_paths(libs, exported, own_includes, path, header):
+            found = private_holders(libs, path, target, together)
+            if found and not any((who, n) in readers for n in found):
+                faults.append(f'{rel}: {who} includes "{header}", a private header of {", ".join(sorted(found))}')
+                return
+
     for n in sorted(libs):
         for path in files_of(libs, n, source_dir):
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
+            rel = os.path.relpath(path, source_dir)
+            generated = not within(path, libs[n]["dir"])
             for header in INCLUDE.findall(text):
+                if not generated:
+                    check_private(rel, n, path, header, libs[n].get("own_includes", []))
                 holders = header_owners(libs, exported, n, path, header)
                 if not holders or n in holders or holders & reached[n]:
                     continue
-                rel = os.path.relpath(path, source_dir)
                 faults.append(f'{rel}: {n} includes "{header}" of {", ".join(sorted(holders))}, '
                               f"which it does not link")
-    return faults
+    for n in sorted(programs or {}):
+        for path in program_files(programs[n], source_dir):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            rel = os.path.relpath(path, source_dir)
+            if not within(path, programs[n]["dir"]):
+                continue
+            for header in INCLUDE.findall(text):
+                check_private(rel, n, path, header, programs[n].get("own_includes", []))
+    return sorted(set(faults))
 
 
 def self_test():
-    """Two libraries on a small tree: the graph that holds passes; a hidden include and a cycle are found."""
+    """Two libraries on a small tree: the graph that holds passes; a hidden include, a cycle and a private
+    header read from outside its library are found."""
     with tempfile.TemporaryDirectory() as root:
         def write(rel, text):
             p = os.path.join(root, rel)
@@ -223,23 +294,74 @@ def self_test():
             if bool(faults) != expect_fault:
                 print(f"self-test {name}: expected {'a fault' if expect_fault else 'none'}, got {faults}")
                 failed += 1
-        print(f"{len(cases) - failed} passed, {failed} failed")
+        write("low/low.cpp", '#include "low/low.h"\n')
+
+        # Private headers: low_internal.h beside low's sources, in none of its include folders.
+        write("low/low_internal.h", "#pragma once\n")
+        libs = graph(["low"], [])
+        libs["low"]["own_includes"] = [root + "/low"]
+
+        def program(folder, source, own_includes):
+            return {"type": "EXECUTABLE", "dir": root + "/" + folder, "sources": [source], "includes": [],
+                    "links": ["low"], "own_includes": [root + "/" + i for i in own_includes]}
+
+        # name, file written, its text, the programs, together, readers, whether a fault is expected
+        private_cases = [
+            ("own source", "low/low.cpp", '#include "low_internal.h"\n', {}, [], [], False),
+            ("own test", "low/tests/low_test.cpp", '#include "low_internal.h"\n',
+             {"low_tests": program("low", "tests/low_test.cpp", ["low"])}, [], [], False),
+            ("other library, relative path", "high/high.cpp", '#include "../low/low_internal.h"\n', {}, [], [],
+             True),
+            ("other library's test", "high/tests/high_test.cpp", '#include "low_internal.h"\n',
+             {"high_tests": program("high", "tests/high_test.cpp", ["low"])}, [], [], True),
+            ("declared reader", "high/tests/high_test.cpp", '#include "low_internal.h"\n',
+             {"high_tests": program("high", "tests/high_test.cpp", ["low"])}, [], [("high_tests", "low")], False),
+            ("one subsystem", "high/high.cpp", '#include "../low/low_internal.h"\n', {}, ["."], [], False),
+            ("public header", "high/tests/high_test.cpp", '#include "low/low.h"\n',
+             {"high_tests": program("high", "tests/high_test.cpp", [])}, [], [], False),
+        ]
+        for name, rel, text, programs, together, readers, expect_fault in private_cases:
+            write(rel, text)
+            faults = check(libs, root, programs, together, readers)
+            write(rel, '#include "low/low.h"\n' if rel.startswith("low/") else '#include "high/high.h"\n')
+            if bool(faults) != expect_fault:
+                print(f"self-test {name}: expected {'a fault' if expect_fault else 'none'}, got {faults}")
+                failed += 1
+        total = len(cases) + len(private_cases)
+        print(f"{total - failed} passed, {failed} failed")
         return 1 if failed else 0
 
 
 def main(argv):
     if len(argv) == 2 and argv[1] == "--self-test":
         return self_test()
-    if len(argv) != 3:
+    together = []
+    readers = []
+    args = []
+    it = iter(argv[1:])
+    for a in it:
+        if a in ("--together", "--reader"):
+            value = next(it, "")
+            if a == "--together" and value:
+                together.append(value)
+            elif a == "--reader" and "=" in value:
+                readers.append(tuple(value.split("=", 1)))
+            else:
+                args = []
+                break
+        else:
+            args.append(a)
+    if len(args) != 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    faults = check(read_graph(argv[1]), argv[2])
+    libs, programs = read_graph(args[0])
+    faults = check(libs, args[1], programs, together, readers)
     for f in faults:
         print(f)
     if faults:
         print(f"library graph: {len(faults)} fault(s)")
         return 1
-    print("library graph: no cycle, every include is linked")
+    print("library graph: no cycle, every include is linked, no private header read from outside")
     return 0
 
 

@@ -1,5 +1,5 @@
 # qx_write_library_graph(FILE)
-# Writes the build's libraries, one a line, for cmake/check_library_graph.py:
+# Writes the build's libraries and programs, one a line, for cmake/check_library_graph.py:
 #   name TAB type TAB source dir TAB sources TAB include dirs TAB links TAB its own include dirs
 # (lists ';'-separated, as CMake keeps them; generator expressions left as written). A rule module's links
 # include the modules it declares it uses (qx_rule_module_uses). Call it once every folder has been added.
@@ -13,7 +13,7 @@ function(qx_write_library_graph file)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
-      if(NOT type MATCHES "LIBRARY$")
+      if(NOT type MATCHES "LIBRARY$" AND NOT type STREQUAL "EXECUTABLE")
         continue()
       endif()
       get_target_property(source_dir ${t} SOURCE_DIR)

@@ -1,11 +1,12 @@
 // Binds the synthesis host's public interface into the speech services' engine-call table when the program
 // starts. Linked as an object file, so that a program that links it is bound without calling anything. The
-// host's UTF-16 language codes (vsxNew makes 0x60801) read their text through the romanizer, whose text
-// components are installed before the first instance is made.
+// host's UTF-16 language codes (vsxNew makes 0x60801) read their text through the romanizer; the rule engines
+// and the romanizer's text components are installed before the first instance is made.
 #include <mutex>
 
 #include "services/engine_calls.h"
 #include "tts/host/vsx.h"
+#include "tts/components/engine_components.h"
 #include "tts/components/romanizer_factory.h"
 
 namespace {
@@ -15,7 +16,10 @@ vsxHandle instance(void* handle) { return static_cast<vsxHandle>(handle); }
 void installComponents()
 {
     static std::once_flag once;
-    std::call_once(once, installRomanizerComponents);
+    std::call_once(once, [] {
+        installRuleEngineComponents();
+        installRomanizerComponents();
+    });
 }
 
 void bindVsx(speech::EngineCalls& calls)

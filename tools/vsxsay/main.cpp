@@ -20,6 +20,7 @@
 #include "eal/eal.h"
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
+#include "tts/components/engine_components.h"
 #include "tts/components/romanizer_factory.h"
 #include "tool_cli.h"
 #include "ce/number_text.h"
@@ -258,6 +259,7 @@ int main(int argc, char** argv)
         }
         audio.open = true;
     }
+    installRuleEngineComponents();
     installRomanizerComponents();
     VSXHandle h = nullptr;
     const std::int32_t created = vsxNew2(&h, static_cast<LanguageDialectCode>(code));

@@ -18,6 +18,7 @@
 #include "ce/wave_test.h"
 #include "eal/eal.h"
 #include "tts/host/second_level.h"
+#include "tts/components/engine_components.h"
 #include "tts/components/romanizer_factory.h"
 
 namespace {
@@ -58,6 +59,7 @@ protected:
         ceWaveTestSetOutputPath((dir / "played.wav").string());
         ceWaveTestSetPacing(CeWavePacing::RealTime);
         ASSERT_EQ(ealOpen(), EALRC_SUCCESS);
+        installRuleEngineComponents();
         installRomanizerComponents();
         ASSERT_EQ(vsxNew2(&h, 0x60001), 0);
         ASSERT_EQ(vsxRegisterCallback2(h, &Marks::callback, reinterpret_cast<std::uintptr_t>(&marks), 0, nullptr), 0);

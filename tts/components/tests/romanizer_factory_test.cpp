@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tts/romanizer/romanizer_component.h"
+#include "tts/components/engine_components.h"
 #include "tts/components/romanizer_factory.h"
 #include "tts/runtime/rule_engine.h"
 
@@ -30,6 +31,7 @@ struct NoOwner final : LanguageManagerOwner {
 
 TEST(RomanizerFactory, LanguageManagerDrivesARealComponent)
 {
+    installRuleEngineComponents();
     installRomanizerComponents();
     NoOwner owner;
     {

@@ -1,7 +1,17 @@
 // The engine table: one started rule engine per language and dialect that has a static engine.
 #include "tts/host/language_manager.h"
 
+#include <atomic>
 #include <new>
+
+namespace {
+
+std::atomic<ComponentFactory> gDefaultFactory{nullptr};
+
+}  // namespace
+
+void setDefaultEngineFactory(ComponentFactory factory) { gDefaultFactory.store(factory); }
+ComponentFactory defaultEngineFactory() { return gDefaultFactory.load(); }
 
 StaticEngine::~StaticEngine()
 {
@@ -26,6 +36,7 @@ StaticEngine* getStaticEngine(DialectTable& table, LanguageDialectCode code, Com
     if (!staticEngineName(code)) return nullptr;
     auto* entry = new (std::nothrow) StaticEngine;
     if (!entry) return nullptr;
+    if (!factory) factory = defaultEngineFactory();
     entry->factory = factory;
     void* out = nullptr;
     if (factory && factory(2, &out, 0, nullptr) && out) {

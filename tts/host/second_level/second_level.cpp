@@ -11,7 +11,8 @@
 
 namespace {
 
-std::atomic<ComponentFactory> gFactory{ruleEngineFactory};
+// None: the host's default engine factory.
+std::atomic<ComponentFactory> gFactory{nullptr};
 
 // The splitter context: pieces go to the worker as text, `l and `f annotations as requests.
 class Splitter : public AnnotationSplitSink {
@@ -52,7 +53,7 @@ std::int32_t sendAnnotation(SynthThread* worker, int number, std::int32_t value)
 
 }  // namespace
 
-void setSecondLevelEngineFactory(ComponentFactory factory) { gFactory.store(factory ? factory : ruleEngineFactory); }
+void setSecondLevelEngineFactory(ComponentFactory factory) { gFactory.store(factory); }
 
 SynthInstance::SynthInstance(LanguageDialectCode code, ComponentFactory factory)
 {

@@ -98,7 +98,7 @@ private:
 
 SynthThread::SynthThread(NotificationPort* port, SynthParams* params, LanguageDialectCode code,
                          ComponentFactory factory)
-    : factory_(factory), port_(port), params_(params)
+    : factory_(factory ? factory : defaultEngineFactory()), port_(port), params_(params)
 {
     language_ = makeLanguageRecord(code);
     if (!start(3)) constructionResult_ = -2;

@@ -37,6 +37,10 @@ using LanguageComponentFactory = int (*)(int operation, LanguageComponent** out,
 // installed, and then no language has a component.
 void setLanguageComponentFactory(LanguageComponentFactory factory);
 LanguageComponentFactory languageComponentFactory();
+// The rule engine factory the host uses where none is given (the runtime's, installed by the program's
+// component wiring); none until installed, and then no engine is made.
+void setDefaultEngineFactory(ComponentFactory factory);
+ComponentFactory defaultEngineFactory();
 
 // A library named for a language or a filter. This system loads none: the handle stays empty.
 class LibraryHandle {
@@ -172,10 +176,9 @@ public:
 
 // "Static Engine CHT" for language 6, dialect 1 and text form 0, 1, 2 or 8; none for every other code.
 const char* staticEngineName(LanguageDialectCode code);
-// The entry of the code, made (engine created with the factory and started) when the code has a static engine;
-// none when it has none or the table has no place for it.
-StaticEngine* getStaticEngine(DialectTable& table, LanguageDialectCode code,
-                              ComponentFactory factory = ruleEngineFactory);
+// The entry of the code, made (engine created with the factory, the default one when none, and started) when the
+// code has a static engine; none when it has none or the table has no place for it.
+StaticEngine* getStaticEngine(DialectTable& table, LanguageDialectCode code, ComponentFactory factory = nullptr);
 RuleEngine* engineOf(DialectTable& table, LanguageDialectCode code);
 std::uint32_t callbackFlagOf(DialectTable& table, LanguageDialectCode code);
 void releaseEngine(DialectTable& table, LanguageDialectCode code);

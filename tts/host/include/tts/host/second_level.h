@@ -32,7 +32,7 @@ private:
 
 using VSXHandle = SynthInstance*;
 
-// The engine factory new instances use (the runtime's by default; tests install a recording one).
+// The engine factory new instances use (none: the host's default engine factory; tests install a recording one).
 void setSecondLevelEngineFactory(ComponentFactory factory);
 
 std::int32_t vsxNew2(VSXHandle* phVSX, LanguageDialectCode code);

@@ -63,7 +63,7 @@ enum : std::uint32_t {
 class SynthThread : public MessageThread, private LanguageManagerOwner {
 public:
     SynthThread(NotificationPort* port, SynthParams* params, LanguageDialectCode code,
-                ComponentFactory factory = ruleEngineFactory);
+                ComponentFactory factory = nullptr);
     ~SynthThread() override;
 
     int constructionResult() const { return constructionResult_; }

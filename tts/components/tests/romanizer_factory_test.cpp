@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tts/romanizer/romanizer_component.h"
-#include "tts/components/engine_components.h"
 #include "tts/components/romanizer_factory.h"
 #include "tts/runtime/rule_engine.h"
 
@@ -31,7 +30,6 @@ struct NoOwner final : LanguageManagerOwner {
 
 TEST(RomanizerFactory, LanguageManagerDrivesARealComponent)
 {
-    installRuleEngineComponents();
     installRomanizerComponents();
     NoOwner owner;
     {

@@ -1,6 +1,6 @@
 // Inline annotations: the public layer's scan that follows and rewrites them, and the parsers of the second
 // level's language and filter annotations.
-#include "tts/host/inline_annotation.h"
+#include "annotations/inline_annotation.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "tts/host/inline_annotation.h"
+#include "annotations/inline_annotation.h"
 
 std::int32_t splitAnnotatedText(const char* text, std::size_t size, AnnotationSplitSink& sink)
 {

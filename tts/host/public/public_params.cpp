@@ -1,5 +1,5 @@
 // The public parameters: their table and the get and set rules.
-#include "tts/host/public_params.h"
+#include "public/public_params.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include "core/host_trace.h"
 #include "tts/host/language_manager.h"
-#include "tts/host/public_params.h"
+#include "public/public_params.h"
 #include "tts/host/second_level.h"
 #include "tts/host/voice_table.h"
 #include "tts/host/vsx.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "public/tts_instance.h"
-#include "tts/host/inline_annotation.h"
+#include "annotations/inline_annotation.h"
 
 namespace {
 

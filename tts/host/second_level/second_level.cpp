@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/host_trace.h"
-#include "tts/host/inline_annotation.h"
+#include "annotations/inline_annotation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tts/host/dialect_table.h"
-#include "tts/host/host_registries.h"
+#include "worker/host_registries.h"
 
 TEST(HostRegistries, FirstMakesLastDeletes)
 {

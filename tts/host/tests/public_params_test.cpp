@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tts/host/public_params.h"
+#include "public/public_params.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "support/recording_engine.h"
 #include "support/temp_dir.h"
 #include "tts/host/audio_stream_thread.h"
-#include "tts/host/inline_annotation.h"
+#include "annotations/inline_annotation.h"
 
 namespace vsx_test {
 namespace {

@@ -1,5 +1,5 @@
 // The process-wide registries shared by the synthesis workers, counted under one Mutex.
-#include "tts/host/host_registries.h"
+#include "worker/host_registries.h"
 
 #include <new>
 

@@ -8,7 +8,7 @@
 
 #include "tts/host/audio_format_registry.h"
 #include "tts/host/audio_stream_thread.h"
-#include "tts/host/host_registries.h"
+#include "worker/host_registries.h"
 #include "tts/host/index_counting.h"
 
 using tts::host::MutexGuard;

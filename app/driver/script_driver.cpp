@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/script_reader.h"
-#include "app/shell.h"
+#include "gui/shell.h"
 #include "ce/codepage.h"
 #include "ce/gui_test.h"
 #include "ce/utf.h"

@@ -3,9 +3,9 @@
 // display, the voice recorder it hosts, the spelling window and the header.
 #include <cstdio>
 
-#include "app/mail_store.h"
-#include "app/poom.h"
-#include "app/shell.h"
+#include "mail/mail_store.h"
+#include "poom/poom.h"
+#include "gui/shell.h"
 #include "osu/osu_options.h"
 
 namespace {

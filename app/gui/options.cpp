@@ -1,7 +1,7 @@
 // The options dialog with its two pages, help through the help viewer, and the welcome dialog.
 #include <string>
 
-#include "app/shell.h"
+#include "gui/shell.h"
 #include "osu/osu_options.h"
 
 namespace {

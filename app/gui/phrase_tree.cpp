@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell.h"
+#include "gui/shell.h"
 #include "ce/files.h"
 #include "ce/shell.h"
 #include "osu/osu_thread.h"

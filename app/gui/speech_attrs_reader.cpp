@@ -1,5 +1,5 @@
 // The speech attribute records from the option store.
-#include "app/speech_attrs_reader.h"
+#include "gui/speech_attrs_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell.h"
+#include "gui/shell.h"
 #include "ce/files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell.h"
-#include "app/speech_attrs_reader.h"
+#include "gui/shell.h"
+#include "gui/speech_attrs_reader.h"
 #include "ce/library.h"
 #include "ce/registry.h"
 #include "osu/osu_options.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/item_info.h"
-#include "app/readable.h"
+#include "items/item_info.h"
+#include "readable/readable.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_options.h"
 #include "osu/osu_resource.h"

@@ -1,5 +1,5 @@
 // Mail item record: header block, spoken header and arrival time, body, reply building.
-#include "app/mail_item_info.h"
+#include "mail/mail_item_info.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/readable.h"
+#include "readable/readable.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_options.h"
 #include "osu/osu_resource.h"

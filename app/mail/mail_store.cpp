@@ -1,6 +1,6 @@
 // Mail store access over the messaging interfaces: listing, reading, composing, attaching, sending,
 // deleting, marking read and counting.
-#include "app/mail_store.h"
+#include "mail/mail_store.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mail_item_info.h"
+#include "mail/mail_item_info.h"
 #include "ce/codepage.h"
 #include "ce/file_time.h"
 #include "osu/osu_date_text.h"

@@ -1,15 +1,15 @@
 // Calendar and task commands: list a day's appointments or the tasks, read an item by number, the next or
 // previous one, or one property of the current item.
-#include "app/calendar_commands.h"
+#include "pimdialog/calendar_commands.h"
 
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "app/calendar_query.h"
-#include "app/command_info.h"
-#include "app/item_info.h"
-#include "app/readable.h"
+#include "poom/calendar_query.h"
+#include "pimdialog/command_info.h"
+#include "items/item_info.h"
+#include "readable/readable.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_options.h"
 #include "speech/dialog_manager.h"

@@ -1,6 +1,6 @@
 // Annotation parsing: keys are found by substring search before the text is cut into tokens; a token
 // without ":" is joined back to the value before it, so values may hold single blanks.
-#include "app/command_info.h"
+#include "pimdialog/command_info.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,14 @@
 // Contact commands: a property or all properties of a contact named by voice, and the resolution of a
 // spelled name into a contact with numbered alternatives.
-#include "app/contact_commands.h"
+#include "pimdialog/contact_commands.h"
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "app/command_info.h"
-#include "app/contact_lookup.h"
-#include "app/item_info.h"
+#include "pimdialog/command_info.h"
+#include "poom/contact_lookup.h"
+#include "items/item_info.h"
 #include "osu/osu_options.h"
 #include "speech/dialog_manager.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/pim_dialog_manager.h"
-#include "app/readable.h"
+#include "pimdialog/pim_dialog_manager.h"
+#include "readable/readable.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_options.h"

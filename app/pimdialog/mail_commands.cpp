@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/mail_item_info.h"
-#include "app/mail_store.h"
-#include "app/pim_dialog_manager.h"
+#include "mail/mail_item_info.h"
+#include "mail/mail_store.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "ce/files.h"
 #include "ce/utf.h"
 #include "osu/osu_gui.h"

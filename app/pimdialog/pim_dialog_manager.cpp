@@ -1,6 +1,6 @@
 // The PIM dialog: tables, start-up and shut-down, command dispatch by vocabulary, request pre-handling,
 // state-change side effects and the spoken command list.
-#include "app/pim_dialog_manager.h"
+#include "pimdialog/pim_dialog_manager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/item_info.h"
-#include "app/mail_item_info.h"
-#include "app/mail_store.h"
+#include "items/item_info.h"
+#include "mail/mail_item_info.h"
+#include "mail/mail_store.h"
 #include "app/reply_text.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_gui.h"

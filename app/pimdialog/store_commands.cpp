@@ -1,8 +1,8 @@
 // The store commands of the dialog: calendar, task and contact verbs go to their handlers over the
 // personal-information store; the mail counts come from the mail store (the mail verbs have their own file).
-#include "app/calendar_commands.h"
-#include "app/contact_commands.h"
-#include "app/pim_dialog_manager.h"
+#include "pimdialog/calendar_commands.h"
+#include "pimdialog/contact_commands.h"
+#include "pimdialog/pim_dialog_manager.h"
 
 std::int32_t CPIMDialogManager::ProcessCalendarCommand(CCommandInfo* command)
 {

@@ -1,11 +1,11 @@
 // Appointment walks day by day with recurrences, previous and next day searches, task lists and the
 // attendee text, over the store connection.
-#include "app/calendar_query.h"
+#include "poom/calendar_query.h"
 
 #include <cmath>
 #include <string>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "osu/osu_date_text.h"
 #include "poom_util.h"
 

@@ -1,6 +1,6 @@
 // Contact lookup by name order with the company fallback, spelled-name scoring, the contact-name list and
 // the property getters.
-#include "app/contact_lookup.h"
+#include "poom/contact_lookup.h"
 
 #include <cwctype>
 #include <new>
@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "ce/clock.h"
 #include "osu/osu_gui.h"
 #include "poom_util.h"

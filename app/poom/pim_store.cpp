@@ -2,9 +2,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/calendar_query.h"
-#include "app/item_info.h"
-#include "app/poom.h"
+#include "poom/calendar_query.h"
+#include "items/item_info.h"
+#include "poom/poom.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_resource.h"
 #include "osu/osu_thread.h"

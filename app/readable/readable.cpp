@@ -1,6 +1,6 @@
 // Speakable text: addresses reordered by locale with their digits spaced, telephone numbers digit by
 // digit, Japanese spelled symbols and clock times.
-#include "app/readable.h"
+#include "readable/readable.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,16 +1,16 @@
 // Calendar and task commands against the sample store: list reading, items by number, next from now and
 // property replies with their inserts.
-#include "app/calendar_commands.h"
+#include "pimdialog/calendar_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/command_info.h"
-#include "app/item_info.h"
-#include "app/pim_dialog_manager.h"
-#include "app/readable.h"
+#include "pimdialog/command_info.h"
+#include "items/item_info.h"
+#include "pimdialog/pim_dialog_manager.h"
+#include "readable/readable.h"
 #include "support/poom_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Appointment walks over days with a recurrence, next and previous day searches, task lists and attendee
 // texts, against the sample store and small fixtures.
-#include "app/calendar_query.h"
+#include "poom/calendar_query.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "support/poom_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/command_info.h"
+#include "pimdialog/command_info.h"
 #include "ce_testing/temp_env.h"
 
 namespace {

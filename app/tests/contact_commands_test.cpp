@@ -1,15 +1,15 @@
 // Contact commands against the sample store: property replies with the spoken name first when it differs,
 // the not-found replies, and spelling resolution with the choice list.
-#include "app/contact_commands.h"
+#include "pimdialog/contact_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/command_info.h"
-#include "app/item_info.h"
-#include "app/pim_dialog_manager.h"
+#include "pimdialog/command_info.h"
+#include "items/item_info.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "support/poom_fixture.h"
 
 namespace {

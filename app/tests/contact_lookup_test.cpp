@@ -1,13 +1,13 @@
 // Contact lookup in both name orders with the company fallback, spelled-name scores, the contact-name list
 // and the property getters, against the sample store and small fixtures.
-#include "app/contact_lookup.h"
+#include "poom/contact_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "support/poom_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_resource.h"
 

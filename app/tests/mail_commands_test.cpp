@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_info.h"
-#include "app/mail_item_info.h"
-#include "app/mail_store.h"
-#include "app/pim_dialog_manager.h"
+#include "pimdialog/command_info.h"
+#include "mail/mail_item_info.h"
+#include "mail/mail_store.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "ce/files.h"
 #include "ce/window.h"
 #include "ce_testing/temp_env.h"

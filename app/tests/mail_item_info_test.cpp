@@ -1,5 +1,5 @@
 // Mail item record: header block, spoken header and date, body, replies (en_us reply library).
-#include "app/mail_item_info.h"
+#include "mail/mail_item_info.h"
 
 #include <gtest/gtest.h>
 

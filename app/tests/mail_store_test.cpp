@@ -1,6 +1,6 @@
 // Mail store access over a Maildir store: listing, reading, composing, attaching, sending, deleting,
 // marking read and counting (en_us reply library for the header names).
-#include "app/mail_store.h"
+#include "mail/mail_store.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mail_item_info.h"
+#include "mail/mail_item_info.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_resource.h"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/pim_dialog_manager.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "app/reply_text.h"
 #include "ce/system_test.h"
 #include "ce_testing/temp_env.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/item_info.h"
-#include "app/pim_dialog_manager.h"
+#include "items/item_info.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "ce_testing/temp_env.h"
 
 namespace {

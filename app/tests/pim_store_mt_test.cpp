@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/calendar_query.h"
-#include "app/contact_lookup.h"
-#include "app/item_info.h"
-#include "app/poom.h"
+#include "poom/calendar_query.h"
+#include "poom/contact_lookup.h"
+#include "items/item_info.h"
+#include "poom/poom.h"
 #include "ce/pim_test.h"
 #include "osu/osu_gui.h"
 #include "osu/osu_resource.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/readable.h"
+#include "readable/readable.h"
 
 namespace {
 

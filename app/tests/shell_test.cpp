@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/shell.h"
+#include "gui/shell.h"
 #include "ce/gui_test.h"
 #include "ce/wav_file.h"
 #include "ce/wave_test.h"

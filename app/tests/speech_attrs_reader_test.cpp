@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/speech_attrs_reader.h"
+#include "gui/speech_attrs_reader.h"
 #include "ce_testing/temp_env.h"
 
 namespace {

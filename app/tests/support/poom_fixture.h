@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/poom.h"
+#include "poom/poom.h"
 #include "ce/clock.h"
 #include "ce_testing/temp_env.h"
 

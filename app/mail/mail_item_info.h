@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "app/item_info.h"
+#include "items/item_info.h"
 #include "ce/clock.h"
 
 inline constexpr std::int32_t kMailReplyNoMemory = -10;

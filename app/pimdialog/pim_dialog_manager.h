@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "app/command_info.h"
-#include "app/mail_store.h"
-#include "app/poom.h"
+#include "pimdialog/command_info.h"
+#include "mail/mail_store.h"
+#include "poom/poom.h"
 #include "ce/clock.h"
 #include "ce/library.h"
 #include "speech/dialog_manager.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/poom.h"
+#include "poom/poom.h"
 
 class CCalItemInfo;
 class CTaskItemInfo;

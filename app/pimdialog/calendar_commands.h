@@ -6,7 +6,7 @@
 
 #include "ce/clock.h"
 #include "ce/library.h"
-#include "app/poom.h"
+#include "poom/poom.h"
 
 class CCalItemInfo;
 class CTaskItemInfo;

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/contact_lookup.h"
-#include "app/pim_dialog_manager.h"
+#include "poom/contact_lookup.h"
+#include "pimdialog/pim_dialog_manager.h"
 #include "ce/gui.h"
 #include "speech/dialog_events.h"
 

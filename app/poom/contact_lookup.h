@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/poom.h"
+#include "poom/poom.h"
 
 class CConItemInfo;
 

@@ -1,6 +1,6 @@
 // Capture and playback devices over the audio layer, made synchronous with events posted by the layer's
 // state callbacks.
-#include "speech/audio_devices.h"
+#include "services/audio_devices.h"
 
 #include <algorithm>
 #include <cstdio>

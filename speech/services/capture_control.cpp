@@ -10,7 +10,7 @@
 #include "services/engine_calls.h"
 #include "services/services_internal.h"
 #include "speech/app_speech_services.h"
-#include "speech/audio_devices.h"
+#include "services/audio_devices.h"
 
 namespace {
 

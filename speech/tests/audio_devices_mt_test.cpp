@@ -11,7 +11,7 @@
 
 #include "ce/wave_test.h"
 #include "ce_testing/temp_env.h"
-#include "speech/audio_devices.h"
+#include "services/audio_devices.h"
 #include "support/fake_engine.h"
 
 namespace {

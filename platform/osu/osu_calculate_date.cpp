@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "osu/osu_codes.h"
-#include "osu/osu_date.h"
+#include "osu_date.h"
 #include "osu/osu_date_text.h"
 #include "osu_date_number.h"
 

@@ -1,5 +1,5 @@
 // OsuDate calendar arithmetic: day numbers across the 1582 calendar change, month arithmetic, Easter.
-#include "osu/osu_date.h"
+#include "osu_date.h"
 
 #include "ce/calendar.h"
 

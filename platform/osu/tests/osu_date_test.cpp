@@ -4,7 +4,7 @@
 #include <chrono>
 #include <random>
 
-#include "osu/osu_date.h"
+#include "osu_date.h"
 
 namespace {
 

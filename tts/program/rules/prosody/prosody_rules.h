@@ -2,7 +2,7 @@
 // rules that duration_phase runs.
 #pragma once
 
-#include "tts/program/duration_rules.h"
+#include "duration_rules.h"
 #include "tts/program/phone_context.h"
 #include "tts/program/timing_variables.h"
 #include "tts/runtime/token_structure.h"

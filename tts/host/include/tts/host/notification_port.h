@@ -5,28 +5,10 @@
 #include <cstdint>
 
 #include "tts/host/message_port.h"
+#include "tts/host/second_level_codes.h"
 #include "tts/host/synth_message.h"
 
 class NotificationPort;
-
-// The client's callback: (handle, notification type, payload, cookie) -> 0 handled, -1 not yet (offered
-// again after 30 ms), -18 abort.
-using NotificationCallback = int (*)(void* handle, std::int32_t type, std::uintptr_t payload, std::uintptr_t cookie);
-
-// Notification types (the second-level numbering).
-enum : std::int32_t {
-    kNotifyIndexMark = 0,
-    kNotifySamplesReady = 1,
-    kNotifyPhonemeText = 2,
-    kNotifyPhonemeMark = 3,
-    kNotifyEngineError = 4,
-    kNotifyAudioFailed = 5,
-    kNotifyOutOfMemory = 6,
-    kNotifyRequestDone = 7,
-    kNotifyValueMark = 8,
-    kNotifyTextComponentFailed = 9,
-    kNotifyLanguageRefused = 10,
-};
 
 // One client notification (id 3000). Executing it calls the port's callback; result is the callback's
 // answer, or 0 when no callback is registered.

@@ -1,6 +1,6 @@
 // The second-level synthesis interface: one SynthInstance per handle (its worker, notification port, parameter
-// block and text splitter), and the vsx...2 functions over it. Results are the second-level codes of
-// synth_params.h and the worker's codes of synth_thread.h; every function returns -3 for a null handle.
+// block and text splitter; second_level/synth_instance.h), and the vsx...2 functions over it. Results are the
+// codes of second_level_codes.h; every function returns -3 for a null handle.
 #pragma once
 
 #include <cstddef>
@@ -8,27 +8,10 @@
 #include <memory>
 
 #include "tts/host/audio_format.h"
-#include "tts/host/notification_port.h"
-#include "tts/host/synth_params.h"
-#include "tts/host/synth_thread.h"
+#include "tts/host/language_manager.h"
+#include "tts/host/second_level_codes.h"
 
-class SynthInstance {
-public:
-    SynthInstance(LanguageDialectCode code, ComponentFactory factory);
-    ~SynthInstance();
-    SynthInstance(const SynthInstance&) = delete;
-    SynthInstance& operator=(const SynthInstance&) = delete;
-
-    SynthThread* worker() { return worker_.get(); }
-    SynthParams& params() { return params_; }
-    std::int32_t status() const { return status_; }
-
-private:
-    NotificationPort port_;
-    SynthParams params_;
-    std::unique_ptr<SynthThread> worker_;
-    std::int32_t status_ = 0;
-};
+class SynthInstance;
 
 using VSXHandle = SynthInstance*;
 

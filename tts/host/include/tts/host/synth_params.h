@@ -9,20 +9,9 @@
 
 #include "tts/host/dialect_table.h"
 #include "tts/host/mutex.h"
+#include "tts/host/second_level_codes.h"
 
 class RuleEngine;
-
-// Second-level result codes.
-enum SecondLevelResult : std::int32_t {
-    kSecondLevelOk = 0,
-    kSecondLevelNoMemory = -2,
-    kSecondLevelNullArgument = -3,
-    kSecondLevelBadParameter = -6,
-    kSecondLevelBadPhonemeCodeSet = -7,
-    kSecondLevelBadSynthMode = -8,
-    kSecondLevelNoEngine = -14,
-    kSecondLevelAborted = -18,
-};
 
 enum : int { kParamTypeGlobal = 0, kParamTypeVoice = 1, kSecondLevelParams = 19, kGlobalFilter = 19 };
 

@@ -20,25 +20,12 @@
 #include "tts/host/notification_port.h"
 #include "tts/host/orv_event.h"
 #include "tts/host/orv_queue.h"
+#include "tts/host/second_level_codes.h"
 #include "tts/host/synth_params.h"
 #include "tts/runtime/rule_engine.h"
 
 struct AudioFormatEntry;
 class AudioStreamThread;
-
-// Worker results besides the second-level ones of synth_params.h.
-enum : std::int32_t {
-    kWorkerBadSize = -3,
-    kWorkerBadFormat = -5,
-    kWorkerBusy = -9,
-    kWorkerAudioFormatSet = -10,
-    kWorkerSampleBufferSet = -11,
-    kWorkerPhonemeBufferSet = -12,
-    kWorkerStreamBusy = -13,
-    kWorkerEngineRefused = -15,
-    kWorkerAudioFailed = -16,
-    kWorkerLanguageRefused = -21,
-};
 
 // Message ids of the worker's requests.
 enum : std::uint32_t {

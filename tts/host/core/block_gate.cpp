@@ -1,5 +1,5 @@
 // BlockGate: pass and release.
-#include "tts/host/block_gate.h"
+#include "core/block_gate.h"
 
 BlockGate::BlockGate(std::int32_t count) : count_(count) {}
 

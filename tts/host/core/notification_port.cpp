@@ -1,5 +1,5 @@
 // NotificationPort: queuing client notifications and running them on the client thread.
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 
 #include <algorithm>
 #include <climits>

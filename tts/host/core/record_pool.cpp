@@ -1,5 +1,5 @@
 // RecordPool: growth, allocation, release and reset of handle-addressed records.
-#include "tts/host/record_pool.h"
+#include "core/record_pool.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // callback's kinds with its answer translated for the notification port.
 #include "ce/byte_order.h"
 #include "public/tts_instance.h"
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tts/host/language_manager.h"
 #include "public/public_params.h"
 #include "tts/host/second_level.h"
-#include "tts/host/synth_instance.h"
+#include "second_level/synth_instance.h"
 #include "tts/host/voice_table.h"
 #include "tts/host/vsx.h"
 

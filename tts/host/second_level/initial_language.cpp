@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tts/host/synth_params.h"
+#include "second_level/synth_params.h"
 
 namespace {
 

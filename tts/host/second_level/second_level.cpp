@@ -1,6 +1,6 @@
 // The second-level interface over the synthesis worker.
 #include "tts/host/second_level.h"
-#include "tts/host/synth_instance.h"
+#include "second_level/synth_instance.h"
 
 #include <atomic>
 #include <cstring>

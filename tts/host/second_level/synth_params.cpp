@@ -1,5 +1,5 @@
 // The second level's parameter block, its parameter table and the sending of all values to an engine.
-#include "tts/host/synth_params.h"
+#include "second_level/synth_params.h"
 
 #include <cstdio>
 #include <iterator>

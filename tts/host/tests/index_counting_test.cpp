@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tts/host/index_counting.h"
+#include "worker/index_counting.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "tts/host/mark_records.h"
+#include "worker/mark_records.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ce/window.h"
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of RecordPool: growth steps, handle order and reuse, free lists and reset.
-#include "tts/host/record_pool.h"
+#include "core/record_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tts/host/block_gate.h"
+#include "core/block_gate.h"
 #include "tts/host/mutex.h"
 #include "tts/host/orv_event.h"
 #include "tts/host/orv_thread.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tts/host/synth_params.h"
+#include "second_level/synth_params.h"
 #include "tts/runtime/rule_engine.h"
 
 namespace {

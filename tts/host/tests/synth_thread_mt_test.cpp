@@ -1,7 +1,7 @@
 // The synthesis worker over a recording engine and over the real runtime: requests in order, index marks,
 // client sample buffers, registrations refused while busy, stop in the middle of an utterance, audio to a
 // "pcm" file.
-#include "tts/host/synth_thread.h"
+#include "worker/synth_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Character counting and the index marks of character-count mode.
-#include "tts/host/index_counting.h"
+#include "worker/index_counting.h"
 
 std::uint32_t engineCharacterCount(const char* piece, std::size_t length)
 {

@@ -1,5 +1,5 @@
 // Mark records and the dispatch of a reached mark.
-#include "tts/host/mark_records.h"
+#include "worker/mark_records.h"
 
 #include <cstring>
 

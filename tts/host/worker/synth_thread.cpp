@@ -1,6 +1,6 @@
 // The synthesis worker: posting of requests, registrations, control and stop, and the execution of each
 // request on the worker thread with the engine's callbacks.
-#include "tts/host/synth_thread.h"
+#include "worker/synth_thread.h"
 
 #include <cstring>
 #include <new>
@@ -9,7 +9,7 @@
 #include "tts/host/audio_format_registry.h"
 #include "tts/host/audio_stream_thread.h"
 #include "worker/host_registries.h"
-#include "tts/host/index_counting.h"
+#include "worker/index_counting.h"
 
 using tts::host::MutexGuard;
 

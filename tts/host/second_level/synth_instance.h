@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 #include "tts/host/second_level.h"
-#include "tts/host/synth_params.h"
-#include "tts/host/synth_thread.h"
+#include "second_level/synth_params.h"
+#include "worker/synth_thread.h"
 
 class SynthInstance {
 public:

@@ -9,19 +9,19 @@
 #include <string>
 
 #include "tts/host/audio_format.h"
-#include "tts/host/block_gate.h"
+#include "core/block_gate.h"
 #include "tts/host/config_reader.h"
 #include "tts/host/dialect_table.h"
-#include "tts/host/index_counting.h"
+#include "worker/index_counting.h"
 #include "tts/host/language_manager.h"
-#include "tts/host/mark_records.h"
+#include "worker/mark_records.h"
 #include "tts/host/message_thread.h"
 #include "tts/host/mutex.h"
-#include "tts/host/notification_port.h"
+#include "core/notification_port.h"
 #include "tts/host/orv_event.h"
 #include "tts/host/orv_queue.h"
 #include "tts/host/second_level_codes.h"
-#include "tts/host/synth_params.h"
+#include "second_level/synth_params.h"
 #include "tts/runtime/rule_engine.h"
 
 struct AudioFormatEntry;

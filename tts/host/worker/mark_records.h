@@ -7,8 +7,8 @@
 
 #include "tts/host/dialect_table.h"
 #include "tts/host/mutex.h"
-#include "tts/host/notification_port.h"
-#include "tts/host/record_pool.h"
+#include "core/notification_port.h"
+#include "core/record_pool.h"
 
 enum MarkKind : std::uint32_t { kMarkIndex = 0, kMarkPhoneme = 1, kMarkDrain = 2, kMarkValue = 3 };
 

@@ -77,7 +77,7 @@ Word load(RuleState* s)
     return w;
 }
 
-void beA(const Word& w)
+void wordclass_word_be_a(const Word& w)
 {
     if (w.n.textIn(w.p, kBeAProper) && w.n.sub(w.p, {"proper"}) && letterCaseUpper(w.n.s, w.n.start(w.i))) {
         w.cat("noun");
@@ -88,7 +88,7 @@ void beA(const Word& w)
     w.n.setStress(w.i, -2);
 }
 
-void beB(const Word& w)
+void wordclass_word_be_b(const Word& w)
 {
     if (w.n.cat(w.p, {"det"}) || w.n.textIn(w.p, kBeBNoun)) {
         w.cat("noun");
@@ -98,7 +98,7 @@ void beB(const Word& w)
     w.cat("aux"), w.sub("be"), w.stress(0);
 }
 
-void modalA(const Word& w)
+void wordclass_word_modal_a(const Word& w)
 {
     if (w.nounTest() || w.n.textIs(w.p, {kModalANoun}) || w.n.inList(w.p, wl::can_containers)) {
         w.cat("noun");
@@ -109,7 +109,7 @@ void modalA(const Word& w)
     w.n.setStress(w.i, -2);
 }
 
-void does(const Word& w)
+void wordclass_word_does(const Word& w)
 {
     const Neighbours& n = w.n;
     const int pp = n.prev(w.p);
@@ -137,14 +137,14 @@ void does(const Word& w)
     w.cat("aux"), w.sub("does"), w.num("sg");
 }
 
-void nounVerbA(const Word& w)
+void wordclass_word_noun_verb_a(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("verb"), w.num("ambig");
     w.stress(w.n.cat(w.p, {"aux"}) && w.n.sub(w.p, {"modal", "does"}) && w.n.contr(w.p, {"negat"}) ? 1 : 0);
 }
 
-void lik(const Word& w)
+void wordclass_word_lik(const Word& w)
 {
     const Neighbours& n = w.n;
     RuleState* s = n.s;
@@ -176,7 +176,7 @@ void lik(const Word& w)
     if (w.second()) w.cat("prep"), w.sub("lik");
 }
 
-void modalProper(const Word& w)
+void wordclass_word_modal_proper(const Word& w)
 {
     const Neighbours& n = w.n;
     RuleState* s = n.s;
@@ -209,13 +209,13 @@ void modalProper(const Word& w)
     if (w.second()) proper();
 }
 
-void modalB(const Word& w)
+void wordclass_word_modal_b(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("aux"), w.sub("modal"), w.num("ambig"), w.stress(0);
 }
 
-void proNomposs(const Word& w)
+void wordclass_word_pro_nomposs(const Word& w)
 {
     const Neighbours& n = w.n;
     w.stress(1);
@@ -229,20 +229,20 @@ void proNomposs(const Word& w)
     if (w.second()) w.cat("pro"), w.sub("nomposs");
 }
 
-void modalC(const Word& w)
+void wordclass_word_modal_c(const Word& w)
 {
     if (w.n.sub(w.p, {"indef"})) return w.noun();
     w.cat("aux"), w.sub("modal"), w.num("ambig");
 }
 
-void tim(const Word& w)
+void wordclass_word_tim(const Word& w)
 {
     w.stress(1);
     if (w.nounTest()) return w.cat("noun"), w.num("sg");
     w.cat("adv"), w.sub("tim");
 }
 
-void demComp(const Word& w)
+void wordclass_word_dem_comp(const Word& w)
 {
     const Neighbours& n = w.n;
     const int pp = n.prev(w.p);
@@ -265,13 +265,13 @@ void demComp(const Word& w)
     if (w.second()) w.cat("dem"), w.num("sg");
 }
 
-void nounPrep(const Word& w)
+void wordclass_word_noun_prep(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("prep");
 }
 
-void nounVerbB(const Word& w)
+void wordclass_word_noun_verb_b(const Word& w)
 {
     const Neighbours& n = w.n;
     if (n.sub(w.p, {"modal", "does", "inf"}) && n.textIs(w.q, {kNounVerbBAway}))
@@ -282,7 +282,7 @@ void nounVerbB(const Word& w)
     if (w.second()) w.cat("conj"), w.sub("subord");
 }
 
-void modalD(const Word& w)
+void wordclass_word_modal_d(const Word& w)
 {
     const Neighbours& n = w.n;
     RuleState* s = n.s;
@@ -340,22 +340,22 @@ struct Entry {
     void (*rule)(const Word&);
 };
 const Entry kEntries[] = {
-    {kBeA, beA},
-    {kBeB, beB},
-    {kModalA, modalA},
-    {kDoes, does},
-    {kNounVerbA, nounVerbA},
-    {kLik, lik},
-    {kModalProper, modalProper},
-    {kModalB, modalB},
-    {kProNomposs, proNomposs},
-    {kModalC, modalC},
+    {kBeA, wordclass_word_be_a},
+    {kBeB, wordclass_word_be_b},
+    {kModalA, wordclass_word_modal_a},
+    {kDoes, wordclass_word_does},
+    {kNounVerbA, wordclass_word_noun_verb_a},
+    {kLik, wordclass_word_lik},
+    {kModalProper, wordclass_word_modal_proper},
+    {kModalB, wordclass_word_modal_b},
+    {kProNomposs, wordclass_word_pro_nomposs},
+    {kModalC, wordclass_word_modal_c},
     {kGroup, group},
-    {kTim, tim},
-    {kDemComp, demComp},
-    {kNounPrep, nounPrep},
-    {kNounVerbB, nounVerbB},
-    {kModalD, modalD},
+    {kTim, wordclass_word_tim},
+    {kDemComp, wordclass_word_dem_comp},
+    {kNounPrep, wordclass_word_noun_prep},
+    {kNounVerbB, wordclass_word_noun_verb_b},
+    {kModalD, wordclass_word_modal_d},
 };
 static_assert(std::size(kEntries) == 16);
 

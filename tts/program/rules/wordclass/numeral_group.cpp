@@ -143,7 +143,7 @@ struct Stress {
     std::int16_t v = 0;
 };
 
-bool oneAfterLiteral(const Neighbours& n, int k, Stress* st)
+bool wordclass_one_after_literal(const Neighbours& n, int k, Stress* st)
 {
     const int p = n.prev(k), q = n.next(k);
     if (!n.textIs(p, {kNo})) return false;
@@ -161,7 +161,7 @@ bool oneAfterLiteral(const Neighbours& n, int k, Stress* st)
     return true;
 }
 
-bool oneDet(const Neighbours& n, int k, Stress* st)
+bool wordclass_one_det_test(const Neighbours& n, int k, Stress* st)
 {
     const int p = n.prev(k), p2 = n.prev(p), q = n.next(k);
     if (p < 0) return false;
@@ -229,7 +229,7 @@ int wordclass_english_group(RuleState* state)
         if (p2 >= 0) bindWord(s, npv::prev2_word_start, npv::prev2_word_end, n, p2);
         if (q2 >= 0) pointerValue(s, npv::next2_word_end) = n.end(q2);
         Stress st;
-        if (!oneAfterLiteral(n, k, &st) && !oneDet(n, k, &st)) {
+        if (!wordclass_one_after_literal(n, k, &st) && !wordclass_one_det_test(n, k, &st)) {
             const int q = n.next(k);
             if (n.endsWith(k, kOnesEnding)) {
                 n.set(k, field::word::category, "noun"), n.set(k, field::word::subcat, "num");

@@ -393,8 +393,8 @@ int root_phone_rules(RuleState* state)
                 }
             } else if (isConsonantPhone(phoneBefore(P.value.pointer)) &&
                        !boundaryAt(P.value.pointer, kPhone, kSyllable) && nameOf(kPhone, ph) == phone("h")) {
-                // 5, phone_after_consonant_delete: an h after a consonant of its own syllable is silent ("Durham" as a letter rule may write
-                // it); the walk goes on at P.
+                // 5, phone_after_consonant_delete: an h after a consonant of its own syllable is silent
+                // ("Durham" as a letter rule may write it); the walk goes on at P.
                 const bool syllableAfterIt = boundaryAt(Q.value.pointer, kPhone, kSyllable);
                 deletePhones(s, P.value.pointer, Q.value.pointer, !syllableAfterIt);
                 continue;

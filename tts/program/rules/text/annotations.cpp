@@ -334,7 +334,7 @@ bool annotation_t_codes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* c = matchLit(s, b, lit::ann_family_t);
     if (!c) return false;
-    if (SyncMark* x = matchLit(s, c, lit::ann_code_ts)) {
+    if (SyncMark* x = matchLit(s, c, lit::ann_code_ts)) {  // annotation_param_0
         int d = 0;
         if (digitTo(s, x, e->value.pointer, &d)) {
             if (d >= 4) return sharedStep(s, a, e);
@@ -342,7 +342,7 @@ bool annotation_t_codes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
             return true;
         }
     }
-    if (SyncMark* x = matchLit(s, c, lit::ann_code_ty)) {
+    if (SyncMark* x = matchLit(s, c, lit::ann_code_ty)) {  // annotation_param_1
         int flag = 0;
         if (flagTo(s, x, e->value.pointer, &flag)) {
             setParam(s, 1, flag);

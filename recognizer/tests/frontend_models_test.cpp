@@ -37,7 +37,7 @@ struct Words {
 
 // D = 3 (two cepstral items and energy), no energy normalisation, mean subtraction on; every rate is
 // `rate`.
-std::vector<uint8_t> normaliserRecord(int32_t rate, std::vector<int32_t> means = {256, -128, 500})
+std::vector<uint8_t> normalizerRecord(int32_t rate, std::vector<int32_t> means = {256, -128, 500})
 {
     Words r(46);
     r.w[2] = 1;
@@ -65,7 +65,7 @@ std::vector<uint8_t> classifierRecord(int32_t window, int32_t low, int32_t high,
 
 TEST(CEseFeatureNormaliser, FirstFourVectorsGiveNothingAndAFlushGivesFourMore)
 {
-    const std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    const std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     int32_t ready = 0;
@@ -96,7 +96,7 @@ TEST(CEseFeatureNormaliser, FirstFourVectorsGiveNothingAndAFlushGivesFourMore)
 
 TEST(CEseFeatureNormaliser, NoAdaptationRateLeavesTheMeansBitForBit)
 {
-    const std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    const std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     for (int32_t f = 0; f < 50; ++f) {
@@ -112,7 +112,7 @@ TEST(CEseFeatureNormaliser, NoAdaptationRateLeavesTheMeansBitForBit)
 
 TEST(CEseFeatureNormaliser, AdaptationMovesTheMeansTowardTheInput)
 {
-    const std::vector<uint8_t> record = normaliserRecord(1 << 29, {0, 0, 0});  // w = 0.5
+    const std::vector<uint8_t> record = normalizerRecord(1 << 29, {0, 0, 0});  // w = 0.5
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     int32_t v[3] = {64, -64, 2000};
@@ -130,12 +130,12 @@ TEST(CEseFeatureNormaliser, AdaptationMovesTheMeansTowardTheInput)
 TEST(CEseFeatureNormaliser, RefusesRecordsItCannotHold)
 {
     CEseFeatureNormaliser n;
-    std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     EXPECT_EQ(n.Configure(record.data(), 100), -10);  // short
     record[45 * 4] = 0xF0;  // the means' offset beyond the record
     record[45 * 4 + 1] = 0xFF;
     EXPECT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), -10);
-    record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     record[5 * 4] = 3;  // another difference distance
     EXPECT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), -10);
 }

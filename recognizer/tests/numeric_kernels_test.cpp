@@ -174,10 +174,10 @@ TEST(EseFrontEndAnalysis, LogChannelsMatchTheDoubleReference)
     const uint8_t* fe = itemData(resources[0], &size);
     uint32_t sizes[2];
     const uint8_t* classifier = itemData(resources[1], &sizes[0]);
-    const uint8_t* normaliser = itemData(resources[5], &sizes[1]);
+    const uint8_t* normalizer = itemData(resources[5], &sizes[1]);
     ASSERT_EQ(frontEnd.ConfigurePart(1, fe, size), 0);
     ASSERT_EQ(frontEnd.ConfigurePart(9, classifier, sizes[0]), 0);
-    ASSERT_EQ(frontEnd.ConfigurePart(10, normaliser, sizes[1]), 0);
+    ASSERT_EQ(frontEnd.ConfigurePart(10, normalizer, sizes[1]), 0);
     ASSERT_EQ(frontEnd.Configure(fe, size), 0);
 
     const std::vector<int16_t> pcm = tonemodel::tonePcm(tonemodel::tones()[1]);
@@ -245,10 +245,10 @@ TEST(EseFrontEndAnalysis, SilentFrameScalesFullyAndEveryChannelIsTheFloor)
     uint32_t size = 0, s9 = 0, s10 = 0;
     const uint8_t* fe = itemData(resources[0], &size);
     const uint8_t* classifier = itemData(resources[1], &s9);
-    const uint8_t* normaliser = itemData(resources[5], &s10);
+    const uint8_t* normalizer = itemData(resources[5], &s10);
     ASSERT_EQ(frontEnd.ConfigurePart(1, fe, size), 0);
     ASSERT_EQ(frontEnd.ConfigurePart(9, classifier, s9), 0);
-    ASSERT_EQ(frontEnd.ConfigurePart(10, normaliser, s10), 0);
+    ASSERT_EQ(frontEnd.ConfigurePart(10, normalizer, s10), 0);
     ASSERT_EQ(frontEnd.Configure(fe, size), 0);
     std::vector<int16_t> block(110, 0);
     ASSERT_EQ(frontEnd.AnalyseFrame(block.data(), 110), 1);

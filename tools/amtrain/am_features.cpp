@@ -134,7 +134,7 @@ Bytes pitchRecord()
     return r.Data();
 }
 
-Bytes normaliserRecord(const std::vector<int32_t>& means)
+Bytes normalizerRecord(const std::vector<int32_t>& means)
 {
     modelwriter::Record r(46);
     r.Set(1, 1);
@@ -181,10 +181,10 @@ FeatureMaker::FeatureMaker(bool pitch) : impl_(std::make_unique<Impl>()), pitch_
 {
     const Bytes fe = frontEndRecord(pitch);
     const Bytes classifier = neutralClassifierRecord();
-    const Bytes normaliser = normaliserRecord(std::vector<int32_t>(kDim, 0));
+    const Bytes normalizer = normalizerRecord(std::vector<int32_t>(kDim, 0));
     ok_ = impl_->frontEnd.ConfigurePart(1, fe.data(), static_cast<uint32_t>(fe.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(9, classifier.data(), static_cast<uint32_t>(classifier.size())) == 0 &&
-        impl_->frontEnd.ConfigurePart(10, normaliser.data(), static_cast<uint32_t>(normaliser.size())) == 0 &&
+        impl_->frontEnd.ConfigurePart(10, normalizer.data(), static_cast<uint32_t>(normalizer.size())) == 0 &&
         impl_->frontEnd.Configure(fe.data(), static_cast<uint32_t>(fe.size())) == 0;
     if (ok_ && pitch_) {
         const Bytes tracker = pitchRecord();
@@ -238,7 +238,7 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     return out;
 }
 
-bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
+bool FeatureMaker::Normalize(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
 {
     CEseFeatureNormaliser detector, frontEnd;
     if (detector.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0 ||

@@ -101,12 +101,12 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<
     return true;
 }
 
-void normaliseCorpus(const Bytes& record, Corpus* c, int32_t threads)
+void normalizeCorpus(const Bytes& record, Corpus* c, int32_t threads)
 {
     c->classifier.assign(c->raw.size(), {});
     parallelFor(c->raw.size(), threads, [&](size_t i) {
         UtteranceFeatures f;
-        FeatureMaker::Normalise(record, c->raw[i], &f);
+        FeatureMaker::Normalize(record, c->raw[i], &f);
         c->utterances[i].features = std::move(f.labeller);
         for (const Feature& x : f.classifier) {
             RawVector v;
@@ -241,9 +241,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     for (int32_t d = 0; d + 1 < kDim; ++d)
         means.push_back(static_cast<int32_t>(std::lround(sum[static_cast<size_t>(d)] / frames * 128)));
     means.push_back(loudest[loudest.size() / 2]);
-    const Bytes normaliser = normaliserRecord(means);
-    normaliseCorpus(normaliser, &train, threads);
-    for (Corpus& c : tests) normaliseCorpus(normaliser, &c, threads);
+    const Bytes normalizer = normalizerRecord(means);
+    normalizeCorpus(normalizer, &train, threads);
+    for (Corpus& c : tests) normalizeCorpus(normalizer, &c, threads);
 
     // Global statistics and the feature range.
     std::array<double, kFeatureDim> mean{}, var{}, low, high;
@@ -378,7 +378,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         labeller,
         recognitionDecoderRecord(hmm.Labels(), costs),
         baseform,
-        normaliser,
+        normalizer,
         audioPortRecord(kPortSeconds),
         featurePortRecord(kPortSeconds),
         labelPortRecord(kPortSeconds),

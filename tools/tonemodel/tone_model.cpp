@@ -198,7 +198,7 @@ const Calibration& calibration()
 }
 
 // Normalised cepstra as the recogniser's normaliser gives them: the silence means subtracted.
-std::vector<int32_t> normalised(const Features& f)
+std::vector<int32_t> normalized(const Features& f)
 {
     const Features& s = calibration().silence;
     std::vector<int32_t> out;
@@ -263,13 +263,13 @@ Bytes classifierRecord()
     r.Set(9, static_cast<int64_t>(kTones.size()));
     r.Set(12, kHistory);
     // Unit precisions and zero constants: each mixture scores the nearest of its means.
-    std::vector<int32_t> silence = normalised(c.silence);
+    std::vector<int32_t> silence = normalized(c.silence);
     silence.insert(silence.end(), kCepstra, 1);
     silence.push_back(0);
     r.Set(10, r.Table32(silence));
     std::vector<int32_t> speech;
     for (const Features& f : c.tone) {
-        const std::vector<int32_t> mean = normalised(f);
+        const std::vector<int32_t> mean = normalized(f);
         speech.insert(speech.end(), mean.begin(), mean.end());
     }
     speech.insert(speech.end(), kTones.size() * kCepstra, 1);
@@ -286,7 +286,7 @@ int32_t energyThreshold()
     return static_cast<int32_t>(std::lround((c.silence.energy + quietest) / 2));
 }
 
-Bytes normaliserRecord()
+Bytes normalizerRecord()
 {
     const Calibration& c = calibration();
     Record r(46);
@@ -317,8 +317,8 @@ Bytes normaliserRecord()
 Bytes labellerRecord()
 {
     const Calibration& c = calibration();
-    std::vector<std::vector<int32_t>> means = {normalised(c.silence)};
-    for (const Features& f : c.tone) means.push_back(normalised(f));
+    std::vector<std::vector<int32_t>> means = {normalized(c.silence)};
+    for (const Features& f : c.tone) means.push_back(normalized(f));
     const auto labels = static_cast<int32_t>(means.size());
     const int32_t qd = 3 * kDim;
     std::vector<int32_t> t0, t1, t2;
@@ -457,7 +457,7 @@ std::vector<Bytes> initDataResources()
         labellerRecord(),
         recognitionDecoderRecord(),
         baseformDecoderRecord(),
-        normaliserRecord(),
+        normalizerRecord(),
         portRecord(8000, 2),  // 8000 samples
         portRecord(400 * (kDim + 1), 4),  // 400 feature frames
         portRecord(400 * (kLabelsPerFrame + 2), 2),  // 400 label frames

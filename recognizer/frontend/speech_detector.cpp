@@ -31,15 +31,15 @@ int32_t CEseSpeechDetector::Configure(const uint8_t* item, uint32_t size)
     CEseModule::Configure(item, size);
     const ese::ModelData data(item, size);
     int32_t d = 0;
-    if (!data.Word(0, &d) || d != normalizer_.Dimension() || labeller_.Configure(item, size) != kEseOk ||
-        labeller_.Dimension() != d) {
+    if (!data.Word(0, &d) || d != normalizer_.Dimension() || labeler_.Configure(item, size) != kEseOk ||
+        labeler_.Dimension() != d) {
         ReleaseResources();
         return kEseErrNoMemory;
     }
     try {
         d_ = d;
         work_.assign(static_cast<size_t>(d), 0);
-        labels_ = labeller_.LabelsPerFrame();
+        labels_ = labeler_.LabelsPerFrame();
         labelBuffer_.assign(static_cast<size_t>(labels_), 0);
     } catch (const std::bad_alloc&) {
         ReleaseResources();
@@ -50,7 +50,7 @@ int32_t CEseSpeechDetector::Configure(const uint8_t* item, uint32_t size)
 
 int32_t CEseSpeechDetector::ReleaseResources()
 {
-    labeller_.ReleaseResources();
+    labeler_.ReleaseResources();
     normalizer_.ReleaseResources();
     work_.clear();
     labelBuffer_.clear();
@@ -111,7 +111,7 @@ void CEseSpeechDetector::Emit(const int32_t* output, int32_t flag)
             BroadcastError(kErrOutput);
             return;
         }
-        const int16_t* ids = labeller_.LabelFrame(output);
+        const int16_t* ids = labeler_.LabelFrame(output);
         if (out->WriteFrame(ids, labels_, 1) < 0) BroadcastError(kErrOutput);
     } else if (out->WriteFrame(labelBuffer_.data(), labels_, 0) < 0) {
         BroadcastError(kErrOutput);

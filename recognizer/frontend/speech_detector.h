@@ -46,7 +46,7 @@ private:
     uint32_t ReadPosition() const;
 
     int32_t d_ = 0;
-    CEseFrameLabeller labeller_;
+    CEseFrameLabeller labeler_;
     std::vector<int32_t> work_;
     int32_t labels_ = 0;
     std::vector<int16_t> labelBuffer_;

@@ -189,7 +189,7 @@ namespace {
 
 // Labeller over D = 1 (3 items): per-dimension mode, `labels` labels each one cluster, member and entry;
 // slot 0 scores -(x - 10 k)^2 for label k, the other slots 0. Label ids 7 + k; the map may repeat ids.
-std::vector<uint8_t> labellerRecord(int32_t labels, int32_t perFrame, int32_t budget, std::vector<int32_t> ids = {})
+std::vector<uint8_t> labelerRecord(int32_t labels, int32_t perFrame, int32_t budget, std::vector<int32_t> ids = {})
 {
     if (ids.empty()) {
         for (int32_t k = 0; k < labels; ++k) ids.push_back(7 + k);
@@ -232,7 +232,7 @@ std::vector<uint8_t> labellerRecord(int32_t labels, int32_t perFrame, int32_t bu
 
 TEST(CEseFrameLabeller, RanksLabelsAndPadsWithTheLastOne)
 {
-    const std::vector<uint8_t> record = labellerRecord(3, 5, 100);
+    const std::vector<uint8_t> record = labelerRecord(3, 5, 100);
     CEseFrameLabeller l;
     ASSERT_EQ(l.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     const int32_t near2[3] = {19, 0, 0};
@@ -242,7 +242,7 @@ TEST(CEseFrameLabeller, RanksLabelsAndPadsWithTheLastOne)
 
 TEST(CEseFrameLabeller, RepeatedLabelsKeepTheirBestScore)
 {
-    const std::vector<uint8_t> record = labellerRecord(3, 2, 100, {5, 6, 5});
+    const std::vector<uint8_t> record = labelerRecord(3, 2, 100, {5, 6, 5});
     CEseFrameLabeller l;
     ASSERT_EQ(l.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     const int32_t x[3] = {18, 0, 0};  // nearest entry 2 (label 5), then entry 1 (label 6)
@@ -253,7 +253,7 @@ TEST(CEseFrameLabeller, RepeatedLabelsKeepTheirBestScore)
 TEST(CEseFrameLabeller, NoLabelGivesTheNoLabelId)
 {
     // A budget of 0 keeps one candidate; a model whose members have no entries yields no label at all.
-    std::vector<uint8_t> record = labellerRecord(2, 3, 100);
+    std::vector<uint8_t> record = labelerRecord(2, 3, 100);
     // Second membership counts (word 58) all 0, and no entries.
     Words r(60);
     for (size_t i = 0; i < 60; ++i)
@@ -276,7 +276,7 @@ TEST(CEseFrameLabeller, NoLabelGivesTheNoLabelId)
 
 TEST(CEseFrameLabeller, RefusesInconsistentCountsAndIndices)
 {
-    std::vector<uint8_t> record = labellerRecord(3, 5, 100);
+    std::vector<uint8_t> record = labelerRecord(3, 5, 100);
     CEseFrameLabeller l;
     EXPECT_EQ(l.Configure(record.data(), 200), -10);  // short
     std::vector<uint8_t> bad = record;

@@ -21,7 +21,7 @@
 
 using namespace reco_test;
 
-TEST(ToneEngineTask, ToneFedFromAnotherThreadIsGatedAndLabelled)
+TEST(ToneEngineTask, ToneFedFromAnotherThreadIsGatedAndLabeled)
 {
     ToneModuleFactory factory;
     CEseModuleManager::SetModuleFactory(&factory);

@@ -248,7 +248,7 @@ bool FeatureMaker::Normalize(const Bytes& record, const std::vector<RawVector>& 
     detector.Reset();
     frontEnd.Reset();
     out->raw = raw;
-    out->labeller.clear();
+    out->labeler.clear();
     out->classifier.clear();
     const auto take = [](const int32_t* v, std::vector<Feature>* into) {
         Feature f;
@@ -260,10 +260,10 @@ bool FeatureMaker::Normalize(const Bytes& record, const std::vector<RawVector>& 
         int32_t ready = 0;
         if (const int32_t* f = frontEnd.AddFrame(v.data(), &ready, 1); ready != 0) take(f, &out->classifier);
         detector.Adapt(v.data(), 1);
-        if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f, &out->labeller);
+        if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f, &out->labeler);
     }
     while (const int32_t* f = frontEnd.Flush()) take(f, &out->classifier);
-    while (const int32_t* f = detector.Flush()) take(f, &out->labeller);
+    while (const int32_t* f = detector.Flush()) take(f, &out->labeler);
     return true;
 }
 

@@ -56,7 +56,7 @@ Bytes neutralClassifierRecord();
 // items, normal mode, every frame as speech) and the front end's classifier input (3 D items).
 struct UtteranceFeatures {
     std::vector<RawVector> raw;
-    std::vector<Feature> labeller;
+    std::vector<Feature> labeler;
     std::vector<Feature> classifier;
 };
 

@@ -153,8 +153,8 @@ int32_t nearestLevel(const std::vector<Level>& levels, double mean, double var, 
 
 }  // namespace
 
-Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const Vec& high, int32_t threads,
-                     LabellerStats* stats)
+Bytes labelerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const Vec& high, int32_t threads,
+                    LabelerStats* stats)
 {
     Vec scale;
     for (size_t d = 0; d < kFeatureDim; ++d) scale[d] = std::sqrt(globalVar[d]);
@@ -452,8 +452,8 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
                    std::vector<int64_t>* histogram, int64_t* outside)
 {
     const auto count = static_cast<size_t>(std::max(1, threads));
-    std::vector<CEseFrameLabeller> labellers(count);
-    for (CEseFrameLabeller& l : labellers) {
+    std::vector<CEseFrameLabeller> labelers(count);
+    for (CEseFrameLabeller& l : labelers) {
         if (l.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0) return false;
     }
     std::vector<std::vector<int64_t>> parts(count, std::vector<int64_t>(kLabelsPerFrame + 1, 0));
@@ -464,7 +464,7 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
             for (size_t i = next++; i < data.size(); i = next++) {
                 const TrainingUtterance& u = data[i];
                 for (size_t f = 0; f < u.alignment.size(); ++f) {
-                    const int16_t* ids = labellers[t].LabelFrame(u.features[f].data());
+                    const int16_t* ids = labelers[t].LabelFrame(u.features[f].data());
                     int32_t rank = kLabelsPerFrame;
                     for (int32_t r = 0; r < kLabelsPerFrame; ++r) {
                         if (ids[r] == u.alignment[f]) {

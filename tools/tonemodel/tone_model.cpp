@@ -314,7 +314,7 @@ Bytes normalizerRecord()
 
 // Labeller: one cluster, one member and one entry per label; per-dimension mode with a level per label
 // in every slot. The eight cepstral slots score -(x - mean)^2; energy and the dynamic slots score 0.
-Bytes labellerRecord()
+Bytes labelerRecord()
 {
     const Calibration& c = calibration();
     std::vector<std::vector<int32_t>> means = {normalized(c.silence)};
@@ -454,7 +454,7 @@ std::vector<Bytes> initDataResources()
     const Bytes records[modelwriter::kResources] = {
         frontEndRecord(),
         classifierRecord(),
-        labellerRecord(),
+        labelerRecord(),
         recognitionDecoderRecord(),
         baseformDecoderRecord(),
         normalizerRecord(),

@@ -454,7 +454,7 @@ bool stemListed(const WordContext& c, int k, int list)
 {
     TokenNode* w = c.at(k);
     if (!w) return false;
-    tts::program::wordclass::Neighbours n = tts::program::wordclass::neighboursAt(c.s, c.start(k));
+    tts::program::wordclass::Neighbors n = tts::program::wordclass::neighborsAt(c.s, c.start(k));
     return n.stemInList(n.i, list);
 }
 

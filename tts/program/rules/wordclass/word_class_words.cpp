@@ -57,20 +57,20 @@ constexpr const char* kModalDNoun[] = {"real", "total", "the", "an", "such", "ve
 constexpr const char* kModalDNounB = "first";
 
 struct Word {
-    Neighbours n;
+    Neighbors n;
     int i, p, q;
     void cat(const char* c) const { n.set(i, field::word::category, c); }
     void sub(const char* c) const { n.set(i, field::word::subcat, c); }
     void num(const char* c) const { n.set(i, field::word::number, c); }
     void stress(std::int16_t v) const { n.annotStress(i, v); }
     void noun() const { cat("noun"), num("sg"), stress(1); }
-    bool nounTest() const { return nounContextTest(n) || neighbourTest(n); }
+    bool nounTest() const { return nounContextTest(n) || neighborTest(n); }
     bool second() const { return n.secondPass(); }
 };
 
 Word load(RuleState* s)
 {
-    Word w{neighboursAt(s, pointerValue(s, cpv::cur_word_start)), -1, -1, -1};
+    Word w{neighborsAt(s, pointerValue(s, cpv::cur_word_start)), -1, -1, -1};
     w.i = w.n.i;
     w.p = w.n.prev(w.i);
     w.q = w.n.next(w.i);
@@ -111,7 +111,7 @@ void wordclass_word_modal_a(const Word& w)
 
 void wordclass_word_does(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     const int pp = n.prev(w.p);
     const bool aux =
         (n.textIs(w.p, {kDoesAfterA}) && (n.sub(pp, {"def"}) || (n.cat(pp, {"quant"}) && n.sub(pp, {"neg"})))) ||
@@ -146,7 +146,7 @@ void wordclass_word_noun_verb_a(const Word& w)
 
 void wordclass_word_lik(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     pointerValue(s, npv::phrase_start_pos) = nullptr;
     pointerValue(s, npv::phrase_end_pos) = nullptr;
@@ -178,7 +178,7 @@ void wordclass_word_lik(const Word& w)
 
 void wordclass_word_modal_proper(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     auto modal = [&] { w.cat("aux"), w.sub("modal"), w.num("ambig"); };
     auto proper = [&] { w.cat("noun"), w.sub("proper"), w.num("sg"), w.stress(1); };
@@ -217,7 +217,7 @@ void wordclass_word_modal_b(const Word& w)
 
 void wordclass_word_pro_nomposs(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     w.stress(1);
     auto noun = [&] { w.cat("noun"), w.num("sg"); };
     if (w.p < 0) return w.cat("pro"), w.sub("nomposs");
@@ -244,7 +244,7 @@ void wordclass_word_tim(const Word& w)
 
 void wordclass_word_dem_comp(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     const int pp = n.prev(w.p);
     if (n.cat(w.p, {"prep"}) &&
         (n.boundaryBefore(w.p) || ((n.cat(pp, {"conj"}) || n.sub(pp, {"be"})) && n.boundaryBefore(pp)))) {
@@ -273,7 +273,7 @@ void wordclass_word_noun_prep(const Word& w)
 
 void wordclass_word_noun_verb_b(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     if (n.sub(w.p, {"modal", "does", "inf"}) && n.textIs(w.q, {kNounVerbBAway}))
         return w.cat("verb"), w.num("ambig"), w.stress(1);
     if (w.nounTest() || n.boundaryAfter(w.i) || n.cat(w.p, {"det"}) ||
@@ -284,7 +284,7 @@ void wordclass_word_noun_verb_b(const Word& w)
 
 void wordclass_word_modal_d(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     int code = 0;
     const int p2 = n.prev(w.p);

@@ -69,7 +69,7 @@ WordCtx wordCtxAt(RuleState* s, SyncMark* m, SyncMark* phraseStart, SyncMark* ph
 {
     WordCtx c;
     c.s = s;
-    c.n = neighboursAt(s, m);
+    c.n = neighborsAt(s, m);
     c.i = c.n.i;
     c.resume = c.i;
     c.phraseStart = phraseStart;

@@ -32,7 +32,7 @@ enum : int {
 // the driver keeps the value a successful rule leaves and undoes the moves of a failed one.
 struct WordCtx {
     RuleState* s = nullptr;
-    Neighbours n;
+    Neighbors n;
     int i = -1;
     int first = -1;
     int last = -1;

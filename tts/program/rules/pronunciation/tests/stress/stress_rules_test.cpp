@@ -1107,9 +1107,9 @@ TEST_F(StressRules, RootLetterRulesAfterStress)
     EXPECT_EQ(phoneStress(w), "1 0");
 }
 
-TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
+TEST_F(StressRules, HeteronymRootsByTheirNeighbors)
 {
-    struct Neighbour {
+    struct Neighbor {
         int word;
         const char* field;
         const char* value;
@@ -1118,7 +1118,7 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
         const char* text;
         int word;  // the word of the root
         std::vector<Group> groups;
-        std::vector<Neighbour> fields;
+        std::vector<Neighbor> fields;
         const char* expected;
     };
     const std::vector<Case> cases = {
@@ -1164,7 +1164,7 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
         SetUp();
         auto words = sentence(c.text);
         Span w = rootOf(words[static_cast<std::size_t>(c.word)], c.groups);
-        for (const Neighbour& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
+        for (const Neighbor& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
     }

@@ -183,7 +183,7 @@ void onResult(int32_t, int32_t kind, int32_t, int32_t, const uint32_t* words, in
 
 }  // namespace
 
-TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
+TEST_F(ToneSession, StandardDecoderRecognizesToneWords)
 {
     CEseModuleManager::SetModuleFactory(nullptr);  // the standard modules, the decoder included
     ASSERT_NO_FATAL_FAILURE(Listen());
@@ -227,7 +227,7 @@ TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
     EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
 }
 
-TEST_F(ToneSession, RegisteredSetIsRecognisedWithItsAnnotations)
+TEST_F(ToneSession, RegisteredSetIsRecognizedWithItsAnnotations)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     ASSERT_NO_FATAL_FAILURE(Listen());
@@ -341,7 +341,7 @@ TEST_F(ToneSession, ExternalListVariantWaitsForItsList)
     EXPECT_EQ(vocabs->UnregisterSet(set), 0);
 }
 
-TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognised)
+TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognized)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     ASSERT_NO_FATAL_FAILURE(Listen());

@@ -391,7 +391,7 @@ const SmallCorpus& smallCorpus()
 
 // The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
 // speaker it never heard, and its description maps each phone's states to the labels 3 p + s.
-TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
+TEST(AmtrainTraining, SmallModelRecognizesItsHeldOutSpeaker)
 {
     const SmallCorpus& corpus = smallCorpus();
     ASSERT_TRUE(corpus.made);
@@ -445,7 +445,7 @@ TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
 }
 
 // The recogniser loads the trained model and its baseform service turns a held-out utterance into phones.
-TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
+TEST(AmtrainTraining, RecognizerRunsTheTrainedModel)
 {
     const SmallCorpus& corpus = smallCorpus();
     ASSERT_TRUE(corpus.made);

@@ -114,7 +114,7 @@ struct Features {
     double energy = 0;
 };
 
-std::vector<Features> analyse(const std::vector<int16_t>& pcm)
+std::vector<Features> analyze(const std::vector<int16_t>& pcm)
 {
     const std::vector<double> w = windowValues();
     const std::vector<double> m = transformValues();
@@ -187,11 +187,11 @@ const Calibration& calibration()
 {
     static const Calibration c = [] {
         Calibration out;
-        const std::vector<Features> quiet = analyse(silencePcm());
+        const std::vector<Features> quiet = analyze(silencePcm());
         out.silence = average(quiet, 5, quiet.size() - 5);
         const auto first = static_cast<size_t>((kLead + 0.05) * kSampleRate / kShift);
         const auto last = static_cast<size_t>((kLead + kToneLength - 0.05) * kSampleRate / kShift);
-        for (const Tone& tone : kTones) out.tone.push_back(average(analyse(tonePcm(tone)), first, last));
+        for (const Tone& tone : kTones) out.tone.push_back(average(analyze(tonePcm(tone)), first, last));
         return out;
     }();
     return c;

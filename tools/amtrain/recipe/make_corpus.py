@@ -261,7 +261,7 @@ def rms(samples):
     return math.sqrt(sum(s * s for s in samples) / max(1, len(samples))) if samples else 0.0
 
 
-def synthesise(job):
+def synthesize(job):
     """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment]); outputs are (path, SNR
     in dB or None for a random one); augment varies the speaker and channel. Returns the paths written."""
     index, text, voice, outputs, seed, noise_dir, spoken = job[:7]
@@ -431,7 +431,7 @@ def main():
     speech_jobs = [(i, text, voice, outputs, seed, a.out, spoken.get(text, text), part == "train" and a.augment)
                    for part, i, text, voice, outputs, seed in jobs if voice[0] != "noise"]
     with multiprocessing.Pool(a.jobs) as pool:
-        done = pool.map(synthesise, speech_jobs, chunksize=8)
+        done = pool.map(synthesize, speech_jobs, chunksize=8)
     made = set(path for paths in done for path in paths)
     made |= set(j[4][0][0] for j in noise_jobs)
     manifests = {"train": open(os.path.join(a.out, "train.tsv"), "w", encoding="utf-8")}

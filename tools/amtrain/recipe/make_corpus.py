@@ -298,8 +298,8 @@ def synthesize(job):
         return []
     lead, trail = int(rng.uniform(0.2, 0.5) * RATE), int(rng.uniform(0.2, 0.5) * RATE)
     samples = [0] * lead + list(speech) + [0] * trail
-    colour = rng.choice(["white", "pink", "brown"])
-    noise = read_raw(os.path.join(noise_dir, colour + ".raw"))
+    color = rng.choice(["white", "pink", "brown"])
+    noise = read_raw(os.path.join(noise_dir, color + ".raw"))
     start = rng.randint(0, len(noise) - len(samples) - 1)
     stretch = noise[start:start + len(samples)]
     made = []
@@ -318,9 +318,9 @@ def synthesize(job):
 
 
 def make_noise(folder, seconds):
-    for colour in ("white", "pink", "brown"):
+    for color in ("white", "pink", "brown"):
         subprocess.run(["sox", "-q", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
-                        os.path.join(folder, colour + ".raw"), "synth", str(seconds), colour + "noise", "vol", "0.3"],
+                        os.path.join(folder, color + ".raw"), "synth", str(seconds), color + "noise", "vol", "0.3"],
                        check=True)
 
 
@@ -444,8 +444,8 @@ def main():
                 manifests[key].write("%s/%s\t%s\n" % (jp, os.path.basename(out), text))
     for f in manifests.values():
         f.close()
-    for colour in ("white", "pink", "brown"):
-        os.remove(os.path.join(a.out, colour + ".raw"))
+    for color in ("white", "pink", "brown"):
+        os.remove(os.path.join(a.out, color + ".raw"))
     print("corpus: %d audio files for %d utterances" % (len(made), len(jobs)))
 
 

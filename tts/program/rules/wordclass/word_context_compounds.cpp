@@ -49,7 +49,7 @@ constexpr char kHyphenG1 = '-';
 constexpr const char* kProofH5 = "proof";  // water-proof, sound-proof
 constexpr const char* kSizedI5 = "sized";  // bite-sized
 constexpr const char* kLikeJ4 = "like";  // child-like
-constexpr const char* kColouredK8 = "coloured";  // cream-coloured
+constexpr const char* kColoredK8 = "coloured";  // cream-coloured
 constexpr const char* kMakerL5 = "maker";  // trouble-maker
 // hand-pick, hand-wash: the first word is the verb.
 constexpr const char* kHandM4 = "hand";
@@ -302,7 +302,7 @@ bool wordctx_letter_class(WordCtx& c, int* count)
             q.flag = true;
         else if (hyphen && (w == kProofH5 || w == kSizedI5 || w == kLikeJ4))
             q.flag = true;
-        else if (hyphen && w.rfind(kColouredK8, 0) == 0)
+        else if (hyphen && w.rfind(kColoredK8, 0) == 0)
             q.flag = true;
         else if (hyphen &&
                  (c.cat(q.w, {"prep"}) ||

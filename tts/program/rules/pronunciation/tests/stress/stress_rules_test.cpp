@@ -684,7 +684,7 @@ TEST_F(StressRules, StressDriverCopiesNamesAndFlapsAnUnstressedT)
     EXPECT_EQ(phones(v.first, v.second), "x t @ k");
 }
 
-TEST_F(StressRules, BarredIAndRMergeIntoTheRColouredVowel)
+TEST_F(StressRules, BarredIAndRMergeIntoTheRColoredVowel)
 {
     // Inside a syllable the two phones become one.
     Span w = root("cider", {{1, "s", false}, {1, "Y", true}, {1, "d", false}, {2, "X r", true}});

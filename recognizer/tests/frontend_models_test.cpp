@@ -334,7 +334,7 @@ TEST(CEseLogPitchTracker, QuietFramesAreUnvoicedWithoutDividingByZero)
     const std::vector<uint8_t> record = pitchRecord(0);
     CEseLogPitchTracker t;
     ASSERT_EQ(t.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
-    EXPECT_EQ(t.Centre(), 180);
+    EXPECT_EQ(t.Center(), 180);
     std::vector<int16_t> x(300, 0);
     x[3] = 40;  // R0 = 1600 >> 6 = 25
     EXPECT_EQ(t.Analyse(x.data(), 3), 0);
@@ -352,7 +352,7 @@ TEST(CEseLogPitchTracker, VoicedFrameFindsItsLagAndUnvoicedFramesDecay)
         x[static_cast<size_t>(i)] = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);  // 200 Hz
     const int32_t voiced = t.Analyse(x.data(), 3);
     EXPECT_EQ(t.Raw(), 200);  // lag 50: 10000 / 50
-    EXPECT_EQ(t.Centre(), 182);
+    EXPECT_EQ(t.Center(), 182);
     EXPECT_EQ(voiced, 9);  // 18 above the centre, smoothed half way
     std::vector<int16_t> quiet(300, 0);
     int32_t previous = voiced;

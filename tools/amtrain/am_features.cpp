@@ -46,18 +46,18 @@ int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v)
 void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
 {
     // Centres: kChannels points evenly spaced in mel strictly inside the band, as fractional bins.
-    std::vector<double> centres;
+    std::vector<double> centers;
     const double lo = mel(kLowHz), hi = mel(kHighHz);
     for (int32_t c = 0; c < kChannels; ++c) {
-        centres.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
+        centers.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
     }
     binChannel->assign(kBinEnd, -1);
     weight->assign(kBinEnd, 1024);
     for (int32_t k = kBinStart; k < kBinEnd; ++k) {
         int32_t c = -1;
-        while (c + 1 < kChannels && k >= centres[static_cast<size_t>(c + 1)]) ++c;
-        const double left = c < 0 ? kBinStart : centres[static_cast<size_t>(c)];
-        const double right = c + 1 < kChannels ? centres[static_cast<size_t>(c + 1)] : kBinEnd;
+        while (c + 1 < kChannels && k >= centers[static_cast<size_t>(c + 1)]) ++c;
+        const double left = c < 0 ? kBinStart : centers[static_cast<size_t>(c)];
+        const double right = c + 1 < kChannels ? centers[static_cast<size_t>(c + 1)] : kBinEnd;
         (*binChannel)[static_cast<size_t>(k)] = c;
         (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (right - k) / (right - left)));
     }

@@ -41,7 +41,7 @@ constexpr int32_t kDim = kCepstra + 1;  // D: cepstra then energy
 constexpr int32_t kBinStart = 3;
 constexpr int32_t kBinEnd = 82;
 // Channel centres as FFT bins (43.07 Hz each): 258, 388, 560, 732, 991, 1292, 1637, 2067, 2498, 3015 Hz.
-constexpr int32_t kCentres[kChannels] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
+constexpr int32_t kCenters[kChannels] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
 constexpr int32_t kDcGain = 16384;  // a = 0.5
 constexpr int32_t kDcFeedback = 31785;  // b = 0.97
 constexpr int32_t kPreEmphasis = 16384;  // p = 0.5
@@ -99,9 +99,9 @@ void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weigh
     weight->assign(kBinEnd, 1024);
     for (int32_t k = kBinStart; k < kBinEnd; ++k) {
         int32_t c = -1;
-        while (c + 1 < kChannels && k >= kCentres[c + 1]) ++c;
-        const double lo = c < 0 ? kBinStart : kCentres[c];
-        const double hi = c + 1 < kChannels ? kCentres[c + 1] : kBinEnd;
+        while (c + 1 < kChannels && k >= kCenters[c + 1]) ++c;
+        const double lo = c < 0 ? kBinStart : kCenters[c];
+        const double hi = c + 1 < kChannels ? kCenters[c + 1] : kBinEnd;
         (*binChannel)[static_cast<size_t>(k)] = c;
         (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (hi - k) / (hi - lo)));
     }

@@ -68,7 +68,7 @@ constexpr const char* kOI1 = "o";
 constexpr const char* kTJ1 = "t";
 constexpr const char* kLK1 = "l";
 constexpr const char* kFairL4 = "fair";  // trade fair, book fair
-constexpr const char* kCentreM6 = "centre";  // shopping centre, sports centre
+constexpr const char* kCenterM6 = "centre";  // shopping centre, sports centre
 constexpr const char* kParkO4 = "park";  // car park, theme park
 constexpr const char* kBoardQ5 = "board";  // notice board, key board
 
@@ -226,7 +226,7 @@ bool pairRows(WordCtx& c, Pair& q)
         return true;
     }
     if (wInList(c, q, 221)) {
-        q.flag = q.flag || p1In({wl::vehicles}) || (begins(kCentreM6) && p1In({wl::services_b}));
+        q.flag = q.flag || p1In({wl::vehicles}) || (begins(kCenterM6) && p1In({wl::services_b}));
         return true;
     }
     if (wInList(c, q, 222)) {

@@ -120,6 +120,6 @@ bool faultDue(const char* call);
 [[noreturn]] void endCallingThread(DWORD exitCode);
 
 // With `lk` holding the kernel lock: ends the caller when a termination was requested for it.
-void honourTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller);
+void honorTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller);
 
 }  // namespace ce::kernel

@@ -209,7 +209,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds)
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    honourTerminationLocked(lk, caller);
+    honorTerminationLocked(lk, caller);
     DWORD result = WAIT_FAILED;
     if (tryAcquireLocked(obj, caller, result)) return result;
     if (milliseconds == 0) return WAIT_TIMEOUT;
@@ -225,7 +225,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds)
         // A termination asked for while waiting wins over a signal that came with it.
         if (caller.thread->terminateRequested) {
             removeWaiterLocked(*obj, &caller);
-            honourTerminationLocked(lk, caller);
+            honorTerminationLocked(lk, caller);
         }
         if (tryAcquireLocked(obj, caller, result) || caller.pulsed) {
             if (caller.pulsed) result = WAIT_OBJECT_0;

@@ -115,8 +115,8 @@ void speechState(HWND window, std::int32_t state)
         break;
     case 5:
         g_shell.recordingWord = false;
-        if (g_shell.recordingCancelled) {
-            g_shell.recordingCancelled = false;
+        if (g_shell.recordingCanceled) {
+            g_shell.recordingCanceled = false;
         } else {
             g_shell.wordRecorded = true;
         }

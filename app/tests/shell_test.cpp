@@ -571,7 +571,7 @@ TEST_F(Shell, MovingTheSelectionWhileRecordingStopsIt)
     PostMessageW(g_shell.mainWindow, WM_USER + 2, 5, 0);
     settle();
     EXPECT_FALSE(g_shell.wordRecorded);
-    EXPECT_FALSE(g_shell.recordingCancelled);
+    EXPECT_FALSE(g_shell.recordingCanceled);
     std::vector<std::string> c = calls();
     EXPECT_NE(std::find(c.begin(), c.end(), "stop word"), c.end());
 }

@@ -36,9 +36,9 @@ struct Object {
 };
 
 struct Event : Object {
-    Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signalled(initial) {}
+    Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signaled(initial) {}
     bool manualReset;
-    bool signalled;
+    bool signaled;
 };
 
 // `owner` is 0 exactly when `count` is 0; `abandoned` is set when the owner ended while owning it and

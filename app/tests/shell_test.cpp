@@ -593,7 +593,7 @@ TEST_F(Shell, TrainingRecordingEndsByTheTimeLimit)
     EXPECT_FALSE(g_shell.recordingTimedOut);
 }
 
-TEST_F(Shell, SavedTrainingPcmNameIsSanitisedAndBounded)
+TEST_F(Shell, SavedTrainingPcmNameIsSanitizedAndBounded)
 {
     char16_t name[65];
     TrainingFileName(u"..\\..\\Windows/evil:name*?", name, 65);

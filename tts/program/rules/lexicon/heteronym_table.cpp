@@ -160,7 +160,7 @@ bool letterIs(SyncMark* m, int k, const char* letcase)
         if (!(t = walk.step())) return false;
     return pron::fieldOf(kInp, t, field::inp::letcase) == pron::valueCode("inp", "letcase", letcase);
 }
-bool capitalised(SyncMark* m) { return letterIs(m, 0, "upper") && !letterIs(m, 1, "upper"); }
+bool capitalized(SyncMark* m) { return letterIs(m, 0, "upper") && !letterIs(m, 1, "upper"); }
 bool phraseEndsAfter(TokenNode* w) { return w && pron::boundaryAt(pron::after(w), kWord, kIntonPhr); }
 bool phraseStartsBefore(TokenNode* w) { return w && pron::boundaryAt(pron::before(w), kWord, kIntonPhr); }
 // The phones written from m begin with `phones`.
@@ -689,7 +689,7 @@ bool e26(const Entry& e)
     if (shortVar(e.s, lsv::root_count) > 1 && e.write("m o b i l")) return true;
     TokenNode* next = e.next();
     TypedValue start = pron::pointerValueOf(e.ws);
-    if (input_letter_case(e.s, &start) == kRuleSuccess || (capitalised(e.ws) && beginsWith(next, "alabama")))
+    if (input_letter_case(e.s, &start) == kRuleSuccess || (capitalized(e.ws) && beginsWith(next, "alabama")))
         e.setVariant(1);
     else if (SyncMark* m = nullptr; e.english() && spellsBefore(e.a, "im", &m) && pron::samePoint(m, e.ws, kInp))
         e.setVariant(3);  // immobile

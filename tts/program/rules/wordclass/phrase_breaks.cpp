@@ -236,7 +236,7 @@ int wordctx_coord_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 
 namespace {
 
-bool capitalised(RuleState* s, TokenNode* w) { return w && letCase(inpAfter(s, tokenPrevMark(w))) == kCaseUpper; }
+bool capitalized(RuleState* s, TokenNode* w) { return w && letCase(inpAfter(s, tokenPrevMark(w))) == kCaseUpper; }
 
 // Takes the phrase boundary at m away (the open phrases on both sides become one).
 void dropBoundary(RuleState* s, SyncMark* m)
@@ -262,7 +262,7 @@ TokenNode* nextInPhrase(SyncMark* m, SyncMark** boundary)
 bool capital_pair_list_test(RuleState* s, TokenNode* w)
 {
     constexpr int kNames = 410, kNamePairs = 411;
-    if (!capitalised(s, w)) return false;
+    if (!capitalized(s, w)) return false;
     if (spanInWordList(s, tokenPrevMark(w), tokenNextMark(w), kNames)) return true;
     SyncMark* boundary = nullptr;
     TokenNode* next = nextInPhrase(tokenNextMark(w), &boundary);
@@ -297,7 +297,7 @@ int wordctx_english_a(RuleState* state, RulePtr position)
             for (const char* f : kFinalWords)
                 drop = drop || (next == f && markPasses(overMarks(s, tokenNextMark(after), kWord), kIntonPhr));
             drop = drop ||
-                (capitalised(s, after) &&
+                (capitalized(s, after) &&
                  spanInWordList(s, tokenPrevMark(after), tokenNextMark(after), kCapitalSuffixes));
             drop = drop || (subcat(before, "very") && subcat(after, "very"));
             const std::string prev = lower(s, before);
@@ -331,7 +331,7 @@ int wordctx_english_a(RuleState* state, RulePtr position)
         }
         // boundary_drop_capitals: capitalised names.
         if (!capital_pair_list_test(s, after)) return int{kRuleFailed};
-        if (!capitalised(s, before)) return int{kRuleSuccess};
+        if (!capitalized(s, before)) return int{kRuleSuccess};
         // A name that is one item of a list keeps the boundary ("Boston, New York and Chicago").
         {
             SyncMark* gap = nullptr;

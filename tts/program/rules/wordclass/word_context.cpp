@@ -46,7 +46,7 @@ std::string WordCtx::gap(SyncMark* a, SyncMark* b) const
     return out;
 }
 
-bool WordCtx::capitalised(int k) const
+bool WordCtx::capitalized(int k) const
 {
     if (!has(k)) return false;
     const Letters l = lettersBetween(s, start(k), end(k));

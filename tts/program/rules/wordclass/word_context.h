@@ -72,7 +72,7 @@ struct WordCtx {
     bool inList(int k, int list) const { return has(k) && n.inList(k, list); }
     bool stemInList(int k, int list) const { return has(k) && n.stemInList(k, list); }
     // First letter upper case and second lower case.
-    bool capitalised(int k) const;
+    bool capitalized(int k) const;
 
     // word_annot_test on word k with value v (leaves an annotated word alone).
     void set(int k, std::int16_t v) const

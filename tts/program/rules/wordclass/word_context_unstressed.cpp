@@ -428,7 +428,7 @@ bool wordctx_there_context(WordCtx& c)
             noun = p2;
         else if (c.cat(p1, {"noun"}) && c.sub(p1, {"be"}) && c.contr(p1, {"auxil"}))
             noun = p1;
-        if (noun >= 0 && !c.cat(c.before(noun), {"det"}) && c.capitalised(noun)) return true;
+        if (noun >= 0 && !c.cat(c.before(noun), {"det"}) && c.capitalized(noun)) return true;
     }
     if (c.spelled(p1, {kIsL2, kAreM3})) {
         const int q = c.p(1);

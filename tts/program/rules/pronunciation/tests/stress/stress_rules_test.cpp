@@ -1197,7 +1197,7 @@ TEST_F(StressRules, ContentByWordClass)
     }
 }
 
-TEST_F(StressRules, CapitalisedRomanceInsideTheText)
+TEST_F(StressRules, CapitalizedRomanceInsideTheText)
 {
     // Capitalised inside the stretch, the language family 1 2, whatever the word class; at the stretch's
     // first word and in small letters the word class decides: the adjective 1 2, the noun and verb 0 1.

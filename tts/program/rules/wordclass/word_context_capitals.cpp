@@ -136,6 +136,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
         c.resumeAt(p1);
         return endingA();
     }
+    // The last condition is wordctx_listed_word_test on P1.
     if (letterIs(0, 25, true) && wt.substr(1) == kTateJ4 && (c.sub(p2, {"def"}) || c.sub(c.before(p2), {"def"})) &&
         pCap && !(c.inList(p1, wl::capital_names) || c.inList(p2, wl::capital_name_pairs))) {
         if (pt == kGoldenK6 && c.begins(n1, kWarriorsL8)) {

@@ -115,8 +115,8 @@ void speechState(HWND window, std::int32_t state)
         break;
     case 5:
         g_shell.recordingWord = false;
-        if (g_shell.recordingCancelled) {
-            g_shell.recordingCancelled = false;
+        if (g_shell.recordingCanceled) {
+            g_shell.recordingCanceled = false;
         } else {
             g_shell.wordRecorded = true;
         }
@@ -344,11 +344,11 @@ void PaintHeader(HDC dc)
     HGDIOBJ previous = SelectObject(dc, bold);
     char16_t text[256];
     LoadResString(40906, text, 256);
-    COLORREF colour = SetTextColor(dc, 0x990000);
+    COLORREF color = SetTextColor(dc, 0x990000);
     RECT r{7, 5, 7, 5};
     DrawTextW(dc, text, -1, &r, DT_CALCRECT);
     DrawTextW(dc, text, -1, &r, DT_LEFT);
-    SetTextColor(dc, colour);
+    SetTextColor(dc, color);
     MoveToEx(dc, 0, r.bottom + 5, nullptr);
     LineTo(dc, g_shell.clientWidth - 1, r.bottom + 5);
     LoadResString(40907, text, 256);

@@ -78,7 +78,7 @@ struct ShellState {
     // Main window.
     CPIMDialogManager* dialog;
     bool speaking, listening, capturing, playingBack;
-    bool recordingWord, wordRecorded, recordingCancelled, recordingTimedOut;
+    bool recordingWord, wordRecorded, recordingCanceled, recordingTimedOut;
     bool buttonDown, stopDoneOnPress;
     bool recorderActive, recorderRecording, recorderPlaying;
     HWND beforeRecorder;

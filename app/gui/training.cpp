@@ -304,7 +304,7 @@ void TrainingSelectionChanging()
 {
     if (g_shell.recordingWord) {
         g_shell.recordingWord = false;
-        g_shell.recordingCancelled = true;
+        g_shell.recordingCanceled = true;
         stopRecordingBaseform();
         KillTimer(g_shell.mainWindow, kTrainingTimer);
         freePronunciation();

@@ -157,7 +157,7 @@ std::int32_t CPIMDialogManager::Initialize(const char16_t* locale, std::int32_t 
     InstallTables(locale, nameOrder);
     rc = SetCurState(kPimStateTop);
     if (rc != 0) return rc;
-    m_initialised = 1;
+    m_initialized = 1;
     return 0;
 }
 
@@ -204,7 +204,7 @@ std::int32_t CPIMDialogManager::Uninitialize()
     m_activeVocabText = nullptr;
     m_itemLastRead = nullptr;
     std::int32_t rc = GetSpeechServices() ? SetCurState(kPimStateOff) : 0;
-    m_initialised = 0;
+    m_initialized = 0;
     return rc;
 }
 

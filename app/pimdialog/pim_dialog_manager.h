@@ -122,7 +122,7 @@ protected:
     // The answer file: the speech services' data folder and "\audreply.wav", at most 259 characters.
     void AnswerFilePath(char16_t (&path)[260]) const;
 
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     void* m_itemLastRead = nullptr;
     std::int32_t m_listReading = 0;
     char16_t* m_activeVocabText = nullptr;

@@ -571,7 +571,7 @@ TEST_F(Shell, MovingTheSelectionWhileRecordingStopsIt)
     PostMessageW(g_shell.mainWindow, WM_USER + 2, 5, 0);
     settle();
     EXPECT_FALSE(g_shell.wordRecorded);
-    EXPECT_FALSE(g_shell.recordingCancelled);
+    EXPECT_FALSE(g_shell.recordingCanceled);
     std::vector<std::string> c = calls();
     EXPECT_NE(std::find(c.begin(), c.end(), "stop word"), c.end());
 }
@@ -593,7 +593,7 @@ TEST_F(Shell, TrainingRecordingEndsByTheTimeLimit)
     EXPECT_FALSE(g_shell.recordingTimedOut);
 }
 
-TEST_F(Shell, SavedTrainingPcmNameIsSanitisedAndBounded)
+TEST_F(Shell, SavedTrainingPcmNameIsSanitizedAndBounded)
 {
     char16_t name[65];
     TrainingFileName(u"..\\..\\Windows/evil:name*?", name, 65);

@@ -23,7 +23,7 @@ protected:
     void registry(const std::string& text) { dir.write("registry.txt", text); }
 };
 
-TEST_F(AttrsReader, RecogniserValuesSetTheirBits)
+TEST_F(AttrsReader, RecognizerValuesSetTheirBits)
 {
     registry(std::string(kOptions) + "\"CEPQSize\"=\"12\"\n" + kReco +
              "\"PCMQSize\"=\"40\"\n\"RejThreshold\"=\"3\"\n\"MinEOUSilenceLen\"=\"600\"\n");

@@ -25,7 +25,7 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
 
 
-def synthesise(system, text, rate, out, work, vsxsay):
+def synthesize(system, text, rate, out, work, vsxsay):
     """Writes text spoken by system at rate to out (a WAV file)."""
     if system == "ours":
         run([vsxsay, "--rate", str(rate), "--out", out, text[0].upper() + text[1:] + "."])
@@ -92,7 +92,7 @@ def main():
                     wav = os.path.join(args.keep or work, "%s-%d-%02d.wav" % (system.split()[0], rate, n + 1))
                     wav16 = os.path.join(work, "16k.wav")
                     try:
-                        synthesise(system, text, rate, wav, work, args.vsxsay)
+                        synthesize(system, text, rate, wav, work, args.vsxsay)
                         run(["sox", wav, "-r", "16000", "-c", "1", "-b", "16", wav16])
                         heard = decode(wav16, grammar, dictionary)
                     except subprocess.CalledProcessError as e:

@@ -280,7 +280,7 @@ def main():
         jobs = [j[:6] + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],)
                 for j in jobs]
         with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
-            made = set(f for files in pool.map(mc.synthesise, jobs) for f in files)
+            made = set(f for files in pool.map(mc.synthesize, jobs) for f in files)
 
         totals = {}  # (system, condition) -> [right, own, false accepts, foreign, cpu, audio seconds]
         by_voice = {}  # (system, condition, voice) -> [right, own]

@@ -182,7 +182,7 @@ void endCallingThread(DWORD exitCode)
     pthread_exit(nullptr);
 }
 
-void honourTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller)
+void honorTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller)
 {
     if (!caller.thread->terminateRequested) return;
     DWORD code = caller.thread->terminateCode;

@@ -36,9 +36,9 @@ struct Object {
 };
 
 struct Event : Object {
-    Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signalled(initial) {}
+    Event(bool manual, bool initial) : Object(ObjectKind::Event), manualReset(manual), signaled(initial) {}
     bool manualReset;
-    bool signalled;
+    bool signaled;
 };
 
 // `owner` is 0 exactly when `count` is 0; `abandoned` is set when the owner ended while owning it and
@@ -120,6 +120,6 @@ bool faultDue(const char* call);
 [[noreturn]] void endCallingThread(DWORD exitCode);
 
 // With `lk` holding the kernel lock: ends the caller when a termination was requested for it.
-void honourTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller);
+void honorTerminationLocked(std::unique_lock<std::mutex>& lk, ThreadContext& caller);
 
 }  // namespace ce::kernel

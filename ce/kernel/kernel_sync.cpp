@@ -47,8 +47,8 @@ bool tryAcquireLocked(const std::shared_ptr<Object>& held, ThreadContext& caller
     switch (obj.kind) {
     case ObjectKind::Event: {
         auto& e = static_cast<Event&>(obj);
-        if (!e.signalled) return false;
-        if (!e.manualReset) e.signalled = false;
+        if (!e.signaled) return false;
+        if (!e.manualReset) e.signaled = false;
         result = WAIT_OBJECT_0;
         return true;
     }
@@ -89,15 +89,15 @@ BOOL modifyEventLocked(HANDLE event, DWORD function, ThreadContext& caller,
     if (!obj) return FALSE;
     auto& e = static_cast<Event&>(*obj);
     switch (function) {
-    case EVENT_SET: e.signalled = true; break;
-    case EVENT_RESET: e.signalled = false; return TRUE;
+    case EVENT_SET: e.signaled = true; break;
+    case EVENT_RESET: e.signaled = false; return TRUE;
     case EVENT_PULSE:
         if (e.manualReset) {
             for (ThreadContext* w : e.waiters) w->pulsed = true;
         } else if (!e.waiters.empty()) {
             e.waiters.front()->pulsed = true;
         }
-        e.signalled = false;
+        e.signaled = false;
         break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
@@ -209,7 +209,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds)
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    honourTerminationLocked(lk, caller);
+    honorTerminationLocked(lk, caller);
     DWORD result = WAIT_FAILED;
     if (tryAcquireLocked(obj, caller, result)) return result;
     if (milliseconds == 0) return WAIT_TIMEOUT;
@@ -225,7 +225,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds)
         // A termination asked for while waiting wins over a signal that came with it.
         if (caller.thread->terminateRequested) {
             removeWaiterLocked(*obj, &caller);
-            honourTerminationLocked(lk, caller);
+            honorTerminationLocked(lk, caller);
         }
         if (tryAcquireLocked(obj, caller, result) || caller.pulsed) {
             if (caller.pulsed) result = WAIT_OBJECT_0;

@@ -34,7 +34,7 @@ void* threadEntry(void* arg)
     {
         // A termination asked for before the thread first ran ends it here.
         std::unique_lock<std::mutex> lk(kernel().lock);
-        honourTerminationLocked(lk, ctx);
+        honorTerminationLocked(lk, ctx);
     }
     ctx.exitCode = start(parameter);
     return nullptr;  // the context's holder finishes the thread
@@ -117,7 +117,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode)
     }
     t->terminateRequested = true;
     t->terminateCode = exitCode;
-    if (t == caller.thread) honourTerminationLocked(lk, caller);
+    if (t == caller.thread) honorTerminationLocked(lk, caller);
     if (t->context) t->context->wake->notify_all();
     return TRUE;
 }
@@ -164,7 +164,7 @@ void Sleep(DWORD milliseconds)
     ThreadContext& caller = currentContext();
     Clock::time_point const deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> lk(kernel().lock);
-    honourTerminationLocked(lk, caller);
+    honorTerminationLocked(lk, caller);
     if (milliseconds == 0) {
         lk.unlock();
         sched_yield();
@@ -176,7 +176,7 @@ void Sleep(DWORD milliseconds)
         } else {
             caller.wake->wait_until(lk, deadline);
         }
-        honourTerminationLocked(lk, caller);
+        honorTerminationLocked(lk, caller);
         if (milliseconds != INFINITE && Clock::now() >= deadline) return;
     }
 }

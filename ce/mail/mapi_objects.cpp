@@ -20,7 +20,7 @@ namespace ce::mail {
 
 namespace {
 
-std::atomic<int> initialised{0};
+std::atomic<int> initialized{0};
 
 // Every file operation of the store runs under one lock.
 std::recursive_mutex& storeLock()
@@ -860,21 +860,21 @@ public:
 
 HRESULT MAPIInitialize(void*)
 {
-    ++ce::mail::initialised;
+    ++ce::mail::initialized;
     return S_OK;
 }
 
 void MAPIUninitialize()
 {
-    int now = ce::mail::initialised.load();
-    while (now > 0 && !ce::mail::initialised.compare_exchange_weak(now, now - 1)) {}
+    int now = ce::mail::initialized.load();
+    while (now > 0 && !ce::mail::initialized.compare_exchange_weak(now, now - 1)) {}
 }
 
 HRESULT MAPILogonEx(ULONG, const char16_t*, const char16_t*, ULONG, IMAPISession** session)
 {
     if (!session) return E_POINTER;
     *session = nullptr;
-    if (ce::mail::initialised.load() <= 0) return MAPI_E_NOT_INITIALIZED;
+    if (ce::mail::initialized.load() <= 0) return MAPI_E_NOT_INITIALIZED;
     *session = new ce::mail::SessionImpl();
     return S_OK;
 }

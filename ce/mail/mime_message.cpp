@@ -22,7 +22,7 @@ std::mutex& gmimeLock()
     return m;
 }
 
-void initialise()
+void initialize()
 {
     static std::once_flag once;
     std::call_once(once, [] { g_mime_init(); });
@@ -215,7 +215,7 @@ bool hasContentType(const std::string& bytes)
 bool parseMessage(const std::string& bytes, ParsedMessage& m, std::string& error)
 {
     std::lock_guard<std::mutex> guard(gmimeLock());
-    initialise();
+    initialize();
     const std::string input = withJoinedEncodedWords(bytes);
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(input.data(), input.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
@@ -296,7 +296,7 @@ std::string composeMessage(const ParsedMessage& original, long long date, const 
     m.inReplyTo = idText(m.inReplyTo);
     m.references = idText(m.references);
     std::lock_guard<std::mutex> guard(gmimeLock());
-    initialise();
+    initialize();
     GMimeMessage* message = g_mime_message_new(TRUE);
     g_mime_message_add_mailbox(message, GMIME_ADDRESS_TYPE_FROM, m.senderName.empty() ? nullptr : m.senderName.c_str(),
                                m.senderAddress.c_str());

@@ -7,22 +7,22 @@
 
 namespace {
 
-thread_local int initialised = 0;
+thread_local int initialized = 0;
 
 }  // namespace
 
-HRESULT CoInitializeEx(void*, DWORD) { return ++initialised == 1 ? S_OK : S_FALSE; }
+HRESULT CoInitializeEx(void*, DWORD) { return ++initialized == 1 ? S_OK : S_FALSE; }
 
 void CoUninitialize()
 {
-    if (initialised > 0) --initialised;
+    if (initialized > 0) --initialized;
 }
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object)
 {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (initialised == 0) return CO_E_NOTINITIALIZED;
+    if (initialized == 0) return CO_E_NOTINITIALIZED;
     if (!(clsid == CLSID_Application)) return REGDB_E_CLASSNOTREG;
     return ce::pim::pimApplicationFactory()->QueryInterface(iid, object);
 }

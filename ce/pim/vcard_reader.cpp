@@ -629,15 +629,15 @@ bool vcardToContact(const VcardCard& card, ItemRecord& c, std::string& error)
     };
     std::stable_sort(tels.begin(), tels.end(), byPreference);
     std::stable_sort(emails.begin(), emails.end(), byPreference);
-    std::vector<VcardProperty> labelled;
-    labelled.reserve(tels.size());
+    std::vector<VcardProperty> labeled;
+    labeled.reserve(tels.size());
     for (auto*& t : tels) {
         if (t->group.empty() || hasAnyType(*t)) continue;
         std::vector<std::string> types = typesFromLabel(card, t->group);
         if (types.empty()) continue;
-        labelled.push_back(*t);
-        labelled.back().params.push_back({"TYPE", types});
-        t = &labelled.back();
+        labeled.push_back(*t);
+        labeled.back().params.push_back({"TYPE", types});
+        t = &labeled.back();
     }
     for (const auto* p : tels) mapTelephone(c, *p);
     for (const auto* p : emails) {

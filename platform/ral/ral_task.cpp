@@ -38,7 +38,7 @@ TaskRecord* gTail = nullptr;
 struct StartRecord {
     RalWord startSemaphore;
     RalParmBlock parms;  // the creator's block: p1 task id, p2 function, p3 argument
-    bool cancelled;
+    bool canceled;
 };
 
 // Task-list operations; the caller holds the task-list guard.
@@ -110,12 +110,12 @@ DWORD taskEntry(void* arg)
     auto id = static_cast<DWORD>(start->parms.p1);
     auto function = reinterpret_cast<RalTaskFunction>(start->parms.p2);
     auto* argument = reinterpret_cast<void*>(start->parms.p3);
-    bool cancelled = start->cancelled;
+    bool canceled = start->canceled;
     binarySignal(start->startSemaphore);
     binaryDelete(start->startSemaphore);
     delete start;
 
-    if (!cancelled) function(argument);
+    if (!canceled) function(argument);
 
     RALRC marked = markEnded(id);
     removeTasks(0);
@@ -204,7 +204,7 @@ RALRC ralTaskCreate(RalParmBlock* pb)
     pb->osResult = prioRc;
     if (prioRc != RALRC_SUCCESS) {
         removeTasks(id);
-        start->cancelled = true;
+        start->canceled = true;
         pb->rc = prioRc;
         if (prioRc == RALRC_SYSTEM_ERROR) pb->osResult = prio.osResult;
         pb->p1 = 0;

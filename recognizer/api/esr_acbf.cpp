@@ -46,7 +46,7 @@ uint32_t acbfOf(uint32_t hEngine, _ESREngine** engine, _ESRAcbfService** acbf)
     *engine = esrEngineFromHandle(hEngine);
     if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
     *acbf = (*engine)->pAcbf;
-    return *acbf == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+    return *acbf == nullptr ? ESR_RC_NOT_INITIALIZED : ESR_RC_OK;
 }
 
 // The engine whose baseform service has this handle (engine lock held).
@@ -93,7 +93,7 @@ void esrAcbfSetState(_ESRAcbfService* acbf, int32_t newState, bool notify)
 // The state after a delivery: listening again while listening was requested.
 void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
 {
-    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALISED, true);
+    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALIZED, true);
 }
 
 // Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
@@ -194,7 +194,7 @@ uint32_t esrAcbfInitialize(uint32_t hEngine)
     if (engine == nullptr) {
         rc = ESR_RC_BAD_HANDLE;
     } else if (engine->pAcbf != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALISED;
+        rc = ESR_RC_ALREADY_INITIALIZED;
     } else if ((acbf = new (std::nothrow) _ESRAcbfService()) == nullptr) {
         rc = ESR_RC_NO_MEMORY;
     } else if (SemCreate(&acbf->errorListSem, 1) != 0 || SemCreate(&acbf->stateListSem, 1) != 0 ||
@@ -270,7 +270,7 @@ uint32_t esrAcbfUninitialize(uint32_t hEngine)
     }
     if (rc == ESR_RC_OK) {
         acbf->listeningRequested.store(0);
-        esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true);
+        esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALIZED, true);
         SemTest(acbf->stateSem, kEsrWaitForever);
         esrLockEngine(engine);
         const int32_t hService = acbf->hService;

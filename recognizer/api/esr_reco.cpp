@@ -41,7 +41,7 @@ uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
     *engine = esrEngineFromHandle(hEngine);
     if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
     *reco = (*engine)->pReco;
-    return *reco == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+    return *reco == nullptr ? ESR_RC_NOT_INITIALIZED : ESR_RC_OK;
 }
 
 // The engine whose recognition service has this handle.
@@ -93,7 +93,7 @@ uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 // done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
 uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify)
 {
-    if (reco == nullptr) return ESR_RC_NOT_INITIALISED;
+    if (reco == nullptr) return ESR_RC_NOT_INITIALIZED;
     const int32_t oldState = reco->state.load();
     if (oldState == newState) return ESR_RC_OK;
     const bool idle = newState == ESR_RECO_IDLE;
@@ -119,7 +119,7 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
     if (engine == nullptr) {
         rc = ESR_RC_BAD_HANDLE;
     } else if (engine->pReco != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALISED;
+        rc = ESR_RC_ALREADY_INITIALIZED;
     } else if ((reco = new (std::nothrow) _ESRRecoService()) == nullptr) {
         rc = ESR_RC_NO_MEMORY;
     } else if (SemCreate(&reco->errorListSem, 1) != 0 || SemCreate(&reco->stateListSem, 1) != 0 ||
@@ -203,7 +203,7 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
     }
     if (rc == ESR_RC_OK) {
         reco->listeningRequested.store(0);
-        esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true);
+        esrRecoSetState(engine, ESR_RECO_NOT_INITIALIZED, true);
         SemTest(reco->stateSem, kEsrWaitForever);
         esrLockEngine(engine);
         const int32_t hService = reco->hService;
@@ -661,7 +661,7 @@ uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_
     if (mode != 2) {
         const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
             : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
-                                                         : ESR_RECO_NOT_INITIALISED;
+                                                         : ESR_RECO_NOT_INITIALIZED;
         esrRecoSetStateOf(reco, next, true);
     } else if (code < 100 || code > 102) {
         reco->endRequest.store(1);
@@ -758,7 +758,7 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
         if (mode == 2) reco->endRequest.store(2);
     }
     if (mode != 2 && reco->suspended.load() == 0) {
-        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
+        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALIZED,
                           true);
     }
     esrRetakeEngineLock(engine);

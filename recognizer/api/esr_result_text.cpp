@@ -128,7 +128,7 @@ uint32_t esrRecoQueryResultText(uint32_t hEngine, _ESRRecoResult* pResult, uint3
     if (engine == nullptr) {
         rc = ESR_RC_BAD_HANDLE;
     } else if (engine->pReco == nullptr) {
-        rc = ESR_RC_NOT_INITIALISED;
+        rc = ESR_RC_NOT_INITIALIZED;
     } else if (pResult == nullptr || pResult != engine->pReco->pCurrentResult.load() ||
                pResult->ulTag != ESR_RESULT_TAG) {
         rc = ESR_RC_BAD_RESULT;

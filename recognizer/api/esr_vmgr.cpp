@@ -45,7 +45,7 @@ uint32_t headerCode(int32_t code, const char* format)
 uint32_t engineLockCurrent(_ESREngine** engine)
 {
     *engine = esrState().currentEngine;
-    if (*engine == nullptr) return ESR_RC_NOT_INITIALISED;
+    if (*engine == nullptr) return ESR_RC_NOT_INITIALIZED;
     return esrLockEngine(*engine);
 }
 
@@ -114,7 +114,7 @@ uint32_t registerSet(const void* image, uint32_t imageSize, bool sized, uint32_t
     if (phVocabSet == nullptr) return ESR_RC_BAD_ARGUMENT;
     *phVocabSet = kNoSet;
     EsrInterfaceState& state = esrState();
-    if (state.currentEngine == nullptr || state.modelName == nullptr) return ESR_RC_NOT_INITIALISED;
+    if (state.currentEngine == nullptr || state.modelName == nullptr) return ESR_RC_NOT_INITIALIZED;
     if (image == nullptr) return ESR_RC_IMAGE_HEADER;
     const uint8_t* body = nullptr;
     int32_t c = imp_check_image_header(image, "FSG", &state.modelName, &body);

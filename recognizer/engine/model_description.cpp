@@ -160,10 +160,10 @@ int32_t eseConvertPhones(const EseModelDescription& model, const uint16_t* left,
                         previousLeaf = yes;
                         break;
                     }
-                    const int64_t neighbour = int64_t{position} + int64_t{width} * context;
-                    if (neighbour < 0 || neighbour >= static_cast<int64_t>(buffer.size())) return kErrNoModelItem;
+                    const int64_t neighbor = int64_t{position} + int64_t{width} * context;
+                    if (neighbor < 0 || neighbor >= static_cast<int64_t>(buffer.size())) return kErrNoModelItem;
                     const uint64_t byteAt = uint64_t{model.questions} + static_cast<uint64_t>(question) +
-                        buffer[static_cast<size_t>(neighbour)];
+                        buffer[static_cast<size_t>(neighbor)];
                     if (question < 0 || byteAt >= model.size) return kErrNoModelItem;
                     node = model.item[byteAt] != 0 ? yes : no;
                 }

@@ -41,13 +41,13 @@ int32_t CEseService::SetParam(int32_t code, const int32_t* value)
         if (code == 8) {
             auto* detector = moduleOf<CEseSpeechDetector>(this, kEseModSpeechDetector);
             if (frontEnd == nullptr || detector == nullptr) return kEseErrMissing;
-            detector->Normaliser().SetMeans(value);
-            frontEnd->Normaliser().SetMeans(value);
+            detector->Normalizer().SetMeans(value);
+            frontEnd->Normalizer().SetMeans(value);
             return kEseOk;
         }
         if (code == 9) {
             if (!idle || frontEnd == nullptr) return -101;
-            frontEnd->Normaliser().SetAdaptation(*value);
+            frontEnd->Normalizer().SetAdaptation(*value);
             return kEseOk;
         }
         if (frontEnd == nullptr) return kEseErrMissing;
@@ -102,11 +102,11 @@ int32_t CEseService::QueryParam(int32_t code, int32_t* result)
         switch (code) {
         case 7:
             if (detector == nullptr) return kEseErrMissing;
-            *result = detector->Normaliser().GetMeansSize();
+            *result = detector->Normalizer().GetMeansSize();
             return kEseOk;
         case 8:
             if (detector == nullptr) return kEseErrMissing;
-            detector->Normaliser().GetMeans(result);
+            detector->Normalizer().GetMeans(result);
             return kEseOk;
         case 11:
         case 12:
@@ -140,7 +140,7 @@ int32_t CEseService::QueryParam(int32_t code, int32_t* result)
         if (frontEnd == nullptr) return kEseErrMissing;
         CEseSpeechSilenceClassifier& classifier = frontEnd->Classifier();
         switch (code) {
-        case 9: *result = frontEnd->Normaliser().GetAdaptation(); return kEseOk;
+        case 9: *result = frontEnd->Normalizer().GetAdaptation(); return kEseOk;
         case 10: *result = frontEnd->GetRate(); return kEseOk;
         case 15: *result = frontEnd->GetShift(); return kEseOk;
         case 16: *result = classifier.GetWindow(); return kEseOk;

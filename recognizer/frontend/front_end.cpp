@@ -53,7 +53,7 @@ int32_t CEseFrontEnd::ConfigurePart(int32_t itemId, const uint8_t* item, uint32_
             return data.Word(35, &offset) && loadCompressTable(data, offset) ? kEseOk : kEseErrNoMemory;
         }
         case 9: return classifier_.Configure(item, size);
-        case 10: return normaliser_.Configure(item, size);
+        case 10: return normalizer_.Configure(item, size);
         case 13:
             if (tracker_.Configure(item, size) != kEseOk || tracker_.Span() != pitchSpan_) return kEseErrNoMemory;
             return kEseOk;
@@ -92,7 +92,7 @@ int32_t CEseFrontEnd::Configure(const uint8_t* item, uint32_t size)
     const bool valid = rate_ > 0 && rate_ <= 192000 && framesPerBlock_ == 1 && shift_ >= 1 && frameLength_ > shift_ &&
         n_ >= 4 && n_ <= 8192 && (n_ & (n_ - 1)) == 0 && frameLength_ <= n_ && binStart_ >= 0 && binStart_ < binEnd_ &&
         binEnd_ <= n_ / 2 && f_ >= 1 && f_ <= 1024 && k_ >= p && d_ >= k_ + 1 && d_ <= 1024 && energyChannels_ >= 0 &&
-        energyChannels_ <= f_ && d_ == normaliser_.Dimension() && classifier_.Dimension() <= 3 * d_;
+        energyChannels_ <= f_ && d_ == normalizer_.Dimension() && classifier_.Dimension() <= 3 * d_;
     if (!valid) return kEseErrNoMemory;
     q_ = (frameLength_ + shift_ - 1) / shift_;
     padded_ = q_ * shift_;
@@ -142,7 +142,7 @@ int32_t CEseFrontEnd::ReleaseResources()
     readBuffer_.clear();
     pitchSamples_.clear();
     fft_.Release();
-    normaliser_.ReleaseResources();
+    normalizer_.ReleaseResources();
     return kEseOk;
 }
 
@@ -172,7 +172,7 @@ void CEseFrontEnd::Reset()
     lastEnd_ = 1;
     released_ = 0;
     classifier_.ResetState();
-    normaliser_.Reset();
+    normalizer_.Reset();
 }
 
 int32_t CEseFrontEnd::AnalyseFrame(const int16_t* samples, int32_t count)
@@ -311,7 +311,7 @@ void CEseFrontEnd::Gate(const int32_t* vector)
     if (!classifier_.Enabled()) {
         if (baseformFeed_) {
             int32_t ready = 0;
-            normaliser_.AddFrame(vector, &ready, 1);
+            normalizer_.AddFrame(vector, &ready, 1);
         }
         if (out == nullptr || out->WriteFrame(vector, d_, 1) < 0) BroadcastError(kErrPortWrite);
         speechReleased_ = 1;
@@ -320,12 +320,12 @@ void CEseFrontEnd::Gate(const int32_t* vector)
     }
     std::copy(vector, vector + d_, saved_.begin());
     int32_t ready = 0;
-    const int32_t* normalised = normaliser_.AddFrame(vector, &ready, 1);
+    const int32_t* normalized = normalizer_.AddFrame(vector, &ready, 1);
     if (!ready) return;
     ++frames_;
     std::copy(saved_.begin(), saved_.end(), delay_.begin() + static_cast<ptrdiff_t>(delayIndex_) * d_);
     delayIndex_ = (delayIndex_ + 1) % h_;
-    classifier_.Classify(frames_, normalised);
+    classifier_.Classify(frames_, normalized);
     if (!classifier_.InSpeech()) {
         if (classifier_.EndFlag()) {
             if (!startPending_) BroadcastSpeechEvent(kSpeechEnd);
@@ -367,8 +367,8 @@ void CEseFrontEnd::EndOfAudio(int32_t code, int32_t argument)
         baseformFeed_ = 0;
         speechReleased_ = 1;
         if (detector != nullptr) {
-            detector->Normaliser().SetCurrentMax(normaliser_.GetCurrentMax());
-            detector->Normaliser().SetReference(normaliser_.GetReference());
+            detector->Normalizer().SetCurrentMax(normalizer_.GetCurrentMax());
+            detector->Normalizer().SetReference(normalizer_.GetReference());
         }
     }
     if (classifier_.Enabled() && frames_ >= 1) {

@@ -54,7 +54,7 @@ public:
     const std::vector<int32_t>& Channels() const { return channels_; }
 
     CEseSpeechSilenceClassifier& Classifier() { return classifier_; }
-    CEseFeatureNormaliser& Normaliser() { return normaliser_; }
+    CEseFeatureNormaliser& Normalizer() { return normalizer_; }
 
     // The baseform service whose stream a front end feeds (0 while none); process-wide.
     static int32_t CurrentBaseformService();
@@ -102,5 +102,5 @@ private:
     int32_t released_ = 0;
     uint32_t resets_ = 0;  // counts resets, so that a write can tell that its error report reset the module
     CEseSpeechSilenceClassifier classifier_;
-    CEseFeatureNormaliser normaliser_;
+    CEseFeatureNormaliser normalizer_;
 };

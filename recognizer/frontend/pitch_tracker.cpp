@@ -64,12 +64,12 @@ int32_t CEseLogPitchTracker::Configure(const uint8_t* record, uint32_t size)
     } catch (const std::bad_alloc&) {
         return kEseErrNoMemory;
     }
-    centre_ = table_[static_cast<size_t>(f0 - fBase_)];
+    center_ = table_[static_cast<size_t>(f0 - fBase_)];
     output_ = 0;
     target_ = 0;
     raw_ = 0;
-    lower_ = centre_ - w_;
-    upper_ = centre_ + w_;
+    lower_ = center_ - w_;
+    upper_ = center_ + w_;
     return kEseOk;
 }
 
@@ -108,8 +108,8 @@ int32_t CEseLogPitchTracker::Analyse(const int16_t* x, int32_t shift)
                 voiced = true;
                 const int32_t v = LogOf(bestLag);
                 raw_ = v;
-                centre_ = static_cast<int32_t>((int64_t{10000 - sC_} * v + int64_t{sC_} * centre_ + 5000) / 10000);
-                target_ = v - centre_;
+                center_ = static_cast<int32_t>((int64_t{10000 - sC_} * v + int64_t{sC_} * center_ + 5000) / 10000);
+                target_ = v - center_;
                 lower_ = lower_ + (v - m_ - lower_ + g_ / 2) / g_;
                 upper_ = upper_ + (v + m_ - upper_ + g_ / 2) / g_;
             }
@@ -117,8 +117,8 @@ int32_t CEseLogPitchTracker::Analyse(const int16_t* x, int32_t shift)
     }
     if (!voiced) {
         target_ = static_cast<int32_t>(int64_t{sDecay_} * output_ / 10000);
-        lower_ = centre_ - w_;
-        upper_ = centre_ + w_;
+        lower_ = center_ - w_;
+        upper_ = center_ + w_;
     }
     const int64_t diff = int64_t{output_} - target_;
     output_ = target_ + static_cast<int32_t>((diff * sOut_ + (output_ > target_ ? 5000 : -5000)) / 10000);

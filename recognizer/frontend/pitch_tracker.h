@@ -21,7 +21,7 @@ public:
 
     int32_t Span() const { return n_; }
     int32_t Output() const { return output_; }
-    int32_t Centre() const { return centre_; }
+    int32_t Center() const { return center_; }
     int32_t Lower() const { return lower_; }
     int32_t Upper() const { return upper_; }
     int32_t Raw() const { return raw_; }
@@ -30,7 +30,7 @@ private:
     int32_t LogOf(int32_t lag) const;
 
     int32_t rate_ = 0, n_ = 0, e0_ = 0, a_ = 0, b_ = 0, q_ = 0, z1_ = 0, z2_ = 0;
-    int32_t raw_ = 0, target_ = 0, output_ = 0, centre_ = 0;
+    int32_t raw_ = 0, target_ = 0, output_ = 0, center_ = 0;
     int32_t sOut_ = 0, sDecay_ = 0, sC_ = 0, w_ = 0, m_ = 0, lower_ = 0, upper_ = 0, g_ = 1;
     int32_t lMin_ = 0, lMax_ = 0, fBase_ = 0, kept_ = 0;
     std::vector<int32_t> table_;

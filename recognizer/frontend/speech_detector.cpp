@@ -22,7 +22,7 @@ CEseSpeechDetector::CEseSpeechDetector(int32_t owner) : CEseModule(owner, kEseMo
 
 int32_t CEseSpeechDetector::ConfigurePart(int32_t itemId, const uint8_t* item, uint32_t size)
 {
-    if (itemId == 10) return normaliser_.Configure(item, size);
+    if (itemId == 10) return normalizer_.Configure(item, size);
     return kEseOk;
 }
 
@@ -31,15 +31,15 @@ int32_t CEseSpeechDetector::Configure(const uint8_t* item, uint32_t size)
     CEseModule::Configure(item, size);
     const ese::ModelData data(item, size);
     int32_t d = 0;
-    if (!data.Word(0, &d) || d != normaliser_.Dimension() || labeller_.Configure(item, size) != kEseOk ||
-        labeller_.Dimension() != d) {
+    if (!data.Word(0, &d) || d != normalizer_.Dimension() || labeler_.Configure(item, size) != kEseOk ||
+        labeler_.Dimension() != d) {
         ReleaseResources();
         return kEseErrNoMemory;
     }
     try {
         d_ = d;
         work_.assign(static_cast<size_t>(d), 0);
-        labels_ = labeller_.LabelsPerFrame();
+        labels_ = labeler_.LabelsPerFrame();
         labelBuffer_.assign(static_cast<size_t>(labels_), 0);
     } catch (const std::bad_alloc&) {
         ReleaseResources();
@@ -50,14 +50,14 @@ int32_t CEseSpeechDetector::Configure(const uint8_t* item, uint32_t size)
 
 int32_t CEseSpeechDetector::ReleaseResources()
 {
-    labeller_.ReleaseResources();
-    normaliser_.ReleaseResources();
+    labeler_.ReleaseResources();
+    normalizer_.ReleaseResources();
     work_.clear();
     labelBuffer_.clear();
     return kEseOk;
 }
 
-void CEseSpeechDetector::Reset() { normaliser_.Reset(); }
+void CEseSpeechDetector::Reset() { normalizer_.Reset(); }
 
 uint32_t CEseSpeechDetector::ReadPosition() const { return GetInputPort()->GetReadPosition(GetReaderSlot()); }
 
@@ -111,7 +111,7 @@ void CEseSpeechDetector::Emit(const int32_t* output, int32_t flag)
             BroadcastError(kErrOutput);
             return;
         }
-        const int16_t* ids = labeller_.LabelFrame(output);
+        const int16_t* ids = labeler_.LabelFrame(output);
         if (out->WriteFrame(ids, labels_, 1) < 0) BroadcastError(kErrOutput);
     } else if (out->WriteFrame(labelBuffer_.data(), labels_, 0) < 0) {
         BroadcastError(kErrOutput);
@@ -148,28 +148,28 @@ void CEseSpeechDetector::ProcessFrame(int32_t* vector, int32_t flag)
             }
             mark.valid = 1;
             bookmarkSet_ = 1;
-            normaliser_.ClearSums();
+            normalizer_.ClearSums();
         }
         positions_[framesSeen_ % 9] = here;
         ++framesSeen_;
     }
     if (baseform_ && bookmarkSet_) {
         if (pass_ == 1) {
-            normaliser_.Accumulate(vector, flag);
+            normalizer_.Accumulate(vector, flag);
             return;
         }
-        normaliser_.ApplyMeans(vector);
+        normalizer_.ApplyMeans(vector);
     } else if (!baseform_) {
-        normaliser_.Adapt(vector, flag);
+        normalizer_.Adapt(vector, flag);
     }
     int32_t ready = 0;
-    const int32_t* output = normaliser_.AddFrame(vector, &ready, 0);
+    const int32_t* output = normalizer_.AddFrame(vector, &ready, 0);
     if (ready) Emit(output, flag);
 }
 
 void CEseSpeechDetector::FlushFrames()
 {
-    while (const int32_t* output = normaliser_.Flush()) Emit(output, lastFlag_);
+    while (const int32_t* output = normalizer_.Flush()) Emit(output, lastFlag_);
 }
 
 int32_t CEseSpeechDetector::Process()
@@ -204,7 +204,7 @@ int32_t CEseSpeechDetector::Process()
         if (baseform_) {
             CEsePort::Bookmark& mark = in->GetBookmark();
             if (pass_ == 1 && bookmarkSet_) {
-                normaliser_.DivideSums();
+                normalizer_.DivideSums();
                 in->WakeReaders();
                 pass_ = 0;
                 if (mark.valid && mark.rewindRequested) {

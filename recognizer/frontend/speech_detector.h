@@ -35,7 +35,7 @@ public:
     void BeginBaseform();
     void EndBaseformAudio(CEseModule* frontEnd);
 
-    CEseFeatureNormaliser& Normaliser() { return normaliser_; }
+    CEseFeatureNormaliser& Normalizer() { return normalizer_; }
     int32_t LabelsPerFrame() const { return labels_; }
     int32_t Pass() const { return pass_; }
     int32_t Armed() const { return armed_; }
@@ -46,7 +46,7 @@ private:
     uint32_t ReadPosition() const;
 
     int32_t d_ = 0;
-    CEseFrameLabeller labeller_;
+    CEseFrameLabeller labeler_;
     std::vector<int32_t> work_;
     int32_t labels_ = 0;
     std::vector<int16_t> labelBuffer_;
@@ -58,5 +58,5 @@ private:
     int32_t bookmarkSet_ = 0;
     uint32_t positions_[9] = {};
     int32_t framesSeen_ = 0;
-    CEseFeatureNormaliser normaliser_;
+    CEseFeatureNormaliser normalizer_;
 };

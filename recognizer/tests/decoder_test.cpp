@@ -131,7 +131,7 @@ uint32_t element(int32_t word, int32_t vocab)
 
 }  // namespace
 
-TEST_F(DecoderTest, RecognisesTheWordWhoseLabelsWereSaid)
+TEST_F(DecoderTest, RecognizesTheWordWhoseLabelsWereSaid)
 {
     Make(500000, 0, {3, 5});
     for (const int32_t label : {3, 5}) {

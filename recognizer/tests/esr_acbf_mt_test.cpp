@@ -143,7 +143,7 @@ protected:
     bool taskStarted = false;
 };
 
-TEST_F(EsrAcbfSession, TrainedToneIsRecognisedAsTheListWord)
+TEST_F(EsrAcbfSession, TrainedToneIsRecognizedAsTheListWord)
 {
     _ESRAttrs mode{ESR_ATTR_LISTENING_MODE, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(esrSetAttrs(handle, &mode), ESR_RC_OK);

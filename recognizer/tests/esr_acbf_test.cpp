@@ -41,15 +41,15 @@ protected:
 TEST_F(EsrAcbfTest, InstallationNeedsTheBaseformResourcesAndHappensOnce)
 {
     int32_t state = -1;
-    EXPECT_EQ(esrAcbfQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
-    EXPECT_EQ(esrAcbfStartListening(handle, 0), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrAcbfQueryState(handle, &state), ESR_RC_NOT_INITIALIZED);
+    EXPECT_EQ(esrAcbfStartListening(handle, 0), ESR_RC_NOT_INITIALIZED);
     EXPECT_EQ(esrAcbfInitialize(handle + 1), ESR_RC_BAD_HANDLE);
     init.ulMask &= ~0x10u;  // no "RESABS"
     EXPECT_EQ(esrAcbfInitialize(handle), ESR_RC_INIT_DATA_INVALID);
     EXPECT_EQ(esrEngineFromHandle(handle)->portUsers, 0);
     init.ulMask |= 0x10u;
     ASSERT_EQ(esrAcbfInitialize(handle), ESR_RC_OK);
-    EXPECT_EQ(esrAcbfInitialize(handle), ESR_RC_ALREADY_INITIALISED);
+    EXPECT_EQ(esrAcbfInitialize(handle), ESR_RC_ALREADY_INITIALIZED);
     ASSERT_EQ(esrAcbfQueryState(handle, &state), ESR_RC_OK);
     EXPECT_EQ(state, ESR_ACBF_IDLE);
     EXPECT_EQ(esrDestroy(handle, nullptr), ESR_RC_SETS_REGISTERED);

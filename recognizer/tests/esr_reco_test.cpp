@@ -25,16 +25,16 @@ class EsrRecoTest : public RecoEngine {};
 TEST_F(EsrRecoTest, CallsBeforeInstallationAreRefused)
 {
     int32_t state = -1;
-    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
-    EXPECT_EQ(esrRecoStartListening(handle, 0), ESR_RC_NOT_INITIALISED);
-    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALIZED);
+    EXPECT_EQ(esrRecoStartListening(handle, 0), ESR_RC_NOT_INITIALIZED);
+    EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_NOT_INITIALIZED);
     EXPECT_EQ(esrRecoInitialize(handle + 1), ESR_RC_BAD_HANDLE);
 }
 
 TEST_F(EsrRecoTest, LifecycleRefusalsLeaveTheServiceInPlace)
 {
     ASSERT_EQ(esrRecoInitialize(handle), ESR_RC_OK);
-    EXPECT_EQ(esrRecoInitialize(handle), ESR_RC_ALREADY_INITIALISED);
+    EXPECT_EQ(esrRecoInitialize(handle), ESR_RC_ALREADY_INITIALIZED);
     int32_t state = -1;
     ASSERT_EQ(esrRecoQueryState(handle, &state), ESR_RC_OK);
     EXPECT_EQ(state, ESR_RECO_IDLE);
@@ -112,7 +112,7 @@ TEST_F(EsrRecoTest, ModeOneStopEndsTheUtteranceAtTheNextIdlePass)
     EXPECT_EQ(user, this);
     EXPECT_EQ(esrRecoUnregisterVocab(handle, s, 1, &user), ESR_RC_NOT_FOUND);
     EXPECT_EQ(esrRecoUninitialize(handle), ESR_RC_OK);
-    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALISED);
+    EXPECT_EQ(esrRecoQueryState(handle, &state), ESR_RC_NOT_INITIALIZED);
 }
 
 TEST(EsrResultText, BlanksOnlyBetweenTextsThatBothBeginInAscii)

@@ -37,7 +37,7 @@ struct Words {
 
 // D = 3 (two cepstral items and energy), no energy normalisation, mean subtraction on; every rate is
 // `rate`.
-std::vector<uint8_t> normaliserRecord(int32_t rate, std::vector<int32_t> means = {256, -128, 500})
+std::vector<uint8_t> normalizerRecord(int32_t rate, std::vector<int32_t> means = {256, -128, 500})
 {
     Words r(46);
     r.w[2] = 1;
@@ -65,7 +65,7 @@ std::vector<uint8_t> classifierRecord(int32_t window, int32_t low, int32_t high,
 
 TEST(CEseFeatureNormaliser, FirstFourVectorsGiveNothingAndAFlushGivesFourMore)
 {
-    const std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    const std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     int32_t ready = 0;
@@ -96,7 +96,7 @@ TEST(CEseFeatureNormaliser, FirstFourVectorsGiveNothingAndAFlushGivesFourMore)
 
 TEST(CEseFeatureNormaliser, NoAdaptationRateLeavesTheMeansBitForBit)
 {
-    const std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    const std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     for (int32_t f = 0; f < 50; ++f) {
@@ -112,7 +112,7 @@ TEST(CEseFeatureNormaliser, NoAdaptationRateLeavesTheMeansBitForBit)
 
 TEST(CEseFeatureNormaliser, AdaptationMovesTheMeansTowardTheInput)
 {
-    const std::vector<uint8_t> record = normaliserRecord(1 << 29, {0, 0, 0});  // w = 0.5
+    const std::vector<uint8_t> record = normalizerRecord(1 << 29, {0, 0, 0});  // w = 0.5
     CEseFeatureNormaliser n;
     ASSERT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     int32_t v[3] = {64, -64, 2000};
@@ -130,12 +130,12 @@ TEST(CEseFeatureNormaliser, AdaptationMovesTheMeansTowardTheInput)
 TEST(CEseFeatureNormaliser, RefusesRecordsItCannotHold)
 {
     CEseFeatureNormaliser n;
-    std::vector<uint8_t> record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    std::vector<uint8_t> record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     EXPECT_EQ(n.Configure(record.data(), 100), -10);  // short
     record[45 * 4] = 0xF0;  // the means' offset beyond the record
     record[45 * 4 + 1] = 0xFF;
     EXPECT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), -10);
-    record = normaliserRecord(CEseFeatureNormaliser::kNoAdaptation);
+    record = normalizerRecord(CEseFeatureNormaliser::kNoAdaptation);
     record[5 * 4] = 3;  // another difference distance
     EXPECT_EQ(n.Configure(record.data(), static_cast<uint32_t>(record.size())), -10);
 }
@@ -189,7 +189,7 @@ namespace {
 
 // Labeller over D = 1 (3 items): per-dimension mode, `labels` labels each one cluster, member and entry;
 // slot 0 scores -(x - 10 k)^2 for label k, the other slots 0. Label ids 7 + k; the map may repeat ids.
-std::vector<uint8_t> labellerRecord(int32_t labels, int32_t perFrame, int32_t budget, std::vector<int32_t> ids = {})
+std::vector<uint8_t> labelerRecord(int32_t labels, int32_t perFrame, int32_t budget, std::vector<int32_t> ids = {})
 {
     if (ids.empty()) {
         for (int32_t k = 0; k < labels; ++k) ids.push_back(7 + k);
@@ -232,7 +232,7 @@ std::vector<uint8_t> labellerRecord(int32_t labels, int32_t perFrame, int32_t bu
 
 TEST(CEseFrameLabeller, RanksLabelsAndPadsWithTheLastOne)
 {
-    const std::vector<uint8_t> record = labellerRecord(3, 5, 100);
+    const std::vector<uint8_t> record = labelerRecord(3, 5, 100);
     CEseFrameLabeller l;
     ASSERT_EQ(l.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     const int32_t near2[3] = {19, 0, 0};
@@ -242,7 +242,7 @@ TEST(CEseFrameLabeller, RanksLabelsAndPadsWithTheLastOne)
 
 TEST(CEseFrameLabeller, RepeatedLabelsKeepTheirBestScore)
 {
-    const std::vector<uint8_t> record = labellerRecord(3, 2, 100, {5, 6, 5});
+    const std::vector<uint8_t> record = labelerRecord(3, 2, 100, {5, 6, 5});
     CEseFrameLabeller l;
     ASSERT_EQ(l.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     const int32_t x[3] = {18, 0, 0};  // nearest entry 2 (label 5), then entry 1 (label 6)
@@ -253,7 +253,7 @@ TEST(CEseFrameLabeller, RepeatedLabelsKeepTheirBestScore)
 TEST(CEseFrameLabeller, NoLabelGivesTheNoLabelId)
 {
     // A budget of 0 keeps one candidate; a model whose members have no entries yields no label at all.
-    std::vector<uint8_t> record = labellerRecord(2, 3, 100);
+    std::vector<uint8_t> record = labelerRecord(2, 3, 100);
     // Second membership counts (word 58) all 0, and no entries.
     Words r(60);
     for (size_t i = 0; i < 60; ++i)
@@ -276,7 +276,7 @@ TEST(CEseFrameLabeller, NoLabelGivesTheNoLabelId)
 
 TEST(CEseFrameLabeller, RefusesInconsistentCountsAndIndices)
 {
-    std::vector<uint8_t> record = labellerRecord(3, 5, 100);
+    std::vector<uint8_t> record = labelerRecord(3, 5, 100);
     CEseFrameLabeller l;
     EXPECT_EQ(l.Configure(record.data(), 200), -10);  // short
     std::vector<uint8_t> bad = record;
@@ -334,7 +334,7 @@ TEST(CEseLogPitchTracker, QuietFramesAreUnvoicedWithoutDividingByZero)
     const std::vector<uint8_t> record = pitchRecord(0);
     CEseLogPitchTracker t;
     ASSERT_EQ(t.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
-    EXPECT_EQ(t.Centre(), 180);
+    EXPECT_EQ(t.Center(), 180);
     std::vector<int16_t> x(300, 0);
     x[3] = 40;  // R0 = 1600 >> 6 = 25
     EXPECT_EQ(t.Analyse(x.data(), 3), 0);
@@ -352,7 +352,7 @@ TEST(CEseLogPitchTracker, VoicedFrameFindsItsLagAndUnvoicedFramesDecay)
         x[static_cast<size_t>(i)] = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);  // 200 Hz
     const int32_t voiced = t.Analyse(x.data(), 3);
     EXPECT_EQ(t.Raw(), 200);  // lag 50: 10000 / 50
-    EXPECT_EQ(t.Centre(), 182);
+    EXPECT_EQ(t.Center(), 182);
     EXPECT_EQ(voiced, 9);  // 18 above the centre, smoothed half way
     std::vector<int16_t> quiet(300, 0);
     int32_t previous = voiced;

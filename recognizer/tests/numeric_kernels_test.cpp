@@ -174,10 +174,10 @@ TEST(EseFrontEndAnalysis, LogChannelsMatchTheDoubleReference)
     const uint8_t* fe = itemData(resources[0], &size);
     uint32_t sizes[2];
     const uint8_t* classifier = itemData(resources[1], &sizes[0]);
-    const uint8_t* normaliser = itemData(resources[5], &sizes[1]);
+    const uint8_t* normalizer = itemData(resources[5], &sizes[1]);
     ASSERT_EQ(frontEnd.ConfigurePart(1, fe, size), 0);
     ASSERT_EQ(frontEnd.ConfigurePart(9, classifier, sizes[0]), 0);
-    ASSERT_EQ(frontEnd.ConfigurePart(10, normaliser, sizes[1]), 0);
+    ASSERT_EQ(frontEnd.ConfigurePart(10, normalizer, sizes[1]), 0);
     ASSERT_EQ(frontEnd.Configure(fe, size), 0);
 
     const std::vector<int16_t> pcm = tonemodel::tonePcm(tonemodel::tones()[1]);
@@ -202,7 +202,7 @@ TEST(EseFrontEndAnalysis, LogChannelsMatchTheDoubleReference)
         }
         return value;
     };
-    const int32_t centres[10] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
+    const int32_t centers[10] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
     int32_t checked = 0;
     std::vector<int16_t> block(static_cast<size_t>(shift));
     // Block b of the signal completes the frame that starts at sample (b - 1) x 110; the buffer starts
@@ -222,9 +222,9 @@ TEST(EseFrontEndAnalysis, LogChannelsMatchTheDoubleReference)
             }
             const double magnitude = std::abs(x) / 2;
             int32_t c = -1;
-            while (c + 1 < 10 && k >= centres[c + 1]) ++c;
-            const double lo = c < 0 ? 3 : centres[c];
-            const double hi = c + 1 < 10 ? centres[c + 1] : 82;
+            while (c + 1 < 10 && k >= centers[c + 1]) ++c;
+            const double lo = c < 0 ? 3 : centers[c];
+            const double hi = c + 1 < 10 ? centers[c + 1] : 82;
             const double part = magnitude * std::lround(1024.0 * (hi - k) / (hi - lo)) / 1024.0;
             if (c >= 0) channels[c] += part;
             if (c < 9) channels[c + 1] += magnitude - part;
@@ -245,10 +245,10 @@ TEST(EseFrontEndAnalysis, SilentFrameScalesFullyAndEveryChannelIsTheFloor)
     uint32_t size = 0, s9 = 0, s10 = 0;
     const uint8_t* fe = itemData(resources[0], &size);
     const uint8_t* classifier = itemData(resources[1], &s9);
-    const uint8_t* normaliser = itemData(resources[5], &s10);
+    const uint8_t* normalizer = itemData(resources[5], &s10);
     ASSERT_EQ(frontEnd.ConfigurePart(1, fe, size), 0);
     ASSERT_EQ(frontEnd.ConfigurePart(9, classifier, s9), 0);
-    ASSERT_EQ(frontEnd.ConfigurePart(10, normaliser, s10), 0);
+    ASSERT_EQ(frontEnd.ConfigurePart(10, normalizer, s10), 0);
     ASSERT_EQ(frontEnd.Configure(fe, size), 0);
     std::vector<int16_t> block(110, 0);
     ASSERT_EQ(frontEnd.AnalyseFrame(block.data(), 110), 1);

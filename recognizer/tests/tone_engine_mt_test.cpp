@@ -21,7 +21,7 @@
 
 using namespace reco_test;
 
-TEST(ToneEngineTask, ToneFedFromAnotherThreadIsGatedAndLabelled)
+TEST(ToneEngineTask, ToneFedFromAnotherThreadIsGatedAndLabeled)
 {
     ToneModuleFactory factory;
     CEseModuleManager::SetModuleFactory(&factory);
@@ -101,7 +101,7 @@ void onResult(int32_t, int32_t kind, int32_t, int32_t, const uint32_t* words, in
 }
 }  // namespace
 
-TEST(ToneEngineTask, RegisteredWordIsRecognisedOnTheEngineTask)
+TEST(ToneEngineTask, RegisteredWordIsRecognizedOnTheEngineTask)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     std::vector<Bytes> resources = tonemodel::initDataResources();

@@ -20,7 +20,7 @@
 
 using namespace reco_test;
 
-TEST_F(ToneSession, EachToneIsSpeechLabelledWithItsOwnLabel)
+TEST_F(ToneSession, EachToneIsSpeechLabeledWithItsOwnLabel)
 {
     ASSERT_NO_FATAL_FAILURE(Listen());
     for (const tonemodel::Tone& tone : tonemodel::tones()) {
@@ -28,7 +28,7 @@ TEST_F(ToneSession, EachToneIsSpeechLabelledWithItsOwnLabel)
         Decoder().frames.clear();
         ASSERT_NO_FATAL_FAILURE(Feed(tonemodel::tonePcm(tone)));
         const int32_t speech = SpeechFrames();
-        const int32_t own = SpeechFramesLabelled(tone.labelId);
+        const int32_t own = SpeechFramesLabeled(tone.labelId);
         EXPECT_GT(speech, 30);
         EXPECT_GT(own * 10, speech * 6) << own << " of " << speech;
     }
@@ -92,7 +92,7 @@ TEST_F(ToneSession, SpeechFromTheFirstFrameIsReportedAfterItsStart)
     const std::vector<int16_t> immediate(full.begin() + static_cast<std::ptrdiff_t>(0.3 * 11025), full.end());
     ASSERT_NO_FATAL_FAILURE(Feed(immediate));
     EXPECT_TRUE(has(errors, -116));
-    EXPECT_GT(SpeechFramesLabelled(tone("c").labelId), 30);
+    EXPECT_GT(SpeechFramesLabeled(tone("c").labelId), 30);
 }
 
 TEST_F(ToneSession, AudioStoppedDuringSpeechIsReported)
@@ -137,8 +137,8 @@ TEST_F(ToneSession, BaseformModeLabelsOnlyAfterTheAudioEnds)
     EXPECT_EQ(SpeechFrames(), 0);
     ASSERT_NO_FATAL_FAILURE(StopAudio());
     // The second pass labels the utterance from its bookmark, normalised with its own means.
-    EXPECT_GT(SpeechFramesLabelled(tone("b").labelId), 30);
-    EXPECT_GT(SpeechFramesLabelled(tone("b").labelId) * 10, SpeechFrames() * 6);
+    EXPECT_GT(SpeechFramesLabeled(tone("b").labelId), 30);
+    EXPECT_GT(SpeechFramesLabeled(tone("b").labelId) * 10, SpeechFrames() * 6);
 }
 
 namespace {
@@ -183,7 +183,7 @@ void onResult(int32_t, int32_t kind, int32_t, int32_t, const uint32_t* words, in
 
 }  // namespace
 
-TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
+TEST_F(ToneSession, StandardDecoderRecognizesToneWords)
 {
     CEseModuleManager::SetModuleFactory(nullptr);  // the standard modules, the decoder included
     ASSERT_NO_FATAL_FAILURE(Listen());
@@ -227,7 +227,7 @@ TEST_F(ToneSession, StandardDecoderRecognisesToneWords)
     EXPECT_EQ(recognitionUnregisterResultListener(service, onResult), 0);
 }
 
-TEST_F(ToneSession, RegisteredSetIsRecognisedWithItsAnnotations)
+TEST_F(ToneSession, RegisteredSetIsRecognizedWithItsAnnotations)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     ASSERT_NO_FATAL_FAILURE(Listen());
@@ -341,7 +341,7 @@ TEST_F(ToneSession, ExternalListVariantWaitsForItsList)
     EXPECT_EQ(vocabs->UnregisterSet(set), 0);
 }
 
-TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognised)
+TEST_F(ToneSession, ListWordAddedAndCommittedThroughTheFlatCallsIsRecognized)
 {
     CEseModuleManager::SetModuleFactory(nullptr);
     ASSERT_NO_FATAL_FAILURE(Listen());

@@ -468,7 +468,7 @@ std::vector<uint8_t> decoderItem(int32_t labels)
 // triple, the slot at its triple, node 2 at its tail, final. A frame's label is charged to the state a path
 // is in or leaves; the list copy is searched from the frame after the path first reaches it, so the start
 // takes three frames.
-void recogniseThroughTheMiddleNode(const CEseVocabManager& m, int32_t set)
+void recognizeThroughTheMiddleNode(const CEseVocabManager& m, int32_t set)
 {
     constexpr int32_t kLabelsInModel = 64;
     const std::vector<uint8_t> filler = fillerItem(kLabelsInModel), config = decoderItem(kLabelsInModel);
@@ -494,7 +494,7 @@ void recogniseThroughTheMiddleNode(const CEseVocabManager& m, int32_t set)
 }
 }  // namespace
 
-TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognisedEndToEnd)
+TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognizedEndToEnd)
 {
     const reco_test::Item item = contextModel();
     record = recordOf(item.bytes);
@@ -548,7 +548,7 @@ TEST_F(VocabListsTest, ExitSlotIntoAMiddleNodeTakesItsItemsStatesAndIsRecognised
     EXPECT_EQ(v.nodes[1].first, states + 1);
     EXPECT_EQ(v.nodes[5].first, states + 2);
 
-    recogniseThroughTheMiddleNode(m, set);
+    recognizeThroughTheMiddleNode(m, set);
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }
 
@@ -569,6 +569,6 @@ TEST_F(VocabListsTest, ExitSlotsOfBothKindsAreSearchedInAnyOrder)
     EXPECT_EQ(v.nodes[4].first, v.nodes[4].end);  // the exit slot to the final node
     EXPECT_LT(v.nodes[5].first, v.nodes[5].end);  // the exit slot into node 2
     EXPECT_EQ(v.external->entryNodes, (std::vector<int32_t>{6, 1, 2}));
-    recogniseThroughTheMiddleNode(m, set);
+    recognizeThroughTheMiddleNode(m, set);
     EXPECT_EQ(m.UnregisterSet(set), 0);
 }

@@ -101,7 +101,7 @@ std::int32_t CDialogManager::Initialize(const char16_t* locale, const char16_t* 
         return kDlgServicesFailed;
     }
     rc = InitRejectResponses();
-    if (rc == 0) m_initialised = 1;
+    if (rc == 0) m_initialized = 1;
     return rc;
 }
 
@@ -113,7 +113,7 @@ std::int32_t CDialogManager::Uninitialize()
         OsuSemClose(m_listenerLock);
         m_listenerLock = nullptr;
     }
-    m_initialised = 0;
+    m_initialized = 0;
     ClearTtsString();
     return 0;
 }

@@ -281,13 +281,13 @@ std::int32_t CService::Initialize()
         Uninitialize();
         return kServiceThreadFailed;
     }
-    m_initialised = 1;
+    m_initialized = 1;
     return 0;
 }
 
 std::int32_t CService::Stop(const std::function<void()>& whileWaiting)
 {
-    if (!m_initialised || m_threadDone) return 0;
+    if (!m_initialized || m_threadDone) return 0;
     m_stop = 1;
     OsuEventPost(m_event);
     while (!m_threadDone) {
@@ -378,7 +378,7 @@ std::int32_t CService::Uninitialize()
 {
     std::int32_t rc = 0;
     m_stop = 1;
-    if (m_initialised) {
+    if (m_initialized) {
         OsuEventPost(m_event);
         for (int i = 0; i < kStopChecks && m_stop && !m_threadDone; ++i) OsuSleep(kStopCheckMs);
     }
@@ -394,6 +394,6 @@ std::int32_t CService::Uninitialize()
         delete m_queue;
         m_queue = nullptr;
     }
-    m_initialised = 0;
+    m_initialized = 0;
     return rc;
 }

@@ -254,7 +254,7 @@ std::int32_t CAppSpeechServices::Initialize(const char16_t* locale, const char16
                                             const _TTSAttrs* ttsAttrs, const _ESRInitializationData* initData,
                                             std::uint32_t engineBaseId, std::uint32_t vocabsBaseId)
 {
-    if (m_initialised) return 0;
+    if (m_initialized) return 0;
     if (locale) copyCut(m_locale, kLocaleChars, locale);
     if (acousticId) copyCut(m_acousticId, kAcousticChars, acousticId);
     if (dataPath) copyCut(m_dataPath, kPathChars, dataPath);
@@ -288,13 +288,13 @@ std::int32_t CAppSpeechServices::Initialize(const char16_t* locale, const char16
         UninitESR();
         return rc;
     }
-    m_initialised = 1;
+    m_initialized = 1;
     return 0;
 }
 
 std::int32_t CAppSpeechServices::Uninitialize()
 {
-    if (!m_initialised) return 0;
+    if (!m_initialized) return 0;
     stopSupplyThread();
     speech::releaseGrammars(m_grammars);
     m_grammars = nullptr;
@@ -313,7 +313,7 @@ std::int32_t CAppSpeechServices::Uninitialize()
         OsuSemClose(m_dataLock);
         m_dataLock = nullptr;
     }
-    m_initialised = 0;
+    m_initialized = 0;
     return rc;
 }
 

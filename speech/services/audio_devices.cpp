@@ -76,7 +76,7 @@ CAudioRecorder::~CAudioRecorder() { Uninitialize(); }
 
 std::int32_t CAudioRecorder::Initialize(std::uint32_t engine, const _AudioAttrs* attrs)
 {
-    if (m_initialised) return 0;
+    if (m_initialized) return 0;
     m_engine = engine;
     if (attrs) {
         if (attrs->ulMask & kAudioRecBufSize) m_bufferSize = attrs->RecBufSize;
@@ -106,7 +106,7 @@ std::int32_t CAudioRecorder::Initialize(std::uint32_t engine, const _AudioAttrs*
         if (!read || ealMixRegisterMap(0, EAL_DEVTYPE_INPUT, m_volumeMap) != 0) return -21;
         m_mapRegistered = true;
     }
-    m_initialised = 1;
+    m_initialized = 1;
     return 0;
 }
 
@@ -255,7 +255,7 @@ std::int32_t CAudioRecorder::Uninitialize()
         m_device = nullptr;
         ealClose();
     }
-    m_initialised = 0;
+    m_initialized = 0;
     return rc;
 }
 
@@ -265,7 +265,7 @@ CAudioPlayer::~CAudioPlayer() { Uninitialize(); }
 
 std::int32_t CAudioPlayer::Initialize()
 {
-    if (m_initialised) return 0;
+    if (m_initialized) return 0;
     if (ealOpen() != 0) return -7;
     std::uint32_t count = 0;
     if (ealQueryDevCount(EAL_DEVTYPE_OUTPUT, &count) != 0 || count == 0) return -5;
@@ -279,7 +279,7 @@ std::int32_t CAudioPlayer::Initialize()
         ealDevRegisterBufDoneCB(m_device, &playerBufferDone, self) != 0) {
         return -9;
     }
-    m_initialised = 1;
+    m_initialized = 1;
     return 0;
 }
 
@@ -403,6 +403,6 @@ std::int32_t CAudioPlayer::Uninitialize()
         m_device = nullptr;
         ealClose();
     }
-    m_initialised = 0;
+    m_initialized = 0;
     return rc;
 }

@@ -47,7 +47,7 @@ private:
     std::int32_t m_volume = 50;
     unsigned char m_volumeMap[48] = {};
     bool m_mapRegistered = false;
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     std::atomic<OsuEvent> m_event{nullptr};
     std::atomic<std::uint32_t> m_state{0};
     std::atomic<std::uint32_t> m_awaited{0};
@@ -81,7 +81,7 @@ public:
 
 private:
     EALDevHandle m_device = nullptr;
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     EALBufInfo m_buffer{};
     std::atomic<OsuEvent> m_general{nullptr};
     std::atomic<OsuEvent> m_started{nullptr};

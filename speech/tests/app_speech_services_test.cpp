@@ -334,7 +334,7 @@ TEST(SpeechServices, ListenersAndStateReports)
     EXPECT_EQ(services.GetListeningState(), kSpeechNotListening);
 }
 
-TEST(SpeechServices, VocabularyEventsFollowTheRecogniser)
+TEST(SpeechServices, VocabularyEventsFollowTheRecognizer)
 {
     ce::test::TempDir dir;
     ce::test::ScopedEnv root("CE_ROOT", dir.path().c_str());

@@ -46,7 +46,7 @@ TEST_F(Devices, RecorderDefaultsWithoutAttributes)
     EXPECT_EQ(recorder.Initialize(0, nullptr), 0);  // a second call
 }
 
-TEST_F(Devices, CapturedSamplesReachTheRecogniserAndTheCopyBuffer)
+TEST_F(Devices, CapturedSamplesReachTheRecognizerAndTheCopyBuffer)
 {
     std::vector<std::uint8_t> input(22050);
     for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<std::uint8_t>(i * 7);
@@ -76,7 +76,7 @@ TEST_F(Devices, CapturedSamplesReachTheRecogniserAndTheCopyBuffer)
 
 // A recogniser whose queue is full takes only part of a buffer (ESR_RC_PCM_NOT_TAKEN) and now and then
 // nothing at all: the rest is offered again until all of it is taken, in order.
-TEST_F(Devices, CapturedSamplesTheRecogniserCannotTakeAtOnceAreOfferedAgain)
+TEST_F(Devices, CapturedSamplesTheRecognizerCannotTakeAtOnceAreOfferedAgain)
 {
     static std::mutex mutex;
     static std::vector<std::uint8_t> taken;

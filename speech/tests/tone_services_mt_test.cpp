@@ -255,7 +255,7 @@ namespace {
 // word "carol" of external list 7, and tone a is then recognised as that word of vocabulary 3 "names". The
 // recognition right after the training shows that its capture is neither refused while the training's supply
 // thread is still ending nor robbed of its input file by that thread.
-TEST_F(ToneServices, TrainedWordIsRecognisedFromItsList)
+TEST_F(ToneServices, TrainedWordIsRecognizedFromItsList)
 {
     // The real call, counting what the recogniser took.
     static std::atomic<std::uint64_t> taken{0};

@@ -17,13 +17,13 @@ namespace {
 constexpr int64_t kInf = std::numeric_limits<int64_t>::max() / 4;
 
 // Per frame, the cost of every label: its rank's cost, or the outside cost.
-std::vector<std::vector<int32_t>> frameCosts(CEseFrameLabeller& labeller, const std::vector<int32_t>& rankCosts,
+std::vector<std::vector<int32_t>> frameCosts(CEseFrameLabeller& labeler, const std::vector<int32_t>& rankCosts,
                                              int32_t labels, const std::vector<Feature>& features)
 {
     std::vector<std::vector<int32_t>> out;
     for (const Feature& f : features) {
         std::vector<int32_t> cost(static_cast<size_t>(labels), rankCosts[500]);
-        const int16_t* ids = labeller.LabelFrame(f.data());
+        const int16_t* ids = labeler.LabelFrame(f.data());
         for (int32_t r = kLabelsPerFrame - 1; r >= 0; --r) {
             if (ids[r] >= 0 && ids[r] < labels)
                 cost[static_cast<size_t>(ids[r])] = rankCosts[static_cast<size_t>(r) + 1];
@@ -120,8 +120,8 @@ bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rank
         }
     }
     const auto count = static_cast<size_t>(std::max(1, threads));
-    std::vector<CEseFrameLabeller> labellers(count);
-    for (CEseFrameLabeller& l : labellers) {
+    std::vector<CEseFrameLabeller> labelers(count);
+    for (CEseFrameLabeller& l : labelers) {
         if (l.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0) return false;
     }
     std::vector<int32_t> chosen(data.size(), -1);
@@ -131,7 +131,7 @@ bool evaluate(const modelwriter::Bytes& record, const std::vector<int32_t>& rank
     for (size_t t = 0; t < count; ++t) {
         pool.emplace_back([&, t] {
             for (size_t i = next++; i < data.size(); i = next++) {
-                const auto costs = frameCosts(labellers[t], rankCosts, labels, data[i].features);
+                const auto costs = frameCosts(labelers[t], rankCosts, labels, data[i].features);
                 int64_t best = kInf;
                 for (size_t c = 0; c < candidates.size(); ++c) {
                     const int64_t v = transcriptCost(costs, *candidates[c], unitOf, self, forward);

@@ -20,7 +20,7 @@ struct EvalResult {
 // `texts[i]` is the text of `data[i]` (whose graph labels are set); the closed set is the distinct texts.
 // `unitOf` maps labels to units, `self` and `forward` are per unit. False when the labeller record cannot
 // be configured.
-bool evaluate(const modelwriter::Bytes& labeller, const std::vector<int32_t>& rankCosts,
+bool evaluate(const modelwriter::Bytes& labeler, const std::vector<int32_t>& rankCosts,
               const std::vector<int32_t>& unitOf, const std::vector<int32_t>& self, const std::vector<int32_t>& forward,
               const std::vector<TrainingUtterance>& data, const std::vector<std::string>& texts, int32_t threads,
               EvalResult* out);

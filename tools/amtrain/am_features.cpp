@@ -46,18 +46,18 @@ int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v)
 void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
 {
     // Centres: kChannels points evenly spaced in mel strictly inside the band, as fractional bins.
-    std::vector<double> centres;
+    std::vector<double> centers;
     const double lo = mel(kLowHz), hi = mel(kHighHz);
     for (int32_t c = 0; c < kChannels; ++c) {
-        centres.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
+        centers.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
     }
     binChannel->assign(kBinEnd, -1);
     weight->assign(kBinEnd, 1024);
     for (int32_t k = kBinStart; k < kBinEnd; ++k) {
         int32_t c = -1;
-        while (c + 1 < kChannels && k >= centres[static_cast<size_t>(c + 1)]) ++c;
-        const double left = c < 0 ? kBinStart : centres[static_cast<size_t>(c)];
-        const double right = c + 1 < kChannels ? centres[static_cast<size_t>(c + 1)] : kBinEnd;
+        while (c + 1 < kChannels && k >= centers[static_cast<size_t>(c + 1)]) ++c;
+        const double left = c < 0 ? kBinStart : centers[static_cast<size_t>(c)];
+        const double right = c + 1 < kChannels ? centers[static_cast<size_t>(c + 1)] : kBinEnd;
         (*binChannel)[static_cast<size_t>(k)] = c;
         (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (right - k) / (right - left)));
     }
@@ -134,7 +134,7 @@ Bytes pitchRecord()
     return r.Data();
 }
 
-Bytes normaliserRecord(const std::vector<int32_t>& means)
+Bytes normalizerRecord(const std::vector<int32_t>& means)
 {
     modelwriter::Record r(46);
     r.Set(1, 1);
@@ -181,10 +181,10 @@ FeatureMaker::FeatureMaker(bool pitch) : impl_(std::make_unique<Impl>()), pitch_
 {
     const Bytes fe = frontEndRecord(pitch);
     const Bytes classifier = neutralClassifierRecord();
-    const Bytes normaliser = normaliserRecord(std::vector<int32_t>(kDim, 0));
+    const Bytes normalizer = normalizerRecord(std::vector<int32_t>(kDim, 0));
     ok_ = impl_->frontEnd.ConfigurePart(1, fe.data(), static_cast<uint32_t>(fe.size())) == 0 &&
         impl_->frontEnd.ConfigurePart(9, classifier.data(), static_cast<uint32_t>(classifier.size())) == 0 &&
-        impl_->frontEnd.ConfigurePart(10, normaliser.data(), static_cast<uint32_t>(normaliser.size())) == 0 &&
+        impl_->frontEnd.ConfigurePart(10, normalizer.data(), static_cast<uint32_t>(normalizer.size())) == 0 &&
         impl_->frontEnd.Configure(fe.data(), static_cast<uint32_t>(fe.size())) == 0;
     if (ok_ && pitch_) {
         const Bytes tracker = pitchRecord();
@@ -238,7 +238,7 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     return out;
 }
 
-bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
+bool FeatureMaker::Normalize(const Bytes& record, const std::vector<RawVector>& raw, UtteranceFeatures* out)
 {
     CEseFeatureNormaliser detector, frontEnd;
     if (detector.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0 ||
@@ -248,7 +248,7 @@ bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& 
     detector.Reset();
     frontEnd.Reset();
     out->raw = raw;
-    out->labeller.clear();
+    out->labeler.clear();
     out->classifier.clear();
     const auto take = [](const int32_t* v, std::vector<Feature>* into) {
         Feature f;
@@ -260,10 +260,10 @@ bool FeatureMaker::Normalise(const Bytes& record, const std::vector<RawVector>& 
         int32_t ready = 0;
         if (const int32_t* f = frontEnd.AddFrame(v.data(), &ready, 1); ready != 0) take(f, &out->classifier);
         detector.Adapt(v.data(), 1);
-        if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f, &out->labeller);
+        if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f, &out->labeler);
     }
     while (const int32_t* f = frontEnd.Flush()) take(f, &out->classifier);
-    while (const int32_t* f = detector.Flush()) take(f, &out->labeller);
+    while (const int32_t* f = detector.Flush()) take(f, &out->labeler);
     return true;
 }
 

@@ -48,7 +48,7 @@ Bytes pitchRecord();
 // Normaliser record: energy normalisation, mean subtraction at one rate for every frame (the speech flag
 // does not change the result), seven-frame dynamic features; `means` are the D initial means (Q7
 // cepstra, then the starting maximum energy).
-Bytes normaliserRecord(const std::vector<int32_t>& means);
+Bytes normalizerRecord(const std::vector<int32_t>& means);
 // A classifier record that leaves gating off; the front end needs one before it can be configured.
 Bytes neutralClassifierRecord();
 
@@ -56,7 +56,7 @@ Bytes neutralClassifierRecord();
 // items, normal mode, every frame as speech) and the front end's classifier input (3 D items).
 struct UtteranceFeatures {
     std::vector<RawVector> raw;
-    std::vector<Feature> labeller;
+    std::vector<Feature> labeler;
     std::vector<Feature> classifier;
 };
 
@@ -74,7 +74,7 @@ public:
     // The raw vectors of the samples, frame by frame as the front end makes them after a reset.
     std::vector<RawVector> Raw(const std::vector<int16_t>& pcm);
     // Both normalised streams from raw vectors, each through a fresh normaliser of `record`.
-    static bool Normalise(const Bytes& normaliser, const std::vector<RawVector>& raw, UtteranceFeatures* out);
+    static bool Normalize(const Bytes& normalizer, const std::vector<RawVector>& raw, UtteranceFeatures* out);
 
 private:
     struct Impl;

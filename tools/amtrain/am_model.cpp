@@ -37,14 +37,14 @@ std::vector<int32_t> kmeans(const std::vector<Vec>& points, int32_t k, const Vec
 {
     const size_t n = points.size();
     k = std::max(1, std::min<int32_t>(k, static_cast<int32_t>(n)));
-    std::vector<Vec> centres;
-    for (int32_t c = 0; c < k; ++c) centres.push_back(points[static_cast<size_t>(c) * n / static_cast<size_t>(k)]);
+    std::vector<Vec> centers;
+    for (int32_t c = 0; c < k; ++c) centers.push_back(points[static_cast<size_t>(c) * n / static_cast<size_t>(k)]);
     std::vector<int32_t> group(n, 0);
     for (int32_t iteration = 0; iteration < 12; ++iteration) {
         parallelFor(n, threads, [&](size_t i) {
             double best = std::numeric_limits<double>::max();
             for (int32_t c = 0; c < k; ++c) {
-                const double d = distance(points[i], centres[static_cast<size_t>(c)], scale);
+                const double d = distance(points[i], centers[static_cast<size_t>(c)], scale);
                 if (d < best) {
                     best = d;
                     group[i] = c;
@@ -60,7 +60,7 @@ std::vector<int32_t> kmeans(const std::vector<Vec>& points, int32_t k, const Vec
         for (int32_t c = 0; c < k; ++c) {
             if (count[static_cast<size_t>(c)] == 0) continue;  // an empty group keeps its centre
             for (size_t d = 0; d < kFeatureDim; ++d) {
-                centres[static_cast<size_t>(c)][d] = sum[static_cast<size_t>(c)][d] / count[static_cast<size_t>(c)];
+                centers[static_cast<size_t>(c)][d] = sum[static_cast<size_t>(c)][d] / count[static_cast<size_t>(c)];
             }
         }
     }
@@ -106,14 +106,14 @@ std::vector<Level> slotLevels(const std::vector<Proto>& protos, size_t slot, dou
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return points[a] < points[b]; });
     const size_t k = std::min<size_t>(kLevels, points.size());
-    std::vector<std::pair<double, double>> centres;
-    for (size_t c = 0; c < k; ++c) centres.push_back(points[order[(2 * c + 1) * points.size() / (2 * k)]]);
+    std::vector<std::pair<double, double>> centers;
+    for (size_t c = 0; c < k; ++c) centers.push_back(points[order[(2 * c + 1) * points.size() / (2 * k)]]);
     std::vector<size_t> group(points.size(), 0);
     for (int32_t iteration = 0; iteration < 15; ++iteration) {
         for (size_t i = 0; i < points.size(); ++i) {
             double best = std::numeric_limits<double>::max();
             for (size_t c = 0; c < k; ++c) {
-                const double a = points[i].first - centres[c].first, b = points[i].second - centres[c].second;
+                const double a = points[i].first - centers[c].first, b = points[i].second - centers[c].second;
                 if (a * a + b * b < best) {
                     best = a * a + b * b;
                     group[i] = c;
@@ -128,11 +128,11 @@ std::vector<Level> slotLevels(const std::vector<Proto>& protos, size_t slot, dou
             ++count[group[i]];
         }
         for (size_t c = 0; c < k; ++c) {
-            if (count[c] > 0) centres[c] = {sum[c].first / count[c], sum[c].second / count[c]};
+            if (count[c] > 0) centers[c] = {sum[c].first / count[c], sum[c].second / count[c]};
         }
     }
     std::vector<Level> levels;
-    for (const auto& c : centres) levels.push_back({c.first * globalSigma, std::exp(c.second / 2)});
+    for (const auto& c : centers) levels.push_back({c.first * globalSigma, std::exp(c.second / 2)});
     return levels;
 }
 
@@ -153,8 +153,8 @@ int32_t nearestLevel(const std::vector<Level>& levels, double mean, double var, 
 
 }  // namespace
 
-Bytes labellerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const Vec& high, int32_t threads,
-                     LabellerStats* stats)
+Bytes labelerRecord(const Hmm& hmm, const Vec& globalVar, const Vec& low, const Vec& high, int32_t threads,
+                    LabelerStats* stats)
 {
     Vec scale;
     for (size_t d = 0; d < kFeatureDim; ++d) scale[d] = std::sqrt(globalVar[d]);
@@ -452,8 +452,8 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
                    std::vector<int64_t>* histogram, int64_t* outside)
 {
     const auto count = static_cast<size_t>(std::max(1, threads));
-    std::vector<CEseFrameLabeller> labellers(count);
-    for (CEseFrameLabeller& l : labellers) {
+    std::vector<CEseFrameLabeller> labelers(count);
+    for (CEseFrameLabeller& l : labelers) {
         if (l.Configure(record.data(), static_cast<uint32_t>(record.size())) != 0) return false;
     }
     std::vector<std::vector<int64_t>> parts(count, std::vector<int64_t>(kLabelsPerFrame + 1, 0));
@@ -464,7 +464,7 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
             for (size_t i = next++; i < data.size(); i = next++) {
                 const TrainingUtterance& u = data[i];
                 for (size_t f = 0; f < u.alignment.size(); ++f) {
-                    const int16_t* ids = labellers[t].LabelFrame(u.features[f].data());
+                    const int16_t* ids = labelers[t].LabelFrame(u.features[f].data());
                     int32_t rank = kLabelsPerFrame;
                     for (int32_t r = 0; r < kLabelsPerFrame; ++r) {
                         if (ids[r] == u.alignment[f]) {

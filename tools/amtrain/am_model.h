@@ -24,7 +24,7 @@ inline constexpr int32_t kLevels = 64;  // quantised levels per slot
 inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
 inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 
-struct LabellerStats {
+struct LabelerStats {
     int32_t clusters = 0, members = 0, entries = 0;
     int32_t memberBudget = 0, entryBudget = 0;
     double scale = 0;  // C: level scores are C times log-likelihoods
@@ -33,9 +33,9 @@ struct LabellerStats {
 
 // The labeller record (item 2) for the states of `hmm`; `low`, `high` are the feature ranges seen in
 // training, which bound the 32-bit sums.
-Bytes labellerRecord(const Hmm& hmm, const std::array<double, kFeatureDim>& globalVar,
-                     const std::array<double, kFeatureDim>& low, const std::array<double, kFeatureDim>& high,
-                     int32_t threads, LabellerStats* stats);
+Bytes labelerRecord(const Hmm& hmm, const std::array<double, kFeatureDim>& globalVar,
+                    const std::array<double, kFeatureDim>& low, const std::array<double, kFeatureDim>& high,
+                    int32_t threads, LabelerStats* stats);
 
 // Speech/silence classifier record (item 9) from classifier-stream frames of speech and of non-speech.
 Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence);

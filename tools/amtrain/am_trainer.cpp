@@ -101,13 +101,13 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<
     return true;
 }
 
-void normaliseCorpus(const Bytes& record, Corpus* c, int32_t threads)
+void normalizeCorpus(const Bytes& record, Corpus* c, int32_t threads)
 {
     c->classifier.assign(c->raw.size(), {});
     parallelFor(c->raw.size(), threads, [&](size_t i) {
         UtteranceFeatures f;
-        FeatureMaker::Normalise(record, c->raw[i], &f);
-        c->utterances[i].features = std::move(f.labeller);
+        FeatureMaker::Normalize(record, c->raw[i], &f);
+        c->utterances[i].features = std::move(f.labeler);
         for (const Feature& x : f.classifier) {
             RawVector v;
             std::copy(x.begin(), x.begin() + kDim, v.begin());
@@ -241,9 +241,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     for (int32_t d = 0; d + 1 < kDim; ++d)
         means.push_back(static_cast<int32_t>(std::lround(sum[static_cast<size_t>(d)] / frames * 128)));
     means.push_back(loudest[loudest.size() / 2]);
-    const Bytes normaliser = normaliserRecord(means);
-    normaliseCorpus(normaliser, &train, threads);
-    for (Corpus& c : tests) normaliseCorpus(normaliser, &c, threads);
+    const Bytes normalizer = normalizerRecord(means);
+    normalizeCorpus(normalizer, &train, threads);
+    for (Corpus& c : tests) normalizeCorpus(normalizer, &c, threads);
 
     // Global statistics and the feature range.
     std::array<double, kFeatureDim> mean{}, var{}, low, high;
@@ -333,8 +333,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     }
 
     // The records.
-    LabellerStats stats;
-    const Bytes labeller = labellerRecord(hmm, var, low, high, threads, &stats);
+    LabelerStats stats;
+    const Bytes labeler = labelerRecord(hmm, var, low, high, threads, &stats);
     say(log, o.quiet,
         "labeller: " + std::to_string(stats.clusters) + " clusters, " + std::to_string(stats.members) + " members, " +
             std::to_string(stats.entries) + " entries, budgets " + std::to_string(stats.memberBudget) +
@@ -342,7 +342,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
             ", worst-case sum " + std::to_string(stats.worstCase));
     std::vector<int64_t> histogram;
     int64_t outside = 0;
-    if (!rankHistogram(labeller, train.utterances, threads, &histogram, &outside)) {
+    if (!rankHistogram(labeler, train.utterances, threads, &histogram, &outside)) {
         *error = "the recogniser's labeller refused the labeller record";
         return 1;
     }
@@ -375,10 +375,10 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
     const Bytes records[modelwriter::kResources] = {
         frontEndRecord(mandarin),
         classifierRecord(speech, silence),
-        labeller,
+        labeler,
         recognitionDecoderRecord(hmm.Labels(), costs),
         baseform,
-        normaliser,
+        normalizer,
         audioPortRecord(kPortSeconds),
         featurePortRecord(kPortSeconds),
         labelPortRecord(kPortSeconds),
@@ -395,7 +395,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         std::vector<int32_t> self, forward;
         stateCosts(units, &self, &forward);
         EvalResult r;
-        if (!evaluate(labeller, costs, trees.UnitOfLabel(), self, forward, test.utterances, test.texts, threads, &r)) {
+        if (!evaluate(labeler, costs, trees.UnitOfLabel(), self, forward, test.utterances, test.texts, threads, &r)) {
             *error = "the recogniser's labeller refused the labeller record";
             return 1;
         }

@@ -156,7 +156,7 @@ int32_t keyPhone(const ContextKey& key, int32_t context) { return key[static_cas
 // The phone `offset` places before or after phone i of a transcript; silence beyond its ends. Two places
 // before a word's first phone lies the previous word's last phone (the optional silence between them is
 // one place before), as the context builder places a left context before the word-boundary phone.
-int32_t neighbour(const Transcript& t, size_t i, int32_t offset)
+int32_t neighbor(const Transcript& t, size_t i, int32_t offset)
 {
     const auto at = static_cast<int64_t>(i) + offset;
     return at >= 0 && at < static_cast<int64_t>(t.phones.size()) ? t.phones[static_cast<size_t>(at)] : kSilence;
@@ -222,7 +222,7 @@ void PhoneTrees::Build(const std::vector<TrainingUtterance>& data, int32_t maxLa
             const int32_t phone = t.phones[i];
             const int32_t tree = kStates * treeGroup(phone) + u.states[f] % kStates;
             Stats& s =
-                stats[static_cast<size_t>(tree)][{neighbour(t, i, -2), neighbour(t, i, -1), phone, neighbour(t, i, 1)}];
+                stats[static_cast<size_t>(tree)][{neighbor(t, i, -2), neighbor(t, i, -1), phone, neighbor(t, i, 1)}];
             s.n += 1;
             for (size_t d = 0; d < kFeatureDim; ++d) {
                 s.sum[d] += u.features[f][d];
@@ -349,8 +349,7 @@ std::vector<int32_t> PhoneTrees::TranscriptLabels(const Transcript& t) const
     std::vector<int32_t> out;
     for (size_t i = 0; i < t.phones.size(); ++i) {
         for (int32_t s = 0; s < kStates; ++s) {
-            out.push_back(
-                Label(kStates * t.phones[i] + s, neighbour(t, i, -2), neighbour(t, i, -1), neighbour(t, i, 1)));
+            out.push_back(Label(kStates * t.phones[i] + s, neighbor(t, i, -2), neighbor(t, i, -1), neighbor(t, i, 1)));
         }
     }
     return out;

@@ -343,7 +343,7 @@ _ESRInitializationData initData(const std::vector<uint8_t>& engineData)
 
 // One utterance through the recognition service: listening, the samples, the result, idle again. True
 // when a result was delivered.
-bool recognise(uint32_t engine, const ce::wave::PcmConverter& samples)
+bool recognize(uint32_t engine, const ce::wave::PcmConverter& samples)
 {
     note([] {
         g_session.delivered = false;
@@ -600,7 +600,7 @@ int main(int argc, char** argv)
         delivered = true;
         for (size_t i = 0; i < samples.size(); ++i) {
             if (files.size() > 1) say("file " + files[i]);
-            if (!recognise(engine, samples[i])) delivered = false;
+            if (!recognize(engine, samples[i])) delivered = false;
         }
         for (uint32_t id : vocabs) esrRecoUnregisterVocab(engine, set, id, nullptr);
         esrRecoUnregisterStateChangeCB(engine, onState, nullptr);

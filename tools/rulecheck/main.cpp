@@ -184,7 +184,7 @@ int runProgram(RuleState* state, int phase, const std::string& hostLog)
     return 0;
 }
 
-bool analysedToTheEnd(RuleState* state)
+bool analyzedToTheEnd(RuleState* state)
 {
     using namespace tts::program;
     SyncMark* a = pointerValue(state, pv::analysis_start);
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
                 text_analysis(state);
                 if (shortValue(state, kUtteranceReady) != 0) break;
                 const bool ended = shortValue(state, sv::end_of_input) == 1;
-                if (read_sentence(state) != kRuleSuccess || (ended && analysedToTheEnd(state))) break;
+                if (read_sentence(state) != kRuleSuccess || (ended && analyzedToTheEnd(state))) break;
             }
             tts::program::text::setTextStepObserver(nullptr, nullptr);
         }

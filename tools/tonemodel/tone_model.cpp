@@ -41,7 +41,7 @@ constexpr int32_t kDim = kCepstra + 1;  // D: cepstra then energy
 constexpr int32_t kBinStart = 3;
 constexpr int32_t kBinEnd = 82;
 // Channel centres as FFT bins (43.07 Hz each): 258, 388, 560, 732, 991, 1292, 1637, 2067, 2498, 3015 Hz.
-constexpr int32_t kCentres[kChannels] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
+constexpr int32_t kCenters[kChannels] = {6, 9, 13, 17, 23, 30, 38, 48, 58, 70};
 constexpr int32_t kDcGain = 16384;  // a = 0.5
 constexpr int32_t kDcFeedback = 31785;  // b = 0.97
 constexpr int32_t kPreEmphasis = 16384;  // p = 0.5
@@ -99,9 +99,9 @@ void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weigh
     weight->assign(kBinEnd, 1024);
     for (int32_t k = kBinStart; k < kBinEnd; ++k) {
         int32_t c = -1;
-        while (c + 1 < kChannels && k >= kCentres[c + 1]) ++c;
-        const double lo = c < 0 ? kBinStart : kCentres[c];
-        const double hi = c + 1 < kChannels ? kCentres[c + 1] : kBinEnd;
+        while (c + 1 < kChannels && k >= kCenters[c + 1]) ++c;
+        const double lo = c < 0 ? kBinStart : kCenters[c];
+        const double hi = c + 1 < kChannels ? kCenters[c + 1] : kBinEnd;
         (*binChannel)[static_cast<size_t>(k)] = c;
         (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (hi - k) / (hi - lo)));
     }
@@ -114,7 +114,7 @@ struct Features {
     double energy = 0;
 };
 
-std::vector<Features> analyse(const std::vector<int16_t>& pcm)
+std::vector<Features> analyze(const std::vector<int16_t>& pcm)
 {
     const std::vector<double> w = windowValues();
     const std::vector<double> m = transformValues();
@@ -187,18 +187,18 @@ const Calibration& calibration()
 {
     static const Calibration c = [] {
         Calibration out;
-        const std::vector<Features> quiet = analyse(silencePcm());
+        const std::vector<Features> quiet = analyze(silencePcm());
         out.silence = average(quiet, 5, quiet.size() - 5);
         const auto first = static_cast<size_t>((kLead + 0.05) * kSampleRate / kShift);
         const auto last = static_cast<size_t>((kLead + kToneLength - 0.05) * kSampleRate / kShift);
-        for (const Tone& tone : kTones) out.tone.push_back(average(analyse(tonePcm(tone)), first, last));
+        for (const Tone& tone : kTones) out.tone.push_back(average(analyze(tonePcm(tone)), first, last));
         return out;
     }();
     return c;
 }
 
 // Normalised cepstra as the recogniser's normaliser gives them: the silence means subtracted.
-std::vector<int32_t> normalised(const Features& f)
+std::vector<int32_t> normalized(const Features& f)
 {
     const Features& s = calibration().silence;
     std::vector<int32_t> out;
@@ -263,13 +263,13 @@ Bytes classifierRecord()
     r.Set(9, static_cast<int64_t>(kTones.size()));
     r.Set(12, kHistory);
     // Unit precisions and zero constants: each mixture scores the nearest of its means.
-    std::vector<int32_t> silence = normalised(c.silence);
+    std::vector<int32_t> silence = normalized(c.silence);
     silence.insert(silence.end(), kCepstra, 1);
     silence.push_back(0);
     r.Set(10, r.Table32(silence));
     std::vector<int32_t> speech;
     for (const Features& f : c.tone) {
-        const std::vector<int32_t> mean = normalised(f);
+        const std::vector<int32_t> mean = normalized(f);
         speech.insert(speech.end(), mean.begin(), mean.end());
     }
     speech.insert(speech.end(), kTones.size() * kCepstra, 1);
@@ -286,7 +286,7 @@ int32_t energyThreshold()
     return static_cast<int32_t>(std::lround((c.silence.energy + quietest) / 2));
 }
 
-Bytes normaliserRecord()
+Bytes normalizerRecord()
 {
     const Calibration& c = calibration();
     Record r(46);
@@ -314,11 +314,11 @@ Bytes normaliserRecord()
 
 // Labeller: one cluster, one member and one entry per label; per-dimension mode with a level per label
 // in every slot. The eight cepstral slots score -(x - mean)^2; energy and the dynamic slots score 0.
-Bytes labellerRecord()
+Bytes labelerRecord()
 {
     const Calibration& c = calibration();
-    std::vector<std::vector<int32_t>> means = {normalised(c.silence)};
-    for (const Features& f : c.tone) means.push_back(normalised(f));
+    std::vector<std::vector<int32_t>> means = {normalized(c.silence)};
+    for (const Features& f : c.tone) means.push_back(normalized(f));
     const auto labels = static_cast<int32_t>(means.size());
     const int32_t qd = 3 * kDim;
     std::vector<int32_t> t0, t1, t2;
@@ -454,10 +454,10 @@ std::vector<Bytes> initDataResources()
     const Bytes records[modelwriter::kResources] = {
         frontEndRecord(),
         classifierRecord(),
-        labellerRecord(),
+        labelerRecord(),
         recognitionDecoderRecord(),
         baseformDecoderRecord(),
-        normaliserRecord(),
+        normalizerRecord(),
         portRecord(8000, 2),  // 8000 samples
         portRecord(400 * (kDim + 1), 4),  // 400 feature frames
         portRecord(400 * (kLabelsPerFrame + 2), 2),  // 400 label frames

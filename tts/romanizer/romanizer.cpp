@@ -322,7 +322,7 @@ int Romanizer::convertFull(int processRemaining)
             return finishCall(consumed, run, left, processRemaining);
         }
         if (value != nullptr) {
-            analyseValue(value->first);
+            analyzeValue(value->first);
             consumed += static_cast<std::int32_t>(next - cursor);
             cursor = next;
             if (listFull_) return finishCall(consumed, nullptr, 0, processRemaining);
@@ -373,7 +373,7 @@ bool Romanizer::substituteUserWord(const char* cursor, const char** at, const Ro
 
 // A user word's pronunciation is read like input text, but its bytes are not input: the key's bytes are
 // consumed instead, and a sentence end inside it does not end the call.
-void Romanizer::analyseValue(const RomString& text)
+void Romanizer::analyzeValue(const RomString& text)
 {
     const char* run = text.text();
     int left = text.length();

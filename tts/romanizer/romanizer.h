@@ -124,7 +124,7 @@ public:
     int finishCall(std::int32_t consumed, const char* run, std::int32_t runLeft, int processRemaining);
     void consume(std::int32_t n);
     bool substituteUserWord(const char* cursor, const char** at, const RomString** key, const RomTriple** value);
-    void analyseValue(const RomString& text);
+    void analyzeValue(const RomString& text);
 
     // ---- run analysis ----
     int processAsciiText(const char* run, int length);

@@ -8,7 +8,7 @@ using namespace tts::runtime;
 
 namespace {
 
-SyncMark* neighbourMark(RuleState* state, SyncMark* m, std::uint32_t t, int forward)
+SyncMark* neighborMark(RuleState* state, SyncMark* m, std::uint32_t t, int forward)
 {
     return forward ? rtNextMark(state, m, t) : rtPrevMark(m, t);
 }
@@ -35,7 +35,7 @@ SyncMark* searchByStreams(RuleState* state, SyncMark* start, std::uint32_t s, in
         }
         for (std::uint32_t t = 0; t < n; ++t) {
             if (!markPasses(m, t)) continue;
-            SyncMark* next = neighbourMark(state, m, t, forward);
+            SyncMark* next = neighborMark(state, m, t, forward);
             if (next && !scratch(next)) {
                 setScratch(next);
                 visited.push_back(next);
@@ -55,7 +55,7 @@ SyncMark* searchByStreams(RuleState* state, SyncMark* start, std::uint32_t s, in
         for (SyncMark* c : candidates) setScratch(c);
         for (SyncMark* c : candidates) {
             bool dropped = false;
-            for (SyncMark* x = neighbourMark(state, c, s, !forward); x; x = neighbourMark(state, x, s, !forward)) {
+            for (SyncMark* x = neighborMark(state, c, s, !forward); x; x = neighborMark(state, x, s, !forward)) {
                 if (scratch(x)) {
                     dropped = true;
                     break;

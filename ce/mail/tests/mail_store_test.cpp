@@ -792,7 +792,7 @@ TEST_F(MailStore, HugeMessagesAreReadInBoundedPieces)
     EXPECT_EQ(std::filesystem::file_size(cur), messageOf(std::size_t(40) << 20).size());
 }
 
-TEST(MailSession, NeedsInitialisation)
+TEST(MailSession, NeedsInitialization)
 {
     IMAPISession* s = reinterpret_cast<IMAPISession*>(1);
     EXPECT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, &s), MAPI_E_NOT_INITIALIZED);

@@ -559,7 +559,7 @@ TEST_F(PimStore, DisplayShowsAWindowUntilEnterClosesIt)
     EXPECT_EQ(log, (std::vector<std::string>{"display " + id + " Buy groceries", "closed " + id}));
 }
 
-TEST(PimConnection, NeedsInitialisationAndAnExistingDataFolder)
+TEST(PimConnection, NeedsInitializationAndAnExistingDataFolder)
 {
     void* object = nullptr;
     EXPECT_EQ(CoGetClassObject(CLSID_Application, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),

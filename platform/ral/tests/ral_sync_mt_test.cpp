@@ -84,7 +84,7 @@ TEST_F(RalSyncThreads, BinarySemaphoreSignalWakesAWaitingTester)
     RalWord b = binaryCreate(0);
     // Timed from before the signaller starts: its 80 ms may pass before this thread runs again.
     auto start = Clock::now();
-    std::thread signaller([&] {
+    std::thread signaler([&] {
         Sleep(80);
         RalParmBlock pb{};
         pb.p1 = b;
@@ -93,21 +93,21 @@ TEST_F(RalSyncThreads, BinarySemaphoreSignalWakesAWaitingTester)
     EXPECT_EQ(binaryTest(b, 10000), RALRC_OBTAINED);
     EXPECT_GE(msSince(start), 70);
     EXPECT_LT(msSince(start), 5000);
-    signaller.join();
+    signaler.join();
     binaryDelete(b);
 }
 
 TEST_F(RalSyncThreads, CountingSemaphoreSignalWakesAWaitingTester)
 {
     RalWord c = countingCreate(0, 10);
-    std::thread signaller([&] {
+    std::thread signaler([&] {
         Sleep(80);
         EXPECT_EQ(countingSignal(c), RALRC_SUCCESS);
     });
     auto start = Clock::now();
     EXPECT_EQ(countingTest(c, 10000), RALRC_OBTAINED);
     EXPECT_LT(msSince(start), 5000);
-    signaller.join();
+    signaler.join();
     EXPECT_EQ(countingTest(c, 0), RALRC_TIMEOUT);
     countingDelete(c);
 }

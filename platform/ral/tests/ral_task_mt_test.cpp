@@ -114,7 +114,7 @@ TEST_F(RalTasks, TaskRunsWithItsIdAndPriority)
     EXPECT_EQ(waitUntilGone(static_cast<DWORD>(pb.p1)), RALRC_TASK_NOT_FOUND);
 }
 
-TEST_F(RalTasks, ReprioritisedTaskRunsAtTheNewPriority)
+TEST_F(RalTasks, ReprioritizedTaskRunsAtTheNewPriority)
 {
     TaskProbe probe;
     RalParmBlock pb = createBlock(probeTask, &probe, RAL_PRIORITY_NORMAL);

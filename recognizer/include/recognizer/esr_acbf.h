@@ -10,7 +10,7 @@
 
 // States of the baseform service.
 enum ESRAcbfStates : int32_t {
-    ESR_ACBF_NOT_INITIALISED = 0,
+    ESR_ACBF_NOT_INITIALIZED = 0,
     ESR_ACBF_IDLE = 1,
     ESR_ACBF_LISTENING = 2,
     ESR_ACBF_SUSPENDED = 3,  // while a result or an error is delivered

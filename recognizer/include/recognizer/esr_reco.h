@@ -8,7 +8,7 @@
 
 // States of the recognition service.
 enum ESRRecoStates : int32_t {
-    ESR_RECO_NOT_INITIALISED = 0,
+    ESR_RECO_NOT_INITIALIZED = 0,
     ESR_RECO_IDLE = 1,
     ESR_RECO_LISTENING = 2,
     ESR_RECO_SUSPENDED = 3,  // also while a result is delivered

@@ -137,7 +137,7 @@ void ToneSession::StopAudio()
     RunUntilIdle();
 }
 
-int32_t ToneSession::SpeechFramesLabelled(int32_t id) const
+int32_t ToneSession::SpeechFramesLabeled(int32_t id) const
 {
     int32_t n = 0;
     for (const LabelFrame& f : factory.decoders.back()->frames) n += f.flag == 1 && f.ids[0] == id ? 1 : 0;

@@ -55,7 +55,7 @@ protected:
     void RunUntilIdle();
     RecordingDecoder& Decoder() { return *factory.decoders.back(); }
     // Speech frames whose first label is `id`, and all speech frames.
-    int32_t SpeechFramesLabelled(int32_t id) const;
+    int32_t SpeechFramesLabeled(int32_t id) const;
     int32_t SpeechFrames() const;
 
     ToneModuleFactory factory;

@@ -295,7 +295,7 @@ protected:
     char16_t m_acousticId[kAcousticChars];
     char16_t m_locale[kLocaleChars];
     char16_t m_dataPath[kPathChars];
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     // Speech states.
     std::atomic<std::int32_t> m_listeningState{kSpeechNotListening};
     std::atomic<std::int32_t> m_captureState{kSpeechCaptureStopped};

@@ -144,7 +144,7 @@ private:
     // Queues a request with an 8-byte {first, second} block.
     void sendPair(std::int32_t type, std::int32_t first, std::int32_t second);
 
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     IDialogEventListener* m_listeners[kMaxListeners] = {};
     HANDLE m_listenerLock = nullptr;
     CAppSpeechServices* m_services = nullptr;

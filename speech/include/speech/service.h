@@ -160,7 +160,7 @@ protected:
 private:
     static void threadEntry(void* service);
 
-    std::int32_t m_initialised = 0;
+    std::int32_t m_initialized = 0;
     CServiceQueue* m_queue = nullptr;
     OsuEvent m_event = nullptr;
     DWORD m_thread = 0;

@@ -261,7 +261,7 @@ def rms(samples):
     return math.sqrt(sum(s * s for s in samples) / max(1, len(samples))) if samples else 0.0
 
 
-def synthesise(job):
+def synthesize(job):
     """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment]); outputs are (path, SNR
     in dB or None for a random one); augment varies the speaker and channel. Returns the paths written."""
     index, text, voice, outputs, seed, noise_dir, spoken = job[:7]
@@ -298,8 +298,8 @@ def synthesise(job):
         return []
     lead, trail = int(rng.uniform(0.2, 0.5) * RATE), int(rng.uniform(0.2, 0.5) * RATE)
     samples = [0] * lead + list(speech) + [0] * trail
-    colour = rng.choice(["white", "pink", "brown"])
-    noise = read_raw(os.path.join(noise_dir, colour + ".raw"))
+    color = rng.choice(["white", "pink", "brown"])
+    noise = read_raw(os.path.join(noise_dir, color + ".raw"))
     start = rng.randint(0, len(noise) - len(samples) - 1)
     stretch = noise[start:start + len(samples)]
     made = []
@@ -318,9 +318,9 @@ def synthesise(job):
 
 
 def make_noise(folder, seconds):
-    for colour in ("white", "pink", "brown"):
+    for color in ("white", "pink", "brown"):
         subprocess.run(["sox", "-q", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
-                        os.path.join(folder, colour + ".raw"), "synth", str(seconds), colour + "noise", "vol", "0.3"],
+                        os.path.join(folder, color + ".raw"), "synth", str(seconds), color + "noise", "vol", "0.3"],
                        check=True)
 
 
@@ -431,7 +431,7 @@ def main():
     speech_jobs = [(i, text, voice, outputs, seed, a.out, spoken.get(text, text), part == "train" and a.augment)
                    for part, i, text, voice, outputs, seed in jobs if voice[0] != "noise"]
     with multiprocessing.Pool(a.jobs) as pool:
-        done = pool.map(synthesise, speech_jobs, chunksize=8)
+        done = pool.map(synthesize, speech_jobs, chunksize=8)
     made = set(path for paths in done for path in paths)
     made |= set(j[4][0][0] for j in noise_jobs)
     manifests = {"train": open(os.path.join(a.out, "train.tsv"), "w", encoding="utf-8")}
@@ -444,8 +444,8 @@ def main():
                 manifests[key].write("%s/%s\t%s\n" % (jp, os.path.basename(out), text))
     for f in manifests.values():
         f.close()
-    for colour in ("white", "pink", "brown"):
-        os.remove(os.path.join(a.out, colour + ".raw"))
+    for color in ("white", "pink", "brown"):
+        os.remove(os.path.join(a.out, color + ".raw"))
     print("corpus: %d audio files for %d utterances" % (len(made), len(jobs)))
 
 

@@ -125,7 +125,7 @@ TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
 // The labeller's 32-bit sums: Gaussians with deviations from 1 to 100 scored at the corners of the feature
 // range (widened as the scale allows) pick the same best label as double-precision scoring does; a sum
 // that wrapped would pick another.
-TEST(AmtrainModel, LabellerScoresDoNotWrapOverTheFeatureRange)
+TEST(AmtrainModel, LabelerScoresDoNotWrapOverTheFeatureRange)
 {
     constexpr int32_t kLabels = 20;
     amtrain::Hmm hmm(kLabels);
@@ -148,11 +148,11 @@ TEST(AmtrainModel, LabellerScoresDoNotWrapOverTheFeatureRange)
     var.fill(2500);
     low.fill(-200);
     high.fill(200);
-    amtrain::LabellerStats stats;
-    const Bytes record = amtrain::labellerRecord(hmm, var, low, high, 2, &stats);
+    amtrain::LabelerStats stats;
+    const Bytes record = amtrain::labelerRecord(hmm, var, low, high, 2, &stats);
     EXPECT_LT(stats.worstCase, int64_t{1} << 31);
-    CEseFrameLabeller labeller;
-    ASSERT_EQ(labeller.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
+    CEseFrameLabeller labeler;
+    ASSERT_EQ(labeler.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
     int32_t agree = 0, total = 0;
     for (int32_t n = 0; n < 300; ++n) {
         amtrain::Feature x;
@@ -170,7 +170,7 @@ TEST(AmtrainModel, LabellerScoresDoNotWrapOverTheFeatureRange)
                 best = l;
             }
         }
-        const int16_t* ids = labeller.LabelFrame(x.data());
+        const int16_t* ids = labeler.LabelFrame(x.data());
         if (n < 4) {
             EXPECT_EQ(ids[0], best) << "corner " << n;
         }
@@ -391,7 +391,7 @@ const SmallCorpus& smallCorpus()
 
 // The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
 // speaker it never heard, and its description maps each phone's states to the labels 3 p + s.
-TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
+TEST(AmtrainTraining, SmallModelRecognizesItsHeldOutSpeaker)
 {
     const SmallCorpus& corpus = smallCorpus();
     ASSERT_TRUE(corpus.made);
@@ -445,7 +445,7 @@ TEST(AmtrainTraining, SmallModelRecognisesItsHeldOutSpeaker)
 }
 
 // The recogniser loads the trained model and its baseform service turns a held-out utterance into phones.
-TEST(AmtrainTraining, RecogniserRunsTheTrainedModel)
+TEST(AmtrainTraining, RecognizerRunsTheTrainedModel)
 {
     const SmallCorpus& corpus = smallCorpus();
     ASSERT_TRUE(corpus.made);

@@ -288,7 +288,7 @@ TEST_F(AmtrainMandarin, PitchVectorsOfSpeechDoNotDependOnTheUtteranceBefore)
 // The whole Mandarin path on a small corpus: romanizer pronunciations, the pitch term, tonal finals; the
 // model picks the right command for every utterance of the preset it never heard, and it carries the
 // pitch tracker's block.
-TEST_F(AmtrainMandarin, SmallModelRecognisesItsHeldOutPreset)
+TEST_F(AmtrainMandarin, SmallModelRecognizesItsHeldOutPreset)
 {
     const MandarinCorpus& corpus = mandarinCorpus();
     ASSERT_TRUE(corpus.made);
@@ -339,7 +339,7 @@ TEST_F(AmtrainMandarin, SmallModelRecognisesItsHeldOutPreset)
 
 // The recogniser configures the trained model, its pitch tracker included, and its baseform service
 // turns a held-out utterance into Mandarin phones.
-TEST_F(AmtrainMandarin, RecogniserRunsTheModelWithItsPitchTracker)
+TEST_F(AmtrainMandarin, RecognizerRunsTheModelWithItsPitchTracker)
 {
     const MandarinCorpus& corpus = mandarinCorpus();
     ASSERT_TRUE(corpus.made);

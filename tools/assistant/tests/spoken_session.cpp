@@ -40,7 +40,7 @@ protected:
 // The same tasks spoken: every command a WAV of a voice the acoustic model was not trained on, through
 // the recogniser and the push-to-talk path; the phrase outside the grammars gets the reject reply and is
 // never heard as a command.
-TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
+TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecognizer)
 {
     Result r = run(options() + " --script " + std::string(SAMPLES_DIR) + "/scripts/assistant_spoken.txt");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -68,7 +68,7 @@ TEST_F(Assistant, SpokenSessionRunsToTheEndThroughTheRecogniser)
 
 // The Mandarin session: the same tasks through the Mandarin model, spoken by its held-out voices. The
 // contact command may be heard with the words of the other contact phrase that reads the same number.
-TEST_F(Assistant, MandarinSpokenSessionRunsToTheEndThroughTheRecogniser)
+TEST_F(Assistant, MandarinSpokenSessionRunsToTheEndThroughTheRecognizer)
 {
     Result r = run(options() + " --script " + std::string(SAMPLES_DIR) + "/scripts/assistant_spoken_zh.txt");
     ASSERT_EQ(r.status, 0) << r.out;

@@ -63,7 +63,7 @@ TEST_F(EsrrunGrammar, EachFileGivesItsWordsAndTranslation)
     EXPECT_EQ(r.out.find("accepted", at), std::string::npos) << r.out;
 }
 
-TEST_F(EsrrunGrammar, ListWordsAddedAtRunTimeAreRecognised)
+TEST_F(EsrrunGrammar, ListWordsAddedAtRunTimeAreRecognized)
 {
     // "call ann": tone c, then tone b for the name added to the contact list.
     writePcm("call-ann.pcm", tonemodel::sequencePcm(tonemodel::tones()[2], tonemodel::tones()[1]));

@@ -40,7 +40,7 @@ TEST(ModelWriter, RecordPlacesTablesAfterItsWordsAndPadsNarrowOnes)
     EXPECT_EQ(le32(data, 20), 0xFFFFFFFBu);
 }
 
-TEST(ModelWriter, CollectionBlocksAreFoundByTheRecogniser)
+TEST(ModelWriter, CollectionBlocksAreFoundByTheRecognizer)
 {
     // Blocks of 5 and 8 bytes: the second starts 8 bytes after the first.
     const Bytes first = {1, 2, 3, 4, 5}, second = {6, 7, 8, 9, 10, 11, 12, 13};

@@ -11,7 +11,7 @@ namespace rulecheck_test {
 
 // The words of the first utterance after the analysis of `text`: the phrases line without the word
 // annotations, phrase marks and repeated blanks.
-std::string analysedWords(const std::string& text)
+std::string analyzedWords(const std::string& text)
 {
     const tooltest::Result r =
         tooltest::runCommand(std::string(RULECHECK_BIN) + " --phase analysis '" + text + "' 2>&1");
@@ -34,7 +34,7 @@ void expectReadings(const Case* begin, const Case* end)
 {
     for (const Case* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->name);
-        EXPECT_EQ(analysedWords(c->text), c->expected);
+        EXPECT_EQ(analyzedWords(c->text), c->expected);
     }
 }
 
@@ -140,9 +140,9 @@ TEST(RomanizedSigns, TwoEnglishSentencesJoinedWithoutABlankEndAtTheStop)
     EXPECT_EQ(both, samples(run("targets", "On Monday you have the following appointments. Number 1.")));
     // A dotted name in small letters keeps its dot word; in Mandarin text, and at the start of a text with no
     // English word after it, the dot of a capitalized name stays dian3.
-    EXPECT_EQ(analysedWords("see example.com now"), "see example dot com now");
-    EXPECT_EQ(analysedWords("他說hello.World"), "ta1 shuo1 hello dian3 world");
-    EXPECT_EQ(analysedWords("Hello.World"), "hello dian3 world");
+    EXPECT_EQ(analyzedWords("see example.com now"), "see example dot com now");
+    EXPECT_EQ(analyzedWords("他說hello.World"), "ta1 shuo1 hello dian3 world");
+    EXPECT_EQ(analyzedWords("Hello.World"), "hello dian3 world");
 }
 
 }  // namespace rulecheck_test

@@ -115,7 +115,7 @@ TEST(RulecheckTool, LaterPhasesRunTheUtteranceProcedureOnMandarinText)
 }
 
 // Mandarin through the whole chain: phones, tone-3 syllables, F0 points and about 0.45 s of non-zero samples.
-TEST(RulecheckTool, MandarinWordsArePronouncedTimedAndSynthesised)
+TEST(RulecheckTool, MandarinWordsArePronouncedTimedAndSynthesized)
 {
     const Result p = run("--phase pronunciation '你好。'");
     EXPECT_NE(line(p.out, "phone:").find("_n"), std::string::npos) << p.out;

@@ -54,7 +54,7 @@ void expectClasses(const Case* cases, std::size_t n)
     }
 }
 
-TEST(WordClasses, KeyedTableWordsByTheirNeighbours)
+TEST(WordClasses, KeyedTableWordsByTheirNeighbors)
 {
     const Case cases[] = {
         // live: the verb after a subject, also "you" and at the end of a question; the adjective before a noun.

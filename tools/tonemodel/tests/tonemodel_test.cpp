@@ -57,7 +57,7 @@ TEST(ToneModelTool, UsageAndBadArguments)
     EXPECT_EQ(exitCode(TONEMODEL_BIN " /nonexistent/folder"), 2);
 }
 
-TEST(ToneModelTool, WritesCollectionsTheRecogniserReads)
+TEST(ToneModelTool, WritesCollectionsTheRecognizerReads)
 {
     ce::test::TempDir dir;
     ASSERT_EQ(exitCode(std::string(TONEMODEL_BIN " '") + dir.path() + "'"), 0);
@@ -165,7 +165,7 @@ TEST(AppData, GeneratorWritesEveryFile)
     EXPECT_EQ(exitCode(std::string(TONEMODEL_BIN " --app en_us '") + empty.path() + "' '" + empty.path() + "'"), 1);
 }
 
-TEST(AppData, RecogniserRegistersEveryVocabularyAndListOfTheDialog)
+TEST(AppData, RecognizerRegistersEveryVocabularyAndListOfTheDialog)
 {
     for (const char* locale : {"en_us", "zh_tw"}) {
         SCOPED_TRACE(locale);

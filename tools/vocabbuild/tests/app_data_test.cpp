@@ -119,7 +119,7 @@ TEST(AppData, CheckedInFilesAreWhatTheBuilderWritesFromTheModel)
     EXPECT_EQ(noModel.status, 1) << noModel.out;
 }
 
-TEST(AppData, RecogniserRegistersEveryVocabularyAndListOfTheDialog)
+TEST(AppData, RecognizerRegistersEveryVocabularyAndListOfTheDialog)
 {
     for (const char* locale : {"en_us", "zh_tw"}) {
         SCOPED_TRACE(locale);

@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(VocabbuildTool, GrammarBecomesTheVocabularySetTheRecogniserUses)
+TEST_F(VocabbuildTool, GrammarBecomesTheVocabularySetTheRecognizerUses)
 {
     std::ofstream(dir + "/tones.bnf") << "<<tones>> = alpha | beta | gamma | alpha beta .\n";
     const tooltest::Result r = run("--model " + dir + " --dict " + dir + "/dict.txt --report -o " + dir +

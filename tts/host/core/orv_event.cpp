@@ -5,10 +5,10 @@
 
 using tts::host::hostTrace;
 
-ORVEvent::ORVEvent(bool initiallySignalled)
+ORVEvent::ORVEvent(bool initiallySignaled)
 {
     RalParmBlock pb;
-    pb.p1 = initiallySignalled ? 1 : 0;
+    pb.p1 = initiallySignaled ? 1 : 0;
     pb.p2 = reinterpret_cast<RalWord>(&record_);
     RALRC rc = ralEventCreate(&pb);
     if (rc != RALRC_SUCCESS) {

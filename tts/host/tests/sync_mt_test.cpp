@@ -146,7 +146,7 @@ TEST(HostTrace, ErrorTextsNeedLevelFourOnChannelEight)
               std::string::npos);
 }
 
-TEST(ORVEvent, SignalledEventPassesEveryWaitUntilUnsignalled)
+TEST(ORVEvent, SignaledEventPassesEveryWaitUntilUnsignaled)
 {
     ORVEvent e(false);
     EXPECT_EQ(e.wait(0), 0);
@@ -160,7 +160,7 @@ TEST(ORVEvent, SignalledEventPassesEveryWaitUntilUnsignalled)
     EXPECT_EQ(e.wait(10), 0);
 }
 
-TEST(ORVEvent, WaiterWakesWhenSignalled)
+TEST(ORVEvent, WaiterWakesWhenSignaled)
 {
     ORVEvent e(false);
     std::atomic<int> got{-1};

@@ -86,8 +86,8 @@ def window_parts(window):
     return "_pvar%s_pvar%s" % (a, b), [], "rtSetWindow(state, %s, %s);" % (pv(int(a)), pv(int(b))), False
 
 
-def result(call, normalise):
-    return "return %s != 0 ? 1 : 0;" % call if normalise else "return %s;" % call
+def result(call, normalize):
+    return "return %s != 0 ? 1 : 0;" % call if normalize else "return %s;" % call
 
 
 def read_pool(path):

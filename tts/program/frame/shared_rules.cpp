@@ -141,7 +141,7 @@ int input_char_class(RuleState* state, RulePtr p, RulePtr digit)
 }
 
 // Held in 16 bits, as the rules use it: a longer digit string wraps (callers of five digits and more use
-// input_digits_value_long).
+// input_digits_value_long). The text rules know the two as input_span_test and input_span_test_long.
 int input_digits_value(RuleState* state, RulePtr end, RulePtr start, RulePtr value)
 {
     return runRule(state, [=](RuleState* s) {
@@ -189,7 +189,8 @@ int long_value_rule(RuleState* state, RulePtr number, RulePtr digit)
 }
 
 // The span's tokens are taken first, so that a fourth pointer inside or at the end of the span copies the
-// span as it was. At most kMaxCopy tokens are copied (a longer span aborts the rule).
+// span as it was. At most kMaxCopy tokens are copied (a longer span aborts the rule). The text rules know it
+// as input_span_skip.
 int input_span_copy(RuleState* state, RulePtr a, RulePtr b, RulePtr first, RulePtr before)
 {
     return runRule(state, [=](RuleState* s) {
@@ -230,6 +231,7 @@ int input_span_copy(RuleState* state, RulePtr a, RulePtr b, RulePtr first, RuleP
     });
 }
 
+// The text rules know it as input_span_skip_2.
 int input_span_count_add(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
 {
     return runRule(state, [=](RuleState* s) {
@@ -238,6 +240,7 @@ int input_span_count_add(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
     });
 }
 
+// The text rules know it as input_span_rule.
 int input_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
 {
     return runRule(state, [=](RuleState* s) {
@@ -246,6 +249,7 @@ int input_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
     });
 }
 
+// The pronunciation rules know it as syllable_span_skip.
 int syllable_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
 {
     return runRule(state, [=](RuleState* s) {
@@ -254,6 +258,7 @@ int syllable_span_count(RuleState* state, RulePtr a, RulePtr b, RulePtr count)
     });
 }
 
+// The text rules know it as input_span_back.
 int input_advance(RuleState* state, RulePtr from, RulePtr to, RulePtr n)
 {
     return runRule(state, [=](RuleState* s) {

@@ -95,7 +95,7 @@ int utterance_main(RuleState* state, RulePtr readMode)
         std::int16_t idleChars = -1;
         for (;;) {
             rtCommitLabel(s, 1);
-            SyncMark* const analysedBefore = at(s, pv::analysis_start);
+            SyncMark* const analyzedBefore = at(s, pv::analysis_start);
             const bool read = read_sentence(s) == kRuleSuccess;
             if (mode == 3 && at(s, pv::resume_position) == at(s, pv::no_position)) return int{kRuleSuccess};
             rtSetWindow(s, pvar(s, pv::analysis_start), pvar(s, pv::analysis_end));
@@ -114,9 +114,9 @@ int utterance_main(RuleState* state, RulePtr readMode)
                 // analysis moves on and text is left after it, the next round analyses that.
                 if (!read) return int{kRuleSuccess};
                 if (getShort(s, sv::end_of_input) == 1) {
-                    SyncMark* const analysed = at(s, pv::analysis_start);
-                    if (analysed == analysedBefore || samePoint(analysed, at(s, pv::utterance_end), kInp) ||
-                        !tokenAfter(overMarks(s, analysed, kInp), kInp))
+                    SyncMark* const analyzed = at(s, pv::analysis_start);
+                    if (analyzed == analyzedBefore || samePoint(analyzed, at(s, pv::utterance_end), kInp) ||
+                        !tokenAfter(overMarks(s, analyzed, kInp), kInp))
                         return int{kRuleSuccess};
                 }
                 // Nor when a round found no words and moved neither the reading nor the analysis since the
@@ -213,13 +213,13 @@ int wordless_text_drop(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
         // The analysis stands at its end (no start left) once it has taken the whole sentence.
-        SyncMark* analysed = at(s, pv::analysis_start);
-        if (!analysed) analysed = at(s, pv::analysis_end);
-        if (!analysed || samePoint(analysed, at(s, pv::utterance_start), kInp)) return int{kRuleFailed};
-        place(s, pv::utterance_end, analysed);
+        SyncMark* analyzed = at(s, pv::analysis_start);
+        if (!analyzed) analyzed = at(s, pv::analysis_end);
+        if (!analyzed || samePoint(analyzed, at(s, pv::utterance_start), kInp)) return int{kRuleFailed};
+        place(s, pv::utterance_end, analyzed);
         TypedValue limit{kTypePointer, 0, {}};
         rtDeclareLocal(s, &limit);
-        limit.value.pointer = analysed;
+        limit.value.pointer = analyzed;
         progress_report(s, &limit);
         if (input_trim(s) != kRuleSuccess) return int{kRuleFailed};
         utterance_boundary(s);

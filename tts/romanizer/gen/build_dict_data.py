@@ -144,7 +144,7 @@ def read_dict(path):
     return rows
 
 
-def normalise(syllable):
+def normalize(syllable):
     """Romanizer spelling of one tone-numbered syllable, or None."""
     tone = 0
     if syllable and syllable[-1].isdigit():
@@ -211,7 +211,7 @@ def main():
     readings = {}
     all_readings = {}
     for ch, rows in char_rows.items():
-        usable = [(normalise(r), w) for r, w in rows if normalise(r) and code_of(normalise(r))]
+        usable = [(normalize(r), w) for r, w in rows if normalize(r) and code_of(normalize(r))]
         if usable:
             readings[ch] = best(usable)
             all_readings[ch] = [r for r, _ in sorted(usable, key=lambda x: -(100.0 if x[1] is None else x[1]))]
@@ -255,8 +255,8 @@ def main():
             # them by spelling (他和 ta1 han4 before ta1 he2, 不好 bu2 hao4 before bu4 hao3), not by use.
             own = [readings[c] for c in word]
             rows = sorted(phrase_rows[word], key=lambda rw: -sum(
-                a == b for a, b in zip([normalise(x) for x in rw[0].split()], own)))
-            return [normalise(x) for x in best(rows).split()]
+                a == b for a, b in zip([normalize(x) for x in rw[0].split()], own)))
+            return [normalize(x) for x in best(rows).split()]
         return None
 
     def spelled_as(toned, toneless):

@@ -185,7 +185,7 @@ TEST_F(LogicalFileTest, NullInputReportsTheEnd)
     EXPECT_EQ(lfileGetChar(state, pgmin), -1);
 }
 
-TEST_F(LogicalFileTest, DiskFilesOpenByNameAndNormaliseLineEnds)
+TEST_F(LogicalFileTest, DiskFilesOpenByNameAndNormalizeLineEnds)
 {
     const std::string in = path("input.txt");
     const std::string longLine(150, 'q');

@@ -179,7 +179,7 @@ class NewMarkOrderTest : public RuntimeTest {};
 // A new mark placed right after an untrusted neighbour (or before one whose adjacency in the order means
 // nothing) must not claim a trusted place: linking it into a further stream would put ordered marks of that
 // stream out of mark order.
-TEST_F(NewMarkOrderTest, NextToAnUnorderedNeighbourTheNewMarkIsUnordered)
+TEST_F(NewMarkOrderTest, NextToAnUnorderedNeighborTheNewMarkIsUnordered)
 {
     std::vector<SyncMark*> m = build(kMs, {10, 20});
     rtSetUnordered(m[1]);

@@ -33,7 +33,7 @@ TEST_F(StructureEditTest, DeleteRangeFreesOnlyUnsharedMarks)
     EXPECT_EQ(checkStructure(state), "");
 }
 
-TEST_F(StructureEditTest, NewMarkBetweenOrderNeighboursIsOrdered)
+TEST_F(StructureEditTest, NewMarkBetweenOrderNeighborsIsOrdered)
 {
     std::vector<SyncMark*> m = build(kMs, {10, 10});
     SyncMark* n = rtNewMarkBetween(state, kMs, m[1], markForward(m[1], kMs));

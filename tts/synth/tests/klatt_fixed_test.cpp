@@ -103,7 +103,7 @@ TEST(KlattRatioQ15, FixedValues)
 }
 
 // The normalise-and-divide form of the ratio, valid for magnitudes below 65536.
-int16_t normalisedRatio(int32_t num, int32_t den)
+int16_t normalizedRatio(int32_t num, int32_t den)
 {
     if (den < 0) {
         num = -num;
@@ -130,7 +130,7 @@ int16_t normalisedRatio(int32_t num, int32_t den)
     return static_cast<int16_t>(negative ? -result : result);
 }
 
-TEST(KlattRatioQ15, MatchesNormalisedDivisionBelow65536)
+TEST(KlattRatioQ15, MatchesNormalizedDivisionBelow65536)
 {
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int32_t> num(-65535, 65535);
@@ -138,7 +138,7 @@ TEST(KlattRatioQ15, MatchesNormalisedDivisionBelow65536)
     for (int i = 0; i < 200000; ++i) {
         const int32_t n = num(rng);
         const int32_t d = den(rng);
-        const int16_t expected = normalisedRatio(n, d);
+        const int16_t expected = normalizedRatio(n, d);
         // Above 65535/65536 the rounded quotient would be 32768; the ratio saturates at 32767 instead.
         if (expected == -32768) continue;
         ASSERT_EQ(KlattRatioQ15(n, d), expected) << n << " / " << d;

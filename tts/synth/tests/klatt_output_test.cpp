@@ -112,7 +112,7 @@ struct Summary {
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the 32-bit sample values
 };
 
-Summary summarise(const std::vector<int32_t>& samples)
+Summary summarize(const std::vector<int32_t>& samples)
 {
     Summary s;
     s.count = samples.size();
@@ -164,7 +164,7 @@ TEST(KlattOutput, FeatureSequenceIsBitExactAtBothRates)
         KlattSetConstParms(h.synth, k);
         ASSERT_EQ(KlattOpen(h.synth), 1);
         for (const KlattFrame& f : featureFrames()) ASSERT_EQ(KlattSynthFrame(h.synth, &f), 1);
-        const Summary got = summarise(h.samples);
+        const Summary got = summarize(h.samples);
         ASSERT_EQ(got.count, c.expected.count);
         for (const auto& [at, value] : c.spots) EXPECT_EQ(h.samples[at], value) << "sample " << at;
         EXPECT_EQ(got.sum, c.expected.sum);

@@ -191,7 +191,7 @@ TEST(KlattObject, ForeignObjectIsLeftAlone)
     KlattFree(&other);  // not released: a stack object freed here would fault under the sanitizers
 }
 
-TEST(KlattObject, UnsupportedRateCannotOpenOrSynthesise)
+TEST(KlattObject, UnsupportedRateCannotOpenOrSynthesize)
 {
     SynthHarness h(8000);
     KlattSynth* s = KlattCreate(&h);

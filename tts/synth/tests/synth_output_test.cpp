@@ -162,7 +162,7 @@ TEST_F(SynthOutputTest, CancelAndFileName)
     EXPECT_EQ(out->settings->sampleCallback, onSamples);
 }
 
-TEST_F(SynthOutputTest, RunModeSynthesisesWholeFramesOfAvailableData)
+TEST_F(SynthOutputTest, RunModeSynthesizesWholeFramesOfAvailableData)
 {
     callbacks();
     synthOutputSetRunFlag(state);
@@ -209,7 +209,7 @@ TEST_F(SynthOutputTest, InterpolationBeforeBetweenAndAfterEvents)
     EXPECT_EQ(trackInterpolate(state, &cursor, 3, 30), 0);
 }
 
-TEST_F(SynthOutputTest, InterruptBeforeAStepSynthesisesNothing)
+TEST_F(SynthOutputTest, InterruptBeforeAStepSynthesizesNothing)
 {
     callbacks();
     synthOutputSetRunFlag(state);

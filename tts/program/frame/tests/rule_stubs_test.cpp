@@ -48,12 +48,12 @@ TEST(RuleStubs, FamilyMemberCounts)
     EXPECT_EQ(found["rsCurBack"] + found["rsCurFwd"] + found["rsCurBack0"] + found["rsCurFwd0"], 125u);
 }
 
-class StubBehaviour : public FrameTest {
+class StubBehavior : public FrameTest {
 protected:
     TypedValue* at(int k, SyncMark* m) { return pointerTo(k, m); }
 };
 
-TEST_F(StubBehaviour, MatchTestAndStep)
+TEST_F(StubBehavior, MatchTestAndStep)
 {
     auto m = buildText("ab");
     EXPECT_EQ(rsCurFwd_inp_arg(state, at(40, begin())), 0);
@@ -71,7 +71,7 @@ TEST_F(StubBehaviour, MatchTestAndStep)
     EXPECT_EQ(state->control->cursor.mark, end());
 }
 
-TEST_F(StubBehaviour, WindowWriteResultIsZeroOrOne)
+TEST_F(StubBehavior, WindowWriteResultIsZeroOrOne)
 {
     buildText("abc");
     const std::uint8_t text[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
@@ -81,7 +81,7 @@ TEST_F(StubBehaviour, WindowWriteResultIsZeroOrOne)
     EXPECT_EQ(rsWinWrite_inp_10_arg(state, at(40, end()), at(41, begin()), text), 1);
 }
 
-TEST_F(StubBehaviour, MsDeletionEmptiesTheWindow)
+TEST_F(StubBehavior, MsDeletionEmptiesTheWindow)
 {
     build(kMs, {10, 20, 30});
     rtSetWindow(state, at(40, begin()), at(41, end()));
@@ -89,7 +89,7 @@ TEST_F(StubBehaviour, MsDeletionEmptiesTheWindow)
     EXPECT_EQ(dump(kMs), "| |");
 }
 
-TEST_F(StubBehaviour, SetVarStoresFieldEightAndReleasesTheField)
+TEST_F(StubBehavior, SetVarStoresFieldEightAndReleasesTheField)
 {
     TypedValue* word = tvar(state, 12);
     ASSERT_EQ(word->half, -1);
@@ -100,7 +100,7 @@ TEST_F(StubBehaviour, SetVarStoresFieldEightAndReleasesTheField)
     EXPECT_EQ(stress, 1);
 }
 
-TEST_F(StubBehaviour, PendingLiteralFails)
+TEST_F(StubBehavior, PendingLiteralFails)
 {
     buildText("ab");
     rtSetWindow(state, at(40, begin()), at(41, end()));
@@ -108,7 +108,7 @@ TEST_F(StubBehaviour, PendingLiteralFails)
     EXPECT_EQ(dump(kInp), "| 1 | 11 |");
 }
 
-TEST_F(StubBehaviour, StreamSetAndPointerCompare)
+TEST_F(StubBehavior, StreamSetAndPointerCompare)
 {
     rsStreams_word(state);
     EXPECT_EQ(state->streamList[0], kWord);
@@ -118,7 +118,7 @@ TEST_F(StubBehaviour, StreamSetAndPointerCompare)
     EXPECT_EQ(rsPtrCompare_arg_arg(state, at(40, begin()), at(41, begin())), 0);
 }
 
-TEST_F(StubBehaviour, EditsPutsAndPushes)
+TEST_F(StubBehavior, EditsPutsAndPushes)
 {
     // A coded list of two byte codes put after the left pointer, just before the right one.
     auto m = buildText("az");

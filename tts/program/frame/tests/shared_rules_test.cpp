@@ -290,7 +290,7 @@ TEST_F(SharedRules, RewritePutsTheBlankBeforeANumberUnlessASeparatorIsNextToIt)
     }
 }
 
-TEST_F(SharedRules, CapitalisedWordNotAtTheTextStartNorAfterAnOpeningMark)
+TEST_F(SharedRules, CapitalizedWordNotAtTheTextStartNorAfterAnOpeningMark)
 {
     enum { kLower = 1, kUpper = 2 };
     struct Case {

@@ -66,7 +66,7 @@ struct Entry {
 
     // Records the neighbours' marks, as the entries that search them do.
 
-    void recordNeighbours() const
+    void recordNeighbors() const
     {
         auto store = [this](TokenNode* w, int first, int last) {
             pointerValue(s, first) = w ? pron::before(w) : nullptr;
@@ -160,7 +160,7 @@ bool letterIs(SyncMark* m, int k, const char* letcase)
         if (!(t = walk.step())) return false;
     return pron::fieldOf(kInp, t, field::inp::letcase) == pron::valueCode("inp", "letcase", letcase);
 }
-bool capitalised(SyncMark* m) { return letterIs(m, 0, "upper") && !letterIs(m, 1, "upper"); }
+bool capitalized(SyncMark* m) { return letterIs(m, 0, "upper") && !letterIs(m, 1, "upper"); }
 bool phraseEndsAfter(TokenNode* w) { return w && pron::boundaryAt(pron::after(w), kWord, kIntonPhr); }
 bool phraseStartsBefore(TokenNode* w) { return w && pron::boundaryAt(pron::before(w), kWord, kIntonPhr); }
 // The phones written from m begin with `phones`.
@@ -228,7 +228,7 @@ bool e1(const Entry& e)
 // live: l I v the verb (living, lived), l Y v the adjective (live music, are live).
 bool e2(const Entry& e)
 {
-    e.recordNeighbours();
+    e.recordNeighbors();
     if (!e.wholeWord() && e.write("l I v")) {
         e.pattern(1);
         return true;
@@ -404,7 +404,7 @@ bool e13(const Entry& e)
 {
     constexpr const char* kS = "k l o s";
     constexpr const char* kZ = "k l o z";
-    e.recordNeighbours();
+    e.recordNeighbors();
     static const char* const kAdjEndings[] = {"ly", "ness", "r", "st", "up"};
     // After the adjective's endings (closest): closes is the verb's present (he closes the door).
     static const char* const kVerbEndings[] = {"d", "ing", "s"};
@@ -538,7 +538,7 @@ bool e21(const Entry& e)
 {
     constexpr const char* kNoun = "r E k R d";
     constexpr const char* kVerb = "r x k c r d";
-    e.recordNeighbours();
+    e.recordNeighbors();
     TokenNode* w = e.word();
     TokenNode* p1 = e.prev();
     TokenNode* p2 = e.prev(2);
@@ -689,7 +689,7 @@ bool e26(const Entry& e)
     if (shortVar(e.s, lsv::root_count) > 1 && e.write("m o b i l")) return true;
     TokenNode* next = e.next();
     TypedValue start = pron::pointerValueOf(e.ws);
-    if (input_letter_case(e.s, &start) == kRuleSuccess || (capitalised(e.ws) && beginsWith(next, "alabama")))
+    if (input_letter_case(e.s, &start) == kRuleSuccess || (capitalized(e.ws) && beginsWith(next, "alabama")))
         e.setVariant(1);
     else if (SyncMark* m = nullptr; e.english() && spellsBefore(e.a, "im", &m) && pron::samePoint(m, e.ws, kInp))
         e.setVariant(3);  // immobile
@@ -833,7 +833,7 @@ bool e38(const Entry& e) { return verbOrNot(e, "k x n d A k t", "k a n d x k t")
 bool e39(const Entry& e)
 {
     enum Reading { kNoun, kVerb, kPast };
-    e.recordNeighbours();
+    e.recordNeighbors();
     TokenNode* w = e.word();
     TokenNode* p1 = e.prev();
     TokenNode* p2 = e.prev(2);
@@ -931,7 +931,7 @@ bool e47(const Entry& e)
 bool e48(const Entry& e)
 {
     e.condition(wordclass_pron_cond_d);
-    e.recordNeighbours();
+    e.recordNeighbors();
     if (inList(e.s, e.next(), kListTearRip) && e.write("t E r")) return true;
     TokenNode* p1 = e.prev();
     if (spelled(p1, "and") && spelled(wordBeforeInPhrase(p1), "wear") && e.write("t E r")) return true;
@@ -951,7 +951,7 @@ bool e50(const Entry& e)
 {
     constexpr const char* kVerb = "y u z";
     constexpr const char* kNoun = "y u s";
-    e.recordNeighbours();
+    e.recordNeighbors();
     TokenNode* w = e.word();
     TokenNode* p1 = e.prev();
     TokenNode* p2 = e.prev(2);
@@ -1011,7 +1011,7 @@ bool e54(const Entry& e)
 {
     constexpr const char* kMetal = "l E d";
     constexpr const char* kGo = "l i d";
-    e.recordNeighbours();
+    e.recordNeighbors();
     TokenNode* w = e.word();
     TokenNode* p1 = e.prev();
     TokenNode* next = e.next();
@@ -1064,7 +1064,7 @@ bool e56(const Entry& e)
 {
     constexpr const char* kPresent = "r i d";
     constexpr const char* kPast = "r E d";
-    e.recordNeighbours();
+    e.recordNeighbors();
     TokenNode* p1 = e.prev();
     if (!e.endsWord() && e.write(kPresent)) return true;  // reader, reading
     if ((spellsBefore(e.a, "re") || spellsBefore(e.a, "lip")) && !e.startsWord() && e.write(kPast)) return true;

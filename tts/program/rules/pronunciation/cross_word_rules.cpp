@@ -60,7 +60,7 @@ bool spells(SyncMark* a, SyncMark* b, const char* text)
     return walkSpells(w, text) && samePoint(w.at, b, kInp);
 }
 
-int weakWordOnsetDelete(RuleState* s, SyncMark* NS, SyncMark* A, SyncMark* NE)
+int weak_word_onset_delete(RuleState* s, SyncMark* NS, SyncMark* A, SyncMark* NE)
 {
     if (stressLevel(NS) >= 0) return kRuleFailed;
     TokenNode* w = wordAt(NS);
@@ -72,7 +72,7 @@ int weakWordOnsetDelete(RuleState* s, SyncMark* NS, SyncMark* A, SyncMark* NE)
     return kRuleSuccess;
 }
 
-int wordFinalStopFlap(RuleState* s, SyncMark* E, SyncMark* NS, SyncMark* NE)
+int word_final_stop_flap(RuleState* s, SyncMark* E, SyncMark* NS, SyncMark* NE)
 {
     TokenNode* first = phoneAfter(E);
     SyncMark* A = nullptr;
@@ -89,12 +89,12 @@ int wordFinalStopFlap(RuleState* s, SyncMark* E, SyncMark* NS, SyncMark* NE)
         return kRuleFailed;
     SyncMark* ls = before(last);
     pointerValue(s, spv::letter_start) = ls;
-    if (A && weakWordOnsetDelete(s, NS, A, NE) != kRuleSuccess) return kRuleSuccess;
+    if (A && weak_word_onset_delete(s, NS, A, NE) != kRuleSuccess) return kRuleSuccess;
     putFlap(s, ls, after(last), c == phone("t") ? 1 : 2);
     return kRuleSuccess;
 }
 
-int weakWordReduction(RuleState* s, SyncMark* W, SyncMark* E)
+int weak_word_reduction(RuleState* s, SyncMark* W, SyncMark* E)
 {
     if (stressLevel(W) >= 0) return kRuleFailed;
     TokenNode* p[4];
@@ -136,7 +136,7 @@ int weakWordReduction(RuleState* s, SyncMark* W, SyncMark* E)
     return kRuleSuccess;
 }
 
-int glottalOnset(SyncMark* W)
+int glottal_onset_rule(SyncMark* W)
 {
     TokenNode* first = phoneAfter(W);
     if (!isVowelPhone(first)) return kRuleFailed;
@@ -180,10 +180,10 @@ int english_word_stress(RuleState* state, RulePtr start, RulePtr end)
             if (next) {
                 pointerValue(s, spv::next_word_start) = nextStart;
                 pointerValue(s, spv::next_word_end) = after(next);
-                if (englishDialect(s)) wordFinalStopFlap(s, E.value.pointer, nextStart, after(next));
+                if (englishDialect(s)) word_final_stop_flap(s, E.value.pointer, nextStart, after(next));
             }
-            weakWordReduction(s, W.value.pointer, E.value.pointer);
-            glottalOnset(W.value.pointer);
+            weak_word_reduction(s, W.value.pointer, E.value.pointer);
+            glottal_onset_rule(W.value.pointer);
             W.value.pointer = overMarks(E.value.pointer, kWord);
         }
         return int{kRuleSuccess};

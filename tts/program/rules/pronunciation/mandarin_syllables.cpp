@@ -52,7 +52,7 @@ bool takeLetter(SyncMark*& q, SyncMark* end, int k)
 }
 
 // Rows 1-9 of the syllable extent: Q enters right after the syllable's first vowel letter.
-SyncMark* syllableExtent(SyncMark* q, SyncMark* end)
+SyncMark* pinyin_syllable_extent(SyncMark* q, SyncMark* end)
 {
     TokenNode* previous = prevToken(q, kInp);
     auto was = [&](int k) { return isInputLetter(previous, k); };
@@ -117,7 +117,7 @@ bool isErhuaSuffix(SyncMark* s0, SyncMark* q)
     return true;
 }
 
-int syllablePut(RuleState* s, SyncMark* a, SyncMark* q)
+int mandarin_syllable_put(RuleState* s, SyncMark* a, SyncMark* q)
 {
     // The tone digit ends the letters, optionally followed by an erhua r.
     std::int16_t tone = 0;
@@ -128,7 +128,7 @@ int syllablePut(RuleState* s, SyncMark* a, SyncMark* q)
     return putSyllable(s, a, q, tone ? 1 : 0, tone);
 }
 
-void letterSyllables(RuleState* s, SyncMark* start, SyncMark* end)
+void mandarin_letter_syllables(RuleState* s, SyncMark* start, SyncMark* end)
 {
     SyncMark* r = overMarks(end, kInp);
     SyncMark* p = overMarks(start, kInp);
@@ -147,9 +147,9 @@ void letterSyllables(RuleState* s, SyncMark* start, SyncMark* end)
             a = before(b);
             if (samePoint(start, a, kInp)) a = start;
         }
-        SyncMark* q = syllableExtent(after(letter), end);
+        SyncMark* q = pinyin_syllable_extent(after(letter), end);
         const bool erhua = isErhuaSuffix(a, q);
-        syllablePut(s, a, q);
+        mandarin_syllable_put(s, a, q);
         if (!erhua)
             setShortVar(s, psv::phrase_syllable_count,
                         static_cast<std::int16_t>(getShortVar(s, psv::phrase_syllable_count) + 1));
@@ -160,7 +160,7 @@ void letterSyllables(RuleState* s, SyncMark* start, SyncMark* end)
 
 // A phonetic-input word: one syllable per vowel phone with its coda, its tone and stress from the phone's
 // stress value (tens digit the tone, units digit the stress).
-void phoneticSyllables(RuleState* s, SyncMark* start, SyncMark* end)
+void phonetic_word_syllables(RuleState* s, SyncMark* start, SyncMark* end)
 {
     SyncMark* r = overMarks(end, kPhone);
     SyncMark* p = overMarks(start, kPhone);
@@ -210,7 +210,7 @@ void phoneticSyllables(RuleState* s, SyncMark* start, SyncMark* end)
 }
 
 // The word whose letters are the key of table 26 is rewritten in Mandarin letters and is no longer foreign.
-bool foreignClear(RuleState* s, SyncMark* start, SyncMark* end)
+bool mandarin_foreign_clear(RuleState* s, SyncMark* start, SyncMark* end)
 {
     TypedValue a = pointerValueOf(start), b = pointerValueOf(end);
     rtSetWindow(s, &a, &b);
@@ -239,12 +239,13 @@ int mandarin_syllables(RuleState* state)
             TokenNode* word = tokenAfter(m, kWord);
             if (!word) break;
             SyncMark* x = after(word);
-            if (!tokenAfter(m, kPhone)) foreignClear(s, m, x);
+            if (!tokenAfter(m, kPhone)) mandarin_foreign_clear(s, m, x);  // mandarin_foreign_check
+            // foreign_word_flag
             const bool foreign = fieldOf(kWord, word, field::word::forgn) == kForeignYes;
             setShortVar(s, psv::foreign_word, foreign ? 1 : 0);
             if (foreign) {
-                // The English rules count the foreign word's syllables; the phrase count is kept apart from the
-                // variables they use.
+                // foreign_syllable_count: the English rules count the foreign word's syllables; the phrase
+                // count is kept apart from the variables they use.
                 TypedValue a = pointerValueOf(m), b = pointerValueOf(x), n = shortValueOf(0);
                 declareLocal(s, &a);
                 declareLocal(s, &b);
@@ -254,9 +255,9 @@ int mandarin_syllables(RuleState* state)
                 setShortVar(s, psv::phrase_syllable_count,
                             static_cast<std::int16_t>(getShortVar(s, psv::phrase_syllable_count) + n.half));
             } else if (fieldOf(kWord, word, field::word::category) == valueCode("word", "category", "spr")) {
-                phoneticSyllables(s, m, x);
+                phonetic_word_syllables(s, m, x);
             } else {
-                letterSyllables(s, m, x);
+                mandarin_letter_syllables(s, m, x);
             }
             if (SyncMark* px = markAt(x, kWord, kIntonPhr)) {
                 if (TokenNode* phrase = prevToken(px, kIntonPhr)) {

@@ -41,7 +41,7 @@ bool morphIsPhone(SyncMark* p, SyncMark* q, int k, SyncMark** end = nullptr)
     return next && samePoint(e, after(next), kPhone);
 }
 
-bool voicingRule1(RuleState* s, SyncMark*& p, SyncMark* q)
+bool morph_voicing_rule_1(RuleState* s, SyncMark*& p, SyncMark* q)
 {
     SyncMark* e = nullptr;
     if (!morphIsPhone(p, q, 1, &e)) return false;
@@ -62,7 +62,7 @@ bool voicingRule1(RuleState* s, SyncMark*& p, SyncMark* q)
     return true;
 }
 
-bool voicingRule2(RuleState* s, SyncMark* p, SyncMark* q)
+bool morph_voicing_rule_2(RuleState* s, SyncMark* p, SyncMark* q)
 {
     if (!morphIsPhone(p, q, 8)) return false;
     TokenNode* previousPhone = prevToken(p, kPhone);
@@ -73,7 +73,7 @@ bool voicingRule2(RuleState* s, SyncMark* p, SyncMark* q)
     return true;
 }
 
-bool voicingRule3(RuleState* s, SyncMark* q)
+bool morph_voicing_rule_3(RuleState* s, SyncMark* q)
 {
     if (!isI(prevToken(q, kInp), 12)) return false;
     TokenNode* y = prevToken(q, kPhone);
@@ -88,7 +88,7 @@ bool voicingRule3(RuleState* s, SyncMark* q)
     return true;
 }
 
-void voicingRule4(RuleState* s, SyncMark* q)
+void morph_voicing_rule_4(RuleState* s, SyncMark* q)
 {
     // "Mc" or "Mac" at the word's start before a k or g phone: the doubled stop goes.
     Walk w{q, kInp, false};
@@ -130,7 +130,7 @@ bool liquidOrGlide(TokenNode* t)
 }
 
 // T := where the syllable of the vowel after p begins.
-SyncMark* onsetStart(RuleState*, SyncMark* p, SyncMark* morphStart, SyncMark* wordStart)
+SyncMark* syllable_onset_start(RuleState*, SyncMark* p, SyncMark* morphStart, SyncMark* wordStart)
 {
     SyncMark* t = p;
     // Consonants directly before the vowel, nearest first, and whether only consonants lie back to the
@@ -213,7 +213,7 @@ bool canTakeSyllables(RuleState* s, SyncMark* m)
     return next && nodeIsMark(next);
 }
 
-void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
+void syllable_marks_from_vowels(RuleState* s, SyncMark* a, SyncMark* b)
 {
     SyncMark* limit = overMarks(b, kPhone);
     SyncMark* first = nullptr;
@@ -221,7 +221,8 @@ void syllableMarks(RuleState* s, SyncMark* a, SyncMark* b)
         TokenNode* phone = tokenAfter(p, kPhone);
         if (!phone) break;
         if (fieldOf(kPhone, phone, field::phone::class_) == kClassVowel) {
-            SyncMark* t = onsetStart(s, p, pointerValue(s, ppv::morph_start), pointerValue(s, ppv::word_start));
+            SyncMark* t =
+                syllable_onset_start(s, p, pointerValue(s, ppv::morph_start), pointerValue(s, ppv::word_start));
             addStream(s, kSyllable, t);
             if (!first) first = t;
             setShortVar(s, psv::vowel_count, static_cast<std::int16_t>(getShortVar(s, psv::vowel_count) + 1));
@@ -278,7 +279,8 @@ int morphophonemic_voicing(RuleState* state, RulePtr start, RulePtr end)
             TokenNode* morph = tokenAfter(p, kMorph);
             if (!morph) break;
             SyncMark* q = after(morph);
-            if (!voicingRule1(s, p, q) && !voicingRule2(s, p, q) && !voicingRule3(s, q)) voicingRule4(s, q);
+            if (!morph_voicing_rule_1(s, p, q) && !morph_voicing_rule_2(s, p, q) && !morph_voicing_rule_3(s, q))
+                morph_voicing_rule_4(s, q);
             if (samePoint(q, markOf(end), kMorph)) break;
             p = overMarks(q, kMorph);
         }
@@ -299,7 +301,7 @@ int morphophonemic_boundary(RuleState* state, RulePtr start, RulePtr end)
                 if (!morph) break;
                 if (isLiteral(morph, kMorph, kPrefixMorph)) {
                     pointerValue(s, ppv::morph_start) = p;
-                    syllableMarks(s, p, after(morph));
+                    syllable_marks_from_vowels(s, p, after(morph));
                 }
                 p = overMarks(after(morph), kMorph);
             }
@@ -316,7 +318,7 @@ int morphophonemic_boundary(RuleState* state, RulePtr start, RulePtr end)
                      t && overMarks(r, kMorph) != limit && nameOf(kMorph, t) == suffix;
                      t = tokenAfter(overMarks(r, kMorph), kMorph))
                     r = after(t);
-                syllableMarks(s, m, r);
+                syllable_marks_from_vowels(s, m, r);
             }
             m = overMarks(r, kMorph);
         }

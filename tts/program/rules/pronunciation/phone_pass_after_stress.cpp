@@ -41,7 +41,7 @@ bool wordSpells(SyncMark* w, SyncMark* e, const char* text)
 
 // Vowels of the words of stress level -2: ʌ is schwa ("but", "us"), "are" is the r-coloured vowel, a word
 // before a foreign word gets barred i. "to", "into", "onto" and "you" keep their vowels.
-void weakWordVowel(RuleState* s, SyncMark* P, SyncMark* Q)
+void weak_word_vowel(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     SyncMark* w = pointerValue(s, spv::word_start);
     SyncMark* e = pointerValue(s, spv::word_end);
@@ -135,7 +135,7 @@ Glottal glottalBeforeSyllabicN(RuleState* s, SyncMark* P, SyncMark* Q)
 
 // t or d after a vowel or r, before an unstressed syllable (or a root boundary inside a compound stressed
 // 1-2): a glottal stop before a syllabic n, else before a vowel the flap, ghosted t or d.
-int stopPhoneRule(RuleState* s, SyncMark* P, SyncMark* Q)
+int stop_phone_rule(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* stop = phoneAfter(P);
     const std::int32_t c = stop ? nameOf(kPhone, stop) : -1;
@@ -252,11 +252,11 @@ int syllable_stress_insert(RuleState* state)
             TokenNode* ph = tokenAfter(P.value.pointer, kPhone);
             if (!ph) break;
             Q.value.pointer = after(ph);
-            weakWordVowel(s, P.value.pointer, Q.value.pointer);
+            weak_word_vowel(s, P.value.pointer, Q.value.pointer);
             if (englishDialect(s)) {
                 TypedValue q2 = Q;
                 if (liquid_resyllabify(s, &P, &Q) != kRuleSuccess && phone_pair_merge(s, &P, &q2) != kRuleSuccess)
-                    stopPhoneRule(s, P.value.pointer, Q.value.pointer);
+                    stop_phone_rule(s, P.value.pointer, Q.value.pointer);
             }
             TokenNode* now = tokenAfter(P.value.pointer, kPhone);
             if (!now) break;

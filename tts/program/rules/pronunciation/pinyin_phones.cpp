@@ -67,7 +67,7 @@ struct Letter {
 };
 
 // The syllable ends here after an erhua r: an optional digit, an optional e, r, an optional 0.
-bool ending(SyncMark* x)
+bool pinyin_ending_test(SyncMark* x)
 {
     SyncMark* m = x;
     TokenNode* t = nextToken(m, kInp);
@@ -86,25 +86,25 @@ bool ending(SyncMark* x)
     return syllableEnd(m);
 }
 
-void toneDigit(RuleState* s, SyncMark* p, SyncMark* q)
+void pinyin_tone_digit(RuleState* s, SyncMark* p, SyncMark* q)
 {
     addStream(s, kPhone, q);
     if (markPasses(p, kPhone) && tokenBefore(p, kPhone)) removeStream(s, kPhone, p);
 }
 
-void ruleA(Letter& c)  // i1 a
+void pinyin_letter_rule_1(Letter& c)  // i1 a
 {
     if (SyncMark* e = c.next(c.q, 4, true); e && c.write(31)) {
         c.q = e;
-    } else if (SyncMark* e2 = c.next(c.q, 3, true); e2 && c.write(ending(e2) ? 32 : 33)) {
+    } else if (SyncMark* e2 = c.next(c.q, 3, true); e2 && c.write(pinyin_ending_test(e2) ? 32 : 33)) {
         c.q = e2;
-    } else if (SyncMark* n = c.next(c.q, 9); n && !c.next(n, 21) && !ending(n) && c.write(34)) {
+    } else if (SyncMark* n = c.next(c.q, 9); n && !c.next(n, 21) && !pinyin_ending_test(n) && c.write(34)) {
     } else {
         c.write(32);
     }
 }
 
-void ruleE(Letter& c)  // i2 e
+void pinyin_letter_rule_2(Letter& c)  // i2 e
 {
     // Row 1: an erhua "er" right after a tone digit joins the syllable before it as the r phone.
     if (isDigit(c.letterBefore())) {
@@ -124,7 +124,7 @@ void ruleE(Letter& c)  // i2 e
     }
     if (isConsonantLetter(c.letterBefore())) {
         TokenNode* d = c.letterAfter(c.q);
-        if (isDigit(d) && c.next(after(d), 26) && ending(c.q) && c.write(35)) return;
+        if (isDigit(d) && c.next(after(d), 26) && pinyin_ending_test(c.q) && c.write(35)) return;
     }
     if (SyncMark* r = c.next(c.q, 26); r && isDigit(c.letterAfter(r)) && c.write(36)) return;
     if (SyncMark* n = c.next(c.q, 9)) {
@@ -137,38 +137,39 @@ void ruleE(Letter& c)  // i2 e
         }
         const bool nBefore = isI(prevToken(u, kInp), 9);
         if (nBefore) c.write(36);
-        if (nBefore && !ending(u)) writeLiteral(c.s, kPhone, c.q, u, lit::p(17));
+        if (nBefore && !pinyin_ending_test(u)) writeLiteral(c.s, kPhone, c.q, u, lit::p(17));
         if (c.next(c.q, 31)) writeLiteral(c.s, kPhone, c.q, u, lit::p(16));
         c.q = u;
         return;
     }
     if ((c.phoneBeforeIs(22) || c.phoneBeforeIs(21)) && c.write(37)) return;
     if (c.before(3) && c.write(37)) return;
-    if (SyncMark* e = c.next(c.q, 3, true); e && c.write(ending(e) ? 36 : 38)) {
+    if (SyncMark* e = c.next(c.q, 3, true); e && c.write(pinyin_ending_test(e) ? 36 : 38)) {
         c.q = e;
         return;
     }
     c.write(35);
 }
 
-void ruleI(Letter& c)  // i3 i
+void pinyin_letter_rule_3(Letter& c)  // i3 i
 {
     TokenNode* b = c.letterBefore();
-    if ((c.before(13) || c.before(7) || c.before(10)) && c.write(ending(c.q) ? 36 : 39)) return;
+    if ((c.before(13) || c.before(7) || c.before(10)) && c.write(pinyin_ending_test(c.q) ? 36 : 39)) return;
     for (int k : {32, 33, 34})
-        if (c.beforeTwo(c.p, k) && c.write(ending(c.q) ? 36 : 40)) return;
-    if (c.before(26) && c.write(ending(c.q) ? 36 : 40)) return;
+        if (c.beforeTwo(c.p, k) && c.write(pinyin_ending_test(c.q) ? 36 : 40)) return;
+    if (c.before(26) && c.write(pinyin_ending_test(c.q) ? 36 : 40)) return;
     const bool onset = isConsonantLetter(b) && syllableEnd(before(b));
     if (SyncMark* u = c.next(c.q, 5); onset && u && c.write(41, u)) {
         c.q = u;
         return;
     }
-    if (c.before(5) && isConsonantLetter(prevToken(before(b), kInp)) && c.write(ending(c.q) ? 36 : 38)) return;
+    if (c.before(5) && isConsonantLetter(prevToken(before(b), kInp)) && c.write(pinyin_ending_test(c.q) ? 36 : 38))
+        return;
     if (onset && !syllableEnd(c.q) && isVowelLetter(c.letterAfter(c.q)) && c.write(22)) return;
     if (SyncMark* n = c.next(c.q, 9)) {
         SyncMark* u = n;
         if (SyncMark* g = c.next(n, 21)) u = g;
-        if (ending(u)) {
+        if (pinyin_ending_test(u)) {
             if (c.write(42)) {
                 if (c.next(c.q, 31)) {
                     writeLiteral(c.s, kPhone, c.q, u, lit::p(16));
@@ -183,7 +184,7 @@ void ruleI(Letter& c)  // i3 i
     c.write(43);
 }
 
-void ruleO(Letter& c)  // i4 o
+void pinyin_letter_rule_4(Letter& c)  // i4 o
 {
     if (SyncMark* u = c.next(c.q, 5); u && c.write(28, u)) {
         c.q = u;
@@ -193,7 +194,7 @@ void ruleO(Letter& c)  // i4 o
     }
 }
 
-void ruleU(Letter& c)  // i5 u
+void pinyin_letter_rule_5(Letter& c)  // i5 u
 {
     if (c.before(27) || c.before(9)) {
         SyncMark* e = c.q;
@@ -208,7 +209,7 @@ void ruleU(Letter& c)  // i5 u
         SyncMark* e = c.q;
         if (SyncMark* u = c.next(e, 5, true)) e = u;
         if (SyncMark* n = c.next(e, 9, true)) e = n;
-        if (ending(e) && c.write(27, e)) {
+        if (pinyin_ending_test(e) && c.write(27, e)) {
             c.q = e;
             return;
         }
@@ -240,13 +241,13 @@ void ruleU(Letter& c)  // i5 u
     c.write(45);
 }
 
-void ruleV(Letter& c)  // i6 v (u umlaut)
+void pinyin_letter_rule_6(Letter& c)  // i6 v (u umlaut)
 {
     if (isVowelLetter(c.letterAfter(c.q, true)) && c.write(21)) return;
     c.write(27);
 }
 
-void ruleC(Letter& c)  // i7 c: ch or c
+void pinyin_letter_rule_7(Letter& c)  // i7 c: ch or c
 {
     if (SyncMark* h = c.next(c.q, 8, true); h && c.write(13, h)) {
         c.q = h;
@@ -255,7 +256,7 @@ void ruleC(Letter& c)  // i7 c: ch or c
     c.write(14);
 }
 
-void ruleN(Letter& c)  // i9 n: ng, a coda n before an erhua ending, or n
+void pinyin_letter_rule_9(Letter& c)  // i9 n: ng, a coda n before an erhua ending, or n
 {
     if (SyncMark* g = c.next(c.q, 21, true)) {
         SyncMark* m = g;
@@ -265,8 +266,8 @@ void ruleN(Letter& c)  // i9 n: ng, a coda n before an erhua ending, or n
             return;
         }
     }
-    if (!syllableEnd(c.p) && ending(c.q)) {
-        toneDigit(c.s, c.p, c.q);
+    if (!syllableEnd(c.p) && pinyin_ending_test(c.q)) {
+        pinyin_tone_digit(c.s, c.p, c.q);
         return;
     }
     c.write(17);
@@ -281,7 +282,7 @@ void ruleTwoLetter(Letter& c, int single, int pair)  // s/sh and z/zh
     c.write(single);
 }
 
-void ruleY(Letter& c)  // i12 y
+void pinyin_letter_rule_12(Letter& c)  // i12 y
 {
     if (SyncMark* u = c.next(c.q, 5)) {
         TokenNode* d = c.letterAfter(u);
@@ -298,21 +299,21 @@ void ruleY(Letter& c)  // i12 y
 void letterRule(Letter& c, int k)
 {
     switch (k) {
-    case 1: ruleA(c); break;
-    case 2: ruleE(c); break;
-    case 3: ruleI(c); break;
-    case 4: ruleO(c); break;
-    case 5: ruleU(c); break;
-    case 6: ruleV(c); break;
-    case 7: ruleC(c); break;
-    case 8: c.write(15); break;
-    case 9: ruleN(c); break;
-    case 10: ruleTwoLetter(c, 19, 18); break;
-    case 11: c.write(20); break;
-    case 12: ruleY(c); break;
-    case 13: ruleTwoLetter(c, 24, 23); break;
-    case 14: c.write(25); break;
-    case 15: c.write(26); break;
+    case 1: pinyin_letter_rule_1(c); break;
+    case 2: pinyin_letter_rule_2(c); break;
+    case 3: pinyin_letter_rule_3(c); break;
+    case 4: pinyin_letter_rule_4(c); break;
+    case 5: pinyin_letter_rule_5(c); break;
+    case 6: pinyin_letter_rule_6(c); break;
+    case 7: pinyin_letter_rule_7(c); break;
+    case 8: c.write(15); break;  // pinyin_letter_rule_8
+    case 9: pinyin_letter_rule_9(c); break;
+    case 10: ruleTwoLetter(c, 19, 18); break;  // pinyin_letter_rule_10
+    case 11: c.write(20); break;  // pinyin_letter_rule_11
+    case 12: pinyin_letter_rule_12(c); break;
+    case 13: ruleTwoLetter(c, 24, 23); break;  // pinyin_letter_rule_13
+    case 14: c.write(25); break;  // pinyin_letter_rule_14
+    case 15: c.write(26); break;  // pinyin_letter_rule_15
     default: break;
     }
 }
@@ -330,7 +331,7 @@ int pinyin_to_phones(RuleState* state, RulePtr start, RulePtr end)
             if (!letter) break;
             Letter c{s, p, after(letter), false};
             if (isDigit(letter)) {
-                toneDigit(s, c.p, c.q);
+                pinyin_tone_digit(s, c.p, c.q);
             } else {
                 int k = 1;
                 while (k <= 27 && !isI(letter, k)) ++k;

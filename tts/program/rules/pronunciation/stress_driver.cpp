@@ -76,7 +76,7 @@ SyncMark* syllableMarkAtOrBefore(SyncMark* m)
     return nullptr;
 }
 
-int doubledPhoneDelete(RuleState* s, SyncMark* F, SyncMark* E)
+int doubled_phone_delete(RuleState* s, SyncMark* F, SyncMark* E)
 {
     TokenNode* next = phoneAfter(E);
     if (!next || nameOf(kPhone, next) != finalPhone()) return kRuleFailed;
@@ -91,7 +91,7 @@ int doubledPhoneDelete(RuleState* s, SyncMark* F, SyncMark* E)
     return deletePhones(s, F, E);
 }
 
-int vowelSyncope(RuleState* s, SyncMark* E)
+int vowel_syncope_before_suffix(RuleState* s, SyncMark* E)
 {
     TokenNode* root = prevToken(E, kMorph);
     TokenNode* suffix = nextToken(E, kMorph);
@@ -128,7 +128,7 @@ int morph_final_phone_rules(RuleState* state, RulePtr e)
         SyncMark* E = markOf(e);
         TokenNode* last = E ? phoneBefore(E) : nullptr;
         if (!last || nameOf(kPhone, last) != finalPhone()) return int{kRuleSuccess};
-        if (doubledPhoneDelete(s, before(last), E) != kRuleSuccess) vowelSyncope(s, E);
+        if (doubled_phone_delete(s, before(last), E) != kRuleSuccess) vowel_syncope_before_suffix(s, E);
         return int{kRuleSuccess};
     });
 }

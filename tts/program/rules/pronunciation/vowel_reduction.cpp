@@ -191,7 +191,7 @@ bool firstVowelOfMorph(SyncMark* P)
 // inside the morph or as ɔ the tense o ("poetic", "coerce"), and an i before an unstressed schwa and n after anything but r the glide y of one
 // syllable with them ("civilian", "Italian"; "Victorian" keeps its i). An unstressed I before the velar
 // nasal keeps its quality ("morning", "ceiling"). 0: the vowel may be reduced; 1: handled.
-int hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
+int unstressed_vowel_hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     TokenNode* v = phoneAfter(P);
     // An unstressed ɑ of a final letter a is reduced all the same ("sofa", "drama", "data").
@@ -229,7 +229,7 @@ int hiatus(RuleState* s, SyncMark* P, SyncMark* Q)
 // the morph stands before it: after a labial that no stop precedes ("Cuba" and -an: "Cuban", "Moldovan"),
 // and in -erer after d. Not before a second r-coloured vowel, nor in a root ending -ary, -ury or -ure.
 // True when it deleted.
-bool reducedVowelDelete(RuleState* s, SyncMark* P)
+bool reduced_vowel_delete(RuleState* s, SyncMark* P)
 {
     TokenNode* v = phoneAfter(P);
     if (!isReducedPhone(v)) return false;
@@ -319,7 +319,7 @@ bool voicedContext(RuleState* s, SyncMark* P, SyncMark* Q, SyncMark** end)
 
 // s before u and -al or -ist, unstressed, is zh, and its syllable joins the next ("visual", "casual",
 // "casuist").
-bool unstressedPhoneRewrite(RuleState* s, SyncMark* P, SyncMark* Q)
+bool unstressed_phone_rewrite(RuleState* s, SyncMark* P, SyncMark* Q)
 {
     if (stressOf(phoneAfter(P)) != 0) return false;
     char from[6];
@@ -365,7 +365,7 @@ int root_phone_rules(RuleState* state)
                 // boundary after an unstressed vowel the dictionaries keep n ("conclusion", "include").
                 writePhoneNames(s, P.value.pointer, Q.value.pointer, "G");
             } else if (nameOf(kPhone, ph) == phone("s") && voicedContext(s, P.value.pointer, Q.value.pointer, &end)) {
-                // 2: the voiced s (and, after ex-, the letters it reads with).
+                // 2, voiced_context_phone_rule: the voiced s (and, after ex-, the letters it reads with).
                 SyncMark* from = tokenAfter(P.value.pointer, kPhone) == ph ? P.value.pointer : before(ph);
                 writePhoneNames(s, from, Q.value.pointer, "z");
                 if (end != Q.value.pointer) {
@@ -374,26 +374,27 @@ int root_phone_rules(RuleState* state)
                 }
                 P.value.pointer = from;
             } else if (nameOf(kPhone, ph) == phone("s") &&
-                       unstressedPhoneRewrite(s, P.value.pointer, Q.value.pointer)) {
-                // 3: zh before u and -al.
+                       unstressed_phone_rewrite(s, P.value.pointer, Q.value.pointer)) {
+                // 3, unstressed_phone_rewrite: zh before u and -al.
             } else if (isVowelPhone(ph) && fieldOf(kPhone, ph, field::phone::stress) == 0 && !mono) {
-                // 4: the unstressed vowel rule.
+                // 4: unstressed_vowel_rule.
                 const std::int32_t c = nameOf(kPhone, ph);
                 const bool keep = isReducedPhone(ph) || c == phone("n") || (englishDialect(s) && c == phone("R"));
-                if (!keep && hiatus(s, P.value.pointer, Q.value.pointer) == 0 && englishDialect(s)) {
+                if (!keep && unstressed_vowel_hiatus(s, P.value.pointer, Q.value.pointer) == 0 && englishDialect(s)) {
+                    // unstressed_vowel_reduce
                     const std::int32_t v = reducedVowelFor(P.value.pointer, Q.value.pointer);
                     writePhoneNames(s, P.value.pointer, Q.value.pointer, v == reducedVowelA() ? "x" : "X");
                     TokenNode* written = tokenAfter(P.value.pointer, kPhone);
                     if (written) Q.value.pointer = after(written);
-                    if (phone_pair_merge(s, &P, &Q) != kRuleSuccess && reducedVowelDelete(s, P.value.pointer)) {
+                    if (phone_pair_merge(s, &P, &Q) != kRuleSuccess && reduced_vowel_delete(s, P.value.pointer)) {
                         // The phone now at P is the next one: the walk goes on from P.
                         continue;
                     }
                 }
             } else if (isConsonantPhone(phoneBefore(P.value.pointer)) &&
                        !boundaryAt(P.value.pointer, kPhone, kSyllable) && nameOf(kPhone, ph) == phone("h")) {
-                // 5: an h after a consonant of its own syllable is silent ("Durham" as a letter rule may write
-                // it); the walk goes on at P.
+                // 5, phone_after_consonant_delete: an h after a consonant of its own syllable is silent
+                // ("Durham" as a letter rule may write it); the walk goes on at P.
                 const bool syllableAfterIt = boundaryAt(Q.value.pointer, kPhone, kSyllable);
                 deletePhones(s, P.value.pointer, Q.value.pointer, !syllableAfterIt);
                 continue;

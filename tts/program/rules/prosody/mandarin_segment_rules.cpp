@@ -73,19 +73,19 @@ void rule(RuleState* s, int k)
 {
     const Phone p = around(s);
     switch (k) {
-    case 1:
+    case 1:  // segment_rule_mandarin_01
         setSegment(s, 40);
         setPhoneDuration(s, isZh(p.after, 2) ? 10 : 6);
         break;
-    case 2:
+    case 2:  // segment_rule_mandarin_02
         setSegment(s, exactly(p.start, kWord) ? 60 : 25);
         setPhoneDuration(s, 5);
         break;
-    case 3:
+    case 3:  // segment_rule_mandarin_03
         setSegment(s, isZh(p.before, 35) ? 20 : 30);
         setPhoneDuration(s, 10);
         break;
-    case 4:
+    case 4:  // segment_rule_mandarin_04
         setSegment(s, 30);
         setPhoneDuration(s, 10);
         if (!syllableFinal(p) && isZh(p.after, 26)) {
@@ -97,19 +97,19 @@ void rule(RuleState* s, int k)
             setSegment(s, 20);
         }
         break;
-    case 5:
+    case 5:  // segment_rule_mandarin_05
         setSegment(s, isZh(p.before, 4) ? 40 : 13);
         setPhoneDuration(s, 10);
         break;
-    case 6:
+    case 6:  // segment_rule_mandarin_06
         setSegment(s, 25);
         setPhoneDuration(s, 10);
         break;
-    case 7:
+    case 7:  // segment_rule_mandarin_07
         setSegment(s, 40);
         setPhoneDuration(s, 14);
         break;
-    case 8:
+    case 8:  // segment_rule_mandarin_08
         setSegment(s, 50);
         setPhoneDuration(s, 15);
         {
@@ -118,17 +118,17 @@ void rule(RuleState* s, int k)
             if (!(atWordStart && syllableName(s) == 1)) setSegment(s, 20);
         }
         break;
-    case 9:
+    case 9:  // segment_rule_mandarin_09
         setSegment(s, 25);
         setPhoneDuration(s, 33);
         break;
-    case 10:
+    case 10:  // segment_rule_mandarin_10
         setSegment(s, phraseInitial(p) ? 25 : 20);
         setPhoneDuration(s, phraseInitial(p) ? 20 : 10);
         break;
-    case 11: setSegment(s, phraseInitial(p) ? 90 : 70); break;
-    case 12: setSegment(s, 100); break;
-    case 13:
+    case 11: setSegment(s, phraseInitial(p) ? 90 : 70); break;  // segment_rule_mandarin_11
+    case 12: setSegment(s, 100); break;  // segment_rule_mandarin_12
+    case 13:  // segment_rule_mandarin_13
         if (isZh(p.before, 20))
             setSegment(s, isZh(p.after, 6) ? 25 : 45);
         else if (isZh(p.after, 39) || isZh(p.after, 6))
@@ -136,8 +136,8 @@ void rule(RuleState* s, int k)
         else
             setSegment(s, 90);
         break;
-    case 14: setSegment(s, 15); break;
-    case 15: {
+    case 14: setSegment(s, 15); break;  // segment_rule_mandarin_14
+    case 15: {  // segment_rule_mandarin_15
         if (isZhTriple(p.after, p.after2, p.after3, 6))
             setSegment(s, isZh(p.before, 40) ? 50 : 80);
         else if (isZh(p.before, 40))
@@ -150,8 +150,8 @@ void rule(RuleState* s, int k)
             setSegment(s, 90);
         break;
     }
-    case 16: setSegment(s, 20); break;
-    case 17: {
+    case 16: setSegment(s, 20); break;  // segment_rule_mandarin_16
+    case 17: {  // segment_rule_mandarin_17
         setSegment(s, 100);
         if (isZh(p.before, 42)) {
             if (isZhPair(p.after, p.after2, 31) && isNasal(p.after3))
@@ -177,15 +177,15 @@ void rule(RuleState* s, int k)
         }
         break;
     }
-    case 18: setSegment(s, isZh(p.after, 5) ? 20 : 25); break;
-    case 19: setSegment(s, isZh(p.after, 15) ? 90 : 60); break;
-    case 20: {
+    case 18: setSegment(s, isZh(p.after, 5) ? 20 : 25); break;  // segment_rule_mandarin_18
+    case 19: setSegment(s, isZh(p.after, 15) ? 90 : 60); break;  // segment_rule_mandarin_19
+    case 20: {  // segment_rule_mandarin_20
         // Backward, nearest first: the pair's first phone is the one directly before.
         const bool both = isZhPair(p.before, p.before2, 33) && isZhPair(p.after, p.after2, 34);
         setSegment(s, (both ? 1 : 25) * 108 / 100);
         break;
     }
-    case 21: {
+    case 21: {  // segment_rule_mandarin_21
         setSegment(s, 30);
         if (S(s, tsv::single_syllable_phrase) == 1) {
             setSegment(s, syllableFinal(p) && (isZh(p.before, 1) || isZh(p.before, 3)) ? 80 : 40);
@@ -211,7 +211,7 @@ void rule(RuleState* s, int k)
         setSegment(s, segment(s) * 108 / 100);
         break;
     }
-    case 22: {
+    case 22: {  // segment_rule_mandarin_22
         setSegment(s, 50);
         TokenNode* b1 = boundaryBefore(p.start, kSyllable) ? nullptr : p.before;
         TokenNode* b2 = withinSyllableBefore(b1);
@@ -231,7 +231,7 @@ void rule(RuleState* s, int k)
             setSegment(s, 30);
         break;
     }
-    case 23:
+    case 23:  // segment_rule_mandarin_23
         if (isZh(p.after, 37) || isZh(p.after, 1))
             setSegment(s, 50);
         else if (isZh(p.after, 38) || isZh(p.after, 39))
@@ -239,7 +239,7 @@ void rule(RuleState* s, int k)
         else
             setSegment(s, 30);
         break;
-    case 24:
+    case 24:  // segment_rule_mandarin_24
         setSegment(s, 25);
         if (exactly(p.end, kSyllable))
             setSegment(s, 5);
@@ -248,7 +248,7 @@ void rule(RuleState* s, int k)
         else if (isZh(p.after, 6))
             setSegment(s, 45);
         break;
-    case 25:
+    case 25:  // segment_rule_mandarin_25
         setSegment(s, 25);
         if (isZh(p.after, 4))
             setSegment(s, exactly(p.start, kSyllable) ? 70 : 40);
@@ -259,7 +259,7 @@ void rule(RuleState* s, int k)
         else if (isZh(p.before, 2) || isZh(p.before, 38))
             setSegment(s, 20);
         break;
-    case 26:
+    case 26:  // segment_rule_mandarin_26
         setSegment(s, 40);
         if (!exactly(p.start, kSyllable)) setSegment(s, segment(s) * 16 / 20);
         if (syllableInitial(p) && isZh(p.after, 5))
@@ -275,7 +275,7 @@ void rule(RuleState* s, int k)
         else if (!syllableInitial(p) && fieldIs(p.before, pf::class_, pc::con) && isVowel(p.after))
             setSegment(s, 13);
         break;
-    case 27:
+    case 27:  // segment_rule_mandarin_27
         setSegment(s, 30);
         if (isZh(p.after, 15) || isZh(p.after, 14)) {
             setSegment(s, isZh(p.before, 27) || isZh(p.before, 25) ? 1 : 20);

@@ -69,7 +69,7 @@ void afBeforePause(RuleState* s, const EnPhones& e, int32_t d)
 
 // ---- Burst rules (stops)
 
-void rule01(RuleState* s)
+void segment_rule_01_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -91,7 +91,7 @@ void rule01(RuleState* s)
     if (E::asp(e.cur)) set(s, tsv::aspiration_ah, E::anyOf(e.n1, {18, 17}) ? 54 : 49);
 }
 
-void rule02(RuleState* s)
+void segment_rule_02_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -126,7 +126,7 @@ void rule02(RuleState* s)
     }
 }
 
-void rule03(RuleState* s)
+void segment_rule_03_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -205,7 +205,7 @@ void rule03(RuleState* s)
     }
 }
 
-void rule04(RuleState* s)
+void segment_rule_04_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 200, 200);
@@ -222,7 +222,7 @@ void rule04(RuleState* s)
     if (E::is(e.n1, 23)) release_time_set(s, S(s, esv::syllable_name) == 0 ? 25 : 40, 44);
 }
 
-void rule05(RuleState* s)
+void segment_rule_05_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 200, 200);
@@ -252,7 +252,7 @@ void rule05(RuleState* s)
     if (E::is(afterTransition(s), 23)) release_time_set(s, E::is(e.p1, 17) ? 25 : 35, 40);
 }
 
-void rule06(RuleState* s)
+void segment_rule_06_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -282,7 +282,7 @@ void rule06(RuleState* s)
 
 // ---- Frication rules
 
-void rule07(RuleState* s)
+void segment_rule_07_english(RuleState* s)
 {
     fBoth(s, 1, 300, 300);
     formants_f2_1500(s);
@@ -291,7 +291,7 @@ void rule07(RuleState* s)
     set(s, tsv::burst_af, 48);
 }
 
-void rule08(RuleState* s)
+void segment_rule_08_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 400, 400);
@@ -303,7 +303,7 @@ void rule08(RuleState* s)
     if (S(s, tsv::tract_setting) == tract_setting_a) afBeforePause(s, e, 3);
 }
 
-void rule09(RuleState* s)
+void segment_rule_09_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -319,7 +319,7 @@ void rule09(RuleState* s)
     if (E::is(e.n1, 23)) set(s, tsv::aspiration_ah, 30);
 }
 
-void rule10(RuleState* s)
+void segment_rule_10_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 400, 400);
@@ -334,7 +334,7 @@ void rule10(RuleState* s)
     }
 }
 
-void rule11(RuleState* s)
+void segment_rule_11_english(RuleState* s)
 {
     E e(s);
     fStart(s, 1, 400);
@@ -349,7 +349,7 @@ void rule11(RuleState* s)
     if (S(s, tsv::av_target) > 0 && S(s, tsv::tl_base) > 0) set(s, tsv::tl_target, S(s, tsv::tl_base));
 }
 
-void rule12(RuleState* s)
+void segment_rule_12_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -359,7 +359,7 @@ void rule12(RuleState* s)
     parallel_amplitude_targets(s);
 }
 
-void rule13(RuleState* s)
+void segment_rule_13_english(RuleState* s)
 {
     E e(s);
     fBoth(s, 1, 300, 300);
@@ -392,7 +392,7 @@ void rule13(RuleState* s)
     if (S(s, tsv::tl_base) > 0) set(s, tsv::tl_target, S(s, tsv::tl_base));
 }
 
-void rule14(RuleState* s)
+void segment_rule_14_english(RuleState* s)
 {
     E e(s);
     fStart(s, 1, 300);
@@ -409,7 +409,7 @@ void rule14(RuleState* s)
     if (E::is(e.p1, 22) && !e.before(kSyllable)) parallel_amplitude_targets(s);
 }
 
-void rule15(RuleState* s)
+void segment_rule_15_english(RuleState* s)
 {
     E e(s);
     fStart(s, 1, 300);
@@ -446,7 +446,7 @@ void nasalVoice(RuleState* s, int32_t zeroAbove, bool tiltBelowFive)
         set(s, tsv::tl_target, tl);
 }
 
-void rule16(RuleState* s)
+void segment_rule_16_english(RuleState* s)
 {
     E e(s);
     fStart(s, 1, E::is(e.n1, 23) ? 200 : E::high(e.n1) && E::tense(e.n1) ? 250 : 300);
@@ -478,7 +478,7 @@ void rule16(RuleState* s)
         release_time_set(s, 45, 45);
 }
 
-void rule17(RuleState* s)
+void segment_rule_17_english(RuleState* s)
 {
     E e(s);
     fStart(s, 1, E::high(e.p1) && E::tense(e.p1) && E::vow(e.n1) ? 250 : 200);
@@ -508,7 +508,7 @@ void rule17(RuleState* s)
         release_time_set(s, 45, 45);
 }
 
-void rule18(RuleState* s)
+void segment_rule_18_english(RuleState* s)
 {
     E e(s);
     if (E::is(e.n1, 23))
@@ -537,7 +537,7 @@ void rule18(RuleState* s)
 
 bool englishDialect(RuleState* s) { return S(s, tsv::dialect) == S(s, tsv::dialect_english); }
 
-void rule19(RuleState* s)
+void segment_rule_19_english(RuleState* s)
 {
     if (englishDialect(s)) fStart(s, 1, 300);
     set(s, tsv::av_target, 50);
@@ -545,7 +545,7 @@ void rule19(RuleState* s)
     if (vt1(s)) breathy_voice_targets(s);
 }
 
-void rule20(RuleState* s)
+void segment_rule_20_english(RuleState* s)
 {
     E e(s);
     if (englishDialect(s)) fBoth(s, 1, 400, 400);
@@ -561,7 +561,7 @@ void rule20(RuleState* s)
     if (vt1(s)) breathy_voice_targets(s);
 }
 
-void rule21(RuleState* s)
+void segment_rule_21_english(RuleState* s)
 {
     E e(s);
     formants_low_f1_f2(s);
@@ -579,7 +579,7 @@ void rule21(RuleState* s)
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 1) * 55 / 10);
 }
 
-void rule22(RuleState* s)
+void segment_rule_22_english(RuleState* s)
 {
     if (englishDialect(s)) formants_high_f2(s);
     set(s, tsv::av_target, 53);
@@ -588,7 +588,7 @@ void rule22(RuleState* s)
     if (vt1(s)) breathy_voice_targets(s);
 }
 
-void rule23(RuleState* s)
+void segment_rule_23_english(RuleState* s)
 {
     E e(s);
     set(s, tsv::oq_target, S(s, tsv::oq_base) / 3);
@@ -607,9 +607,13 @@ constexpr int kSegmentLiterals[23] = {24, 22, 25, 26, 21, 27, 28, 29, 30, 31, 32
 bool english_segment_rule(RuleState* s, int n)
 {
     using Rule = void (*)(RuleState*);
-    static constexpr Rule kRules[23] = {rule01, rule02, rule03, rule04, rule05, rule06, rule07, rule08,
-                                        rule09, rule10, rule11, rule12, rule13, rule14, rule15, rule16,
-                                        rule17, rule18, rule19, rule20, rule21, rule22, rule23};
+    static constexpr Rule kRules[23] = {
+        segment_rule_01_english, segment_rule_02_english, segment_rule_03_english, segment_rule_04_english,
+        segment_rule_05_english, segment_rule_06_english, segment_rule_07_english, segment_rule_08_english,
+        segment_rule_09_english, segment_rule_10_english, segment_rule_11_english, segment_rule_12_english,
+        segment_rule_13_english, segment_rule_14_english, segment_rule_15_english, segment_rule_16_english,
+        segment_rule_17_english, segment_rule_18_english, segment_rule_19_english, segment_rule_20_english,
+        segment_rule_21_english, segment_rule_22_english, segment_rule_23_english};
     if (n < 1 || n > 23) return false;
     kRules[n - 1](s);
     return true;

@@ -32,7 +32,7 @@ void averageFormant(RuleState* s, int k)
 
 // ---- Stops: release burst, aspiration
 
-void segment18(RuleState* s, Z& z)
+void mandarin_segment_18(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     formants_f2_1000_mandarin(s);
@@ -49,7 +49,7 @@ void segment18(RuleState* s, Z& z)
     if (vocalTract(s) == 1) addS(s, tsv::burst_af, 10);
 }
 
-void segment19(RuleState* s, Z& z)
+void mandarin_segment_19(RuleState* s, Z& z)
 {
     fStart(s, 1, 200);
     formants_f2_1000_mandarin(s);
@@ -76,7 +76,7 @@ void segment19(RuleState* s, Z& z)
     if (Z::voiced(z.cur)) manner_amplitude_set(s);
 }
 
-void segment20(RuleState* s, Z& z)
+void mandarin_segment_20(RuleState* s, Z& z)
 {
     fStarts(s, 300, 1800, 2600, 3500);
     fStart(s, 5, sampleRate(s) == 8000 ? 3700 : 4300);
@@ -100,7 +100,7 @@ void segment20(RuleState* s, Z& z)
     if (vocalTract(s) == 1) addS(s, tsv::aspiration_ah, -5);
 }
 
-void segment21(RuleState* s, Z& z)
+void mandarin_segment_21(RuleState* s, Z& z)
 {
     fStarts(s, 200, 1800, 2600, 3500);
     if (sampleRate(s) == 8000)
@@ -125,7 +125,7 @@ void segment21(RuleState* s, Z& z)
     if (Z::voiced(z.cur)) manner_amplitude_set(s);
 }
 
-void segment40(RuleState* s, Z& z)
+void mandarin_segment_40(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     formants_f2_1700_mandarin(s);
@@ -150,7 +150,7 @@ void segment40(RuleState* s, Z& z)
     if (!Z::is(z.n1, 27)) setS(s, tsv::aspiration_ah, 47);
 }
 
-void segment41(RuleState* s, Z& z)
+void mandarin_segment_41(RuleState* s, Z& z)
 {
     formants_f2_1700_mandarin(s);
     fStart(s, 1, 400);
@@ -186,7 +186,7 @@ void segment41(RuleState* s, Z& z)
     burst(s, 5, 50);
 }
 
-void segment42(RuleState* s, Z& z)
+void mandarin_segment_42(RuleState* s, Z& z)
 {
     fStart(s, 1, 200);
     formants_f2_2100_mandarin(s);
@@ -208,7 +208,7 @@ void segment42(RuleState* s, Z& z)
     burst(s, 5, 55);
 }
 
-void segment43(RuleState* s, Z& z)
+void mandarin_segment_43(RuleState* s, Z& z)
 {
     fStart(s, 1, 200);
     formants_f2_2100_mandarin(s);
@@ -230,7 +230,7 @@ void segment43(RuleState* s, Z& z)
     if (vocalTract(s) == 1 && S(s, tsv::head_size_flag) == 0) setS(s, tsv::burst_af, 45);
 }
 
-void segment22(RuleState* s, Z& z)
+void mandarin_segment_22(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     formants_f2_1500_mandarin(s);
@@ -244,7 +244,7 @@ void segment22(RuleState* s, Z& z)
     setS(s, tsv::aspiration_ah, 46);
 }
 
-void segment23(RuleState* s, Z& z)
+void mandarin_segment_23(RuleState* s, Z& z)
 {
     fStarts(s, 300, 1500, 2500);
     if (Z::is(z.p1, 7)) fStart(s, 2, 1000);
@@ -262,7 +262,7 @@ void segment23(RuleState* s, Z& z)
 
 // ---- Fricatives
 
-void segment24(RuleState* s, Z& z)
+void mandarin_segment_24(RuleState* s, Z& z)
 {
     fStart(s, 1, 400);
     fBoth(s, 2, 1000, kNone);
@@ -283,7 +283,7 @@ void segment24(RuleState* s, Z& z)
     if (Z::asp(z.cur)) setS(s, tsv::aspiration_ah, 54);
 }
 
-void segment44(RuleState* s, Z& z)
+void mandarin_segment_44(RuleState* s, Z& z)
 {
     fBoth(s, 1, 300, 300);
     formants_f2_1000_mandarin(s);
@@ -302,7 +302,7 @@ void segment44(RuleState* s, Z& z)
     if (Z::son(z.n1)) setLongValue(s, tlv::target_time, L(s, tlv::time_origin_ms) - 40);
 }
 
-void segment25(RuleState* s, Z& z)
+void mandarin_segment_25(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     formants_f2_1400_mandarin(s);
@@ -342,7 +342,7 @@ void segment25(RuleState* s, Z& z)
     fricationWritten(s);
 }
 
-void segment26(RuleState* s, Z& z)
+void mandarin_segment_26(RuleState* s, Z& z)
 {
     fStarts(s, 300, 1400, 2600);
     setS(s, tsv::af_target, 50);
@@ -352,7 +352,7 @@ void segment26(RuleState* s, Z& z)
     fricationWritten(s);
 }
 
-void segment27(RuleState* s, Z& z)
+void mandarin_segment_27(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     fBoth(s, 2, 1700, 1700);
@@ -405,7 +405,7 @@ void segment27(RuleState* s, Z& z)
     fricationWritten(s);
 }
 
-void segment29(RuleState* s, Z& z)
+void mandarin_segment_29(RuleState* s, Z& z)
 {
     formants_f2_1700_mandarin(s);
     fStart(s, 1, 400);
@@ -435,7 +435,7 @@ void segment29(RuleState* s, Z& z)
     targetTimeMiddle(s);
 }
 
-void segment30(RuleState* s, Z& z)
+void mandarin_segment_30(RuleState* s, Z& z)
 {
     fStart(s, 1, 250);
     formants_f2_2100_mandarin(s);
@@ -476,7 +476,7 @@ void segment30(RuleState* s, Z& z)
     fricationWritten(s);
 }
 
-void segment31(RuleState* s, Z& z)
+void mandarin_segment_31(RuleState* s, Z& z)
 {
     fStart(s, 1, 200);
     fBoth(s, 2, 2100, 2100);
@@ -510,7 +510,7 @@ void segment31(RuleState* s, Z& z)
     fricationWritten(s);
 }
 
-void segment32(RuleState* s, Z& z)
+void mandarin_segment_32(RuleState* s, Z& z)
 {
     fStart(s, 1, 400);
     fBoth(s, 2, 1600, 1600);
@@ -575,7 +575,7 @@ void nasalVoice1(RuleState* s, int32_t tlAbove, int32_t tlDelta)
     if (S(s, tsv::tl_base) > tlAbove) setS(s, tsv::tl_target, S(s, tsv::tl_base) + tlDelta);
 }
 
-void segment33(RuleState* s, Z& z)
+void mandarin_segment_33(RuleState* s, Z& z)
 {
     fStart(s, 1, 300);
     formants_f2_1000_mandarin(s);
@@ -609,7 +609,7 @@ void segment33(RuleState* s, Z& z)
     averageFormant(s, 3);
 }
 
-void segment34(RuleState* s, Z& z)
+void mandarin_segment_34(RuleState* s, Z& z)
 {
     formants_f2_1400_mandarin(s);
     fStart(s, 1, 350);
@@ -666,7 +666,7 @@ void segment34(RuleState* s, Z& z)
     }
 }
 
-void segment35(RuleState* s, Z& z)
+void mandarin_segment_35(RuleState* s, Z& z)
 {
     fStarts(s, 300, 1000, 2600, 0, 4400);
     setS(s, tsv::fnz_target, 360);
@@ -723,7 +723,7 @@ void segment35(RuleState* s, Z& z)
 
 // ---- Liquid and glides
 
-void segment36(RuleState* s, Z& z)
+void mandarin_segment_36(RuleState* s, Z& z)
 {
     fBoth(s, 1, 300, 300);
     fBoth(s, 2, 1500, 1500);
@@ -760,7 +760,7 @@ void segment36(RuleState* s, Z& z)
     setS(s, tsv::av_target, low ? 48 : 51);
 }
 
-void segment28(RuleState* s, Z& z)
+void mandarin_segment_28(RuleState* s, Z& z)
 {
     fBoth(s, 1, 250, 350);
     fStarts(s, 0, 1700, 2400, 2700, 3600);
@@ -803,7 +803,7 @@ void segment28(RuleState* s, Z& z)
     }
 }
 
-void segment37(RuleState* s, Z& z)
+void mandarin_segment_37(RuleState* s, Z& z)
 {
     fStarts(s, 350, 2000, 2300, 3400, 4100);
     if (Z::is(z.p1, 28))
@@ -840,7 +840,7 @@ void segment37(RuleState* s, Z& z)
         setS(s, tsv::av_target, 50);
 }
 
-void segment38(RuleState* s, Z& z)
+void mandarin_segment_38(RuleState* s, Z& z)
 {
     fStarts(s, 300, 2100, 2800, 3700, 4100);
     if (Z::is(z.p1, 36))
@@ -900,7 +900,7 @@ void segment38(RuleState* s, Z& z)
         setS(s, tsv::tl_target, S(s, tsv::tl_base) + 3);
 }
 
-void segment39(RuleState* s, Z& z)
+void mandarin_segment_39(RuleState* s, Z& z)
 {
     fBoth(s, 1, 300, kNone);
     fBoth(s, 2, 670, kNone);
@@ -984,11 +984,13 @@ struct SegmentEntry {
 };
 
 constexpr SegmentEntry kSegmentRules[] = {
-    {18, segment18}, {19, segment19}, {20, segment20}, {21, segment21}, {22, segment22}, {23, segment23},
-    {24, segment24}, {25, segment25}, {26, segment26}, {27, segment27}, {28, segment28}, {29, segment29},
-    {30, segment30}, {31, segment31}, {32, segment32}, {33, segment33}, {34, segment34}, {35, segment35},
-    {36, segment36}, {37, segment37}, {38, segment38}, {39, segment39}, {40, segment40}, {41, segment41},
-    {42, segment42}, {43, segment43}, {44, segment44},
+    {18, mandarin_segment_18}, {19, mandarin_segment_19}, {20, mandarin_segment_20}, {21, mandarin_segment_21},
+    {22, mandarin_segment_22}, {23, mandarin_segment_23}, {24, mandarin_segment_24}, {25, mandarin_segment_25},
+    {26, mandarin_segment_26}, {27, mandarin_segment_27}, {28, mandarin_segment_28}, {29, mandarin_segment_29},
+    {30, mandarin_segment_30}, {31, mandarin_segment_31}, {32, mandarin_segment_32}, {33, mandarin_segment_33},
+    {34, mandarin_segment_34}, {35, mandarin_segment_35}, {36, mandarin_segment_36}, {37, mandarin_segment_37},
+    {38, mandarin_segment_38}, {39, mandarin_segment_39}, {40, mandarin_segment_40}, {41, mandarin_segment_41},
+    {42, mandarin_segment_42}, {43, mandarin_segment_43}, {44, mandarin_segment_44},
 };
 static_assert(std::size(kSegmentRules) == 27);
 

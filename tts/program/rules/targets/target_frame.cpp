@@ -182,7 +182,7 @@ int acoustic_targets(RuleState* state)
                 targets_write(s, pvar(s, tpv::phrase_lead_mark));
             }
         }
-        setShortValue(s, tsv::syllable_part, part_onset);
+        setShortValue(s, tsv::syllable_part, part_onset);  // syllable_part_reset
         voicing_targets(s);
         SyncMark* stretchEnd = overMarks(s, at(s, tpv::syllable_end), kPhone);
         place(s, tpv::phone_start, overMarks(s, at(s, tpv::syllable_start), kPhone));

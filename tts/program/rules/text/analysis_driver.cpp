@@ -246,21 +246,21 @@ int analysis_close_segment(RuleState* state, RulePtr v, RulePtr y)
 // text_analysis works on the window the frame gives it: analysis_start to sentence_end.
 namespace {
 
-int analyseSentence(RuleState* s);
+int analyzeSentence(RuleState* s);
 
 }  // namespace
 
 int text_analysis(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        const int rc = analyseSentence(s);
+        const int rc = analyzeSentence(s);
         // Last statement: when no text of the utterance follows the analysed part and this round found no
         // words to pronounce, the utterance procedure flushes what earlier rounds pronounced (and trims a
         // command's text). Words found now are pronounced first; the round after them finds nothing. Text
         // the host added that is not read yet (no end of input so far) follows too: the procedure reads on.
-        SyncMark* const analysed = at(s, tpv::analysis_start);
+        SyncMark* const analyzed = at(s, tpv::analysis_start);
         if (rc == kRuleSuccess && getShort(s, sv::words_found) == 0 && getShort(s, tsv::end_of_input) == 1 &&
-            (coincide(s, analysed, at(s, tpv::input_end), kInp) || !tokenAfter(overMarks(s, analysed, kInp), kInp)))
+            (coincide(s, analyzed, at(s, tpv::input_end), kInp) || !tokenAfter(overMarks(s, analyzed, kInp), kInp)))
             setShort(s, sv::no_text_left, 1);
         return rc;
     });
@@ -269,7 +269,7 @@ int text_analysis(RuleState* state)
 namespace {
 
 // The step loop of text_analysis over the sentence, inside its rule frame.
-int analyseSentence(RuleState* s)
+int analyzeSentence(RuleState* s)
 {
     {
         TypedValue x{kTypePointer, 0, {}}, y{kTypePointer, 0, {}}, z{kTypePointer, 0, {}};

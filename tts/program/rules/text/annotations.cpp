@@ -167,7 +167,7 @@ bool sharedStep(RuleState* s, TypedValue* a, TypedValue* e)
 
 // A short pause phone where the voice changes, unless the change is at the text's start or end, or a pause
 // is already there.
-void voiceChangeBreak(RuleState* s, TypedValue* a, TypedValue* e)
+void voice_change_break(RuleState* s, TypedValue* a, TypedValue* e)
 {
     SyncMark* am = a->value.pointer;
     SyncMark* word = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, am, kWord));
@@ -192,12 +192,12 @@ void voiceChangeBreak(RuleState* s, TypedValue* a, TypedValue* e)
     rtPutTokenInWindow(s, kPhone, phone.tv(), 0);
 }
 
-bool voiceParams(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+bool annotation_params(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* c = matchLit(s, b, lit::ann_family_voice);
     if (!c) return false;
     SyncMark* end = e->value.pointer;
-    // A voice preset: one digit.
+    // annotation_values_a: a voice preset, one digit.
     int digit = 0;
     if (digitTo(s, c, end, &digit)) {
         if (digit < 1 || digit > 9) return sharedStep(s, a, e);
@@ -208,10 +208,10 @@ bool voiceParams(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
                                 &values[6], &values[7]);
         static constexpr int kOrder[] = {0, 1, 2, 3, 4, 5, 7, 6};  // parameters 5..10, then 12, then 11
         for (int i : kOrder) setParam(s, 5 + i, values[i].half);
-        voiceChangeBreak(s, a, e);
+        voice_change_break(s, a, e);
         return true;
     }
-    // The gender: one digit, 0 or 1.
+    // annotation_vg: the gender, one digit, 0 or 1.
     if (SyncMark* x = matchLit(s, c, lit::ann_code_vg)) {
         if (digitTo(s, x, end, &digit) && digit <= 1) {
             setParam(s, 5, digit);
@@ -219,7 +219,7 @@ bool voiceParams(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
         }
         if (digitTo(s, x, end, &digit)) return sharedStep(s, a, e);
     }
-    // One voice value with its number.
+    // annotation_values_b: one voice value with its number.
     static constexpr struct {
         int code, param;
     } kValues[] = {{lit::ann_code_vh, 6},  {lit::ann_code_vb, 7},  {lit::ann_code_vf, 8}, {lit::ann_code_vr, 9},
@@ -231,10 +231,10 @@ bool voiceParams(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
         if (!numberTo(s, x, end, &n)) return sharedStep(s, a, e);
         n = std::min<std::int64_t>(n, v.param == 11 ? 250 : 100);
         setParam(s, v.param, static_cast<std::int32_t>(n));
-        voiceChangeBreak(s, a, e);
+        voice_change_break(s, a, e);
         return true;
     }
-    // The speaking rate scales the pauses; a rate of 0 is ignored.
+    // annotation_rate: the speaking rate scales the pauses; a rate of 0 is ignored.
     if (SyncMark* x = matchLit(s, c, lit::ann_code_rate)) {
         std::int64_t n = 0;
         if (numberTo(s, x, end, &n)) {
@@ -252,7 +252,7 @@ bool voiceParams(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 }
 
 // A pause of N (scaled by the rate) as pause phones of at most 32767 each, with their Ms durations.
-bool pause(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+bool annotation_pause(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* x = matchLit(s, b, lit::ann_code_pause);
     if (!x) return false;
@@ -302,7 +302,7 @@ bool pause(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 }
 
 // An index mark: counted, and the char_count tokens it lies in carry the count for progress_report.
-bool indexMark(RuleState* s, SyncMark* b, TypedValue* e)
+bool annotation_index_mark(RuleState* s, SyncMark* b, TypedValue* e)
 {
     SyncMark* x = matchLit(s, b, lit::ann_code_index);
     if (!x || !coincide(s, x, e->value.pointer, kInp)) return false;
@@ -319,7 +319,7 @@ bool indexMark(RuleState* s, SyncMark* b, TypedValue* e)
     return true;
 }
 
-// A two-token code with a 0/1 value for parameter `param`.
+// annotation_param_13 and annotation_param_3: a two-token code with a 0/1 value for parameter `param`.
 bool flagParam(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e, int code, int param)
 {
     SyncMark* x = matchLit(s, b, code);
@@ -330,11 +330,11 @@ bool flagParam(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e, int code
     return true;
 }
 
-bool tCodes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+bool annotation_t_codes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* c = matchLit(s, b, lit::ann_family_t);
     if (!c) return false;
-    if (SyncMark* x = matchLit(s, c, lit::ann_code_ts)) {
+    if (SyncMark* x = matchLit(s, c, lit::ann_code_ts)) {  // annotation_param_0
         int d = 0;
         if (digitTo(s, x, e->value.pointer, &d)) {
             if (d >= 4) return sharedStep(s, a, e);
@@ -342,7 +342,7 @@ bool tCodes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
             return true;
         }
     }
-    if (SyncMark* x = matchLit(s, c, lit::ann_code_ty)) {
+    if (SyncMark* x = matchLit(s, c, lit::ann_code_ty)) {  // annotation_param_1
         int flag = 0;
         if (flagTo(s, x, e->value.pointer, &flag)) {
             setParam(s, 1, flag);
@@ -352,7 +352,7 @@ bool tCodes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
     return sharedStep(s, a, e);
 }
 
-bool engineCodes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+bool annotation_engine_codes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* c = matchLit(s, b, lit::ann_family_engine);
     if (!c) return false;
@@ -392,7 +392,7 @@ bool engineCodes(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 
 // The romanizer's word annotation: code, class letters with the tone-pattern digits, an optional full stop,
 // and the word's unit count, which goes into char_count_total and the orig field of its char_count tokens.
-bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
+bool annotation_char_count(RuleState* s, SyncMark* b, TypedValue* e)
 {
     SyncMark* x = matchLit(s, b, lit::ann_code_words);
     if (!x) return false;
@@ -434,7 +434,7 @@ bool wordCharCount(RuleState* s, SyncMark* b, TypedValue* e)
 
 // A stress digit before a word: "`3" then the separator. Sets the stress of the next word; from 3 it is
 // downstepped, and from 4 (outside languages 3 and 7) it also takes the accent "lhs".
-bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
+bool annotation_stress_digit(RuleState* s, SyncMark* b, TypedValue* e)
 {
     // A digit with a further token after it, or the empty pair Z2 ("`00", the negative stress that the
     // phoneme output writes); the separator must follow.
@@ -475,7 +475,7 @@ bool stressDigit(RuleState* s, SyncMark* b, TypedValue* e)
 
 // The accent of the next word: a code, one letter, then the separator. Each of six letter pairs gives an
 // accent value and downstep, the last downstep alone.
-bool accent(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
+bool annotation_accent(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 {
     SyncMark* x = matchLit(s, b, lit::accent_code_1);
     if (!x) x = matchLit(s, b, lit::accent_code_2);
@@ -505,7 +505,7 @@ bool accent(RuleState* s, TypedValue* a, SyncMark* b, TypedValue* e)
 
 // Repeated marks after the opener set the break level: K6 (English, before punctuation), K5, and the
 // Mandarin break marks "`#" and "`##." that the romanizer writes at a paragraph's end.
-bool repeatMarks(RuleState* s, SyncMark* b, TypedValue* e)
+bool annotation_repeat_marks(RuleState* s, SyncMark* b, TypedValue* e)
 {
     auto punctWithMore = [s](SyncMark* m) {
         TokenNode* t = inpAfter(s, m);
@@ -550,8 +550,8 @@ SyncMark* tts::program::text::takeWordAnnotation(RuleState* s, SyncMark* m)
 {
     SyncMark* b = matchLit(s, m, lit::phonetic_opener);
     if (!b || !matchLit(s, b, lit::ann_code_words)) return nullptr;
-    TypedValue e{kTypePointer, 0, {}};  // written by wordCharCount only
-    if (!wordCharCount(s, b, &e) || !e.value.pointer) return nullptr;
+    TypedValue e{kTypePointer, 0, {}};  // written by annotation_char_count only
+    if (!annotation_char_count(s, b, &e) || !e.value.pointer) return nullptr;
     return e.value.pointer;
 }
 
@@ -591,8 +591,8 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
         if (escaped_opener_rule(s, a, e) == kRuleSuccess) return int{kRuleSuccess};
         // The romanizer's word annotation is taken whole in either language: an English mark before it (a
         // closing quote or bracket) makes English current before the next word's annotation is reached.
-        if (wordCharCount(s, b, e)) return int{kRuleSuccess};
-        if (stressDigit(s, b, e) || repeatMarks(s, b, e)) return int{kRuleSuccess};
+        if (annotation_char_count(s, b, e)) return int{kRuleSuccess};
+        if (annotation_stress_digit(s, b, e) || annotation_repeat_marks(s, b, e)) return int{kRuleSuccess};
         // E: the end of the run of letters and digits after B.
         SyncMark* end = b;
         for (TokenNode* t = inpAfter(s, end); t && (charType(t) == kCharTypeAlpha || charType(t) == kCharTypeDigit);
@@ -604,10 +604,10 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
         bLocal.value.pointer = b;
         if (end == b) {
             text_table_check(s, a, e);
-        } else if (!(indexMark(s, b, e) || flagParam(s, &aLocal, b, e, lit::ann_code_pp, 13) ||
-                     pause(s, &aLocal, b, e) || voiceParams(s, &aLocal, b, e) || engineCodes(s, &aLocal, b, e) ||
-                     tCodes(s, &aLocal, b, e) || accent(s, &aLocal, b, e) ||
-                     flagParam(s, &aLocal, b, e, lit::ann_code_da, 3) ||
+        } else if (!(annotation_index_mark(s, b, e) || flagParam(s, &aLocal, b, e, lit::ann_code_pp, 13) ||
+                     annotation_pause(s, &aLocal, b, e) || annotation_params(s, &aLocal, b, e) ||
+                     annotation_engine_codes(s, &aLocal, b, e) || annotation_t_codes(s, &aLocal, b, e) ||
+                     annotation_accent(s, &aLocal, b, e) || flagParam(s, &aLocal, b, e, lit::ann_code_da, 3) ||
                      input_letter_triple(s, &aLocal, &bLocal, e) == kRuleSuccess)) {
             annotation_shared_step(s, a, e);
         }
@@ -620,6 +620,7 @@ int text_annotations(RuleState* state, RulePtr a, RulePtr e)
     });
 }
 
+// voice_preset_values: the eight values of parameters 5 to 12 of one voice preset.
 int annotation_voice_preset(RuleState* state, RulePtr voice, RulePtr out1, RulePtr out2, RulePtr out3, RulePtr out4,
                             RulePtr out5, RulePtr out6, RulePtr out7, RulePtr out8)
 {

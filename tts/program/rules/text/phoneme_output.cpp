@@ -66,7 +66,7 @@ TokenNode* tokenStarting(RuleState* s, SyncMark* m, std::uint32_t st)
 bool isMandarinNow(RuleState* s) { return isMandarin(s); }
 
 // The stress annotation of the word starting at p, unless the word is alone in its phrase or has stress 1.
-void wordStress(RuleState* s, SyncMark* p, TokenNode* word)
+void output_word_stress(RuleState* s, SyncMark* p, TokenNode* word)
 {
     SyncMark* phrase = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, p, kIntonPhr));
     if (phrase) {
@@ -86,7 +86,7 @@ void wordStress(RuleState* s, SyncMark* p, TokenNode* word)
 }
 
 // Punctuation with a phone of its own, and the annotations of the text, between p and q.
-void copyMarks(RuleState* s, SyncMark* p, SyncMark* q)
+void output_marks(RuleState* s, SyncMark* p, SyncMark* q)
 {
     for (SyncMark* x = p; x && !coincide(s, x, q, kInp);) {
         TokenNode* t = inpAfter(s, x);
@@ -124,9 +124,9 @@ void copyMarks(RuleState* s, SyncMark* p, SyncMark* q)
     }
 }
 
-void copySpan(RuleState* s, SyncMark* p, SyncMark* q)
+void output_copy_span(RuleState* s, SyncMark* p, SyncMark* q)
 {
-    copyMarks(s, p, q);
+    output_marks(s, p, q);
     if (p != at(s, wordclass::wpv::closed_words_end)) write(s, " ");
 }
 
@@ -221,8 +221,8 @@ int phoneme_output_pass(RuleState* state)
             if (TokenNode* word = tokenStarting(s, work, kWord)) {
                 if (coincide(s, work, at(s, wordclass::wpv::span_start), kPhone) ||
                     work == at(s, wordclass::wpv::span_start))
-                    copySpan(s, at(s, tpv::phase_start), work);
-                wordStress(s, work, word);
+                    output_copy_span(s, at(s, tpv::phase_start), work);
+                output_word_stress(s, work, word);
                 write(s, "`[");
                 const bool foreign = tokenField(kWord, word, field::word::forgn) == kForgnYes;
                 copyShort(s, tsv::language, foreign ? int{sv::language_english} : int{tsv::language_mandarin});
@@ -239,7 +239,7 @@ int phoneme_output_pass(RuleState* state)
                 write(s, "]");
                 SyncMark* nextWord = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 0, 1, next, kWord));
                 SyncMark* wordStart = nextWord ? overMarks(s, nextWord, kWord) : next;
-                copySpan(s, next, wordStart);
+                output_copy_span(s, next, wordStart);
             }
             if (toPhone(s, next) == end || next == end) break;
             place(s, kWorkPos, toPhone(s, next));

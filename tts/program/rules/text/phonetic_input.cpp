@@ -310,6 +310,7 @@ int phonetic_input_phones(RuleState* state, RulePtr a, RulePtr e, RulePtr mode)
             TokenNode* phone = phoneAt(s, l[2]->value.pointer);
             if (!phone) return reject();
             joinPhoneBack(s, phone);
+            // phonetic_vowel_stress: a vowel takes the stress digit read before it.
             if (tokenField(kPhone, phone, field::phone::class_) == kClassVowel) {
                 ++vowels;
                 lastVowel = phone;

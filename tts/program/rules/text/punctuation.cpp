@@ -314,7 +314,7 @@ int text_char_rules_c(RuleState* state, RulePtr x, RulePtr y)
 }
 
 namespace {
-void wordEndAfterMarks(RuleState* s, RulePtr x, RulePtr y)
+void word_end_after_marks(RuleState* s, RulePtr x, RulePtr y)
 {
     if (isPunct(inpAfter(s, markOf(y))) || phraseBoundaryBefore(s, markOf(x))) return;
     setShort(s, dsv::segment_kind, 13);
@@ -322,7 +322,7 @@ void wordEndAfterMarks(RuleState* s, RulePtr x, RulePtr y)
     word_boundary_mark(s, y);
 }
 
-void singleMark(RuleState* s, RulePtr x, RulePtr y)
+void single_mark_rule(RuleState* s, RulePtr x, RulePtr y)
 {
     SyncMark* xm = markOf(x);
     SyncMark* ym = markOf(y);
@@ -374,9 +374,9 @@ int text_char_rules_d(RuleState* state, RulePtr x, RulePtr y)
         if (count == 0) return int{kRuleFailed};
         store(s, y, end);
         if (emDash || count > 1)
-            wordEndAfterMarks(s, x, y);
+            word_end_after_marks(s, x, y);
         else
-            singleMark(s, x, y);
+            single_mark_rule(s, x, y);
         return int{kRuleSuccess};
     });
 }

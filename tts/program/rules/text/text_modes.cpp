@@ -150,6 +150,7 @@ int text_userdict_words(RuleState* state, RulePtr x)
                 if (coincide(s, q, xm, kInp)) return int{kRuleFailed};
                 Locals<1> key(s);
                 key[0]->value.pointer = q;
+                // userdict_replace: the engine user dictionary, else the language's keyed table.
                 rtSetWindow(s, x, key[0]);
                 if (rtDictReplace(s, svar(s, sv::dict_volume_a)) == 0 ||
                     word_lists_by_language_1(s, x, key[0]) == kRuleSuccess) {

@@ -27,9 +27,12 @@ template<typename Run, typename Head> int runBack(int k, Run runOf, Head head)
     return -1;
 }
 
-std::int16_t prioIndep(const WordContext& c) { return c.sub(c.i - 1, {"indep"}) && !c.sub(c.i, {"de"}) ? 1 : 0; }
+std::int16_t mandarin_prio_indep(const WordContext& c)
+{
+    return c.sub(c.i - 1, {"indep"}) && !c.sub(c.i, {"de"}) ? 1 : 0;
+}
 
-std::int16_t prioVerb(const WordContext& c)
+std::int16_t mandarin_prio_verb(const WordContext& c)
 {
     const int i = c.i;
     const bool wFunction = c.cat(i, {"conj", "prep", "adv", "aux", "verb"});
@@ -43,7 +46,7 @@ std::int16_t prioVerb(const WordContext& c)
     return 0;
 }
 
-std::int16_t prioTense(const WordContext& c)
+std::int16_t mandarin_prio_tense(const WordContext& c)
 {
     const int i = c.i;
     if (c.cat(i - 2, {"verb", "nv"}) && c.sylls(i - 2) > 1 && c.cat(i - 1, {"tense"}) && c.at(i) && !c.cat(i, {"verb"}))
@@ -51,7 +54,7 @@ std::int16_t prioTense(const WordContext& c)
     return 0;
 }
 
-std::int16_t prioPhrase(const WordContext& c)
+std::int16_t mandarin_prio_phrase(const WordContext& c)
 {
     const int i = c.i;
     if ((c.cat(i - 1, {"phrase"}) || c.sub(i - 1, {"nobjc", "vobjc"})) && !c.cat(i, {"par", "inj", "tense"}) &&
@@ -60,7 +63,7 @@ std::int16_t prioPhrase(const WordContext& c)
     return 0;
 }
 
-std::int16_t prioBe(const WordContext& c)
+std::int16_t mandarin_prio_be(const WordContext& c)
 {
     const int i = c.i;
     if (!c.at(i - 1) || c.cat(i - 1, {"prep", "adv", "aux", "conj", "pro"})) return 0;
@@ -71,7 +74,7 @@ std::int16_t prioBe(const WordContext& c)
     return 0;
 }
 
-std::int16_t prioNounDe(const WordContext& c)
+std::int16_t mandarin_prio_noun_de(const WordContext& c)
 {
     const int i = c.i;
     auto deHead = [&](int j) { return c.sub(j, {"de", "aobjc"}); };
@@ -95,12 +98,12 @@ std::int16_t prioNounDe(const WordContext& c)
     return 0;
 }
 
-std::int16_t prioConj(const WordContext& c)
+std::int16_t mandarin_prio_conj(const WordContext& c)
 {
     return c.cat(c.i - 1, {"phrase", "noun"}) && c.cat(c.i, {"conj", "prep"}) ? 7 : 0;
 }
 
-std::int16_t prioAux(const WordContext& c)
+std::int16_t mandarin_prio_aux(const WordContext& c)
 {
     const int i = c.i;
     if (!c.cat(i - 1, {"phrase", "noun"}) || c.sylls(i - 1) <= 2) return 0;
@@ -121,7 +124,7 @@ int wordctx_mandarin_b(RuleState* state, RulePtr a, RulePtr, RulePtr v)
     return runRule(state, [a, v](RuleState* s) {
         WordContext c;
         if (!contextOf(s, markOf(a), &c)) return int{kRuleFailed};
-        const std::int16_t p = prioIndep(c);
+        const std::int16_t p = mandarin_prio_indep(c);
         if (p == 0) return int{kRuleFailed};
         storeShort(s, v, p);
         return int{kRuleSuccess};
@@ -135,7 +138,8 @@ int wordctx_mandarin_c(RuleState* state, RulePtr a, RulePtr b, RulePtr v)
         word_syllable_count(s, a, b, nullptr);
         WordContext c;
         if (!contextOf(s, markOf(a), &c)) return int{kRuleSuccess};
-        for (auto rule : {prioVerb, prioTense, prioPhrase, prioBe, prioNounDe, prioConj, prioAux}) {
+        for (auto rule : {mandarin_prio_verb, mandarin_prio_tense, mandarin_prio_phrase, mandarin_prio_be,
+                          mandarin_prio_noun_de, mandarin_prio_conj, mandarin_prio_aux}) {
             if (const std::int16_t p = rule(c)) {
                 storeShort(s, v, p);
                 break;

@@ -46,7 +46,7 @@ std::string textAfter(RuleState* s, SyncMark* m, std::size_t count)
     return out;
 }
 
-void beReading(const Neighbours& n, int k)
+void beReading(const Neighbors& n, int k)
 {
     n.set(k, field::word::subcat, "be");
     n.set(k, field::word::contrac, "auxil");
@@ -55,14 +55,14 @@ void beReading(const Neighbours& n, int k)
 
 // From word j inside the phrase: at most one word of subcat one or category other/adv, then any adj or
 // adj_adv words; the index reached.
-int overModifiers(const Neighbours& n, int j)
+int overModifiers(const Neighbors& n, int j)
 {
     if (n.sub(j, {"one"}) || n.cat(j, {"other", "adv"})) j = n.next(j);
     while (n.cat(j, {"adj", "adj_adv"})) j = n.next(j);
     return j;
 }
 
-void possNom(const Neighbours& n, int k)
+void possNom(const Neighbors& n, int k)
 {
     RuleState* s = n.s;
     int e = k;
@@ -103,7 +103,7 @@ void possNom(const Neighbours& n, int k)
     if (decided && n.textIs(k, {kHis})) n.set(k, field::word::category, n.sub(k, {"poss"}) ? "det" : "pro");
 }
 
-void bePoss(const Neighbours& n, int k)
+void bePoss(const Neighbors& n, int k)
 {
     const int q = n.next(k);
     // 1: "'s not been", "'s going".
@@ -132,7 +132,7 @@ void bePoss(const Neighbours& n, int k)
     possNom(n, k);
 }
 
-void objPoss(const Neighbours& n, int k)
+void objPoss(const Neighbors& n, int k)
 {
     RuleState* s = n.s;
     const int p = n.prev(k), q = n.next(k);
@@ -162,7 +162,7 @@ void objPoss(const Neighbours& n, int k)
     if (n.sub(k, {"obj"})) n.set(k, field::word::number, "sg");
 }
 
-void havModal(const Neighbours& n, int k)
+void havModal(const Neighbors& n, int k)
 {
     if (n.textIn(k, kDidForms)) return n.set(k, field::word::subcat, "does");
     int j = n.next(k);
@@ -172,7 +172,7 @@ void havModal(const Neighbours& n, int k)
     n.set(k, field::word::number, "ambig");
 }
 
-bool subjObj(const Neighbours& n, int k)
+bool subjObj(const Neighbors& n, int k)
 {
     RuleState* s = n.s;
     const int p = n.prev(k), q = n.next(k);
@@ -193,7 +193,7 @@ bool subjObj(const Neighbours& n, int k)
     return false;
 }
 
-bool inf(const Neighbours& n, int k)
+bool inf(const Neighbors& n, int k)
 {
     if (!n.secondPass()) return false;
     int j = n.next(k);
@@ -209,7 +209,7 @@ template<typename Rule> int resolve(RuleState* state, RulePtr wordStart, Rule ru
     return runRule(state, [=](RuleState* s) {
         static constexpr std::uint8_t kSet[1] = {kIntonPhr};
         rtSetStreamSet(s, 1, kSet);
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         if (n.i < 0) return int{kRuleFailed};
         return rule(n, n.i) ? int{kRuleSuccess} : int{kRuleFailed};
     });
@@ -219,19 +219,19 @@ template<typename Rule> int resolve(RuleState* state, RulePtr wordStart, Rule ru
 
 int wordclass_be_poss(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    return resolve(state, wordStart, [](const Neighbours& n, int k) { return bePoss(n, k), true; });
+    return resolve(state, wordStart, [](const Neighbors& n, int k) { return bePoss(n, k), true; });
 }
 int wordclass_poss_nom(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    return resolve(state, wordStart, [](const Neighbours& n, int k) { return possNom(n, k), true; });
+    return resolve(state, wordStart, [](const Neighbors& n, int k) { return possNom(n, k), true; });
 }
 int wordclass_obj_poss(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    return resolve(state, wordStart, [](const Neighbours& n, int k) { return objPoss(n, k), true; });
+    return resolve(state, wordStart, [](const Neighbors& n, int k) { return objPoss(n, k), true; });
 }
 int wordclass_hav_modal(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    return resolve(state, wordStart, [](const Neighbours& n, int k) { return havModal(n, k), true; });
+    return resolve(state, wordStart, [](const Neighbors& n, int k) { return havModal(n, k), true; });
 }
 int wordclass_subj_obj(RuleState* state, RulePtr wordStart, RulePtr) { return resolve(state, wordStart, subjObj); }
 int wordclass_inf(RuleState* state, RulePtr wordStart, RulePtr) { return resolve(state, wordStart, inf); }
@@ -239,7 +239,7 @@ int wordclass_inf(RuleState* state, RulePtr wordStart, RulePtr) { return resolve
 int wordclass_contractions(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 {
     return runRule(state, [=](RuleState* s) {
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         const int k = n.i;
         if (k < 0) return int{kRuleSuccess};
         if (n.sub(k, {"be_poss", "be_poss_nom"})) {

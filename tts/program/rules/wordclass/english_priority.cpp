@@ -58,7 +58,7 @@ bool nameOrNp(const WordContext& c, int k, int stop)
     return j == stop - 1 && c.cat(j, {"noun"});
 }
 
-bool beNotTest(const WordContext& c, int k)
+bool be_not_test(const WordContext& c, int k)
 {
     if (c.sub(k, {"be"})) return true;
     return c.cat(k, {"not"}) && c.sub(k - 1, {"be"});
@@ -176,7 +176,7 @@ constexpr const char* kAsThough[] = {"as", "though"};
 constexpr const char* kAccording = "according";  // wordctx_english_h: "according to" and a name
 constexpr const char* kAccordingTo = "to";
 
-Prio prioSoAs(const WordContext& c, SyncMark** windowEnd)
+Prio en_prio_so_as(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
     const std::string before = textBefore(c, i);
@@ -200,11 +200,11 @@ Prio prioSoAs(const WordContext& c, SyncMark** windowEnd)
         if (c.sub(i - 1, {"such"})) return give(kNoValue);
         if (c.sub(i + 1, {"subord"})) {
             *windowEnd = c.end(i + 1);
-            return give(beNotTest(c, i - 1) ? kNoValue : 2);
+            return give(be_not_test(c, i - 1) ? kNoValue : 2);
         }
         if (c.cat(i + 1, {"prep"})) return give(2);
         if (c.sub(i + 2, {"as"}) && is(c, i + 1, {kAsSoonLong[0], kAsSoonLong[1]}))
-            return give(beNotTest(c, i - 1) ? kNoValue : 2);
+            return give(be_not_test(c, i - 1) ? kNoValue : 2);
         return give(kNoValue);
     }
     if (is(c, i, {kHence})) {
@@ -223,7 +223,7 @@ bool textBefore(const WordContext& c, int k, int lit) { return c.at(k) && matchL
 
 bool verbIng(const WordContext& c, int k) { return c.cat(k, {"noun", "verb"}) && c.sub(k, {"ing"}); }
 
-Prio prioInf(const WordContext& c)
+Prio en_prio_inf(const WordContext& c)
 {
     const int i = c.i;
     if (!c.sub(i - 1, {"be"})) return kFail;
@@ -232,7 +232,7 @@ Prio prioInf(const WordContext& c)
     return kFail;
 }
 
-Prio prioPrep(const WordContext& c, SyncMark** windowEnd)
+Prio en_prio_prep(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
     if (!c.cat(i, {"prep"})) return kFail;
@@ -287,7 +287,7 @@ Prio prioPrep(const WordContext& c, SyncMark** windowEnd)
     return give(kNoValue);
 }
 
-Prio prioWh(const WordContext& c)
+Prio en_prio_wh(const WordContext& c)
 {
     const int i = c.i;
     if (!c.cat(i, {"wh"})) return kFail;
@@ -300,7 +300,7 @@ Prio prioWh(const WordContext& c)
     return give(3);
 }
 
-Prio prioThat(const WordContext& c)
+Prio en_prio_that(const WordContext& c)
 {
     const int i = c.i;
     if (!c.sub(i, {"that"})) return kFail;
@@ -320,7 +320,7 @@ Prio prioThat(const WordContext& c)
     return give(kNoValue);
 }
 
-Prio prioNot(const WordContext& c)
+Prio en_prio_not(const WordContext& c)
 {
     const int i = c.i;
     if (!c.cat(i, {"not"})) return kFail;
@@ -337,7 +337,7 @@ Prio prioNot(const WordContext& c)
 }
 
 // After the first group: a listed ly-adverb or clause word before w takes the break with it.
-void prioAdjust(RuleState* s, const WordContext& c)
+void en_prio_adjust(RuleState* s, const WordContext& c)
 {
     const int i = c.i, p = i - 1;
     if (!c.at(p)) return;
@@ -375,7 +375,7 @@ void prioAdjust(RuleState* s, const WordContext& c)
 }
 
 // The second group, asked when at least three words follow w.
-Prio prioCoord(const WordContext& c, SyncMark** windowEnd)
+Prio en_prio_coord(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i, p = i - 1, q = i + 1;
     if (!c.sub(i, {"coord"})) return kFail;
@@ -454,11 +454,11 @@ bool stemListed(const WordContext& c, int k, int list)
 {
     TokenNode* w = c.at(k);
     if (!w) return false;
-    tts::program::wordclass::Neighbours n = tts::program::wordclass::neighboursAt(c.s, c.start(k));
+    tts::program::wordclass::Neighbors n = tts::program::wordclass::neighborsAt(c.s, c.start(k));
     return n.stemInList(n.i, list);
 }
 
-Prio prioSubj(const WordContext& c)
+Prio en_prio_subj(const WordContext& c)
 {
     const int i = c.i;
     if (!c.sub(i, {"subj", "subj_obj"}) && !c.is(i, field::word::contrac, {"auxil"})) return kFail;
@@ -478,7 +478,7 @@ Prio prioSubj(const WordContext& c)
     return give(kNoValue);
 }
 
-Prio prioAux(const WordContext& c)
+Prio en_prio_aux(const WordContext& c)
 {
     const int i = c.i, p = i - 1;
     if (c.sub(i, {"modal"})) return give(2);
@@ -508,13 +508,13 @@ Prio prioAux(const WordContext& c)
     return kFail;
 }
 
-Prio prioVerb(const WordContext& c)
+Prio en_prio_verb(const WordContext& c)
 {
     const int i = c.i;
     if (!((c.cat(i, {"verb"}) && !c.sub(i, {"ing"})) || c.cat(i, {"aux"}))) return kFail;
     if (c.cat(i - 1, {"verb"}) && c.cat(i, {"aux"})) return give(2);
     if (c.cat(i - 1, {"aux"}) && c.cat(i, {"aux"})) {
-        const Prio p = prioAux(c);
+        const Prio p = en_prio_aux(c);
         return give(p.ok ? p.value : kNoValue);
     }
     if (c.cat(i - 1, {"verb"}) && c.sub(i - 1, {"ed", "ing"}) && !subcatListed(c, i - 1)) return give(2);
@@ -530,7 +530,7 @@ Prio prioVerb(const WordContext& c)
     return give(nameOrNp(c, p + 1, i) ? 2 : kNoValue);
 }
 
-Prio prioNeg(const WordContext& c)
+Prio en_prio_neg(const WordContext& c)
 {
     const int i = c.i;
     if (!wordTextIs(c.s, c.at(i), plit::neg_but)) return kFail;
@@ -543,7 +543,7 @@ Prio prioNeg(const WordContext& c)
     return give(v);
 }
 
-Prio prioThan(const WordContext& c, SyncMark** windowEnd)
+Prio en_prio_than(const WordContext& c, SyncMark** windowEnd)
 {
     const int i = c.i;
     if (c.sub(i, {"than"})) {
@@ -615,27 +615,27 @@ int wordctx_english_c(RuleState* state)
             if (p.value != kNoValue) setShort(s, sv::break_value, p.value);
             return int{kRuleSuccess};
         };
-        if (const Prio inf = prioInf(c); inf.ok) return answer(inf);
+        if (const Prio inf = en_prio_inf(c); inf.ok) return answer(inf);
         SyncMark* windowEnd = nullptr;
-        Prio p = prioSoAs(c, &windowEnd);
-        if (!p.ok) p = prioPrep(c, &windowEnd);
-        for (auto rule : {prioWh, prioThat, prioNot}) {
+        Prio p = en_prio_so_as(c, &windowEnd);
+        if (!p.ok) p = en_prio_prep(c, &windowEnd);
+        for (auto rule : {en_prio_wh, en_prio_that, en_prio_not}) {
             if (p.ok) break;
             p = rule(c);
         }
         if (p.ok) {
             if (windowEnd) place(s, pv::cur_word_end, windowEnd);
             answer(p);
-            prioAdjust(s, c);
+            en_prio_adjust(s, c);
             return int{kRuleSuccess};
         }
         if (c.words.n - 1 - c.i < 3) return int{kRuleFailed};
-        p = prioCoord(c, &windowEnd);
-        for (auto rule : {prioSubj, prioVerb, prioNeg}) {
+        p = en_prio_coord(c, &windowEnd);
+        for (auto rule : {en_prio_subj, en_prio_verb, en_prio_neg}) {
             if (p.ok) break;
             p = rule(c);
         }
-        if (!p.ok) p = prioThan(c, &windowEnd);
+        if (!p.ok) p = en_prio_than(c, &windowEnd);
         if (!p.ok) return int{kRuleFailed};
         if (windowEnd) place(s, pv::cur_word_end, windowEnd);
         return answer(p);

@@ -396,7 +396,7 @@ int wordclass_list_driver(RuleState* state, RulePtr wordStart, RulePtr stemStart
 namespace {
 
 // The morph driver's rules. Each classifies the current word and succeeds, or fails.
-int clitic_noun(RuleState* s)
+int wordclass_clitic_noun(RuleState* s)
 {
     auto morphs = morphsBetween(s, at(s, cpv::cur_word_start), at(s, cpv::cur_word_end));
     if (morphs.empty() || typeOf(morphs.back()) != mtype::clitic) return kRuleFailed;
@@ -418,7 +418,7 @@ int clitic_noun(RuleState* s)
 
 // The stem ends in a two-letter comparative ending and the rest is a listed adjective base, or the stem is
 // a listed adjective stem: adj (noun with a final s morph).
-int by_list_a(RuleState* s)
+int wordclass_by_list_a(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     if (edOrIng(w)) return kRuleFailed;
@@ -432,14 +432,14 @@ int by_list_a(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_list_b(RuleState* s)
+int wordclass_by_list_b(RuleState* s)
 {
     if (!wordIn(s, wl::nouns) && !wordIn(s, wl::nouns_b)) return kRuleFailed;
     setCategory(currentWord(s), "noun");
     return kRuleSuccess;
 }
 
-int by_list_c(RuleState* s)
+int wordclass_by_list_c(RuleState* s)
 {
     if (!stemIn(s, wl::verb_adj)) return kRuleFailed;
     TokenNode* w = currentWord(s);
@@ -452,7 +452,7 @@ int by_list_c(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_list_d(RuleState* s)
+int wordclass_by_list_d(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     if (edOrIng(w)) return kRuleFailed;
@@ -464,7 +464,7 @@ int by_list_d(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_list_e(RuleState* s)
+int wordclass_by_list_e(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     if (stemIn(s, wl::stress_shift)) {
@@ -477,7 +477,7 @@ int by_list_e(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_list_f(RuleState* s)
+int wordclass_by_list_f(RuleState* s)
 {
     if (!stemIn(s, wl::verb_adj_or_noun_verb)) return kRuleFailed;
     TokenNode* w = currentWord(s);
@@ -497,7 +497,7 @@ bool prefixedByRe(RuleState* s)
     return word.beginsWith(kPrefixRe) && word.tokens.size() > 2 && markPasses(word.markAt(2), kMorph);
 }
 
-int by_list_g(RuleState* s)
+int wordclass_by_list_g(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     if (edOrIng(w)) return kRuleFailed;
@@ -518,7 +518,7 @@ int by_list_g(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_letters_a(RuleState* s)
+int wordclass_by_letters_a(RuleState* s)
 {
     if (!wordLetters(s).endsWith(kLyEnding)) return kRuleFailed;
     TokenNode* w = currentWord(s);
@@ -534,7 +534,7 @@ bool vowelBefore(const Letters& l, std::size_t end)
     return false;
 }
 
-int by_list_h(RuleState* s)
+int wordclass_by_list_h(RuleState* s)
 {
     if (lastMorphType(s) == mtype::s) return kRuleFailed;
     TokenNode* w = currentWord(s);
@@ -560,7 +560,7 @@ int by_list_h(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_letters_b(RuleState* s)
+int wordclass_by_letters_b(RuleState* s)
 {
     const Letters word = wordLetters(s);
     const std::size_t n = word.text.size();
@@ -576,7 +576,7 @@ int by_letters_b(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_letters_c(RuleState* s)
+int wordclass_by_letters_c(RuleState* s)
 {
     const Letters word = wordLetters(s);
     if (!word.beginsWith(kPrefixUn) || word.tokens.size() <= 2 || !markPasses(word.markAt(2), kMorph))
@@ -585,7 +585,7 @@ int by_letters_c(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_list_i(RuleState* s)
+int wordclass_by_list_i(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     Arg a(at(s, cpv::cur_word_start)), b(at(s, cpv::cur_stem_start)), c(at(s, cpv::cur_stem_end));
@@ -610,7 +610,7 @@ int by_list_i(RuleState* s)
     return kRuleSuccess;
 }
 
-int by_letters_d(RuleState* s)
+int wordclass_by_letters_d(RuleState* s)
 {
     const Letters stem = stemLetters(s);
     bool verb = false;
@@ -678,7 +678,7 @@ int wordclass_morph_driver(RuleState* state, RulePtr wordStart, RulePtr stemStar
             setSubcat(w, "proper");
         }
         if (wordclass_table_3(s, &a, &b) == kRuleSuccess) return int{kRuleSuccess};  // 6
-        if (asRule(s, clitic_noun) == kRuleSuccess) return int{kRuleSuccess};  // 7
+        if (asRule(s, wordclass_clitic_noun) == kRuleSuccess) return int{kRuleSuccess};  // 7
         if (asRule(s, title_before_name) == kRuleSuccess) return int{kRuleSuccess};  // 8
         // 9: an ing form with a plural s ("earnings").
         {
@@ -698,20 +698,23 @@ int wordclass_morph_driver(RuleState* state, RulePtr wordStart, RulePtr stemStar
             return int{kRuleSuccess};
         }
         // 12
-        for (int (*rule)(RuleState*) : {by_list_c, by_list_d, by_list_e, by_list_f, by_list_a, by_list_b, by_list_g})
+        for (int (*rule)(RuleState*) :
+             {wordclass_by_list_c, wordclass_by_list_d, wordclass_by_list_e, wordclass_by_list_f, wordclass_by_list_a,
+              wordclass_by_list_b, wordclass_by_list_g})
             if (asRule(s, rule) == kRuleSuccess) return int{kRuleSuccess};
         if (wordIs(w, field::word::subcat, "ed")) {  // 13
             setCategory(w, "verb_adj");
             return int{kRuleSuccess};
         }
         // 14
-        for (int (*rule)(RuleState*) : {by_letters_a, by_list_i, by_list_h, by_letters_d})
+        for (int (*rule)(RuleState*) :
+             {wordclass_by_letters_a, wordclass_by_list_i, wordclass_by_list_h, wordclass_by_letters_d})
             if (asRule(s, rule) == kRuleSuccess) return int{kRuleSuccess};
         if (morphTypeAfterStem(s) == mtype::s) {  // 15
             setCategory(w, "noun_verb");
             return int{kRuleSuccess};
         }
-        if (asRule(s, by_letters_b) != kRuleSuccess) asRule(s, by_letters_c);  // 16
+        if (asRule(s, wordclass_by_letters_b) != kRuleSuccess) asRule(s, wordclass_by_letters_c);  // 16
         return int{kRuleSuccess};
     });
 }

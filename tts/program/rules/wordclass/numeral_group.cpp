@@ -58,19 +58,19 @@ constexpr const char* kNotCounting[] = {"ry", "nt", "y"};
 constexpr const char* kBy = "by";
 constexpr const char* kUpTo = "up to";  // "up to one hundred"
 
-template<std::size_t N> bool beginsWithOneOf(const Neighbours& n, int k, const char* const (&forms)[N])
+template<std::size_t N> bool beginsWithOneOf(const Neighbors& n, int k, const char* const (&forms)[N])
 {
     for (const char* f : forms)
         if (n.beginsWith(k, f)) return true;
     return false;
 }
 
-bool numberWord(const Neighbours& n, int k)
+bool numberWord(const Neighbors& n, int k)
 {
     return n.exists(k) && (n.sub(k, {"num"}) || n.textIn(k, kNumberWords) || n.inList(k, wl::number_words));
 }
 
-bool numeralWord(const Neighbours& n, int k)
+bool numeralWord(const Neighbors& n, int k)
 {
     if (!n.exists(k)) return false;
     if (numberWord(n, k)) return true;
@@ -79,7 +79,7 @@ bool numeralWord(const Neighbours& n, int k)
 }
 
 // Word k begins with a word of counting that does not go on into another word (count but not country).
-bool countingLead(const Neighbours& n, int k)
+bool countingLead(const Neighbors& n, int k)
 {
     const std::string t = n.text(k);
     for (const char* lead : kCountLeads) {
@@ -92,10 +92,10 @@ bool countingLead(const Neighbours& n, int k)
     return false;
 }
 
-bool isQ(const Neighbours& n, int k) { return n.textIn(k, kQ); }
+bool isQ(const Neighbors& n, int k) { return n.textIn(k, kQ); }
 
 // The statements of wordclass_one_numeral_test over word k.
-bool oneNumeral(const Neighbours& n, int k)
+bool oneNumeral(const Neighbors& n, int k)
 {
     RuleState* s = n.s;
     const int p = n.prev(k), p2 = n.prev(p), p3 = n.prev(p2);
@@ -143,7 +143,7 @@ struct Stress {
     std::int16_t v = 0;
 };
 
-bool oneAfterLiteral(const Neighbours& n, int k, Stress* st)
+bool wordclass_one_after_literal(const Neighbors& n, int k, Stress* st)
 {
     const int p = n.prev(k), q = n.next(k);
     if (!n.textIs(p, {kNo})) return false;
@@ -161,7 +161,7 @@ bool oneAfterLiteral(const Neighbours& n, int k, Stress* st)
     return true;
 }
 
-bool oneDet(const Neighbours& n, int k, Stress* st)
+bool wordclass_one_det_test(const Neighbors& n, int k, Stress* st)
 {
     const int p = n.prev(k), p2 = n.prev(p), q = n.next(k);
     if (p < 0) return false;
@@ -197,13 +197,13 @@ bool oneDet(const Neighbours& n, int k, Stress* st)
 
 int wordclass_number_word_test(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    Neighbours n = neighboursAt(state, text::markOf(wordStart));
+    Neighbors n = neighborsAt(state, text::markOf(wordStart));
     return numberWord(n, n.i) ? kRuleSuccess : kRuleFailed;
 }
 
 int wordclass_numeral_word_test(RuleState* state, RulePtr wordStart, RulePtr)
 {
-    Neighbours n = neighboursAt(state, text::markOf(wordStart));
+    Neighbors n = neighborsAt(state, text::markOf(wordStart));
     return numeralWord(n, n.i) ? kRuleSuccess : kRuleFailed;
 }
 
@@ -212,7 +212,7 @@ int wordclass_one_numeral_test(RuleState* state, RulePtr wordStart, RulePtr, Rul
     return runRule(state, [=](RuleState* s) {
         static constexpr std::uint8_t kSet[1] = {kIntonPhr};
         rtSetStreamSet(s, 1, kSet);
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         if (n.i < 0 || !oneNumeral(n, n.i)) return int{kRuleFailed};
         stress->half = 1;
         return int{kRuleSuccess};
@@ -222,14 +222,14 @@ int wordclass_one_numeral_test(RuleState* state, RulePtr wordStart, RulePtr, Rul
 int wordclass_english_group(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        Neighbours n = neighboursAt(s, pointerValue(s, cpv::cur_word_start));
+        Neighbors n = neighborsAt(s, pointerValue(s, cpv::cur_word_start));
         const int k = n.i;
         if (k < 0 || !n.secondPass()) return int{kRuleSuccess};
         const int p2 = n.prev(n.prev(k)), q2 = n.next(n.next(k));
         if (p2 >= 0) bindWord(s, npv::prev2_word_start, npv::prev2_word_end, n, p2);
         if (q2 >= 0) pointerValue(s, npv::next2_word_end) = n.end(q2);
         Stress st;
-        if (!oneAfterLiteral(n, k, &st) && !oneDet(n, k, &st)) {
+        if (!wordclass_one_after_literal(n, k, &st) && !wordclass_one_det_test(n, k, &st)) {
             const int q = n.next(k);
             if (n.endsWith(k, kOnesEnding)) {
                 n.set(k, field::word::category, "noun"), n.set(k, field::word::subcat, "num");

@@ -185,6 +185,7 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
     return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
         WordRun words;
         wordsBetween(s, markOf(phraseStart), markOf(phraseEnd), &words);
+        // fixed_phrase_rule
         if (words.n >= 1 && words.n <= 3) {
             SyncMark* a = tokenPrevMark(words.w[0]);
             SyncMark* b = tokenNextMark(words.w[words.n - 1]);
@@ -198,6 +199,7 @@ int wordctx_english_g(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
                 return int{kRuleSuccess};
             }
         }
+        // fixed_pair_rule
         const bool pair = words.n == 2 &&
             ((lower(s, words.w[0]) == kOh &&
               spanInWordList(s, tokenPrevMark(words.w[1]), tokenNextMark(words.w[1]), kOhPairs)) ||
@@ -234,7 +236,7 @@ int wordctx_coord_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 
 namespace {
 
-bool capitalised(RuleState* s, TokenNode* w) { return w && letCase(inpAfter(s, tokenPrevMark(w))) == kCaseUpper; }
+bool capitalized(RuleState* s, TokenNode* w) { return w && letCase(inpAfter(s, tokenPrevMark(w))) == kCaseUpper; }
 
 // Takes the phrase boundary at m away (the open phrases on both sides become one).
 void dropBoundary(RuleState* s, SyncMark* m)
@@ -257,10 +259,10 @@ TokenNode* nextInPhrase(SyncMark* m, SyncMark** boundary)
 }
 
 // Capitalised word pairs of the lists of names that stay one phrase.
-bool capitalPairListTest(RuleState* s, TokenNode* w)
+bool capital_pair_list_test(RuleState* s, TokenNode* w)
 {
     constexpr int kNames = 410, kNamePairs = 411;
-    if (!capitalised(s, w)) return false;
+    if (!capitalized(s, w)) return false;
     if (spanInWordList(s, tokenPrevMark(w), tokenNextMark(w), kNames)) return true;
     SyncMark* boundary = nullptr;
     TokenNode* next = nextInPhrase(tokenNextMark(w), &boundary);
@@ -287,7 +289,7 @@ int wordctx_english_a(RuleState* state, RulePtr position)
             place(s, pv::next_word_1_end, tokenNextMark(after));
         }
         if (!before || !after) return int{kRuleFailed};
-        // Literal forms: a final "etc" or "either", a capitalised name suffix, two words of subcat "very" or
+        // boundary_drop_literals: a final "etc" or "either", a capitalised name suffix, two words of subcat "very" or
         // a repeated intensifier side by side.
         {
             const std::string next = lower(s, after);
@@ -295,7 +297,7 @@ int wordctx_english_a(RuleState* state, RulePtr position)
             for (const char* f : kFinalWords)
                 drop = drop || (next == f && markPasses(overMarks(s, tokenNextMark(after), kWord), kIntonPhr));
             drop = drop ||
-                (capitalised(s, after) &&
+                (capitalized(s, after) &&
                  spanInWordList(s, tokenPrevMark(after), tokenNextMark(after), kCapitalSuffixes));
             drop = drop || (subcat(before, "very") && subcat(after, "very"));
             const std::string prev = lower(s, before);
@@ -305,7 +307,7 @@ int wordctx_english_a(RuleState* state, RulePtr position)
                 return int{kRuleSuccess};
             }
         }
-        // Adjectives before a noun.
+        // boundary_drop_adjectives: adjectives before a noun.
         if (category(before, "adj")) {
             if (!category(after, "adj")) return int{kRuleSuccess};
             SyncMark* drops[kMaxWords];
@@ -327,9 +329,9 @@ int wordctx_english_a(RuleState* state, RulePtr position)
             for (int k = 0; k < n; ++k) dropBoundary(s, drops[k]);
             return int{kRuleSuccess};
         }
-        // Capitalised names.
-        if (!capitalPairListTest(s, after)) return int{kRuleFailed};
-        if (!capitalised(s, before)) return int{kRuleSuccess};
+        // boundary_drop_capitals: capitalised names.
+        if (!capital_pair_list_test(s, after)) return int{kRuleFailed};
+        if (!capitalized(s, before)) return int{kRuleSuccess};
         // A name that is one item of a list keeps the boundary ("Boston, New York and Chicago").
         {
             SyncMark* gap = nullptr;
@@ -369,7 +371,7 @@ constexpr const char* kOf = "of";
 // The phrase-final forms whose phrase ends high: a lone conjunction (or one before a lone wh-word), a word
 // pair of lists 390 and 391 across the boundary, a subordinate opening at the stretch's start, and the
 // fixed continuations of lists 403, 404 and 405.
-bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
+bool wordctx_english_d_rules(RuleState* s, SyncMark* start, SyncMark* end)
 {
     WordRun words;
     wordsBetween(s, start, end, &words);
@@ -378,6 +380,7 @@ bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
     constexpr int kBeforeBoundary = 390, kAfterBoundary = 391;
     TokenNode* last = words.w[words.n - 1];
     TokenNode* next = wordAfter(s, end);
+    // boundary_pair_lists
     if (next && spanInWordList(s, tokenPrevMark(last), tokenNextMark(last), kBeforeBoundary) &&
         spanInWordList(s, tokenPrevMark(next), tokenNextMark(next), kAfterBoundary)) {
         copyShort(s, psv::break_pause, psv::pause_clause);
@@ -427,7 +430,7 @@ bool englishContinuation(RuleState* s, SyncMark* start, SyncMark* end)
 int wordctx_english_d(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
 {
     return runRule(state, [phraseStart, phraseEnd](RuleState* s) {
-        if (englishContinuation(s, markOf(phraseStart), markOf(phraseEnd)))
+        if (wordctx_english_d_rules(s, markOf(phraseStart), markOf(phraseEnd)))
             setTemplateValue(s, field::inton_phr::bound_tone, "hb");
         return propagate(phrase_close_at(s, phraseStart, phraseEnd));
     });

@@ -299,7 +299,7 @@ int phrase_insert_driver(RuleState* state, RulePtr phraseStart, RulePtr phraseEn
         } else if (code == 1) {
             phrase_template_reset(s, 1);
         } else if (phrase_insert_context(s, phraseStart, phraseEnd) == kRuleSuccess) {
-        } else if (code == 16 || code == 4 || code == 17) {
+        } else if (code == 16 || code == 4 || code == 17) {  // exclamation_rule
             setType(s, code == 17 ? "!!" : "!");
             setTemplateValue(s, ip::nuc_tone, "LHS");
             wind_size_default(s);
@@ -307,14 +307,14 @@ int phrase_insert_driver(RuleState* state, RulePtr phraseStart, RulePtr phraseEn
                 setShort(s, psv::next_tone_code, 1);
                 copyShort(s, psv::break_pause, psv::pause_clause);
             }
-        } else if (code == 12) {
+        } else if (code == 12) {  // semicolon_rule
             setType(s, ";");
             copyShort(s, psv::break_pause, psv::pause_semicolon);
-        } else if (code == 2 && mandarin(s)) {
+        } else if (code == 2 && mandarin(s)) {  // mandarin_code2_rule
             phrase_template_reset(s, 1);
             copyShort(s, psv::break_pause, psv::group_pause_duration);
         }
-        if (getShort(s, wsv::utterance_ready) == 1 && code >= 13) {
+        if (getShort(s, wsv::utterance_ready) == 1 && code >= 13) {  // sentence_pause_rule
             copyShort(s, psv::break_pause, psv::pause_sentence);
             setTemplateField(s, ip::bk_index, 2);
         }

@@ -13,29 +13,29 @@ constexpr const char* kNounAdjOneLetter = "s";  // a number word ending in s ("t
 constexpr const char* kNounAdjSkip = "other";  // passed over on the way to the noun: "two other books"
 constexpr int kTable3 = 3;
 
-Neighbours current(RuleState* s) { return neighboursAt(s, pointerValue(s, cpv::cur_word_start)); }
+Neighbors current(RuleState* s) { return neighborsAt(s, pointerValue(s, cpv::cur_word_start)); }
 
-void setCat(const Neighbours& n, const char* c) { n.set(n.i, field::word::category, c); }
+void setCat(const Neighbors& n, const char* c) { n.set(n.i, field::word::category, c); }
 
-void verbNumber(const Neighbours& n)
+void verbNumber(const Neighbors& n)
 {
     TypedValue a = pointerArg(n.start(n.i)), b = pointerArg(n.end(n.i));
     wordclass_verb_number(n.s, &a, &b);
 }
 
-void nounNumber(const Neighbours& n)
+void nounNumber(const Neighbors& n)
 {
     TypedValue a = pointerArg(n.start(n.i)), b = pointerArg(n.end(n.i));
     wordclass_number_set(n.s, &a, &b);
 }
 
-bool detFollow(const Neighbours& n)
+bool detFollow(const Neighbors& n)
 {
     const int q = n.next(n.i);
     return n.cat(q, {"det", "quant"}) || n.sub(q, {"poss"});
 }
 
-bool demPl(const Neighbours& n)
+bool demPl(const Neighbors& n)
 {
     const int k = n.i, p = n.prev(k);
     if (!n.cat(p, {"dem"}) || !n.num(p, {"pl"}) || n.endsInS(k)) return false;
@@ -45,7 +45,7 @@ bool demPl(const Neighbours& n)
 
 int nounAdj(RuleState* s)
 {
-    Neighbours n = current(s);
+    Neighbors n = current(s);
     const int k = n.i;
     if (k < 0) return kRuleFailed;
     if (nounContextTest(n)) return setCat(n, "noun"), kRuleSuccess;
@@ -64,12 +64,12 @@ int nounAdj(RuleState* s)
 
 int verbAdj(RuleState* s)
 {
-    Neighbours n = current(s);
+    Neighbors n = current(s);
     if (n.i < 0) return kRuleFailed;
     int code = 0;
     if (verbContextTest(n) || detFollow(n))
         code = 2;
-    else if (adjContextTest(n) || neighbourTest(n))
+    else if (adjContextTest(n) || neighborTest(n))
         code = 3;
     if (code == 2) {
         setCat(n, "verb");
@@ -82,10 +82,10 @@ int verbAdj(RuleState* s)
 
 int adjAdv(RuleState* s)
 {
-    Neighbours n = current(s);
+    Neighbors n = current(s);
     const int k = n.i;
     if (k < 0) return kRuleFailed;
-    if (adjContextTest(n) || neighbourTest(n)) return setCat(n, "adj"), kRuleSuccess;
+    if (adjContextTest(n) || neighborTest(n)) return setCat(n, "adj"), kRuleSuccess;
     const int p = n.prev(k);
     const int pp = n.cat(p, {"adv"}) ? n.prev(p) : -1;
     for (int j : {p, pp})
@@ -98,7 +98,7 @@ int adjAdv(RuleState* s)
 
 int nounVerb(RuleState* s)
 {
-    Neighbours n = current(s);
+    Neighbors n = current(s);
     const int k = n.i;
     if (k < 0) return kRuleFailed;
     const int p = n.prev(k), q = n.next(k);
@@ -107,7 +107,7 @@ int nounVerb(RuleState* s)
         code = 1;
     else if (verbContextTest(n))
         code = 2;
-    else if (neighbourTest(n))
+    else if (neighborTest(n))
         code = 1;
     else if (n.cat(p, {"noun"}) && n.num(p, {"pl", "ambig"}) && n.cat(q, {"det"}) && !n.endsInS(k))
         code = 2;
@@ -131,7 +131,7 @@ int nounVerb(RuleState* s)
 
 int nounFallback(RuleState* s)
 {
-    Neighbours n = current(s);
+    Neighbors n = current(s);
     const int k = n.i;
     if (k < 0 || !n.secondPass()) return kRuleFailed;
     const int q = n.next(k);
@@ -154,7 +154,7 @@ int nounFallback(RuleState* s)
 // The only unclassified word of a stretch without a verb is its verb.
 int disambigRule(RuleState* s, SyncMark* a)
 {
-    Neighbours n = neighboursAt(s, a);
+    Neighbors n = neighborsAt(s, a);
     const int k = n.i;
     if (k < 0) return kRuleFailed;
     if (letterTest(s, a)) {
@@ -224,9 +224,9 @@ constexpr const char* kSeeming[] = {"look",   "looks", "looked", "sound", "sound
 
 // What the alternatives read around word k: p and q its neighbours inside the phrase.
 struct Around {
-    const Neighbours& n;
+    const Neighbors& n;
     int k, p, q;
-    explicit Around(const Neighbours& v) : n(v), k(v.i), p(v.prev(v.i)), q(v.next(v.i)) {}
+    explicit Around(const Neighbors& v) : n(v), k(v.i), p(v.prev(v.i)), q(v.next(v.i)) {}
     // A determiner (not a foreign one) or a possessive before: the word heads or modifies a noun phrase.
     bool detBefore() const { return (n.cat(p, {"det"}) && !n.sub(p, {"foreign"})) || n.sub(p, {"poss"}); }
     // A subject, a modal or do, or "to" before (also over an adverb): the word is a verb.
@@ -284,7 +284,7 @@ struct Around {
 constexpr Decision kSubordinator{"conj", "subord", "", 0};
 constexpr Decision kPreposition{"prep", "", "", 0};
 
-Decision table3Alternative(const Neighbours& n, int alternative)
+Decision table3Alternative(const Neighbors& n, int alternative)
 {
     const Around a(n);
     const int k = a.k, p = a.p, q = a.q;
@@ -392,7 +392,7 @@ Decision table3Alternative(const Neighbours& n, int alternative)
     }
 }
 
-void applyDecision(const Neighbours& n, const Decision& d)
+void applyDecision(const Neighbors& n, const Decision& d)
 {
     TokenNode* w = n.w(n.i);
     text::setTokenField(kWord, w, field::word::category, 0);
@@ -418,7 +418,7 @@ int wordclass_table_3(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
         rtSetWindow(s, wordStart, wordEnd);
         if (rtLookupWindow(s, kTable3, nullptr, nullptr) != 0) return int{kRuleFailed};
         const int alternative = s->control->lookupResult;
-        Neighbours n = neighboursAt(s, a);
+        Neighbors n = neighborsAt(s, a);
         if (n.i < 0) return int{kRuleFailed};
         if (shortValue(s, sv::word_class_pass) == 0) {
             n.set(n.i, field::word::category, "disambigDict");
@@ -458,7 +458,7 @@ int wordclass_disambig(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 {
     return runRule(state, [=](RuleState* s) {
         enterCurrentWord(s, wordStart, wordEnd);
-        Neighbours n = current(s);
+        Neighbors n = current(s);
         if (n.i < 0) return int{kRuleSuccess};
         TokenNode* w = n.w(n.i);
         if (category(w, "undef")) {
@@ -469,7 +469,7 @@ int wordclass_disambig(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
                 setCat(n, "verb");
             } else if (adjContextTest(n)) {
                 setCat(n, "adj");
-            } else if (neighbourTest(n)) {
+            } else if (neighborTest(n)) {
                 setCat(n, "noun_adj");
                 wordclass_noun_adj_rule(s);
             } else if (demPl(n)) {

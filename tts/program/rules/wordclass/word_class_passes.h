@@ -7,10 +7,10 @@
 namespace tts::program::wordclass {
 
 // The shared tests on a view whose current word is the word to judge.
-bool neighbourTest(const Neighbours& n);
-bool nounContextTest(const Neighbours& n);
-bool verbContextTest(const Neighbours& n);
-bool adjContextTest(const Neighbours& n);
+bool neighborTest(const Neighbors& n);
+bool nounContextTest(const Neighbors& n);
+bool verbContextTest(const Neighbors& n);
+bool adjContextTest(const Neighbors& n);
 // wordclass_letter_test from position (null: the word bound at prev_word_start is judged).
 bool letterTest(RuleState* s, SyncMark* position);
 // The number of the noun after mark a from its context (wordclass_number_set).

@@ -69,13 +69,13 @@ bool endsWithAny(const std::string& t, const char* tail)
 }
 
 // The current word's view, from cur_word_start.
-Neighbours current(RuleState* s) { return neighboursAt(s, pointerValue(s, cpv::cur_word_start)); }
+Neighbors current(RuleState* s) { return neighborsAt(s, pointerValue(s, cpv::cur_word_start)); }
 
 }  // namespace
 
 namespace tts::program::wordclass {
 
-bool neighbourTest(const Neighbours& n)
+bool neighborTest(const Neighbors& n)
 {
     const int k = n.i;
     int p = n.prev(k);
@@ -116,10 +116,10 @@ bool neighbourTest(const Neighbours& n)
 
 bool letterTest(RuleState* s, SyncMark* position)
 {
-    Neighbours n = neighboursAt(s, pointerValue(s, cpv::cur_word_start));
+    Neighbors n = neighborsAt(s, pointerValue(s, cpv::cur_word_start));
     int p = -1;
     if (position) {
-        Neighbours at = neighboursAt(s, position);
+        Neighbors at = neighborsAt(s, position);
         p = at.prevAny(at.i);
         if (p >= 0) bindWord(s, cpv::prev_word_start, cpv::prev_word_end, at, p);
         n = at;
@@ -131,7 +131,7 @@ bool letterTest(RuleState* s, SyncMark* position)
     return n.cat(p, {"adj", "other"});
 }
 
-bool nounContextTest(const Neighbours& n)
+bool nounContextTest(const Neighbors& n)
 {
     const int k = n.i;
     const int p = n.prev(k), q = n.next(k), pa = n.prevAny(k), qa = n.nextAny(k);
@@ -180,7 +180,7 @@ bool nounContextTest(const Neighbours& n)
     return n.boundaryBefore(k);
 }
 
-bool verbContextTest(const Neighbours& n)
+bool verbContextTest(const Neighbors& n)
 {
     const int k = n.i;
     const int p = n.prev(k), q = n.next(k), pa = n.prevAny(k);
@@ -261,7 +261,7 @@ bool verbContextTest(const Neighbours& n)
     return n.sub(qa, {"subj_obj"}) && !n.cat(qa, {"wh"});
 }
 
-bool adjContextTest(const Neighbours& n)
+bool adjContextTest(const Neighbors& n)
 {
     const int k = n.i;
     const int p = n.prevAny(k), q = n.nextAny(k);
@@ -315,7 +315,7 @@ bool adjContextTest(const Neighbours& n)
 
 void numberSet(RuleState* s, SyncMark* a)
 {
-    Neighbours n = neighboursAt(s, a);
+    Neighbors n = neighborsAt(s, a);
     const int k = n.i, p = n.prevAny(k);
     const std::string t = n.text(k);
     const char* v = "sg";
@@ -346,7 +346,7 @@ int wordclass_noun_context_test(RuleState* state)
     return runRule(state, [](RuleState* s) {
         static constexpr std::uint8_t kSet[1] = {kIntonPhr};
         rtSetStreamSet(s, 1, kSet);
-        Neighbours n = current(s);
+        Neighbors n = current(s);
         return n.i >= 0 && nounContextTest(n) ? int{kRuleSuccess} : int{kRuleFailed};
     });
 }
@@ -354,7 +354,7 @@ int wordclass_noun_context_test(RuleState* state)
 int wordclass_verb_context_test(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        Neighbours n = current(s);
+        Neighbors n = current(s);
         return n.i >= 0 && verbContextTest(n) ? int{kRuleSuccess} : int{kRuleFailed};
     });
 }
@@ -362,7 +362,7 @@ int wordclass_verb_context_test(RuleState* state)
 int wordclass_adj_context_test(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        Neighbours n = current(s);
+        Neighbors n = current(s);
         return n.i >= 0 && adjContextTest(n) ? int{kRuleSuccess} : int{kRuleFailed};
     });
 }
@@ -370,8 +370,8 @@ int wordclass_adj_context_test(RuleState* state)
 int wordclass_neighbour_test(RuleState* state)
 {
     return runRule(state, [](RuleState* s) {
-        Neighbours n = current(s);
-        return n.i >= 0 && neighbourTest(n) ? int{kRuleSuccess} : int{kRuleFailed};
+        Neighbors n = current(s);
+        return n.i >= 0 && neighborTest(n) ? int{kRuleSuccess} : int{kRuleFailed};
     });
 }
 
@@ -385,7 +385,7 @@ int wordclass_letter_test(RuleState* state, RulePtr position)
 int wordclass_contraction_set(RuleState* state, RulePtr wordStart, RulePtr wordEnd, RulePtr, RulePtr nextEnd)
 {
     return runRule(state, [=](RuleState* s) {
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         const int k = n.i;
         if (k < 0) return int{kRuleFailed};
         const std::string t = n.text(k);
@@ -436,7 +436,7 @@ int wordclass_suffix_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 int wordclass_stress_test(RuleState* state, RulePtr wordStart, RulePtr wordEnd)
 {
     return runRule(state, [=](RuleState* s) {
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         const int k = n.i;
         if (k < 0 || n.cat(k, {"noun", "verb", "adv"}) || n.stress(k) < 1) return int{kRuleFailed};
         const Letters l = lettersBetween(s, text::markOf(wordStart), text::markOf(wordEnd));
@@ -469,7 +469,7 @@ int wordclass_morph_list_test(RuleState* state)
 int wordclass_verb_number(RuleState* state, RulePtr wordStart, RulePtr)
 {
     return runRule(state, [=](RuleState* s) {
-        Neighbours n = neighboursAt(s, text::markOf(wordStart));
+        Neighbors n = neighborsAt(s, text::markOf(wordStart));
         const int k = n.i;
         if (k < 0 || n.sub(k, {"ed", "ing"}) || n.endsWith(n.prevAny(k), kInfTo)) return int{kRuleFailed};
         n.set(k, field::word::number, n.endsInS(k) ? "sg" : "ambig");
@@ -491,7 +491,7 @@ int wordclass_noun_lists(RuleState* state, RulePtr wordStart, RulePtr, RulePtr s
         SyncMark* p = text::markOf(wordStart);
         SyncMark* t = text::markOf(stemEnd);
         SyncMark* e = text::markOf(wordEnd);
-        Neighbours n = neighboursAt(s, p);
+        Neighbors n = neighborsAt(s, p);
         const int k = n.i;
         if (k < 0) return int{kRuleFailed};
         const Letters stem = lettersBetween(s, p, t);

@@ -57,27 +57,27 @@ constexpr const char* kModalDNoun[] = {"real", "total", "the", "an", "such", "ve
 constexpr const char* kModalDNounB = "first";
 
 struct Word {
-    Neighbours n;
+    Neighbors n;
     int i, p, q;
     void cat(const char* c) const { n.set(i, field::word::category, c); }
     void sub(const char* c) const { n.set(i, field::word::subcat, c); }
     void num(const char* c) const { n.set(i, field::word::number, c); }
     void stress(std::int16_t v) const { n.annotStress(i, v); }
     void noun() const { cat("noun"), num("sg"), stress(1); }
-    bool nounTest() const { return nounContextTest(n) || neighbourTest(n); }
+    bool nounTest() const { return nounContextTest(n) || neighborTest(n); }
     bool second() const { return n.secondPass(); }
 };
 
 Word load(RuleState* s)
 {
-    Word w{neighboursAt(s, pointerValue(s, cpv::cur_word_start)), -1, -1, -1};
+    Word w{neighborsAt(s, pointerValue(s, cpv::cur_word_start)), -1, -1, -1};
     w.i = w.n.i;
     w.p = w.n.prev(w.i);
     w.q = w.n.next(w.i);
     return w;
 }
 
-void beA(const Word& w)
+void wordclass_word_be_a(const Word& w)
 {
     if (w.n.textIn(w.p, kBeAProper) && w.n.sub(w.p, {"proper"}) && letterCaseUpper(w.n.s, w.n.start(w.i))) {
         w.cat("noun");
@@ -88,7 +88,7 @@ void beA(const Word& w)
     w.n.setStress(w.i, -2);
 }
 
-void beB(const Word& w)
+void wordclass_word_be_b(const Word& w)
 {
     if (w.n.cat(w.p, {"det"}) || w.n.textIn(w.p, kBeBNoun)) {
         w.cat("noun");
@@ -98,7 +98,7 @@ void beB(const Word& w)
     w.cat("aux"), w.sub("be"), w.stress(0);
 }
 
-void modalA(const Word& w)
+void wordclass_word_modal_a(const Word& w)
 {
     if (w.nounTest() || w.n.textIs(w.p, {kModalANoun}) || w.n.inList(w.p, wl::can_containers)) {
         w.cat("noun");
@@ -109,9 +109,9 @@ void modalA(const Word& w)
     w.n.setStress(w.i, -2);
 }
 
-void does(const Word& w)
+void wordclass_word_does(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     const int pp = n.prev(w.p);
     const bool aux =
         (n.textIs(w.p, {kDoesAfterA}) && (n.sub(pp, {"def"}) || (n.cat(pp, {"quant"}) && n.sub(pp, {"neg"})))) ||
@@ -137,16 +137,16 @@ void does(const Word& w)
     w.cat("aux"), w.sub("does"), w.num("sg");
 }
 
-void nounVerbA(const Word& w)
+void wordclass_word_noun_verb_a(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("verb"), w.num("ambig");
     w.stress(w.n.cat(w.p, {"aux"}) && w.n.sub(w.p, {"modal", "does"}) && w.n.contr(w.p, {"negat"}) ? 1 : 0);
 }
 
-void lik(const Word& w)
+void wordclass_word_lik(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     pointerValue(s, npv::phrase_start_pos) = nullptr;
     pointerValue(s, npv::phrase_end_pos) = nullptr;
@@ -176,9 +176,9 @@ void lik(const Word& w)
     if (w.second()) w.cat("prep"), w.sub("lik");
 }
 
-void modalProper(const Word& w)
+void wordclass_word_modal_proper(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     auto modal = [&] { w.cat("aux"), w.sub("modal"), w.num("ambig"); };
     auto proper = [&] { w.cat("noun"), w.sub("proper"), w.num("sg"), w.stress(1); };
@@ -209,15 +209,15 @@ void modalProper(const Word& w)
     if (w.second()) proper();
 }
 
-void modalB(const Word& w)
+void wordclass_word_modal_b(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("aux"), w.sub("modal"), w.num("ambig"), w.stress(0);
 }
 
-void proNomposs(const Word& w)
+void wordclass_word_pro_nomposs(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     w.stress(1);
     auto noun = [&] { w.cat("noun"), w.num("sg"); };
     if (w.p < 0) return w.cat("pro"), w.sub("nomposs");
@@ -229,22 +229,22 @@ void proNomposs(const Word& w)
     if (w.second()) w.cat("pro"), w.sub("nomposs");
 }
 
-void modalC(const Word& w)
+void wordclass_word_modal_c(const Word& w)
 {
     if (w.n.sub(w.p, {"indef"})) return w.noun();
     w.cat("aux"), w.sub("modal"), w.num("ambig");
 }
 
-void tim(const Word& w)
+void wordclass_word_tim(const Word& w)
 {
     w.stress(1);
     if (w.nounTest()) return w.cat("noun"), w.num("sg");
     w.cat("adv"), w.sub("tim");
 }
 
-void demComp(const Word& w)
+void wordclass_word_dem_comp(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     const int pp = n.prev(w.p);
     if (n.cat(w.p, {"prep"}) &&
         (n.boundaryBefore(w.p) || ((n.cat(pp, {"conj"}) || n.sub(pp, {"be"})) && n.boundaryBefore(pp)))) {
@@ -265,15 +265,15 @@ void demComp(const Word& w)
     if (w.second()) w.cat("dem"), w.num("sg");
 }
 
-void nounPrep(const Word& w)
+void wordclass_word_noun_prep(const Word& w)
 {
     if (w.nounTest()) return w.noun();
     w.cat("prep");
 }
 
-void nounVerbB(const Word& w)
+void wordclass_word_noun_verb_b(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     if (n.sub(w.p, {"modal", "does", "inf"}) && n.textIs(w.q, {kNounVerbBAway}))
         return w.cat("verb"), w.num("ambig"), w.stress(1);
     if (w.nounTest() || n.boundaryAfter(w.i) || n.cat(w.p, {"det"}) ||
@@ -282,9 +282,9 @@ void nounVerbB(const Word& w)
     if (w.second()) w.cat("conj"), w.sub("subord");
 }
 
-void modalD(const Word& w)
+void wordclass_word_modal_d(const Word& w)
 {
-    const Neighbours& n = w.n;
+    const Neighbors& n = w.n;
     RuleState* s = n.s;
     int code = 0;
     const int p2 = n.prev(w.p);
@@ -340,22 +340,22 @@ struct Entry {
     void (*rule)(const Word&);
 };
 const Entry kEntries[] = {
-    {kBeA, beA},
-    {kBeB, beB},
-    {kModalA, modalA},
-    {kDoes, does},
-    {kNounVerbA, nounVerbA},
-    {kLik, lik},
-    {kModalProper, modalProper},
-    {kModalB, modalB},
-    {kProNomposs, proNomposs},
-    {kModalC, modalC},
+    {kBeA, wordclass_word_be_a},
+    {kBeB, wordclass_word_be_b},
+    {kModalA, wordclass_word_modal_a},
+    {kDoes, wordclass_word_does},
+    {kNounVerbA, wordclass_word_noun_verb_a},
+    {kLik, wordclass_word_lik},
+    {kModalProper, wordclass_word_modal_proper},
+    {kModalB, wordclass_word_modal_b},
+    {kProNomposs, wordclass_word_pro_nomposs},
+    {kModalC, wordclass_word_modal_c},
     {kGroup, group},
-    {kTim, tim},
-    {kDemComp, demComp},
-    {kNounPrep, nounPrep},
-    {kNounVerbB, nounVerbB},
-    {kModalD, modalD},
+    {kTim, wordclass_word_tim},
+    {kDemComp, wordclass_word_dem_comp},
+    {kNounPrep, wordclass_word_noun_prep},
+    {kNounVerbB, wordclass_word_noun_verb_b},
+    {kModalD, wordclass_word_modal_d},
 };
 static_assert(std::size(kEntries) == 16);
 

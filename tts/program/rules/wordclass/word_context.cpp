@@ -46,7 +46,7 @@ std::string WordCtx::gap(SyncMark* a, SyncMark* b) const
     return out;
 }
 
-bool WordCtx::capitalised(int k) const
+bool WordCtx::capitalized(int k) const
 {
     if (!has(k)) return false;
     const Letters l = lettersBetween(s, start(k), end(k));
@@ -69,7 +69,7 @@ WordCtx wordCtxAt(RuleState* s, SyncMark* m, SyncMark* phraseStart, SyncMark* ph
 {
     WordCtx c;
     c.s = s;
-    c.n = neighboursAt(s, m);
+    c.n = neighborsAt(s, m);
     c.i = c.n.i;
     c.resume = c.i;
     c.phraseStart = phraseStart;
@@ -172,53 +172,61 @@ namespace {
 
 // The stressed chain in its running order.
 const WordCtxRule kStressedChain[] = {
-    wordctx_stressed_head,    wordctx_refl_stress,     wordctx_only_num,        wordctx_english_group_b,
-    wordctx_english_group_c,  wordctx_later_word_pair, wordctx_before_capital,  wordctx_after_so,
-    wordctx_of_phrase,        wordctx_of_possessive,   wordctx_name_pair,       wordctx_after_determiner,
-    wordctx_after_indefinite, wordctx_after_negation,  wordctx_phrase_end_pair, wordctx_phrase_end_literal,
+    wordctx_stressed_head,      wordctx_refl_stress, wordctx_only_num, wordctx_english_group_b, wordctx_english_group_c,
+    wordctx_later_word_pair,  // wordctx_english_letters_a
+    wordctx_before_capital,  // wordctx_english_capital_def
+    wordctx_after_so,  // wordctx_english_so_phrase
+    wordctx_of_phrase,  // wordctx_english_of_dem
+    wordctx_of_possessive,  // wordctx_english_of_pronoun
+    wordctx_name_pair,  // wordctx_english_capitals
+    wordctx_after_determiner,  // wordctx_english_def_be
+    wordctx_after_indefinite,  // wordctx_english_indef
+    wordctx_after_negation,  // wordctx_english_adv_negat
+    wordctx_phrase_end_pair,  // wordctx_english_aux_neg
+    wordctx_phrase_end_literal,  // wordctx_english_obj_prep
 };
 // Run when every rule of the stressed chain failed; its result is ignored.
-const WordCtxRule kStressedLast = wordctx_other_after_literal;
+const WordCtxRule kStressedLast = wordctx_other_after_literal;  // wordctx_english_other
 
 // The unstressed chain in its running order, with each rule's place in the full chain (the places not
 // listed are rules not in this module yet; they count as failed).
 const WordCtxRule kUnstressedChain[] = {
     wordctx_parallel_pair,  // 1
     wordctx_prep_stress,  // 2
-    wordctx_phrase_opening,  // 3
-    wordctx_one_pronoun,  // 4
-    wordctx_determiner_stress,  // 5
-    wordctx_wh_question,  // 6
-    wordctx_negative_auxiliary,  // 7
-    wordctx_auxiliary_pair,  // 8
-    wordctx_object_context,  // 9
-    wordctx_quantifier_context,  // 10
+    wordctx_phrase_opening,  // 3, wordctx_english_phrase_words
+    wordctx_one_pronoun,  // 4, wordctx_english_one_that
+    wordctx_determiner_stress,  // 5, wordctx_english_dem_stress
+    wordctx_wh_question,  // 6, wordctx_english_prep_wh
+    wordctx_negative_auxiliary,  // 7, wordctx_english_subj_modal
+    wordctx_auxiliary_pair,  // 8, wordctx_english_modal_aux
+    wordctx_object_context,  // 9, wordctx_english_pronoun_letters
+    wordctx_quantifier_context,  // 10, wordctx_english_quant_some
     wordctx_english_group_d,  // 11
-    wordctx_pronoun_context,  // 12
-    wordctx_there_context,  // 13
-    wordctx_coordination_context,  // 14
-    wordctx_pro2_context,  // 15
-    wordctx_so_too_context,  // 16
-    wordctx_have_context,  // 17
-    wordctx_demonstrative_context,  // 18
-    wordctx_modal_before_prep,  // 19
-    wordctx_final_auxiliary,  // 20
-    wordctx_subject_auxiliary,  // 21
-    wordctx_after_like,  // 22
-    wordctx_final_after_literal,  // 23
-    wordctx_comma_phrase_auxiliary,  // 24
-    wordctx_auxiliary_context,  // 25
-    wordctx_final_have,  // 26
-    wordctx_be_have_stress,  // 27
-    wordctx_initial_auxiliary,  // 28
-    wordctx_phrase_final_be,  // 29
-    wordctx_wh_auxiliary,  // 30
-    wordctx_final_be_checks,  // 31
-    wordctx_pronoun_after_not,  // 32
-    wordctx_final_object,  // 33
+    wordctx_pronoun_context,  // 12, wordctx_english_noun_adj_letters
+    wordctx_there_context,  // 13, wordctx_english_there
+    wordctx_coordination_context,  // 14, wordctx_english_subj_coord
+    wordctx_pro2_context,  // 15, wordctx_english_pro2
+    wordctx_so_too_context,  // 16, wordctx_english_so_too
+    wordctx_have_context,  // 17, wordctx_english_hav_negat
+    wordctx_demonstrative_context,  // 18, wordctx_english_dem_aux
+    wordctx_modal_before_prep,  // 19, wordctx_english_modal_prep
+    wordctx_final_auxiliary,  // 20, wordctx_english_be_hav
+    wordctx_subject_auxiliary,  // 21, wordctx_english_than_as
+    wordctx_after_like,  // 22, wordctx_english_lik_pro
+    wordctx_final_after_literal,  // 23, wordctx_english_so_dem
+    wordctx_comma_phrase_auxiliary,  // 24, wordctx_english_aux_comma
+    wordctx_auxiliary_context,  // 25, wordctx_english_modal_chain
+    wordctx_final_have,  // 26, wordctx_english_hav_aux
+    wordctx_be_have_stress,  // 27, wordctx_english_subj_aux
+    wordctx_initial_auxiliary,  // 28, wordctx_english_aux_subj
+    wordctx_phrase_final_be,  // 29, wordctx_english_subj_be
+    wordctx_wh_auxiliary,  // 30, wordctx_english_adv_modal
+    wordctx_final_be_checks,  // 31, wordctx_english_be_phrase
+    wordctx_pronoun_after_not,  // 32, wordctx_english_not_pro
+    wordctx_final_object,  // 33, wordctx_english_obj_subj_letters
 };
 // Run when every rule of the unstressed chain failed; its result is ignored.
-const WordCtxRule kUnstressedLast = wordctx_final_literal_pair;
+const WordCtxRule kUnstressedLast = wordctx_final_literal_pair;  // wordctx_english_last
 
 // Runs a chain's rules until one succeeds. A failed rule's move of the resume point is undone; its stress
 // and field writes stay.
@@ -267,7 +275,7 @@ int wordctx_english(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
         SyncMark* start = text::markOf(phraseStart);
         SyncMark* end = text::markOf(phraseEnd);
         WordCtx phrase = wordCtxAt(s, start, start, end);
-        wordctx_have_auxiliary_pass(phrase);
+        wordctx_have_auxiliary_pass(phrase);  // wordctx_english_start
         int k = phrase.last;
         while (k >= 0 && k >= phrase.first) {
             pointerValue(s, xpv::cur_word_start) = phrase.n.start(k);
@@ -284,8 +292,8 @@ int wordctx_english(RuleState* state, RulePtr phraseStart, RulePtr phraseEnd)
             pointerValue(s, xpv::saved_word_start) = phrase.n.start(next + 1);
             k = next;
         }
-        wordctx_final_preposition(phrase);
-        wordctx_unstressed_runs(phrase);
+        wordctx_final_preposition(phrase);  // wordctx_english_after_loop
+        wordctx_unstressed_runs(phrase);  // wordctx_english_forward_step
         word_context_shared(s);
         return int{kRuleSuccess};
     });

@@ -32,7 +32,7 @@ enum : int {
 // the driver keeps the value a successful rule leaves and undoes the moves of a failed one.
 struct WordCtx {
     RuleState* s = nullptr;
-    Neighbours n;
+    Neighbors n;
     int i = -1;
     int first = -1;
     int last = -1;
@@ -72,7 +72,7 @@ struct WordCtx {
     bool inList(int k, int list) const { return has(k) && n.inList(k, list); }
     bool stemInList(int k, int list) const { return has(k) && n.stemInList(k, list); }
     // First letter upper case and second lower case.
-    bool capitalised(int k) const;
+    bool capitalized(int k) const;
 
     // word_annot_test on word k with value v (leaves an annotated word alone).
     void set(int k, std::int16_t v) const

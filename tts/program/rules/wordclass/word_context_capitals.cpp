@@ -94,7 +94,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
     const std::string pt = c.text(p1);
     const std::string sep = c.gap(c.end(p1), c.start(w));
     const std::string pair = pt + sep + wt;
-    const bool wCap = c.capitalised(w), pCap = c.capitalised(p1);
+    const bool wCap = c.capitalized(w), pCap = c.capitalized(p1);
     auto endingA = [&] {
         c.set(w, 0);
         c.set(p1, 1);
@@ -126,7 +126,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
         c.resumeAt(p1);
         return endingA();
     }
-    if (wCap && p2 >= 0 && c.capitalised(p2) &&
+    if (wCap && p2 >= 0 && c.capitalized(p2) &&
         (pair == std::string(kGateF4) + kBridgeG7 || pair == std::string(kGateF4) + kParkH4)) {
         c.resumeAt(p2);
         c.set(w, 0);
@@ -136,6 +136,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
         c.resumeAt(p1);
         return endingA();
     }
+    // The last condition is wordctx_listed_word_test on P1.
     if (letterIs(0, 25, true) && wt.substr(1) == kTateJ4 && (c.sub(p2, {"def"}) || c.sub(c.before(p2), {"def"})) &&
         pCap && !(c.inList(p1, wl::capital_names) || c.inList(p2, wl::capital_name_pairs))) {
         if (pt == kGoldenK6 && c.begins(n1, kWarriorsL8)) {
@@ -151,7 +152,7 @@ bool wordctx_capitalised_pair(WordCtx& c, int p1, int w, SyncMark* wEnd)
         if ((wt == cos || wt == corps || wt == kCorpT5) && pCap && wCap) {
             c.resumeAt(p1);
             c.set(p1, 0);
-            if (c.stressAbove(p2, 0) && c.capitalised(p2)) {
+            if (c.stressAbove(p2, 0) && c.capitalized(p2)) {
                 pointerValue(c.s, npv::prev2_word_end) = c.end(p2);
                 c.resumeAt(p2);
                 c.set(p2, 0);

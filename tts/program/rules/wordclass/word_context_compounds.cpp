@@ -49,7 +49,7 @@ constexpr char kHyphenG1 = '-';
 constexpr const char* kProofH5 = "proof";  // water-proof, sound-proof
 constexpr const char* kSizedI5 = "sized";  // bite-sized
 constexpr const char* kLikeJ4 = "like";  // child-like
-constexpr const char* kColouredK8 = "coloured";  // cream-coloured
+constexpr const char* kColoredK8 = "coloured";  // cream-coloured
 constexpr const char* kMakerL5 = "maker";  // trouble-maker
 // hand-pick, hand-wash: the first word is the verb.
 constexpr const char* kHandM4 = "hand";
@@ -68,7 +68,7 @@ constexpr const char* kOI1 = "o";
 constexpr const char* kTJ1 = "t";
 constexpr const char* kLK1 = "l";
 constexpr const char* kFairL4 = "fair";  // trade fair, book fair
-constexpr const char* kCentreM6 = "centre";  // shopping centre, sports centre
+constexpr const char* kCenterM6 = "centre";  // shopping centre, sports centre
 constexpr const char* kParkO4 = "park";  // car park, theme park
 constexpr const char* kBoardQ5 = "board";  // notice board, key board
 
@@ -226,7 +226,7 @@ bool pairRows(WordCtx& c, Pair& q)
         return true;
     }
     if (wInList(c, q, 221)) {
-        q.flag = q.flag || p1In({wl::vehicles}) || (begins(kCentreM6) && p1In({wl::services_b}));
+        q.flag = q.flag || p1In({wl::vehicles}) || (begins(kCenterM6) && p1In({wl::services_b}));
         return true;
     }
     if (wInList(c, q, 222)) {
@@ -302,7 +302,7 @@ bool wordctx_letter_class(WordCtx& c, int* count)
             q.flag = true;
         else if (hyphen && (w == kProofH5 || w == kSizedI5 || w == kLikeJ4))
             q.flag = true;
-        else if (hyphen && w.rfind(kColouredK8, 0) == 0)
+        else if (hyphen && w.rfind(kColoredK8, 0) == 0)
             q.flag = true;
         else if (hyphen &&
                  (c.cat(q.w, {"prep"}) ||

@@ -127,7 +127,7 @@ bool wordctx_refl_stress(WordCtx& c)
     return true;
 }
 
-bool wordctx_one_adj_at(WordCtx& c, int k)
+bool wordctx_one_adj(WordCtx& c, int k)
 {
     if (!c.sub(k, {"one"})) return false;
     c.setField(k, field::word::category, "adj");
@@ -158,7 +158,7 @@ int wordctx_aux_stress(WordCtx& c, int x)
     }
     if (c.sub(c.after(x), {"one"})) {
         bindWord(c.s, cpv::next_word_start, cpv::next_word_end, c.n, c.after(x));
-        wordctx_one_adj_at(c, c.after(x));
+        wordctx_one_adj(c, c.after(x));
     }
     return x;
 }
@@ -220,7 +220,7 @@ bool wordctx_english_group_b(WordCtx& c)
         !(c.sub(p1, {"some", "one"}) || (c.cat(p1, {"dem"}) && c.sub(p1, {"non"}))))
         return false;
     c.setField(w, field::word::category, "noun");
-    wordctx_one_adj_at(c, p1);
+    wordctx_one_adj(c, p1);
     if (c.ends(p1, kEverEnding4)) {
         c.resumeAt(p1);
         return true;

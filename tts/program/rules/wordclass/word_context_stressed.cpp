@@ -110,7 +110,7 @@ bool wordctx_before_capital(WordCtx& c)
     const int w = c.i, p1 = c.p(1);
     const std::string a = std::string(kCapitalA4) + kCapitalB2, b = std::string(kCapitalC3) + kCapitalB2;
     if (!c.spelled(w, {a.c_str(), b.c_str()}) && !(c.sub(p1, {"def"}) && c.spelled(w, {kCapitalA4}))) return false;
-    if (c.capitalised(c.nx(1))) c.set(w, 0);
+    if (c.capitalized(c.nx(1))) c.set(w, 0);
     return true;
 }
 
@@ -194,7 +194,7 @@ bool wordctx_name_pair(WordCtx& c)
     if (n1 < 0) return false;
     const std::string santa = std::string(kSantaA3) + kSantaC2, junta = std::string(kSantaB3) + kSantaC2;
     if (c.spelled(w, {santa.c_str(), junta.c_str()}) && c.inList(n1, wl::name_after_santa)) return false;
-    if (!(c.inList(w, wl::titles) || c.inList(w, wl::given_names)) || !c.capitalised(w) || !c.capitalised(n1))
+    if (!(c.inList(w, wl::titles) || c.inList(w, wl::given_names)) || !c.capitalized(w) || !c.capitalized(n1))
         return false;
     if (c.spelled(w, {kCommonNames[0], kCommonNames[1], kCommonNames[2], kCommonNames[3]}) && !c.inList(n1, wl::titles))
         return false;

@@ -128,7 +128,7 @@ bool wordctx_parallel_pair(WordCtx& c)
 namespace {
 
 // The previous word's class decides into / onto: a listed verb before it, or a be-word or negation.
-bool prepVerbCheck(WordCtx& c)
+bool wordctx_prep_verb_check(WordCtx& c)
 {
     const int w = c.i, p1 = c.p(1);
     if (c.cat(p1, {"noun"})) return false;
@@ -172,7 +172,7 @@ bool wordctx_prep_stress(WordCtx& c)
     if (!(c.cat(w, {"prep"}) || c.sub(w, {"as"})) || c.stress(w) != -2) return false;
     bindWord(c.s, cpv::prev_word_start, cpv::prev_word_end, c.n, p1);
     const std::string into = std::string(kIntoI) + kNto, onto = std::string(kIntoO) + kNto;
-    if (p1 >= 0 && c.spelled(w, {into.c_str(), onto.c_str()}) && prepVerbCheck(c)) {
+    if (p1 >= 0 && c.spelled(w, {into.c_str(), onto.c_str()}) && wordctx_prep_verb_check(c)) {
         c.set(w, -1);
         return true;
     }
@@ -428,7 +428,7 @@ bool wordctx_there_context(WordCtx& c)
             noun = p2;
         else if (c.cat(p1, {"noun"}) && c.sub(p1, {"be"}) && c.contr(p1, {"auxil"}))
             noun = p1;
-        if (noun >= 0 && !c.cat(c.before(noun), {"det"}) && c.capitalised(noun)) return true;
+        if (noun >= 0 && !c.cat(c.before(noun), {"det"}) && c.capitalized(noun)) return true;
     }
     if (c.spelled(p1, {kIsL2, kAreM3})) {
         const int q = c.p(1);

@@ -26,19 +26,19 @@ bool anyOf(TokenNode* w, std::uint32_t f, std::initializer_list<const char*> nam
 }
 }  // namespace
 
-bool Neighbours::cat(int k, std::initializer_list<const char*> names) const
+bool Neighbors::cat(int k, std::initializer_list<const char*> names) const
 {
     return anyOf(w(k), field::word::category, names);
 }
-bool Neighbours::sub(int k, std::initializer_list<const char*> names) const
+bool Neighbors::sub(int k, std::initializer_list<const char*> names) const
 {
     return anyOf(w(k), field::word::subcat, names);
 }
-bool Neighbours::num(int k, std::initializer_list<const char*> names) const
+bool Neighbors::num(int k, std::initializer_list<const char*> names) const
 {
     return anyOf(w(k), field::word::number, names);
 }
-bool Neighbours::contr(int k, std::initializer_list<const char*> names) const
+bool Neighbors::contr(int k, std::initializer_list<const char*> names) const
 {
     // The contrac default (code 0) is the plain form, "no".
     for (const char* n : names)
@@ -49,12 +49,12 @@ bool Neighbours::contr(int k, std::initializer_list<const char*> names) const
     return false;
 }
 
-SyncMark* Neighbours::start(int k) const { return w(k) ? tokenPrevMark(w(k)) : nullptr; }
-SyncMark* Neighbours::end(int k) const { return w(k) ? tokenNextMark(w(k)) : nullptr; }
+SyncMark* Neighbors::start(int k) const { return w(k) ? tokenPrevMark(w(k)) : nullptr; }
+SyncMark* Neighbors::end(int k) const { return w(k) ? tokenNextMark(w(k)) : nullptr; }
 
-std::string Neighbours::text(int k) const { return wordText(s, w(k)); }
+std::string Neighbors::text(int k) const { return wordText(s, w(k)); }
 
-bool Neighbours::textIs(int k, std::initializer_list<const char*> forms) const
+bool Neighbors::textIs(int k, std::initializer_list<const char*> forms) const
 {
     if (!w(k)) return false;
     const std::string t = text(k);
@@ -63,18 +63,18 @@ bool Neighbours::textIs(int k, std::initializer_list<const char*> forms) const
     return false;
 }
 
-bool Neighbours::beginsWith(int k, const char* head) const { return w(k) && text(k).rfind(head, 0) == 0; }
+bool Neighbors::beginsWith(int k, const char* head) const { return w(k) && text(k).rfind(head, 0) == 0; }
 
-bool Neighbours::endsWith(int k, const char* tail) const
+bool Neighbors::endsWith(int k, const char* tail) const
 {
     const std::string t = text(k);
     const std::size_t n = std::strlen(tail);
     return w(k) && t.size() >= n && t.compare(t.size() - n, n, tail) == 0;
 }
 
-bool Neighbours::inList(int k, int list) const { return w(k) && text::spanInWordList(s, start(k), end(k), list); }
+bool Neighbors::inList(int k, int list) const { return w(k) && text::spanInWordList(s, start(k), end(k), list); }
 
-bool Neighbours::stemInList(int k, int list) const
+bool Neighbors::stemInList(int k, int list) const
 {
     if (!w(k)) return false;
     TypedValue stem{kTypePointer, 0, {}}, e{kTypePointer, 0, {}};
@@ -85,9 +85,9 @@ bool Neighbours::stemInList(int k, int list) const
     return text::spanInWordList(s, start(k), stem.value.pointer, list);
 }
 
-std::int32_t Neighbours::lastMorph(int k) const { return w(k) ? morphTypeBefore(end(k)) : -1; }
+std::int32_t Neighbors::lastMorph(int k) const { return w(k) ? morphTypeBefore(end(k)) : -1; }
 
-bool Neighbours::boundaryBefore(int k) const
+bool Neighbors::boundaryBefore(int k) const
 {
     if (k <= 0 || k >= run.n) return true;
     // The marks from the previous word's end to this word's start.
@@ -103,18 +103,18 @@ bool Neighbours::boundaryBefore(int k) const
     return false;
 }
 
-bool Neighbours::stretchFirst(int k) const { return w(k) && wordAfter(s, pointerValue(s, cpv::stretch_start)) == w(k); }
+bool Neighbors::stretchFirst(int k) const { return w(k) && wordAfter(s, pointerValue(s, cpv::stretch_start)) == w(k); }
 
-bool Neighbours::stretchLast(int k) const { return w(k) && wordBefore(pointerValue(s, cpv::stretch_end)) == w(k); }
+bool Neighbors::stretchLast(int k) const { return w(k) && wordBefore(pointerValue(s, cpv::stretch_end)) == w(k); }
 
-int Neighbours::backOverAdv(int k) const
+int Neighbors::backOverAdv(int k) const
 {
     int j = prev(k);
     while (j >= 0 && cat(j, {"adv", "not"})) j = prev(j);
     return j;
 }
 
-int Neighbours::indexAt(SyncMark* m) const
+int Neighbors::indexAt(SyncMark* m) const
 {
     TokenNode* t = m ? wordAfter(s, m) : nullptr;
     for (int k = 0; t && k < run.n; ++k)
@@ -122,12 +122,12 @@ int Neighbours::indexAt(SyncMark* m) const
     return -1;
 }
 
-std::int16_t Neighbours::stress(int k) const
+std::int16_t Neighbors::stress(int k) const
 {
     return w(k) ? static_cast<std::int16_t>(text::tokenField(kWord, w(k), field::word::stress_level)) : 0;
 }
 
-void Neighbours::annotStress(int k, std::int16_t v) const
+void Neighbors::annotStress(int k, std::int16_t v) const
 {
     if (!w(k)) return;
     TypedValue p{kTypePointer, 0, {}}, x{kTypeShort, 0, {}};
@@ -136,16 +136,16 @@ void Neighbours::annotStress(int k, std::int16_t v) const
     word_annot_test(s, &p, &x);
 }
 
-void Neighbours::setStress(int k, std::int16_t v) const
+void Neighbors::setStress(int k, std::int16_t v) const
 {
     if (w(k)) text::setTokenField(kWord, w(k), field::word::stress_level, v);
 }
 
-bool Neighbours::secondPass() const { return shortValue(s, sv::word_class_pass) == 2; }
+bool Neighbors::secondPass() const { return shortValue(s, sv::word_class_pass) == 2; }
 
-Neighbours neighboursAt(RuleState* s, SyncMark* m)
+Neighbors neighborsAt(RuleState* s, SyncMark* m)
 {
-    Neighbours n;
+    Neighbors n;
     n.s = s;
     wordsBetween(s, s->structure->begin, s->structure->end, &n.run);
     n.i = n.indexAt(m);
@@ -176,7 +176,7 @@ bool textInWordList(const std::string& text, int list)
     return false;
 }
 
-void bindWord(RuleState* s, int startVar, int endVar, const Neighbours& n, int k)
+void bindWord(RuleState* s, int startVar, int endVar, const Neighbors& n, int k)
 {
     pointerValue(s, startVar) = n.start(k);
     pointerValue(s, endVar) = n.end(k);

@@ -32,7 +32,7 @@ enum : int {
 // Every word of the structure, in text order, and the current one. An index outside 0 .. n-1 stands for a
 // word that does not exist: every test on it fails. Invariant: `i` is the index of the word after the mark
 // the view was made from, or -1 when no word follows it.
-struct Neighbours {
+struct Neighbors {
     RuleState* s = nullptr;
     WordRun run;
     int i = -1;
@@ -97,9 +97,9 @@ inline TypedValue pointerArg(SyncMark* m)
 }
 
 // The view around the word after mark m.
-Neighbours neighboursAt(RuleState* s, SyncMark* m);
+Neighbors neighborsAt(RuleState* s, SyncMark* m);
 
 // Binds pointer variables start_k / end_k to word k's bounds (null when it does not exist).
-void bindWord(RuleState* s, int startVar, int endVar, const Neighbours& n, int k);
+void bindWord(RuleState* s, int startVar, int endVar, const Neighbors& n, int k);
 
 }  // namespace tts::program::wordclass

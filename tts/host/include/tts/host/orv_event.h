@@ -8,7 +8,7 @@
 // Once signalled it stays signalled, and every waiter passes, until unsignal.
 class ORVEvent {
 public:
-    explicit ORVEvent(bool initiallySignalled = false);
+    explicit ORVEvent(bool initiallySignaled = false);
     ~ORVEvent();
 
     ORVEvent(const ORVEvent&) = delete;

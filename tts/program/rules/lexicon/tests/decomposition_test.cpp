@@ -577,7 +577,7 @@ TEST_F(Decomposition, SuffixTableReadsTheLettersAndStressAround)
 }
 
 // The same suffixes as the decomposition reaches them: the stem repaired, the suffixes stripped outside in.
-TEST_F(Decomposition, SuffixesReadByTheirNeighboursInWholeWords)
+TEST_F(Decomposition, SuffixesReadByTheirNeighborsInWholeWords)
 {
     struct Case {
         const char* word;

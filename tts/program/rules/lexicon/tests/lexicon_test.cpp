@@ -376,7 +376,7 @@ TEST_F(Lexicon, HeteronymsByTheirUse)
     EXPECT_EQ(phones(), "");
 }
 
-TEST_F(Lexicon, HeteronymStatementsByLetterCaseNeighboursAndWhatFollows)
+TEST_F(Lexicon, HeteronymStatementsByLetterCaseNeighborsAndWhatFollows)
 {
     struct Case {
         const char* text;  // the last word is looked up
@@ -471,7 +471,7 @@ TEST_F(Lexicon, HeteronymReadingGivesTheWordItsNumber)
     }
 }
 
-TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbours)
+TEST_F(Lexicon, ContextWordsByDialectStressLevelAndNeighbors)
 {
     constexpr std::int16_t kNoLevel = 99;
     struct Case {
@@ -824,7 +824,7 @@ TEST_F(Lexicon, ContractionsThroughTheWordPassAndThePronunciationPhase)
 }
 
 // Table-2 actions that look at the letters of the word and of its neighbours before they write.
-TEST_F(Lexicon, FunctionWordsTestTheirNeighboursLettersFirst)
+TEST_F(Lexicon, FunctionWordsTestTheirNeighborsLettersFirst)
 {
     struct Case {
         const char* text;
@@ -1457,7 +1457,7 @@ TEST_F(Lexicon, InflectedHeteronymKeepsItsStemForTable4)
 }
 
 // supposed: its readings by the words around it.
-TEST_F(Lexicon, ContextWordSupposedByItsNeighbours)
+TEST_F(Lexicon, ContextWordSupposedByItsNeighbors)
 {
     struct Case {
         const char* text;

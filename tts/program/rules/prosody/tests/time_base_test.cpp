@@ -25,7 +25,7 @@ int countSamples(void*, const std::int16_t*, std::uint32_t count)
 
 using TimeBase = TargetBench;
 
-TEST_F(TimeBase, TimedSyllableReachesTheSynthesiser)
+TEST_F(TimeBase, TimedSyllableReachesTheSynthesizer)
 {
     g_samples = 0;
     synthOutputSetSampleCallback(state, countSamples, nullptr);

@@ -752,7 +752,7 @@ TEST_F(EnglishTargets, SegmentRules)
 }
 
 // The voicing target time of the voiced fricatives by the phone's duration and its neighbours.
-TEST_F(EnglishTargets, TargetTimeByDurationAndNeighbours)
+TEST_F(EnglishTargets, TargetTimeByDurationAndNeighbors)
 {
     struct TimeCase {
         const char* name;

@@ -788,7 +788,7 @@ TEST_F(MandarinTargets, DriverCorrections)
 }
 
 // The voicing-step time of the voiced retroflex continuant by its duration and its neighbours.
-TEST_F(MandarinTargets, VoicingStepTimeByDurationAndNeighbours)
+TEST_F(MandarinTargets, VoicingStepTimeByDurationAndNeighbors)
 {
     struct TimeCase {
         const char* name;

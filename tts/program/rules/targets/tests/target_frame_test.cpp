@@ -73,7 +73,7 @@ protected:
     Output out;
 };
 
-TEST_F(TargetFrame, PhonesOfASyllableGetTheirRulesAndReachTheSynthesiser)
+TEST_F(TargetFrame, PhonesOfASyllableGetTheirRulesAndReachTheSynthesizer)
 {
     layWord();
     // The pitch rules' points: the back end synthesises only as far as every track reaches.
@@ -209,7 +209,7 @@ TEST_F(TargetFrame, PauseBetweenWordsPassesTheHint)
     EXPECT_EQ(synthOutputBlock(state)->settings->synthesizing, 1);
 }
 
-TEST_F(TargetFrame, ZeroLengthLastStepStillClosesTheSynthesiser)
+TEST_F(TargetFrame, ZeroLengthLastStepStillClosesTheSynthesizer)
 {
     // The vowel ends off the 5 ms frame grid, so the back end holds its last 2 ms back.
     layWord(152);
@@ -276,7 +276,7 @@ int onPhoneme(void* data, std::uint32_t name, std::uint32_t time)
     return 0;
 }
 
-TEST_F(TargetFrame, ZeroDurationPhoneReportsItsMarkButSynthesisesNothing)
+TEST_F(TargetFrame, ZeroDurationPhoneReportsItsMarkButSynthesizesNothing)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;
     synthOutputSetPhonemeCallback(state, onPhoneme, &marks);

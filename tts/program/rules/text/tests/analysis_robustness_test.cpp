@@ -30,7 +30,7 @@ std::string randomText(std::mt19937& rng)
     return text + "^";
 }
 
-TEST_F(AnalysisRobustness, RandomTextsAreAnalysedToTheirEnd)
+TEST_F(AnalysisRobustness, RandomTextsAreAnalyzedToTheirEnd)
 {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         std::mt19937 rng(seed);

@@ -18,7 +18,7 @@ namespace numbers_test {
 class Readings : public texttest::TextTest {
 protected:
     // The inp text after the analysis of the sentence `text` (code page 1252), in English or Mandarin.
-    std::string analyse(const std::string& text, bool mandarin)
+    std::string analyze(const std::string& text, bool mandarin)
     {
         restart();
         setLanguage(mandarin);
@@ -109,7 +109,7 @@ TEST_F(Readings, EnglishSignsAndListedOrdinals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(untagged(analyse(tagged(c.text), false)), c.expected);
+        EXPECT_EQ(untagged(analyze(tagged(c.text), false)), c.expected);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(Readings, EnglishSignsInTheirContext)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(untagged(analyse(tagged(c.text), false)), c.expected);
+        EXPECT_EQ(untagged(analyze(tagged(c.text), false)), c.expected);
     }
 }
 
@@ -157,10 +157,10 @@ TEST_F(Readings, MandarinSignsInTheirContext)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(analyse(c.text, true), c.expected);
+        EXPECT_EQ(analyze(c.text, true), c.expected);
     }
     // "/" after a number's unit: each ("60km/h" ... mei3 h).
-    EXPECT_NE(analyse("60km/h x^", true).find("gong1li3 mei3"), std::string::npos);
+    EXPECT_NE(analyze("60km/h x^", true).find("gong1li3 mei3"), std::string::npos);
 }
 
 // One sign read by keyed table 20 (English) or 24 (Mandarin) under the given text mode, contexts and dialect.
@@ -336,7 +336,7 @@ TEST_F(Readings, MandarinSigns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(analyse(c.text, true), c.expected);
+        EXPECT_EQ(analyze(c.text, true), c.expected);
     }
 }
 
@@ -347,27 +347,27 @@ TEST_F(Readings, WordsAfterANumberBehindTheRomanizersAnnotation)
     auto words = [&](const std::string& inp) { return std::regex_replace(inp, annotation, " "); };
     // A clock marker is said by its letters' names, and a round hour before it gets no "o'clock".
     // (A text that opens with an annotation gets a first word before it, as tagged() gives.)
-    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", false))),
+    EXPECT_EQ(words(untagged(analyze(" `gFu.2_so `gFu.2_It   `gFu.3_is   `gXu.5_9:00   `gFu.4_AM.^", false))),
               "it is nine ay em.");
-    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_at   `gXu.4_9:30   `gFu.2_pm   `gFu.5_today^", false))),
+    EXPECT_EQ(words(untagged(analyze(" `gFu.2_so `gFu.2_at   `gXu.4_9:30   `gFu.2_pm   `gFu.5_today^", false))),
               "at nine thirty pee em today");
-    EXPECT_EQ(words(untagged(analyse(" `gFu.2_so `gFu.2_at   `gXu.1_9   `gFu.2_PM.^", false))), "at nine pee em.");
+    EXPECT_EQ(words(untagged(analyze(" `gFu.2_so `gFu.2_at   `gXu.1_9   `gFu.2_PM.^", false))), "at nine pee em.");
     // A two-digit year before the year word is read digit by digit; the decade word still refuses it.
-    EXPECT_EQ(words(analyse(" `gXu.2_98 `gXu.1_nian2^", true)), " jiu3ba1 nian2");
-    EXPECT_EQ(words(analyse(" `gXu.2_90 `gXu.1_nian2 `gXu.1_dai4^", true)), " jiu3shi2 nian2 dai4");
+    EXPECT_EQ(words(analyze(" `gXu.2_98 `gXu.1_nian2^", true)), " jiu3ba1 nian2");
+    EXPECT_EQ(words(analyze(" `gXu.2_90 `gXu.1_nian2 `gXu.1_dai4^", true)), " jiu3shi2 nian2 dai4");
     // After the ordinal prefix the number counts.
-    EXPECT_EQ(words(analyse(" `gXu.1_di4 `gXu.2_98 `gXu.1_jie4^", true)), " di4 jiu3shi2ba1 jie4");
-    EXPECT_EQ(words(analyse(" `gXu.2_98 `gXu.1_jie4^", true)), " jiu3ba1 jie4");
+    EXPECT_EQ(words(analyze(" `gXu.1_di4 `gXu.2_98 `gXu.1_jie4^", true)), " di4 jiu3shi2ba1 jie4");
+    EXPECT_EQ(words(analyze(" `gXu.2_98 `gXu.1_jie4^", true)), " jiu3ba1 jie4");
     // Another class of word after the number leaves it a number.
-    EXPECT_EQ(words(analyse(" `gXu.2_98 `gNa13.2_nian2ji2^", true)), " jiu3shi2ba1 nian2ji2");
+    EXPECT_EQ(words(analyze(" `gXu.2_98 `gNa13.2_nian2ji2^", true)), " jiu3shi2ba1 nian2ji2");
 }
 
 TEST_F(Readings, MandarinDigitStringsAfterTheirWords)
 {
     // After the word for telephone the number is read digit by digit, even without a leading zero.
-    EXPECT_EQ(analyse("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 ex");
+    EXPECT_EQ(analyze("dian4hua4 5551234 x^", true), "dian4hua4 wu3wu3wu3yi1er4san1si4 ex");
     // The hyphen between its groups stands for a pause.
-    EXPECT_EQ(analyse("ka3 123-456 x^", true), "ka3 yi1er4san1 -si4wu3liu4 ex");
+    EXPECT_EQ(analyze("ka3 123-456 x^", true), "ka3 yi1er4san1 -si4wu3liu4 ex");
     EXPECT_NE(dumpStreams(state).find("#{duration=25}"), std::string::npos) << dumpStreams(state);
 }
 

@@ -321,7 +321,7 @@ TEST_F(WordClassPasses, SubjectOrObjectPronoun)
     EXPECT_EQ(word(1), "pro/obj/ambig");
 }
 
-TEST_F(WordClassPasses, DriverWordsByTheirNeighbours)
+TEST_F(WordClassPasses, DriverWordsByTheirNeighbors)
 {
     struct Case {
         const char* text;
@@ -487,7 +487,7 @@ TEST_F(WordClassPasses, OneAfterAWordOfCountingIsTheNumeral)
 
 // In the first pass a word of keyed table 3 next to an undecided word keeps its mark for the second pass;
 // with its neighbours decided it is decided at once.
-TEST_F(WordClassPasses, KeyedTableWordWaitsWhileANeighbourIsUndecided)
+TEST_F(WordClassPasses, KeyedTableWordWaitsWhileANeighborIsUndecided)
 {
     sentence("we live blorf");
     setWord(0, field::word::category, "pro");
@@ -545,7 +545,7 @@ TEST_F(WordClassPasses, ContextTestsInTheFirstPassStopEarly)
     // After a degree word the adjective reading waits for the second pass.
     sentence("quite blorf");
     setWord(0, field::word::category, "adv");
-    Neighbours n = neighboursAt(state, tokenPrevMark(wordTokens()[1]));
+    Neighbors n = neighborsAt(state, tokenPrevMark(wordTokens()[1]));
     shortValue(state, sv::word_class_pass) = 1;
     EXPECT_FALSE(adjContextTest(n));
     shortValue(state, sv::word_class_pass) = 2;

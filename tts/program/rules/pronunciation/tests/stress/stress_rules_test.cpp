@@ -684,7 +684,7 @@ TEST_F(StressRules, StressDriverCopiesNamesAndFlapsAnUnstressedT)
     EXPECT_EQ(phones(v.first, v.second), "x t @ k");
 }
 
-TEST_F(StressRules, BarredIAndRMergeIntoTheRColouredVowel)
+TEST_F(StressRules, BarredIAndRMergeIntoTheRColoredVowel)
 {
     // Inside a syllable the two phones become one.
     Span w = root("cider", {{1, "s", false}, {1, "Y", true}, {1, "d", false}, {2, "X r", true}});
@@ -1107,9 +1107,9 @@ TEST_F(StressRules, RootLetterRulesAfterStress)
     EXPECT_EQ(phoneStress(w), "1 0");
 }
 
-TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
+TEST_F(StressRules, HeteronymRootsByTheirNeighbors)
 {
-    struct Neighbour {
+    struct Neighbor {
         int word;
         const char* field;
         const char* value;
@@ -1118,7 +1118,7 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
         const char* text;
         int word;  // the word of the root
         std::vector<Group> groups;
-        std::vector<Neighbour> fields;
+        std::vector<Neighbor> fields;
         const char* expected;
     };
     const std::vector<Case> cases = {
@@ -1164,7 +1164,7 @@ TEST_F(StressRules, HeteronymRootsByTheirNeighbours)
         SetUp();
         auto words = sentence(c.text);
         Span w = rootOf(words[static_cast<std::size_t>(c.word)], c.groups);
-        for (const Neighbour& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
+        for (const Neighbor& n : c.fields) setWordField(words[static_cast<std::size_t>(n.word)], n.field, n.value);
         nameSyllables(w);
         EXPECT_EQ(names(w), c.expected);
     }
@@ -1197,7 +1197,7 @@ TEST_F(StressRules, ContentByWordClass)
     }
 }
 
-TEST_F(StressRules, CapitalisedRomanceInsideTheText)
+TEST_F(StressRules, CapitalizedRomanceInsideTheText)
 {
     // Capitalised inside the stretch, the language family 1 2, whatever the word class; at the stretch's
     // first word and in small letters the word class decides: the adjective 1 2, the noun and verb 0 1.

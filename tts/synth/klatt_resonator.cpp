@@ -1,6 +1,8 @@
 // Second-order section arithmetic: coefficient derivation, smoothing, inversion and the filter kernels.
 #include "klatt_resonator.h"
 
+#include <algorithm>
+
 #include "klatt_fixed.h"
 
 using namespace tts::synth;
@@ -94,6 +96,68 @@ void KlattResonate(KlattResonator* s, int32_t* buffer, int n)
     }
     s->y1 = y1;
     s->y2 = y2;
+}
+
+namespace {
+
+// Up to three sections with steady coefficients over buffer[from..n), one sample through all of them before
+// the next: each section's feedback path is independent of the others', so their work overlaps.
+template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_t* buffer, int from, int n)
+{
+    int16_t a[N], b[N], c[N];
+    int32_t y1[N], y2[N];
+#pragma GCC unroll 3
+    for (int k = 0; k < N; ++k) {
+        a[k] = sections[k]->a;
+        b[k] = sections[k]->b;
+        c[k] = sections[k]->c;
+        y1[k] = sections[k]->y1;
+        y2[k] = sections[k]->y2;
+    }
+    for (int i = from; i < n; ++i) {
+        int32_t x = buffer[i];
+#pragma GCC unroll 3
+        for (int k = 0; k < N; ++k) {
+            const int32_t y = resonateOne(a[k], b[k], c[k], x, y1[k], y2[k]);
+            y2[k] = y1[k];
+            y1[k] = y;
+            x = y;
+        }
+        buffer[i] = x;
+    }
+#pragma GCC unroll 3
+    for (int k = 0; k < N; ++k) {
+        sections[k]->y1 = y1[k];
+        sections[k]->y2 = y2[k];
+    }
+}
+
+}  // namespace
+
+// The samples of the smoothing ramps (at most the first three) go through the sections one after another;
+// from there every section is steady and groups of up to three run together.
+void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buffer, int n)
+{
+    if (n <= 0) return;
+    constexpr int kPart = 8;
+    for (int start = 0; start < count; start += kPart) {
+        KlattResonator* active[kPart];
+        int m = 0;
+        int ramp = 0;
+        for (int k = start; k < count && k < start + kPart; ++k) {
+            if (sections[k]->hold == 0) continue;
+            active[m++] = sections[k];
+            ramp = std::max<int>(ramp, sections[k]->steps);
+        }
+        ramp = std::min(ramp, n);
+        if (ramp > 0) {
+            for (int j = 0; j < m; ++j) KlattResonate(active[j], buffer, ramp);
+        }
+        int j = 0;
+        for (; m - j >= 3; j += 3) resonateSteadyChain<3>(active + j, buffer, ramp, n);
+        if (m - j == 2) resonateSteadyChain<2>(active + j, buffer, ramp, n);
+        if (m - j == 1) resonateSteadyChain<1>(active + j, buffer, ramp, n);
+    }
 }
 
 void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int32_t* buffer, int n)

@@ -101,11 +101,15 @@ void KlattResonate(KlattResonator* s, int32_t* buffer, int n)
 namespace {
 
 // Up to three sections with steady coefficients over buffer[from..n), one sample through all of them before
-// the next: each section's feedback path is independent of the others', so their work overlaps.
+// the next: each section's feedback path is independent of the others', so their work overlaps. The band of
+// each value is found once, when it is made, and serves every product it enters (the input term of the next
+// section, the feedback terms of the next two samples): a third of the comparisons, and of their
+// mispredictions on a signal that swings through the bands every period.
 template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_t* buffer, int from, int n)
 {
     int16_t a[N], b[N], c[N];
     int32_t y1[N], y2[N];
+    int band1[N], band2[N];
 #pragma GCC unroll 3
     for (int k = 0; k < N; ++k) {
         a[k] = sections[k]->a;
@@ -113,15 +117,23 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
         c[k] = sections[k]->c;
         y1[k] = sections[k]->y1;
         y2[k] = sections[k]->y2;
+        band1[k] = KlattScaleBand(y1[k]);
+        band2[k] = KlattScaleBand(y2[k]);
     }
     for (int i = from; i < n; ++i) {
         int32_t x = buffer[i];
+        int bandX = KlattScaleBand(x);
 #pragma GCC unroll 3
         for (int k = 0; k < N; ++k) {
-            const int32_t y = resonateOne(a[k], b[k], c[k], x, y1[k], y2[k]);
+            const int32_t y = wrapAdd(wrapAdd(KlattScaledMulInBand(c[k], y2[k], band2[k]),
+                                              wrapMul(2, KlattScaledMulInBand(b[k], y1[k], band1[k]))),
+                                      wrapMul(4, KlattScaledMulInBand(a[k], x, bandX)));
             y2[k] = y1[k];
+            band2[k] = band1[k];
             y1[k] = y;
+            band1[k] = KlattScaleBand(y);
             x = y;
+            bandX = band1[k];
         }
         buffer[i] = x;
     }

@@ -164,9 +164,11 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 }
 
 // The antiresonator's Q4 taps: exact unity gain at 0 Hz and a notch at the section's frequency.
-// The chain gives the samples and end states of the sections called one after another, for every number of
-// sections (groups of three and the rest), sections that are off, smoothing ramps of different lengths that
-// reach into the steady part, a block shorter than a ramp and a signal large enough for every scaling band.
+// The chain, in vector lanes where the processor has them and without, gives the samples and end states of
+// the sections called one after another, for every number of sections (one to eight lanes; groups of three
+// and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
+// part, a block shorter than a ramp, blocks that are not a multiple of eight and a signal large enough for
+// every scaling band.
 TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
 {
     struct Case {
@@ -182,7 +184,8 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         {"two", 2, -1, 0, -1, 55},
         {"three", 3, -1, 2, 0, 55},
         {"five", 5, -1, 1, 4, 55},
-        {"eight", 8, 3, 7, 0, 40},
+        {"eight", 8, -1, 7, 0, 200},
+        {"eight, one off", 8, 3, 7, 0, 40},
         {"one off", 2, 0, 1, -1, 55},
         {"all but one off", 3, 1, -1, -1, 20},
         {"two-sample block in a ramp", 4, -1, 2, -1, 2},
@@ -212,18 +215,26 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
             one.push_back(r);
         }
         chained = one;
-        std::vector<int32_t> a(60), b;
-        for (int i = 0; i < 60; ++i) a[i] = (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        std::vector<KlattResonator> scalar = one;
+        std::vector<int32_t> a(200), b;
+        for (int i = 0; i < 200; ++i) a[i] = (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
         b = a;
+        std::vector<int32_t> bs = a;
         for (KlattResonator& r : one) KlattResonate(&r, a.data(), c.n);
         std::vector<KlattResonator*> pointers;
         for (KlattResonator& r : chained) pointers.push_back(&r);
         KlattResonateChain(pointers.data(), c.sections, b.data(), c.n);
         EXPECT_EQ(a, b) << c.what;
+        pointers.clear();
+        for (KlattResonator& r : scalar) pointers.push_back(&r);
+        KlattResonateChainScalar(pointers.data(), c.sections, bs.data(), c.n);
+        EXPECT_EQ(a, bs) << c.what << " (scalar)";
         for (int k = 0; k < c.sections; ++k) {
             EXPECT_EQ(one[k].y1, chained[k].y1) << c.what << " section " << k;
             EXPECT_EQ(one[k].y2, chained[k].y2) << c.what << " section " << k;
             EXPECT_EQ(one[k].steps, chained[k].steps) << c.what << " section " << k;
+            EXPECT_EQ(one[k].y1, scalar[k].y1) << c.what << " section " << k << " (scalar)";
+            EXPECT_EQ(one[k].y2, scalar[k].y2) << c.what << " section " << k << " (scalar)";
         }
     }
 }

@@ -10,6 +10,16 @@
 
 using namespace tts::runtime;
 
+namespace {
+
+// Bytes of an undo record holding a value of `valueBytes`: the header, then the value padded to 8 bytes.
+constexpr std::uint32_t undoRecordBytes(std::uint32_t valueBytes)
+{
+    return kUndoHeaderBytes + ((valueBytes + 7u) & ~7u);
+}
+
+}  // namespace
+
 namespace tts::runtime {
 
 std::uint32_t recordSize(const BacktrackStack& stack, const std::uint8_t* p)
@@ -18,7 +28,7 @@ std::uint32_t recordSize(const BacktrackStack& stack, const std::uint8_t* p)
     case kRecordChoice:
     case kRecordRetryChoice: return kChoiceRecordBytes;
     case kRecordCursor: return kCursorRecordBytes;
-    case kRecordUndo: return kUndoHeaderBytes + ((loadAt<std::uint32_t>(p + 4) + 7u) & ~7u);
+    case kRecordUndo: return undoRecordBytes(loadAt<std::uint32_t>(p + 4));
     case kRecordFrame: return stack.frameRecordSize;
     default: return kMarkerRecordBytes;
     }
@@ -96,8 +106,9 @@ bool alreadySaved(const BacktrackStack& stack, const void* data, std::uint32_t s
     const std::uint8_t* r = stack.top;
     const std::uint8_t* bottom = stack.chunk + stack.size;
     for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
-        if (loadAt<void*>(r + 8) == data && loadAt<std::uint32_t>(r + 4) == size) return true;
-        r += recordSize(stack, r);
+        const std::uint32_t saved = loadAt<std::uint32_t>(r + 4);
+        if (loadAt<void*>(r + 8) == data && saved == size) return true;
+        r += undoRecordBytes(saved);
     }
     return false;
 }
@@ -212,7 +223,7 @@ void rtSaveUndo(RuleState* state, TypedValue* value)
     if (!slot.data) return;
     const std::uint32_t size = undoSize(slot.type);
     if (alreadySaved(state->structure->stack, slot.data, size)) return;
-    std::uint8_t* r = pushRecord(state, kUndoHeaderBytes + ((size + 7u) & ~7u), kRecordUndo);
+    std::uint8_t* r = pushRecord(state, undoRecordBytes(size), kRecordUndo);
     if (!r) return;
     storeAt<std::int16_t>(r + 2, slot.type);
     storeAt<std::uint32_t>(r + 4, size);

@@ -42,6 +42,22 @@ inline int32_t KlattScaledMul(int16_t a, int32_t x)
     return tts::synth::wrapMul(a, x >> 15);
 }
 
+// The same product in two steps, for a value that enters several products: the shift of x's band (0, 4, 8,
+// 12 or 15, with the bounds of KlattScaledMul), and the product of a factor with a value of that band.
+inline int KlattScaleBand(int32_t x)
+{
+    const auto below = [x](int k) { return static_cast<uint32_t>(x) + ((1u << k) - 1) < (2u << k) - 1; };
+    if (below(16)) return 0;
+    if (below(20)) return 4;
+    if (below(24)) return 8;
+    if (below(28)) return 12;
+    return 15;
+}
+inline int32_t KlattScaledMulInBand(int16_t a, int32_t x, int band)
+{
+    return tts::synth::wrapMul(a, x >> band) >> (15 - band);
+}
+
 // num / den in Q15, rounded half up, saturated to +-32767 (also when den is 0 or |num| >= |den|).
 int16_t KlattRatioQ15(int32_t num, int32_t den);
 

@@ -209,8 +209,9 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame)
             KlattAntiResonate(&s->sections[kKlattNasalZero], &s->zeroCoefs[0], s->work, n);
             KlattResonate(&s->sections[kKlattTrachealPole], s->work, n);
             KlattAntiResonate(&s->sections[kKlattTrachealZero], &s->zeroCoefs[1], s->work, n);
-            for (int k = nfc; k >= 2; --k) KlattResonate(&s->sections[kKlattCascadeBase + k], s->work, n);
-            KlattResonate(&s->sections[kKlattCascadeBase + 1], s->work, n);
+            KlattResonator* cascade[kKlattSections];
+            for (int k = nfc; k >= 1; --k) cascade[nfc - k] = &s->sections[kKlattCascadeBase + k];
+            KlattResonateChain(cascade, nfc, s->work, n);
             if (s->ah == 0 && s->av == 0) countDown(&s->voiceHold, s->blockMs);
         }
 

@@ -38,6 +38,11 @@ void KlattInvertSteps(KlattResonator* section);
 
 // In-place filters over n samples (n <= 0 does nothing).
 void KlattResonate(KlattResonator* section, int32_t* buffer, int n);
+// KlattResonate of each section in turn, the output of one the input of the next; the same samples as
+// those calls, with the sections' steady recurrences run side by side sample by sample.
+void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buffer, int n);
+// The same without vector instructions (what KlattResonateChain does on a processor without them).
+void KlattResonateChainScalar(KlattResonator* const* sections, int count, int32_t* buffer, int n);
 void KlattAntiResonate(KlattResonator* section, const KlattZeroCoefficients* zero, int32_t* buffer, int n);
 // Overwrites n samples with the section's free decay; hold and steps are not consulted.
 void KlattRingDown(KlattResonator* section, int32_t* buffer, int n);

@@ -42,8 +42,8 @@ TEST(KlattScaledMul, ExtremeValuesWrapWithoutFault)
     EXPECT_EQ(KlattScaledMul(32767, INT32_MAX), static_cast<int32_t>(32767u * 65535u));
 }
 
-// The table-driven form against the band-by-band definition, at both sides of every band edge, at the
-// extremes and over seeded random factors and values.
+// The table-driven form and the two-step form (band, then product in that band) against the band-by-band
+// definition, at both sides of every band edge, at the extremes and over seeded random factors and values.
 TEST(KlattScaledMul, MatchesTheBandDefinitionEverywhere)
 {
     const auto reference = [](int16_t a, int32_t x) {
@@ -66,13 +66,17 @@ TEST(KlattScaledMul, MatchesTheBandDefinitionEverywhere)
     }
     const int16_t as[] = {0, 1, -1, 3, -4, 12800, 16384, 32767, -32768};
     for (int32_t x : xs) {
-        for (int16_t a : as) ASSERT_EQ(KlattScaledMul(a, x), reference(a, x)) << a << " * " << x;
+        for (int16_t a : as) {
+            ASSERT_EQ(KlattScaledMul(a, x), reference(a, x)) << a << " * " << x;
+            ASSERT_EQ(KlattScaledMulInBand(a, x, KlattScaleBand(x)), reference(a, x)) << a << " * " << x;
+        }
     }
     std::mt19937 random(20261227);
     for (int i = 0; i < 200000; ++i) {
         const auto a = static_cast<int16_t>(random());
         const auto x = static_cast<int32_t>(random()) >> (random() % 32);
         ASSERT_EQ(KlattScaledMul(a, x), reference(a, x)) << a << " * " << x;
+        ASSERT_EQ(KlattScaledMulInBand(a, x, KlattScaleBand(x)), reference(a, x)) << a << " * " << x;
     }
 }
 

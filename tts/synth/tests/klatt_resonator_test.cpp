@@ -164,6 +164,81 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 }
 
 // The antiresonator's Q4 taps: exact unity gain at 0 Hz and a notch at the section's frequency.
+// The chain, in vector lanes where the processor has them and without, gives the samples and end states of
+// the sections called one after another, for every number of sections (one to eight lanes; groups of three
+// and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
+// part, a block shorter than a ramp, blocks that are not a multiple of eight and a signal large enough for
+// every scaling band.
+TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
+{
+    struct Case {
+        const char* what;
+        int sections;
+        int off;  // index of a section that is off, or -1
+        int rampAt;  // index of a section with three smoothing steps left, or -1
+        int otherRamp;  // index of a section with one step left, or -1
+        int n;
+    };
+    const Case cases[] = {
+        {"one", 1, -1, -1, -1, 55},
+        {"two", 2, -1, 0, -1, 55},
+        {"three", 3, -1, 2, 0, 55},
+        {"five", 5, -1, 1, 4, 55},
+        {"eight", 8, -1, 7, 0, 200},
+        {"eight, one off", 8, 3, 7, 0, 40},
+        {"one off", 2, 0, 1, -1, 55},
+        {"all but one off", 3, 1, -1, -1, 20},
+        {"two-sample block in a ramp", 4, -1, 2, -1, 2},
+        {"nothing", 3, -1, 0, -1, 0},
+    };
+    const int freqs[] = {3850, 3300, 2500, 1500, 500, 900, 2200, 280};
+    const int bws[] = {250, 200, 150, 90, 60, 120, 100, 40};
+    for (const Case& c : cases) {
+        std::vector<KlattResonator> one, chained;
+        for (int k = 0; k < c.sections; ++k) {
+            KlattResonator r = sectionFor(11025, freqs[k], bws[k]);
+            r.y1 = 1000 * k;
+            r.y2 = -700 * k;
+            if (k == c.off) r.hold = 0;
+            const KlattCoefTables t = KlattCoefTablesFor(11025);
+            if (k == c.rampAt || k == c.otherRamp) {
+                r.prevFreq = freqs[k] - 100;
+                r.prevBw = bws[k];
+                KlattResonator before{};
+                KlattPoleCoefficients(&before, t.bw[bws[k] - 10], t.freq[freqs[k] - 100 - 10]);
+                r.prevA = before.a;
+                r.prevB = before.b;
+                r.prevC = before.c;
+                KlattSmoothSteps(&r, freqs[k], bws[k]);
+                if (k == c.otherRamp) r.steps = 1;
+            }
+            one.push_back(r);
+        }
+        chained = one;
+        std::vector<KlattResonator> scalar = one;
+        std::vector<int32_t> a(200), b;
+        for (int i = 0; i < 200; ++i) a[i] = (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        b = a;
+        std::vector<int32_t> bs = a;
+        for (KlattResonator& r : one) KlattResonate(&r, a.data(), c.n);
+        std::vector<KlattResonator*> pointers;
+        for (KlattResonator& r : chained) pointers.push_back(&r);
+        KlattResonateChain(pointers.data(), c.sections, b.data(), c.n);
+        EXPECT_EQ(a, b) << c.what;
+        pointers.clear();
+        for (KlattResonator& r : scalar) pointers.push_back(&r);
+        KlattResonateChainScalar(pointers.data(), c.sections, bs.data(), c.n);
+        EXPECT_EQ(a, bs) << c.what << " (scalar)";
+        for (int k = 0; k < c.sections; ++k) {
+            EXPECT_EQ(one[k].y1, chained[k].y1) << c.what << " section " << k;
+            EXPECT_EQ(one[k].y2, chained[k].y2) << c.what << " section " << k;
+            EXPECT_EQ(one[k].steps, chained[k].steps) << c.what << " section " << k;
+            EXPECT_EQ(one[k].y1, scalar[k].y1) << c.what << " section " << k << " (scalar)";
+            EXPECT_EQ(one[k].y2, scalar[k].y2) << c.what << " section " << k << " (scalar)";
+        }
+    }
+}
+
 TEST(KlattAntiResonate, NotchAtItsFrequencyAndUnityGainAtZeroHz)
 {
     struct Case {

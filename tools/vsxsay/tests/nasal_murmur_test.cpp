@@ -1,5 +1,6 @@
-// The murmur of m measured in the speech vsxsay makes: its nasal zero takes the region about 1 kHz out of the
-// murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call Larry").
+// The murmurs of m and n measured in the speech vsxsay makes: the nasal zero of m takes the region about 1 kHz
+// out of the murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call
+// Larry"); that of n lies higher, near 1.5 kHz.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,21 @@ TEST(NasalMurmur, TheMurmurOfMHasATroughALiquidDoesNot)
         const double murmur = deepestTrough(text, 700, 1300);
         ASSERT_FALSE(std::isnan(murmur));
         EXPECT_LT(murmur, liquid - 12) << "m " << murmur << " dB, Larry " << liquid << " dB";
+    }
+}
+
+// The murmur of n has its zero near 1.5 kHz: between 1.3 and 1.9 kHz it goes more than 22 dB deeper than
+// anything in "Call Larry." (with the zero just above the pole, as before: 2 to 27 dB less deep).
+TEST(NasalMurmur, TheMurmurOfNHasATroughNearOneAndAHalfKilohertz)
+{
+    const double liquid = deepestTrough("Call Larry.", 1300, 1900);
+    ASSERT_FALSE(std::isnan(liquid));
+    // After a vowel at a word's end, at an utterance's start, and between vowels inside a word.
+    for (const char* text : {"Call Ann.", "No.", "Evening."}) {
+        SCOPED_TRACE(text);
+        const double murmur = deepestTrough(text, 1300, 1900);
+        ASSERT_FALSE(std::isnan(murmur));
+        EXPECT_LT(murmur, liquid - 22) << "n " << murmur << " dB, Larry " << liquid << " dB";
     }
 }
 

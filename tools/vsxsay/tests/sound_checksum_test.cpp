@@ -60,12 +60,12 @@ TEST(SoundChecksum, TextsSoundAsBefore)
     };
     const Case cases[] = {
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
-         129934, 0x1a49416ec26a9bcaull},
+         129934, 0xdeecf505a9e903c1ull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
-         52498, 0x6531b2ff5874675full},
+         52498, 0x207a66e0e4f8e0c6ull},
         {"English names, times and dates", "",
          "Dr. Smith's meeting with the design team starts at 2:30 pm on March 3rd, 2027 (in twenty minutes).", 160822,
-         0xcaafca6154db7662ull},
+         0x188fe30d3b8ef4daull},
         // 你有三封新郵件。現在是下午三點。 (you have three new mails; it is three in the afternoon)
         {"Mandarin", "",
          "\xE4\xBD\xA0\xE6\x9C\x89\xE4\xB8\x89\xE5\xB0\x81\xE6\x96\xB0\xE9\x83\xB5\xE4\xBB\xB6\xE3\x80\x82\xE7\x8F"

@@ -499,7 +499,10 @@ void segment_rule_17_english(RuleState* s)
     if (E::stress(e.cur, 0) && (E::con(e.n1) || E::is(e.n1, 23))) addS(s, tsv::av_target, -2);
     set(s, tsv::b1_target + 1, S(s, tsv::b1_default + 1) * 2);
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 2) * 6 / 10);
-    nasalVoice(s, 150, false);
+    // The murmur of an alveolar nasal has its antiresonance near 1.5 kHz (about 1.4-2 kHz in measured /n/
+    // spectra), above that of m: with the zero just above the pole the murmur was a plain low resonance, and
+    // "Sunday evening" was heard as "Sunday morning".
+    nasalVoice(s, 1200, false);
     const bool final = E::son(e.p1) && E::is(e.n1, 23);
     if (final) {
         amplitude_target_short(s);

@@ -684,7 +684,7 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::av_target), 0);
              EXPECT_EQ(SV(tsv::av_step_written), 1);
              EXPECT_EQ(SV(tsv::b1_target + 1), SV(tsv::b1_default + 1) * 2);
-             EXPECT_EQ(SV(tsv::fnz_target), SV(tsv::fnp_target) + 150);  // the alveolar zero stays low
+             EXPECT_EQ(SV(tsv::fnz_target), SV(tsv::fnp_target) + 1200);  // the alveolar zero near 1.5 kHz
          }},
         {"G: B3 from the B2 default",
          {"a", "G", "k"},

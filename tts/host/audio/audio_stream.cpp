@@ -156,12 +156,13 @@ int AudioStream::selectDevice(std::int32_t number, std::int32_t code)
     return ok;
 }
 
-void AudioStream::closeFile()
+bool AudioStream::closeFile()
 {
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    if (file == nullptr) return true;
+    // The last buffered samples reach the disk only here: a failure means they are lost.
+    const bool written = std::fclose(file) == 0;
+    file = nullptr;
+    return written;
 }
 
 int AudioStream::open()
@@ -208,7 +209,7 @@ int AudioStream::close(int flag)
         flag = 0;
     }
     if (!driver->close(this, flag)) result = 0;
-    closeFile();
+    if (!closeFile()) result = 0;
     streamState = kStreamClosed;
     if (result) paused = false;
     return result;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -182,6 +184,22 @@ TEST(AudioStream, OpenFailsWhenTheFileCannotBeCreated)
     AudioStream s;
     ASSERT_EQ(configure(s, "/nonexistent-folder/x.pcm"), 1);
     EXPECT_EQ(s.open(), 0);
+    EXPECT_EQ(s.state(), kStreamClosed);
+}
+
+// Samples still buffered when the file is closed are lost if the disk refuses them: the close says so.
+TEST(AudioStream, CloseFailsWhenTheLastSamplesCannotBeWritten)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    const std::string path = dir.file("full.pcm");
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+    AudioStream s;
+    ASSERT_EQ(configure(s, path.c_str()), 1);
+    ASSERT_EQ(s.open(), 1);
+    std::int32_t samples[] = {1, 2, 3};
+    EXPECT_EQ(s.write(samples, 3), 1);
+    EXPECT_EQ(s.close(0), 0);
     EXPECT_EQ(s.state(), kStreamClosed);
 }
 

@@ -87,5 +87,5 @@ public:
 
 private:
     int checkIfClosed();
-    void closeFile();
+    bool closeFile();
 };

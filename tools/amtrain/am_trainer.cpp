@@ -395,7 +395,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         std::vector<int32_t> self, forward;
         stateCosts(units, &self, &forward);
         EvalResult r;
-        if (!evaluate(labeller, costs, trees.UnitOfLabel(), self, forward, test.utterances, test.texts, threads, &r)) {
+        // Scored with the recognition decoder's costs, so that the ratio is the one its rejection reads.
+        if (!evaluate(labeller, decoderRankCosts(costs), trees.UnitOfLabel(), self, forward, test.utterances,
+                      test.texts, threads, &r)) {
             *error = "the recogniser's labeller refused the labeller record";
             return 1;
         }

@@ -504,7 +504,7 @@ std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs)
     return out;
 }
 
-Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs)
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs, int32_t rejectionBase)
 {
     // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats).
     // Rejection: a result is accepted when its score p <= (K / 100) f, f the filler's (the free phone loop
@@ -519,7 +519,7 @@ Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs
     r.Set(1, 300000);
     r.Set(3, 0);
     r.Set(4, 5);
-    r.Set(5, kRejectionBase);
+    r.Set(5, rejectionBase);
     r.Set(6, kRejectionStep);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);

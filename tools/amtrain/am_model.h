@@ -27,8 +27,11 @@ inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 // pays a frame, so that the decoder's ratio of path to filler scores measures a per-frame margin.
 inline constexpr int32_t kFrameCost = 8 * kCostScale;
 // The decoder's rejection factor K = K0 - K1 R: the result is accepted while its score stays within K / 100
-// times the filler's, from 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10).
+// times the filler's. US English: from 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10). The Mandarin
+// model's phrases lie closer to the filler (measured on its held-out voices), so its base is lower: 1.22
+// (R = 1), 1.18 (R = 5), 1.13 (R = 10).
 inline constexpr int32_t kRejectionBase = 132;
+inline constexpr int32_t kRejectionBaseMandarin = 123;
 inline constexpr int32_t kRejectionStep = 1;
 
 struct LabellerStats {
@@ -60,8 +63,10 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
 
 // The recognition decoder's rank costs: `costs` with the frame cost added to every rank.
 std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs);
-// The recognition decoder's record (item 3), with decoderRankCosts(costs) as its rank-cost table.
-Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs);
+// The recognition decoder's record (item 3), with decoderRankCosts(costs) as its rank-cost table and K0 =
+// `rejectionBase`.
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs,
+                               int32_t rejectionBase = kRejectionBase);
 // Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
 // context-independent alignment (labels 3 p + s).
 Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);

@@ -376,7 +376,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         frontEndRecord(mandarin),
         classifierRecord(speech, silence),
         labeller,
-        recognitionDecoderRecord(hmm.Labels(), costs),
+        recognitionDecoderRecord(hmm.Labels(), costs, mandarin ? kRejectionBaseMandarin : kRejectionBase),
         baseform,
         normaliser,
         audioPortRecord(kPortSeconds),

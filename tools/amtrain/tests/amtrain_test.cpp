@@ -131,24 +131,28 @@ TEST(AmtrainModel, DecoderRecordCarriesTheFrameCostAndRejectionFactors)
     std::vector<int64_t> histogram(amtrain::kLabelsPerFrame, 10);
     histogram[0] = 5000;
     const std::vector<int32_t> costs = amtrain::rankCosts(histogram, 50, 123);
-    const Bytes record = amtrain::recognitionDecoderRecord(123, costs);
-    const auto word = [&](uint32_t i) { return static_cast<int32_t>(ce::readLe32(record.data() + 4 * i)); };
-    ASSERT_GE(record.size(), 44u);
-    EXPECT_EQ(word(8), amtrain::kLabelsPerFrame);
-    EXPECT_EQ(word(9), 123);
-    EXPECT_EQ(word(4), 5);
-    const auto table = static_cast<uint32_t>(word(10));
-    ASSERT_LE(table + 501u * 4u, record.size());
-    for (uint32_t r = 1; r <= 500; ++r) {
-        EXPECT_EQ(static_cast<int32_t>(ce::readLe32(record.data() + table + 4 * r)), costs[r] + amtrain::kFrameCost)
-            << r;
-    }
-    int32_t previous = word(5);
-    for (int32_t r = 1; r <= 10; ++r) {
-        const int32_t k = word(5) - word(6) * r;
-        EXPECT_GT(k, 100) << r;
-        EXPECT_LT(k, previous) << r;
-        previous = k;
+    for (const int32_t base : {amtrain::kRejectionBase, amtrain::kRejectionBaseMandarin}) {
+        SCOPED_TRACE(base);
+        const Bytes record = amtrain::recognitionDecoderRecord(123, costs, base);
+        const auto word = [&](uint32_t i) { return static_cast<int32_t>(ce::readLe32(record.data() + 4 * i)); };
+        ASSERT_GE(record.size(), 44u);
+        EXPECT_EQ(word(8), amtrain::kLabelsPerFrame);
+        EXPECT_EQ(word(9), 123);
+        EXPECT_EQ(word(4), 5);
+        EXPECT_EQ(word(5), base);
+        const auto table = static_cast<uint32_t>(word(10));
+        ASSERT_LE(table + 501u * 4u, record.size());
+        for (uint32_t r = 1; r <= 500; ++r) {
+            EXPECT_EQ(static_cast<int32_t>(ce::readLe32(record.data() + table + 4 * r)), costs[r] + amtrain::kFrameCost)
+                << r;
+        }
+        int32_t previous = word(5);
+        for (int32_t r = 1; r <= 10; ++r) {
+            const int32_t k = word(5) - word(6) * r;
+            EXPECT_GT(k, 100) << r;
+            EXPECT_LT(k, previous) << r;
+            previous = k;
+        }
     }
 }
 

@@ -497,24 +497,34 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
     }
 }
 
-Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs)
+std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs)
 {
-    // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats). Rejection
-    // threshold R = 5 to start with: K = 450 - 30 R accepts a result scoring within K / 100 times the
-    // filler (the free phone loop), from 4.2 (R = 1) through 3.0 (R = 5) to 1.5 (R = 10); R = 0 turns
-    // rejection off. Through the decoder, single command words of held-out voices scored up to about 3
-    // times the filler and words outside the vocabulary more.
+    std::vector<int32_t> out = costs;
+    for (size_t r = 1; r < out.size(); ++r) out[r] += kFrameCost;
+    return out;
+}
+
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs, int32_t rejectionBase)
+{
+    // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats).
+    // Rejection: a result is accepted when its score p <= (K / 100) f, f the filler's (the free phone loop
+    // over the units, each costing its best-ranked label). Every frame of both costs the frame cost c, so
+    // over T frames the rule is (p - f) / T <= (K / 100 - 1) (c + f / T): a margin per frame that noise,
+    // which raises the filler's cost per frame, widens only a little, where a bare ratio widened it in
+    // proportion (foreign phrases in noise came within the own phrases' ratios). Measured on the recipe's
+    // held-out voices, own commands scored about 650 a frame above the filler clean and 900 at 10 dB,
+    // other grammars' phrases about 1,900 at every level. R = 5 starts it; R = 0 turns rejection off.
     modelwriter::Record r(11);
     r.Set(0, 1);
     r.Set(1, 300000);
     r.Set(3, 0);
     r.Set(4, 5);
-    r.Set(5, 450);
-    r.Set(6, 30);
+    r.Set(5, rejectionBase);
+    r.Set(6, kRejectionStep);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);
     r.Set(9, labels);
-    r.Set(10, r.Table32(costs));
+    r.Set(10, r.Table32(decoderRankCosts(costs)));
     return r.Data();
 }
 

@@ -23,6 +23,16 @@ inline constexpr int32_t kLabelsPerFrame = 64;  // L
 inline constexpr int32_t kLevels = 64;  // quantised levels per slot
 inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
 inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
+// What the recognition decoder adds to every rank cost: a frame cost of 8 nats, far above what the filler
+// pays a frame, so that the decoder's ratio of path to filler scores measures a per-frame margin.
+inline constexpr int32_t kFrameCost = 8 * kCostScale;
+// The decoder's rejection factor K = K0 - K1 R: the result is accepted while its score stays within K / 100
+// times the filler's. US English: from 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10). The Mandarin
+// model's phrases lie closer to the filler (measured on its held-out voices), so its base is lower: 1.22
+// (R = 1), 1.18 (R = 5), 1.13 (R = 10).
+inline constexpr int32_t kRejectionBase = 132;
+inline constexpr int32_t kRejectionBaseMandarin = 123;
+inline constexpr int32_t kRejectionStep = 1;
 
 struct LabelerStats {
     int32_t clusters = 0, members = 0, entries = 0;
@@ -51,7 +61,12 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
 // model's states (one state a unit).
 void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward);
 
-Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs);
+// The recognition decoder's rank costs: `costs` with the frame cost added to every rank.
+std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs);
+// The recognition decoder's record (item 3), with decoderRankCosts(costs) as its rank-cost table and K0 =
+// `rejectionBase`.
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs,
+                               int32_t rejectionBase = kRejectionBase);
 // Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
 // context-independent alignment (labels 3 p + s).
 Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);

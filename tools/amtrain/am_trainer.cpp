@@ -376,7 +376,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         frontEndRecord(mandarin),
         classifierRecord(speech, silence),
         labeler,
-        recognitionDecoderRecord(hmm.Labels(), costs),
+        recognitionDecoderRecord(hmm.Labels(), costs, mandarin ? kRejectionBaseMandarin : kRejectionBase),
         baseform,
         normalizer,
         audioPortRecord(kPortSeconds),
@@ -395,7 +395,9 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         std::vector<int32_t> self, forward;
         stateCosts(units, &self, &forward);
         EvalResult r;
-        if (!evaluate(labeler, costs, trees.UnitOfLabel(), self, forward, test.utterances, test.texts, threads, &r)) {
+        // Scored with the recognition decoder's costs, so that the ratio is the one its rejection reads.
+        if (!evaluate(labeler, decoderRankCosts(costs), trees.UnitOfLabel(), self, forward, test.utterances,
+                      test.texts, threads, &r)) {
             *error = "the recogniser's labeller refused the labeller record";
             return 1;
         }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,6 +121,39 @@ TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
     for (size_t r = 2; r <= static_cast<size_t>(amtrain::kLabelsPerFrame); ++r) EXPECT_GE(costs[r], costs[r - 1]) << r;
     EXPECT_GT(costs[500], costs[amtrain::kLabelsPerFrame]);
     for (int32_t c : costs) EXPECT_GE(c, 0);
+}
+
+// The recognition decoder's record: every rank costs the frame cost more than the trained cost (so that
+// the ratio of path to filler scores is a margin per frame), and every threshold R from 1 to 10 keeps
+// K / 100 above 1 (a result as good as the filler is accepted), stricter as R grows.
+TEST(AmtrainModel, DecoderRecordCarriesTheFrameCostAndRejectionFactors)
+{
+    std::vector<int64_t> histogram(amtrain::kLabelsPerFrame, 10);
+    histogram[0] = 5000;
+    const std::vector<int32_t> costs = amtrain::rankCosts(histogram, 50, 123);
+    for (const int32_t base : {amtrain::kRejectionBase, amtrain::kRejectionBaseMandarin}) {
+        SCOPED_TRACE(base);
+        const Bytes record = amtrain::recognitionDecoderRecord(123, costs, base);
+        const auto word = [&](uint32_t i) { return static_cast<int32_t>(ce::readLe32(record.data() + 4 * i)); };
+        ASSERT_GE(record.size(), 44u);
+        EXPECT_EQ(word(8), amtrain::kLabelsPerFrame);
+        EXPECT_EQ(word(9), 123);
+        EXPECT_EQ(word(4), 5);
+        EXPECT_EQ(word(5), base);
+        const auto table = static_cast<uint32_t>(word(10));
+        ASSERT_LE(table + 501u * 4u, record.size());
+        for (uint32_t r = 1; r <= 500; ++r) {
+            EXPECT_EQ(static_cast<int32_t>(ce::readLe32(record.data() + table + 4 * r)), costs[r] + amtrain::kFrameCost)
+                << r;
+        }
+        int32_t previous = word(5);
+        for (int32_t r = 1; r <= 10; ++r) {
+            const int32_t k = word(5) - word(6) * r;
+            EXPECT_GT(k, 100) << r;
+            EXPECT_LT(k, previous) << r;
+            previous = k;
+        }
+    }
 }
 
 // The labeller's 32-bit sums: Gaussians with deviations from 1 to 100 scored at the corners of the feature
@@ -480,6 +514,54 @@ TEST(AmtrainTraining, RecognizerRunsTheTrainedModel)
     for (int32_t p : first) {
         EXPECT_GT(p, 0);
         EXPECT_LT(p, amtrain::phoneCount());
+    }
+}
+
+// The trained model's rejection through esrrun --grammar: the held-out speaker's answers to a yes/no
+// grammar are accepted, the same speaker's other commands are rejected (and come back accepted with
+// rejection off, so that the rejection and not a failed search turned them away).
+TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    const std::string data = corpus.folder + "/rejection";
+    mkdir(data.c_str(), 0755);
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.outFolder = data;
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    std::string log, error;
+    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    std::ofstream(data + "/answer.bnf") << "<<answer>> = yes | no .\n";
+    // Held-out files: u8_1 "yes", u8_0 "call john", u8_5 "next message", u8_6 "read my mail".
+    const char* const files[] = {"u8_1", "u8_0", "u8_5", "u8_6"};
+    std::string command = std::string(ESRRUN_BIN) + " --grammar " + data + "/answer.bnf --model " + data + " --dict " +
+        corpus.folder + "/dict --mode 2";
+    for (const char* f : files) command += " " + corpus.folder + "/" + f + ".pcm";
+    const struct {
+        const char* threshold;
+        const char* expected[4];
+    } cases[] = {
+        {"", {"accepted yes", "rejected", "rejected", "rejected"}},
+        {" --threshold 0", {"accepted yes", "accepted", "accepted", "accepted"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        const tooltest::Result r = tooltest::runCommand(command + c.threshold + " 2>&1");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (size_t i = 0; i < std::size(files); ++i) {
+            // The result line that follows the file's own line.
+            const size_t file = r.out.find("/" + std::string(files[i]) + ".pcm\n");
+            ASSERT_NE(file, std::string::npos) << r.out;
+            size_t line = r.out.find('\n', file) + 1;
+            while (line < r.out.size() && r.out.compare(line, 6, "state ") == 0) line = r.out.find('\n', line) + 1;
+            EXPECT_EQ(r.out.compare(line, std::strlen(c.expected[i]), c.expected[i]), 0)
+                << files[i] << " " << c.expected[i] << "\n"
+                << r.out;
+        }
     }
 }
 

@@ -536,8 +536,8 @@ TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
     std::string log, error;
     ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
     std::ofstream(data + "/answer.bnf") << "<<answer>> = yes | no .\n";
-    // Held-out files: u8_1 "yes", u8_0 "call john", u8_5 "next message", u8_6 "read my mail".
-    const char* const files[] = {"u8_1", "u8_0", "u8_5", "u8_6"};
+    // Held-out files: u8_1 "yes", u8_0 "call john", u8_4 "seven", u8_6 "read my mail".
+    const char* const files[] = {"u8_1", "u8_0", "u8_4", "u8_6"};
     std::string command = std::string(ESRRUN_BIN) + " --grammar " + data + "/answer.bnf --model " + data + " --dict " +
         corpus.folder + "/dict --mode 2";
     for (const char* f : files) command += " " + corpus.folder + "/" + f + ".pcm";

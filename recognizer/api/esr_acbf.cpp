@@ -59,18 +59,18 @@ _ESREngine* engineOfService(int32_t hService)
 
 void deleteAcbfSemaphores(_ESRAcbfService* acbf)
 {
-    for (RalWord* sem : {&acbf->errorListSem, &acbf->stateListSem, &acbf->resultListSem, &acbf->stateSem}) {
-        if (*sem != 0) SemDelete(*sem);
-        *sem = 0;
-    }
+    esrDeleteSemaphores({&acbf->errorListSem, &acbf->stateListSem, &acbf->resultListSem, &acbf->stateSem});
 }
 
-void unregisterListeners(int32_t hService)
-{
-    serviceUnregisterErrorListener(hService, ESEAcbfErrorListener);
-    baseformUnregisterResultListener(hService, ESEAcbfResultListener);
-    serviceUnregisterCompletionListener(hService, ESEAcbfCompletionListener);
-}
+const EsrServiceKind kAcbfKind = {
+    eseInstallacousticBaseformService,
+    "eseInstallacousticBaseformService",
+    "esrAcbfInstallListeners",
+    ESEAcbfErrorListener,
+    ESEAcbfCompletionListener,
+    [](int32_t hService) { return baseformRegisterResultListener(hService, ESEAcbfResultListener); },
+    [](int32_t hService) { return baseformUnregisterResultListener(hService, ESEAcbfResultListener); },
+};
 
 // Changes the state and, when asked, tells the state-change callbacks newest first; idle is entered
 // holding the state semaphore.
@@ -189,53 +189,18 @@ uint32_t esrAcbfInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrAcbfInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
     _ESRAcbfService* acbf = nullptr;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (engine->pAcbf != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALISED;
-    } else if ((acbf = new (std::nothrow) _ESRAcbfService()) == nullptr) {
-        rc = ESR_RC_NO_MEMORY;
-    } else if (SemCreate(&acbf->errorListSem, 1) != 0 || SemCreate(&acbf->stateListSem, 1) != 0 ||
-               SemCreate(&acbf->resultListSem, 1) != 0 || SemCreate(&acbf->stateSem, 1) != 0) {
-        rc = ESR_RC_INTERNAL;
-    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kAcbfResources) != kAcbfResources) {
-        rc = ESR_RC_INIT_DATA_INVALID;
-    }
+    uint32_t rc = esrNewService(engine, &_ESREngine::pAcbf, &_ESRAcbfService::resultListSem, kAcbfResources, &acbf);
     if (rc == ESR_RC_OK) {
         esrLockEngine(engine);
-        bool listeners = false;
-        bool attached = false;
-        const int32_t hService = eseInstallacousticBaseformService(engine->hInstance, engine->configRecord);
-        if (hService <= 0) {
-            traceFailure("%s Internal Error: eseInstallacousticBaseformService() Err=%d.\n", hService);
-            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
-                : hService == -10                                    ? ESR_RC_NO_MEMORY
-                                                                     : ESR_RC_INTERNAL;
-        } else {
-            acbf->hService = hService;
-            const int32_t a = serviceRegisterErrorListener(hService, ESEAcbfErrorListener);
-            const int32_t b = a == 0 ? baseformRegisterResultListener(hService, ESEAcbfResultListener) : a;
-            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESEAcbfCompletionListener) : b;
-            listeners = true;
-            if (c != 0) {
-                traceFailure("%s Internal Error: esrAcbfInstallListeners() Err=%d.\n", c);
-                rc = ESR_RC_INTERNAL;
-            }
-        }
-        if (rc == ESR_RC_OK) {
-            rc = esrAttachService(engine, hService);
-            attached = rc == ESR_RC_OK;
-        }
-        if (rc == ESR_RC_OK) rc = esrAcbfPushAttrs(acbf, &engine->attrs);
-        if (rc == ESR_RC_OK) {
-            engine->pAcbf = acbf;
-        } else {
-            if (attached) esrDetachService(engine, hService, true, false);
-            if (listeners) unregisterListeners(hService);
-            if (hService > 0) eseUninstallService(hService);
-        }
+        rc = esrInstallService(
+            engine, kAcbfKind,
+            [acbf](int32_t hService) {
+                acbf->hService = hService;
+                return static_cast<uint32_t>(ESR_RC_OK);
+            },
+            [acbf, engine] { return esrAcbfPushAttrs(acbf, &engine->attrs); });
+        if (rc == ESR_RC_OK) engine->pAcbf = acbf;
         esrUnlockEngine(engine);
     }
     if (rc == ESR_RC_OK) {
@@ -255,32 +220,17 @@ uint32_t esrAcbfUninitialize(uint32_t hEngine)
     _ESRAcbfService* acbf = nullptr;
     uint32_t rc = acbfOf(hEngine, &engine, &acbf);
     if (rc == ESR_RC_OK) {
-        SemTest(acbf->stateSem, kEsrWaitForever);
-        const int32_t state = acbf->state.load();
-        if (state == ESR_ACBF_LISTENING || state == ESR_ACBF_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (acbf->pErrorCallbacks != nullptr) {
-            rc = ESR_RC_ERROR_CBS_REGISTERED;
-        } else if (acbf->pStateCallbacks != nullptr) {
-            rc = ESR_RC_STATE_CBS_REGISTERED;
-        } else if (acbf->pResultCallbacks != nullptr) {
-            rc = ESR_RC_BASEFORM_CBS_REGISTERED;
-        }
-        SemSig(acbf->stateSem);
+        rc = esrServiceRemovable(acbf, ESR_ACBF_LISTENING, ESR_ACBF_SUSPENDED, [acbf] {
+            return static_cast<uint32_t>(acbf->pResultCallbacks != nullptr ? ESR_RC_BASEFORM_CBS_REGISTERED
+                                                                           : ESR_RC_OK);
+        });
     }
     if (rc == ESR_RC_OK) {
         acbf->listeningRequested.store(0);
         esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true);
         SemTest(acbf->stateSem, kEsrWaitForever);
         esrLockEngine(engine);
-        const int32_t hService = acbf->hService;
-        rc = esrDetachService(engine, hService, true, true);
-        unregisterListeners(hService);
-        const int32_t c = eseUninstallService(hService);
-        if (c != 0) {
-            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
-            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
-        }
+        rc = esrUninstallService(engine, kAcbfKind, acbf->hService);
         engine->pAcbf = nullptr;
         esrUnlockEngine(engine);
         SemSig(acbf->stateSem);

@@ -62,11 +62,18 @@ bool onEngineTask(const _ESREngine* engine)
 
 void deleteRecoSemaphores(_ESRRecoService* reco)
 {
-    for (RalWord* sem : {&reco->errorListSem, &reco->stateListSem, &reco->vocabListSem, &reco->stateSem}) {
-        if (*sem != 0) SemDelete(*sem);
-        *sem = 0;
-    }
+    esrDeleteSemaphores({&reco->errorListSem, &reco->stateListSem, &reco->vocabListSem, &reco->stateSem});
 }
+
+const EsrServiceKind kRecoKind = {
+    eseInstallRecognitionService,
+    "eseInstallRecognitionService",
+    "esrRecoInstallListeners",
+    ESERecoErrorListener,
+    ESERecoCompletionListener,
+    [](int32_t hService) { return recognitionRegisterResultListener(hService, ESERecoResultListener); },
+    [](int32_t hService) { return recognitionUnregisterResultListener(hService, ESERecoResultListener); },
+};
 
 }  // namespace
 
@@ -114,61 +121,19 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrRecoInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
     _ESRRecoService* reco = nullptr;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (engine->pReco != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALISED;
-    } else if ((reco = new (std::nothrow) _ESRRecoService()) == nullptr) {
-        rc = ESR_RC_NO_MEMORY;
-    } else if (SemCreate(&reco->errorListSem, 1) != 0 || SemCreate(&reco->stateListSem, 1) != 0 ||
-               SemCreate(&reco->vocabListSem, 1) != 0 || SemCreate(&reco->stateSem, 1) != 0) {
-        rc = ESR_RC_INTERNAL;
-    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kRecoResources) != kRecoResources) {
-        rc = ESR_RC_INIT_DATA_INVALID;
-    }
+    uint32_t rc = esrNewService(engine, &_ESREngine::pReco, &_ESRRecoService::vocabListSem, kRecoResources, &reco);
     if (rc == ESR_RC_OK) {
         esrLockEngine(engine);
-        bool listeners = false;
-        bool attached = false;
-        const int32_t hService = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
-        if (hService <= 0) {
-            traceFailure("%s Internal Error: eseInstallRecognitionService() Err=%d.\n", hService);
-            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
-                : hService == -10                                    ? ESR_RC_NO_MEMORY
-                                                                     : ESR_RC_INTERNAL;
-        } else {
-            reco->hService = hService;
-            rc = esrCheckPCMAttrs(engine, &engine->pcm);
-        }
-        if (rc == ESR_RC_OK) {
-            const int32_t a = serviceRegisterErrorListener(hService, ESERecoErrorListener);
-            const int32_t b = a == 0 ? recognitionRegisterResultListener(hService, ESERecoResultListener) : a;
-            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESERecoCompletionListener) : b;
-            listeners = true;
-            if (c != 0) {
-                traceFailure("%s Internal Error: esrRecoInstallListeners() Err=%d.\n", c);
-                rc = ESR_RC_INTERNAL;
-            }
-        }
-        if (rc == ESR_RC_OK) {
-            rc = esrAttachService(engine, hService);
-            attached = rc == ESR_RC_OK;
-        }
-        if (rc == ESR_RC_OK) rc = esrRecoPushAttrs(reco, &engine->attrs);
-        if (rc == ESR_RC_OK) {
-            engine->pReco = reco;
-        } else {
-            // Undo in reverse order: the engine keeps no recognition service.
-            if (attached) esrDetachService(engine, hService, true, false);
-            if (listeners) {
-                serviceUnregisterErrorListener(hService, ESERecoErrorListener);
-                recognitionUnregisterResultListener(hService, ESERecoResultListener);
-                serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
-            }
-            if (hService > 0) eseUninstallService(hService);
-        }
+        // The audio format is checked once the service exists, before anything is connected to it.
+        rc = esrInstallService(
+            engine, kRecoKind,
+            [reco, engine](int32_t hService) {
+                reco->hService = hService;
+                return esrCheckPCMAttrs(engine, &engine->pcm);
+            },
+            [reco, engine] { return esrRecoPushAttrs(reco, &engine->attrs); });
+        if (rc == ESR_RC_OK) engine->pReco = reco;
         esrUnlockEngine(engine);
     }
     if (rc == ESR_RC_OK) {
@@ -188,34 +153,16 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
     _ESRRecoService* reco = nullptr;
     uint32_t rc = recoOf(hEngine, &engine, &reco);
     if (rc == ESR_RC_OK) {
-        SemTest(reco->stateSem, kEsrWaitForever);
-        const int32_t state = reco->state.load();
-        if (state == ESR_RECO_LISTENING || state == ESR_RECO_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (reco->pErrorCallbacks != nullptr) {
-            rc = ESR_RC_ERROR_CBS_REGISTERED;
-        } else if (reco->pStateCallbacks != nullptr) {
-            rc = ESR_RC_STATE_CBS_REGISTERED;
-        } else if (reco->pVocabs != nullptr) {
-            rc = ESR_RC_IN_USE;
-        }
-        SemSig(reco->stateSem);
+        rc = esrServiceRemovable(reco, ESR_RECO_LISTENING, ESR_RECO_SUSPENDED, [reco] {
+            return static_cast<uint32_t>(reco->pVocabs != nullptr ? ESR_RC_IN_USE : ESR_RC_OK);
+        });
     }
     if (rc == ESR_RC_OK) {
         reco->listeningRequested.store(0);
         esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true);
         SemTest(reco->stateSem, kEsrWaitForever);
         esrLockEngine(engine);
-        const int32_t hService = reco->hService;
-        rc = esrDetachService(engine, hService, true, true);
-        int32_t c = 0;
-        serviceUnregisterErrorListener(hService, ESERecoErrorListener);
-        recognitionUnregisterResultListener(hService, ESERecoResultListener);
-        serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
-        if ((c = eseUninstallService(hService)) != 0) {
-            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
-            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
-        }
+        rc = esrUninstallService(engine, kRecoKind, reco->hService);
         engine->pReco = nullptr;
         esrUnlockEngine(engine);
         SemSig(reco->stateSem);

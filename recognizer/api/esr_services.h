@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "api/esr_engine.h"
+#include "api/esr_sem.h"
+#include "engine/listener_slots.h"
 #include "ral/ral_parm.h"
 
 struct _ESRRecoResult;
@@ -71,6 +76,77 @@ uint32_t esrAttachService(_ESREngine* engine, int32_t hService);
 // Undoes it: the microphone off when `micOff` and this is the last user, the connection (when
 // `connected`), the port with its last user. Returns the first failure, each traced.
 uint32_t esrDetachService(_ESREngine* engine, int32_t hService, bool connected, bool micOff);
+
+// What tells the recognition and the baseform service apart where the interface installs and removes one:
+// the engine's installer, the listeners it reports through and the names the trace gives them.
+struct EsrServiceKind {
+    int32_t (*install)(int32_t hInstance, const uint8_t* configRecord);
+    const char* installName;  // the installer, as a failure is traced
+    const char* listenersName;  // the registration of the listeners, likewise
+    EseErrorListener errorListener;
+    EseNotifyListener completionListener;
+    int32_t (*registerResult)(int32_t hService);  // the result listener, which has a type of its own per service
+    int32_t (*unregisterResult)(int32_t hService);
+};
+
+// Makes the record of a service the engine (at `slot`) does not have yet, with its four semaphores: the error
+// list's, the state list's, `third` and the state semaphore. ESR_RC_BAD_HANDLE without an engine,
+// ESR_RC_ALREADY_INITIALISED when it has the service, ESR_RC_NO_MEMORY, ESR_RC_INTERNAL for a semaphore not
+// made, ESR_RC_INIT_DATA_INVALID when the init data lack `resources`. *made is set as soon as the record
+// exists; the caller deletes it (with esrDeleteSemaphores) on any failure.
+template<class Service>
+uint32_t esrNewService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord Service::*third, uint32_t resources,
+                       Service** made)
+{
+    if (engine == nullptr) return ESR_RC_BAD_HANDLE;
+    if (engine->*slot != nullptr) return ESR_RC_ALREADY_INITIALISED;
+    Service* s = new (std::nothrow) Service();
+    if (s == nullptr) return ESR_RC_NO_MEMORY;
+    *made = s;
+    for (RalWord* sem : {&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem})
+        if (SemCreate(sem, 1) != 0) return ESR_RC_INTERNAL;
+    if (engine->pInitData == nullptr || (engine->pInitData->ulMask & resources) != resources)
+        return ESR_RC_INIT_DATA_INVALID;
+    return ESR_RC_OK;
+}
+
+// Deletes the semaphores that were made and clears each.
+void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
+
+// Installs a service of `kind` and connects it (engine lock held): the engine's installer, then
+// `configure(hService)` (it keeps the handle and may refuse), the listeners, the audio-input port, then
+// `push()` (the stored attributes). On any failure what was done is undone in reverse order and the code is
+// returned: ESR_RC_INIT_DATA_INVALID, ESR_RC_NO_MEMORY or ESR_RC_INTERNAL from the installer, ESR_RC_INTERNAL
+// for the listeners, or what configure, the port or push gave.
+uint32_t esrInstallService(_ESREngine* engine, const EsrServiceKind& kind,
+                           const std::function<uint32_t(int32_t hService)>& configure,
+                           const std::function<uint32_t()>& push);
+
+// Removes an installed service (engine lock held): the port (the microphone off with its last user), the
+// listeners, the service. Returns the first failure, each traced.
+uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int32_t hService);
+
+// Whether a service may be removed, looked at under its state semaphore: ESR_RC_SERVICE_STATE while listening
+// or suspended, ESR_RC_ERROR_CBS_REGISTERED or ESR_RC_STATE_CBS_REGISTERED with callbacks left, else what
+// `own` says of the service's own list.
+template<class Service, class Own>
+uint32_t esrServiceRemovable(Service* s, int32_t listening, int32_t suspended, Own own)
+{
+    SemTest(s->stateSem, kEsrWaitForever);
+    const int32_t state = s->state.load();
+    uint32_t rc = ESR_RC_OK;
+    if (state == listening || state == suspended) {
+        rc = ESR_RC_SERVICE_STATE;
+    } else if (s->pErrorCallbacks != nullptr) {
+        rc = ESR_RC_ERROR_CBS_REGISTERED;
+    } else if (s->pStateCallbacks != nullptr) {
+        rc = ESR_RC_STATE_CBS_REGISTERED;
+    } else {
+        rc = own();
+    }
+    SemSig(s->stateSem);
+    return rc;
+}
 
 // The baseform record (form 0, the model letter in lower case) of the baseform decoder's pronunciations:
 // 0, or 110 when one is longer than 500 phones.

@@ -248,28 +248,13 @@ uint32_t esrAcbfStartListening(uint32_t hEngine, uint32_t audioFlag)
     uint32_t rc = acbfOf(hEngine, &engine, &acbf);
     if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
     if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        int32_t c = audioInMicOn(engine->hAudioPort);
-        if (c != 0) {
-            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = serviceOn(acbf->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
-        } else {
-            acbf->listenWord = 0;
-            acbf->listeningRequested.store(1);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true);
-        if (audioFlag == 0) {
-            esrDispatchAudio(hEngine, ESR_AUDIO_START);
-        } else {
-            engine->audioStarts.fetch_add(1);
-        }
-        esrWakeEngine(engine);
+        rc = esrStartListening(
+            hEngine, engine, acbf->hService, audioFlag,
+            [acbf] {
+                acbf->listenWord = 0;
+                acbf->listeningRequested.store(1);
+            },
+            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true); });
     }
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfStartListening", rc);
     return rc;
@@ -285,17 +270,7 @@ uint32_t esrAcbfStopListening(uint32_t hEngine)
         const int32_t state = acbf->state.load();
         if (state != ESR_ACBF_LISTENING && state != ESR_ACBF_SUSPENDED) rc = ESR_RC_SERVICE_STATE;
     }
-    if (rc == ESR_RC_OK) {
-        esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
-        esrLockEngine(engine);
-        const int32_t c = serviceOff(acbf->hService);
-        if (c != 0) {
-            traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
-        }
-        esrWakeEngine(engine);
-        esrUnlockEngine(engine);
-    }
+    if (rc == ESR_RC_OK) rc = esrStopListening(hEngine, engine, acbf->hService);
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfStopListening", rc);
     return rc;
 }

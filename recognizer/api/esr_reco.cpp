@@ -354,27 +354,9 @@ uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)
     uint32_t rc = recoOf(hEngine, &engine, &reco);
     if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
     if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        int32_t c = audioInMicOn(engine->hAudioPort);
-        if (c != 0) {
-            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = serviceOn(reco->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
-        } else {
-            reco->listeningRequested.store(1);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrRecoSetState(engine, ESR_RECO_LISTENING, true);
-        if (audioFlag == 0) {
-            esrDispatchAudio(hEngine, ESR_AUDIO_START);
-        } else {
-            engine->audioStarts.fetch_add(1);
-        }
-        esrWakeEngine(engine);
+        rc = esrStartListening(
+            hEngine, engine, reco->hService, audioFlag, [reco] { reco->listeningRequested.store(1); },
+            [engine] { esrRecoSetState(engine, ESR_RECO_LISTENING, true); });
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoStartListening", rc);
     return rc;
@@ -399,15 +381,7 @@ uint32_t esrRecoStopListening(uint32_t hEngine)
             reco->endRequest.store(1);
             esrWakeEngine(engine);
         } else {
-            esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
-            esrLockEngine(engine);
-            const int32_t c = serviceOff(reco->hService);
-            if (c != 0) {
-                traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
-                rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
-            }
-            esrWakeEngine(engine);
-            esrUnlockEngine(engine);
+            rc = esrStopListening(hEngine, engine, reco->hService);
         }
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoStopListening", rc);

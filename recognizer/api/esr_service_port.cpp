@@ -142,6 +142,47 @@ uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int
     return rc;
 }
 
+uint32_t esrStartListening(uint32_t hEngine, _ESREngine* engine, int32_t hService, uint32_t audioFlag,
+                           const std::function<void()>& started, const std::function<void()>& listening)
+{
+    uint32_t rc = ESR_RC_OK;
+    esrLockEngine(engine);
+    int32_t c = audioInMicOn(engine->hAudioPort);
+    if (c != 0) {
+        traceCallFailure("audioInMicOn", c);
+        rc = ESR_RC_INTERNAL;
+    } else if ((c = serviceOn(hService)) != 0) {
+        traceCallFailure("serviceOn", c);
+        rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
+    } else {
+        started();
+    }
+    esrUnlockEngine(engine);
+    if (rc != ESR_RC_OK) return rc;
+    listening();
+    if (audioFlag == 0) {
+        esrDispatchAudio(hEngine, ESR_AUDIO_START);
+    } else {
+        engine->audioStarts.fetch_add(1);
+    }
+    esrWakeEngine(engine);
+    return rc;
+}
+
+uint32_t esrStopListening(uint32_t hEngine, _ESREngine* engine, int32_t hService)
+{
+    uint32_t rc = ESR_RC_OK;
+    esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
+    esrLockEngine(engine);
+    if (const int32_t c = serviceOff(hService); c != 0) {
+        traceCallFailure("serviceOff", c);
+        rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
+    }
+    esrWakeEngine(engine);
+    esrUnlockEngine(engine);
+    return rc;
+}
+
 void esrSetTaskPassHook(void (*hook)()) { g_passHook.store(hook); }
 
 void esrTaskPassHook()

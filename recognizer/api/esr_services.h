@@ -126,6 +126,17 @@ uint32_t esrInstallService(_ESREngine* engine, const EsrServiceKind& kind,
 // listeners, the service. Returns the first failure, each traced.
 uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int32_t hService);
 
+// Starts listening (the engine lock taken and released): the microphone on, then the service; `started` runs
+// under the lock once both are. ESR_RC_INTERNAL when the microphone refuses; for the service
+// ESR_RC_SERVICE_STATE (not idle), ESR_RC_NO_MEMORY or ESR_RC_INTERNAL. On success the audio start is told at
+// once (audioFlag 0) or left for the audio callback (1, counted), and the engine task is woken; `listening`
+// first sets the service's state, telling its state-change callbacks.
+uint32_t esrStartListening(uint32_t hEngine, _ESREngine* engine, int32_t hService, uint32_t audioFlag,
+                           const std::function<void()>& started, const std::function<void()>& listening);
+// Stops listening now: the audio stop told, the service off under the engine lock, the engine task woken.
+// ESR_RC_SERVICE_STATE when the service was not on, ESR_RC_INTERNAL for another refusal.
+uint32_t esrStopListening(uint32_t hEngine, _ESREngine* engine, int32_t hService);
+
 // Whether a service may be removed, looked at under its state semaphore: ESR_RC_SERVICE_STATE while listening
 // or suspended, ESR_RC_ERROR_CBS_REGISTERED or ESR_RC_STATE_CBS_REGISTERED with callbacks left, else what
 // `own` says of the service's own list.

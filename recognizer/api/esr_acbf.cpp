@@ -226,15 +226,9 @@ uint32_t esrAcbfUninitialize(uint32_t hEngine)
         });
     }
     if (rc == ESR_RC_OK) {
-        acbf->listeningRequested.store(0);
-        esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true);
-        SemTest(acbf->stateSem, kEsrWaitForever);
-        esrLockEngine(engine);
-        rc = esrUninstallService(engine, kAcbfKind, acbf->hService);
-        engine->pAcbf = nullptr;
-        esrUnlockEngine(engine);
-        SemSig(acbf->stateSem);
-        esrAcbfRelease(acbf);
+        rc = esrRemoveService(
+            engine, acbf, &_ESREngine::pAcbf, kAcbfKind,
+            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true); }, esrAcbfRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfUninitialize", rc);
     return rc;

@@ -158,16 +158,9 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
         });
     }
     if (rc == ESR_RC_OK) {
-        reco->listeningRequested.store(0);
-        esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true);
-        SemTest(reco->stateSem, kEsrWaitForever);
-        esrLockEngine(engine);
-        rc = esrUninstallService(engine, kRecoKind, reco->hService);
-        engine->pReco = nullptr;
-        esrUnlockEngine(engine);
-        SemSig(reco->stateSem);
-        // A pass of the engine task that still holds the record frees it when it ends.
-        esrRecoRelease(reco);
+        rc = esrRemoveService(
+            engine, reco, &_ESREngine::pReco, kRecoKind,
+            [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true); }, esrRecoRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
     return rc;

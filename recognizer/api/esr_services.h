@@ -126,6 +126,27 @@ uint32_t esrInstallService(_ESREngine* engine, const EsrServiceKind& kind,
 // listeners, the service. Returns the first failure, each traced.
 uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int32_t hService);
 
+// Removes a service whose removal esrServiceRemovable allowed: listening is no longer requested,
+// `notInitialised()` sets and tells the state, then under the state semaphore and the engine lock the service is
+// uninstalled and the engine's `slot` cleared; last `release(s)` drops the installation's reference to the
+// record (a pass of the engine task that still holds it frees it when it ends). Returns what
+// esrUninstallService gave.
+template<class Service, class SetState, class Release>
+uint32_t esrRemoveService(_ESREngine* engine, Service* s, Service* _ESREngine::*slot, const EsrServiceKind& kind,
+                          SetState notInitialised, Release release)
+{
+    s->listeningRequested.store(0);
+    notInitialised();
+    SemTest(s->stateSem, kEsrWaitForever);
+    esrLockEngine(engine);
+    const uint32_t rc = esrUninstallService(engine, kind, s->hService);
+    engine->*slot = nullptr;
+    esrUnlockEngine(engine);
+    SemSig(s->stateSem);
+    release(s);
+    return rc;
+}
+
 // Starts listening (the engine lock taken and released): the microphone on, then the service; `started` runs
 // under the lock once both are. ESR_RC_INTERNAL when the microphone refuses; for the service
 // ESR_RC_SERVICE_STATE (not idle), ESR_RC_NO_MEMORY or ESR_RC_INTERNAL. On success the audio start is told at

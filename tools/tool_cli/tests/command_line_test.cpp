@@ -56,13 +56,15 @@ std::string readLine(std::vector<std::string> words)
     return "n=" + std::to_string(n) + " r=" + std::to_string(r) + " s=" + s + " rest=" + rest + " files=" + files;
 }
 
+struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    const char* expected;
+};
+
 TEST(CommandLine, ReadsOptionsValuesAndTheRest)
 {
-    const struct Case {
-        const char* name;
-        std::vector<std::string> words;
-        const char* expected;
-    } kCases[] = {
+    const Case kCases[] = {
         {"nothing given: the defaults", {}, "n=4 r=11025 s=- rest= files="},
         {"values in range", {"-n", "64", "-r", "0x1f40", "-s", "a b"}, "n=64 r=8000 s=a b rest= files="},
         {"the lowest number", {"-n", "1"}, "n=1 r=11025 s=- rest= files="},
@@ -79,11 +81,7 @@ TEST(CommandLine, ReadsOptionsValuesAndTheRest)
 
 TEST(CommandLine, ReportsEachBadUsageWithTheUsageLine)
 {
-    const struct Case {
-        const char* name;
-        std::vector<std::string> words;
-        const char* expected;
-    } kCases[] = {
+    const Case kCases[] = {
         {"no value", {"-n"}, "2 tool: -n needs a value\nusage: tool [-n N] FILE\n"},
         {"no value, own message", {"-s"}, "2 tool: -s needs a name\nusage: tool [-n N] FILE\n"},
         {"above the range",

@@ -9,7 +9,6 @@
 #include "recognizer/esr_acbf.h"
 
 #include <cctype>
-#include <new>
 #include <vector>
 
 #include "api/esr_engine.h"
@@ -189,26 +188,11 @@ uint32_t esrAcbfInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrAcbfInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = esrNewService(engine, &_ESREngine::pAcbf, &_ESRAcbfService::resultListSem, kAcbfResources, &acbf);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        rc = esrInstallService(
-            engine, kAcbfKind,
-            [acbf](int32_t hService) {
-                acbf->hService = hService;
-                return static_cast<uint32_t>(ESR_RC_OK);
-            },
-            [acbf, engine] { return esrAcbfPushAttrs(acbf, &engine->attrs); });
-        if (rc == ESR_RC_OK) engine->pAcbf = acbf;
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrAcbfSetState(acbf, ESR_ACBF_IDLE, true);
-    } else if (acbf != nullptr) {
-        deleteAcbfSemaphores(acbf);
-        delete acbf;
-    }
+    const uint32_t rc = esrSetUpService(
+        engine, &_ESREngine::pAcbf, &_ESRAcbfService::resultListSem, kAcbfResources, kAcbfKind,
+        [](_ESRAcbfService*) { return static_cast<uint32_t>(ESR_RC_OK); },
+        [engine](_ESRAcbfService* acbf) { return esrAcbfPushAttrs(acbf, &engine->attrs); },
+        [](_ESRAcbfService* acbf) { esrAcbfSetState(acbf, ESR_ACBF_IDLE, true); });
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfInitialize", rc);
     return rc;
 }

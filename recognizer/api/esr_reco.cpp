@@ -121,27 +121,12 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrRecoInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = esrNewService(engine, &_ESREngine::pReco, &_ESRRecoService::vocabListSem, kRecoResources, &reco);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        // The audio format is checked once the service exists, before anything is connected to it.
-        rc = esrInstallService(
-            engine, kRecoKind,
-            [reco, engine](int32_t hService) {
-                reco->hService = hService;
-                return esrCheckPCMAttrs(engine, &engine->pcm);
-            },
-            [reco, engine] { return esrRecoPushAttrs(reco, &engine->attrs); });
-        if (rc == ESR_RC_OK) engine->pReco = reco;
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrRecoSetState(engine, ESR_RECO_IDLE, true);
-    } else if (reco != nullptr) {
-        deleteRecoSemaphores(reco);
-        delete reco;
-    }
+    // The audio format is checked once the service exists, before anything is connected to it.
+    const uint32_t rc = esrSetUpService(
+        engine, &_ESREngine::pReco, &_ESRRecoService::vocabListSem, kRecoResources, kRecoKind,
+        [engine](_ESRRecoService*) { return esrCheckPCMAttrs(engine, &engine->pcm); },
+        [engine](_ESRRecoService* reco) { return esrRecoPushAttrs(reco, &engine->attrs); },
+        [engine](_ESRRecoService*) { esrRecoSetState(engine, ESR_RECO_IDLE, true); });
     esrTraceExit(RAL_TRACE_ESR, "esrRecoInitialize", rc);
     return rc;
 }

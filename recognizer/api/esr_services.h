@@ -126,6 +126,37 @@ uint32_t esrInstallService(_ESREngine* engine, const EsrServiceKind& kind,
 // listeners, the service. Returns the first failure, each traced.
 uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int32_t hService);
 
+// Installs a service of `kind` on the engine (at `slot`): its record made (esrNewService), then under the
+// engine lock esrInstallService, with `check(record)` once the record holds the service's handle and
+// `push(record)` once connected; on success the engine holds the record and `idle(record)` sets and tells the
+// first state, on failure the record is deleted. Returns what esrNewService or esrInstallService gave.
+template<class Service, class Check, class Push, class SetIdle>
+uint32_t esrSetUpService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord Service::*third, uint32_t resources,
+                         const EsrServiceKind& kind, Check check, Push push, SetIdle idle)
+{
+    Service* s = nullptr;
+    uint32_t rc = esrNewService(engine, slot, third, resources, &s);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        rc = esrInstallService(
+            engine, kind,
+            [s, &check](int32_t hService) {
+                s->hService = hService;
+                return check(s);
+            },
+            [s, &push] { return push(s); });
+        if (rc == ESR_RC_OK) engine->*slot = s;
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        idle(s);
+    } else if (s != nullptr) {
+        esrDeleteSemaphores({&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem});
+        delete s;
+    }
+    return rc;
+}
+
 // Removes a service whose removal esrServiceRemovable allowed: listening is no longer requested,
 // `notInitialised()` sets and tells the state, then under the state semaphore and the engine lock the service is
 // uninstalled and the engine's `slot` cleared; last `release(s)` drops the installation's reference to the

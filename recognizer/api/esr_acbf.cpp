@@ -42,10 +42,7 @@ void traceFailure(const char* format, int32_t code)
 
 uint32_t acbfOf(uint32_t hEngine, _ESREngine** engine, _ESRAcbfService** acbf)
 {
-    *engine = esrEngineFromHandle(hEngine);
-    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
-    *acbf = (*engine)->pAcbf;
-    return *acbf == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+    return esrServiceOf(hEngine, &_ESREngine::pAcbf, engine, acbf);
 }
 
 // The engine whose baseform service has this handle (engine lock held).
@@ -54,11 +51,6 @@ _ESREngine* engineOfService(int32_t hService)
     _ESREngine* engine = esrEngineFromInstance(hService);
     if (engine == nullptr || engine->pAcbf == nullptr || engine->pAcbf->hService != hService) return nullptr;
     return engine;
-}
-
-void deleteAcbfSemaphores(_ESRAcbfService* acbf)
-{
-    esrDeleteSemaphores({&acbf->errorListSem, &acbf->stateListSem, &acbf->resultListSem, &acbf->stateSem});
 }
 
 const EsrServiceKind kAcbfKind = {
@@ -138,19 +130,9 @@ void esrAcbfEndAttempt(_ESRAcbfService* acbf)
 
 }  // namespace
 
-_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine)
-{
-    _ESRAcbfService* acbf = engine->pAcbf;
-    if (acbf != nullptr) acbf->refs.fetch_add(1);
-    return acbf;
-}
+_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pAcbf); }
 
-void esrAcbfRelease(_ESRAcbfService* acbf)
-{
-    if (acbf == nullptr || acbf->refs.fetch_sub(1) != 1) return;
-    deleteAcbfSemaphores(acbf);
-    delete acbf;
-}
+void esrAcbfRelease(_ESRAcbfService* acbf) { esrServiceRelease(acbf, &_ESRAcbfService::resultListSem); }
 
 // A baseform record of the decoder's pronunciations: 0, or 110 for one longer than 500 phones.
 uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record)
@@ -255,35 +237,20 @@ uint32_t esrAcbfStopListening(uint32_t hEngine)
 
 namespace {
 
-// The callback lists: `list` picks the head and semaphore of the service record.
-template<class List> uint32_t acbfListAdd(uint32_t hEngine, List list, void* callback, void* userData)
+using AcbfList = EsrCallbackList<_ESRAcbfService>;
+constexpr AcbfList errorList{&_ESRAcbfService::pErrorCallbacks, &_ESRAcbfService::errorListSem};
+constexpr AcbfList stateList{&_ESRAcbfService::pStateCallbacks, &_ESRAcbfService::stateListSem};
+constexpr AcbfList resultList{&_ESRAcbfService::pResultCallbacks, &_ESRAcbfService::resultListSem};
+
+uint32_t acbfListAdd(uint32_t hEngine, AcbfList list, void* callback, void* userData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK && callback == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc != ESR_RC_OK) return rc;
-    auto [head, sem] = list(acbf);
-    return esrCbListAdd(engine, head, sem, callback, userData);
+    return esrServiceListAdd(hEngine, &_ESREngine::pAcbf, list, callback, userData);
 }
 
-template<class List> uint32_t acbfListRemove(uint32_t hEngine, List list, void* callback, void** userData)
+uint32_t acbfListRemove(uint32_t hEngine, AcbfList list, void* callback, void** userData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    const uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc != ESR_RC_OK) return rc;
-    auto [head, sem] = list(acbf);
-    return esrCbListRemove(engine, head, sem, callback, userData);
+    return esrServiceListRemove(hEngine, &_ESREngine::pAcbf, list, callback, userData);
 }
-
-struct ListRef {
-    _ESRCallbackNode** head;
-    RalWord sem;
-};
-ListRef errorList(_ESRAcbfService* a) { return {&a->pErrorCallbacks, a->errorListSem}; }
-ListRef stateList(_ESRAcbfService* a) { return {&a->pStateCallbacks, a->stateListSem}; }
-ListRef resultList(_ESRAcbfService* a) { return {&a->pResultCallbacks, a->resultListSem}; }
 
 }  // namespace
 
@@ -314,12 +281,7 @@ uint32_t esrAcbfUnregisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB
 
 uint32_t esrAcbfQueryState(uint32_t hEngine, int32_t* pState)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) *pState = acbf->state.load();
-    return rc;
+    return esrServiceQueryState(hEngine, &_ESREngine::pAcbf, pState);
 }
 
 // Engine task, without the engine lock: a completed service goes to listening while work is pending,

@@ -38,11 +38,12 @@ void traceFailure(const char* format, int32_t code)
 // The engine and its recognition service for a public call: 55 bad handle, 2 no service.
 uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
 {
-    *engine = esrEngineFromHandle(hEngine);
-    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
-    *reco = (*engine)->pReco;
-    return *reco == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+    return esrServiceOf(hEngine, &_ESREngine::pReco, engine, reco);
 }
+
+using RecoList = EsrCallbackList<_ESRRecoService>;
+constexpr RecoList kErrorList{&_ESRRecoService::pErrorCallbacks, &_ESRRecoService::errorListSem};
+constexpr RecoList kStateList{&_ESRRecoService::pStateCallbacks, &_ESRRecoService::stateListSem};
 
 // The engine whose recognition service has this handle.
 _ESREngine* engineOfService(int32_t hService, _ESRRecoService** reco)
@@ -60,11 +61,6 @@ bool onEngineTask(const _ESREngine* engine)
     return engine->ulTaskId != 0 && pb.p1 == static_cast<RalWord>(engine->ulTaskId);
 }
 
-void deleteRecoSemaphores(_ESRRecoService* reco)
-{
-    esrDeleteSemaphores({&reco->errorListSem, &reco->stateListSem, &reco->vocabListSem, &reco->stateSem});
-}
-
 const EsrServiceKind kRecoKind = {
     eseInstallRecognitionService,
     "eseInstallRecognitionService",
@@ -77,19 +73,9 @@ const EsrServiceKind kRecoKind = {
 
 }  // namespace
 
-_ESRRecoService* esrRecoAcquire(_ESREngine* engine)
-{
-    _ESRRecoService* reco = engine->pReco;
-    if (reco != nullptr) reco->refs.fetch_add(1);
-    return reco;
-}
+_ESRRecoService* esrRecoAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pReco); }
 
-void esrRecoRelease(_ESRRecoService* reco)
-{
-    if (reco == nullptr || reco->refs.fetch_sub(1) != 1) return;
-    deleteRecoSemaphores(reco);
-    delete reco;
-}
+void esrRecoRelease(_ESRRecoService* reco) { esrServiceRelease(reco, &_ESRRecoService::vocabListSem); }
 
 uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 {
@@ -442,62 +428,27 @@ uint32_t esrRecoResume(uint32_t hEngine)
 
 uint32_t esrRecoRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc =
-            esrCbListAdd(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB), pUserData);
-    }
-    return rc;
+    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 
 uint32_t esrRecoUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        rc = esrCbListRemove(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB),
-                             ppUserData);
-    }
-    return rc;
+    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 
 uint32_t esrRecoRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc =
-            esrCbListAdd(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB), pUserData);
-    }
-    return rc;
+    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 
 uint32_t esrRecoUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        rc = esrCbListRemove(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB),
-                             ppUserData);
-    }
-    return rc;
+    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 
 uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) *pState = reco->state.load();
-    return rc;
+    return esrServiceQueryState(hEngine, &_ESREngine::pReco, pState);
 }
 
 // Runs on the engine task without the engine lock, at every idle and step pass: ends a requested

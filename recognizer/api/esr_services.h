@@ -89,6 +89,78 @@ struct EsrServiceKind {
     int32_t (*unregisterResult)(int32_t hService);
 };
 
+// The engine of a handle and its service at `slot`, for a public call: ESR_RC_BAD_HANDLE without the engine,
+// ESR_RC_NOT_INITIALISED without the service.
+template<class Service>
+uint32_t esrServiceOf(uint32_t hEngine, Service* _ESREngine::*slot, _ESREngine** engine, Service** service)
+{
+    *engine = esrEngineFromHandle(hEngine);
+    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
+    *service = (*engine)->*slot;
+    return *service == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+}
+
+// One of a service's callback lists: its head and the semaphore that guards it.
+template<class Service> struct EsrCallbackList {
+    _ESRCallbackNode* Service::*head;
+    RalWord Service::*sem;
+};
+
+// Adds a callback (not null: ESR_RC_BAD_ARGUMENT) to the list of the engine's service, as esrCbListAdd does.
+template<class Service>
+uint32_t esrServiceListAdd(uint32_t hEngine, Service* _ESREngine::*slot, EsrCallbackList<Service> list, void* callback,
+                           void* userData)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc == ESR_RC_OK && callback == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc != ESR_RC_OK) return rc;
+    return esrCbListAdd(engine, &(s->*list.head), s->*list.sem, callback, userData);
+}
+
+// Removes a callback from the list, handing back its user data, as esrCbListRemove does.
+template<class Service>
+uint32_t esrServiceListRemove(uint32_t hEngine, Service* _ESREngine::*slot, EsrCallbackList<Service> list,
+                              void* callback, void** userData)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    const uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc != ESR_RC_OK) return rc;
+    return esrCbListRemove(engine, &(s->*list.head), s->*list.sem, callback, userData);
+}
+
+// The service's state into *state (not null: ESR_RC_BAD_ARGUMENT).
+template<class Service> uint32_t esrServiceQueryState(uint32_t hEngine, Service* _ESREngine::*slot, int32_t* state)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc == ESR_RC_OK && state == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) *state = s->state.load();
+    return rc;
+}
+
+// Deletes the semaphores that were made and clears each.
+void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
+
+// Takes a reference to the engine's service record at `slot` (engine lock held); null without the service.
+template<class Service> Service* esrServiceAcquire(_ESREngine* engine, Service* _ESREngine::*slot)
+{
+    Service* s = engine->*slot;
+    if (s != nullptr) s->refs.fetch_add(1);
+    return s;
+}
+
+// Drops a reference; the last one deletes the record with its four semaphores (`third` the service's own).
+template<class Service> void esrServiceRelease(Service* s, RalWord Service::*third)
+{
+    if (s == nullptr || s->refs.fetch_sub(1) != 1) return;
+    esrDeleteSemaphores({&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem});
+    delete s;
+}
+
 // Makes the record of a service the engine (at `slot`) does not have yet, with its four semaphores: the error
 // list's, the state list's, `third` and the state semaphore. ESR_RC_BAD_HANDLE without an engine,
 // ESR_RC_ALREADY_INITIALISED when it has the service, ESR_RC_NO_MEMORY, ESR_RC_INTERNAL for a semaphore not
@@ -109,9 +181,6 @@ uint32_t esrNewService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord S
         return ESR_RC_INIT_DATA_INVALID;
     return ESR_RC_OK;
 }
-
-// Deletes the semaphores that were made and clears each.
-void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
 
 // Installs a service of `kind` and connects it (engine lock held): the engine's installer, then
 // `configure(hService)` (it keeps the handle and may refuse), the listeners, the audio-input port, then

@@ -34,9 +34,19 @@ bool oneOf(const std::string& word, std::initializer_list<const char*> choices)
     return false;
 }
 
-// The command line's -A value longer than the services keep: "" when there is none. The line is split as the
-// program splits it: a switch runs to the next blank that a "-" follows.
-std::string overlongAcousticId(const std::vector<std::string>& words)
+// The command line's switches whose values the program keeps in fields of a fixed size: the locale (the dialog
+// manager's field is the smallest on its way), the acoustic model id and the data folder.
+const struct {
+    char letter;
+    const char* what;
+    std::size_t most;  // characters kept, the terminator aside
+} kKeptSwitches[] = {
+    {'L', "the locale", 7}, {'A', "the acoustic model id", kMaxAcousticIdChars}, {'D', "the data folder", 259}};
+
+// What is wrong with the command line's first switch value longer than the program keeps, which it would cut:
+// "" when there is none. The line is split as the program splits it: a switch runs to the next blank that a
+// "-" follows, and a data folder may stand in double quotes.
+std::string overlongSwitch(const std::vector<std::string>& words)
 {
     const std::string line = joined(words, 1);
     std::size_t at = 0;
@@ -44,9 +54,14 @@ std::string overlongAcousticId(const std::vector<std::string>& words)
         std::size_t stop = line.find(" -", at);
         if (stop == std::string::npos) stop = line.size();
         const std::string token = line.substr(at, stop - at);
-        if (token.size() >= 2 && token[0] == '-' && (token[1] == 'A' || token[1] == 'a') &&
-            ce::utf8ToUtf16(token.substr(2)).size() > kMaxAcousticIdChars)
-            return token.substr(2);
+        for (const auto& s : kKeptSwitches) {
+            if (token.size() < 2 || token[0] != '-' || (token[1] != s.letter && token[1] != s.letter + ('a' - 'A')))
+                continue;
+            std::string value = token.substr(2);
+            if (s.letter == 'D' && !value.empty() && value[0] == '"') value = value.substr(1, value.find('"', 1) - 1);
+            if (ce::utf8ToUtf16(value).size() > s.most)
+                return std::string(s.what) + " " + value + " is longer than " + std::to_string(s.most) + " characters";
+        }
         at = stop + 1;
     }
     return "";
@@ -62,10 +77,7 @@ std::string parseScriptCommand(const std::vector<std::string>& words, ScriptComm
     const std::size_t n = words.size();
     const std::string notCommand = "not a command: " + joined(words, 0);
     if (verb == "start") {
-        if (const std::string id = overlongAcousticId(words); !id.empty())
-            return "the acoustic model id " + id + " is longer than " + std::to_string(kMaxAcousticIdChars) +
-                " characters";
-        return "";
+        return overlongSwitch(words);
     }
     if (verb == "button") {
         if (n != 2 || !oneOf(words[1], {"down", "up"})) return notCommand;

@@ -8,6 +8,7 @@
 #include "ce_testing/temp_env.h"
 #include "osu/osu_date_text.h"
 #include "osu/osu_resource.h"
+#include "support/mail_header_dump.h"
 
 namespace {
 
@@ -23,22 +24,7 @@ Text block(std::initializer_list<std::pair<Text, Text>> lines)
     return b + u'\0';
 }
 
-// "name=value|..." of a record's block, walking it by its byte size.
-Text dump(const CMailItemInfo& item)
-{
-    const char16_t* p = item.GetHeader();
-    if (!p) return u"<none>";
-    const char16_t* end = p + item.GetHeaderSize() / 2;
-    Text out;
-    while (p < end && *p) {
-        Text name = p;
-        p += name.size() + 1;
-        Text value = p;
-        p += value.size() + 1;
-        out += (out.empty() ? u"" : u"|") + name + u"=" + value;
-    }
-    return out;
-}
+using apptest::dumpHeader;
 
 class MailItemInfo : public ::testing::Test {
 protected:
@@ -93,7 +79,7 @@ TEST_F(MailItemInfo, ReplyAnswersTheSender)
         CMailItemInfo* reply = reinterpret_cast<CMailItemInfo*>(1);
         ASSERT_EQ(item->CreateReply(c.flags, &reply), 0);
         std::unique_ptr<CMailItemInfo> owned(reply);
-        EXPECT_EQ(dump(*reply), c.dump);
+        EXPECT_EQ(dumpHeader(*reply), c.dump);
         EXPECT_EQ(reply->GetSequence(), 5);
         EXPECT_EQ(reply->GetFlags() & kMailComposedHere, kMailComposedHere);
         EXPECT_EQ(reply->GetBody(), nullptr);
@@ -114,7 +100,7 @@ TEST_F(MailItemInfo, ReplyWithoutToLineAndNamesOfOtherCase)
     CMailItemInfo* reply = nullptr;
     ASSERT_EQ(item->CreateReply(0, &reply), 0);
     std::unique_ptr<CMailItemInfo> owned(reply);
-    EXPECT_EQ(dump(*reply), u"To=a@x|Subject=Re: ");
+    EXPECT_EQ(dumpHeader(*reply), u"To=a@x|Subject=Re: ");
 }
 
 TEST_F(MailItemInfo, ReplyNeedsASender)

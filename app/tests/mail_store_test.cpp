@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "ce_testing/sample_mail.h"
 #include "mail/mail_item_info.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_resource.h"
+#include "support/mail_header_dump.h"
 
 namespace {
 
@@ -30,26 +32,12 @@ const char* kPlain = "From: Ann Lee <ann@example.org>\n"
                      "\n"
                      "Shall we meet at noon?\n";
 
-const char* kMultipart = "From: Bob <bob@example.com>\r\n"
-                         "To: me@example.net, Kim <kim@example.org>\r\n"
-                         "Reply-To: other@example.com\r\n"
-                         "Subject: Photos\r\n"
-                         "Date: Wed, 13 Mar 2002 10:00:00 +0000\r\n"
-                         "MIME-Version: 1.0\r\n"
-                         "Content-Type: multipart/mixed; boundary=\"b1\"\r\n"
-                         "\r\n"
-                         "--b1\r\n"
-                         "Content-Type: text/plain; charset=utf-8\r\n"
-                         "Content-Transfer-Encoding: quoted-printable\r\n"
-                         "\r\n"
-                         "Here are the photos =3D two.\r\n"
-                         "--b1\r\n"
-                         "Content-Type: image/png\r\n"
-                         "Content-Disposition: attachment; filename=\"a.png\"\r\n"
-                         "Content-Transfer-Encoding: base64\r\n"
-                         "\r\n"
-                         "iVBORw0KGgo=\r\n"
-                         "--b1--\r\n";
+const std::string kMultipart = std::string("From: Bob <bob@example.com>\r\n"
+                                           "To: me@example.net, Kim <kim@example.org>\r\n"
+                                           "Reply-To: other@example.com\r\n"
+                                           "Subject: Photos\r\n"
+                                           "Date: Wed, 13 Mar 2002 10:00:00 +0000\r\n") +
+    ce_testing::kPhotoMailParts;
 
 const char* kRead = "From: old@example.org\n"
                     "To: me@example.net\n"
@@ -58,21 +46,7 @@ const char* kRead = "From: old@example.org\n"
                     "\n"
                     "Seen.\n";
 
-Text dump(const CMailItemInfo& item)
-{
-    const char16_t* p = item.GetHeader();
-    if (!p) return u"<none>";
-    const char16_t* end = p + item.GetHeaderSize() / 2;
-    Text out;
-    while (p < end && *p) {
-        Text name = p;
-        p += name.size() + 1;
-        Text value = p;
-        p += value.size() + 1;
-        out += (out.empty() ? u"" : u"|") + name + u"=" + value;
-    }
-    return out;
-}
+using apptest::dumpHeader;
 
 class MailStoreAccess : public ::testing::Test {
 protected:
@@ -152,7 +126,7 @@ TEST_F(MailStoreAccess, BodyAndRecipientsOfPlainAndMimeMessages)
     std::vector<MailHandle*>& hs = list(3);
     ASSERT_EQ(hs.size(), 3u);
     auto plain = read(hs[1]);
-    EXPECT_EQ(dump(*plain),
+    EXPECT_EQ(dumpHeader(*plain),
               u"To=me@example.net; kim@example.org|From=ann@example.org|Cc=carl@example.org|Subject=Lunch");
     EXPECT_EQ(Text(plain->GetBody()).substr(0, 22), u"Shall we meet at noon?");
     EXPECT_EQ(Text(plain->GetSenderName()), u"Ann Lee");
@@ -163,7 +137,7 @@ TEST_F(MailStoreAccess, BodyAndRecipientsOfPlainAndMimeMessages)
     auto mime = read(hs[0]);
     // A MIME message is read by the store's parser as a plain one is: every recipient of a line (Reply-To is not
     // To) and the decoded text part without separators of its own.
-    EXPECT_EQ(dump(*mime), u"To=me@example.net; kim@example.org|From=bob@example.com|Subject=Photos");
+    EXPECT_EQ(dumpHeader(*mime), u"To=me@example.net; kim@example.org|From=bob@example.com|Subject=Photos");
     EXPECT_EQ(Text(mime->GetBody()), u"Here are the photos = two.");
     EXPECT_EQ(mime->GetNumAttachments(), 1);
 }
@@ -210,7 +184,7 @@ TEST_F(MailStoreAccess, ReplyWithVoiceAttachmentReachesTheOutbox)
 
     // Reply to all: the sender and the other recipients, not the user's own address.
     auto draft = read(handle);
-    EXPECT_EQ(dump(*draft),
+    EXPECT_EQ(dumpHeader(*draft),
               u"To=ann@example.org; kim@example.org|From=me@example.net|Cc=carl@example.org|Subject=Re: Lunch");
     EXPECT_EQ(draft->GetNumAttachments(), 1);
 
@@ -248,7 +222,7 @@ TEST_F(MailStoreAccess, NewMessageRecipientsAndBareSend)
     auto* handle = reinterpret_cast<MailHandle*>(item.GetObjectID());
     handles.push_back(handle);
     auto draft = read(handle);
-    EXPECT_EQ(dump(*draft), u"To=a@example.org|From=me@example.net|Cc=c@example.org; d@example.org");
+    EXPECT_EQ(dumpHeader(*draft), u"To=a@example.org|From=me@example.net|Cc=c@example.org; d@example.org");
     // No subject, no body, no attachment: still sent.
     EXPECT_EQ(MailSendItem(handle), 0);
     EXPECT_EQ(statistics().outboxCount, 1);

@@ -33,8 +33,8 @@ std::string dumpCommand(const std::string& line)
 TEST(ScriptReader, CommandsAndTheirForms)
 {
     struct Case {
-        const char* line;
-        const char* expected;
+        std::string line;
+        std::string expected;
     };
     const Case cases[] = {
         // Well formed.
@@ -58,6 +58,14 @@ TEST(ScriptReader, CommandsAndTheirForms)
         {"start -A99999999999999", "error: the acoustic model id 99999999999999 is longer than 11 characters"},
         {"start -Len_us -abcdefghijklm -Dx", "error: the acoustic model id bcdefghijklm is longer than 11 characters"},
         {"start -Aab cdefghijkl", "error: the acoustic model id ab cdefghijkl is longer than 11 characters"},
+        // The locale and the data folder are kept in fields of a fixed size too: a longer one is refused, not cut.
+        {"start -Lzh_tw_x", "start text= id=0 control=0 state=0"},  // seven characters: the most kept
+        {"start -Len_us_xx", "error: the locale en_us_xx is longer than 7 characters"},
+        {"start -lEN_US_XX -Aab", "error: the locale EN_US_XX is longer than 7 characters"},
+        {"start -D" + std::string(259, 'd'), "start text= id=0 control=0 state=0"},
+        {"start -D\"" + std::string(259, 'd') + "\" -Len_us", "start text= id=0 control=0 state=0"},
+        {"start -D" + std::string(260, 'd'),
+         "error: the data folder " + std::string(260, 'd') + " is longer than 259 characters"},
         // Malformed.
         {"fly to the moon", "error: not a command: fly to the moon"},
         {"button sideways", "error: not a command: button sideways"},

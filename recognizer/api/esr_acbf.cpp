@@ -9,7 +9,6 @@
 #include "recognizer/esr_acbf.h"
 
 #include <cctype>
-#include <new>
 #include <vector>
 
 #include "api/esr_engine.h"
@@ -43,10 +42,7 @@ void traceFailure(const char* format, int32_t code)
 
 uint32_t acbfOf(uint32_t hEngine, _ESREngine** engine, _ESRAcbfService** acbf)
 {
-    *engine = esrEngineFromHandle(hEngine);
-    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
-    *acbf = (*engine)->pAcbf;
-    return *acbf == nullptr ? ESR_RC_NOT_INITIALIZED : ESR_RC_OK;
+    return esrServiceOf(hEngine, &_ESREngine::pAcbf, engine, acbf);
 }
 
 // The engine whose baseform service has this handle (engine lock held).
@@ -57,20 +53,15 @@ _ESREngine* engineOfService(int32_t hService)
     return engine;
 }
 
-void deleteAcbfSemaphores(_ESRAcbfService* acbf)
-{
-    for (RalWord* sem : {&acbf->errorListSem, &acbf->stateListSem, &acbf->resultListSem, &acbf->stateSem}) {
-        if (*sem != 0) SemDelete(*sem);
-        *sem = 0;
-    }
-}
-
-void unregisterListeners(int32_t hService)
-{
-    serviceUnregisterErrorListener(hService, ESEAcbfErrorListener);
-    baseformUnregisterResultListener(hService, ESEAcbfResultListener);
-    serviceUnregisterCompletionListener(hService, ESEAcbfCompletionListener);
-}
+const EsrServiceKind kAcbfKind = {
+    eseInstallacousticBaseformService,
+    "eseInstallacousticBaseformService",
+    "esrAcbfInstallListeners",
+    ESEAcbfErrorListener,
+    ESEAcbfCompletionListener,
+    [](int32_t hService) { return baseformRegisterResultListener(hService, ESEAcbfResultListener); },
+    [](int32_t hService) { return baseformUnregisterResultListener(hService, ESEAcbfResultListener); },
+};
 
 // Changes the state and, when asked, tells the state-change callbacks newest first; idle is entered
 // holding the state semaphore.
@@ -93,7 +84,7 @@ void esrAcbfSetState(_ESRAcbfService* acbf, int32_t newState, bool notify)
 // The state after a delivery: listening again while listening was requested.
 void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
 {
-    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALIZED, true);
+    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALISED, true);
 }
 
 // Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
@@ -139,19 +130,9 @@ void esrAcbfEndAttempt(_ESRAcbfService* acbf)
 
 }  // namespace
 
-_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine)
-{
-    _ESRAcbfService* acbf = engine->pAcbf;
-    if (acbf != nullptr) acbf->refs.fetch_add(1);
-    return acbf;
-}
+_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pAcbf); }
 
-void esrAcbfRelease(_ESRAcbfService* acbf)
-{
-    if (acbf == nullptr || acbf->refs.fetch_sub(1) != 1) return;
-    deleteAcbfSemaphores(acbf);
-    delete acbf;
-}
+void esrAcbfRelease(_ESRAcbfService* acbf) { esrServiceRelease(acbf, &_ESRAcbfService::resultListSem); }
 
 // A baseform record of the decoder's pronunciations: 0, or 110 for one longer than 500 phones.
 uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record)
@@ -189,61 +170,11 @@ uint32_t esrAcbfInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrAcbfInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    _ESRAcbfService* acbf = nullptr;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (engine->pAcbf != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALIZED;
-    } else if ((acbf = new (std::nothrow) _ESRAcbfService()) == nullptr) {
-        rc = ESR_RC_NO_MEMORY;
-    } else if (SemCreate(&acbf->errorListSem, 1) != 0 || SemCreate(&acbf->stateListSem, 1) != 0 ||
-               SemCreate(&acbf->resultListSem, 1) != 0 || SemCreate(&acbf->stateSem, 1) != 0) {
-        rc = ESR_RC_INTERNAL;
-    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kAcbfResources) != kAcbfResources) {
-        rc = ESR_RC_INIT_DATA_INVALID;
-    }
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        bool listeners = false;
-        bool attached = false;
-        const int32_t hService = eseInstallacousticBaseformService(engine->hInstance, engine->configRecord);
-        if (hService <= 0) {
-            traceFailure("%s Internal Error: eseInstallacousticBaseformService() Err=%d.\n", hService);
-            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
-                : hService == -10                                    ? ESR_RC_NO_MEMORY
-                                                                     : ESR_RC_INTERNAL;
-        } else {
-            acbf->hService = hService;
-            const int32_t a = serviceRegisterErrorListener(hService, ESEAcbfErrorListener);
-            const int32_t b = a == 0 ? baseformRegisterResultListener(hService, ESEAcbfResultListener) : a;
-            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESEAcbfCompletionListener) : b;
-            listeners = true;
-            if (c != 0) {
-                traceFailure("%s Internal Error: esrAcbfInstallListeners() Err=%d.\n", c);
-                rc = ESR_RC_INTERNAL;
-            }
-        }
-        if (rc == ESR_RC_OK) {
-            rc = esrAttachService(engine, hService);
-            attached = rc == ESR_RC_OK;
-        }
-        if (rc == ESR_RC_OK) rc = esrAcbfPushAttrs(acbf, &engine->attrs);
-        if (rc == ESR_RC_OK) {
-            engine->pAcbf = acbf;
-        } else {
-            if (attached) esrDetachService(engine, hService, true, false);
-            if (listeners) unregisterListeners(hService);
-            if (hService > 0) eseUninstallService(hService);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrAcbfSetState(acbf, ESR_ACBF_IDLE, true);
-    } else if (acbf != nullptr) {
-        deleteAcbfSemaphores(acbf);
-        delete acbf;
-    }
+    const uint32_t rc = esrSetUpService(
+        engine, &_ESREngine::pAcbf, &_ESRAcbfService::resultListSem, kAcbfResources, kAcbfKind,
+        [](_ESRAcbfService*) { return static_cast<uint32_t>(ESR_RC_OK); },
+        [engine](_ESRAcbfService* acbf) { return esrAcbfPushAttrs(acbf, &engine->attrs); },
+        [](_ESRAcbfService* acbf) { esrAcbfSetState(acbf, ESR_ACBF_IDLE, true); });
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfInitialize", rc);
     return rc;
 }
@@ -255,36 +186,15 @@ uint32_t esrAcbfUninitialize(uint32_t hEngine)
     _ESRAcbfService* acbf = nullptr;
     uint32_t rc = acbfOf(hEngine, &engine, &acbf);
     if (rc == ESR_RC_OK) {
-        SemTest(acbf->stateSem, kEsrWaitForever);
-        const int32_t state = acbf->state.load();
-        if (state == ESR_ACBF_LISTENING || state == ESR_ACBF_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (acbf->pErrorCallbacks != nullptr) {
-            rc = ESR_RC_ERROR_CBS_REGISTERED;
-        } else if (acbf->pStateCallbacks != nullptr) {
-            rc = ESR_RC_STATE_CBS_REGISTERED;
-        } else if (acbf->pResultCallbacks != nullptr) {
-            rc = ESR_RC_BASEFORM_CBS_REGISTERED;
-        }
-        SemSig(acbf->stateSem);
+        rc = esrServiceRemovable(acbf, ESR_ACBF_LISTENING, ESR_ACBF_SUSPENDED, [acbf] {
+            return static_cast<uint32_t>(acbf->pResultCallbacks != nullptr ? ESR_RC_BASEFORM_CBS_REGISTERED
+                                                                           : ESR_RC_OK);
+        });
     }
     if (rc == ESR_RC_OK) {
-        acbf->listeningRequested.store(0);
-        esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALIZED, true);
-        SemTest(acbf->stateSem, kEsrWaitForever);
-        esrLockEngine(engine);
-        const int32_t hService = acbf->hService;
-        rc = esrDetachService(engine, hService, true, true);
-        unregisterListeners(hService);
-        const int32_t c = eseUninstallService(hService);
-        if (c != 0) {
-            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
-            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
-        }
-        engine->pAcbf = nullptr;
-        esrUnlockEngine(engine);
-        SemSig(acbf->stateSem);
-        esrAcbfRelease(acbf);
+        rc = esrRemoveService(
+            engine, acbf, &_ESREngine::pAcbf, kAcbfKind,
+            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true); }, esrAcbfRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfUninitialize", rc);
     return rc;
@@ -298,28 +208,13 @@ uint32_t esrAcbfStartListening(uint32_t hEngine, uint32_t audioFlag)
     uint32_t rc = acbfOf(hEngine, &engine, &acbf);
     if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
     if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        int32_t c = audioInMicOn(engine->hAudioPort);
-        if (c != 0) {
-            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = serviceOn(acbf->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
-        } else {
-            acbf->listenWord = 0;
-            acbf->listeningRequested.store(1);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true);
-        if (audioFlag == 0) {
-            esrDispatchAudio(hEngine, ESR_AUDIO_START);
-        } else {
-            engine->audioStarts.fetch_add(1);
-        }
-        esrWakeEngine(engine);
+        rc = esrStartListening(
+            hEngine, engine, acbf->hService, audioFlag,
+            [acbf] {
+                acbf->listenWord = 0;
+                acbf->listeningRequested.store(1);
+            },
+            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true); });
     }
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfStartListening", rc);
     return rc;
@@ -335,52 +230,27 @@ uint32_t esrAcbfStopListening(uint32_t hEngine)
         const int32_t state = acbf->state.load();
         if (state != ESR_ACBF_LISTENING && state != ESR_ACBF_SUSPENDED) rc = ESR_RC_SERVICE_STATE;
     }
-    if (rc == ESR_RC_OK) {
-        esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
-        esrLockEngine(engine);
-        const int32_t c = serviceOff(acbf->hService);
-        if (c != 0) {
-            traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
-        }
-        esrWakeEngine(engine);
-        esrUnlockEngine(engine);
-    }
+    if (rc == ESR_RC_OK) rc = esrStopListening(hEngine, engine, acbf->hService);
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfStopListening", rc);
     return rc;
 }
 
 namespace {
 
-// The callback lists: `list` picks the head and semaphore of the service record.
-template<class List> uint32_t acbfListAdd(uint32_t hEngine, List list, void* callback, void* userData)
+using AcbfList = EsrCallbackList<_ESRAcbfService>;
+constexpr AcbfList errorList{&_ESRAcbfService::pErrorCallbacks, &_ESRAcbfService::errorListSem};
+constexpr AcbfList stateList{&_ESRAcbfService::pStateCallbacks, &_ESRAcbfService::stateListSem};
+constexpr AcbfList resultList{&_ESRAcbfService::pResultCallbacks, &_ESRAcbfService::resultListSem};
+
+uint32_t acbfListAdd(uint32_t hEngine, AcbfList list, void* callback, void* userData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK && callback == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc != ESR_RC_OK) return rc;
-    auto [head, sem] = list(acbf);
-    return esrCbListAdd(engine, head, sem, callback, userData);
+    return esrServiceListAdd(hEngine, &_ESREngine::pAcbf, list, callback, userData);
 }
 
-template<class List> uint32_t acbfListRemove(uint32_t hEngine, List list, void* callback, void** userData)
+uint32_t acbfListRemove(uint32_t hEngine, AcbfList list, void* callback, void** userData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    const uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc != ESR_RC_OK) return rc;
-    auto [head, sem] = list(acbf);
-    return esrCbListRemove(engine, head, sem, callback, userData);
+    return esrServiceListRemove(hEngine, &_ESREngine::pAcbf, list, callback, userData);
 }
-
-struct ListRef {
-    _ESRCallbackNode** head;
-    RalWord sem;
-};
-ListRef errorList(_ESRAcbfService* a) { return {&a->pErrorCallbacks, a->errorListSem}; }
-ListRef stateList(_ESRAcbfService* a) { return {&a->pStateCallbacks, a->stateListSem}; }
-ListRef resultList(_ESRAcbfService* a) { return {&a->pResultCallbacks, a->resultListSem}; }
 
 }  // namespace
 
@@ -411,12 +281,7 @@ uint32_t esrAcbfUnregisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB
 
 uint32_t esrAcbfQueryState(uint32_t hEngine, int32_t* pState)
 {
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) *pState = acbf->state.load();
-    return rc;
+    return esrServiceQueryState(hEngine, &_ESREngine::pAcbf, pState);
 }
 
 // Engine task, without the engine lock: a completed service goes to listening while work is pending,

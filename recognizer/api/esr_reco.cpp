@@ -38,11 +38,12 @@ void traceFailure(const char* format, int32_t code)
 // The engine and its recognition service for a public call: 55 bad handle, 2 no service.
 uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
 {
-    *engine = esrEngineFromHandle(hEngine);
-    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
-    *reco = (*engine)->pReco;
-    return *reco == nullptr ? ESR_RC_NOT_INITIALIZED : ESR_RC_OK;
+    return esrServiceOf(hEngine, &_ESREngine::pReco, engine, reco);
 }
+
+using RecoList = EsrCallbackList<_ESRRecoService>;
+constexpr RecoList kErrorList{&_ESRRecoService::pErrorCallbacks, &_ESRRecoService::errorListSem};
+constexpr RecoList kStateList{&_ESRRecoService::pStateCallbacks, &_ESRRecoService::stateListSem};
 
 // The engine whose recognition service has this handle.
 _ESREngine* engineOfService(int32_t hService, _ESRRecoService** reco)
@@ -60,29 +61,21 @@ bool onEngineTask(const _ESREngine* engine)
     return engine->ulTaskId != 0 && pb.p1 == static_cast<RalWord>(engine->ulTaskId);
 }
 
-void deleteRecoSemaphores(_ESRRecoService* reco)
-{
-    for (RalWord* sem : {&reco->errorListSem, &reco->stateListSem, &reco->vocabListSem, &reco->stateSem}) {
-        if (*sem != 0) SemDelete(*sem);
-        *sem = 0;
-    }
-}
+const EsrServiceKind kRecoKind = {
+    eseInstallRecognitionService,
+    "eseInstallRecognitionService",
+    "esrRecoInstallListeners",
+    ESERecoErrorListener,
+    ESERecoCompletionListener,
+    [](int32_t hService) { return recognitionRegisterResultListener(hService, ESERecoResultListener); },
+    [](int32_t hService) { return recognitionUnregisterResultListener(hService, ESERecoResultListener); },
+};
 
 }  // namespace
 
-_ESRRecoService* esrRecoAcquire(_ESREngine* engine)
-{
-    _ESRRecoService* reco = engine->pReco;
-    if (reco != nullptr) reco->refs.fetch_add(1);
-    return reco;
-}
+_ESRRecoService* esrRecoAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pReco); }
 
-void esrRecoRelease(_ESRRecoService* reco)
-{
-    if (reco == nullptr || reco->refs.fetch_sub(1) != 1) return;
-    deleteRecoSemaphores(reco);
-    delete reco;
-}
+void esrRecoRelease(_ESRRecoService* reco) { esrServiceRelease(reco, &_ESRRecoService::vocabListSem); }
 
 uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 {
@@ -93,7 +86,7 @@ uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 // done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
 uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify)
 {
-    if (reco == nullptr) return ESR_RC_NOT_INITIALIZED;
+    if (reco == nullptr) return ESR_RC_NOT_INITIALISED;
     const int32_t oldState = reco->state.load();
     if (oldState == newState) return ESR_RC_OK;
     const bool idle = newState == ESR_RECO_IDLE;
@@ -114,69 +107,12 @@ uint32_t esrRecoInitialize(uint32_t hEngine)
 {
     esrTraceEntry(RAL_TRACE_ESR, "esrRecoInitialize");
     _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    _ESRRecoService* reco = nullptr;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (engine->pReco != nullptr) {
-        rc = ESR_RC_ALREADY_INITIALIZED;
-    } else if ((reco = new (std::nothrow) _ESRRecoService()) == nullptr) {
-        rc = ESR_RC_NO_MEMORY;
-    } else if (SemCreate(&reco->errorListSem, 1) != 0 || SemCreate(&reco->stateListSem, 1) != 0 ||
-               SemCreate(&reco->vocabListSem, 1) != 0 || SemCreate(&reco->stateSem, 1) != 0) {
-        rc = ESR_RC_INTERNAL;
-    } else if (engine->pInitData == nullptr || (engine->pInitData->ulMask & kRecoResources) != kRecoResources) {
-        rc = ESR_RC_INIT_DATA_INVALID;
-    }
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        bool listeners = false;
-        bool attached = false;
-        const int32_t hService = eseInstallRecognitionService(engine->hInstance, engine->configRecord);
-        if (hService <= 0) {
-            traceFailure("%s Internal Error: eseInstallRecognitionService() Err=%d.\n", hService);
-            rc = hService == 0 || hService == -71 || hService == -78 ? ESR_RC_INIT_DATA_INVALID
-                : hService == -10                                    ? ESR_RC_NO_MEMORY
-                                                                     : ESR_RC_INTERNAL;
-        } else {
-            reco->hService = hService;
-            rc = esrCheckPCMAttrs(engine, &engine->pcm);
-        }
-        if (rc == ESR_RC_OK) {
-            const int32_t a = serviceRegisterErrorListener(hService, ESERecoErrorListener);
-            const int32_t b = a == 0 ? recognitionRegisterResultListener(hService, ESERecoResultListener) : a;
-            const int32_t c = b == 0 ? serviceRegisterCompletionListener(hService, ESERecoCompletionListener) : b;
-            listeners = true;
-            if (c != 0) {
-                traceFailure("%s Internal Error: esrRecoInstallListeners() Err=%d.\n", c);
-                rc = ESR_RC_INTERNAL;
-            }
-        }
-        if (rc == ESR_RC_OK) {
-            rc = esrAttachService(engine, hService);
-            attached = rc == ESR_RC_OK;
-        }
-        if (rc == ESR_RC_OK) rc = esrRecoPushAttrs(reco, &engine->attrs);
-        if (rc == ESR_RC_OK) {
-            engine->pReco = reco;
-        } else {
-            // Undo in reverse order: the engine keeps no recognition service.
-            if (attached) esrDetachService(engine, hService, true, false);
-            if (listeners) {
-                serviceUnregisterErrorListener(hService, ESERecoErrorListener);
-                recognitionUnregisterResultListener(hService, ESERecoResultListener);
-                serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
-            }
-            if (hService > 0) eseUninstallService(hService);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrRecoSetState(engine, ESR_RECO_IDLE, true);
-    } else if (reco != nullptr) {
-        deleteRecoSemaphores(reco);
-        delete reco;
-    }
+    // The audio format is checked once the service exists, before anything is connected to it.
+    const uint32_t rc = esrSetUpService(
+        engine, &_ESREngine::pReco, &_ESRRecoService::vocabListSem, kRecoResources, kRecoKind,
+        [engine](_ESRRecoService*) { return esrCheckPCMAttrs(engine, &engine->pcm); },
+        [engine](_ESRRecoService* reco) { return esrRecoPushAttrs(reco, &engine->attrs); },
+        [engine](_ESRRecoService*) { esrRecoSetState(engine, ESR_RECO_IDLE, true); });
     esrTraceExit(RAL_TRACE_ESR, "esrRecoInitialize", rc);
     return rc;
 }
@@ -188,39 +124,14 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
     _ESRRecoService* reco = nullptr;
     uint32_t rc = recoOf(hEngine, &engine, &reco);
     if (rc == ESR_RC_OK) {
-        SemTest(reco->stateSem, kEsrWaitForever);
-        const int32_t state = reco->state.load();
-        if (state == ESR_RECO_LISTENING || state == ESR_RECO_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (reco->pErrorCallbacks != nullptr) {
-            rc = ESR_RC_ERROR_CBS_REGISTERED;
-        } else if (reco->pStateCallbacks != nullptr) {
-            rc = ESR_RC_STATE_CBS_REGISTERED;
-        } else if (reco->pVocabs != nullptr) {
-            rc = ESR_RC_IN_USE;
-        }
-        SemSig(reco->stateSem);
+        rc = esrServiceRemovable(reco, ESR_RECO_LISTENING, ESR_RECO_SUSPENDED, [reco] {
+            return static_cast<uint32_t>(reco->pVocabs != nullptr ? ESR_RC_IN_USE : ESR_RC_OK);
+        });
     }
     if (rc == ESR_RC_OK) {
-        reco->listeningRequested.store(0);
-        esrRecoSetState(engine, ESR_RECO_NOT_INITIALIZED, true);
-        SemTest(reco->stateSem, kEsrWaitForever);
-        esrLockEngine(engine);
-        const int32_t hService = reco->hService;
-        rc = esrDetachService(engine, hService, true, true);
-        int32_t c = 0;
-        serviceUnregisterErrorListener(hService, ESERecoErrorListener);
-        recognitionUnregisterResultListener(hService, ESERecoResultListener);
-        serviceUnregisterCompletionListener(hService, ESERecoCompletionListener);
-        if ((c = eseUninstallService(hService)) != 0) {
-            traceFailure("%s Internal Error: eseUninstallService() Err=%d.\n", c);
-            if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
-        }
-        engine->pReco = nullptr;
-        esrUnlockEngine(engine);
-        SemSig(reco->stateSem);
-        // A pass of the engine task that still holds the record frees it when it ends.
-        esrRecoRelease(reco);
+        rc = esrRemoveService(
+            engine, reco, &_ESREngine::pReco, kRecoKind,
+            [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true); }, esrRecoRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
     return rc;
@@ -407,27 +318,9 @@ uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)
     uint32_t rc = recoOf(hEngine, &engine, &reco);
     if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
     if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        int32_t c = audioInMicOn(engine->hAudioPort);
-        if (c != 0) {
-            traceFailure("%s Internal Error: audioInMicOn() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = serviceOn(reco->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
-            rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : c == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
-        } else {
-            reco->listeningRequested.store(1);
-        }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        esrRecoSetState(engine, ESR_RECO_LISTENING, true);
-        if (audioFlag == 0) {
-            esrDispatchAudio(hEngine, ESR_AUDIO_START);
-        } else {
-            engine->audioStarts.fetch_add(1);
-        }
-        esrWakeEngine(engine);
+        rc = esrStartListening(
+            hEngine, engine, reco->hService, audioFlag, [reco] { reco->listeningRequested.store(1); },
+            [engine] { esrRecoSetState(engine, ESR_RECO_LISTENING, true); });
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoStartListening", rc);
     return rc;
@@ -452,15 +345,7 @@ uint32_t esrRecoStopListening(uint32_t hEngine)
             reco->endRequest.store(1);
             esrWakeEngine(engine);
         } else {
-            esrDispatchAudio(hEngine, ESR_AUDIO_STOP);
-            esrLockEngine(engine);
-            const int32_t c = serviceOff(reco->hService);
-            if (c != 0) {
-                traceFailure("%s Internal Error: serviceOff() Err=%d.\n", c);
-                rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
-            }
-            esrWakeEngine(engine);
-            esrUnlockEngine(engine);
+            rc = esrStopListening(hEngine, engine, reco->hService);
         }
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoStopListening", rc);
@@ -543,62 +428,27 @@ uint32_t esrRecoResume(uint32_t hEngine)
 
 uint32_t esrRecoRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc =
-            esrCbListAdd(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB), pUserData);
-    }
-    return rc;
+    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 
 uint32_t esrRecoUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        rc = esrCbListRemove(engine, &reco->pErrorCallbacks, reco->errorListSem, reinterpret_cast<void*>(pfnCB),
-                             ppUserData);
-    }
-    return rc;
+    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 
 uint32_t esrRecoRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pfnCB == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc =
-            esrCbListAdd(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB), pUserData);
-    }
-    return rc;
+    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 
 uint32_t esrRecoUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        rc = esrCbListRemove(engine, &reco->pStateCallbacks, reco->stateListSem, reinterpret_cast<void*>(pfnCB),
-                             ppUserData);
-    }
-    return rc;
+    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 
 uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState)
 {
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pState == nullptr) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) *pState = reco->state.load();
-    return rc;
+    return esrServiceQueryState(hEngine, &_ESREngine::pReco, pState);
 }
 
 // Runs on the engine task without the engine lock, at every idle and step pass: ends a requested
@@ -661,7 +511,7 @@ uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_
     if (mode != 2) {
         const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
             : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
-                                                         : ESR_RECO_NOT_INITIALIZED;
+                                                         : ESR_RECO_NOT_INITIALISED;
         esrRecoSetStateOf(reco, next, true);
     } else if (code < 100 || code > 102) {
         reco->endRequest.store(1);
@@ -758,7 +608,7 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
         if (mode == 2) reco->endRequest.store(2);
     }
     if (mode != 2 && reco->suspended.load() == 0) {
-        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALIZED,
+        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
                           true);
     }
     esrRetakeEngineLock(engine);

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "api/esr_engine.h"
+#include "api/esr_sem.h"
+#include "engine/listener_slots.h"
 #include "ral/ral_parm.h"
 
 struct _ESRRecoResult;
@@ -71,6 +76,209 @@ uint32_t esrAttachService(_ESREngine* engine, int32_t hService);
 // Undoes it: the microphone off when `micOff` and this is the last user, the connection (when
 // `connected`), the port with its last user. Returns the first failure, each traced.
 uint32_t esrDetachService(_ESREngine* engine, int32_t hService, bool connected, bool micOff);
+
+// What tells the recognition and the baseform service apart where the interface installs and removes one:
+// the engine's installer, the listeners it reports through and the names the trace gives them.
+struct EsrServiceKind {
+    int32_t (*install)(int32_t hInstance, const uint8_t* configRecord);
+    const char* installName;  // the installer, as a failure is traced
+    const char* listenersName;  // the registration of the listeners, likewise
+    EseErrorListener errorListener;
+    EseNotifyListener completionListener;
+    int32_t (*registerResult)(int32_t hService);  // the result listener, which has a type of its own per service
+    int32_t (*unregisterResult)(int32_t hService);
+};
+
+// The engine of a handle and its service at `slot`, for a public call: ESR_RC_BAD_HANDLE without the engine,
+// ESR_RC_NOT_INITIALISED without the service.
+template<class Service>
+uint32_t esrServiceOf(uint32_t hEngine, Service* _ESREngine::*slot, _ESREngine** engine, Service** service)
+{
+    *engine = esrEngineFromHandle(hEngine);
+    if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
+    *service = (*engine)->*slot;
+    return *service == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+}
+
+// One of a service's callback lists: its head and the semaphore that guards it.
+template<class Service> struct EsrCallbackList {
+    _ESRCallbackNode* Service::*head;
+    RalWord Service::*sem;
+};
+
+// Adds a callback (not null: ESR_RC_BAD_ARGUMENT) to the list of the engine's service, as esrCbListAdd does.
+template<class Service>
+uint32_t esrServiceListAdd(uint32_t hEngine, Service* _ESREngine::*slot, EsrCallbackList<Service> list, void* callback,
+                           void* userData)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc == ESR_RC_OK && callback == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc != ESR_RC_OK) return rc;
+    return esrCbListAdd(engine, &(s->*list.head), s->*list.sem, callback, userData);
+}
+
+// Removes a callback from the list, handing back its user data, as esrCbListRemove does.
+template<class Service>
+uint32_t esrServiceListRemove(uint32_t hEngine, Service* _ESREngine::*slot, EsrCallbackList<Service> list,
+                              void* callback, void** userData)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    const uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc != ESR_RC_OK) return rc;
+    return esrCbListRemove(engine, &(s->*list.head), s->*list.sem, callback, userData);
+}
+
+// The service's state into *state (not null: ESR_RC_BAD_ARGUMENT).
+template<class Service> uint32_t esrServiceQueryState(uint32_t hEngine, Service* _ESREngine::*slot, int32_t* state)
+{
+    _ESREngine* engine = nullptr;
+    Service* s = nullptr;
+    uint32_t rc = esrServiceOf(hEngine, slot, &engine, &s);
+    if (rc == ESR_RC_OK && state == nullptr) rc = ESR_RC_BAD_ARGUMENT;
+    if (rc == ESR_RC_OK) *state = s->state.load();
+    return rc;
+}
+
+// Deletes the semaphores that were made and clears each.
+void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
+
+// Takes a reference to the engine's service record at `slot` (engine lock held); null without the service.
+template<class Service> Service* esrServiceAcquire(_ESREngine* engine, Service* _ESREngine::*slot)
+{
+    Service* s = engine->*slot;
+    if (s != nullptr) s->refs.fetch_add(1);
+    return s;
+}
+
+// Drops a reference; the last one deletes the record with its four semaphores (`third` the service's own).
+template<class Service> void esrServiceRelease(Service* s, RalWord Service::*third)
+{
+    if (s == nullptr || s->refs.fetch_sub(1) != 1) return;
+    esrDeleteSemaphores({&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem});
+    delete s;
+}
+
+// Makes the record of a service the engine (at `slot`) does not have yet, with its four semaphores: the error
+// list's, the state list's, `third` and the state semaphore. ESR_RC_BAD_HANDLE without an engine,
+// ESR_RC_ALREADY_INITIALISED when it has the service, ESR_RC_NO_MEMORY, ESR_RC_INTERNAL for a semaphore not
+// made, ESR_RC_INIT_DATA_INVALID when the init data lack `resources`. *made is set as soon as the record
+// exists; the caller deletes it (with esrDeleteSemaphores) on any failure.
+template<class Service>
+uint32_t esrNewService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord Service::*third, uint32_t resources,
+                       Service** made)
+{
+    if (engine == nullptr) return ESR_RC_BAD_HANDLE;
+    if (engine->*slot != nullptr) return ESR_RC_ALREADY_INITIALISED;
+    Service* s = new (std::nothrow) Service();
+    if (s == nullptr) return ESR_RC_NO_MEMORY;
+    *made = s;
+    for (RalWord* sem : {&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem})
+        if (SemCreate(sem, 1) != 0) return ESR_RC_INTERNAL;
+    if (engine->pInitData == nullptr || (engine->pInitData->ulMask & resources) != resources)
+        return ESR_RC_INIT_DATA_INVALID;
+    return ESR_RC_OK;
+}
+
+// Installs a service of `kind` and connects it (engine lock held): the engine's installer, then
+// `configure(hService)` (it keeps the handle and may refuse), the listeners, the audio-input port, then
+// `push()` (the stored attributes). On any failure what was done is undone in reverse order and the code is
+// returned: ESR_RC_INIT_DATA_INVALID, ESR_RC_NO_MEMORY or ESR_RC_INTERNAL from the installer, ESR_RC_INTERNAL
+// for the listeners, or what configure, the port or push gave.
+uint32_t esrInstallService(_ESREngine* engine, const EsrServiceKind& kind,
+                           const std::function<uint32_t(int32_t hService)>& configure,
+                           const std::function<uint32_t()>& push);
+
+// Removes an installed service (engine lock held): the port (the microphone off with its last user), the
+// listeners, the service. Returns the first failure, each traced.
+uint32_t esrUninstallService(_ESREngine* engine, const EsrServiceKind& kind, int32_t hService);
+
+// Installs a service of `kind` on the engine (at `slot`): its record made (esrNewService), then under the
+// engine lock esrInstallService, with `check(record)` once the record holds the service's handle and
+// `push(record)` once connected; on success the engine holds the record and `idle(record)` sets and tells the
+// first state, on failure the record is deleted. Returns what esrNewService or esrInstallService gave.
+template<class Service, class Check, class Push, class SetIdle>
+uint32_t esrSetUpService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord Service::*third, uint32_t resources,
+                         const EsrServiceKind& kind, Check check, Push push, SetIdle idle)
+{
+    Service* s = nullptr;
+    uint32_t rc = esrNewService(engine, slot, third, resources, &s);
+    if (rc == ESR_RC_OK) {
+        esrLockEngine(engine);
+        rc = esrInstallService(
+            engine, kind,
+            [s, &check](int32_t hService) {
+                s->hService = hService;
+                return check(s);
+            },
+            [s, &push] { return push(s); });
+        if (rc == ESR_RC_OK) engine->*slot = s;
+        esrUnlockEngine(engine);
+    }
+    if (rc == ESR_RC_OK) {
+        idle(s);
+    } else if (s != nullptr) {
+        esrDeleteSemaphores({&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem});
+        delete s;
+    }
+    return rc;
+}
+
+// Removes a service whose removal esrServiceRemovable allowed: listening is no longer requested,
+// `notInitialised()` sets and tells the state, then under the state semaphore and the engine lock the service is
+// uninstalled and the engine's `slot` cleared; last `release(s)` drops the installation's reference to the
+// record (a pass of the engine task that still holds it frees it when it ends). Returns what
+// esrUninstallService gave.
+template<class Service, class SetState, class Release>
+uint32_t esrRemoveService(_ESREngine* engine, Service* s, Service* _ESREngine::*slot, const EsrServiceKind& kind,
+                          SetState notInitialised, Release release)
+{
+    s->listeningRequested.store(0);
+    notInitialised();
+    SemTest(s->stateSem, kEsrWaitForever);
+    esrLockEngine(engine);
+    const uint32_t rc = esrUninstallService(engine, kind, s->hService);
+    engine->*slot = nullptr;
+    esrUnlockEngine(engine);
+    SemSig(s->stateSem);
+    release(s);
+    return rc;
+}
+
+// Starts listening (the engine lock taken and released): the microphone on, then the service; `started` runs
+// under the lock once both are. ESR_RC_INTERNAL when the microphone refuses; for the service
+// ESR_RC_SERVICE_STATE (not idle), ESR_RC_NO_MEMORY or ESR_RC_INTERNAL. On success the audio start is told at
+// once (audioFlag 0) or left for the audio callback (1, counted), and the engine task is woken; `listening`
+// first sets the service's state, telling its state-change callbacks.
+uint32_t esrStartListening(uint32_t hEngine, _ESREngine* engine, int32_t hService, uint32_t audioFlag,
+                           const std::function<void()>& started, const std::function<void()>& listening);
+// Stops listening now: the audio stop told, the service off under the engine lock, the engine task woken.
+// ESR_RC_SERVICE_STATE when the service was not on, ESR_RC_INTERNAL for another refusal.
+uint32_t esrStopListening(uint32_t hEngine, _ESREngine* engine, int32_t hService);
+
+// Whether a service may be removed, looked at under its state semaphore: ESR_RC_SERVICE_STATE while listening
+// or suspended, ESR_RC_ERROR_CBS_REGISTERED or ESR_RC_STATE_CBS_REGISTERED with callbacks left, else what
+// `own` says of the service's own list.
+template<class Service, class Own>
+uint32_t esrServiceRemovable(Service* s, int32_t listening, int32_t suspended, Own own)
+{
+    SemTest(s->stateSem, kEsrWaitForever);
+    const int32_t state = s->state.load();
+    uint32_t rc = ESR_RC_OK;
+    if (state == listening || state == suspended) {
+        rc = ESR_RC_SERVICE_STATE;
+    } else if (s->pErrorCallbacks != nullptr) {
+        rc = ESR_RC_ERROR_CBS_REGISTERED;
+    } else if (s->pStateCallbacks != nullptr) {
+        rc = ESR_RC_STATE_CBS_REGISTERED;
+    } else {
+        rc = own();
+    }
+    SemSig(s->stateSem);
+    return rc;
+}
 
 // The baseform record (form 0, the model letter in lower case) of the baseform decoder's pronunciations:
 // 0, or 110 when one is longer than 500 phones.

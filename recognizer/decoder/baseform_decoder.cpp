@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ce/byte_order.h"
+#include "decoder/decoder_pass.h"
 #include "engine/ese_codes.h"
 #include "engine/port.h"
 #include "frontend/model_data.h"
@@ -269,38 +270,20 @@ int32_t CEseBaseformDecoder::BuildBaseforms()
 
 int32_t CEseBaseformDecoder::Process()
 {
-    if (IsSuspended()) return 0;
-    CEsePort* in = GetInputPort();
-    if (in == nullptr || GetReaderSlot() < 0 || frame_.empty()) {
-        Sleep();
-        return 0;
-    }
-    int32_t flag = 0, argument = 0;
-    const int32_t got = in->ReadFrame(GetReaderSlot(), frame_.data(), labelsPerFrame_, &flag, &argument);
-    switch (got) {
-    case kEseNoData: Sleep(); return 0;
-    case kEseStreamStart:
-        if (Serves(argument)) StreamStarted();
-        return 0;
-    case kEseAudioStart: return 0;
-    case kEseStreamEnd:
-    case kEseAudioStop:
-        if (got == kEseStreamEnd) {
-            if (!Serves(argument)) return 0;
-            StreamEnded();
-        }
-        if (frames_ > 0 && BuildBaseforms() >= 0) {
-            BroadcastBaseformResult(&result_);
-            frames_ = 0;
-        } else {
-            BroadcastError(kErrNoBaseform);
-        }
-        BroadcastCompletion();
-        if (got == kEseStreamEnd) ReleaseService(argument);
-        return 0;
-    default: break;
-    }
-    if (got < 0 || !IsStreamActive() || flag != 1) return 0;
-    SearchStep(frame_.data());
+    const bool read = eseDecoderPass(
+        *this, frame_, labelsPerFrame_, [] {},
+        [this] {
+            if (frames_ > 0 && BuildBaseforms() >= 0) {
+                BroadcastBaseformResult(&result_);
+                frames_ = 0;
+            } else {
+                BroadcastError(kErrNoBaseform);
+            }
+        },
+        // Only speech frames extend the rows.
+        [this](int32_t flag) {
+            if (flag == 1) SearchStep(frame_.data());
+        });
+    if (!read) Sleep();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "decoder/decoder_pass.h"
 #include "engine/ese_codes.h"
 #include "engine/port.h"
 #include "frontend/model_data.h"
@@ -973,44 +974,22 @@ void CEseDecoder::TakeResult()
 
 int32_t CEseDecoder::Process()
 {
-    if (IsSuspended()) return 0;
-    CEsePort* in = GetInputPort();
-    if (in == nullptr || GetReaderSlot() < 0 || frame_.empty()) {
-        Sleep();
-        return 0;
-    }
-    int32_t flag = 0, argument = 0;
-    const int32_t got = in->ReadFrame(GetReaderSlot(), frame_.data(), labelsPerFrame_, &flag, &argument);
-    switch (got) {
-    case kEseNoData: Sleep(); return 0;
-    case kEseStreamStart:
-        if (Serves(argument)) {
-            StreamStarted();
-            noResultReported_ = false;
-        }
-        return 0;
-    case kEseAudioStart: return 0;
-    case kEseStreamEnd:
-    case kEseAudioStop:
-        if (got == kEseStreamEnd) {
-            if (!Serves(argument)) return 0;
-            StreamEnded();
-        }
-        if (framesSearched_ > 0) {
-            if (!endMode_ || inUtterance_) TakeResult();
-            EndSearch(true);
-        } else if (!noResultReported_) {
-            // One utterance, one report: in listening mode 0 the audio stop and the stream end both end it.
-            noResultReported_ = true;
-            BroadcastError(kErrNoResult);
-        }
-        BroadcastCompletion();
-        if (got == kEseStreamEnd) ReleaseService(argument);
-        return 0;
-    default: break;
-    }
-    if (got < 0 || !IsStreamActive()) return 0;
-    if (Search(frame_.data(), flag) == 0 && endMode_) TakeResult();
-    if (framesSearched_ > 0) noResultReported_ = false;
+    const bool read = eseDecoderPass(
+        *this, frame_, labelsPerFrame_, [this] { noResultReported_ = false; },
+        [this] {
+            if (framesSearched_ > 0) {
+                if (!endMode_ || inUtterance_) TakeResult();
+                EndSearch(true);
+            } else if (!noResultReported_) {
+                // One utterance, one report: in listening mode 0 the audio stop and the stream end both end it.
+                noResultReported_ = true;
+                BroadcastError(kErrNoResult);
+            }
+        },
+        [this](int32_t flag) {
+            if (Search(frame_.data(), flag) == 0 && endMode_) TakeResult();
+            if (framesSearched_ > 0) noResultReported_ = false;
+        });
+    if (!read) Sleep();
     return 0;
 }

@@ -30,26 +30,17 @@ const char kUsage[] =
     "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
     "             3 too little usable training data\n";
 
-int usage(const char* message)
-{
-    std::fprintf(stderr, "amtrain: %s\nusage: amtrain --dict FILE --train MANIFEST --out DIR (--help for more)\n",
-                 message);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "amtrain", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "amtrain",
+                              "usage: amtrain --dict FILE --train MANIFEST --out DIR (--help for more)\n");
     amtrain::TrainOptions o;
     bool named = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--quiet") {
             o.quiet = true;
             continue;
@@ -58,9 +49,27 @@ int main(int argc, char** argv)
                                               "--labels", "--threads", "--mixtures", "--language"};
         bool valued = false;
         for (const char* name : kValued) valued = valued || a == name;
-        if (!valued) return usage(toolcli::unknownOption(a).c_str());
-        if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
-        const std::string v = argv[++i];
+        if (!valued) return args.usage(toolcli::unknownOption(a));
+        std::string v;
+        if (a == "--labels" || a == "--threads") {
+            long n = 0;
+            const bool labels = a == "--labels";
+            if (!args.number(labels ? 123 : 1, labels ? 554 : 64, &n,
+                             labels ? "--labels needs a number from 123 to 554"
+                                    : "--threads needs a number from 1 to 64",
+                             10, "missing value after " + a))
+                return toolcli::kUsageStatus;
+            (labels ? o.labels : o.threads) = static_cast<int32_t>(n);
+            continue;
+        }
+        if (a == "--mixtures") {
+            long n = 0;
+            if (!args.oneOf({1, 2, 4, 8, 16}, &n, "--mixtures needs 1, 2, 4, 8 or 16", 10, "missing value after " + a))
+                return toolcli::kUsageStatus;
+            o.mixtures = static_cast<int32_t>(n);
+            continue;
+        }
+        if (!args.value(&v, "missing value after " + a)) return toolcli::kUsageStatus;
         if (a == "--dict") {
             o.dictionary = v;
         } else if (a == "--train") {
@@ -70,40 +79,26 @@ int main(int argc, char** argv)
         } else if (a == "--out") {
             o.outFolder = v;
         } else if (a == "--language") {
-            if (v != "en_us" && v != "zh_tw") return usage("--language needs en_us or zh_tw");
+            if (v != "en_us" && v != "zh_tw") return args.usage("--language needs en_us or zh_tw");
             o.language = v == "zh_tw" ? amtrain::Language::Mandarin : amtrain::Language::English;
         } else if (a == "--name") {
             o.modelName = v;
             named = true;
-        } else if (a == "--labels") {
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || n < 123 || n > 554) return usage("--labels needs a number from 123 to 554");
-            o.labels = static_cast<int32_t>(n);
-        } else if (a == "--threads" || a == "--mixtures") {
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (a == "--threads" && (*end != '\0' || n < 1 || n > 64))
-                return usage("--threads needs a number from 1 to 64");
-            if (a == "--mixtures" && (*end != '\0' || n < 1 || n > 16 || (n & (n - 1)) != 0)) {
-                return usage("--mixtures needs 1, 2, 4, 8 or 16");
-            }
-            (a == "--threads" ? o.threads : o.mixtures) = static_cast<int32_t>(n);
         } else {
-            return usage(toolcli::unknownOption(a).c_str());
+            return args.usage(toolcli::unknownOption(a));
         }
     }
     if (!named && o.language == amtrain::Language::Mandarin) o.modelName = "tzhtw1";
     if (o.dictionary.empty() || o.trainManifest.empty() || o.outFolder.empty()) {
-        return usage("--dict, --train and --out are needed");
+        return args.usage("--dict, --train and --out are needed");
     }
     if (o.modelName.empty() || (o.modelName[0] != 't' && o.modelName[0] != 'T') || o.modelName.size() > 12 ||
         o.modelName.find_first_of(" \t") != std::string::npos) {
-        return usage("the model name must begin with t, have no blanks and at most 12 characters");
+        return args.usage("the model name must begin with t, have no blanks and at most 12 characters");
     }
     struct stat info {};
     if (stat(o.outFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return usage((o.outFolder + " is not a folder").c_str());
+        return args.usage(o.outFolder + " is not a folder");
     }
     std::string log, error;
     const int32_t rc = amtrain::train(o, &log, &error);

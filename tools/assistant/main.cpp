@@ -51,12 +51,6 @@ const char kUsage[] =
     "Exit status: 0 the script ran to its end, 1 an expect or wait failed or the program did not start,\n"
     "  2 bad usage or a malformed script line.\n";
 
-int usage(const std::string& message)
-{
-    std::cerr << "assistant: " << message << "\n" << kUsage;
-    return 2;
-}
-
 // The sample data folder beside the program: the build's "assistant" folder, or the installed one.
 std::string defaultData(const char* argv0)
 {
@@ -97,18 +91,19 @@ int main(int argc, char** argv)
     if (const int status = toolcli::sharedOptions(argc, argv, "assistant", kUsage); status >= 0) return status;
     std::string data, audio, scriptFile;
     bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    toolcli::CommandLine args(argc, argv, "assistant", kUsage);
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--data" || a == "--audio" || a == "--script") {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            (a == "--data" ? data : a == "--audio" ? audio : scriptFile) = argv[++i];
+            if (!args.value(a == "--data" ? &data : a == "--audio" ? &audio : &scriptFile))
+                return toolcli::kUsageStatus;
             continue;
         }
         if (a == "--keep") {
             keep = true;
             continue;
         }
-        return usage(!a.empty() && a[0] == '-' ? toolcli::unknownOption(a) : "unexpected argument " + a);
+        return args.usage(!a.empty() && a[0] == '-' ? toolcli::unknownOption(a) : "unexpected argument " + a);
     }
     // The folders this run makes for itself, removed however it ends (an interrupt included); the data copy and
     // the audio folder stay with --keep. Shared with the thread that waits for an interrupt.
@@ -120,25 +115,25 @@ int main(int argc, char** argv)
     if (data.empty()) {
         // The sample data folder is not changed: each run works on a copy of its own.
         std::string sample = defaultData(argv[0]);
-        if (sample.empty()) return usage("no sample data folder beside the program; give --data DIR");
+        if (sample.empty()) return args.usage("no sample data folder beside the program; give --data DIR");
         std::string copyTemplate = tmp + "/assistant-data-XXXXXX";
-        if (!mkdtemp(copyTemplate.data())) return usage("cannot make a folder in " + tmp);
+        if (!mkdtemp(copyTemplate.data())) return args.usage("cannot make a folder in " + tmp);
         fs::copy(sample, copyTemplate, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         made.data = copyTemplate;
-        if (ec) return usage("cannot copy the sample data folder to " + copyTemplate + ": " + ec.message());
+        if (ec) return args.usage("cannot copy the sample data folder to " + copyTemplate + ": " + ec.message());
         data = copyTemplate;
     }
-    if (!fs::is_directory(data, ec)) return usage("no data folder " + data);
+    if (!fs::is_directory(data, ec)) return args.usage("no data folder " + data);
     data = fs::canonical(data, ec).string();
     std::ifstream file;
     if (!scriptFile.empty()) {
-        if (fs::is_directory(scriptFile, ec)) return usage("the script " + scriptFile + " is a folder");
+        if (fs::is_directory(scriptFile, ec)) return args.usage("the script " + scriptFile + " is a folder");
         file.open(scriptFile);
-        if (!file) return usage("cannot read the script " + scriptFile);
+        if (!file) return args.usage("cannot read the script " + scriptFile);
     }
     // The device root: the data folder as "\Data", and the help pages in "\Windows".
     std::string rootTemplate = tmp + "/assistant-root-XXXXXX";
-    if (!mkdtemp(rootTemplate.data())) return usage("cannot make a folder in " + tmp);
+    if (!mkdtemp(rootTemplate.data())) return args.usage("cannot make a folder in " + tmp);
     made.root = rootTemplate;
     fs::path root = rootTemplate;
     fs::create_symlink(data, root / "Data", ec);
@@ -148,7 +143,7 @@ int main(int argc, char** argv)
             fs::create_symlink(entry.path(), root / "Windows" / entry.path().filename(), ec);
     if (audio.empty()) {
         std::string audioTemplate = tmp + "/assistant-audio-XXXXXX";
-        if (!mkdtemp(audioTemplate.data())) return usage("cannot make a folder in " + tmp);
+        if (!mkdtemp(audioTemplate.data())) return args.usage("cannot make a folder in " + tmp);
         audio = audioTemplate;
         made.audio = audio;
     }
@@ -159,7 +154,7 @@ int main(int argc, char** argv)
     // The settings file: a folder in its place cannot hold them; bytes that are not text may not read as
     // settings, which the user is told.
     const std::string registry = std::getenv("CE_REGISTRY");
-    if (fs::is_directory(registry, ec)) return usage("the settings file " + registry + " is a folder");
+    if (fs::is_directory(registry, ec)) return args.usage("the settings file " + registry + " is a folder");
     std::string settings;
     if (fs::exists(registry, ec) &&
         ce::readFileAtMost(registry, ce::kMaxToolTextBytes, settings) == ce::ReadStatus::ok) {

@@ -18,7 +18,6 @@
 #include "ce/wav_file.h"
 #include "ce/byte_order.h"
 #include "tool_cli.h"
-#include "ce/number_text.h"
 
 namespace {
 
@@ -38,14 +37,6 @@ int fail(const char* what, EALRC rc)
 {
     std::fprintf(stderr, "ealplay: %s failed: %u\n", what, static_cast<unsigned>(rc));
     return 3;
-}
-
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "ealplay: %s\nusage: ealplay [-b bytes] [-n buffers] [-v percent] file.wav (--help for more)\n",
-                 why.c_str());
-    return 2;
 }
 
 int unreadable(const char* path, const std::string& why)
@@ -116,38 +107,31 @@ struct WavSource {
 
 }  // namespace
 
-// A decimal number from lo to hi.
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "ealplay", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "ealplay",
+                              "usage: ealplay [-b bytes] [-n buffers] [-v percent] file.wav (--help for more)\n");
     long bufferBytes = 4410, bufferCount = 4, volume = -1;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        struct Option {
-            const char* name;
-            long lo, hi;
-            long* value;
-        };
-        const Option options[] = {
-            {"-b", 2, 1L << 24, &bufferBytes}, {"-n", 1, 64, &bufferCount}, {"-v", 0, 100, &volume}};
-        const Option* o = nullptr;
-        for (const Option& k : options)
-            if (a == k.name) o = &k;
-        if (o) {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            if (!ce::parseLong(argv[++i], o->lo, o->hi, o->value))
-                return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
-                             ", not '" + argv[i] + "'");
+    std::string file;
+    bool havePath = false;
+    const toolcli::NumberOption numbers[] = {
+        {"-b", 2, 1L << 24, &bufferBytes}, {"-n", 1, 64, &bufferCount}, {"-v", 0, 100, &volume}};
+    while (args.next()) {
+        const std::string& a = args.current();
+        if (const toolcli::Taken t = args.numberOption(numbers); t != toolcli::Taken::no) {
+            if (t == toolcli::Taken::failed) return toolcli::kUsageStatus;
         } else if (a.empty() || a[0] == '-') {
-            return usage(toolcli::unknownOption(a));
-        } else if (path) {
-            return usage("one file only");
+            return args.usage(toolcli::unknownOption(a));
+        } else if (havePath) {
+            return args.usage("one file only");
         } else {
-            path = argv[i];
+            file = a;
+            havePath = true;
         }
     }
-    if (!path) return usage("no file given");
+    if (!havePath) return args.usage("no file given");
+    const char* path = file.c_str();
 
     WavSource source;
     if (std::string why = source.open(path); !why.empty()) return unreadable(path, why);

@@ -16,7 +16,6 @@
 #include "eal/eal_events.h"
 #include "ce/wav_file.h"
 #include "tool_cli.h"
-#include "ce/number_text.h"
 
 namespace {
 
@@ -36,53 +35,38 @@ const char kUsage[] = "usage: ealrecord [-r rate] [-c channels] [-w bits] [-d mi
                       "  The wave stand-in records from the file CE_WAVE_IN names (silence when unset).\n"
                       "exit status: 0 recorded, 1 the file cannot be written, 2 bad usage, 3 the audio layer failed\n";
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "ealrecord: %s\nusage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] "
-                 "out.wav (--help for more)\n",
-                 why.c_str());
-    return 2;
-}
-
-// A decimal number from lo to hi.
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "ealrecord", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "ealrecord",
+                              "usage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] "
+                              "out.wav (--help for more)\n");
     long rate = 11025, channels = 1, bits = 16, duration = 5000, gain = -1;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        struct Option {
-            const char* name;
-            long lo, hi;
-            long* value;
-        };
-        const Option options[] = {{"-r", 1000, 192000, &rate},
-                                  {"-c", 1, 2, &channels},
-                                  {"-w", 8, 16, &bits},
-                                  {"-d", 0, 3600000, &duration},
-                                  {"-g", 0, 100, &gain}};
-        const Option* o = nullptr;
-        for (const Option& k : options)
-            if (a == k.name) o = &k;
-        if (o) {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            if (!ce::parseLong(argv[++i], o->lo, o->hi, o->value))
-                return usage(a + " takes a number from " + std::to_string(o->lo) + " to " + std::to_string(o->hi) +
-                             ", not '" + argv[i] + "'");
+    const toolcli::NumberOption numbers[] = {{"-r", 1000, 192000, &rate},
+                                             {"-c", 1, 2, &channels},
+                                             {"-w", 8, 16, &bits},
+                                             {"-d", 0, 3600000, &duration},
+                                             {"-g", 0, 100, &gain}};
+    std::string file;
+    bool havePath = false;
+    while (args.next()) {
+        const std::string& a = args.current();
+        if (const toolcli::Taken t = args.numberOption(numbers); t != toolcli::Taken::no) {
+            if (t == toolcli::Taken::failed) return toolcli::kUsageStatus;
         } else if (a.empty() || a[0] == '-') {
-            return usage(toolcli::unknownOption(a));
-        } else if (path) {
-            return usage("one output file only");
+            return args.usage(toolcli::unknownOption(a));
+        } else if (havePath) {
+            return args.usage("one output file only");
         } else {
-            path = argv[i];
+            file = a;
+            havePath = true;
         }
     }
-    if (!path) return usage("no output file given");
-    if (bits != 8 && bits != 16) return usage("-w takes 8 or 16, not " + std::to_string(bits));
+    if (!havePath) return args.usage("no output file given");
+    if (bits != 8 && bits != 16) return args.usage("-w takes 8 or 16, not " + std::to_string(bits));
+    const char* path = file.c_str();
     const WAVEFORMATEX wf =
         ce::wave::pcmFormat(static_cast<WORD>(channels), static_cast<DWORD>(rate), static_cast<WORD>(bits));
     const std::uint64_t wanted = std::uint64_t(duration) * rate / 1000 * wf.nBlockAlign;

@@ -282,17 +282,6 @@ std::vector<uint8_t> loadCollection(const std::string& dir, const char* name)
     return data;
 }
 
-uint32_t parseNumber(const std::string& option, const char* text, uint32_t low, uint32_t high)
-{
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || text[0] == '-' || value < low || value > high) {
-        fail("bad value for " + option + ": " + text + " (" + std::to_string(low) + " to " + std::to_string(high) +
-             ")");
-    }
-    return static_cast<uint32_t>(value);
-}
-
 void check(uint32_t rc, const char* call)
 {
     if (rc != ESR_RC_OK) fail(std::string(call) + " failed (esr " + std::to_string(rc) + ")");
@@ -462,16 +451,25 @@ int main(int argc, char** argv)
     int32_t mode = -1;
     int32_t threshold = -1;
     bool train = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&]() -> const char* {
-            if (i + 1 >= argc) fail(arg + " needs a value");
-            return argv[++i];
+    // Usage errors end the run at once, as every later error does.
+    toolcli::CommandLine args(argc, argv, "esrrun", "");
+    while (args.next()) {
+        const std::string& arg = args.current();
+        const auto value = [&args]() -> std::string {
+            std::string v;
+            if (!args.value(&v)) std::exit(toolcli::kUsageStatus);
+            return v;
         };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--data") {
+        // A whole number from lo to hi.
+        const auto number = [&args, &arg](long lo, long hi) -> long {
+            long n = 0;
+            if (!args.number(lo, hi, &n,
+                             "bad value for " + arg + ": {} (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                                 ")"))
+                std::exit(toolcli::kUsageStatus);
+            return n;
+        };
+        if (arg == "--data") {
             dir = value();
         } else if (arg == "--grammar") {
             grammar = value();
@@ -485,14 +483,14 @@ int main(int argc, char** argv)
             if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) fail("--word needs LIST=TEXT, not " + v);
             listWords.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (arg == "--vocab") {
-            vocabs.push_back(parseNumber(arg, value(), 0, 0x7FFFFFFF));
+            vocabs.push_back(static_cast<uint32_t>(number(0, 0x7FFFFFFF)));
         } else if (arg == "--mode") {
-            mode = static_cast<int32_t>(parseNumber(arg, value(), 0, 2));
+            mode = static_cast<int32_t>(number(0, 2));
         } else if (arg == "--threshold") {
-            threshold = static_cast<int32_t>(parseNumber(arg, value(), 0, 10));
+            threshold = static_cast<int32_t>(number(0, 10));
         } else if (arg == "--train") {
             train = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (args.isOption()) {
             fail(toolcli::unknownOption(arg) + "\n" + kUsage);
         } else {
             files.push_back(arg);

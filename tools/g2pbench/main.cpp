@@ -1,6 +1,7 @@
 // g2pbench: runs the words of a CMU-format pronouncing dictionary through the rule program's English rules
 // and reports word accuracy, phone error rate and stress accuracy against the dictionary.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,21 +36,6 @@ const char kUsage[] =
     "  --words     print every word run: \"=\" or \"x\", the word, the rules' phones, the dictionary's\n"
     "Exit status: 0 done, 1 the dictionary, an application word file or the rule program could not be read\n"
     "or started, 2 bad usage.\n";
-
-int usageError(const std::string& message)
-{
-    std::fprintf(stderr, "g2pbench: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
-bool count(const char* text, long* out, long least)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || end == text || *end || v < least) return false;
-    *out = v;
-    return true;
-}
 
 // Files are read under this cap, counted on the bytes read (a device has no size to ask for).
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
@@ -102,28 +88,28 @@ int main(int argc, char** argv)
     long limit = 0, sample = 0, misses = -1;
     bool words = false;
     std::string dictPath, appDir;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    toolcli::CommandLine args(argc, argv, "g2pbench", kUsage);
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--limit" || a == "--sample" || a == "--misses") {
-            if (++i >= argc) return usageError(a + " needs a number");
             long* into = a == "--limit" ? &limit : a == "--sample" ? &sample : &misses;
             const long least = a == "--misses" ? 0 : 1;
-            if (!count(argv[i], into, least))
-                return usageError(a + " needs a number of at least " + std::to_string(least));
+            if (!args.number(least, LONG_MAX, into, a + " needs a number of at least " + std::to_string(least), 10,
+                             a + " needs a number"))
+                return toolcli::kUsageStatus;
         } else if (a == "--words") {
             words = true;
         } else if (a == "--app") {
-            if (++i >= argc) return usageError("--app needs a folder");
-            appDir = argv[i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(toolcli::unknownOption(a));
+            if (!args.value(&appDir, "--app needs a folder")) return toolcli::kUsageStatus;
+        } else if (args.isOption()) {
+            return args.usage(toolcli::unknownOption(a));
         } else if (!dictPath.empty()) {
-            return usageError("more than one dictionary given");
+            return args.usage("more than one dictionary given");
         } else {
             dictPath = a;
         }
     }
-    if (dictPath.empty()) return usageError("no dictionary given");
+    if (dictPath.empty()) return args.usage("no dictionary given");
     if (appDir.empty()) appDir = defaultAppDir();
     // The application's words: every file must be there, or the application figures would measure nothing.
     std::vector<std::string> appWords;

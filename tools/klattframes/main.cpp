@@ -38,15 +38,6 @@ int fail(const std::string& message, int status)
     return status;
 }
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "klattframes: %s\nusage: klattframes [--rate 8000|11025] [CONST=VALUE ...] FRAMES OUT.wav "
-                 "(--help for more)\n",
-                 why.c_str());
-    return 2;
-}
-
 // The whole file, or false with `error` set.
 bool readFrames(const std::string& path, std::string* text, std::string* error)
 {
@@ -122,35 +113,38 @@ std::int32_t ignoreError(void*, const char*, const char*) { return 0; }
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "klattframes", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "klattframes",
+                              "usage: klattframes [--rate 8000|11025] [CONST=VALUE ...] FRAMES OUT.wav "
+                              "(--help for more)\n");
     int32_t rate = 11025;
     std::vector<std::string> assignments, files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    while (args.next()) {
+        const std::string& arg = args.current();
         if (arg == "--rate") {
-            if (i + 1 >= argc) return usage("--rate needs a value");
-            const std::string value = argv[++i];
+            std::string value;
+            if (!args.value(&value)) return toolcli::kUsageStatus;
             if (value != "8000" && value != "11025")
-                return usage("the rate must be 8000 or 11025, not '" + value + "'");
+                return args.usage("the rate must be 8000 or 11025, not '" + value + "'");
             rate = std::atoi(value.c_str());
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage(toolcli::unknownOption(arg));
+            return args.usage(toolcli::unknownOption(arg));
         } else if (arg.find('=') != std::string::npos && files.empty()) {
             assignments.push_back(arg);
         } else {
             files.push_back(arg);
         }
     }
-    if (files.size() != 2) return usage(files.size() < 2 ? "FRAMES and OUT.wav are needed" : "too many files");
+    if (files.size() != 2) return args.usage(files.size() < 2 ? "FRAMES and OUT.wav are needed" : "too many files");
 
     KlattConstParms block = tts::synth::klattToolConstParms(rate);
     std::string error;
     for (const std::string& a : assignments) {
-        if (!tts::synth::applyKlattConstAssignment(a, &block, &error)) return usage(error);
+        if (!tts::synth::applyKlattConstAssignment(a, &block, &error)) return args.usage(error);
     }
-    if (block.nfc < 1 || block.nfc > 8) return usage("nfc must be 1 to 8, not " + std::to_string(block.nfc));
-    if (block.timeScale < 1) return usage("timeScale must be at least 1, not " + std::to_string(block.timeScale));
+    if (block.nfc < 1 || block.nfc > 8) return args.usage("nfc must be 1 to 8, not " + std::to_string(block.nfc));
+    if (block.timeScale < 1) return args.usage("timeScale must be at least 1, not " + std::to_string(block.timeScale));
     if (block.sampleRate != 8000 && block.sampleRate != 11025)
-        return usage("sampleRate must be 8000 or 11025, not " + std::to_string(block.sampleRate));
+        return args.usage("sampleRate must be 8000 or 11025, not " + std::to_string(block.sampleRate));
 
     std::string text;
     if (!readFrames(files[0], &text, &error)) return fail(error, 1);

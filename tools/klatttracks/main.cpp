@@ -18,7 +18,6 @@
 #include "tts/synth/synth_output.h"
 #include "tts/synth/wav_file.h"
 #include "tool_cli.h"
-#include "ce/number_text.h"
 
 namespace {
 
@@ -35,15 +34,6 @@ const char kUsage[] =
     "  prints \"mark VALUE at SAMPLE\" for each index mark as the samples reach it\n"
     "exit status: 0 written, 1 the tracks cannot be read or synthesised or the output cannot be written,\n"
     "             2 bad usage\n";
-
-int usage(const std::string& why)
-{
-    std::fprintf(stderr,
-                 "klatttracks: %s\nusage: klatttracks [--rate 8000|11025] [--step MS] TRACKS OUT.wav "
-                 "(--help for more)\n",
-                 why.c_str());
-    return 2;
-}
 
 int fail(const std::string& message)
 {
@@ -104,28 +94,22 @@ bool readEvents(const std::string& path, std::vector<Event>* events, std::string
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "klatttracks", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "klatttracks",
+                              "usage: klatttracks [--rate 8000|11025] [--step MS] TRACKS OUT.wav (--help for more)\n");
     long rate = 11025, stepMs = 50;
     std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--rate" || a == "--step") {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            long v = 0;
-            const std::string value = argv[++i];
-            if (a == "--rate") {
-                if (!ce::parseLong(value, 0, 100000, &v) || (v != 8000 && v != 11025))
-                    return usage("--rate must be 8000 or 11025");
-                rate = v;
-            } else {
-                if (!ce::parseLong(value, 1, 60000, &v)) return usage("--step must be 1 to 60000 ms");
-                stepMs = v;
-            }
-            continue;
+    while (args.next()) {
+        if (args.is("--rate")) {
+            if (!args.oneOf({8000, 11025}, &rate, "--rate must be 8000 or 11025")) return toolcli::kUsageStatus;
+        } else if (args.is("--step")) {
+            if (!args.number(1, 60000, &stepMs, "--step must be 1 to 60000 ms")) return toolcli::kUsageStatus;
+        } else if (args.isOption()) {
+            return args.usage(toolcli::unknownOption(args.current()));
+        } else {
+            files.push_back(args.current());
         }
-        if (a.size() > 1 && a[0] == '-') return usage(toolcli::unknownOption(a));
-        files.push_back(a);
     }
-    if (files.size() != 2) return usage("expected TRACKS and OUT.wav");
+    if (files.size() != 2) return args.usage("expected TRACKS and OUT.wav");
 
     std::vector<Event> events;
     std::string error;

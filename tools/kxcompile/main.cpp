@@ -1,12 +1,13 @@
 // kxcompile [NAME=VALUE ...] SOURCE: compiles a grammar source with the named compile parameters.
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ce/number_text.h"
 #include "grammar/kx.h"
 #include "tool_cli.h"
 
@@ -51,24 +52,6 @@ bool isParameter(const std::string& name)
     return false;
 }
 
-int usage(const std::string& why)
-{
-    std::fprintf(stderr, "kxcompile: %s\nusage: kxcompile [NAME=VALUE ...] SOURCE (--help for more)\n", why.c_str());
-    return 2;
-}
-
-// A 32-bit integer: -2147483648 to 4294967295 (flags are written unsigned, levels may be negative).
-bool parseInteger(const char* text, long long* value)
-{
-    if (!*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 0);
-    if (*end || errno == ERANGE || v < INT32_MIN || v > static_cast<long long>(UINT32_MAX)) return false;
-    *value = v;
-    return true;
-}
-
 // The compiler names its command-line forebear's options in some messages; these are the parameters here.
 std::string inParameterTerms(std::string message)
 {
@@ -97,14 +80,15 @@ std::string inParameterTerms(std::string message)
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "kxcompile", kUsage); status >= 0) return status;
-    if (argc < 2) return usage("no grammar source given");
+    toolcli::CommandLine args(argc, argv, "kxcompile", "usage: kxcompile [NAME=VALUE ...] SOURCE (--help for more)\n");
+    if (argc < 2) return args.usage("no grammar source given");
     for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-') return usage(toolcli::unknownOption(argv[i]));
+        if (argv[i][0] == '-') return args.usage(toolcli::unknownOption(argv[i]));
     // A parameter where the source belongs: the source was left out.
     const char* last = argv[argc - 1];
     const char* lastEq = std::strchr(last, '=');
     if (last[0] == '-' || (lastEq && isParameter(std::string(last, static_cast<size_t>(lastEq - last)))))
-        return usage(std::string("the last argument must be the grammar source, not '") + last + "'");
+        return args.usage(std::string("the last argument must be the grammar source, not '") + last + "'");
     std::vector<std::string> names;
     std::vector<std::string> texts;
     names.reserve(static_cast<size_t>(argc));
@@ -112,17 +96,18 @@ int main(int argc, char** argv)
     std::vector<CompileParameter> parameters;
     for (int i = 1; i < argc - 1; ++i) {
         const char* eq = std::strchr(argv[i], '=');
-        if (!eq) return usage(std::string("'") + argv[i] + "' is not NAME=VALUE");
-        if (eq == argv[i]) return usage(std::string("'") + argv[i] + "' has no parameter name");
+        if (!eq) return args.usage(std::string("'") + argv[i] + "' is not NAME=VALUE");
+        if (eq == argv[i]) return args.usage(std::string("'") + argv[i] + "' has no parameter name");
         names.emplace_back(argv[i], static_cast<size_t>(eq - argv[i]));
         const std::string& name = names.back();
         if (isTextParameter(name)) {
             texts.emplace_back(eq + 1);
             parameters.push_back({name.c_str(), reinterpret_cast<uintptr_t>(texts.back().c_str())});
         } else {
-            long long value = 0;
-            if (!parseInteger(eq + 1, &value))
-                return usage(name + " needs a 32-bit integer value, not '" + std::string(eq + 1) + "'");
+            // A 32-bit integer: -2147483648 to 4294967295 (flags are written unsigned, levels may be negative).
+            long value = 0;
+            if (!ce::parseLong(eq + 1, INT32_MIN, UINT32_MAX, &value, 0))
+                return args.usage(name + " needs a 32-bit integer value, not '" + std::string(eq + 1) + "'");
             parameters.push_back({name.c_str(), static_cast<uintptr_t>(static_cast<intptr_t>(value))});
         }
     }

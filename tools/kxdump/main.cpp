@@ -23,8 +23,7 @@ int main(int argc, char** argv)
         const std::string why = argc < 2 ? "no grammar file given"
             : argc > 2                   ? "one grammar file only"
                                          : toolcli::unknownOption(argv[1]);
-        std::fprintf(stderr, "kxdump: %s\nusage: kxdump GRAMMAR (--help for more)\n", why.c_str());
-        return 2;
+        return toolcli::CommandLine(argc, argv, "kxdump", "usage: kxdump GRAMMAR (--help for more)\n").usage(why);
     }
     if (grammar::listFsgFile(argv[1]) != 0) {
         const char* message = nullptr;

@@ -35,9 +35,9 @@ int main(int argc, char** argv)
         const std::string why = argc < 2 ? "no grammar given"
             : argc < 3                   ? "no words given"
                                          : toolcli::unknownOption(argv[1]);
-        std::fprintf(stderr, "kxtranslate: %s\nusage: kxtranslate GRAMMAR WORD[@LIST] ... (--help for more)\n",
-                     why.c_str());
-        return 2;
+        return toolcli::CommandLine(argc, argv, "kxtranslate",
+                                    "usage: kxtranslate GRAMMAR WORD[@LIST] ... (--help for more)\n")
+            .usage(why);
     }
     void* grammar = nullptr;
     if (KxLoadFSG(argv[1], &grammar) != 0) return fail(argv[1]);

@@ -21,12 +21,6 @@ const char kUsage[] =
     "Exit status: 0 romanized, 1 the component cannot be made, 2 bad usage or bytes that are not text in the\n"
     "chosen code set.\n";
 
-int usageError(const std::string& message)
-{
-    std::fprintf(stderr, "romanize: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
 // Offset of the first byte that is not code page 950 text, or npos.
 std::size_t firstBadBig5(RomanizerComponent* c, const std::string& text)
 {
@@ -78,22 +72,20 @@ int main(int argc, char** argv)
     long codeSet = kRomCodeSetUnicode;
     bool big5 = false, plainOut = false, haveText = false;
     std::string text;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    toolcli::CommandLine args(argc, argv, "romanize", kUsage);
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--codeset") {
-            if (++i >= argc) return usageError("--codeset needs a value");
-            char* end = nullptr;
-            codeSet = std::strtol(argv[i], &end, 0);
-            if (*end != 0 || (codeSet != 0x60801 && codeSet != 0x60001 && codeSet != 0x60101 && codeSet != 0x60201))
-                return usageError(std::string("unknown code set ") + argv[i]);
+            if (!args.oneOf({0x60801, 0x60001, 0x60101, 0x60201}, &codeSet, "unknown code set {}", 0))
+                return toolcli::kUsageStatus;
         } else if (a == "--big5") {
             big5 = true;
         } else if (a == "--plain") {
             plainOut = true;
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return usageError(toolcli::unknownOption(a));
+        } else if (args.isOption()) {
+            return args.usage(toolcli::unknownOption(a));
         } else if (haveText) {
-            return usageError("more than one text given");
+            return args.usage("more than one text given");
         } else {
             text = a;
             haveText = true;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ce/text_input.h"
@@ -31,13 +32,6 @@ struct DictArg {
     int volume;
     std::string file;
 };
-
-int usageError(const char* message)
-{
-    std::fprintf(stderr, "rtrun: %s\nusage: rtrun [--dict VOLUME=FILE]... [TEXT... | < file] (--help for more)\n",
-                 message);
-    return 2;
-}
 
 void reportLine(void* data, std::uint32_t line, const char* reason)
 {
@@ -75,26 +69,27 @@ int engineFailure(RuleEngine* engine, const char* step)
 int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "rtrun", kUsage); status >= 0) return status;
+    toolcli::CommandLine args(argc, argv, "rtrun",
+                              "usage: rtrun [--dict VOLUME=FILE]... [TEXT... | < file] (--help for more)\n");
     std::vector<DictArg> dicts;
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--dict") {
-            if (i + 1 >= argc) return usageError("--dict needs VOLUME=FILE");
-            const std::string v = argv[++i];
+            std::string v;
+            if (!args.value(&v, "--dict needs VOLUME=FILE")) return toolcli::kUsageStatus;
             const std::size_t eq = v.find('=');
             if (eq != 1 || v[0] < '0' || v[0] > '2' || eq + 1 >= v.size()) {
-                return usageError("--dict takes VOLUME=FILE with VOLUME 0, 1 or 2");
+                return args.usage("--dict takes VOLUME=FILE with VOLUME 0, 1 or 2");
             }
             dicts.push_back({v[0] - '0', v.substr(2)});
-            continue;
+        } else if (a == "--") {
+            for (std::string& w : args.rest()) words.push_back(std::move(w));
+        } else if (args.isOption()) {
+            return args.usage(toolcli::unknownOption(a));
+        } else {
+            words.push_back(a);
         }
-        if (a.size() > 1 && a[0] == '-' && a != "--") return usageError(toolcli::unknownOption(a).c_str());
-        if (a == "--") {
-            for (++i; i < argc; ++i) words.emplace_back(argv[i]);
-            break;
-        }
-        words.push_back(a);
     }
     std::string text;
     if (words.empty()) {

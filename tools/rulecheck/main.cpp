@@ -40,12 +40,6 @@ constexpr int kWordclassPhase = 2;
 constexpr int kPronunciationPhase = 3;
 constexpr int kTargetsPhase = 5;
 
-int usageError(const std::string& message)
-{
-    std::fprintf(stderr, "rulecheck: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
-
 // The romanizer's output for the text: its pieces, blank-separated, as the host hands them to the engine.
 bool romanize(const std::string& utf8, std::string* out)
 {
@@ -200,18 +194,20 @@ int main(int argc, char** argv)
     int phase = kWordclassPhase;
     std::string text;
     bool haveText = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    toolcli::CommandLine args(argc, argv, "rulecheck", kUsage);
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a == "--phase") {
-            if (++i >= argc) return usageError("--phase needs a phase name");
+            std::string name;
+            if (!args.value(&name, "--phase needs a phase name")) return toolcli::kUsageStatus;
             phase = -1;
             for (int k = 0; k < static_cast<int>(std::size(kPhases)); ++k)
-                if (std::strcmp(argv[i], kPhases[k]) == 0) phase = k;
-            if (phase < 0) return usageError(std::string("unknown phase ") + argv[i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usageError(toolcli::unknownOption(a));
+                if (name == kPhases[k]) phase = k;
+            if (phase < 0) return args.usage("unknown phase " + name);
+        } else if (args.isOption()) {
+            return args.usage(toolcli::unknownOption(a));
         } else if (haveText) {
-            return usageError("more than one text given");
+            return args.usage("more than one text given");
         } else {
             haveText = true;
             if (a != "-") {
@@ -230,7 +226,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (!haveText) return usageError("no text given");
+    if (!haveText) return args.usage("no text given");
     if (const std::size_t bad = ce::firstBadTextByte(text); bad != std::string::npos) {
         std::fprintf(stderr, "rulecheck: byte %zu (0x%02X) is not UTF-8 text\n", bad,
                      static_cast<unsigned char>(text[bad]));

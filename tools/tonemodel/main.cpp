@@ -48,8 +48,7 @@ int main(int argc, char** argv)
     }
     if (argc != 2 || argv[1][0] == '-') {
         const std::string why = argc != 2 ? "expected one output folder" : toolcli::unknownOption(argv[1]);
-        std::fprintf(stderr, "tonemodel: %s\nusage: tonemodel OUTDIR (--help for more)\n", why.c_str());
-        return 2;
+        return toolcli::CommandLine(argc, argv, "tonemodel", "usage: tonemodel OUTDIR (--help for more)\n").usage(why);
     }
     struct stat info {};
     if (stat(argv[1], &info) != 0 || !S_ISDIR(info.st_mode)) {

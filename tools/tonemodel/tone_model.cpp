@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ce/byte_order.h"
+#include "ce/utf.h"
 #include "model_writer.h"
 
 namespace tonemodel {
@@ -854,33 +855,6 @@ Bytes baseformRecord(const std::string& name)
     return out;
 }
 
-namespace {
-
-// UTF-8 to UTF-16 code units (the sources are well-formed UTF-8).
-std::u16string utf16(const std::string& text)
-{
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + static_cast<size_t>(k) < text.size(); ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 Bytes listFile(const std::vector<std::string>& names)
 {
     std::vector<std::pair<std::string, Bytes>> items;
@@ -893,7 +867,7 @@ Bytes listFile(const std::vector<std::pair<std::string, Bytes>>& items)
     Bytes out;
     put32(out, static_cast<int64_t>(items.size()));
     for (const auto& [name, data] : items) {
-        const std::u16string text = utf16(name);
+        const std::u16string text = ce::utf8ToUtf16(name);
         put32(out, 2 * (static_cast<int64_t>(text.size()) + 1));
         put32(out, static_cast<int64_t>(data.size()));
         for (char16_t c : text) ce::appendLe16(out, c);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,11 @@ constexpr const char* kUsage =
 constexpr std::uint64_t kMaxRawBytes = std::uint64_t(4) << 30;
 
 struct Options {
-    const char* output = nullptr;
+    std::string output;
     double toneHz = 440;
     double seconds = 1;
     long amplitude = 8000;
-    const char* raw = nullptr;
+    std::optional<std::string> raw;  // the raw input; none for the tone
     std::uint32_t rate = 11025;
     std::int32_t buffers = 10, bufferSize = 2200, preroll = 0, prerollSize = 2200;
     long markEveryMs = 0;
@@ -63,18 +64,20 @@ bool parseReal(const char* text, double lo, double hi, bool loOpen, double* out)
 }
 
 // "" when the options are sound, else what is wrong.
-std::string parse(int argc, char** argv, Options& o)
+std::string parse(toolcli::CommandLine& args, Options& o)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    while (args.next()) {
+        const std::string& a = args.current();
         if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             static const char* const kValued[] = {"--tone",         "--seconds",   "--amplitude", "--raw",
                                                   "--rate",         "--buffers",   "--preroll",   "--buffer-size",
                                                   "--preroll-size", "--mark-every"};
             if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued))
                 return toolcli::unknownOption(a);
-            if (i + 1 >= argc) return a + " needs a value";
-            const char* v = argv[++i];
+            if (!args.hasValue()) return a + " needs a value";
+            std::string value;
+            args.value(&value);
+            const char* v = value.c_str();
             const std::string bad = a + ": '" + v + "' is not ";
             long n = 0;
             if (a == "--tone") {
@@ -84,7 +87,7 @@ std::string parse(int argc, char** argv, Options& o)
             } else if (a == "--amplitude") {
                 if (!ce::parseLong(v, 1, 32767, &o.amplitude)) return bad + "an amplitude from 1 to 32767";
             } else if (a == "--raw") {
-                o.raw = v;
+                o.raw = value;
             } else if (a == "--rate") {
                 if (!ce::parseLong(v, 8000, 11025, &n) || (n != 8000 && n != 11025)) return bad + "8000 or 11025";
                 o.rate = static_cast<std::uint32_t>(n);
@@ -97,15 +100,15 @@ std::string parse(int argc, char** argv, Options& o)
             } else if (a == "--mark-every") {
                 if (!ce::parseLong(v, 1, 3600000, &o.markEveryMs)) return bad + "a time from 1 to 3600000 ms";
             }
-        } else if (!a.empty() && a[0] != '-' && o.output == nullptr) {
-            o.output = argv[i];
-        } else if (o.output != nullptr && !a.empty() && a[0] != '-') {
+        } else if (!a.empty() && a[0] != '-' && o.output.empty()) {
+            o.output = a;
+        } else if (!o.output.empty() && !a.empty() && a[0] != '-') {
             return "one output only";
         } else {
             return toolcli::unknownOption(a);
         }
     }
-    if (o.output == nullptr) return "no output given";
+    if (o.output.empty()) return "no output given";
     return "";
 }
 
@@ -123,18 +126,18 @@ public:
     // Opens the raw file when there is one; false with a message printed when it cannot be read.
     bool open()
     {
-        if (o_.raw == nullptr) {
+        if (!o_.raw) {
             toneLeft_ = static_cast<std::uint64_t>(o_.seconds * o_.rate);
             return true;
         }
         struct stat st {};
-        if (::stat(o_.raw, &st) == 0 && S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "ttsaudio: %s: Is a directory\n", o_.raw);
+        if (::stat(o_.raw->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "ttsaudio: %s: Is a directory\n", o_.raw->c_str());
             return false;
         }
-        file_ = std::fopen(o_.raw, "rb");
+        file_ = std::fopen(o_.raw->c_str(), "rb");
         if (file_ == nullptr) {
-            std::fprintf(stderr, "ttsaudio: %s: %s\n", o_.raw, std::strerror(errno));
+            std::fprintf(stderr, "ttsaudio: %s: %s\n", o_.raw->c_str(), std::strerror(errno));
             return false;
         }
         return true;
@@ -157,13 +160,13 @@ public:
         while (n < max && std::fread(b, 1, 2, file_) == 2) {
             out[n++] = static_cast<std::int16_t>(ce::readLe16(b));
             if ((rawBytes_ += 2) > kMaxRawBytes) {
-                std::fprintf(stderr, "ttsaudio: %s: longer than 4 GiB\n", o_.raw);
+                std::fprintf(stderr, "ttsaudio: %s: longer than 4 GiB\n", o_.raw->c_str());
                 failed = true;
                 return 0;
             }
         }
         if (std::ferror(file_)) {
-            std::fprintf(stderr, "ttsaudio: %s: %s\n", o_.raw, std::strerror(errno));
+            std::fprintf(stderr, "ttsaudio: %s: %s\n", o_.raw->c_str(), std::strerror(errno));
             failed = true;
             return 0;
         }
@@ -199,14 +202,12 @@ int main(int argc, char** argv)
 {
     if (const int status = toolcli::sharedOptions(argc, argv, "ttsaudio", kUsage); status >= 0) return status;
     Options o;
-    if (std::string why = parse(argc, argv, o); !why.empty()) {
-        std::fprintf(stderr, "ttsaudio: %s\nusage: ttsaudio [options] OUTPUT (--help for more)\n", why.c_str());
-        return 2;
-    }
+    toolcli::CommandLine args(argc, argv, "ttsaudio", "usage: ttsaudio [options] OUTPUT (--help for more)\n");
+    if (std::string why = parse(args, o); !why.empty()) return args.usage(why);
     SampleSource source(o);
     if (!source.open()) return 1;
 
-    bool device = std::strspn(o.output, "0123456789") == std::strlen(o.output);
+    bool device = std::strspn(o.output.c_str(), "0123456789") == o.output.size();
     if (device) {
         EALRC rc = ealOpen();
         if (rc != EALRC_SUCCESS) {
@@ -218,14 +219,14 @@ int main(int argc, char** argv)
     int status = 0;
     {
         AudioFormatRegistry registry;
-        AudioFormat format{0, o.rate, 0, o.output, o.buffers, o.bufferSize, o.preroll, o.prerollSize};
+        AudioFormat format{0, o.rate, 0, o.output.c_str(), o.buffers, o.bufferSize, o.preroll, o.prerollSize};
         AudioFormatEntry* entry = nullptr;
         int rc = registry.create(&format, &entry);
         if (rc != 0) {
             std::fprintf(
                 stderr,
                 "ttsaudio: %s: the output refused the format (%u Hz, %d buffers of %d bytes, preroll %d of %d): %d\n",
-                o.output, o.rate, o.buffers, o.bufferSize, o.preroll, o.prerollSize, rc);
+                o.output.c_str(), o.rate, o.buffers, o.bufferSize, o.preroll, o.prerollSize, rc);
             status = 1;
         } else {
             AudioStreamThread* stream = entry->thread;
@@ -233,7 +234,7 @@ int main(int argc, char** argv)
             marks.start = std::chrono::steady_clock::now();
             if (o.markEveryMs > 0) stream->setIndexCallback(onMark, &marks);
             if (stream->open() != 1) {
-                std::fprintf(stderr, "ttsaudio: cannot open %s\n", o.output);
+                std::fprintf(stderr, "ttsaudio: cannot open %s\n", o.output.c_str());
                 status = 1;
             } else {
                 // Parts of at most 1600 samples; with marks, a mark starts every step of audio.
@@ -252,7 +253,7 @@ int main(int argc, char** argv)
                     if (step > 0 && sinceMark == 0) stream->insertIndex(++mark);
                     sinceMark = step > 0 ? (sinceMark + n) % step : 0;
                     if (stream->write(part.data(), std::uint32_t(n)) != 1) {
-                        std::fprintf(stderr, "ttsaudio: writing to %s failed\n", o.output);
+                        std::fprintf(stderr, "ttsaudio: writing to %s failed\n", o.output.c_str());
                         status = 1;
                     }
                 }
@@ -261,7 +262,7 @@ int main(int argc, char** argv)
                                                                                 marks.start);
                 std::lock_guard<std::mutex> g(marks.lock);
                 std::fprintf(stderr, "ttsaudio: %llu samples at %u Hz to %s in %lld ms, %u of %u marks reported\n",
-                             static_cast<unsigned long long>(source.delivered()), format.sampleRate, o.output,
+                             static_cast<unsigned long long>(source.delivered()), format.sampleRate, o.output.c_str(),
                              static_cast<long long>(ms.count()), marks.reported, mark);
             }
             registry.release(entry);

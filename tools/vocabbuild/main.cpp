@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "ce/number_text.h"
 #include "tool_cli.h"
 #include "grammar_compile.h"
 #include "vocab_builder.h"
@@ -61,9 +62,8 @@ bool readFile(const std::string& path, vocabbuild::Bytes* out)
 
 int32_t number(const std::string& text, const std::string& what)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value > 65535) fail("bad " + what + ": " + text, 2);
+    long value = 0;
+    if (!ce::parseLong(text, 0, 65535, &value)) fail("bad " + what + ": " + text, 2);
     return static_cast<int32_t>(value);
 }
 
@@ -92,22 +92,21 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, int32_t>> grammars;
     std::vector<std::string> app;  // locale, source folder, output folder
     bool modelGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= argc) fail(arg + " needs a value", 2);
-            return argv[++i];
+    // Usage errors end the run at once, as every later error does.
+    toolcli::CommandLine args(argc, argv, "vocabbuild", "");
+    while (args.next()) {
+        const std::string& arg = args.current();
+        const auto value = [&args](const std::string& missing = "") -> std::string {
+            std::string v;
+            if (!args.value(&v, missing)) std::exit(toolcli::kUsageStatus);
+            return v;
         };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--model") {
+        if (arg == "--model") {
             modelDir = value();
             modelGiven = true;
         } else if (arg == "--app") {
-            if (i + 3 >= argc) fail("--app needs LOCALE SOURCEDIR OUTDIR", 2);
-            app.assign(argv + i + 1, argv + i + 4);
-            i += 3;
+            app.clear();
+            for (int k = 0; k < 3; ++k) app.push_back(value("--app needs LOCALE SOURCEDIR OUTDIR"));
         } else if (arg == "--dict") {
             dict = value();
         } else if (arg == "--no-rules") {

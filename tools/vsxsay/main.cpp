@@ -56,12 +56,6 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{"en-us", 0x60801}, {"zh-tw", 0x60801}};
 
-int usage(const std::string& message)
-{
-    std::cerr << "vsxsay: " << message << "\n" << kUsage;
-    return 2;
-}
-
 bool endsWith(const std::string& s, const char* suffix)
 {
     const std::size_t n = std::strlen(suffix);
@@ -180,8 +174,9 @@ int main(int argc, char** argv)
     std::string out;
     bool haveDevice = false, options = true, fromStdin = false;
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    toolcli::CommandLine args(argc, argv, "vsxsay", kUsage);
+    while (args.next()) {
+        const std::string& a = args.current();
         if (options && a == "-") {
             fromStdin = true;
             continue;
@@ -201,35 +196,37 @@ int main(int argc, char** argv)
         }
         const bool takesValue =
             a == "--rate" || a == "--out" || a == "--device" || a == "--code" || a == "--voice" || a == "--lang";
-        if (!takesValue) return usage(toolcli::unknownOption(a));
-        if (i + 1 >= argc) return usage(a + " needs a value");
-        const std::string value = argv[++i];
+        if (!takesValue) return args.usage(toolcli::unknownOption(a));
         if (a == "--rate") {
-            if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &rate, 0) || (rate != 8000 && rate != 11025))
-                return usage("bad rate '" + value + "' (8000 or 11025)");
-        } else if (a == "--out") {
+            if (!args.oneOf({8000, 11025}, &rate, "bad rate '{}' (8000 or 11025)", 0)) return toolcli::kUsageStatus;
+            continue;
+        }
+        std::string value;
+        if (!args.value(&value)) return toolcli::kUsageStatus;
+        if (a == "--out") {
             out = value;
             if (out != "-" && !endsWith(out, ".wav") && !endsWith(out, ".pcm"))
-                return usage("output must end in .wav or .pcm, or be - for standard output");
+                return args.usage("output must end in .wav or .pcm, or be - for standard output");
         } else if (a == "--device") {
             if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &device, 0) || device < 0)
-                return usage("bad device '" + value + "'");
+                return args.usage("bad device '" + value + "'");
             haveDevice = true;
         } else if (a == "--code") {
             if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &code, 0) || code <= 0)
-                return usage("bad language code '" + value + "'");
+                return args.usage("bad language code '" + value + "'");
         } else if (a == "--lang") {
             const Language* found = nullptr;
             for (const Language& l : kLanguages)
                 if (value == l.name) found = &l;
-            if (!found) return usage("unknown language '" + value + "' (en-us or zh-tw)");
+            if (!found) return args.usage("unknown language '" + value + "' (en-us or zh-tw)");
             code = found->code;
-        } else if (!ce::parseLong(value, LONG_MIN, LONG_MAX, &voice, 0) || voice < 1 || voice > 8) {
-            return usage("bad voice '" + value + "' (1..8)");
+        } else if (!ce::parseLong(value, 1, 8, &voice, 0)) {
+            return args.usage("bad voice '" + value + "' (1..8)");
         }
     }
-    if (!out.empty() && haveDevice) return usage("--out and --device exclude each other");
-    if (out.empty() && rate == 8000) return usage("the audio device plays 11025 Hz only; write 8000 Hz with --out");
+    if (!out.empty() && haveDevice) return args.usage("--out and --device exclude each other");
+    if (out.empty() && rate == 8000)
+        return args.usage("the audio device plays 11025 Hz only; write 8000 Hz with --out");
     if (words.empty()) fromStdin = true;
     // Standard output carries the audio: the index lines move to standard error.
     const bool toStdout = out == "-";
@@ -264,7 +261,7 @@ int main(int argc, char** argv)
     VSXHandle h = nullptr;
     const std::int32_t created = vsxNew2(&h, static_cast<LanguageDialectCode>(code));
     if (created == kSecondLevelNoEngine) {
-        return usage("no engine for language code 0x" + [&] {
+        return args.usage("no engine for language code 0x" + [&] {
             char b[16];
             std::snprintf(b, sizeof b, "%lx", code);
             return std::string(b);
@@ -281,7 +278,7 @@ int main(int argc, char** argv)
         preset = row >= 0 ? &voiceTable()[row].presets[voice - 1] : nullptr;
         if (!preset || !preset->defined) {
             vsxDelete2(h);
-            return usage("voice " + std::to_string(voice) + " is not defined for this language");
+            return args.usage("voice " + std::to_string(voice) + " is not defined for this language");
         }
     }
     // Registrations come before any parameter: a parameter is a request, and the instance refuses
@@ -417,7 +414,7 @@ int main(int argc, char** argv)
     if (status == 0 && words.empty() && !anyLine) {
         vsxDeleteAudioFormat2(h);
         vsxDelete2(h);
-        return usage("no text given");
+        return args.usage("no text given");
     }
     vsxDeleteAudioFormat2(h);
     vsxDelete2(h);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "ce/utf.h"
 #include "code_set.h"
 
 namespace tts::romanizer {
@@ -183,15 +185,12 @@ const char* const kDigits[] = {"ling2", "yi1", "er4", "san1", "si4", "wu3", "liu
 std::string toBig5(const char* utf8)
 {
     std::string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    const std::string_view text(utf8);
     const CodeSetTable& t = cp950Table();
-    while (*p) {
-        std::uint32_t v = *p;
-        int extra = v >= 0xF0 ? 3 : v >= 0xE0 ? 2 : v >= 0xC0 ? 1 : 0;
-        if (extra) v &= (0x3F >> extra);
-        ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) v = v << 6 | (*p++ & 0x3F);
-        std::uint32_t code = unicodeCharToMultibyte(v, t);
+    for (std::size_t at = 0; at < text.size();) {
+        const ce::Utf8Char c = ce::decodeUtf8(text, at);
+        at += c.length;
+        std::uint32_t code = unicodeCharToMultibyte(c.cp, t);
         if (code > 0xFF) out += static_cast<char>(code >> 8);
         out += static_cast<char>(code & 0xFF);
     }

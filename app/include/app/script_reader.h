@@ -2,7 +2,7 @@
 // before the driver runs it.
 //
 // Commands, one a line ("#" starts a comment; blank lines are skipped):
-//   start ARGS...            the command line (-A at most kMaxAcousticIdChars characters)
+//   start ARGS...            the command line (-L, -A and -D no longer than the program keeps them)
 //   button down|up           the hardware button
 //   pcm FILE                 speech from a PCM or WAV file through the recogniser
 //   say ID WORD[@LIST]...    a recognised phrase of vocabulary ID; WORD@LIST is a word of external list LIST

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ce/mapi.h"
+#include "ce_testing/sample_mail.h"
 #include "ce_testing/temp_env.h"
 #include "mail_internal.h"
 
@@ -27,26 +28,12 @@ const char* kPlain = "From: Ann Lee <ann@example.org>\n"
                      "\n"
                      "Shall we meet at noon?\n";
 
-const char* kMultipart = "From: =?utf-8?B?QsO2YiBKb25lcw==?= <bob@example.com>\r\n"
-                         "To: me@example.net, Kim <kim@example.org>\r\n"
-                         "Cc: carol@example.com\r\n"
-                         "Subject: =?utf-8?Q?Photos_=E2=80=93_trip?=\r\n"
-                         "Date: Wed, 13 Mar 2002 10:00:00 +0000\r\n"
-                         "MIME-Version: 1.0\r\n"
-                         "Content-Type: multipart/mixed; boundary=\"b1\"\r\n"
-                         "\r\n"
-                         "--b1\r\n"
-                         "Content-Type: text/plain; charset=utf-8\r\n"
-                         "Content-Transfer-Encoding: quoted-printable\r\n"
-                         "\r\n"
-                         "Here are the photos =3D two.\r\n"
-                         "--b1\r\n"
-                         "Content-Type: image/png\r\n"
-                         "Content-Disposition: attachment; filename=\"a.png\"\r\n"
-                         "Content-Transfer-Encoding: base64\r\n"
-                         "\r\n"
-                         "iVBORw0KGgo=\r\n"
-                         "--b1--\r\n";
+const std::string kMultipart = std::string("From: =?utf-8?B?QsO2YiBKb25lcw==?= <bob@example.com>\r\n"
+                                           "To: me@example.net, Kim <kim@example.org>\r\n"
+                                           "Cc: carol@example.com\r\n"
+                                           "Subject: =?utf-8?Q?Photos_=E2=80=93_trip?=\r\n"
+                                           "Date: Wed, 13 Mar 2002 10:00:00 +0000\r\n") +
+    ce_testing::kPhotoMailParts;
 
 const char* kUndated = "From: news@example.com\n"
                        "To: me@example.net\n"

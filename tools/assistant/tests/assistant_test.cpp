@@ -137,6 +137,9 @@ TEST_F(Assistant, FailuresAreReportedNotPassedOver)
         {"acoustic model id longer than the program keeps",
          options() + " --script " + file("model.txt", "start -A99999999999999\nquit\n"), 2,
          "line 1: the acoustic model id 99999999999999 is longer than 11 characters"},
+        {"locale longer than the program keeps",
+         options() + " --script " + file("locale.txt", "start -Len_us_xx\nquit\n"), 2,
+         "line 1: the locale en_us_xx is longer than 7 characters"},
         {"no such menu command", options() + " --script " + file("menu.txt", "start -Len_us\nmenu 12345\nquit\n"), 1,
          "menu: 12345 is no command of the menu bar"},
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stream_fixture.h"
 #include "structure_checker.h"
 #include "test_program.h"
 
@@ -32,7 +33,6 @@ protected:
     RuleState* state = nullptr;
 };
 
-// Reads a token's name as an integer.
-int tokenName(std::uint32_t s, TokenNode* t);
+using streamtest::tokenName;
 
 }  // namespace testprog

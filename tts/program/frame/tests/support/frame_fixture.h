@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stream_fixture.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/runtime.h"
@@ -33,6 +34,6 @@ protected:
     RuleState* state = nullptr;
 };
 
-int tokenName(std::uint32_t s, TokenNode* t);
+using streamtest::tokenName;
 
 }  // namespace frametest

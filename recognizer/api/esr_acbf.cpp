@@ -84,7 +84,7 @@ void esrAcbfSetState(_ESRAcbfService* acbf, int32_t newState, bool notify)
 // The state after a delivery: listening again while listening was requested.
 void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
 {
-    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALISED, true);
+    esrAcbfSetState(acbf, acbf->listeningRequested.load() != 0 ? ESR_ACBF_LISTENING : ESR_ACBF_NOT_INITIALIZED, true);
 }
 
 // Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
@@ -194,7 +194,7 @@ uint32_t esrAcbfUninitialize(uint32_t hEngine)
     if (rc == ESR_RC_OK) {
         rc = esrRemoveService(
             engine, acbf, &_ESREngine::pAcbf, kAcbfKind,
-            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALISED, true); }, esrAcbfRelease);
+            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALIZED, true); }, esrAcbfRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrAcbfUninitialize", rc);
     return rc;

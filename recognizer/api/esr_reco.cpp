@@ -86,7 +86,7 @@ uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 // done holding the state semaphore; entering idle or suspended ends any end-of-utterance request.
 uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify)
 {
-    if (reco == nullptr) return ESR_RC_NOT_INITIALISED;
+    if (reco == nullptr) return ESR_RC_NOT_INITIALIZED;
     const int32_t oldState = reco->state.load();
     if (oldState == newState) return ESR_RC_OK;
     const bool idle = newState == ESR_RECO_IDLE;
@@ -131,7 +131,7 @@ uint32_t esrRecoUninitialize(uint32_t hEngine)
     if (rc == ESR_RC_OK) {
         rc = esrRemoveService(
             engine, reco, &_ESREngine::pReco, kRecoKind,
-            [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALISED, true); }, esrRecoRelease);
+            [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALIZED, true); }, esrRecoRelease);
     }
     esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
     return rc;
@@ -511,7 +511,7 @@ uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_
     if (mode != 2) {
         const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
             : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
-                                                         : ESR_RECO_NOT_INITIALISED;
+                                                         : ESR_RECO_NOT_INITIALIZED;
         esrRecoSetStateOf(reco, next, true);
     } else if (code < 100 || code > 102) {
         reco->endRequest.store(1);
@@ -608,7 +608,7 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
         if (mode == 2) reco->endRequest.store(2);
     }
     if (mode != 2 && reco->suspended.load() == 0) {
-        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALISED,
+        esrRecoSetStateOf(reco, reco->listeningRequested.load() != 0 ? ESR_RECO_LISTENING : ESR_RECO_NOT_INITIALIZED,
                           true);
     }
     esrRetakeEngineLock(engine);

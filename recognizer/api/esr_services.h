@@ -90,14 +90,14 @@ struct EsrServiceKind {
 };
 
 // The engine of a handle and its service at `slot`, for a public call: ESR_RC_BAD_HANDLE without the engine,
-// ESR_RC_NOT_INITIALISED without the service.
+// ESR_RC_NOT_INITIALIZED without the service.
 template<class Service>
 uint32_t esrServiceOf(uint32_t hEngine, Service* _ESREngine::*slot, _ESREngine** engine, Service** service)
 {
     *engine = esrEngineFromHandle(hEngine);
     if (*engine == nullptr) return ESR_RC_BAD_HANDLE;
     *service = (*engine)->*slot;
-    return *service == nullptr ? ESR_RC_NOT_INITIALISED : ESR_RC_OK;
+    return *service == nullptr ? ESR_RC_NOT_INITIALIZED : ESR_RC_OK;
 }
 
 // One of a service's callback lists: its head and the semaphore that guards it.
@@ -163,7 +163,7 @@ template<class Service> void esrServiceRelease(Service* s, RalWord Service::*thi
 
 // Makes the record of a service the engine (at `slot`) does not have yet, with its four semaphores: the error
 // list's, the state list's, `third` and the state semaphore. ESR_RC_BAD_HANDLE without an engine,
-// ESR_RC_ALREADY_INITIALISED when it has the service, ESR_RC_NO_MEMORY, ESR_RC_INTERNAL for a semaphore not
+// ESR_RC_ALREADY_INITIALIZED when it has the service, ESR_RC_NO_MEMORY, ESR_RC_INTERNAL for a semaphore not
 // made, ESR_RC_INIT_DATA_INVALID when the init data lack `resources`. *made is set as soon as the record
 // exists; the caller deletes it (with esrDeleteSemaphores) on any failure.
 template<class Service>
@@ -171,7 +171,7 @@ uint32_t esrNewService(_ESREngine* engine, Service* _ESREngine::*slot, RalWord S
                        Service** made)
 {
     if (engine == nullptr) return ESR_RC_BAD_HANDLE;
-    if (engine->*slot != nullptr) return ESR_RC_ALREADY_INITIALISED;
+    if (engine->*slot != nullptr) return ESR_RC_ALREADY_INITIALIZED;
     Service* s = new (std::nothrow) Service();
     if (s == nullptr) return ESR_RC_NO_MEMORY;
     *made = s;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/mail_item_info.h"
+#include "mail/mail_item_info.h"
 
 namespace apptest {
 

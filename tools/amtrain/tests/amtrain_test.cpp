@@ -421,6 +421,19 @@ const SmallCorpus& smallCorpus()
     return c;
 }
 
+// Training of the small corpus's model into `out`: few threads and mixtures, quiet.
+amtrain::TrainOptions smallModelOptions(const SmallCorpus& corpus, const std::string& out)
+{
+    amtrain::TrainOptions o;
+    o.dictionary = corpus.folder + "/dict";
+    o.trainManifest = corpus.folder + "/train.tsv";
+    o.outFolder = out;
+    o.threads = 4;
+    o.mixtures = 2;
+    o.quiet = true;
+    return o;
+}
+
 }  // namespace
 
 // The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
@@ -429,14 +442,8 @@ TEST(AmtrainTraining, SmallModelRecognizesItsHeldOutSpeaker)
 {
     const SmallCorpus& corpus = smallCorpus();
     ASSERT_TRUE(corpus.made);
-    amtrain::TrainOptions o;
-    o.dictionary = corpus.folder + "/dict";
-    o.trainManifest = corpus.folder + "/train.tsv";
+    amtrain::TrainOptions o = smallModelOptions(corpus, corpus.folder);
     o.testManifests = {corpus.folder + "/test.tsv"};
-    o.outFolder = corpus.folder;
-    o.threads = 4;
-    o.mixtures = 2;
-    o.quiet = true;
     std::string log, error;
     amtrain::EvalResult heldOut;
     ASSERT_EQ(amtrain::train(o, &log, &error, &heldOut), 0) << error;
@@ -485,14 +492,8 @@ TEST(AmtrainTraining, RecognizerRunsTheTrainedModel)
     ASSERT_TRUE(corpus.made);
     const std::string data = corpus.folder + "/data";
     mkdir(data.c_str(), 0755);
-    amtrain::TrainOptions o;
-    o.dictionary = corpus.folder + "/dict";
-    o.trainManifest = corpus.folder + "/train.tsv";
-    o.outFolder = data;
+    amtrain::TrainOptions o = smallModelOptions(corpus, data);
     o.modelName = "tone01";  // the tone model's vocabulary set carries this name; its labels 0 .. 4 exist here
-    o.threads = 4;
-    o.mixtures = 2;
-    o.quiet = true;
     std::string log, error;
     ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
     writeBytes(data + "/vocabs.bin", tonemodel::vocabularyCollection());
@@ -526,13 +527,7 @@ TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
     ASSERT_TRUE(corpus.made);
     const std::string data = corpus.folder + "/rejection";
     mkdir(data.c_str(), 0755);
-    amtrain::TrainOptions o;
-    o.dictionary = corpus.folder + "/dict";
-    o.trainManifest = corpus.folder + "/train.tsv";
-    o.outFolder = data;
-    o.threads = 4;
-    o.mixtures = 2;
-    o.quiet = true;
+    amtrain::TrainOptions o = smallModelOptions(corpus, data);
     std::string log, error;
     ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
     std::ofstream(data + "/answer.bnf") << "<<answer>> = yes | no .\n";

@@ -49,31 +49,29 @@ double deepestTrough(const std::string& text, double lo, double hi)
     return deepest;
 }
 
-TEST(NasalMurmur, TheMurmurOfMHasATroughALiquidDoesNot)
+// Each nasal's murmur has its zero where the nasal's own cavity puts it, which a liquid lacks: m between 0.7
+// and 1.3 kHz, n near 1.5 kHz. In that band the murmur goes deeper than anything in "Call Larry." (with the
+// zeros just above the poles, as before: about 1 dB for m, 2 to 27 dB less deep for n).
+TEST(NasalMurmur, EachNasalHasItsTroughWhereALiquidHasNone)
 {
-    const double liquid = deepestTrough("Call Larry.", 700, 1300);
-    ASSERT_FALSE(std::isnan(liquid));
-    // After the dark l of "call", before a stressed and an unstressed vowel, and at an utterance's start.
-    for (const char* text : {"Call Mary.", "Call me.", "Mary."}) {
-        SCOPED_TRACE(text);
-        const double murmur = deepestTrough(text, 700, 1300);
-        ASSERT_FALSE(std::isnan(murmur));
-        EXPECT_LT(murmur, liquid - 12) << "m " << murmur << " dB, Larry " << liquid << " dB";
-    }
-}
-
-// The murmur of n has its zero near 1.5 kHz: between 1.3 and 1.9 kHz it goes more than 22 dB deeper than
-// anything in "Call Larry." (with the zero just above the pole, as before: 2 to 27 dB less deep).
-TEST(NasalMurmur, TheMurmurOfNHasATroughNearOneAndAHalfKilohertz)
-{
-    const double liquid = deepestTrough("Call Larry.", 1300, 1900);
-    ASSERT_FALSE(std::isnan(liquid));
-    // After a vowel at a word's end, at an utterance's start, and between vowels inside a word.
-    for (const char* text : {"Call Ann.", "No.", "Evening."}) {
-        SCOPED_TRACE(text);
-        const double murmur = deepestTrough(text, 1300, 1900);
-        ASSERT_FALSE(std::isnan(murmur));
-        EXPECT_LT(murmur, liquid - 22) << "n " << murmur << " dB, Larry " << liquid << " dB";
+    const struct {
+        const char* nasal;
+        double low, high, margin;
+        const char* texts[3];  // after a vowel or the dark l, at an utterance's start, inside a word
+    } cases[] = {
+        {"m", 700, 1300, 12, {"Call Mary.", "Call me.", "Mary."}},
+        {"n", 1300, 1900, 22, {"Call Ann.", "No.", "Evening."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nasal);
+        const double liquid = deepestTrough("Call Larry.", c.low, c.high);
+        ASSERT_FALSE(std::isnan(liquid));
+        for (const char* text : c.texts) {
+            SCOPED_TRACE(text);
+            const double murmur = deepestTrough(text, c.low, c.high);
+            ASSERT_FALSE(std::isnan(murmur));
+            EXPECT_LT(murmur, liquid - c.margin) << c.nasal << " " << murmur << " dB, Larry " << liquid << " dB";
+        }
     }
 }
 

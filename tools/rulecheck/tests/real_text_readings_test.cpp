@@ -126,6 +126,24 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
     }
 }
 
+// After an abbreviation's full stop, a word that opens sentences starts the next sentence; after a title
+// or a month or day name a name goes on in the same sentence.
+TEST(RealText, AWordThatOpensSentencesEndsTheOneBeforeAnAbbreviation)
+{
+    const Case cases[] = {
+        {"a month", "We met in Jan. The snow fell.", "we met in january . the"},
+        {"a day name", "See you on Mon. Then we go.", "see you on monday . then"},
+        {"an abbreviation", "Pens, paper etc. We need more.", "pens , paper et cetera . we"},
+        {"a title before a name", "Call Mr. Lee now.", "call mister. lee now ."},
+        {"a title before a name that is also a word", "Ask Dr. Will Lee.", "ask doctor. will lee ."},
+        {"a title before a question word", "It was Dr. Who.", "it was doctor. who ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

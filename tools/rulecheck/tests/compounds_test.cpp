@@ -73,6 +73,10 @@ TEST(Compounds, ListedPartsAndTableEntriesSplit)
         {"pineapple", "p Y y n @ p x l #"},  // table: pine + apple
         {"peanut", "p i n A t #"},  // table: pea + nut
         {"weekend", "w i k E n d #"},  // table: week + end
+        {"boyfriend", "b a y f r E n d #"},  // table: boy + friend (not the ie of "fries")
+        {"blindfold", "b l Y y n d f o l d #"},  // table: blind + fold
+        {"girlfriend", "g R l f r E n d #"},  // table: girl + friend
+        {"bookkeeper", "b U k k i p R #"},  // table: book + keeper, both k kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

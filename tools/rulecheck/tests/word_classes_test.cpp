@@ -183,10 +183,19 @@ TEST(WordClasses, TheClassChoosesThePronunciation)
 TEST(WordClasses, ListedWordsTakeTheirClass)
 {
     const Case cases[] = {
-        {"They slept well.", 2, "verb", "ed"},          {"The ship sank quickly.", 3, "verb", "ed"},
-        {"She has forgiven him.", 3, "verb", "ed"},     {"The museum opened.", 2, "noun", ""},
-        {"My cousin called.", 2, "noun", ""},           {"He stood behind the door.", 3, "prep", ""},
+        {"They slept well.", 2, "verb", "ed"},
+        {"The ship sank quickly.", 3, "verb", "ed"},
+        {"She has forgiven him.", 3, "verb", "ed"},
+        {"The museum opened.", 2, "noun", ""},
+        {"My cousin called.", 2, "noun", ""},
+        {"He stood behind the door.", 3, "prep", ""},
         {"I stay unless you go.", 3, "conj", "subord"},
+        // Irregular past forms and participles read as the verb's past.
+        {"She bent the wire.", 2, "verb", "ed"},
+        {"They hung the picture.", 2, "verb", "ed"},
+        {"The court upheld it.", 3, "verb", "ed"},
+        {"She overslept again.", 2, "verb", "ed"},
+        {"He has rewritten it.", 3, "verb", "ed"},
     };
     expectClasses(cases, std::size(cases));
     for (const char* text : {"He stood behind the door.", "I stay unless you go."}) {

@@ -63,6 +63,13 @@ TEST(WordClasses, KeyedTableWordsByTheirNeighbours)
         {"Where do you live?", 4, "verb", ""},
         {"We saw a live show.", 4, "adj", ""},
         {"The show goes live tonight.", 4, "adv", ""},
+        // left: the direction after a verb of motion, the side, and the past of leave.
+        {"Turn left at the light.", 2, "adv", ""},
+        {"Look left and right.", 2, "adv", ""},
+        {"It is on the left.", 5, "noun", ""},
+        {"The left hand.", 2, "adj", ""},
+        {"He left early.", 2, "verb", "ed"},
+        {"She has left.", 3, "verb", "ed"},
         // close: the imperative and the verb after a subject; the adjective before "to" and before a noun.
         {"Close the door.", 1, "verb", ""},
         {"Do you close on Sunday?", 3, "verb", ""},

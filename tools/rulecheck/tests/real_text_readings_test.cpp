@@ -144,6 +144,23 @@ TEST(RealText, AWordThatOpensSentencesEndsTheOneBeforeAnAbbreviation)
     }
 }
 
+// A capital A opening a sentence before a word in small letters is the article; elsewhere, and before the
+// words that name a letter, it is the letter.
+TEST(RealText, ACapitalAOpeningASentenceIsTheArticle)
+{
+    const Case cases[] = {
+        {"before an adjective", "A fast car.", "a fast car ."},
+        {"before a noun", "A man came.", "a man came ."},
+        {"after a noun", "Plan A is good.", "plan ay is good ."},
+        {"the letter named", "A is for apple.", "ay is for apple ."},
+        {"before its full stop", "A. Smith called.", "ay. smith called ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

@@ -197,6 +197,7 @@ TEST(WordClasses, ListedWordsTakeTheirClass)
         {"My cousin called.", 2, "noun", ""},
         {"He stood behind the door.", 3, "prep", ""},
         {"I stay unless you go.", 3, "conj", "subord"},
+        {"A fast car.", 1, "det", "indef"},  // the article, not the letter, opening a sentence
         // Irregular past forms and participles read as the verb's past.
         {"She bent the wire.", 2, "verb", "ed"},
         {"They hung the picture.", 2, "verb", "ed"},

@@ -161,6 +161,22 @@ TEST(RealText, ACapitalAOpeningASentenceIsTheArticle)
     }
 }
 
+// In Mandarin text a unit in Latin letters right after a number is read by its Mandarin name; in English
+// text, and after a word, it stays English.
+TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
+{
+    const Case cases[] = {
+        {"kilograms", "重15kg。", "zhong4 shi2wu3 gong1jin1 ."},
+        {"kilometers after a blank", "跑了5 km。", "pao3le0 wu3 gong1li3 ."},
+        {"gigabytes in capitals", "我有5GB。", "wo3 you3 wu3 ji2zi4jie2 ."},
+        {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

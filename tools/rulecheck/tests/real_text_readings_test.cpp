@@ -169,6 +169,9 @@ TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
         {"kilograms", "重15kg。", "zhong4 shi2wu3 gong1jin1 ."},
         {"kilometers after a blank", "跑了5 km。", "pao3le0 wu3 gong1li3 ."},
         {"gigabytes in capitals", "我有5GB。", "wo3 you3 wu3 ji2zi4jie2 ."},
+        {"cubic centimetres by their Taiwan name", "打了50cc。", "da3le0 wu3shi2 xi1xi1 ."},
+        {"decibels", "噪音80dB。", "zao4 yin1 ba1shi2 fen1bei4 ."},
+        {"a unit of two words", "電池5mAh。", "dian4 chi2 wu3 hao2an1 shi2 ."},
         {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
     };
     for (const Case& c : cases) {

@@ -197,6 +197,11 @@ TEST(WordClasses, ListedWordsTakeTheirClass)
         {"My cousin called.", 2, "noun", ""},
         {"He stood behind the door.", 3, "prep", ""},
         {"I stay unless you go.", 3, "conj", "subord"},
+        // Nouns and verbs of their word lists.
+        {"The prize is here.", 2, "noun", ""},
+        {"The vegetable is fresh.", 2, "noun", ""},
+        {"They assist us.", 2, "verb", ""},
+        {"We flee now.", 2, "verb", ""},
         {"A fast car.", 1, "det", "indef"},  // the article, not the letter, opening a sentence
         // Irregular past forms and participles read as the verb's past.
         {"She bent the wire.", 2, "verb", "ed"},

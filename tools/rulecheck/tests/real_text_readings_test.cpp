@@ -173,6 +173,9 @@ TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
         {"decibels", "噪音80dB。", "zao4 yin1 ba1shi2 fen1bei4 ."},
         {"a unit of two words", "電池5mAh。", "dian4 chi2 wu3 hao2an1 shi2 ."},
         {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
+        {"an English unit written with a plural s", "It is 5 kms away.", "it is five kilometers away ."},
+        {"the same after one", "Only 1 kms.", "only one kilometer ."},
+        {"milliliters", "Add 200 mls of milk.", "add two hundred milliliters of milk ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,6 +70,9 @@ TEST(Compounds, ListedPartsAndTableEntriesSplit)
         {"teaspoon", "t i s p u n #"},  // tails list: spoon
         {"notebook", "n o t b U k #"},  // heads list: note
         {"grandmother", "g r @ n d m A D R #"},  // heads list: grand
+        {"keynote", "k i n o t #"},  // heads list: key
+        {"jumpsuit", "d Z A m p s u t #"},  // tails list: suit
+        {"boardwalk", "b a r d w a k #"},  // tails list: walk
         {"pineapple", "p Y y n @ p x l #"},  // table: pine + apple
         {"peanut", "p i n A t #"},  // table: pea + nut
         {"weekend", "w i k E n d #"},  // table: week + end

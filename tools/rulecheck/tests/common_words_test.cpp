@@ -35,6 +35,11 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"I remember.", "Y y r I m E m b R #"},  // the b kept
         {"public", "p A b l I k #"},  // not p y u
         {"a poem", "X p o x m #"},  // two syllables
+        {"I'\\''m here.", "Y y m i r #"},  // the pronoun's vowel, with the contracted am
+        // the s of these verbs voiced (word list 462), in their endings too
+        {"Do not confuse them.", "d u n a t k x n f y u z D X m #"},
+        {"They accused him.", "D e x k y u z d I m #"},
+        {"Browse the files.", "b r Y w z D x f Y y l z #"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

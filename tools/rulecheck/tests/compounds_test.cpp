@@ -70,9 +70,16 @@ TEST(Compounds, ListedPartsAndTableEntriesSplit)
         {"teaspoon", "t i s p u n #"},  // tails list: spoon
         {"notebook", "n o t b U k #"},  // heads list: note
         {"grandmother", "g r @ n d m A D R #"},  // heads list: grand
+        {"keynote", "k i n o t #"},  // heads list: key
+        {"jumpsuit", "d Z A m p s u t #"},  // tails list: suit
+        {"boardwalk", "b a r d w a k #"},  // tails list: walk
         {"pineapple", "p Y y n @ p x l #"},  // table: pine + apple
         {"peanut", "p i n A t #"},  // table: pea + nut
         {"weekend", "w i k E n d #"},  // table: week + end
+        {"boyfriend", "b a y f r E n d #"},  // table: boy + friend (not the ie of "fries")
+        {"blindfold", "b l Y y n d f o l d #"},  // table: blind + fold
+        {"girlfriend", "g R l f r E n d #"},  // table: girl + friend
+        {"bookkeeper", "b U k k i p R #"},  // table: book + keeper, both k kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

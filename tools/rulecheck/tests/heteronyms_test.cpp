@@ -113,6 +113,12 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"Tear the paper.", "t E r", "t i r"},
         {"Tear this page out.", "t E r", "t i r"},
         {"A tear fell.", "t i r", "t E r"},
+        // lives: the verb, and the plural of life after a determiner, possessive, number or quantifier.
+        {"Cats have nine lives.", "l Y y v z", "l I v z"},
+        {"Their lives changed.", "l Y y v z", "l I v z"},
+        {"He saved many lives.", "l Y y v z", "l I v z"},
+        {"She lives here.", "l I v z", "l Y y v z"},
+        {"Ann lives in Paris.", "l I v z", "l Y y v z"},
         // does: the auxiliary, and the plural of doe after a count.
         {"Two does and a buck.", "d o z", "d A z"},
         {"We saw three does in the field.", "d o z", "d A z"},

@@ -126,6 +126,63 @@ TEST(RealText, NumbersWithEndingsSoundAsTheirWords)
     }
 }
 
+// After an abbreviation's full stop, a word that opens sentences starts the next sentence; after a title
+// or a month or day name a name goes on in the same sentence.
+TEST(RealText, AWordThatOpensSentencesEndsTheOneBeforeAnAbbreviation)
+{
+    const Case cases[] = {
+        {"a month", "We met in Jan. The snow fell.", "we met in january . the"},
+        {"a day name", "See you on Mon. Then we go.", "see you on monday . then"},
+        {"an abbreviation", "Pens, paper etc. We need more.", "pens , paper et cetera . we"},
+        {"a title before a name", "Call Mr. Lee now.", "call mister. lee now ."},
+        {"a title before a name that is also a word", "Ask Dr. Will Lee.", "ask doctor. will lee ."},
+        {"a title before a question word", "It was Dr. Who.", "it was doctor. who ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// A capital A opening a sentence before a word in small letters is the article; elsewhere, and before the
+// words that name a letter, it is the letter.
+TEST(RealText, ACapitalAOpeningASentenceIsTheArticle)
+{
+    const Case cases[] = {
+        {"before an adjective", "A fast car.", "a fast car ."},
+        {"before a noun", "A man came.", "a man came ."},
+        {"after a noun", "Plan A is good.", "plan ay is good ."},
+        {"the letter named", "A is for apple.", "ay is for apple ."},
+        {"before its full stop", "A. Smith called.", "ay. smith called ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// In Mandarin text a unit in Latin letters right after a number is read by its Mandarin name; in English
+// text, and after a word, it stays English.
+TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
+{
+    const Case cases[] = {
+        {"kilograms", "重15kg。", "zhong4 shi2wu3 gong1jin1 ."},
+        {"kilometers after a blank", "跑了5 km。", "pao3le0 wu3 gong1li3 ."},
+        {"gigabytes in capitals", "我有5GB。", "wo3 you3 wu3 ji2zi4jie2 ."},
+        {"cubic centimetres by their Taiwan name", "打了50cc。", "da3le0 wu3shi2 xi1xi1 ."},
+        {"decibels", "噪音80dB。", "zao4 yin1 ba1shi2 fen1bei4 ."},
+        {"a unit of two words", "電池5mAh。", "dian4 chi2 wu3 hao2an1 shi2 ."},
+        {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
+        {"an English unit written with a plural s", "It is 5 kms away.", "it is five kilometers away ."},
+        {"the same after one", "Only 1 kms.", "only one kilometer ."},
+        {"milliliters", "Add 200 mls of milk.", "add two hundred milliliters of milk ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

@@ -63,6 +63,13 @@ TEST(WordClasses, KeyedTableWordsByTheirNeighbors)
         {"Where do you live?", 4, "verb", ""},
         {"We saw a live show.", 4, "adj", ""},
         {"The show goes live tonight.", 4, "adv", ""},
+        // left: the direction after a verb of motion, the side, and the past of leave.
+        {"Turn left at the light.", 2, "adv", ""},
+        {"Look left and right.", 2, "adv", ""},
+        {"It is on the left.", 5, "noun", ""},
+        {"The left hand.", 2, "adj", ""},
+        {"He left early.", 2, "verb", "ed"},
+        {"She has left.", 3, "verb", "ed"},
         // close: the imperative and the verb after a subject; the adjective before "to" and before a noun.
         {"Close the door.", 1, "verb", ""},
         {"Do you close on Sunday?", 3, "verb", ""},
@@ -183,10 +190,25 @@ TEST(WordClasses, TheClassChoosesThePronunciation)
 TEST(WordClasses, ListedWordsTakeTheirClass)
 {
     const Case cases[] = {
-        {"They slept well.", 2, "verb", "ed"},          {"The ship sank quickly.", 3, "verb", "ed"},
-        {"She has forgiven him.", 3, "verb", "ed"},     {"The museum opened.", 2, "noun", ""},
-        {"My cousin called.", 2, "noun", ""},           {"He stood behind the door.", 3, "prep", ""},
+        {"They slept well.", 2, "verb", "ed"},
+        {"The ship sank quickly.", 3, "verb", "ed"},
+        {"She has forgiven him.", 3, "verb", "ed"},
+        {"The museum opened.", 2, "noun", ""},
+        {"My cousin called.", 2, "noun", ""},
+        {"He stood behind the door.", 3, "prep", ""},
         {"I stay unless you go.", 3, "conj", "subord"},
+        // Nouns and verbs of their word lists.
+        {"The prize is here.", 2, "noun", ""},
+        {"The vegetable is fresh.", 2, "noun", ""},
+        {"They assist us.", 2, "verb", ""},
+        {"We flee now.", 2, "verb", ""},
+        {"A fast car.", 1, "det", "indef"},  // the article, not the letter, opening a sentence
+        // Irregular past forms and participles read as the verb's past.
+        {"She bent the wire.", 2, "verb", "ed"},
+        {"They hung the picture.", 2, "verb", "ed"},
+        {"The court upheld it.", 3, "verb", "ed"},
+        {"She overslept again.", 2, "verb", "ed"},
+        {"He has rewritten it.", 3, "verb", "ed"},
     };
     expectClasses(cases, std::size(cases));
     for (const char* text : {"He stood behind the door.", "I stay unless you go."}) {

@@ -229,6 +229,18 @@ bool e1(const Entry& e)
 bool e2(const Entry& e)
 {
     e.recordNeighbors();
+    // lives after a determiner, possessive, number, quantifier or adjective is the plural of life (their
+    // lives, nine lives, many lives): l Y v, the noun.
+    TokenNode* before = e.prev();
+    if (e.startsWord() && endsWith(e.b, "s", e.we) &&
+        (cat(before, "det") || sub(before, "poss") || sub(before, "num") || cat(before, "quant") ||
+         cat(before, "adj")) &&
+        e.write("l Y v")) {
+        e.pattern(1);
+        e.set(field::word::category, "noun");
+        e.set(field::word::number, "pl");
+        return true;
+    }
     if (!e.wholeWord() && e.write("l I v")) {
         e.pattern(1);
         return true;

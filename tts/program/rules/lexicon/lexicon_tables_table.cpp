@@ -1788,96 +1788,97 @@ constexpr std::uint8_t kP2_63[] = {33, 2, 36, 41, 4, 39, 25};
 constexpr std::uint8_t kP2_64[] = {33, 2, 31};
 constexpr std::uint8_t kP2_65[] = {33, 16};
 constexpr std::uint8_t kP2_66[] = {17};
-constexpr std::uint8_t kP2_67[] = {2, 25};
-constexpr std::uint8_t kP2_68[] = {2, 37};
-constexpr std::uint8_t kP2_69[] = {2, 37, 20, 11};
-constexpr std::uint8_t kP2_70[] = {2, 31};
-constexpr std::uint8_t kP2_71[] = {2, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_72[] = {2, 20};
-constexpr std::uint8_t kP2_73[] = {2, 20, 41};
-constexpr std::uint8_t kP2_74[] = {2, 20, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_75[] = {36, 3};
-constexpr std::uint8_t kP2_76[] = {36, 1};
-constexpr std::uint8_t kP2_77[] = {36, 17, 20};
-constexpr std::uint8_t kP2_78[] = {36, 17, 37};
-constexpr std::uint8_t kP2_79[] = {36, 12, 41, 20};
-constexpr std::uint8_t kP2_80[] = {36, 12, 41, 14, 37, 20};
-constexpr std::uint8_t kP2_81[] = {36, 17};
-constexpr std::uint8_t kP2_82[] = {36, 17, 41, 4, 39, 25};
-constexpr std::uint8_t kP2_83[] = {37, 4, 19};
-constexpr std::uint8_t kP2_84[] = {37, 1, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_85[] = {37, 9};
-constexpr std::uint8_t kP2_86[] = {37, 8, 19};
-constexpr std::uint8_t kP2_87[] = {37, 44, 20};
-constexpr std::uint8_t kP2_88[] = {37, 16};
-constexpr std::uint8_t kP2_89[] = {9, 19};
-constexpr std::uint8_t kP2_90[] = {14, 29};
-constexpr std::uint8_t kS2_90[] = {12, 29};
-constexpr std::uint8_t kP2_91[] = {44, 37};
-constexpr std::uint8_t kP2_92[] = {44, 37, 20, 11};
-constexpr std::uint8_t kP2_93[] = {8, 19};
-constexpr std::uint8_t kP2_94[] = {16, 13};
-constexpr std::uint8_t kP2_95[] = {16, 13, 31};
-constexpr std::uint8_t kP2_96[] = {16, 13, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_97[] = {9, 29, 13};
-constexpr std::uint8_t kP2_98[] = {28, 6, 39};
-constexpr std::uint8_t kP2_99[] = {28, 6, 37, 20};
-constexpr std::uint8_t kP2_100[] = {28, 1};
-constexpr std::uint8_t kP2_101[] = {28, 10, 23};
-constexpr std::uint8_t kP2_102[] = {28, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_103[] = {41, 9};
-constexpr std::uint8_t kP2_104[] = {41, 14, 36};
-constexpr std::uint8_t kP2_105[] = {30, 14, 37};
-constexpr std::uint8_t kP2_106[] = {30, 6, 20};
-constexpr std::uint8_t kP2_107[] = {30, 14};
-constexpr std::uint8_t kP2_108[] = {30, 4, 19};
-constexpr std::uint8_t kP2_109[] = {30, 4, 19, 31};
-constexpr std::uint8_t kP2_110[] = {30, 4, 36};
-constexpr std::uint8_t kP2_111[] = {30, 4, 36, 41, 4, 39, 29, 31};
-constexpr std::uint8_t kP2_112[] = {30, 4, 19};
-constexpr std::uint8_t kP2_113[] = {30, 1, 31};
-constexpr std::uint8_t kP2_114[] = {30, 3};
-constexpr std::uint8_t kP2_115[] = {30, 2, 41};
-constexpr std::uint8_t kP2_116[] = {30, 9, 31};
-constexpr std::uint8_t kP2_117[] = {30, 9};
-constexpr std::uint8_t kP2_118[] = {42, 19, 11};
-constexpr std::uint8_t kP2_119[] = {42, 19, 11, 16, 20};
-constexpr std::uint8_t kP2_120[] = {20, 14};
-constexpr std::uint8_t kS2_120[] = {20, 11};
-constexpr std::uint8_t kP2_121[] = {12, 37, 23, 13};
-constexpr std::uint8_t kP2_122[] = {14, 37, 39, 4, 41};
-constexpr std::uint8_t kP2_123[] = {14, 40, 44, 37};
-constexpr std::uint8_t kP2_124[] = {12, 41};
-constexpr std::uint8_t kP2_125[] = {29, 6, 37};
-constexpr std::uint8_t kP2_126[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP2_127[] = {29, 44, 37};
-constexpr std::uint8_t kP2_128[] = {27, 44, 31};
-constexpr std::uint8_t kP2_129[] = {27, 12, 31, 14, 37, 20};
-constexpr std::uint8_t kP2_130[] = {27, 1};
-constexpr std::uint8_t kP2_131[] = {27, 13};
-constexpr std::uint8_t kP2_132[] = {27, 13, 37, 20};
-constexpr std::uint8_t kP2_133[] = {27, 12, 20};
-constexpr std::uint8_t kP2_134[] = {27, 4, 37};
-constexpr std::uint8_t kP2_135[] = {27, 4, 19};
-constexpr std::uint8_t kP2_136[] = {27, 4, 19, 6, 31};
-constexpr std::uint8_t kP2_137[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP2_138[] = {27, 2, 34};
-constexpr std::uint8_t kP2_139[] = {27, 17, 39};
-constexpr std::uint8_t kP2_140[] = {33, 11};
-constexpr std::uint8_t kP2_141[] = {33, 11, 36};
-constexpr std::uint8_t kP2_142[] = {33, 11, 31};
-constexpr std::uint8_t kP2_143[] = {27, 17};
-constexpr std::uint8_t kP2_144[] = {27, 2, 39};
-constexpr std::uint8_t kP2_145[] = {27, 2, 30};
-constexpr std::uint8_t kP2_146[] = {27, 2, 30, 2, 37};
-constexpr std::uint8_t kP2_147[] = {27, 2, 42, 16, 20};
-constexpr std::uint8_t kP2_148[] = {27, 9, 37, 20};
-constexpr std::uint8_t kP2_149[] = {27, 10, 23};
-constexpr std::uint8_t kP2_150[] = {27, 10, 23, 14, 37, 20};
-constexpr std::uint8_t kP2_151[] = {26, 11};
-constexpr std::uint8_t kP2_152[] = {26, 8, 19};
-constexpr std::uint8_t kP2_153[] = {26, 10, 19, 31};
-constexpr std::uint8_t kP2_154[] = {26, 13, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_67[] = {17, 36};
+constexpr std::uint8_t kP2_68[] = {2, 25};
+constexpr std::uint8_t kP2_69[] = {2, 37};
+constexpr std::uint8_t kP2_70[] = {2, 37, 20, 11};
+constexpr std::uint8_t kP2_71[] = {2, 31};
+constexpr std::uint8_t kP2_72[] = {2, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_73[] = {2, 20};
+constexpr std::uint8_t kP2_74[] = {2, 20, 41};
+constexpr std::uint8_t kP2_75[] = {2, 20, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_76[] = {36, 3};
+constexpr std::uint8_t kP2_77[] = {36, 1};
+constexpr std::uint8_t kP2_78[] = {36, 17, 20};
+constexpr std::uint8_t kP2_79[] = {36, 17, 37};
+constexpr std::uint8_t kP2_80[] = {36, 12, 41, 20};
+constexpr std::uint8_t kP2_81[] = {36, 12, 41, 14, 37, 20};
+constexpr std::uint8_t kP2_82[] = {36, 17};
+constexpr std::uint8_t kP2_83[] = {36, 17, 41, 4, 39, 25};
+constexpr std::uint8_t kP2_84[] = {37, 4, 19};
+constexpr std::uint8_t kP2_85[] = {37, 1, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_86[] = {37, 9};
+constexpr std::uint8_t kP2_87[] = {37, 8, 19};
+constexpr std::uint8_t kP2_88[] = {37, 44, 20};
+constexpr std::uint8_t kP2_89[] = {37, 16};
+constexpr std::uint8_t kP2_90[] = {9, 19};
+constexpr std::uint8_t kP2_91[] = {14, 29};
+constexpr std::uint8_t kS2_91[] = {12, 29};
+constexpr std::uint8_t kP2_92[] = {44, 37};
+constexpr std::uint8_t kP2_93[] = {44, 37, 20, 11};
+constexpr std::uint8_t kP2_94[] = {8, 19};
+constexpr std::uint8_t kP2_95[] = {16, 13};
+constexpr std::uint8_t kP2_96[] = {16, 13, 31};
+constexpr std::uint8_t kP2_97[] = {16, 13, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_98[] = {9, 29, 13};
+constexpr std::uint8_t kP2_99[] = {28, 6, 39};
+constexpr std::uint8_t kP2_100[] = {28, 6, 37, 20};
+constexpr std::uint8_t kP2_101[] = {28, 1};
+constexpr std::uint8_t kP2_102[] = {28, 10, 23};
+constexpr std::uint8_t kP2_103[] = {28, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_104[] = {41, 9};
+constexpr std::uint8_t kP2_105[] = {41, 14, 36};
+constexpr std::uint8_t kP2_106[] = {30, 14, 37};
+constexpr std::uint8_t kP2_107[] = {30, 6, 20};
+constexpr std::uint8_t kP2_108[] = {30, 14};
+constexpr std::uint8_t kP2_109[] = {30, 4, 19};
+constexpr std::uint8_t kP2_110[] = {30, 4, 19, 31};
+constexpr std::uint8_t kP2_111[] = {30, 4, 36};
+constexpr std::uint8_t kP2_112[] = {30, 4, 36, 41, 4, 39, 29, 31};
+constexpr std::uint8_t kP2_113[] = {30, 4, 19};
+constexpr std::uint8_t kP2_114[] = {30, 1, 31};
+constexpr std::uint8_t kP2_115[] = {30, 3};
+constexpr std::uint8_t kP2_116[] = {30, 2, 41};
+constexpr std::uint8_t kP2_117[] = {30, 9, 31};
+constexpr std::uint8_t kP2_118[] = {30, 9};
+constexpr std::uint8_t kP2_119[] = {42, 19, 11};
+constexpr std::uint8_t kP2_120[] = {42, 19, 11, 16, 20};
+constexpr std::uint8_t kP2_121[] = {20, 14};
+constexpr std::uint8_t kS2_121[] = {20, 11};
+constexpr std::uint8_t kP2_122[] = {12, 37, 23, 13};
+constexpr std::uint8_t kP2_123[] = {14, 37, 39, 4, 41};
+constexpr std::uint8_t kP2_124[] = {14, 40, 44, 37};
+constexpr std::uint8_t kP2_125[] = {12, 41};
+constexpr std::uint8_t kP2_126[] = {29, 6, 37};
+constexpr std::uint8_t kP2_127[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP2_128[] = {29, 44, 37};
+constexpr std::uint8_t kP2_129[] = {27, 44, 31};
+constexpr std::uint8_t kP2_130[] = {27, 12, 31, 14, 37, 20};
+constexpr std::uint8_t kP2_131[] = {27, 1};
+constexpr std::uint8_t kP2_132[] = {27, 13};
+constexpr std::uint8_t kP2_133[] = {27, 13, 37, 20};
+constexpr std::uint8_t kP2_134[] = {27, 12, 20};
+constexpr std::uint8_t kP2_135[] = {27, 4, 37};
+constexpr std::uint8_t kP2_136[] = {27, 4, 19};
+constexpr std::uint8_t kP2_137[] = {27, 4, 19, 6, 31};
+constexpr std::uint8_t kP2_138[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP2_139[] = {27, 2, 34};
+constexpr std::uint8_t kP2_140[] = {27, 17, 39};
+constexpr std::uint8_t kP2_141[] = {33, 11};
+constexpr std::uint8_t kP2_142[] = {33, 11, 36};
+constexpr std::uint8_t kP2_143[] = {33, 11, 31};
+constexpr std::uint8_t kP2_144[] = {27, 17};
+constexpr std::uint8_t kP2_145[] = {27, 2, 39};
+constexpr std::uint8_t kP2_146[] = {27, 2, 30};
+constexpr std::uint8_t kP2_147[] = {27, 2, 30, 2, 37};
+constexpr std::uint8_t kP2_148[] = {27, 2, 42, 16, 20};
+constexpr std::uint8_t kP2_149[] = {27, 9, 37, 20};
+constexpr std::uint8_t kP2_150[] = {27, 10, 23};
+constexpr std::uint8_t kP2_151[] = {27, 10, 23, 14, 37, 20};
+constexpr std::uint8_t kP2_152[] = {26, 11};
+constexpr std::uint8_t kP2_153[] = {26, 8, 19};
+constexpr std::uint8_t kP2_154[] = {26, 10, 19, 31};
+constexpr std::uint8_t kP2_155[] = {26, 13, 41, 4, 39, 25};
 constexpr FunctionWord kTable2[] = {
     {"det", "indef", "-", "sg", -2, {kP2_1, 1, 0}, FunctionWordTest::none, {kS2_1, 1, 0}, nullptr},  // a
     {"prep", "-", "-", "-", -1, {kP2_2, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // about
@@ -1945,110 +1946,111 @@ constexpr FunctionWord kTable2[] = {
     {"pro", "poss", "-", "sg", -1, {kP2_64, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // his
     {"wh", "-", "-", "-", -1, {kP2_65, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // how
     {"pro", "subj", "-", "sg", -1, {kP2_66, 1, 0}, FunctionWordTest::not_after_name, {nullptr, 0, 0}, nullptr},  // i
-    {"conj", "subord", "-", "-", -1, {kP2_67, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
-    {"prep", "-", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
-    {"prep", "-", "-", "-", -1, {kP2_69, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
-    {"aux", "be", "-", "sg", -1, {kP2_70, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
-    {"aux", "be", "negat", "sg", -1, {kP2_71, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
-    {"pro", "subj_obj", "-", "sg", -1, {kP2_72, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
-    {"pro", "poss", "-", "sg", -1, {kP2_73, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
-    {"pro", "refl", "-", "sg", -1, {kP2_74, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
-    {"-", "-", "-", "-", -1, {kP2_75, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
-    {"pro", "obj", "-", "sg", -1, {kP2_76, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
-    {"-", "-", "-", "-", -1, {kP2_77, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
-    {"-", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
-    {"-", "-", "-", "-", -1, {kP2_79, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
-    {"aux", "modal", "negat", "-", -1, {kP2_80, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
-    {"pro", "poss", "-", "sg", -1, {kP2_81, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
-    {"pro", "refl", "-", "sg", -1, {kP2_82, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
-    {"adv", "-", "-", "-", -1, {kP2_83, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
-    {"aux", "modal", "negat", "-", -1, {kP2_84, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
-    {"det", "-", "-", "-", -1, {kP2_85, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
-    {"conj", "coord", "-", "-", -1, {kP2_86, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
-    {"not", "-", "-", "-", -1, {kP2_87, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
-    {"adv", "tim", "-", "-", -1, {kP2_88, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
-    {"prep", "-", "-", "-", -1, {kP2_89, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
-    {"prep", "of", "-", "-", -2, {kP2_90, 2, 0}, FunctionWordTest::none, {kS2_90, 2, 0}, nullptr},  // of
-    {"prep", "-", "-", "-", -1, {kP2_91, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
-    {"prep", "-", "-", "-", -1, {kP2_92, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
-    {"conj", "coord", "-", "-", -1, {kP2_93, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
-    {"pro", "poss", "-", "pl", -1, {kP2_94, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
-    {"pro", "nomposs", "-", "pl", -1, {kP2_95, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
-    {"pro", "refl", "-", "pl", -1, {kP2_96, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
-    {"prep", "-", "-", "-", -1, {kP2_97, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
-    {"aux", "modal", "-", "-", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
-    {"aux", "modal", "negat", "-", -1, {kP2_99, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
-    {"pro", "subj", "-", "sg", -1, {kP2_100, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
-    {"aux", "modal", "-", "-", -1, {kP2_101, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
-    {"aux", "modal", "negat", "-", -1, {kP2_102, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
-    {"adv", "so", "-", "-", -1, {kP2_103, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
-    {"quant", "quantif", "-", "-", -1, {kP2_104, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
-    {"conj", "than", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
-    {"-", "that", "-", "-", -1, {kP2_106, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
-    {"det", "def", "-", "-", -2, {kP2_107, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
-    {"pro", "poss", "-", "pl", -1, {kP2_108, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
-    {"pro", "nomposs", "-", "pl", -1, {kP2_109, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
-    {"pro", "obj", "-", "pl", -1, {kP2_110, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
-    {"pro", "refl", "-", "pl", -1, {kP2_111, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
-    {"there", "-", "-", "-", -1, {kP2_112, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
-    {"dem", "-", "-", "pl", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
-    {"pro", "subj", "-", "pl", -1, {kP2_114, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
-    {"dem", "-", "-", "sg", -1, {kP2_115, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
-    {"dem", "-", "-", "pl", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
-    {"conj", "subord", "-", "-", -1, {kP2_117, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // though
-    {"prep", "-", "-", "-", -1, {kP2_118, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
-    {"prep", "-", "-", "-", -1, {kP2_119, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // throughout
-    {"prep", "inf", "-", "-", -2, {kP2_120, 2, 0}, FunctionWordTest::none, {kS2_120, 2, 0}, nullptr},  // to
-    {"prep", "-", "-", "-", -1, {kP2_121, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
-    {"conj", "subord", "-", "-", -1, {kP2_122, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // unless
-    {"prep", "-", "-", "-", -1, {kP2_123, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
-    {"pro", "obj", "-", "pl", -1, {kP2_124, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
+    {"pro", "be", "auxil", "sg", -1, {kP2_67, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // i'm
+    {"conj", "subord", "-", "-", -1, {kP2_68, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // if
+    {"prep", "-", "-", "-", -1, {kP2_69, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // in
+    {"prep", "-", "-", "-", -1, {kP2_70, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // into
+    {"aux", "be", "-", "sg", -1, {kP2_71, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // is
+    {"aux", "be", "negat", "sg", -1, {kP2_72, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // isn't
+    {"pro", "subj_obj", "-", "sg", -1, {kP2_73, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // it
+    {"pro", "poss", "-", "sg", -1, {kP2_74, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // its
+    {"pro", "refl", "-", "sg", -1, {kP2_75, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // itself
+    {"-", "-", "-", "-", -1, {kP2_76, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // may
+    {"pro", "obj", "-", "sg", -1, {kP2_77, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // me
+    {"-", "-", "-", "-", -1, {kP2_78, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // might
+    {"-", "-", "-", "-", -1, {kP2_79, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mine
+    {"-", "-", "-", "-", -1, {kP2_80, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // must
+    {"aux", "modal", "negat", "-", -1, {kP2_81, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // mustn't
+    {"pro", "poss", "-", "sg", -1, {kP2_82, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // my
+    {"pro", "refl", "-", "sg", -1, {kP2_83, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // myself
+    {"adv", "-", "-", "-", -1, {kP2_84, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "never"},  // ne'er
+    {"aux", "modal", "negat", "-", -1, {kP2_85, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // needn't
+    {"det", "-", "-", "-", -1, {kP2_86, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // no
+    {"conj", "coord", "-", "-", -1, {kP2_87, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // nor
+    {"not", "-", "-", "-", -1, {kP2_88, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // not
+    {"adv", "tim", "-", "-", -1, {kP2_89, 2, 0}, FunctionWordTest::apostrophe_letter, {nullptr, 0, 0}, nullptr},  // now
+    {"prep", "-", "-", "-", -1, {kP2_90, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, "over"},  // o'er
+    {"prep", "of", "-", "-", -2, {kP2_91, 2, 0}, FunctionWordTest::none, {kS2_91, 2, 0}, nullptr},  // of
+    {"prep", "-", "-", "-", -1, {kP2_92, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // on
+    {"prep", "-", "-", "-", -1, {kP2_93, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // onto
+    {"conj", "coord", "-", "-", -1, {kP2_94, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // or
+    {"pro", "poss", "-", "pl", -1, {kP2_95, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // our
+    {"pro", "nomposs", "-", "pl", -1, {kP2_96, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ours
+    {"pro", "refl", "-", "pl", -1, {kP2_97, 7, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // ourselves
+    {"prep", "-", "-", "-", -1, {kP2_98, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // over
+    {"aux", "modal", "-", "-", -1, {kP2_99, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shall
+    {"aux", "modal", "negat", "-", -1, {kP2_100, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shan't
+    {"pro", "subj", "-", "sg", -1, {kP2_101, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // she
+    {"aux", "modal", "-", "-", -1, {kP2_102, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // should
+    {"aux", "modal", "negat", "-", -1, {kP2_103, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // shouldn't
+    {"adv", "so", "-", "-", -1, {kP2_104, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // so
+    {"quant", "quantif", "-", "-", -1, {kP2_105, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // some
+    {"conj", "than", "-", "-", -1, {kP2_106, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // than
+    {"-", "that", "-", "-", -1, {kP2_107, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // that
+    {"det", "def", "-", "-", -2, {kP2_108, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // the
+    {"pro", "poss", "-", "pl", -1, {kP2_109, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // their
+    {"pro", "nomposs", "-", "pl", -1, {kP2_110, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // theirs
+    {"pro", "obj", "-", "pl", -1, {kP2_111, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // them
+    {"pro", "refl", "-", "pl", -1, {kP2_112, 8, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // themselves
+    {"there", "-", "-", "-", -1, {kP2_113, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // there
+    {"dem", "-", "-", "pl", -1, {kP2_114, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // these
+    {"pro", "subj", "-", "pl", -1, {kP2_115, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // they
+    {"dem", "-", "-", "sg", -1, {kP2_116, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // this
+    {"dem", "-", "-", "pl", -1, {kP2_117, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // those
+    {"conj", "subord", "-", "-", -1, {kP2_118, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // though
+    {"prep", "-", "-", "-", -1, {kP2_119, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // through
+    {"prep", "-", "-", "-", -1, {kP2_120, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // throughout
+    {"prep", "inf", "-", "-", -2, {kP2_121, 2, 0}, FunctionWordTest::none, {kS2_121, 2, 0}, nullptr},  // to
+    {"prep", "-", "-", "-", -1, {kP2_122, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // under
+    {"conj", "subord", "-", "-", -1, {kP2_123, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // unless
+    {"prep", "-", "-", "-", -1, {kP2_124, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // upon
+    {"pro", "obj", "-", "pl", -1, {kP2_125, 2, 0}, FunctionWordTest::not_capitals, {nullptr, 0, 0}, nullptr},  // us
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_125, 3, 0},
+     {kP2_126, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // van
-    {"adv", "very", "-", "-", -1, {kP2_126, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
+    {"adv", "very", "-", "-", -1, {kP2_127, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // very
     {"prep",
      "foreign",
      "-",
      "-",
      -1,
-     {kP2_127, 3, 0},
+     {kP2_128, 3, 0},
      FunctionWordTest::name_particle,
      {nullptr, 0, 0},
      nullptr},  // von
-    {"aux", "be", "-", "sg", -1, {kP2_128, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
-    {"aux", "be", "negat", "sg", -1, {kP2_129, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
-    {"pro", "subj", "-", "pl", -1, {kP2_130, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
-    {"aux", "be", "-", "pl", -1, {kP2_131, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
-    {"aux", "be", "negat", "pl", -1, {kP2_132, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
-    {"wh", "-", "-", "-", -1, {kP2_133, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
-    {"wh", "-", "-", "-", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
-    {"wh", "-", "-", "-", -1, {kP2_135, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
-    {"conj", "subord", "-", "-", -1, {kP2_136, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whereas
-    {"conj", "subord", "-", "-", -1, {kP2_137, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whether
-    {"wh", "-", "-", "-", -1, {kP2_138, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
-    {"conj", "subord", "-", "-", -1, {kP2_139, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // while
-    {"wh", "-", "-", "-", -1, {kP2_140, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
-    {"wh", "-", "-", "-", -1, {kP2_141, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
-    {"wh", "-", "-", "-", -1, {kP2_142, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
-    {"wh", "-", "-", "-", -1, {kP2_143, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
-    {"-", "-", "-", "-", -1, {kP2_144, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
-    {"prep", "-", "-", "-", -1, {kP2_145, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
-    {"prep", "-", "-", "-", -1, {kP2_146, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
-    {"prep", "-", "-", "-", -1, {kP2_147, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
-    {"aux", "modal", "negat", "-", -1, {kP2_148, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
-    {"aux", "modal", "-", "-", -1, {kP2_149, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
-    {"aux", "modal", "negat", "-", -1, {kP2_150, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
-    {"pro", "subj_obj", "-", "ambig", -1, {kP2_151, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
-    {"pro", "poss", "-", "ambig", -1, {kP2_152, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
-    {"pro", "nomposs", "-", "ambig", -1, {kP2_153, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
-    {"pro", "refl", "-", "sg", -1, {kP2_154, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
+    {"aux", "be", "-", "sg", -1, {kP2_129, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // was
+    {"aux", "be", "negat", "sg", -1, {kP2_130, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wasn't
+    {"pro", "subj", "-", "pl", -1, {kP2_131, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // we
+    {"aux", "be", "-", "pl", -1, {kP2_132, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // were
+    {"aux", "be", "negat", "pl", -1, {kP2_133, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // weren't
+    {"wh", "-", "-", "-", -1, {kP2_134, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // what
+    {"wh", "-", "-", "-", -1, {kP2_135, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // when
+    {"wh", "-", "-", "-", -1, {kP2_136, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // where
+    {"conj", "subord", "-", "-", -1, {kP2_137, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whereas
+    {"conj", "subord", "-", "-", -1, {kP2_138, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whether
+    {"wh", "-", "-", "-", -1, {kP2_139, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // which
+    {"conj", "subord", "-", "-", -1, {kP2_140, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // while
+    {"wh", "-", "-", "-", -1, {kP2_141, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // who
+    {"wh", "-", "-", "-", -1, {kP2_142, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whom
+    {"wh", "-", "-", "-", -1, {kP2_143, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // whose
+    {"wh", "-", "-", "-", -1, {kP2_144, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // why
+    {"-", "-", "-", "-", -1, {kP2_145, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // will
+    {"prep", "-", "-", "-", -1, {kP2_146, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // with
+    {"prep", "-", "-", "-", -1, {kP2_147, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // within
+    {"prep", "-", "-", "-", -1, {kP2_148, 5, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // without
+    {"aux", "modal", "negat", "-", -1, {kP2_149, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // won't
+    {"aux", "modal", "-", "-", -1, {kP2_150, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // would
+    {"aux", "modal", "negat", "-", -1, {kP2_151, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // wouldn't
+    {"pro", "subj_obj", "-", "ambig", -1, {kP2_152, 2, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // you
+    {"pro", "poss", "-", "ambig", -1, {kP2_153, 3, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // your
+    {"pro", "nomposs", "-", "ambig", -1, {kP2_154, 4, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yours
+    {"pro", "refl", "-", "sg", -1, {kP2_155, 6, 0}, FunctionWordTest::none, {nullptr, 0, 0}, nullptr},  // yourself
 };
 
 constexpr PlainTable kPlainTables[] = {

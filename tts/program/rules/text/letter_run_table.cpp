@@ -106,7 +106,8 @@ int table19_cond_c(RuleState* state, RulePtr a)
     return runRule(state, [a](RuleState* s) {
         SyncMark* m = markOf(a);
         if (litAt(s, m, lit::K3)) m = afterInp(s, m);
-        m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+        // The romanizer's blanks and word annotation before the next word stand for the one blank.
+        m = overBlanksAndAnnotation(s, m);
         if (letCase(inpAfter(s, m)) != kCaseUpper) return int{kRuleFailed};
         setShort(s, dsv::table19_state, 1);
         return int{kRuleSuccess};

@@ -8,6 +8,7 @@
 #include "annotations.h"
 #include "input_rules.h"
 #include "module_literals.h"
+#include "number_rules.h"
 #include "number_runs.h"
 #include "text_rules.h"
 #include "text_tables.h"
@@ -288,6 +289,22 @@ bool dotBefore(SyncMark* m)
 // word.category codes: "undef", and "undet", the class the romanizer gives a text that is one letter.
 constexpr std::int32_t kCategoryUndef = 0, kCategoryUndet = 11;
 
+// A capital A that opens its phrase before a word in small letters is the article ("A fast car."), not the
+// letter ("Plan A is good", "A. Smith", "A, B and C"); before these words it is the letter named ("A is for
+// apple", "A to Z", "A or B").
+constexpr Run kAfterLetterA[] = {"is", "was", "and", "or", "to", "for", "means", "stands"};
+bool articleOpeningPhrase(RuleState* s, RulePtr x, RulePtr y)
+{
+    SyncMark* word = overBlanksAndAnnotation(s, markOf(y));
+    TokenNode* next = inpAfter(s, word);
+    if (word == markOf(y) || !isLetter(next) || letCase(next) != kCaseLower) return false;
+    SyncMark* end = skipRun(s, word, [](TokenNode* t) { return isLetter(t); });
+    for (const Run& r : kAfterLetterA)
+        if (SyncMark* e = matchRun(s, word, r); e && coincide(s, e, end, kInp)) return false;
+    Locals<2> w(s);
+    return text_scan_to_pointer(s, w[0], w[1], x) != kRuleSuccess;
+}
+
 // An English letter standing alone as a word is read by its name; not a letter right after an apostrophe,
 // which is the clitic of the word before it (the s of dog's). A small a alone is the article: its word is
 // left undecided, so that the word pass looks it up like any word.
@@ -301,7 +318,7 @@ void readLetterName(RuleState* s, RulePtr x, RulePtr y)
         if (const LetterName* l = letterName(t)) writeRun(s, x, y, l->name);
         return;
     }
-    if (runCode('a') == nameCode(t) && letCase(t) != kCaseUpper) {
+    if (runCode('a') == nameCode(t) && (letCase(t) != kCaseUpper || articleOpeningPhrase(s, x, y))) {
         if (varField(s, tv::word_template, kWord, field::word::category) == kCategoryUndet)
             setVarField(s, tv::word_template, kWord, field::word::category, kCategoryUndef);
         return;

@@ -63,6 +63,20 @@ constexpr Reading kReadings[] = {
     {29, Kind::Lead, "dian4hua4 "},  // tel
     {30, Kind::Lead, "chuan2zhen1 "},  // fax
     {31, Kind::Lead, "bian1hao4 "},  // no
+    {32, Kind::Unit, "xi1xi1"},  // cc
+    {33, Kind::Unit, "tai4zi4jie2"},  // tb
+    {34, Kind::Unit, "ji2he4"},  // ghz
+    {35, Kind::Unit, "qian1fu2"},  // kv
+    {36, Kind::Unit, "qian1wa3 shi2"},  // kwh
+    {37, Kind::Unit, "hao2miao3"},  // ms
+    {38, Kind::Unit, "ma3"},  // yd, yds
+    {39, Kind::Unit, "jia1lun2"},  // gal
+    {40, Kind::Unit, "gong1qing3"},  // ha
+    {41, Kind::Unit, "fen1bei4"},  // db
+    {42, Kind::Unit, "ka3lu4li3"},  // cal
+    {43, Kind::Unit, "xiang4su4"},  // px
+    {44, Kind::Unit, "hao2an1 shi2"},  // mah
+    {45, Kind::Unit, "gong1li3 mei3 xiao3shi2"},  // kph, kmh
 };
 
 const Reading* readingOf(int alternative)

@@ -52,13 +52,12 @@ bool sentenceEnd(RuleState* s, SyncMark* m)
 void finish(RuleState* s, RulePtr x, RulePtr y) { text_table_check(s, x, y); }
 // The romanizer writes every word after blanks and its word annotation (" `gFu.5_Smith"). After a full stop
 // that ends an abbreviation, those blanks and the annotation stand where the text had one blank before the
-// next word: true when they follow d.
+// next word: the word's start when they follow d.
 SyncMark* annotatedWordStart(RuleState* s, SyncMark* d)
 {
     SyncMark* m = skipRun(s, d, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
     return m != d ? overWordAnnotation(s, m, "g") : nullptr;
 }
-bool annotatedWordAfter(RuleState* s, SyncMark* d) { return annotatedWordStart(s, d) != nullptr; }
 // In Mandarin text the romanizer writes the full stop of a name without a blank before it ("打開.pdf檔",
 // "*.*") as the start of a group, the name's own group after it. Such a stop, before a small letter or a
 // wildcard, is the dot of the name and no sentence end; a capital after it ("好.Hello") still ends the
@@ -583,9 +582,10 @@ int text_trailing_mark(RuleState* state, RulePtr a, RulePtr b, RulePtr k)
             SyncMark* to = static_cast<SyncMark*>(rtNearestMarkOfStream(s, 1, 1, bm, kCharCount));
             if (from != to) return int{kRuleSuccess};
         }
-        // An abbreviation's full stop before the next word ("Mr. Smith") ends no sentence, also when the
-        // romanizer's blanks and word annotation stand between them: the test reads them as the one blank.
-        if (!annotatedWordAfter(s, d) && sentenceEnd(s, bm)) return int{kRuleSuccess};
+        // An abbreviation's full stop before the next word ("Mr. Smith") ends no sentence unless that word
+        // opens one ("etc. The"), also when the romanizer's blanks and word annotation stand between them:
+        // the test reads them as the one blank.
+        if (annotatedWordStart(s, d) ? sentenceOpensAfterStop(s, bm) : sentenceEnd(s, bm)) return int{kRuleSuccess};
         if (!isEnglish(s)) {
             store(s, b, d);
             return int{kRuleSuccess};

@@ -9,6 +9,7 @@
 #include "analysis_driver.h"
 #include "annotations.h"
 #include "input_rules.h"
+#include "number_rules.h"
 #include "text_rules.h"
 
 using namespace tts::program;
@@ -61,9 +62,10 @@ struct StateRow {
     int others;  // the outcome for any token not listed
 };
 
-// English: F is ? or !, G is ; or :, CL a closing quote, O an opening mark, S the separator.
+// English: F is ? or !, G is ; or :, CL a closing quote, O an opening mark, S the separator. M49 is a full
+// stop and its blank.
 const StateRow kEnglish[16] = {
-    {kNo, {{cK10, 1}, {cM2, 1}, {cF, 2}, {cG, 4}, {cK3, 4}, {cM49, 11}}, kNo},
+    {kNo, {{cK10, 1}, {cM2, 1}, {cF, 2}, {cG, 4}, {cM49, 11}, {cK3, 4}}, kNo},
     {kNo, {{cK10, 1}, {cM2, 1}, {cF, 3}, {cG, 4}, {cK3, 4}}, kNo},
     {kYes, {{cF, 2}, {cM48, 10}, {cS, 5}, {cCL, 6}, {cM3, 6}, {cK10, 7}, {cM2, 8}}, kNo},
     {kYes, {{cF, 3}, {cM48, 10}, {cCL, 9}, {cM3, 9}, {cK10, 12}, {cM2, 8}}, kNo},
@@ -82,7 +84,7 @@ const StateRow kEnglish[16] = {
 };
 // Mandarin: K10 and M2 form one class Q.
 const StateRow kMandarin[12] = {
-    {kNo, {{cF, 1}, {cG, 2}, {cK3, 2}, {cCL, 3}, {cM4, 3}, {cQ, 4}, {cM49, 5}}, kNo},
+    {kNo, {{cF, 1}, {cG, 2}, {cM49, 5}, {cK3, 2}, {cCL, 3}, {cM4, 3}, {cQ, 4}}, kNo},
     {kYes, {{cK3, kYes}, {cS, kYes}, {cF, 1}, {cCL, 6}, {cQ, 6}, {cM4, 6}}, kNo},
     {kYes, {{cQ, 7}, {cM48, 8}, {cCL, 9}, {cM3, 9}, {cM4, 9}}, kNo},
     {kNo, {{cF, 1}, {cCL, 3}, {cQ, 3}, {cM4, 3}}, kNo},
@@ -118,12 +120,26 @@ bool takes(RuleState* s, int c, SyncMark* m, bool mandarin, SyncMark** next)
     case cLower: return isLetter(t) && letCase(t) == kCaseLower;
     case cUpper: return isLetter(t) && letCase(t) == kCaseUpper;
     case cM48:
-    case cM49:
-        if (SyncMark* after = matchLit(s, m, c == cM48 ? lit::M48 : lit::M49)) {
+        if (SyncMark* after = matchLit(s, m, lit::M48)) {
             *next = after;
             return true;
         }
         return false;
+    case cM49: {
+        SyncMark* after = matchLit(s, m, lit::M49);
+        if (!after || atInputEnd(s, afterInp(s, m))) return false;
+        // The romanizer writes the one blank before a word as blanks and the word's annotation
+        // ("etc.  `gFu.3_The"): the literal takes them all. A second blank without an annotation is
+        // the two-blank literal's, after the stop alone.
+        if (SyncMark* word = overWordAnnotation(
+                s, skipRun(s, after, [](TokenNode* b) { return matchesLiteral(kInp, b, lit::separator_literal); }),
+                "g"))
+            after = word;
+        else if (matchesLiteral(kInp, inpAfter(s, after), lit::separator_literal))
+            return false;
+        *next = after;
+        return true;
+    }
     default: return false;
     }
 }
@@ -137,7 +153,10 @@ bool m49WordListed(RuleState* s, SyncMark* upper)
     return spanInWordList(s, upper, end, kWordList2);
 }
 
-bool sentenceEndAt(RuleState* s, SyncMark* p)
+// One walk of the automaton from p. With `m49` false the M49 transition is not taken. `refused` is set when
+// the walk took M49 and ended without a sentence end by the tables alone (not by M49's further condition);
+// `took` when it took M49.
+bool sentenceEndWalk(RuleState* s, SyncMark* p, bool m49, bool* refused, bool* took = nullptr)
 {
     const bool mandarin = isMandarin(s);
     const StateRow* rows = mandarin ? kMandarin : kEnglish;
@@ -149,7 +168,11 @@ bool sentenceEndAt(RuleState* s, SyncMark* p)
     int state = 0;
     SyncMark* m = p;
     auto finish = [&](int outcome) {
-        if (outcome != kYes || !viaM49) return outcome == kYes;
+        if (took) *took = viaM49;
+        if (outcome != kYes || !viaM49) {
+            *refused = viaM49;
+            return outcome == kYes;
+        }
         if (mandarin) return table19 != 1;
         if (segmentKind == 2 || table19 == 1) return upper && m49WordListed(s, upper);
         return true;
@@ -160,6 +183,7 @@ bool sentenceEndAt(RuleState* s, SyncMark* p)
         SyncMark* next = nullptr;
         for (const Transition& tr : rows[state].moves) {
             if (tr.cls == 0 && tr.to == 0) break;
+            if (tr.cls == cM49 && !m49) continue;
             SyncMark* after = nullptr;
             if (!takes(s, tr.cls, m, mandarin, &after)) continue;
             outcome = tr.to;
@@ -175,7 +199,25 @@ bool sentenceEndAt(RuleState* s, SyncMark* p)
     return false;
 }
 
+// The tables allow two readings of a full stop and its blank in state 0: M49, or the stop alone. M49 is
+// tried first; where it leads to no sentence end by the tables ("no. 5"), the stop alone is read. Where
+// M49 reaches its "yes" the walk's answer stands, its further condition included ("Dr. Smith").
+bool sentenceEndAt(RuleState* s, SyncMark* p)
+{
+    bool refused = false;
+    if (sentenceEndWalk(s, p, true, &refused)) return true;
+    return refused && sentenceEndWalk(s, p, false, &refused);
+}
+
 }  // namespace
+
+bool tts::program::text::sentenceOpensAfterStop(RuleState* s, SyncMark* p)
+{
+    bool refused = false, took = false;
+    return sentenceEndWalk(s, p, true, &refused, &took) && took;
+}
+
+namespace {}  // namespace
 
 int text_char_test(RuleState* state, RulePtr p)
 {

@@ -268,6 +268,9 @@ inline bool isLetter(TokenNode* t) { return charType(t) == kCharLetter; }
 inline bool isDigit(TokenNode* t) { return charType(t) == kCharDigit; }
 inline bool isPunct(TokenNode* t) { return charType(t) == kCharPunct; }
 bool atInputEnd(RuleState* s, SyncMark* m);
+// True when the full stop at p and its blank end a sentence before the capitalised word after them (the
+// romanizer's blanks and word annotation read as the one blank), by text_literal_table's patterns.
+bool sentenceOpensAfterStop(RuleState* s, SyncMark* p);
 // True when the inp token after m is the one-token literal k / the separator.
 bool litAt(RuleState* s, SyncMark* m, int k);
 inline bool separatorAt(RuleState* s, SyncMark* m) { return litAt(s, m, lit::separator_literal); }

@@ -388,6 +388,11 @@ Decision table3Alternative(const Neighbors& n, int alternative)
         if (n.cat(p, {"verb"}) && !a.prevIs(kPlease) && (a.atEnd() || n.cat(q, {"prep", "conj"})))
             return a.noun();  // "I need help", "they lost hope"
         return a.verb();  // "show me", "they turn left", "Please wait."
+    case 16:  // left: the direction after a verb of motion, the side, or the past of leave
+        if (a.motionBefore() && !nounAfter) return {"adv"};  // "turn left", "go left at the light"
+        if (detBefore && nounAfter) return {"adj"};  // "the left hand"
+        if (detBefore) return a.noun();  // "on the left", "to your left"
+        return {"verb", "ed", "ambig"};  // "he left early", "I left it there"
     default: return {};
     }
 }

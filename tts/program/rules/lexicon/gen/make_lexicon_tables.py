@@ -275,6 +275,8 @@ FUNCTION_WORDS = [
     ("shan't", "aux", "modal", "negat", "-", -1, "sh ae n t"),
     ("needn't", "aux", "modal", "negat", "-", -1, "n iy d ax n t"),
     ("ain't", "aux", "be", "negat", "-", -1, "ey n t"),
+    # "I" with the contracted "am", which the contraction table (the auxiliaries 'd 'll 're 've) does not split.
+    ("i'm", "pro", "be", "auxil", "sg", -1, "ay m"),
     ("of", "prep", "of", "-", "-", -2, "ax v"), ("to", "prep", "inf", "-", "-", -2, "t ax"),
     ("in", "prep", "-", "-", "-", -1, None), ("on", "prep", "-", "-", "-", -1, None),
     ("at", "prep", "-", "-", "-", -1, "ax t"), ("by", "prep", "-", "-", "-", -1, None),

@@ -101,9 +101,20 @@ TEST_F(LetterWords, ALoneLetterIsReadByItsName)
         bool mandarin;
         const char* after;
     } cases[] = {
-        {"b x^", false, "bee x"},        {"G x^", false, "jee x"}, {"h x^", false, "aych x"}, {"u x^", false, "you x"},
-        {"a x^", false, "a x"},          {"i x^", false, "i x"},   {"b x^", true, "b x"},     {"A x^", false, "ay x"},
-        {"w x^", false, "double you x"}, {"e x^", false, "e x"},
+        {"b x^", false, "bee x"},
+        {"G x^", false, "jee x"},
+        {"h x^", false, "aych x"},
+        {"u x^", false, "you x"},
+        {"a x^", false, "a x"},
+        {"i x^", false, "i x"},
+        {"b x^", true, "b x"},
+        {"A is^", false, "ay is"},
+        {"w x^", false, "double you x"},
+        {"e x^", false, "e x"},
+        // A capital A opening the text before a word in small letters is the article.
+        {"A x^", false, "a x"},
+        {"A X^", false, "ay x"},
+        {"A^", false, "ay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,18 +129,23 @@ TEST_F(LetterWords, ALoneLetterIsReadByItsName)
 }
 
 // A small a alone, which the romanizer gives the undetermined class of a lone letter, is the article: its
-// word is left undecided for the word pass to look up; a capital A alone is the letter.
+// word is left undecided for the word pass to look up; so is a capital A opening the text before a word in
+// small letters. A capital A before a word that names it, or alone, is the letter.
 TEST_F(LetterWords, ASmallALoneIsTheArticle)
 {
     constexpr std::int32_t kUndet = 11;
-    for (const char* text : {"a x^", "A x^"}) {
-        SCOPED_TRACE(text);
+    const struct {
+        const char* text;
+        bool article;
+    } cases[] = {{"a x^", true}, {"A x^", true}, {"A is^", false}, {"A^", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         restart();
         setLanguage(false);
-        readAll(text);
+        readAll(c.text);
         setVarField(state, tv::word_template, kWord, field::word::category, kUndet);
         ASSERT_EQ(text_letters_driver(state, ptr(before(0)), ptr(nullptr)), kRuleSuccess);
-        EXPECT_EQ(templateField(field::word::category), text[0] == 'a' ? 0 : kUndet);
+        EXPECT_EQ(templateField(field::word::category), c.article ? 0 : kUndet);
     }
 }
 

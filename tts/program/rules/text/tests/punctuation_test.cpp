@@ -1,5 +1,6 @@
 // Punctuation and marks: the break codes of sentence punctuation by language, runs of final marks, phrase
 // breaks at commas, marks left in the text, and the Mandarin quote and bracket pauses.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "analysis_driver.h"
@@ -155,32 +156,42 @@ TEST_F(Punctuation, EnglishQuotesLeftInTheTextOrFinished)
 
 // The full stop of an abbreviation before a name ends no sentence, also when the romanizer's blanks and word
 // annotation stand between them: text_trailing_mark takes the stop into the abbreviation's span. Two blanks
-// of plain text before a capital still read as a sentence end, and leave the stop outside.
+// of plain text before a capital still read as a sentence end, and leave the stop outside. After a title or
+// a day name (which leave table19_state 1 before a capital) a word that opens sentences (word list 2) ends
+// the sentence at the stop; after other abbreviations any capitalised word does.
 TEST_F(Punctuation, AnAbbreviationBeforeANameEndsNoSentence)
 {
     struct Case {
         const char* name;
         const char* text;
         bool mandarin;
+        std::int16_t table19;  // as the abbreviation's reading left it
         bool stopTaken;  // the span now ends after the stop
     } cases[] = {
-        {"one blank before the name", "mister. Smith^", false, true},
-        {"the romanizer's blanks and word annotation", "mister.  `gFu.6_Smith^", false, true},
-        {"the same in a Mandarin sentence", "mister.  `gFu.6_Smith^", true, true},
-        {"an annotated number after a day name", "monday.  `gXu.1_5^", false, true},
-        {"two blanks of plain text before a capital", "mister.  Smith^", false, false},
+        {"one blank before the name", "mister. Smith^", false, 1, true},
+        {"the romanizer's blanks and word annotation", "mister.  `gFu.6_Smith^", false, 1, true},
+        {"the same in a Mandarin sentence", "mister.  `gFu.6_Smith^", true, 1, true},
+        {"an annotated number after a day name", "monday.  `gXu.1_5^", false, 0, true},
+        {"two blanks of plain text before a capital", "mister.  Smith^", false, 1, false},
+        {"a sentence opener after a month", "january.  `gFu.3_The^", false, 1, false},
+        {"a sentence opener after one blank", "january. We^", false, 1, false},
+        {"a listed word needs its capital", "january.  `gFu.3_the^", false, 1, true},
+        {"any capital after an abbreviation that is no title", "cetera.  `gFu.5_Smith^", false, 0, false},
+        {"a Mandarin sentence goes on after a title", "mister.  `gFu.3_The^", true, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         setLanguage(c.mandarin);
         readAll(c.text);
+        sv(dsv::table19_state) = c.table19;
+        const int stop = static_cast<int>(std::strchr(c.text, '.') - c.text);
         TypedValue none{kTypePointer, 0, {}};
         none.value.pointer = pointerValue(state, tpv::null_position);
-        TypedValue* b = ptr(before(6));
+        TypedValue* b = ptr(before(stop));
         ASSERT_EQ(text_trailing_mark(state, ptr(before(0)), b, &none), kRuleSuccess);
-        EXPECT_EQ(coincide(state, b->value.pointer, before(7), kInp), c.stopTaken);
-        EXPECT_EQ(coincide(state, b->value.pointer, before(6), kInp), !c.stopTaken);
+        EXPECT_EQ(coincide(state, b->value.pointer, before(stop + 1), kInp), c.stopTaken);
+        EXPECT_EQ(coincide(state, b->value.pointer, before(stop), kInp), !c.stopTaken);
     }
 }
 

@@ -376,7 +376,8 @@ TEST_F(DriverReadings, MandarinUnitsAfterANumber)
     const Case cases[] = {
         {"kilograms", "15kg x^", "shi2wu3 gong1jin1 x"},
         {"centimetres", "3cm x^", "san1 li2mi3 x"},
-        {"kilometres per hour are no key: spelled", "5kmh x^", "wu3 kmh x"},
+        {"kilometres per hour", "5kmh x^", "wu3 gong1li3 mei3 xiao3shi2 x"},
+        {"letters that are no key are left", "5kmq x^", "wu3 kmq x"},
         {"a romanized syllable after a number is no unit", "5mi3 x^", "wu3 mi3 x"},
     };
     for (const Case& c : cases) {

@@ -158,7 +158,7 @@ TEST_F(ReportingClause, AfterAQuestionAtTheStretchStart)
 }
 
 // "Is it late?" muttered Ann: a verb of saying that opens the phrase, before a name, makes it a reporting
-// clause too; verbs that only open one (muttered) and those that also end one (asked) alike.
+// clause too; verbs that only open one (muttered, groaned, responded) and those that also end one (asked) alike.
 TEST_F(ReportingClause, VerbFirstAfterAQuestion)
 {
     struct Case {
@@ -168,6 +168,8 @@ TEST_F(ReportingClause, VerbFirstAfterAQuestion)
     } cases[] = {
         {"muttered", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
         {"asked", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
+        {"groaned", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
+        {"responded", "[1 ? L h hb 1 0: 0 1 2][2 , none h hb 1 0: 3 4]", "100 300"},
         {"left", "[1 ? L h hb 1 0: 0 1 2][2 , - - - 1 0: 3 4]", "300 300"},
     };
     for (const Case& c : cases) {

@@ -143,7 +143,8 @@ Bytes normalizerRecord(const std::vector<int32_t>& means)
     r.Set(4, 1);
     r.Set(5, 2);
     r.Set(7, kDim);
-    r.Set(8, 0);
+    // Adaptation on: every utterance starts from the initial means, as every training utterance does.
+    r.Set(8, 1);
     r.Set(12, 0);
     // Energy thresholds T0 .. T4 only choose among equal rates; T11 ends a low-energy run.
     const int32_t rates[12] = {0,          0,          0,          0,          0,          kRetention,

@@ -46,8 +46,8 @@ Bytes frontEndRecord(bool pitch = false);
 // in tenths of a semitone above 50 Hz.
 Bytes pitchRecord();
 // Normaliser record: energy normalisation, mean subtraction at one rate for every frame (the speech flag
-// does not change the result), seven-frame dynamic features; `means` are the D initial means (Q7
-// cepstra, then the starting maximum energy).
+// does not change the result) from the initial means at every utterance, seven-frame dynamic features;
+// `means` are the D initial means (Q7 cepstra, then the starting maximum energy).
 Bytes normalizerRecord(const std::vector<int32_t>& means);
 // A classifier record that leaves gating off; the front end needs one before it can be configured.
 Bytes neutralClassifierRecord();

@@ -24,6 +24,7 @@
 #include "am_tree.h"
 #include "ce/byte_order.h"
 #include "engine/model_description.h"
+#include "frontend/feature_normaliser.h"
 #include "frontend/fft.h"
 #include "frontend/frame_labeller.h"
 #include "recognizer/edu.h"
@@ -106,6 +107,53 @@ TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
     // One vector per whole shift after the first block: (4000 + 1) / 110 - 2 frames.
     EXPECT_EQ(first.size(), 4001u / amtrain::kShift - 2);
     EXPECT_EQ(first, again);
+}
+
+// The speech detector's normaliser, reset at each stream and told the classifier's speech decisions, gives
+// an utterance the vectors training made for it from fresh means with every frame as speech, whatever came
+// before it: the model's means used to carry over from the previous utterance, which training never saw.
+TEST(AmtrainFeatures, RecognitionNormalisesAnUtteranceAsTrainingDid)
+{
+    constexpr int32_t kLoudest = 300;
+    std::vector<int32_t> means(amtrain::kDim - 1, 40);
+    means.push_back(kLoudest);
+    const Bytes record = amtrain::normaliserRecord(means);
+    // Utterances of equal loudest energy (the energy reference carries over by design), different cepstra.
+    const auto utterance = [](int32_t frames, int32_t level, int32_t step) {
+        std::vector<amtrain::RawVector> out(static_cast<size_t>(frames));
+        for (int32_t t = 0; t < frames; ++t) {
+            for (int32_t d = 0; d + 1 < amtrain::kDim; ++d)
+                out[static_cast<size_t>(t)][static_cast<size_t>(d)] = level + ((t * step + d * 7) % 23) - 11;
+            out[static_cast<size_t>(t)][amtrain::kDim - 1] = kLoudest - (t % 5) * 10;
+        }
+        return out;
+    };
+    const std::vector<amtrain::RawVector> before = utterance(150, 200, 3), command = utterance(90, -60, 5);
+    amtrain::UtteranceFeatures trained;
+    ASSERT_TRUE(amtrain::FeatureMaker::Normalise(record, command, &trained));
+
+    CEseFeatureNormaliser detector;
+    ASSERT_EQ(detector.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
+    const auto run = [&](const std::vector<amtrain::RawVector>& raw) {
+        detector.Reset();
+        std::vector<amtrain::Feature> out;
+        const auto take = [&](const int32_t* f) {
+            amtrain::Feature x;
+            std::copy(f, f + amtrain::kFeatureDim, x.begin());
+            out.push_back(x);
+        };
+        for (size_t t = 0; t < raw.size(); ++t) {
+            amtrain::RawVector v = raw[t];
+            // Silence before the detector latches, then speech, then silence again.
+            detector.Adapt(v.data(), t >= 20 && t + 20 < raw.size() ? 1 : 0);
+            int32_t ready = 0;
+            if (const int32_t* f = detector.AddFrame(v.data(), &ready, 0); ready != 0) take(f);
+        }
+        while (const int32_t* f = detector.Flush()) take(f);
+        return out;
+    };
+    run(before);
+    EXPECT_EQ(run(command), trained.labeller);
 }
 
 TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)

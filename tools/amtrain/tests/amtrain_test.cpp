@@ -117,7 +117,7 @@ TEST(AmtrainFeatures, RecognitionNormalisesAnUtteranceAsTrainingDid)
     constexpr int32_t kLoudest = 300;
     std::vector<int32_t> means(amtrain::kDim - 1, 40);
     means.push_back(kLoudest);
-    const Bytes record = amtrain::normaliserRecord(means);
+    const Bytes record = amtrain::normalizerRecord(means);
     // Utterances of equal loudest energy (the energy reference carries over by design), different cepstra.
     const auto utterance = [](int32_t frames, int32_t level, int32_t step) {
         std::vector<amtrain::RawVector> out(static_cast<size_t>(frames));
@@ -130,7 +130,7 @@ TEST(AmtrainFeatures, RecognitionNormalisesAnUtteranceAsTrainingDid)
     };
     const std::vector<amtrain::RawVector> before = utterance(150, 200, 3), command = utterance(90, -60, 5);
     amtrain::UtteranceFeatures trained;
-    ASSERT_TRUE(amtrain::FeatureMaker::Normalise(record, command, &trained));
+    ASSERT_TRUE(amtrain::FeatureMaker::Normalize(record, command, &trained));
 
     CEseFeatureNormaliser detector;
     ASSERT_EQ(detector.Configure(record.data(), static_cast<uint32_t>(record.size())), 0);
@@ -153,7 +153,7 @@ TEST(AmtrainFeatures, RecognitionNormalisesAnUtteranceAsTrainingDid)
         return out;
     };
     run(before);
-    EXPECT_EQ(run(command), trained.labeller);
+    EXPECT_EQ(run(command), trained.labeler);
 }
 
 TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)

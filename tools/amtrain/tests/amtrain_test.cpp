@@ -112,7 +112,7 @@ TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
 // The speech detector's normaliser, reset at each stream and told the classifier's speech decisions, gives
 // an utterance the vectors training made for it from fresh means with every frame as speech, whatever came
 // before it: the model's means used to carry over from the previous utterance, which training never saw.
-TEST(AmtrainFeatures, RecognitionNormalisesAnUtteranceAsTrainingDid)
+TEST(AmtrainFeatures, RecognitionNormalizesAnUtteranceAsTrainingDid)
 {
     constexpr int32_t kLoudest = 300;
     std::vector<int32_t> means(amtrain::kDim - 1, 40);

@@ -27,11 +27,11 @@ inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 // pays a frame, so that the decoder's ratio of path to filler scores measures a per-frame margin.
 inline constexpr int32_t kFrameCost = 8 * kCostScale;
 // The decoder's rejection factor K = K0 - K1 R: the result is accepted while its score stays within K / 100
-// times the filler's. US English: from 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10). The Mandarin
-// model's phrases lie closer to the filler (measured on its held-out voices), so its base is lower: 1.22
-// (R = 1), 1.18 (R = 5), 1.13 (R = 10).
-inline constexpr int32_t kRejectionBase = 132;
-inline constexpr int32_t kRejectionBaseMandarin = 123;
+// times the filler's. US English: from 1.30 (R = 1) through 1.26 (R = 5) to 1.21 (R = 10). The Mandarin
+// model's phrases lie closer to the filler (measured on its held-out voices), so its base is lower: 1.24
+// (R = 1), 1.20 (R = 5), 1.15 (R = 10).
+inline constexpr int32_t kRejectionBase = 131;
+inline constexpr int32_t kRejectionBaseMandarin = 125;
 inline constexpr int32_t kRejectionStep = 1;
 
 struct LabelerStats {

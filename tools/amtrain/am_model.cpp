@@ -497,14 +497,14 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
     }
 }
 
-std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs)
+std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs, int32_t frameCost)
 {
     std::vector<int32_t> out = costs;
-    for (size_t r = 1; r < out.size(); ++r) out[r] += kFrameCost;
+    for (size_t r = 1; r < out.size(); ++r) out[r] += frameCost;
     return out;
 }
 
-Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs, int32_t rejectionBase)
+Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs, const RejectionContent& rejection)
 {
     // The decoder ends the utterance after 30 non-speech frames; beam 300000 (600 nats).
     // Rejection: a result is accepted when its score p <= (K / 100) f, f the filler's (the free phone loop
@@ -519,12 +519,12 @@ Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs
     r.Set(1, 300000);
     r.Set(3, 0);
     r.Set(4, 5);
-    r.Set(5, rejectionBase);
+    r.Set(5, rejection.base);
     r.Set(6, kRejectionStep);
     r.Set(7, 30);
     r.Set(8, kLabelsPerFrame);
     r.Set(9, labels);
-    r.Set(10, r.Table32(decoderRankCosts(costs)));
+    r.Set(10, r.Table32(decoderRankCosts(costs, rejection.frameCost)));
     return r.Data();
 }
 

@@ -23,15 +23,19 @@ inline constexpr int32_t kLabelsPerFrame = 64;  // L
 inline constexpr int32_t kLevels = 64;  // quantised levels per slot
 inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
 inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
-// What the recognition decoder adds to every rank cost: a frame cost of 8 nats, far above what the filler
-// pays a frame, so that the decoder's ratio of path to filler scores measures a per-frame margin.
-inline constexpr int32_t kFrameCost = 8 * kCostScale;
-// The decoder's rejection factor K = K0 - K1 R: the result is accepted while its score stays within K / 100
-// times the filler's. US English: from 1.30 (R = 1) through 1.26 (R = 5) to 1.21 (R = 10). The Mandarin
-// model's phrases lie closer to the filler (measured on its held-out voices), so its base is lower: 1.24
-// (R = 1), 1.20 (R = 5), 1.15 (R = 10).
-inline constexpr int32_t kRejectionBase = 131;
-inline constexpr int32_t kRejectionBaseMandarin = 125;
+// The recognition decoder's rejection content of a language: the frame cost it adds to every rank cost, far
+// above what the filler pays a frame, so that its ratio of path to filler scores measures a per-frame margin;
+// and the base K0 of the rejection factor K = K0 - K1 R (the result is accepted while its score stays within
+// K / 100 times the filler's). Both chosen on the recipes' held-out voices: the smallest R with fewer than 5%
+// false accepts in every condition and the accuracy goals kept falls at R = 5. US English: 4 nats, K / 100
+// from 1.49 (R = 1) through 1.45 (R = 5) to 1.40 (R = 10). Mandarin, whose phrases lie closer to the filler:
+// 8 nats, 1.24 (R = 1), 1.20 (R = 5), 1.15 (R = 10).
+struct RejectionContent {
+    int32_t frameCost;
+    int32_t base;
+};
+inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 150};
+inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125};
 inline constexpr int32_t kRejectionStep = 1;
 
 struct LabelerStats {
@@ -61,12 +65,12 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
 // model's states (one state a unit).
 void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward);
 
-// The recognition decoder's rank costs: `costs` with the frame cost added to every rank.
-std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs);
-// The recognition decoder's record (item 3), with decoderRankCosts(costs) as its rank-cost table and K0 =
-// `rejectionBase`.
+// The recognition decoder's rank costs: `costs` with the frame cost `frameCost` added to every rank.
+std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs, int32_t frameCost);
+// The recognition decoder's record (item 3), with decoderRankCosts(costs, rejection.frameCost) as its
+// rank-cost table and K0 = rejection.base.
 Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs,
-                               int32_t rejectionBase = kRejectionBase);
+                               const RejectionContent& rejection = kRejectionEnglish);
 // Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
 // context-independent alignment (labels 3 p + s).
 Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);

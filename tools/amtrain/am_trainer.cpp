@@ -195,6 +195,7 @@ bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* 
 int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalResult* heldOut)
 {
     const bool mandarin = o.language == Language::Mandarin;
+    const RejectionContent& rejection = mandarin ? kRejectionMandarin : kRejectionEnglish;
     selectLanguage(o.language);
     Dictionary dict;
     if (!dict.Load(o.dictionary, error)) return 1;
@@ -376,7 +377,7 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         frontEndRecord(mandarin),
         classifierRecord(speech, silence),
         labeler,
-        recognitionDecoderRecord(hmm.Labels(), costs, mandarin ? kRejectionBaseMandarin : kRejectionBase),
+        recognitionDecoderRecord(hmm.Labels(), costs, rejection),
         baseform,
         normalizer,
         audioPortRecord(kPortSeconds),
@@ -396,8 +397,8 @@ int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalR
         stateCosts(units, &self, &forward);
         EvalResult r;
         // Scored with the recognition decoder's costs, so that the ratio is the one its rejection reads.
-        if (!evaluate(labeler, decoderRankCosts(costs), trees.UnitOfLabel(), self, forward, test.utterances,
-                      test.texts, threads, &r)) {
+        if (!evaluate(labeler, decoderRankCosts(costs, rejection.frameCost), trees.UnitOfLabel(), self, forward,
+                      test.utterances, test.texts, threads, &r)) {
             *error = "the recogniser's labeller refused the labeller record";
             return 1;
         }

@@ -179,19 +179,19 @@ TEST(AmtrainModel, DecoderRecordCarriesTheFrameCostAndRejectionFactors)
     std::vector<int64_t> histogram(amtrain::kLabelsPerFrame, 10);
     histogram[0] = 5000;
     const std::vector<int32_t> costs = amtrain::rankCosts(histogram, 50, 123);
-    for (const int32_t base : {amtrain::kRejectionBase, amtrain::kRejectionBaseMandarin}) {
-        SCOPED_TRACE(base);
-        const Bytes record = amtrain::recognitionDecoderRecord(123, costs, base);
+    for (const amtrain::RejectionContent& rejection : {amtrain::kRejectionEnglish, amtrain::kRejectionMandarin}) {
+        SCOPED_TRACE(rejection.base);
+        const Bytes record = amtrain::recognitionDecoderRecord(123, costs, rejection);
         const auto word = [&](uint32_t i) { return static_cast<int32_t>(ce::readLe32(record.data() + 4 * i)); };
         ASSERT_GE(record.size(), 44u);
         EXPECT_EQ(word(8), amtrain::kLabelsPerFrame);
         EXPECT_EQ(word(9), 123);
         EXPECT_EQ(word(4), 5);
-        EXPECT_EQ(word(5), base);
+        EXPECT_EQ(word(5), rejection.base);
         const auto table = static_cast<uint32_t>(word(10));
         ASSERT_LE(table + 501u * 4u, record.size());
         for (uint32_t r = 1; r <= 500; ++r) {
-            EXPECT_EQ(static_cast<int32_t>(ce::readLe32(record.data() + table + 4 * r)), costs[r] + amtrain::kFrameCost)
+            EXPECT_EQ(static_cast<int32_t>(ce::readLe32(record.data() + table + 4 * r)), costs[r] + rejection.frameCost)
                 << r;
         }
         int32_t previous = word(5);

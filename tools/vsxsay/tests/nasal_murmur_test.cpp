@@ -24,15 +24,9 @@ double deepestTrough(const std::string& text, double lo, double hi)
     std::vector<double> level, ratio;
     for (std::size_t start = 0; start + n <= x.size(); start += n / 2) {
         double total = 0, mid = 0, low = 0;
+        const std::vector<double> bins = vsxsay_test::powerSpectrum(x, start, n);
         for (std::size_t k = 1; k < n / 2; ++k) {
-            double re = 0, im = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n));
-                const double phase = 2 * M_PI * static_cast<double>(k * i) / static_cast<double>(n);
-                re += w * x[start + i] * std::cos(phase);
-                im -= w * x[start + i] * std::sin(phase);
-            }
-            const double e = re * re + im * im;
+            const double e = bins[k - 1];
             const double hz = static_cast<double>(k) * kRate / static_cast<double>(n);
             total += e;
             if (hz >= lo && hz < hi) mid += e;

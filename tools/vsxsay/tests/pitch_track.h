@@ -1,5 +1,5 @@
-// Speaking a text with vsxsay and tracking the pitch of what it says: the helpers of the tests that measure
-// the intonation and the tones in the synthesised waveform.
+// Speaking a text with vsxsay, tracking the pitch of what it says and taking its spectra: the helpers of the
+// tests that measure the intonation, the tones and the spectrum of the synthesised waveform.
 #pragma once
 
 #include <sys/wait.h>
@@ -18,6 +18,24 @@
 namespace vsxsay_test {
 
 constexpr double kRate = 11025;
+
+// The power spectrum of one frame: a Hann window over x[start, start + n), bins 1 to n / 2 - 1 (bin k at
+// k * rate / n Hz) at index k - 1.
+inline std::vector<double> powerSpectrum(const std::vector<double>& x, std::size_t start, std::size_t n)
+{
+    std::vector<double> bins;
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        double re = 0, im = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n));
+            const double phase = 2 * M_PI * static_cast<double>(k * i) / static_cast<double>(n);
+            re += w * x[start + i] * std::cos(phase);
+            im -= w * x[start + i] * std::sin(phase);
+        }
+        bins.push_back(re * re + im * im);
+    }
+    return bins;
+}
 
 // The samples vsxsay writes for the UTF-8 text (at the rate, when one is given), or none when it fails.
 inline std::vector<double> speak(const std::string& text, int rate = 0)

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int32_t kListWait = 100;
-constexpr int32_t kCodeServiceState = 6;
-constexpr int32_t kCodePending = 28;
 constexpr int32_t kErrFeaturePortFull = -3;  // the front end could not write its output port
 // Init-data bits of the resources the baseform service needs: DSP, SD_, LBL, ABS, MN_, PQ_, CQ_, RQ_, TR_.
 constexpr uint32_t kAcbfResources = 0x3F7u;
@@ -35,23 +32,14 @@ int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode);
 void ESEAcbfResultListener(int32_t hService, const void* result);
 void ESEAcbfCompletionListener(int32_t hService);
 
-void traceFailure(const char* format, int32_t code)
-{
-    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
-}
-
-uint32_t acbfOf(uint32_t hEngine, _ESREngine** engine, _ESRAcbfService** acbf)
-{
-    return esrServiceOf(hEngine, &_ESREngine::pAcbf, engine, acbf);
-}
-
-// The engine whose baseform service has this handle (engine lock held).
-_ESREngine* engineOfService(int32_t hService)
-{
-    _ESREngine* engine = esrEngineFromInstance(hService);
-    if (engine == nullptr || engine->pAcbf == nullptr || engine->pAcbf->hService != hService) return nullptr;
-    return engine;
-}
+constexpr EsrServiceFace<_ESRAcbfService> kAcbf{
+    &_ESREngine::pAcbf,
+    &_ESRAcbfService::resultListSem,
+    {&_ESRAcbfService::pErrorCallbacks, &_ESRAcbfService::errorListSem},
+    {&_ESRAcbfService::pStateCallbacks, &_ESRAcbfService::stateListSem},
+};
+constexpr EsrCallbackList<_ESRAcbfService> kResultList{&_ESRAcbfService::pResultCallbacks,
+                                                       &_ESRAcbfService::resultListSem};
 
 const EsrServiceKind kAcbfKind = {
     eseInstallacousticBaseformService,
@@ -64,21 +52,10 @@ const EsrServiceKind kAcbfKind = {
 };
 
 // Changes the state and, when asked, tells the state-change callbacks newest first; idle is entered
-// holding the state semaphore.
+// holding the state semaphore. A state list that cannot be taken is not told.
 void esrAcbfSetState(_ESRAcbfService* acbf, int32_t newState, bool notify)
 {
-    const int32_t oldState = acbf->state.load();
-    if (oldState == newState) return;
-    const bool idle = newState == ESR_ACBF_IDLE;
-    if (idle) SemTest(acbf->stateSem, kEsrWaitForever);
-    acbf->state.store(newState);
-    if (idle) SemSig(acbf->stateSem);
-    if (notify && SemTest(acbf->stateListSem, kListWait) == 0) {
-        for (_ESRCallbackNode* node = acbf->pStateCallbacks; node != nullptr; node = node->pNext) {
-            reinterpret_cast<ESRStateChangeCallback>(node->pfnCallback)(0, oldState, newState, node->pUserData);
-        }
-        SemSig(acbf->stateListSem);
-    }
+    esrServiceSetState(acbf, newState, ESR_ACBF_IDLE, notify, [] {});
 }
 
 // The state after a delivery: listening again while listening was requested.
@@ -89,20 +66,10 @@ void esrAcbfAfterDelivery(_ESRAcbfService* acbf)
 
 // Calls the error callbacks newest first until one returns 0, then sets the state after the delivery.
 // Runs on the engine task without the engine lock.
-void esrAcbfCallErrorCallbacks(_ESRAcbfService* acbf, uint32_t code)
-{
-    if (SemTest(acbf->errorListSem, kListWait) == 0) {
-        for (_ESRCallbackNode* node = acbf->pErrorCallbacks; node != nullptr; node = node->pNext) {
-            if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
-        }
-        SemSig(acbf->errorListSem);
-    }
-}
-
 void esrAcbfDispatchError(_ESRAcbfService* acbf, uint32_t code)
 {
     if (code == 109) esrAcbfSetState(acbf, ESR_ACBF_SUSPENDED, true);
-    esrAcbfCallErrorCallbacks(acbf, code);
+    esrServiceCallErrorCallbacks(acbf, code);
     esrAcbfAfterDelivery(acbf);
 }
 
@@ -110,11 +77,11 @@ void esrAcbfDispatchError(_ESRAcbfService* acbf, uint32_t code)
 void esrAcbfRestartService(int32_t hService)
 {
     int32_t serviceState = kEseServiceIdle;
-    int32_t c = serviceQuery(hService, kCodeServiceState, &serviceState);
-    if (c != 0) traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
-    if ((c = serviceCancel(hService)) != 0) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+    int32_t c = serviceQuery(hService, kEsrQueryServiceState, &serviceState);
+    if (c != 0) esrTraceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+    if ((c = serviceCancel(hService)) != 0) esrTraceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
     if (serviceState == kEseServiceOn && (c = serviceOn(hService)) != 0) {
-        traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+        esrTraceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
     }
 }
 
@@ -123,16 +90,16 @@ void esrAcbfRestartService(int32_t hService)
 void esrAcbfEndAttempt(_ESRAcbfService* acbf)
 {
     const int32_t c = serviceCancel(acbf->hService);
-    if (c != 0) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+    if (c != 0) esrTraceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
     acbf->listeningRequested.store(0);
     acbf->completed.store(0);
 }
 
 }  // namespace
 
-_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pAcbf); }
+_ESRAcbfService* esrAcbfAcquire(_ESREngine* engine) { return kAcbf.acquire(engine); }
 
-void esrAcbfRelease(_ESRAcbfService* acbf) { esrServiceRelease(acbf, &_ESRAcbfService::resultListSem); }
+void esrAcbfRelease(_ESRAcbfService* acbf) { kAcbf.release(acbf); }
 
 // A baseform record of the decoder's pronunciations: 0, or 110 for one longer than 500 phones.
 uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record)
@@ -168,143 +135,103 @@ uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, s
 
 uint32_t esrAcbfInitialize(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfInitialize");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    const uint32_t rc = esrSetUpService(
-        engine, &_ESREngine::pAcbf, &_ESRAcbfService::resultListSem, kAcbfResources, kAcbfKind,
-        [](_ESRAcbfService*) { return static_cast<uint32_t>(ESR_RC_OK); },
-        [engine](_ESRAcbfService* acbf) { return esrAcbfPushAttrs(acbf, &engine->attrs); },
-        [](_ESRAcbfService* acbf) { esrAcbfSetState(acbf, ESR_ACBF_IDLE, true); });
-    esrTraceExit(RAL_TRACE_ESR, "esrAcbfInitialize", rc);
-    return rc;
+    return esrTraced("esrAcbfInitialize", [hEngine] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        return esrSetUpService(
+            engine, kAcbf.slot, kAcbf.ownSem, kAcbfResources, kAcbfKind,
+            [](_ESRAcbfService*) { return static_cast<uint32_t>(ESR_RC_OK); },
+            [engine](_ESRAcbfService* acbf) { return esrAcbfPushAttrs(acbf, &engine->attrs); },
+            [](_ESRAcbfService* acbf) { esrAcbfSetState(acbf, ESR_ACBF_IDLE, true); });
+    });
 }
 
 uint32_t esrAcbfUninitialize(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfUninitialize");
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK) {
-        rc = esrServiceRemovable(acbf, ESR_ACBF_LISTENING, ESR_ACBF_SUSPENDED, [acbf] {
-            return static_cast<uint32_t>(acbf->pResultCallbacks != nullptr ? ESR_RC_BASEFORM_CBS_REGISTERED
-                                                                           : ESR_RC_OK);
-        });
-    }
-    if (rc == ESR_RC_OK) {
-        rc = esrRemoveService(
-            engine, acbf, &_ESREngine::pAcbf, kAcbfKind,
-            [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALIZED, true); }, esrAcbfRelease);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrAcbfUninitialize", rc);
-    return rc;
+    return esrTraced("esrAcbfUninitialize", [hEngine] {
+        _ESREngine* engine = nullptr;
+        _ESRAcbfService* acbf = nullptr;
+        uint32_t rc = kAcbf.of(hEngine, &engine, &acbf);
+        if (rc == ESR_RC_OK) {
+            rc = esrServiceRemovable(acbf, ESR_ACBF_LISTENING, ESR_ACBF_SUSPENDED, [acbf] {
+                return static_cast<uint32_t>(acbf->pResultCallbacks != nullptr ? ESR_RC_BASEFORM_CBS_REGISTERED
+                                                                               : ESR_RC_OK);
+            });
+        }
+        if (rc == ESR_RC_OK) {
+            rc = esrRemoveService(
+                engine, acbf, kAcbf.slot, kAcbfKind, [acbf] { esrAcbfSetState(acbf, ESR_ACBF_NOT_INITIALIZED, true); },
+                esrAcbfRelease);
+        }
+        return rc;
+    });
 }
 
 uint32_t esrAcbfStartListening(uint32_t hEngine, uint32_t audioFlag)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfStartListening");
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc = esrStartListening(
+    return esrTraced("esrAcbfStartListening", [hEngine, audioFlag] {
+        _ESREngine* engine = nullptr;
+        _ESRAcbfService* acbf = nullptr;
+        uint32_t rc = kAcbf.of(hEngine, &engine, &acbf);
+        if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
+        if (rc != ESR_RC_OK) return rc;
+        return esrStartListening(
             hEngine, engine, acbf->hService, audioFlag,
             [acbf] {
                 acbf->listenWord = 0;
                 acbf->listeningRequested.store(1);
             },
             [acbf] { esrAcbfSetState(acbf, ESR_ACBF_LISTENING, true); });
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrAcbfStartListening", rc);
-    return rc;
+    });
 }
 
 uint32_t esrAcbfStopListening(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrAcbfStopListening");
-    _ESREngine* engine = nullptr;
-    _ESRAcbfService* acbf = nullptr;
-    uint32_t rc = acbfOf(hEngine, &engine, &acbf);
-    if (rc == ESR_RC_OK) {
-        const int32_t state = acbf->state.load();
-        if (state != ESR_ACBF_LISTENING && state != ESR_ACBF_SUSPENDED) rc = ESR_RC_SERVICE_STATE;
-    }
-    if (rc == ESR_RC_OK) rc = esrStopListening(hEngine, engine, acbf->hService);
-    esrTraceExit(RAL_TRACE_ESR, "esrAcbfStopListening", rc);
-    return rc;
+    return esrTraced("esrAcbfStopListening", [hEngine] {
+        _ESREngine* engine = nullptr;
+        _ESRAcbfService* acbf = nullptr;
+        uint32_t rc = kAcbf.of(hEngine, &engine, &acbf);
+        if (rc == ESR_RC_OK) {
+            const int32_t state = acbf->state.load();
+            if (state != ESR_ACBF_LISTENING && state != ESR_ACBF_SUSPENDED) rc = ESR_RC_SERVICE_STATE;
+        }
+        return rc == ESR_RC_OK ? esrStopListening(hEngine, engine, acbf->hService) : rc;
+    });
 }
-
-namespace {
-
-using AcbfList = EsrCallbackList<_ESRAcbfService>;
-constexpr AcbfList errorList{&_ESRAcbfService::pErrorCallbacks, &_ESRAcbfService::errorListSem};
-constexpr AcbfList stateList{&_ESRAcbfService::pStateCallbacks, &_ESRAcbfService::stateListSem};
-constexpr AcbfList resultList{&_ESRAcbfService::pResultCallbacks, &_ESRAcbfService::resultListSem};
-
-uint32_t acbfListAdd(uint32_t hEngine, AcbfList list, void* callback, void* userData)
-{
-    return esrServiceListAdd(hEngine, &_ESREngine::pAcbf, list, callback, userData);
-}
-
-uint32_t acbfListRemove(uint32_t hEngine, AcbfList list, void* callback, void** userData)
-{
-    return esrServiceListRemove(hEngine, &_ESREngine::pAcbf, list, callback, userData);
-}
-
-}  // namespace
 
 uint32_t esrAcbfRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
 {
-    return acbfListAdd(hEngine, errorList, reinterpret_cast<void*>(pfnCB), pUserData);
+    return kAcbf.add(hEngine, kAcbf.errors, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 uint32_t esrAcbfUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
 {
-    return acbfListRemove(hEngine, errorList, reinterpret_cast<void*>(pfnCB), ppUserData);
+    return kAcbf.remove(hEngine, kAcbf.errors, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 uint32_t esrAcbfRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
 {
-    return acbfListAdd(hEngine, stateList, reinterpret_cast<void*>(pfnCB), pUserData);
+    return kAcbf.add(hEngine, kAcbf.states, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 uint32_t esrAcbfUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
 {
-    return acbfListRemove(hEngine, stateList, reinterpret_cast<void*>(pfnCB), ppUserData);
+    return kAcbf.remove(hEngine, kAcbf.states, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
 uint32_t esrAcbfRegisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB, void* pUserData)
 {
-    return acbfListAdd(hEngine, resultList, reinterpret_cast<void*>(pfnCB), pUserData);
+    return kAcbf.add(hEngine, kResultList, reinterpret_cast<void*>(pfnCB), pUserData);
 }
 uint32_t esrAcbfUnregisterResultCB(uint32_t hEngine, ESRAcbfResultCallback pfnCB, void** ppUserData)
 {
-    return acbfListRemove(hEngine, resultList, reinterpret_cast<void*>(pfnCB), ppUserData);
+    return kAcbf.remove(hEngine, kResultList, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
-
-uint32_t esrAcbfQueryState(uint32_t hEngine, int32_t* pState)
-{
-    return esrServiceQueryState(hEngine, &_ESREngine::pAcbf, pState);
-}
+uint32_t esrAcbfQueryState(uint32_t hEngine, int32_t* pState) { return kAcbf.queryState(hEngine, pState); }
 
 // Engine task, without the engine lock: a completed service goes to listening while work is pending,
-// else to idle.
+// else to idle. The baseform service has no end-of-utterance request and is never held suspended.
 void esrAcbfOnIdle(_ESREngine* engine)
 {
-    esrLockEngine(engine);
-    _ESRAcbfService* acbf = esrAcbfAcquire(engine);
-    esrUnlockEngine(engine);
-    if (acbf == nullptr) return;
-    esrTaskPassHook();
-    if (acbf->completed.exchange(0) != 0) {
-        int32_t pending = 0;
-        esrLockEngine(engine);
-        const int32_t c = serviceQuery(acbf->hService, kCodePending, &pending);
-        esrUnlockEngine(engine);
-        if (c != 0) {
-            traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
-        } else {
-            esrAcbfSetState(acbf, pending > 0 ? ESR_ACBF_LISTENING : ESR_ACBF_IDLE, true);
-        }
-    }
-    esrAcbfRelease(acbf);
+    esrServicePass(
+        engine, kAcbf, ESR_ACBF_LISTENING, ESR_ACBF_IDLE, [](_ESRAcbfService*) { return false; },
+        [](_ESRAcbfService*) { return true; },
+        [](_ESRAcbfService* acbf, int32_t state) { esrAcbfSetState(acbf, state, true); });
 }
 
 void esrAcbfOnStep(_ESREngine* engine) { esrAcbfOnIdle(engine); }
@@ -313,16 +240,9 @@ namespace {
 
 int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
 {
-    const uint32_t code = esrMapEngineError(engineCode);
-    if (code == ESR_RC_INTERNAL) {
-        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESEAcbfErrorListener Called hService=%d Err=%d, IntErr=%d\n", kEsrError,
-                  static_cast<int>(hService), static_cast<int>(code), static_cast<int>(engineCode));
-    } else {
-        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESEAcbfErrorListener Called hService=%d Err=%d\n", kEsrError,
-                  static_cast<int>(hService), static_cast<int>(code));
-    }
-    if (engineCode == -116 || engineCode == -117) return 0;
-    _ESREngine* engine = engineOfService(hService);
+    uint32_t code = 0;
+    if (!esrListenerTakesError("ESEAcbfErrorListener", hService, engineCode, &code)) return 0;
+    _ESREngine* engine = kAcbf.engineOf(hService);
     if (engine == nullptr) return 0;
     if (engineCode == kErrFeaturePortFull) {
         // The word is longer than the feature port holds: starting it again would only fill the port again,
@@ -331,7 +251,7 @@ int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
         // The service may be stopping already: the host stopped listening before the front end caught up
         // with the queued samples.
         int32_t serviceState = kEseServiceIdle;
-        if (serviceQuery(hService, kCodeServiceState, &serviceState) != 0 ||
+        if (serviceQuery(hService, kEsrQueryServiceState, &serviceState) != 0 ||
             (serviceState != kEseServiceOn && serviceState != kEseServiceStopping)) {
             return 0;
         }
@@ -340,7 +260,7 @@ int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
         esrUnlockEngine(engine);
         esrDispatchAudio(0, ESR_AUDIO_STOP);
         esrAcbfSetState(acbf, ESR_ACBF_IDLE, true);
-        esrAcbfCallErrorCallbacks(acbf, code);
+        esrServiceCallErrorCallbacks(acbf, code);
         esrRetakeEngineLock(engine);
         esrAcbfRelease(acbf);
         return 0;
@@ -356,7 +276,7 @@ int32_t ESEAcbfErrorListener(int32_t hService, int32_t engineCode)
 
 void ESEAcbfResultListener(int32_t hService, const void* result)
 {
-    _ESREngine* engine = engineOfService(hService);
+    _ESREngine* engine = kAcbf.engineOf(hService);
     if (engine == nullptr || result == nullptr) return;
     _ESRAcbfService* acbf = esrAcbfAcquire(engine);
     const char* model = esrState().modelName;
@@ -373,7 +293,7 @@ void ESEAcbfResultListener(int32_t hService, const void* result)
     if (rc != ESR_RC_OK) {
         esrAcbfDispatchError(acbf, rc);
     } else {
-        if (SemTest(acbf->resultListSem, kListWait) == 0) {
+        if (SemTest(acbf->resultListSem, kEsrListWait) == 0) {
             if (_ESRCallbackNode* newest = acbf->pResultCallbacks) {
                 reinterpret_cast<ESRAcbfResultCallback>(newest->pfnCallback)(
                     0, record.data(), static_cast<uint32_t>(record.size()), newest->pUserData);
@@ -386,10 +306,6 @@ void ESEAcbfResultListener(int32_t hService, const void* result)
     esrAcbfRelease(acbf);
 }
 
-void ESEAcbfCompletionListener(int32_t hService)
-{
-    _ESREngine* engine = engineOfService(hService);
-    if (engine != nullptr) engine->pAcbf->completed.store(1);
-}
+void ESEAcbfCompletionListener(int32_t hService) { kAcbf.complete(hService); }
 
 }  // namespace

@@ -67,197 +67,200 @@ int32_t adjustmentService(const _ESREngine* engine)
 
 uint32_t esrSetAttrs(uint32_t hEngine, _ESRAttrs* pAttrs)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrSetAttrs");
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: pAttrs=(%p) Valid=0x%X\n", kEsrIndent, static_cast<void*>(pAttrs),
-              pAttrs != nullptr ? pAttrs->ulValid : 0u);
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (pAttrs == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        esrLockEngine(engine);
-        _ESRAttrs& stored = engine->attrs;
-        const _ESRAttrs before = stored;
-        const uint32_t queueBits[3] = {ESR_ATTR_PCMQSIZE, ESR_ATTR_CEPQSIZE, ESR_ATTR_RANKQSIZE};
-        const uint32_t queueValues[3] = {pAttrs->PCMQSize, pAttrs->CEPQSize, pAttrs->RankQSize};
-        for (int32_t i = 0; i < 3; ++i) {
-            if ((pAttrs->ulValid & queueBits[i]) == 0) continue;
-            const int32_t value = static_cast<int32_t>(queueValues[i]);
-            if (queueValues[i] != 0 && eseSetAttr(engine->hInstance, i + 1, &value) == 0) {
-                pAttrs->ulValid &= ~queueBits[i];
-            } else {
-                rc = ESR_RC_OUT_OF_RANGE;
+    return esrTraced("esrSetAttrs", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: pAttrs=(%p) Valid=0x%X\n", kEsrIndent, static_cast<void*>(pAttrs),
+                  pAttrs != nullptr ? pAttrs->ulValid : 0u);
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        uint32_t rc = ESR_RC_OK;
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (pAttrs == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
+        } else {
+            esrLockEngine(engine);
+            _ESRAttrs& stored = engine->attrs;
+            const _ESRAttrs before = stored;
+            const uint32_t queueBits[3] = {ESR_ATTR_PCMQSIZE, ESR_ATTR_CEPQSIZE, ESR_ATTR_RANKQSIZE};
+            const uint32_t queueValues[3] = {pAttrs->PCMQSize, pAttrs->CEPQSize, pAttrs->RankQSize};
+            for (int32_t i = 0; i < 3; ++i) {
+                if ((pAttrs->ulValid & queueBits[i]) == 0) continue;
+                const int32_t value = static_cast<int32_t>(queueValues[i]);
+                if (queueValues[i] != 0 && eseSetAttr(engine->hInstance, i + 1, &value) == 0) {
+                    pAttrs->ulValid &= ~queueBits[i];
+                } else {
+                    rc = ESR_RC_OUT_OF_RANGE;
+                }
             }
-        }
-        // A refused word leaves the stored attributes as they were.
-        uint32_t accepted = 0;
-        for (const StoredWord& word : kCheckedWords) {
-            if ((pAttrs->ulValid & word.bit) == 0) continue;
-            const uint32_t value = pAttrs->*word.field;
-            if (value >= word.low && value <= word.high) {
-                stored.*word.field = value;
+            // A refused word leaves the stored attributes as they were.
+            uint32_t accepted = 0;
+            for (const StoredWord& word : kCheckedWords) {
+                if ((pAttrs->ulValid & word.bit) == 0) continue;
+                const uint32_t value = pAttrs->*word.field;
+                if (value >= word.low && value <= word.high) {
+                    stored.*word.field = value;
+                    stored.ulValid |= word.bit;
+                    pAttrs->ulValid &= ~word.bit;
+                    accepted |= word.bit;
+                } else {
+                    rc = word.refusal;
+                }
+            }
+            for (const StoredWord& word : kLengthWords) {
+                if ((pAttrs->ulValid & word.bit) == 0) continue;
+                stored.*word.field = pAttrs->*word.field;
                 stored.ulValid |= word.bit;
                 pAttrs->ulValid &= ~word.bit;
                 accepted |= word.bit;
-            } else {
-                rc = word.refusal;
             }
+            uint32_t refused = 0;
+            uint32_t pushRc = ESR_RC_OK;
+            if (engine->pReco != nullptr) pushRc = esrRecoPushAttrs(engine->pReco, &stored, &refused);
+            if (engine->pAcbf != nullptr) {
+                const uint32_t acbfRc = esrAcbfPushAttrs(engine->pAcbf, &stored, &refused);
+                if (pushRc == ESR_RC_OK) pushRc = acbfRc;
+            }
+            restoreRefused(refused, before, accepted, &stored, pAttrs);
+            if (rc == ESR_RC_OK) rc = pushRc;
+            esrUnlockEngine(engine);
+            if (pAttrs->ulValid != 0 && rc == ESR_RC_OK) rc = ESR_RC_BAD_ARGUMENT;
         }
-        for (const StoredWord& word : kLengthWords) {
-            if ((pAttrs->ulValid & word.bit) == 0) continue;
-            stored.*word.field = pAttrs->*word.field;
-            stored.ulValid |= word.bit;
-            pAttrs->ulValid &= ~word.bit;
-            accepted |= word.bit;
-        }
-        uint32_t refused = 0;
-        uint32_t pushRc = ESR_RC_OK;
-        if (engine->pReco != nullptr) pushRc = esrRecoPushAttrs(engine->pReco, &stored, &refused);
-        if (engine->pAcbf != nullptr) {
-            const uint32_t acbfRc = esrAcbfPushAttrs(engine->pAcbf, &stored, &refused);
-            if (pushRc == ESR_RC_OK) pushRc = acbfRc;
-        }
-        restoreRefused(refused, before, accepted, &stored, pAttrs);
-        if (rc == ESR_RC_OK) rc = pushRc;
-        esrUnlockEngine(engine);
-        if (pAttrs->ulValid != 0 && rc == ESR_RC_OK) rc = ESR_RC_BAD_ARGUMENT;
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrSetAttrs", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrGetAttrs(uint32_t hEngine, _ESRAttrs* pAttrs)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrGetAttrs");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (pAttrs == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        esrLockEngine(engine);
-        _ESRAttrs& stored = engine->attrs;
-        if (engine->pReco != nullptr) rc = esrRecoPullAttrs(engine->pReco, &stored);
-        if (engine->pAcbf != nullptr) {
-            const uint32_t acbfRc = esrAcbfPullAttrs(engine->pAcbf, &stored);
-            if (rc == ESR_RC_OK) rc = acbfRc;
-        }
-        uint32_t _ESRAttrs::*const queueFields[3] = {&_ESRAttrs::PCMQSize, &_ESRAttrs::CEPQSize, &_ESRAttrs::RankQSize};
-        for (int32_t i = 0; i < 3; ++i) {
-            const uint32_t bit = 1u << i;
-            if ((pAttrs->ulValid & bit) == 0) continue;
-            int32_t value = 0;
-            if (eseGetAttr(engine->hInstance, i + 1, &value) == 0) {
-                pAttrs->*queueFields[i] = static_cast<uint32_t>(value);
-                pAttrs->ulValid &= ~bit;
-            } else {
-                rc = ESR_RC_INTERNAL;
+    return esrTraced("esrGetAttrs", [&] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        uint32_t rc = ESR_RC_OK;
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (pAttrs == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
+        } else {
+            esrLockEngine(engine);
+            _ESRAttrs& stored = engine->attrs;
+            if (engine->pReco != nullptr) rc = esrRecoPullAttrs(engine->pReco, &stored);
+            if (engine->pAcbf != nullptr) {
+                const uint32_t acbfRc = esrAcbfPullAttrs(engine->pAcbf, &stored);
+                if (rc == ESR_RC_OK) rc = acbfRc;
             }
-        }
-        const _ESRAttrs copy = stored;
-        esrUnlockEngine(engine);
-        for (const StoredWord* table : {&kCheckedWords[0], &kLengthWords[0]}) {
-            const size_t count = table == &kCheckedWords[0] ? std::size(kCheckedWords) : std::size(kLengthWords);
-            for (size_t i = 0; i < count; ++i) {
-                const StoredWord& word = table[i];
-                if ((pAttrs->ulValid & word.bit & kStoredBits & copy.ulValid) == 0) continue;
-                pAttrs->*word.field = copy.*word.field;
-                pAttrs->ulValid &= ~word.bit;
+            uint32_t _ESRAttrs::*const queueFields[3] = {&_ESRAttrs::PCMQSize, &_ESRAttrs::CEPQSize,
+                                                         &_ESRAttrs::RankQSize};
+            for (int32_t i = 0; i < 3; ++i) {
+                const uint32_t bit = 1u << i;
+                if ((pAttrs->ulValid & bit) == 0) continue;
+                int32_t value = 0;
+                if (eseGetAttr(engine->hInstance, i + 1, &value) == 0) {
+                    pAttrs->*queueFields[i] = static_cast<uint32_t>(value);
+                    pAttrs->ulValid &= ~bit;
+                } else {
+                    rc = ESR_RC_INTERNAL;
+                }
             }
+            const _ESRAttrs copy = stored;
+            esrUnlockEngine(engine);
+            for (const StoredWord* table : {&kCheckedWords[0], &kLengthWords[0]}) {
+                const size_t count = table == &kCheckedWords[0] ? std::size(kCheckedWords) : std::size(kLengthWords);
+                for (size_t i = 0; i < count; ++i) {
+                    const StoredWord& word = table[i];
+                    if ((pAttrs->ulValid & word.bit & kStoredBits & copy.ulValid) == 0) continue;
+                    pAttrs->*word.field = copy.*word.field;
+                    pAttrs->ulValid &= ~word.bit;
+                }
+            }
+            if (pAttrs->ulValid != 0 && rc == ESR_RC_OK) rc = ESR_RC_BAD_ARGUMENT;
         }
-        if (pAttrs->ulValid != 0 && rc == ESR_RC_OK) rc = ESR_RC_BAD_ARGUMENT;
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrGetAttrs", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrGetAudioAdjustmentData(uint32_t hEngine, void* pBuffer, uint32_t* pBytes)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrGetAudioAdjustmentData");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (pBytes == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        esrLockEngine(engine);
-        const int32_t hService = adjustmentService(engine);
-        int32_t words = 0;
-        int32_t q = 0;
-        if (hService == 0) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if ((q = serviceQuery(hService, kCodeAdjustSize, &words)) != 0 || words < 0) {
-            ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery Err=%d\n", kEsrError, static_cast<int>(q));
-            rc = ESR_RC_INTERNAL;
+    return esrTraced("esrGetAudioAdjustmentData", [&] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        uint32_t rc = ESR_RC_OK;
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (pBytes == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
         } else {
-            const uint32_t bytes = (static_cast<uint32_t>(words) + 1u) * 4u;
-            if (pBuffer == nullptr) {
-                *pBytes = bytes;
-            } else if (*pBytes < bytes) {
-                rc = ESR_RC_BUFFER_TOO_SMALL;
+            esrLockEngine(engine);
+            const int32_t hService = adjustmentService(engine);
+            int32_t words = 0;
+            int32_t q = 0;
+            if (hService == 0) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else if ((q = serviceQuery(hService, kCodeAdjustSize, &words)) != 0 || words < 0) {
+                ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery Err=%d\n", kEsrError, static_cast<int>(q));
+                rc = ESR_RC_INTERNAL;
             } else {
-                // Read into an aligned block first: the caller's buffer need not be word-aligned.
-                std::vector<int32_t> block(static_cast<size_t>(words) + 1u, 0);
-                block[0] = words;
-                q = words > 0 ? serviceQuery(hService, kCodeAdjustData, block.data() + 1) : 0;
-                if (q != 0) {
-                    ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery Err=%d\n", kEsrError,
-                              static_cast<int>(q));
-                    rc = ESR_RC_INTERNAL;
-                } else {
-                    std::memcpy(pBuffer, block.data(), bytes);
+                const uint32_t bytes = (static_cast<uint32_t>(words) + 1u) * 4u;
+                if (pBuffer == nullptr) {
                     *pBytes = bytes;
+                } else if (*pBytes < bytes) {
+                    rc = ESR_RC_BUFFER_TOO_SMALL;
+                } else {
+                    // Read into an aligned block first: the caller's buffer need not be word-aligned.
+                    std::vector<int32_t> block(static_cast<size_t>(words) + 1u, 0);
+                    block[0] = words;
+                    q = words > 0 ? serviceQuery(hService, kCodeAdjustData, block.data() + 1) : 0;
+                    if (q != 0) {
+                        ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery Err=%d\n", kEsrError,
+                                  static_cast<int>(q));
+                        rc = ESR_RC_INTERNAL;
+                    } else {
+                        std::memcpy(pBuffer, block.data(), bytes);
+                        *pBytes = bytes;
+                    }
                 }
             }
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrGetAudioAdjustmentData", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrSetAudioAdjustmentData(uint32_t hEngine, const void* pBuffer)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrSetAudioAdjustmentData");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (pBuffer == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        esrLockEngine(engine);
-        const int32_t hService = adjustmentService(engine);
-        int32_t words = 0;
-        int32_t q = 0;
-        if (hService == 0) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if ((q = serviceQuery(hService, kCodeAdjustSize, &words)) != 0 || words < 0) {
-            ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery(DIM) Err=%d\n", kEsrError, static_cast<int>(q));
-            rc = ESR_RC_INTERNAL;
+    return esrTraced("esrSetAudioAdjustmentData", [&] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        uint32_t rc = ESR_RC_OK;
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (pBuffer == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
         } else {
-            // The count word must name exactly the service's size before any of the data behind it is read.
-            uint32_t count = 0;
-            std::memcpy(&count, pBuffer, 4);
-            if (count != static_cast<uint32_t>(words)) {
-                rc = ESR_RC_ADJUST_DATA_SIZE;
-            } else if (words > 0) {
-                std::vector<int32_t> block(static_cast<size_t>(words), 0);
-                std::memcpy(block.data(), static_cast<const uint8_t*>(pBuffer) + 4, static_cast<size_t>(words) * 4u);
-                q = serviceSet(hService, kCodeAdjustData, block.data());
-                if (q != 0) {
-                    ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery(COPY) Err=%d\n", kEsrError,
-                              static_cast<int>(q));
-                    rc = ESR_RC_INTERNAL;
+            esrLockEngine(engine);
+            const int32_t hService = adjustmentService(engine);
+            int32_t words = 0;
+            int32_t q = 0;
+            if (hService == 0) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else if ((q = serviceQuery(hService, kCodeAdjustSize, &words)) != 0 || words < 0) {
+                ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery(DIM) Err=%d\n", kEsrError,
+                          static_cast<int>(q));
+                rc = ESR_RC_INTERNAL;
+            } else {
+                // The count word must name exactly the service's size before any of the data behind it is read.
+                uint32_t count = 0;
+                std::memcpy(&count, pBuffer, 4);
+                if (count != static_cast<uint32_t>(words)) {
+                    rc = ESR_RC_ADJUST_DATA_SIZE;
+                } else if (words > 0) {
+                    std::vector<int32_t> block(static_cast<size_t>(words), 0);
+                    std::memcpy(block.data(), static_cast<const uint8_t*>(pBuffer) + 4,
+                                static_cast<size_t>(words) * 4u);
+                    q = serviceSet(hService, kCodeAdjustData, block.data());
+                    if (q != 0) {
+                        ESR_TRACE(RAL_TRACE_ESR, 4, "%s Internal Error-serviceQuery(COPY) Err=%d\n", kEsrError,
+                                  static_cast<int>(q));
+                        rc = ESR_RC_INTERNAL;
+                    }
                 }
             }
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrSetAudioAdjustmentData", rc);
-    return rc;
+        return rc;
+    });
 }

@@ -5,13 +5,9 @@
 #include "api/esr_sem.h"
 #include "api/esr_trace.h"
 
-namespace {
-constexpr int32_t kListWait = 100;
-}
-
 uint32_t esrCbListAdd(_ESREngine* /*engine*/, _ESRCallbackNode** head, RalWord listSem, void* callback, void* userData)
 {
-    if (SemTest(listSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    if (SemTest(listSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
     uint32_t rc = ESR_RC_OK;
     for (_ESRCallbackNode* node = *head; node != nullptr; node = node->pNext) {
         if (node->pfnCallback == callback) rc = ESR_RC_DUPLICATE;
@@ -31,7 +27,7 @@ uint32_t esrCbListAdd(_ESREngine* /*engine*/, _ESRCallbackNode** head, RalWord l
 uint32_t esrCbListRemove(_ESREngine* /*engine*/, _ESRCallbackNode** head, RalWord listSem, void* callback,
                          void** userData)
 {
-    if (SemTest(listSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    if (SemTest(listSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
     uint32_t rc = ESR_RC_NOT_FOUND;
     for (_ESRCallbackNode** link = head; *link != nullptr; link = &(*link)->pNext) {
         _ESRCallbackNode* node = *link;
@@ -50,31 +46,31 @@ namespace {
 
 uint32_t registerCallback(const char* name, uint32_t hEngine, bool audio, void* callback, void* userData)
 {
-    esrTraceEntry(RAL_TRACE_ESR, name);
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pfnCB=(%p) pUserData=(%p)\n", kEsrIndent,
-              static_cast<int>(hEngine), callback, userData);
-    uint32_t rc = ESR_RC_BAD_HANDLE;
-    if (_ESREngine* engine = esrEngineFromHandle(hEngine)) {
-        rc = callback == nullptr ? ESR_RC_BAD_ARGUMENT
-            : audio ? esrCbListAdd(engine, &engine->pAudioCallbacks, engine->audioListSem, callback, userData)
-                    : esrCbListAdd(engine, &engine->pErrorCallbacks, engine->errorListSem, callback, userData);
-    }
-    esrTraceExit(RAL_TRACE_ESR, name, rc);
-    return rc;
+    return esrTraced(name, [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pfnCB=(%p) pUserData=(%p)\n", kEsrIndent,
+                  static_cast<int>(hEngine), callback, userData);
+        uint32_t rc = ESR_RC_BAD_HANDLE;
+        if (_ESREngine* engine = esrEngineFromHandle(hEngine)) {
+            rc = callback == nullptr ? ESR_RC_BAD_ARGUMENT
+                : audio ? esrCbListAdd(engine, &engine->pAudioCallbacks, engine->audioListSem, callback, userData)
+                        : esrCbListAdd(engine, &engine->pErrorCallbacks, engine->errorListSem, callback, userData);
+        }
+        return rc;
+    });
 }
 
 uint32_t unregisterCallback(const char* name, uint32_t hEngine, bool audio, void* callback, void** userData)
 {
-    esrTraceEntry(RAL_TRACE_ESR, name);
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pfnCB=(%p) pUserData=(%p)\n", kEsrIndent,
-              static_cast<int>(hEngine), callback, static_cast<void*>(userData));
-    uint32_t rc = ESR_RC_BAD_HANDLE;
-    if (_ESREngine* engine = esrEngineFromHandle(hEngine)) {
-        rc = audio ? esrCbListRemove(engine, &engine->pAudioCallbacks, engine->audioListSem, callback, userData)
-                   : esrCbListRemove(engine, &engine->pErrorCallbacks, engine->errorListSem, callback, userData);
-    }
-    esrTraceExit(RAL_TRACE_ESR, name, rc);
-    return rc;
+    return esrTraced(name, [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pfnCB=(%p) pUserData=(%p)\n", kEsrIndent,
+                  static_cast<int>(hEngine), callback, static_cast<void*>(userData));
+        uint32_t rc = ESR_RC_BAD_HANDLE;
+        if (_ESREngine* engine = esrEngineFromHandle(hEngine)) {
+            rc = audio ? esrCbListRemove(engine, &engine->pAudioCallbacks, engine->audioListSem, callback, userData)
+                       : esrCbListRemove(engine, &engine->pErrorCallbacks, engine->errorListSem, callback, userData);
+        }
+        return rc;
+    });
 }
 
 }  // namespace
@@ -104,7 +100,7 @@ uint32_t esrDispatchError(uint32_t hEngine, uint32_t code)
     _ESREngine* engine = esrEngineFromHandle(hEngine);
     if (engine == nullptr) return ESR_RC_BAD_HANDLE;
     esrUnlockEngine(engine);
-    if (SemTest(engine->errorListSem, kListWait) != 0) {
+    if (SemTest(engine->errorListSem, kEsrListWait) != 0) {
         esrRetakeEngineLock(engine);
         return ESR_RC_LOCK_TIMEOUT;
     }
@@ -121,7 +117,7 @@ uint32_t esrDispatchAudio(uint32_t hEngine, uint32_t event)
 {
     _ESREngine* engine = esrEngineFromHandle(hEngine);
     if (engine == nullptr) return ESR_RC_BAD_HANDLE;
-    if (SemTest(engine->audioListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    if (SemTest(engine->audioListSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
     bool call = false;
     if (event == ESR_AUDIO_START) {
         engine->audioStarts.fetch_add(1);

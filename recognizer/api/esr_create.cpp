@@ -141,57 +141,57 @@ uint32_t esrInstallListeners(_ESREngine* engine)
 uint32_t esrCreate(uint32_t* phEngine, _ESRInitializationData* pInitData, const _ESRPCMAttrs* pPCMAttrs,
                    _ESRAttrs* pAttrs)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrCreate");
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: phEngine=(%p) pInitData=(%p) PCMAttrs=(%p) ESRAttrs=(%p) Valid=0x%X\n",
-              kEsrIndent, static_cast<void*>(phEngine), static_cast<void*>(pInitData),
-              static_cast<const void*>(pPCMAttrs), static_cast<void*>(pAttrs),
-              pAttrs != nullptr ? pAttrs->ulValid : 0u);
-    EsrInterfaceState& state = esrState();
-    uint32_t rc;
-    if (phEngine == nullptr || pPCMAttrs == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        if (state.engineCount == 0) esrClearEngineTable();
-        rc = esrCreateEngine(phEngine, pInitData, pPCMAttrs, pAttrs);
-        if (rc == ESR_RC_OK) {
-            ++state.engineCount;
-        } else if (state.engineCount == 0) {
-            esrVmgrTerm();
-            state.configRecord = nullptr;
-            std::free(state.modelName);
-            state.modelName = nullptr;
+    return esrTraced("esrCreate", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: phEngine=(%p) pInitData=(%p) PCMAttrs=(%p) ESRAttrs=(%p) Valid=0x%X\n",
+                  kEsrIndent, static_cast<void*>(phEngine), static_cast<void*>(pInitData),
+                  static_cast<const void*>(pPCMAttrs), static_cast<void*>(pAttrs),
+                  pAttrs != nullptr ? pAttrs->ulValid : 0u);
+        EsrInterfaceState& state = esrState();
+        uint32_t rc;
+        if (phEngine == nullptr || pPCMAttrs == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
+        } else {
+            if (state.engineCount == 0) esrClearEngineTable();
+            rc = esrCreateEngine(phEngine, pInitData, pPCMAttrs, pAttrs);
+            if (rc == ESR_RC_OK) {
+                ++state.engineCount;
+            } else if (state.engineCount == 0) {
+                esrVmgrTerm();
+                state.configRecord = nullptr;
+                std::free(state.modelName);
+                state.modelName = nullptr;
+            }
         }
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrCreate", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrDestroy(uint32_t hEngine, _ESRInitializationData** ppInitData)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrDestroy");
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d ppInitData=(%p)\n", kEsrIndent, static_cast<int>(hEngine),
-              static_cast<void*>(ppInitData));
-    EsrInterfaceState& state = esrState();
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    const bool last = state.engineCount <= 1;
-    uint32_t rc;
-    // Every refusal comes before anything is freed, so a refused destroy leaves the engine whole.
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (last && esrVmgrState().registeredSets > 0) {
-        rc = ESR_RC_SETS_REGISTERED;
-    } else {
-        rc = esrDestroyEngine(hEngine, engine, ppInitData);
-    }
-    if (rc == ESR_RC_OK) {
-        if (last) {
-            esrVmgrTerm();
-            state.configRecord = nullptr;
-            std::free(state.modelName);
-            state.modelName = nullptr;
+    return esrTraced("esrDestroy", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d ppInitData=(%p)\n", kEsrIndent, static_cast<int>(hEngine),
+                  static_cast<void*>(ppInitData));
+        EsrInterfaceState& state = esrState();
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        const bool last = state.engineCount <= 1;
+        uint32_t rc;
+        // Every refusal comes before anything is freed, so a refused destroy leaves the engine whole.
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (last && esrVmgrState().registeredSets > 0) {
+            rc = ESR_RC_SETS_REGISTERED;
+        } else {
+            rc = esrDestroyEngine(hEngine, engine, ppInitData);
         }
-        if (state.engineCount > 0) --state.engineCount;
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrDestroy", rc);
-    return rc;
+        if (rc == ESR_RC_OK) {
+            if (last) {
+                esrVmgrTerm();
+                state.configRecord = nullptr;
+                std::free(state.modelName);
+                state.modelName = nullptr;
+            }
+            if (state.engineCount > 0) --state.engineCount;
+        }
+        return rc;
+    });
 }

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kListWait = 100;
-constexpr int32_t kCodeServiceState = 6;
-constexpr int32_t kCodePending = 28;
 // Init-data bits of the resources the recognition service needs: DSP, SD_, LBL, DCD, MN_, PQ_, CQ_, RQ_,
 // TR_.
 constexpr uint32_t kRecoResources = 0x3EFu;
@@ -30,28 +27,17 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
                            int32_t wordCount);
 void ESERecoCompletionListener(int32_t hService);
 
-void traceFailure(const char* format, int32_t code)
-{
-    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
-}
+constexpr EsrServiceFace<_ESRRecoService> kReco{
+    &_ESREngine::pReco,
+    &_ESRRecoService::vocabListSem,
+    {&_ESRRecoService::pErrorCallbacks, &_ESRRecoService::errorListSem},
+    {&_ESRRecoService::pStateCallbacks, &_ESRRecoService::stateListSem},
+};
 
 // The engine and its recognition service for a public call: 55 bad handle, 2 no service.
 uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
 {
-    return esrServiceOf(hEngine, &_ESREngine::pReco, engine, reco);
-}
-
-using RecoList = EsrCallbackList<_ESRRecoService>;
-constexpr RecoList kErrorList{&_ESRRecoService::pErrorCallbacks, &_ESRRecoService::errorListSem};
-constexpr RecoList kStateList{&_ESRRecoService::pStateCallbacks, &_ESRRecoService::stateListSem};
-
-// The engine whose recognition service has this handle.
-_ESREngine* engineOfService(int32_t hService, _ESRRecoService** reco)
-{
-    _ESREngine* engine = esrEngineFromInstance(hService);
-    if (engine == nullptr || engine->pReco == nullptr || engine->pReco->hService != hService) return nullptr;
-    *reco = engine->pReco;
-    return engine;
+    return kReco.of(hEngine, engine, reco);
 }
 
 bool onEngineTask(const _ESREngine* engine)
@@ -73,9 +59,9 @@ const EsrServiceKind kRecoKind = {
 
 }  // namespace
 
-_ESRRecoService* esrRecoAcquire(_ESREngine* engine) { return esrServiceAcquire(engine, &_ESREngine::pReco); }
+_ESRRecoService* esrRecoAcquire(_ESREngine* engine) { return kReco.acquire(engine); }
 
-void esrRecoRelease(_ESRRecoService* reco) { esrServiceRelease(reco, &_ESRRecoService::vocabListSem); }
+void esrRecoRelease(_ESRRecoService* reco) { kReco.release(reco); }
 
 uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 {
@@ -87,54 +73,42 @@ uint32_t esrRecoSetState(_ESREngine* engine, int32_t newState, bool notify)
 uint32_t esrRecoSetStateOf(_ESRRecoService* reco, int32_t newState, bool notify)
 {
     if (reco == nullptr) return ESR_RC_NOT_INITIALIZED;
-    const int32_t oldState = reco->state.load();
-    if (oldState == newState) return ESR_RC_OK;
-    const bool idle = newState == ESR_RECO_IDLE;
-    if (idle) SemTest(reco->stateSem, kEsrWaitForever);
-    reco->state.store(newState);
-    if (idle || newState == ESR_RECO_SUSPENDED) reco->endRequest.store(0);
-    if (idle) SemSig(reco->stateSem);
-    if (!notify) return ESR_RC_OK;
-    if (SemTest(reco->stateListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
-    for (_ESRCallbackNode* node = reco->pStateCallbacks; node != nullptr; node = node->pNext) {
-        reinterpret_cast<ESRStateChangeCallback>(node->pfnCallback)(0, oldState, newState, node->pUserData);
-    }
-    SemSig(reco->stateListSem);
-    return ESR_RC_OK;
+    return esrServiceSetState(reco, newState, ESR_RECO_IDLE, notify, [reco, newState] {
+        if (newState == ESR_RECO_IDLE || newState == ESR_RECO_SUSPENDED) reco->endRequest.store(0);
+    });
 }
 
 uint32_t esrRecoInitialize(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoInitialize");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    // The audio format is checked once the service exists, before anything is connected to it.
-    const uint32_t rc = esrSetUpService(
-        engine, &_ESREngine::pReco, &_ESRRecoService::vocabListSem, kRecoResources, kRecoKind,
-        [engine](_ESRRecoService*) { return esrCheckPCMAttrs(engine, &engine->pcm); },
-        [engine](_ESRRecoService* reco) { return esrRecoPushAttrs(reco, &engine->attrs); },
-        [engine](_ESRRecoService*) { esrRecoSetState(engine, ESR_RECO_IDLE, true); });
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoInitialize", rc);
-    return rc;
+    return esrTraced("esrRecoInitialize", [hEngine] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        // The audio format is checked once the service exists, before anything is connected to it.
+        return esrSetUpService(
+            engine, kReco.slot, kReco.ownSem, kRecoResources, kRecoKind,
+            [engine](_ESRRecoService*) { return esrCheckPCMAttrs(engine, &engine->pcm); },
+            [engine](_ESRRecoService* reco) { return esrRecoPushAttrs(reco, &engine->attrs); },
+            [engine](_ESRRecoService*) { esrRecoSetState(engine, ESR_RECO_IDLE, true); });
+    });
 }
 
 uint32_t esrRecoUninitialize(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoUninitialize");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        rc = esrServiceRemovable(reco, ESR_RECO_LISTENING, ESR_RECO_SUSPENDED, [reco] {
-            return static_cast<uint32_t>(reco->pVocabs != nullptr ? ESR_RC_IN_USE : ESR_RC_OK);
-        });
-    }
-    if (rc == ESR_RC_OK) {
-        rc = esrRemoveService(
-            engine, reco, &_ESREngine::pReco, kRecoKind,
-            [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALIZED, true); }, esrRecoRelease);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoUninitialize", rc);
-    return rc;
+    return esrTraced("esrRecoUninitialize", [hEngine] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK) {
+            rc = esrServiceRemovable(reco, ESR_RECO_LISTENING, ESR_RECO_SUSPENDED, [reco] {
+                return static_cast<uint32_t>(reco->pVocabs != nullptr ? ESR_RC_IN_USE : ESR_RC_OK);
+            });
+        }
+        if (rc == ESR_RC_OK) {
+            rc = esrRemoveService(
+                engine, reco, kReco.slot, kRecoKind,
+                [engine] { esrRecoSetState(engine, ESR_RECO_NOT_INITIALIZED, true); }, esrRecoRelease);
+        }
+        return rc;
+    });
 }
 
 namespace {
@@ -143,7 +117,7 @@ namespace {
 uint32_t esrRecoAddVocabEntry(_ESRRecoService* reco, uint32_t hSet, uint32_t vocabId, ESRRecoCallback cb,
                               void* userData)
 {
-    if (SemTest(reco->vocabListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    if (SemTest(reco->vocabListSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
     uint32_t rc = ESR_RC_OK;
     for (_ESRVocabEntry* e = reco->pVocabs; e != nullptr; e = e->pNext) {
         if (e->hVocabSet == hSet && e->vocabId == vocabId) rc = ESR_RC_DUPLICATE;
@@ -164,7 +138,7 @@ uint32_t esrRecoAddVocabEntry(_ESRRecoService* reco, uint32_t hSet, uint32_t voc
 // Removes the entry and hands back its user data: 23 when absent, 38.
 uint32_t esrRecoRemoveVocabEntry(_ESRRecoService* reco, uint32_t hSet, uint32_t vocabId, void** userData)
 {
-    if (SemTest(reco->vocabListSem, kListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    if (SemTest(reco->vocabListSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
     uint32_t rc = ESR_RC_NOT_FOUND;
     for (_ESRVocabEntry** link = &reco->pVocabs; *link != nullptr; link = &(*link)->pNext) {
         _ESRVocabEntry* e = *link;
@@ -195,61 +169,61 @@ uint32_t mapVocabCode(int32_t code, uint32_t notInstalled)
 uint32_t esrRecoRegisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId, ESRRecoCallback pfnRecoCB,
                               void* pUserData)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoRegisterVocab");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && pfnRecoCB == nullptr) rc = ESR_RC_NO_RESULT_CALLBACK;
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        if (reco->state.load() == ESR_RECO_LISTENING) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else {
-            rc = esrRecoAddVocabEntry(reco, hVocabSet, vocabId, pfnRecoCB, pUserData);
-        }
+    return esrTraced("esrRecoRegisterVocab", [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK && pfnRecoCB == nullptr) rc = ESR_RC_NO_RESULT_CALLBACK;
         if (rc == ESR_RC_OK) {
-            const int32_t c =
-                recognitionInstallVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
-            if (c < 0) {
-                traceFailure("%s Internal Error: recognitionInstallVocab() failed = %d.\n", c);
-                esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, nullptr);
-                rc = c == -36              ? ESR_RC_DUPLICATE
-                    : c == -90 || c == -91 ? ESR_RC_VOCAB_DOES_NOT_FIT
-                                           : mapVocabCode(c, ESR_RC_INTERNAL);
+            esrLockEngine(engine);
+            if (reco->state.load() == ESR_RECO_LISTENING) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else {
+                rc = esrRecoAddVocabEntry(reco, hVocabSet, vocabId, pfnRecoCB, pUserData);
             }
+            if (rc == ESR_RC_OK) {
+                const int32_t c = recognitionInstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
+                                                          static_cast<int32_t>(vocabId));
+                if (c < 0) {
+                    esrTraceFailure("%s Internal Error: recognitionInstallVocab() failed = %d.\n", c);
+                    esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, nullptr);
+                    rc = c == -36              ? ESR_RC_DUPLICATE
+                        : c == -90 || c == -91 ? ESR_RC_VOCAB_DOES_NOT_FIT
+                                               : mapVocabCode(c, ESR_RC_INTERNAL);
+                }
+            }
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoRegisterVocab", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrRecoUnregisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId, void** ppUserData)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoUnregisterVocab");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        if (reco->state.load() == ESR_RECO_LISTENING) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else {
-            const int32_t c = recognitionUninstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
-                                                        static_cast<int32_t>(vocabId));
-            if (c < 0) {
-                traceFailure("%s Internal Error: recognitionUninstallVocab() failed=%d.\n", c);
-                rc = mapVocabCode(c, ESR_RC_NOT_FOUND);
-            }
-        }
+    return esrTraced("esrRecoUnregisterVocab", [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
         if (rc == ESR_RC_OK) {
-            esrVmgrDropEnabled(hVocabSet, vocabId);
-            rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+            esrLockEngine(engine);
+            if (reco->state.load() == ESR_RECO_LISTENING) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else {
+                const int32_t c = recognitionUninstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
+                                                            static_cast<int32_t>(vocabId));
+                if (c < 0) {
+                    esrTraceFailure("%s Internal Error: recognitionUninstallVocab() failed=%d.\n", c);
+                    rc = mapVocabCode(c, ESR_RC_NOT_FOUND);
+                }
+            }
+            if (rc == ESR_RC_OK) {
+                esrVmgrDropEnabled(hVocabSet, vocabId);
+                rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+            }
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoUnregisterVocab", rc);
-    return rc;
+        return rc;
+    });
 }
 
 namespace {
@@ -259,25 +233,25 @@ namespace {
 uint32_t switchVocab(const char* name, const char* failureFormat, int32_t (*call)(int32_t, int32_t, int32_t),
                      int32_t alreadyCode, uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
-    esrTraceEntry(RAL_TRACE_ESR, name);
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        if (reco->state.load() == ESR_RECO_LISTENING) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else {
-            const int32_t c = call(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
-            if (c < 0 && c != alreadyCode) {
-                traceFailure(failureFormat, c);
-                rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
+    return esrTraced(name, [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK) {
+            esrLockEngine(engine);
+            if (reco->state.load() == ESR_RECO_LISTENING) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else {
+                const int32_t c = call(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+                if (c < 0 && c != alreadyCode) {
+                    esrTraceFailure(failureFormat, c);
+                    rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
+                }
             }
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    esrTraceExit(RAL_TRACE_ESR, name, rc);
-    return rc;
+        return rc;
+    });
 }
 
 }  // namespace
@@ -312,182 +286,170 @@ uint32_t esrRecoDisableVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t voca
 
 uint32_t esrRecoStartListening(uint32_t hEngine, uint32_t audioFlag)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoStartListening");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
-    if (rc == ESR_RC_OK) {
-        rc = esrStartListening(
+    return esrTraced("esrRecoStartListening", [hEngine, audioFlag] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK && audioFlag > 1) rc = ESR_RC_BAD_ARGUMENT;
+        if (rc != ESR_RC_OK) return rc;
+        return esrStartListening(
             hEngine, engine, reco->hService, audioFlag, [reco] { reco->listeningRequested.store(1); },
             [engine] { esrRecoSetState(engine, ESR_RECO_LISTENING, true); });
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoStartListening", rc);
-    return rc;
+    });
 }
 
 uint32_t esrRecoStopListening(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoStopListening");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK) {
-        esrLockEngine(engine);
-        const uint32_t mode = engine->attrs.ListeningMode;
-        esrUnlockEngine(engine);
-        const int32_t state = reco->state.load();
-        if (reco->endRequest.load() != 0 || (mode == 2 && state == ESR_RECO_IDLE)) {
-            // Already ending, or a mode-2 result already ended it.
-        } else if ((state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) || reco->suspended.load() != 0) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (mode != 0) {
-            reco->endRequest.store(1);
-            esrWakeEngine(engine);
-        } else {
-            rc = esrStopListening(hEngine, engine, reco->hService);
+    return esrTraced("esrRecoStopListening", [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK) {
+            esrLockEngine(engine);
+            const uint32_t mode = engine->attrs.ListeningMode;
+            esrUnlockEngine(engine);
+            const int32_t state = reco->state.load();
+            if (reco->endRequest.load() != 0 || (mode == 2 && state == ESR_RECO_IDLE)) {
+                // Already ending, or a mode-2 result already ended it.
+            } else if ((state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) || reco->suspended.load() != 0) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else if (mode != 0) {
+                reco->endRequest.store(1);
+                esrWakeEngine(engine);
+            } else {
+                rc = esrStopListening(hEngine, engine, reco->hService);
+            }
         }
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoStopListening", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrRecoSuspend(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoSuspend");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && reco->suspended.load() != 0) rc = ESR_RC_ALREADY_SUSPENDED;
-    if (rc == ESR_RC_OK) {
-        const bool onTask = onEngineTask(engine);
-        esrLockEngine(engine);
-        const int32_t state = reco->state.load();
-        int32_t c = 0;
-        if (state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if (onTask) {
-            if ((c = servicePause(reco->hService)) != 0) {
-                traceFailure("%s Internal Error: servicePause() Err=%d.\n", c);
+    return esrTraced("esrRecoSuspend", [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK && reco->suspended.load() != 0) rc = ESR_RC_ALREADY_SUSPENDED;
+        if (rc == ESR_RC_OK) {
+            const bool onTask = onEngineTask(engine);
+            esrLockEngine(engine);
+            const int32_t state = reco->state.load();
+            int32_t c = 0;
+            if (state != ESR_RECO_LISTENING && state != ESR_RECO_SUSPENDED) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else if (onTask) {
+                if ((c = servicePause(reco->hService)) != 0) {
+                    esrTraceFailure("%s Internal Error: servicePause() Err=%d.\n", c);
+                    rc = ESR_RC_INTERNAL;
+                }
+            } else if ((c = serviceCancel(reco->hService)) != 0 && c != kEseErrServiceState) {
+                // A service that has already gone idle has nothing to cancel.
+                esrTraceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            } else if ((c = serviceOn(reco->hService)) != 0) {
+                esrTraceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
+                rc = ESR_RC_INTERNAL;
+            } else if ((c = servicePause(reco->hService)) != 0) {
+                esrTraceFailure("%s Internal Error in servicePause() Err=%d\n", c);
                 rc = ESR_RC_INTERNAL;
             }
-        } else if ((c = serviceCancel(reco->hService)) != 0 && c != kEseErrServiceState) {
-            // A service that has already gone idle has nothing to cancel.
-            traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = serviceOn(reco->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceOn() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else if ((c = servicePause(reco->hService)) != 0) {
-            traceFailure("%s Internal Error in servicePause() Err=%d\n", c);
-            rc = ESR_RC_INTERNAL;
+            esrUnlockEngine(engine);
         }
-        esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        reco->suspended.store(1);
-        esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoSuspend", rc);
-    return rc;
+        if (rc == ESR_RC_OK) {
+            reco->suspended.store(1);
+            esrRecoSetState(engine, ESR_RECO_SUSPENDED, true);
+        }
+        return rc;
+    });
 }
 
 uint32_t esrRecoResume(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoResume");
-    _ESREngine* engine = nullptr;
-    _ESRRecoService* reco = nullptr;
-    uint32_t rc = recoOf(hEngine, &engine, &reco);
-    if (rc == ESR_RC_OK && reco->suspended.load() == 0) rc = ESR_RC_NOT_SUSPENDED;
-    if (rc == ESR_RC_OK) {
-        const bool onTask = onEngineTask(engine);
-        esrLockEngine(engine);
-        int32_t c = 0;
-        int32_t serviceState = kEseServiceIdle;
-        if (reco->state.load() != ESR_RECO_SUSPENDED) {
-            rc = ESR_RC_SERVICE_STATE;
-        } else if ((c = serviceResume(reco->hService)) != 0) {
-            traceFailure("%s Internal Error: serviceResume() Err=%d.\n", c);
-            rc = ESR_RC_INTERNAL;
-        } else {
-            reco->suspended.store(0);
-            if (!onTask && (c = serviceQuery(reco->hService, kCodeServiceState, &serviceState)) != 0) {
-                traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+    return esrTraced("esrRecoResume", [&] {
+        _ESREngine* engine = nullptr;
+        _ESRRecoService* reco = nullptr;
+        uint32_t rc = recoOf(hEngine, &engine, &reco);
+        if (rc == ESR_RC_OK && reco->suspended.load() == 0) rc = ESR_RC_NOT_SUSPENDED;
+        if (rc == ESR_RC_OK) {
+            const bool onTask = onEngineTask(engine);
+            esrLockEngine(engine);
+            int32_t c = 0;
+            int32_t serviceState = kEseServiceIdle;
+            if (reco->state.load() != ESR_RECO_SUSPENDED) {
+                rc = ESR_RC_SERVICE_STATE;
+            } else if ((c = serviceResume(reco->hService)) != 0) {
+                esrTraceFailure("%s Internal Error: serviceResume() Err=%d.\n", c);
                 rc = ESR_RC_INTERNAL;
+            } else {
+                reco->suspended.store(0);
+                if (!onTask && (c = serviceQuery(reco->hService, kEsrQueryServiceState, &serviceState)) != 0) {
+                    esrTraceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+                    rc = ESR_RC_INTERNAL;
+                }
+            }
+            esrUnlockEngine(engine);
+            if (rc == ESR_RC_OK && !onTask) {
+                esrRecoSetState(engine, serviceState == kEseServiceOn ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
+                esrWakeEngine(engine);
             }
         }
-        esrUnlockEngine(engine);
-        if (rc == ESR_RC_OK && !onTask) {
-            esrRecoSetState(engine, serviceState == kEseServiceOn ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
-            esrWakeEngine(engine);
-        }
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoResume", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrRecoRegisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void* pUserData)
 {
-    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), pUserData);
+    return kReco.add(hEngine, kReco.errors, reinterpret_cast<void*>(pfnCB), pUserData);
 }
-
 uint32_t esrRecoUnregisterErrorCB(uint32_t hEngine, ESRErrorCallback pfnCB, void** ppUserData)
 {
-    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kErrorList, reinterpret_cast<void*>(pfnCB), ppUserData);
+    return kReco.remove(hEngine, kReco.errors, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
-
 uint32_t esrRecoRegisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void* pUserData)
 {
-    return esrServiceListAdd(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), pUserData);
+    return kReco.add(hEngine, kReco.states, reinterpret_cast<void*>(pfnCB), pUserData);
 }
-
 uint32_t esrRecoUnregisterStateChangeCB(uint32_t hEngine, ESRStateChangeCallback pfnCB, void** ppUserData)
 {
-    return esrServiceListRemove(hEngine, &_ESREngine::pReco, kStateList, reinterpret_cast<void*>(pfnCB), ppUserData);
+    return kReco.remove(hEngine, kReco.states, reinterpret_cast<void*>(pfnCB), ppUserData);
 }
+uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState) { return kReco.queryState(hEngine, pState); }
 
-uint32_t esrRecoQueryState(uint32_t hEngine, int32_t* pState)
-{
-    return esrServiceQueryState(hEngine, &_ESREngine::pReco, pState);
-}
+namespace {
 
-// Runs on the engine task without the engine lock, at every idle and step pass: ends a requested
-// utterance, and turns the service's completion into the state it leads to. The record is held for the
-// whole pass, so a removal meanwhile cannot free it.
-void esrRecoOnIdle(_ESREngine* engine)
+// Ends a requested utterance (engine lock held on entry; released when it ends one): the audio stop told
+// unless a mode-2 result already told it, the service cancelled, the state idle, or suspended while a
+// suspension holds outside mode 2.
+bool esrRecoEndRequested(_ESREngine* engine, _ESRRecoService* reco)
 {
-    esrLockEngine(engine);
-    _ESRRecoService* reco = esrRecoAcquire(engine);
-    esrUnlockEngine(engine);
-    if (reco == nullptr) return;
-    esrTaskPassHook();
-    esrLockEngine(engine);
     const uint32_t mode = engine->attrs.ListeningMode;
     const int32_t request = reco->endRequest.load();
-    if (request != 0) {
-        esrUnlockEngine(engine);
-        if (request != 2) esrDispatchAudio(0, ESR_AUDIO_STOP);
-        esrLockEngine(engine);
-        const int32_t c = serviceCancel(reco->hService);
-        if (c != 0 && c != kEseErrServiceState) traceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
-        reco->completed.store(0);
-        esrUnlockEngine(engine);
-        const bool holdSuspended = reco->suspended.load() != 0 && mode != 2;
-        esrRecoSetStateOf(reco, holdSuspended ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
-        esrWakeEngine(engine);
-    } else if (reco->completed.exchange(0) != 0 && reco->suspended.load() == 0) {
-        int32_t pending = 0;
-        const int32_t c = serviceQuery(reco->hService, kCodePending, &pending);
-        esrUnlockEngine(engine);
-        if (c != 0) {
-            traceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
-        } else {
-            esrRecoSetStateOf(reco, pending > 0 ? ESR_RECO_LISTENING : ESR_RECO_IDLE, true);
-        }
-    } else {
-        esrUnlockEngine(engine);
-    }
-    esrRecoRelease(reco);
+    if (request == 0) return false;
+    esrUnlockEngine(engine);
+    if (request != 2) esrDispatchAudio(0, ESR_AUDIO_STOP);
+    esrLockEngine(engine);
+    const int32_t c = serviceCancel(reco->hService);
+    if (c != 0 && c != kEseErrServiceState) esrTraceFailure("%s Internal Error: serviceCancel() Err=%d.\n", c);
+    reco->completed.store(0);
+    esrUnlockEngine(engine);
+    const bool holdSuspended = reco->suspended.load() != 0 && mode != 2;
+    esrRecoSetStateOf(reco, holdSuspended ? ESR_RECO_SUSPENDED : ESR_RECO_IDLE, true);
+    esrWakeEngine(engine);
+    return true;
+}
+
+}  // namespace
+
+// Runs on the engine task without the engine lock, at every idle and step pass: ends a requested
+// utterance, and turns the service's completion into the state it leads to, unless it is suspended.
+void esrRecoOnIdle(_ESREngine* engine)
+{
+    esrServicePass(
+        engine, kReco, ESR_RECO_LISTENING, ESR_RECO_IDLE,
+        [engine](_ESRRecoService* reco) { return esrRecoEndRequested(engine, reco); },
+        [](_ESRRecoService* reco) { return reco->suspended.load() == 0; },
+        [](_ESRRecoService* reco, int32_t state) { esrRecoSetStateOf(reco, state, true); });
 }
 
 void esrRecoOnStep(_ESREngine* engine) { esrRecoOnIdle(engine); }
@@ -499,15 +461,7 @@ uint32_t esrRecoDispatchError(_ESREngine* engine, _ESRRecoService* reco, uint32_
     const uint32_t mode = engine->attrs.ListeningMode;
     esrUnlockEngine(engine);
     if (code == 109) esrRecoSetStateOf(reco, ESR_RECO_SUSPENDED, true);
-    uint32_t rc = ESR_RC_OK;
-    if (SemTest(reco->errorListSem, kListWait) != 0) {
-        rc = ESR_RC_LOCK_TIMEOUT;
-    } else {
-        for (_ESRCallbackNode* node = reco->pErrorCallbacks; node != nullptr; node = node->pNext) {
-            if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
-        }
-        SemSig(reco->errorListSem);
-    }
+    const uint32_t rc = esrServiceCallErrorCallbacks(reco, code);
     if (mode != 2) {
         const int32_t next = reco->suspended.load() != 0 ? ESR_RECO_SUSPENDED
             : reco->listeningRequested.load() != 0       ? ESR_RECO_LISTENING
@@ -524,23 +478,15 @@ namespace {
 
 int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode)
 {
-    const uint32_t code = esrMapEngineError(engineCode);
-    if (code == ESR_RC_INTERNAL) {
-        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESERecoErrorListener Called hService=%d Err=%d, IntErr=%d\n", kEsrError,
-                  static_cast<int>(hService), static_cast<int>(code), static_cast<int>(engineCode));
-    } else {
-        ESR_TRACE(RAL_TRACE_ESR, 2, "%s ESERecoErrorListener Called hService=%d Err=%d\n", kEsrError,
-                  static_cast<int>(hService), static_cast<int>(code));
-    }
-    if (engineCode == -116 || engineCode == -117) return 0;
-    _ESRRecoService* reco = nullptr;
-    _ESREngine* engine = engineOfService(hService, &reco);
+    uint32_t code = 0;
+    if (!esrListenerTakesError("ESERecoErrorListener", hService, engineCode, &code)) return 0;
+    _ESREngine* engine = kReco.engineOf(hService);
     if (engine == nullptr) return 0;
-    reco = esrRecoAcquire(engine);
+    _ESRRecoService* reco = esrRecoAcquire(engine);
     if (code >= 100 && code <= 102) {
         // An audio-input fault: the utterance starts again (modes 0 and 1) or ends (mode 2).
         int32_t serviceState = kEseServiceIdle;
-        serviceQuery(hService, kCodeServiceState, &serviceState);
+        serviceQuery(hService, kEsrQueryServiceState, &serviceState);
         if (engine->attrs.ListeningMode != 2) {
             serviceCancel(hService);
             if (serviceState == kEseServiceOn || serviceState == kEseServicePaused) serviceOn(hService);
@@ -568,10 +514,9 @@ int32_t ESERecoErrorListener(int32_t hService, int32_t engineCode)
 void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t vocabId, const uint32_t* words,
                            int32_t wordCount)
 {
-    _ESRRecoService* reco = nullptr;
-    _ESREngine* engine = engineOfService(hService, &reco);
+    _ESREngine* engine = kReco.engineOf(hService);
     if (engine == nullptr) return;
-    reco = esrRecoAcquire(engine);
+    _ESRRecoService* reco = esrRecoAcquire(engine);
     const uint32_t mode = engine->attrs.ListeningMode;
     const uint32_t resultCount = reco->resultCount;
     esrUnlockEngine(engine);
@@ -586,7 +531,7 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
     _ESRRecoResult result{ESR_RESULT_TAG, 0, &entry, 1};
     ESRRecoCallback callback = nullptr;
     void* userData = nullptr;
-    if (SemTest(reco->vocabListSem, kListWait) == 0) {
+    if (SemTest(reco->vocabListSem, kEsrListWait) == 0) {
         for (_ESRVocabEntry* e = reco->pVocabs; e != nullptr; e = e->pNext) {
             if (e->hVocabSet == entry.hVocabSet && e->vocabId == entry.ulVocabId) {
                 callback = reinterpret_cast<ESRRecoCallback>(e->pfnRecoCB);
@@ -615,10 +560,6 @@ void ESERecoResultListener(int32_t hService, int32_t kind, int32_t hSet, int32_t
     esrRecoRelease(reco);
 }
 
-void ESERecoCompletionListener(int32_t hService)
-{
-    _ESRRecoService* reco = nullptr;
-    if (engineOfService(hService, &reco) != nullptr) reco->completed.store(1);
-}
+void ESERecoCompletionListener(int32_t hService) { kReco.complete(hService); }
 
 }  // namespace

@@ -122,39 +122,39 @@ uint32_t esrRecoQueryResultText(uint32_t hEngine, _ESRRecoResult* pResult, uint3
                                 uint32_t* pVocabId, void* pszText, uint32_t* piLen, int32_t* pStrType,
                                 int32_t* pRejected, uint32_t* pReserved)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrRecoQueryResultText");
-    _ESREngine* engine = esrEngineFromHandle(hEngine);
-    uint32_t rc = ESR_RC_OK;
-    if (engine == nullptr) {
-        rc = ESR_RC_BAD_HANDLE;
-    } else if (engine->pReco == nullptr) {
-        rc = ESR_RC_NOT_INITIALIZED;
-    } else if (pResult == nullptr || pResult != engine->pReco->pCurrentResult.load() ||
-               pResult->ulTag != ESR_RESULT_TAG) {
-        rc = ESR_RC_BAD_RESULT;
-    } else if (entryNumber < 1 || entryNumber > pResult->ulEntryCount) {
-        rc = ESR_RC_ENTRY_OUT_OF_RANGE;
-    } else if (piLen == nullptr) {
-        rc = ESR_RC_BAD_ARGUMENT;
-    } else {
-        const _ESRRecoResultEntry& entry = pResult->pEntries[entryNumber - 1];
-        const int32_t hSet = static_cast<int32_t>(entry.hVocabSet);
-        const int32_t vocabId = static_cast<int32_t>(entry.ulVocabId);
-        if (phVocabSet != nullptr) *phVocabSet = entry.hVocabSet;
-        if (pVocabId != nullptr) *pVocabId = entry.ulVocabId;
-        if (pRejected != nullptr) *pRejected = entry.ulKind == 1 ? 0 : 1;
-        if (pReserved != nullptr) *pReserved = entry.ulReserved;
-        int32_t stringType = 0;
-        if (imp_charset(hSet, &stringType) != 0) rc = ESR_RC_UNKNOWN_SET;
-        if (rc == ESR_RC_OK && pStrType != nullptr) *pStrType = stringType;
-        std::vector<std::vector<uint8_t>> texts;
-        for (uint32_t i = 0; rc == ESR_RC_OK && i < entry.ulWordCount; ++i) {
-            const uint32_t element = entry.pWords[i];
-            texts.emplace_back();
-            rc = wordText(hSet, vocabId, element, stringType, &texts.back());
+    return esrTraced("esrRecoQueryResultText", [&] {
+        _ESREngine* engine = esrEngineFromHandle(hEngine);
+        uint32_t rc = ESR_RC_OK;
+        if (engine == nullptr) {
+            rc = ESR_RC_BAD_HANDLE;
+        } else if (engine->pReco == nullptr) {
+            rc = ESR_RC_NOT_INITIALIZED;
+        } else if (pResult == nullptr || pResult != engine->pReco->pCurrentResult.load() ||
+                   pResult->ulTag != ESR_RESULT_TAG) {
+            rc = ESR_RC_BAD_RESULT;
+        } else if (entryNumber < 1 || entryNumber > pResult->ulEntryCount) {
+            rc = ESR_RC_ENTRY_OUT_OF_RANGE;
+        } else if (piLen == nullptr) {
+            rc = ESR_RC_BAD_ARGUMENT;
+        } else {
+            const _ESRRecoResultEntry& entry = pResult->pEntries[entryNumber - 1];
+            const int32_t hSet = static_cast<int32_t>(entry.hVocabSet);
+            const int32_t vocabId = static_cast<int32_t>(entry.ulVocabId);
+            if (phVocabSet != nullptr) *phVocabSet = entry.hVocabSet;
+            if (pVocabId != nullptr) *pVocabId = entry.ulVocabId;
+            if (pRejected != nullptr) *pRejected = entry.ulKind == 1 ? 0 : 1;
+            if (pReserved != nullptr) *pReserved = entry.ulReserved;
+            int32_t stringType = 0;
+            if (imp_charset(hSet, &stringType) != 0) rc = ESR_RC_UNKNOWN_SET;
+            if (rc == ESR_RC_OK && pStrType != nullptr) *pStrType = stringType;
+            std::vector<std::vector<uint8_t>> texts;
+            for (uint32_t i = 0; rc == ESR_RC_OK && i < entry.ulWordCount; ++i) {
+                const uint32_t element = entry.pWords[i];
+                texts.emplace_back();
+                rc = wordText(hSet, vocabId, element, stringType, &texts.back());
+            }
+            if (rc == ESR_RC_OK) rc = esrJoinResultTexts(texts, stringType, pszText, piLen);
         }
-        if (rc == ESR_RC_OK) rc = esrJoinResultTexts(texts, stringType, pszText, piLen);
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrRecoQueryResultText", rc);
-    return rc;
+        return rc;
+    });
 }

@@ -6,6 +6,8 @@
 #include "ral/ral_parm.h"
 
 inline constexpr int32_t kEsrWaitForever = -1;
+// How long a callback list's semaphore is waited for, in milliseconds.
+inline constexpr int32_t kEsrListWait = 100;
 
 // Creates a binary semaphore with value 0 or 1 into *id.
 uint32_t SemCreate(RalWord* id, uint32_t initial);

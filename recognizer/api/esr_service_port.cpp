@@ -11,11 +11,6 @@
 
 namespace {
 
-void traceFailure(const char* format, int32_t code)
-{
-    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
-}
-
 std::atomic<void (*)()> g_passHook{nullptr};
 
 }  // namespace
@@ -25,7 +20,7 @@ uint32_t esrAttachService(_ESREngine* engine, int32_t hService)
     if (engine->portUsers++ == 0) {
         const int32_t port = eseRequestInputAudio(engine->hInstance, engine->configRecord);
         if (port <= 0) {
-            traceFailure("%s Internal Error: eseRequestInputAudio() Err=%d.\n", port);
+            esrTraceFailure("%s Internal Error: eseRequestInputAudio() Err=%d.\n", port);
             --engine->portUsers;
             return port == -61                              ? ESR_RC_BAD_HANDLE
                 : port == -10 || port == -71 || port == -78 ? ESR_RC_NO_MEMORY
@@ -35,7 +30,7 @@ uint32_t esrAttachService(_ESREngine* engine, int32_t hService)
     }
     const int32_t c = serviceConnectAudio(engine->hAudioPort, hService);
     if (c != 0) {
-        traceFailure("%s Internal Error: serviceConnectAudio() Err=%d.\n", c);
+        esrTraceFailure("%s Internal Error: serviceConnectAudio() Err=%d.\n", c);
         esrDetachService(engine, hService, false, false);
         return ESR_RC_INTERNAL;
     }
@@ -48,22 +43,35 @@ uint32_t esrDetachService(_ESREngine* engine, int32_t hService, bool connected, 
     const bool lastUser = --engine->portUsers == 0;
     int32_t c = 0;
     if (micOff && lastUser && (c = audioInMicOff(engine->hAudioPort)) != 0) {
-        traceFailure("%s Internal Error: audioInMicOff() Err=%d.\n", c);
+        esrTraceFailure("%s Internal Error: audioInMicOff() Err=%d.\n", c);
         rc = ESR_RC_INTERNAL;
     }
     if (micOff && lastUser) esrWakeEngine(engine);
     if (connected && (c = serviceDisconnectAudio(engine->hAudioPort, hService)) != 0) {
-        traceFailure("%s Internal Error: serviceDisconnectAudio() Err=%d.\n", c);
+        esrTraceFailure("%s Internal Error: serviceDisconnectAudio() Err=%d.\n", c);
         if (rc == ESR_RC_OK) rc = c == kEseErrServiceState ? ESR_RC_SERVICE_STATE : ESR_RC_INTERNAL;
     }
     if (lastUser) {
         if (engine->hAudioPort > 0 && (c = eseReleaseAudio(engine->hAudioPort)) != 0) {
-            traceFailure("%s Internal Error: eseReleaseAudio() Err=%d.\n", c);
+            esrTraceFailure("%s Internal Error: eseReleaseAudio() Err=%d.\n", c);
             if (rc == ESR_RC_OK) rc = ESR_RC_INTERNAL;
         }
         engine->hAudioPort = 0;
     }
     return rc;
+}
+
+bool esrListenerTakesError(const char* listener, int32_t hService, int32_t engineCode, uint32_t* code)
+{
+    *code = esrMapEngineError(engineCode);
+    if (*code == ESR_RC_INTERNAL) {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s %s Called hService=%d Err=%d, IntErr=%d\n", kEsrError, listener,
+                  static_cast<int>(hService), static_cast<int>(*code), static_cast<int>(engineCode));
+    } else {
+        ESR_TRACE(RAL_TRACE_ESR, 2, "%s %s Called hService=%d Err=%d\n", kEsrError, listener,
+                  static_cast<int>(hService), static_cast<int>(*code));
+    }
+    return engineCode != -116 && engineCode != -117;
 }
 
 void esrDeleteSemaphores(std::initializer_list<RalWord*> sems)
@@ -79,7 +87,7 @@ namespace {
 void traceCallFailure(const char* call, int32_t code)
 {
     const std::string format = std::string("%s Internal Error: ") + call + "() Err=%d.\n";
-    traceFailure(format.c_str(), code);
+    esrTraceFailure(format.c_str(), code);
 }
 
 void unregisterListeners(const EsrServiceKind& kind, int32_t hService)

@@ -10,10 +10,17 @@
 
 #include "api/esr_engine.h"
 #include "api/esr_sem.h"
+#include "api/esr_trace.h"
+#include "engine/ese.h"
 #include "engine/listener_slots.h"
 #include "ral/ral_parm.h"
+#include "recognizer/esr_reco.h"
 
 struct _ESRRecoResult;
+
+// What serviceQuery is asked: the service's state (kEseService...), the results still pending.
+inline constexpr int32_t kEsrQueryServiceState = 6;
+inline constexpr int32_t kEsrQueryPending = 28;
 
 // A vocabulary registered with the recognition service, with its result callback.
 struct _ESRVocabEntry {
@@ -142,9 +149,6 @@ template<class Service> uint32_t esrServiceQueryState(uint32_t hEngine, Service*
     return rc;
 }
 
-// Deletes the semaphores that were made and clears each.
-void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
-
 // Takes a reference to the engine's service record at `slot` (engine lock held); null without the service.
 template<class Service> Service* esrServiceAcquire(_ESREngine* engine, Service* _ESREngine::*slot)
 {
@@ -153,12 +157,129 @@ template<class Service> Service* esrServiceAcquire(_ESREngine* engine, Service* 
     return s;
 }
 
+// Deletes the semaphores that were made and clears each.
+void esrDeleteSemaphores(std::initializer_list<RalWord*> sems);
+
 // Drops a reference; the last one deletes the record with its four semaphores (`third` the service's own).
 template<class Service> void esrServiceRelease(Service* s, RalWord Service::*third)
 {
     if (s == nullptr || s->refs.fetch_sub(1) != 1) return;
     esrDeleteSemaphores({&s->errorListSem, &s->stateListSem, &(s->*third), &s->stateSem});
     delete s;
+}
+
+// One kind of service as its public calls reach it: where the engine keeps the record, the semaphore of the
+// service's own list, and the error and state-change callback lists. Each esrReco... and esrAcbf... call that
+// only forwards is one line over its service's row.
+template<class Service> struct EsrServiceFace {
+    Service* _ESREngine::*slot;
+    RalWord Service::*ownSem;
+    EsrCallbackList<Service> errors;
+    EsrCallbackList<Service> states;
+
+    uint32_t of(uint32_t hEngine, _ESREngine** engine, Service** s) const
+    {
+        return esrServiceOf(hEngine, slot, engine, s);
+    }
+    // The engine whose service of this kind has the handle, or null.
+    _ESREngine* engineOf(int32_t hService) const
+    {
+        _ESREngine* engine = esrEngineFromInstance(hService);
+        if (engine == nullptr || engine->*slot == nullptr || (engine->*slot)->hService != hService) return nullptr;
+        return engine;
+    }
+    // The service's completion listener: the next pass of the engine task takes the completion.
+    void complete(int32_t hService) const
+    {
+        if (_ESREngine* engine = engineOf(hService)) (engine->*slot)->completed.store(1);
+    }
+    Service* acquire(_ESREngine* engine) const { return esrServiceAcquire(engine, slot); }
+    void release(Service* s) const { esrServiceRelease(s, ownSem); }
+    uint32_t add(uint32_t hEngine, EsrCallbackList<Service> list, void* callback, void* userData) const
+    {
+        return esrServiceListAdd(hEngine, slot, list, callback, userData);
+    }
+    uint32_t remove(uint32_t hEngine, EsrCallbackList<Service> list, void* callback, void** userData) const
+    {
+        return esrServiceListRemove(hEngine, slot, list, callback, userData);
+    }
+    uint32_t queryState(uint32_t hEngine, int32_t* state) const { return esrServiceQueryState(hEngine, slot, state); }
+};
+
+// Changes the service's state and, when `notify` is set, tells its state-change callbacks newest first.
+// Entering `idleState` is done holding the state semaphore; `entered()` runs right after the store, inside
+// that hold. ESR_RC_LOCK_TIMEOUT when the callback list could not be taken (the state is changed all the
+// same), else ESR_RC_OK, also when the state does not change.
+template<class Service, class Entered>
+uint32_t esrServiceSetState(Service* s, int32_t newState, int32_t idleState, bool notify, Entered entered)
+{
+    const int32_t oldState = s->state.load();
+    if (oldState == newState) return ESR_RC_OK;
+    const bool idle = newState == idleState;
+    if (idle) SemTest(s->stateSem, kEsrWaitForever);
+    s->state.store(newState);
+    entered();
+    if (idle) SemSig(s->stateSem);
+    if (!notify) return ESR_RC_OK;
+    if (SemTest(s->stateListSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    for (_ESRCallbackNode* node = s->pStateCallbacks; node != nullptr; node = node->pNext) {
+        reinterpret_cast<ESRStateChangeCallback>(node->pfnCallback)(0, oldState, newState, node->pUserData);
+    }
+    SemSig(s->stateListSem);
+    return ESR_RC_OK;
+}
+
+// Calls the service's error callbacks newest first until one returns 0: ESR_RC_LOCK_TIMEOUT when the list
+// could not be taken, else ESR_RC_OK. Runs without the engine lock.
+template<class Service> uint32_t esrServiceCallErrorCallbacks(Service* s, uint32_t code)
+{
+    if (SemTest(s->errorListSem, kEsrListWait) != 0) return ESR_RC_LOCK_TIMEOUT;
+    for (_ESRCallbackNode* node = s->pErrorCallbacks; node != nullptr; node = node->pNext) {
+        if (reinterpret_cast<ESRErrorCallback>(node->pfnCallback)(0, code, node->pUserData) == 0) break;
+    }
+    SemSig(s->errorListSem);
+    return ESR_RC_OK;
+}
+
+// The start of a service's error listener: traces the engine's error under the listener's name and maps it
+// into *code. False for the errors the interface leaves alone (-116, -117), which the listener ignores.
+bool esrListenerTakesError(const char* listener, int32_t hService, int32_t engineCode, uint32_t* code);
+
+// A test seam: called on the engine task at the start of each service pass, after the engine lock was
+// released.
+void esrSetTaskPassHook(void (*hook)());
+void esrTaskPassHook();
+
+// One idle or step pass of the engine task over a service (run without the engine lock). The record is held
+// for the whole pass, so a removal meanwhile cannot free it. Under the engine lock `end(s)` comes first: it
+// returns false to go on, or true once it has ended the utterance itself and released the lock. Otherwise a
+// completion the service reported, when `mayComplete(s)`, becomes `setState(s, listening)` while results are
+// pending and `setState(s, idle)` when none are, told without the lock.
+template<class Service, class End, class MayComplete, class SetState>
+void esrServicePass(_ESREngine* engine, const EsrServiceFace<Service>& face, int32_t listening, int32_t idle, End end,
+                    MayComplete mayComplete, SetState setState)
+{
+    esrLockEngine(engine);
+    Service* s = face.acquire(engine);
+    esrUnlockEngine(engine);
+    if (s == nullptr) return;
+    esrTaskPassHook();
+    esrLockEngine(engine);
+    if (end(s)) {
+        // The utterance ended; the lock is released.
+    } else if (s->completed.exchange(0) != 0 && mayComplete(s)) {
+        int32_t pending = 0;
+        const int32_t c = serviceQuery(s->hService, kEsrQueryPending, &pending);
+        esrUnlockEngine(engine);
+        if (c != 0) {
+            esrTraceFailure("%s Internal Error in serviceQuery() Err=%d\n", c);
+        } else {
+            setState(s, pending > 0 ? listening : idle);
+        }
+    } else {
+        esrUnlockEngine(engine);
+    }
+    face.release(s);
 }
 
 // Makes the record of a service the engine (at `slot`) does not have yet, with its four semaphores: the error
@@ -284,11 +405,6 @@ uint32_t esrServiceRemovable(Service* s, int32_t listening, int32_t suspended, O
 // 0, or 110 when one is longer than 500 phones.
 struct EseBaseformResult;
 uint32_t esrAcbfBuildRecord(const EseBaseformResult& result, char modelLetter, std::vector<uint8_t>* record);
-
-// A test seam: called on the engine task at the start of each service pass, after the engine lock was
-// released.
-void esrSetTaskPassHook(void (*hook)());
-void esrTaskPassHook();
 
 // Writes each word of the stored mask into the service (lengths converted to frames). A word the service
 // refuses gives 48 (service not idle) or 67 and is reported in *pRefused; the stored attributes are not

@@ -200,19 +200,19 @@ int32_t ESEErrorListener(int32_t hInstance, int32_t engineCode)
 
 uint32_t esrStartEngineTask(uint32_t hEngine, OSTaskInfo* pTaskInfo, uint32_t stackSize)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrStartEngineTask");
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pTaskInfo=(%p) StackSize=%d\n", kEsrIndent,
-              static_cast<int>(hEngine), static_cast<void*>(pTaskInfo), static_cast<int>(stackSize));
-    const uint32_t rc = startTask(hEngine, pTaskInfo, stackSize);
-    esrTraceExit(RAL_TRACE_ESR, "esrStartEngineTask", rc);
-    return rc;
+    return esrTraced("esrStartEngineTask", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d pTaskInfo=(%p) StackSize=%d\n", kEsrIndent,
+                  static_cast<int>(hEngine), static_cast<void*>(pTaskInfo), static_cast<int>(stackSize));
+        const uint32_t rc = startTask(hEngine, pTaskInfo, stackSize);
+        return rc;
+    });
 }
 
 uint32_t esrStopEngineTask(uint32_t hEngine)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrStopEngineTask");
-    ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d\n", kEsrIndent, static_cast<int>(hEngine));
-    const uint32_t rc = stopTask(hEngine);
-    esrTraceExit(RAL_TRACE_ESR, "esrStopEngineTask", rc);
-    return rc;
+    return esrTraced("esrStopEngineTask", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5, "%sInput: hEngine=%d\n", kEsrIndent, static_cast<int>(hEngine));
+        const uint32_t rc = stopTask(hEngine);
+        return rc;
+    });
 }

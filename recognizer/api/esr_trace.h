@@ -21,3 +21,18 @@ void esrTraceExit(int32_t channel, const char* name, uint32_t rc);
     do {                                                                                                               \
         if (esrTraceOn((channel), (level))) ralTrace((channel), __VA_ARGS__);                                          \
     } while (0)
+
+// A failed engine call at level 4: `format` takes the error tag (%s) and the engine's code (%d).
+inline void esrTraceFailure(const char* format, int32_t code)
+{
+    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
+}
+
+// Runs a public call between its entry and exit lines and returns its code.
+template<class Body> uint32_t esrTraced(const char* name, Body body)
+{
+    esrTraceEntry(RAL_TRACE_ESR, name);
+    const uint32_t rc = body();
+    esrTraceExit(RAL_TRACE_ESR, name, rc);
+    return rc;
+}

@@ -28,17 +28,12 @@ constexpr uint32_t kNoSet = 0xFFFFFFFFu;
 
 std::mutex g_initMutex;
 
-void traceFailure(const char* format, int32_t code)
-{
-    ESR_TRACE(RAL_TRACE_ESR, 4, format, kEsrError, static_cast<int>(code));
-}
-
 // Maps a header check's failure: 17 wrong version or malformed, 37 another model, 4 otherwise.
 uint32_t headerCode(int32_t code, const char* format)
 {
     if (code == kImpBadVersion || code == kImpMalformed) return ESR_RC_IMAGE_HEADER;
     if (code == kImpNameDiffers) return ESR_RC_OTHER_MODEL;
-    traceFailure(format, code);
+    esrTraceFailure(format, code);
     return ESR_RC_INTERNAL;
 }
 
@@ -71,14 +66,14 @@ uint32_t makeSetNode(uint32_t hSet, const void* image, int32_t strType, std::uni
         const auto h = static_cast<int32_t>(hSet);
         const int32_t count = vocabMngrGetNumOfExtListInRegisteredSet(h);
         if (count < 0) {
-            traceFailure("%s Internal Error: vocabMngrGetNumOfExtListInRegisteredSet Err=%d.\n", count);
+            esrTraceFailure("%s Internal Error: vocabMngrGetNumOfExtListInRegisteredSet Err=%d.\n", count);
             return count == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
         }
         std::vector<int32_t> ids(static_cast<size_t>(count) + 1);
         if (count > 0) {
             const int32_t c = vocabMngrGetExtListInRegisteredSet(h, ids.data());
             if (c < 0) {
-                traceFailure("%s Internal Error: vocabMngrGetExtListInRegisteredSet Err=%d.\n", c);
+                esrTraceFailure("%s Internal Error: vocabMngrGetExtListInRegisteredSet Err=%d.\n", c);
                 return c == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
             }
         }
@@ -140,12 +135,12 @@ uint32_t registerSet(const void* image, uint32_t imageSize, bool sized, uint32_t
         if (hSet == -71 || hSet == -116) return ESR_RC_IMAGE_HEADER;
         if (hSet == -106) return ESR_RC_DUPLICATE;
         if (hSet == -10) return ESR_RC_NO_MEMORY;
-        traceFailure("%s Internal Error: vocabMngrRegisterSet() Err=%d\n", hSet);
+        esrTraceFailure("%s Internal Error: vocabMngrRegisterSet() Err=%d\n", hSet);
         return ESR_RC_INTERNAL;
     }
     c = imp_register_set(body, bodySize, hSet, strType);
     if (c != 0) {
-        if (c != -121 && c != -117 && c != -116) traceFailure("%s Internal Error: imp_register_set() Err=%d\n", c);
+        if (c != -121 && c != -117 && c != -116) esrTraceFailure("%s Internal Error: imp_register_set() Err=%d\n", c);
         engineUnregister(hSet);
         return c == -117 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
     }
@@ -232,7 +227,7 @@ uint32_t readRecord(const void* pBaseform, uint32_t len, std::vector<uint8_t>* r
     }
     if (t != 0) {
         if (t == -108) return ESR_RC_BAD_BASEFORM;
-        traceFailure("%s Internal Error: vocabMngrTrStrToIndxs Err=%d.\n", t);
+        esrTraceFailure("%s Internal Error: vocabMngrTrStrToIndxs Err=%d.\n", t);
         return t == -10 ? ESR_RC_NO_MEMORY : ESR_RC_INTERNAL;
     }
     // The indexes end with 0xFFFF; a text without phones is no baseform.
@@ -251,7 +246,7 @@ uint32_t mapListCode(int32_t c, const char* format)
     if (c == -68) return ESR_RC_LIST_NOT_IN_SET;
     if (c == -67) return ESR_RC_UNKNOWN_SET;
     if (c == -10) return ESR_RC_NO_MEMORY;
-    traceFailure(format, c);
+    esrTraceFailure(format, c);
     return ESR_RC_INTERNAL;
 }
 
@@ -298,18 +293,18 @@ uint32_t esrVmgrInit()
 
 uint32_t esrVmgrRegisterVocabSet(const void* pVocabSet, uint32_t* phVocabSet)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrRegisterVocabSet");
-    const uint32_t rc = registerSet(pVocabSet, 0, false, phVocabSet);
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrRegisterVocabSet", rc);
-    return rc;
+    return esrTraced("esrVmgrRegisterVocabSet", [&] {
+        const uint32_t rc = registerSet(pVocabSet, 0, false, phVocabSet);
+        return rc;
+    });
 }
 
 uint32_t esrVmgrRegisterVocabSetOfSize(const void* pVocabSet, uint32_t imageSize, uint32_t* phVocabSet)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrRegisterVocabSet");
-    const uint32_t rc = registerSet(pVocabSet, imageSize, true, phVocabSet);
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrRegisterVocabSet", rc);
-    return rc;
+    return esrTraced("esrVmgrRegisterVocabSet", [&] {
+        const uint32_t rc = registerSet(pVocabSet, imageSize, true, phVocabSet);
+        return rc;
+    });
 }
 
 uint32_t esrVmgrUnregisterVocabSet(uint32_t hVocabSet, const void** ppVocabSet)
@@ -340,7 +335,7 @@ uint32_t esrVmgrUnregisterVocabSet(uint32_t hVocabSet, const void** ppVocabSet)
                     : c == -33 ? ESR_RC_IN_USE
                     : c == -10 ? ESR_RC_NO_MEMORY
                                : ESR_RC_INTERNAL;
-                if (rc == ESR_RC_INTERNAL) traceFailure("%s Internal Error: vocabMngrUnregisterSet() Err=%d\n", c);
+                if (rc == ESR_RC_INTERNAL) esrTraceFailure("%s Internal Error: vocabMngrUnregisterSet() Err=%d\n", c);
             }
             SemSig((*at)->sem);
             if (rc == ESR_RC_OK) {
@@ -351,7 +346,7 @@ uint32_t esrVmgrUnregisterVocabSet(uint32_t hVocabSet, const void** ppVocabSet)
                 c = imp_unregister_set(static_cast<int32_t>(hVocabSet));
                 if (c != 0) {
                     rc = c == -117 ? ESR_RC_NO_MEMORY : c == -113 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
-                    if (rc == ESR_RC_INTERNAL) traceFailure("%s Internal Error: imp_unregister_set() Err=%d\n", c);
+                    if (rc == ESR_RC_INTERNAL) esrTraceFailure("%s Internal Error: imp_unregister_set() Err=%d\n", c);
                 }
             }
         }
@@ -368,7 +363,7 @@ uint32_t esrVmgrRecordEnabled(uint32_t hSet, uint32_t vocabId)
     if (c != 0) {
         if (c == -114) return ESR_RC_UNKNOWN_VOCAB;
         if (c == -113) return ESR_RC_UNKNOWN_SET;
-        traceFailure("%s Internal Error: imp_get_voc_word_count() failed = %d.\n", c);
+        esrTraceFailure("%s Internal Error: imp_get_voc_word_count() failed = %d.\n", c);
         return ESR_RC_INTERNAL;
     }
     int32_t count = 0;
@@ -384,7 +379,7 @@ uint32_t esrVmgrRecordEnabled(uint32_t hSet, uint32_t vocabId)
                                              ids.data());
     }
     if (c != 0) {
-        traceFailure("%s Internal Error: vocabMngrGetExtListsInVocabulary Err=%d.\n", c);
+        esrTraceFailure("%s Internal Error: vocabMngrGetExtListsInVocabulary Err=%d.\n", c);
         return ESR_RC_INTERNAL;
     }
     EsrSetAccess set(hSet);
@@ -479,79 +474,79 @@ uint32_t esrVmgrPrepareBaseforms()
         return ESR_RC_OK;
     }
     if (c == -78 || c == -71) return ESR_RC_INIT_DATA_INVALID;
-    traceFailure("%s Internal Error: vocabMngrInitializeAddBaseform Err=%d.\n", c);
+    esrTraceFailure("%s Internal Error: vocabMngrInitializeAddBaseform Err=%d.\n", c);
     return ESR_RC_INTERNAL;
 }
 
 uint32_t esrVmgrAddBaseformToList(uint32_t hVocabSet, uint32_t listId, const _ESRWordDesc* pWord, const void* pBaseform,
                                   uint32_t len)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrAddBaseformToList");
-    uint32_t rc = esrVmgrInit() == ESR_RC_OK ? esrVmgrPrepareBaseforms() : ESR_RC_NO_MEMORY;
-    std::optional<EsrSetAccess> set;
-    _ESRExtList* list = nullptr;
-    if (rc == ESR_RC_OK) {
-        set.emplace(hVocabSet);
-        rc = set->Code();
-    }
-    if (rc == ESR_RC_OK && (list = set->List(listId)) == nullptr) rc = ESR_RC_LIST_NOT_IN_SET;
-    if (rc == ESR_RC_OK && SemTest(list->sem, kEsrVmgrWait) != 0) {
-        list = nullptr;
-        rc = ESR_RC_INTERNAL;
-    }
-    const bool withText = pWord != nullptr && pWord->pText != nullptr;
-    if (rc == ESR_RC_OK && withText && pWord->lStrType != set->Node()->strType) rc = ESR_RC_STRING_TYPE;
-    _ESRExtListItem item;
-    std::vector<std::vector<int16_t>> baseforms;
-    if (rc == ESR_RC_OK) rc = readRecord(pBaseform, len, &item.record, &baseforms);
-    if (rc == ESR_RC_OK) {
-        try {
-            if (withText) {
-                const auto* text = static_cast<const uint8_t*>(pWord->pText);
-                item.text.assign(text, text + typedTextBytes(text, pWord->lStrType));
-                item.strType = pWord->lStrType;
-            }
-            if (pWord != nullptr) item.value = pWord->ulValue;
-            item.baseformIds.reserve(baseforms.size());
-        } catch (const std::bad_alloc&) {
-            rc = ESR_RC_NO_MEMORY;
+    return esrTraced("esrVmgrAddBaseformToList", [&] {
+        uint32_t rc = esrVmgrInit() == ESR_RC_OK ? esrVmgrPrepareBaseforms() : ESR_RC_NO_MEMORY;
+        std::optional<EsrSetAccess> set;
+        _ESRExtList* list = nullptr;
+        if (rc == ESR_RC_OK) {
+            set.emplace(hVocabSet);
+            rc = set->Code();
         }
-    }
-    if (rc == ESR_RC_OK) {
-        _ESREngine* engine = nullptr;
-        rc = engineLockCurrent(&engine);
-        for (size_t i = 0; rc == ESR_RC_OK && i < baseforms.size(); ++i) {
-            const auto h = static_cast<int32_t>(hVocabSet);
-            const auto l = static_cast<int32_t>(listId);
-            int32_t id = -1;
-            int32_t c = vocabMngrAddBaseform(h, l, baseforms[i].data(), &id);
-            // Already in the list: offering it again adds this word as a homonym of the other.
-            if (c == -114) c = vocabMngrAddBaseform(h, l, baseforms[i].data(), &id);
-            if (c >= 0) {
-                item.baseformIds.push_back(id);
-                continue;
-            }
-            rc = c == -108 || c == -89 ? ESR_RC_BAD_BASEFORM
-                                       : mapListCode(c, "%s Internal Error: vocabMngrAddBaseform Err=%d.\n");
+        if (rc == ESR_RC_OK && (list = set->List(listId)) == nullptr) rc = ESR_RC_LIST_NOT_IN_SET;
+        if (rc == ESR_RC_OK && SemTest(list->sem, kEsrVmgrWait) != 0) {
+            list = nullptr;
+            rc = ESR_RC_INTERNAL;
         }
-        if (rc != ESR_RC_OK && engine != nullptr) {
-            // The word is not kept: what it added so far goes again, so the engine holds no orphan baseform.
-            for (const int32_t id : item.baseformIds) {
-                vocabMngrRemoveBaseform(static_cast<int32_t>(hVocabSet), static_cast<int32_t>(listId), id);
+        const bool withText = pWord != nullptr && pWord->pText != nullptr;
+        if (rc == ESR_RC_OK && withText && pWord->lStrType != set->Node()->strType) rc = ESR_RC_STRING_TYPE;
+        _ESRExtListItem item;
+        std::vector<std::vector<int16_t>> baseforms;
+        if (rc == ESR_RC_OK) rc = readRecord(pBaseform, len, &item.record, &baseforms);
+        if (rc == ESR_RC_OK) {
+            try {
+                if (withText) {
+                    const auto* text = static_cast<const uint8_t*>(pWord->pText);
+                    item.text.assign(text, text + typedTextBytes(text, pWord->lStrType));
+                    item.strType = pWord->lStrType;
+                }
+                if (pWord != nullptr) item.value = pWord->ulValue;
+                item.baseformIds.reserve(baseforms.size());
+            } catch (const std::bad_alloc&) {
+                rc = ESR_RC_NO_MEMORY;
             }
         }
-        if (engine != nullptr) esrUnlockEngine(engine);
-    }
-    if (rc == ESR_RC_OK) {
-        try {
-            list->items.insert(list->items.begin(), std::move(item));
-        } catch (const std::bad_alloc&) {
-            rc = ESR_RC_NO_MEMORY;
+        if (rc == ESR_RC_OK) {
+            _ESREngine* engine = nullptr;
+            rc = engineLockCurrent(&engine);
+            for (size_t i = 0; rc == ESR_RC_OK && i < baseforms.size(); ++i) {
+                const auto h = static_cast<int32_t>(hVocabSet);
+                const auto l = static_cast<int32_t>(listId);
+                int32_t id = -1;
+                int32_t c = vocabMngrAddBaseform(h, l, baseforms[i].data(), &id);
+                // Already in the list: offering it again adds this word as a homonym of the other.
+                if (c == -114) c = vocabMngrAddBaseform(h, l, baseforms[i].data(), &id);
+                if (c >= 0) {
+                    item.baseformIds.push_back(id);
+                    continue;
+                }
+                rc = c == -108 || c == -89 ? ESR_RC_BAD_BASEFORM
+                                           : mapListCode(c, "%s Internal Error: vocabMngrAddBaseform Err=%d.\n");
+            }
+            if (rc != ESR_RC_OK && engine != nullptr) {
+                // The word is not kept: what it added so far goes again, so the engine holds no orphan baseform.
+                for (const int32_t id : item.baseformIds) {
+                    vocabMngrRemoveBaseform(static_cast<int32_t>(hVocabSet), static_cast<int32_t>(listId), id);
+                }
+            }
+            if (engine != nullptr) esrUnlockEngine(engine);
         }
-    }
-    if (list != nullptr) SemSig(list->sem);
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrAddBaseformToList", rc);
-    return rc;
+        if (rc == ESR_RC_OK) {
+            try {
+                list->items.insert(list->items.begin(), std::move(item));
+            } catch (const std::bad_alloc&) {
+                rc = ESR_RC_NO_MEMORY;
+            }
+        }
+        if (list != nullptr) SemSig(list->sem);
+        return rc;
+    });
 }
 
 uint32_t esrVmgrRemoveBaseformFromList(uint32_t hVocabSet, uint32_t listId, const void* pBaseform, uint32_t len)
@@ -607,63 +602,63 @@ uint32_t esrVmgrRemoveBaseformFromList(uint32_t hVocabSet, uint32_t listId, cons
 
 uint32_t esrVmgrCommitBaseformChanges()
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrCommitBaseformChanges");
-    uint32_t rc = esrVmgrInit() == ESR_RC_OK ? esrVmgrPrepareBaseforms() : ESR_RC_INTERNAL;
-    uint32_t active = 0;
-    if (rc == ESR_RC_OK) rc = esrVmgrCountActiveWords(&active);
-    if (rc == ESR_RC_OK && active > ESR_MAX_ACTIVE_WORDS) rc = ESR_RC_TOO_MANY_WORDS;
-    if (rc == ESR_RC_OK) {
-        _ESREngine* engine = nullptr;
-        rc = engineLockCurrent(&engine);
+    return esrTraced("esrVmgrCommitBaseformChanges", [&] {
+        uint32_t rc = esrVmgrInit() == ESR_RC_OK ? esrVmgrPrepareBaseforms() : ESR_RC_INTERNAL;
+        uint32_t active = 0;
+        if (rc == ESR_RC_OK) rc = esrVmgrCountActiveWords(&active);
+        if (rc == ESR_RC_OK && active > ESR_MAX_ACTIVE_WORDS) rc = ESR_RC_TOO_MANY_WORDS;
         if (rc == ESR_RC_OK) {
-            const int32_t c = vocabMngrCommit();
-            esrUnlockEngine(engine);
-            if (c != 0) {
-                rc = c == -91  ? ESR_RC_VOCAB_DOES_NOT_FIT
-                    : c == -81 ? ESR_RC_SERVICE_STATE
-                    : c == -10 ? ESR_RC_NO_MEMORY
-                               : ESR_RC_INTERNAL;
-                if (rc == ESR_RC_INTERNAL) traceFailure("%s Internal Error: vocabMngrCommit Err=%d.\n", c);
+            _ESREngine* engine = nullptr;
+            rc = engineLockCurrent(&engine);
+            if (rc == ESR_RC_OK) {
+                const int32_t c = vocabMngrCommit();
+                esrUnlockEngine(engine);
+                if (c != 0) {
+                    rc = c == -91  ? ESR_RC_VOCAB_DOES_NOT_FIT
+                        : c == -81 ? ESR_RC_SERVICE_STATE
+                        : c == -10 ? ESR_RC_NO_MEMORY
+                                   : ESR_RC_INTERNAL;
+                    if (rc == ESR_RC_INTERNAL) esrTraceFailure("%s Internal Error: vocabMngrCommit Err=%d.\n", c);
+                }
             }
         }
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrCommitBaseformChanges", rc);
-    return rc;
+        return rc;
+    });
 }
 
 uint32_t esrVmgrQueryListIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCount)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrQueryListIds");
-    uint32_t rc = piCount == nullptr ? ESR_RC_BAD_ARGUMENT : ESR_RC_OK;
-    const auto h = static_cast<int32_t>(hVocabSet);
-    int32_t count = 0;
-    if (rc == ESR_RC_OK) {
-        count = vocabMngrGetNumOfExtListInRegisteredSet(h);
-        if (count < 0) {
-            rc = count == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
-            if (rc == ESR_RC_INTERNAL) {
-                traceFailure("%s Internal Error: vocabMngrGetNumOfExtListInRegisteredSet Err=%d.\n", count);
+    return esrTraced("esrVmgrQueryListIds", [&] {
+        uint32_t rc = piCount == nullptr ? ESR_RC_BAD_ARGUMENT : ESR_RC_OK;
+        const auto h = static_cast<int32_t>(hVocabSet);
+        int32_t count = 0;
+        if (rc == ESR_RC_OK) {
+            count = vocabMngrGetNumOfExtListInRegisteredSet(h);
+            if (count < 0) {
+                rc = count == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
+                if (rc == ESR_RC_INTERNAL) {
+                    esrTraceFailure("%s Internal Error: vocabMngrGetNumOfExtListInRegisteredSet Err=%d.\n", count);
+                }
             }
         }
-    }
-    if (rc == ESR_RC_OK && pIds != nullptr) {
-        if (*piCount < static_cast<uint32_t>(count)) {
-            rc = ESR_RC_BUFFER_TOO_SMALL;
-        } else if (count > 0) {
-            std::vector<int32_t> ids(static_cast<size_t>(count));
-            const int32_t c = vocabMngrGetExtListInRegisteredSet(h, ids.data());
-            if (c < 0) {
-                rc = c == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
-                if (rc == ESR_RC_INTERNAL)
-                    traceFailure("%s Internal Error: vocabMngrGetExtListInRegisteredSet Err=%d.\n", c);
-            } else {
-                for (int32_t i = 0; i < count; ++i) pIds[i] = static_cast<uint32_t>(ids[static_cast<size_t>(i)]);
+        if (rc == ESR_RC_OK && pIds != nullptr) {
+            if (*piCount < static_cast<uint32_t>(count)) {
+                rc = ESR_RC_BUFFER_TOO_SMALL;
+            } else if (count > 0) {
+                std::vector<int32_t> ids(static_cast<size_t>(count));
+                const int32_t c = vocabMngrGetExtListInRegisteredSet(h, ids.data());
+                if (c < 0) {
+                    rc = c == -67 ? ESR_RC_UNKNOWN_SET : ESR_RC_INTERNAL;
+                    if (rc == ESR_RC_INTERNAL)
+                        esrTraceFailure("%s Internal Error: vocabMngrGetExtListInRegisteredSet Err=%d.\n", c);
+                } else {
+                    for (int32_t i = 0; i < count; ++i) pIds[i] = static_cast<uint32_t>(ids[static_cast<size_t>(i)]);
+                }
             }
         }
-    }
-    if (rc == ESR_RC_OK) *piCount = static_cast<uint32_t>(count);
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrQueryListIds", rc);
-    return rc;
+        if (rc == ESR_RC_OK) *piCount = static_cast<uint32_t>(count);
+        return rc;
+    });
 }
 
 uint32_t esrVmgrQueryVocabIds(uint32_t hVocabSet, uint32_t* pIds, uint32_t* piCount)

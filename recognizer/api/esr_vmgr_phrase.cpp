@@ -258,52 +258,52 @@ uint32_t queryPhraseInfo(uint32_t hVocabSet, uint32_t vocabId, _ESRRecoResult* p
 uint32_t esrVmgrQueryPhraseInfo(uint32_t hVocabSet, uint32_t vocabId, _ESRRecoResult* pPhrase, _ESRWordInfo* pWordInfo,
                                 uint32_t* piArraySize, uint32_t* piMemSize, int32_t* pStrType)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrQueryPhraseInfo");
-    ESR_TRACE(RAL_TRACE_ESR, 5,
-              "%sInput: hVocabSet=%d VocabId=%d hPhrase=%d pWordInfo=(%p) piArraySize=(%p)%d piMemSize=(%p)%d "
-              "pStrType=(%p)%d\n",
-              kEsrIndent, static_cast<int>(hVocabSet), static_cast<int>(vocabId), 0, static_cast<void*>(pWordInfo),
-              static_cast<void*>(piArraySize), piArraySize != nullptr ? static_cast<int>(*piArraySize) : 0,
-              static_cast<void*>(piMemSize), piMemSize != nullptr ? static_cast<int>(*piMemSize) : 0,
-              static_cast<void*>(pStrType), pStrType != nullptr ? static_cast<int>(*pStrType) : 0);
-    const uint32_t rc = queryPhraseInfo(hVocabSet, vocabId, pPhrase, pWordInfo, piArraySize, piMemSize, pStrType);
-    if (rc == ESR_RC_OK) {
-        ESR_TRACE(RAL_TRACE_ESR, 5, "%sOutput: *piArraySize=%d *piMemSize=%d *pStrType=%d\n", kEsrIndent,
-                  static_cast<int>(*piArraySize), static_cast<int>(*piMemSize), static_cast<int>(*pStrType));
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrQueryPhraseInfo", rc);
-    return rc;
+    return esrTraced("esrVmgrQueryPhraseInfo", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5,
+                  "%sInput: hVocabSet=%d VocabId=%d hPhrase=%d pWordInfo=(%p) piArraySize=(%p)%d piMemSize=(%p)%d "
+                  "pStrType=(%p)%d\n",
+                  kEsrIndent, static_cast<int>(hVocabSet), static_cast<int>(vocabId), 0, static_cast<void*>(pWordInfo),
+                  static_cast<void*>(piArraySize), piArraySize != nullptr ? static_cast<int>(*piArraySize) : 0,
+                  static_cast<void*>(piMemSize), piMemSize != nullptr ? static_cast<int>(*piMemSize) : 0,
+                  static_cast<void*>(pStrType), pStrType != nullptr ? static_cast<int>(*pStrType) : 0);
+        const uint32_t rc = queryPhraseInfo(hVocabSet, vocabId, pPhrase, pWordInfo, piArraySize, piMemSize, pStrType);
+        if (rc == ESR_RC_OK) {
+            ESR_TRACE(RAL_TRACE_ESR, 5, "%sOutput: *piArraySize=%d *piMemSize=%d *pStrType=%d\n", kEsrIndent,
+                      static_cast<int>(*piArraySize), static_cast<int>(*piMemSize), static_cast<int>(*pStrType));
+        }
+        return rc;
+    });
 }
 
 uint32_t esrVmgrQueryPhraseText(uint32_t hVocabSet, uint32_t vocabId, _ESRRecoResult* pPhrase, void* pszPhrase,
                                 uint32_t* piLen, int32_t* pStrType)
 {
-    esrTraceEntry(RAL_TRACE_ESR, "esrVmgrQueryPhraseText");
-    ESR_TRACE(RAL_TRACE_ESR, 5,
-              "%sInput: hVocabSet=%d VocabId=%d hPhrase=%d pszPhrase=(%p) piLen=(%p)%d pStrType=(%p)%d\n", kEsrIndent,
-              static_cast<int>(hVocabSet), static_cast<int>(vocabId), 0, pszPhrase, static_cast<void*>(piLen),
-              piLen != nullptr ? static_cast<int>(*piLen) : 0, static_cast<void*>(pStrType),
-              pStrType != nullptr ? static_cast<int>(*pStrType) : 0);
-    uint32_t rc = ESR_RC_OK;
-    if (pPhrase == nullptr || pPhrase->ulTag != ESR_RESULT_TAG || pPhrase->pEntries == nullptr ||
-        pPhrase->ulEntryCount < 1) {
-        rc = ESR_RC_BAD_RESULT;
-    } else if (pPhrase->pEntries[0].hVocabSet != hVocabSet) {
-        rc = ESR_RC_UNKNOWN_SET;
-    } else if (pPhrase->pEntries[0].ulVocabId != vocabId) {
-        rc = ESR_RC_UNKNOWN_VOCAB;
-    } else {
-        rc = esrRecoQueryResultText(pPhrase->hEngine, pPhrase, 1, nullptr, nullptr, pszPhrase, piLen, pStrType, nullptr,
-                                    nullptr);
-    }
-    if (rc == ESR_RC_OK && esrTraceOn(RAL_TRACE_ESR, 5)) {
-        const int32_t type = pStrType != nullptr ? *pStrType : 0;
-        ralTrace(RAL_TRACE_ESR, "%sOutput: *piLen=%d *pStrType=%d pszPhrase=<", kEsrIndent, static_cast<int>(*piLen),
-                 static_cast<int>(type));
-        if (pszPhrase != nullptr && type != ESR_STRING_UTF16)
-            ralTrace(RAL_TRACE_ESR, "%s", static_cast<const char*>(pszPhrase));
-        ralTrace(RAL_TRACE_ESR, ">\n");
-    }
-    esrTraceExit(RAL_TRACE_ESR, "esrVmgrQueryPhraseText", rc);
-    return rc;
+    return esrTraced("esrVmgrQueryPhraseText", [&] {
+        ESR_TRACE(RAL_TRACE_ESR, 5,
+                  "%sInput: hVocabSet=%d VocabId=%d hPhrase=%d pszPhrase=(%p) piLen=(%p)%d pStrType=(%p)%d\n",
+                  kEsrIndent, static_cast<int>(hVocabSet), static_cast<int>(vocabId), 0, pszPhrase,
+                  static_cast<void*>(piLen), piLen != nullptr ? static_cast<int>(*piLen) : 0,
+                  static_cast<void*>(pStrType), pStrType != nullptr ? static_cast<int>(*pStrType) : 0);
+        uint32_t rc = ESR_RC_OK;
+        if (pPhrase == nullptr || pPhrase->ulTag != ESR_RESULT_TAG || pPhrase->pEntries == nullptr ||
+            pPhrase->ulEntryCount < 1) {
+            rc = ESR_RC_BAD_RESULT;
+        } else if (pPhrase->pEntries[0].hVocabSet != hVocabSet) {
+            rc = ESR_RC_UNKNOWN_SET;
+        } else if (pPhrase->pEntries[0].ulVocabId != vocabId) {
+            rc = ESR_RC_UNKNOWN_VOCAB;
+        } else {
+            rc = esrRecoQueryResultText(pPhrase->hEngine, pPhrase, 1, nullptr, nullptr, pszPhrase, piLen, pStrType,
+                                        nullptr, nullptr);
+        }
+        if (rc == ESR_RC_OK && esrTraceOn(RAL_TRACE_ESR, 5)) {
+            const int32_t type = pStrType != nullptr ? *pStrType : 0;
+            ralTrace(RAL_TRACE_ESR, "%sOutput: *piLen=%d *pStrType=%d pszPhrase=<", kEsrIndent,
+                     static_cast<int>(*piLen), static_cast<int>(type));
+            if (pszPhrase != nullptr && type != ESR_STRING_UTF16)
+                ralTrace(RAL_TRACE_ESR, "%s", static_cast<const char*>(pszPhrase));
+            ralTrace(RAL_TRACE_ESR, ">\n");
+        }
+        return rc;
+    });
 }

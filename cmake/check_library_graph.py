@@ -7,7 +7,10 @@ fault) when
   - a library's source or header includes a header of another library that it does not reach through its
     declared links (an include edge the link graph does not hold: a hidden dependency, or a back edge), or
   - a file of a library or program (tests included) outside a library's folder includes a private header of
-    that library: one in its folder but in none of its exported include folders.
+    that library: one in its folder but in none of its exported include folders, or
+  - a public header of a library (one of its own in its exported include folders) is included by nothing
+    outside that library, neither directly nor through another of its public headers that is: it belongs
+    beside the library's sources.
 A header belongs to the library whose folder holds it (the deepest); a library's files are its sources, the
 headers beside them and the headers in its include folders (tests/ folders are left out for the link check);
 a program's files are its sources and the headers beside them.
@@ -211,6 +214,69 @@ def program_files(prog, source_dir):
     return sorted(files)
 
 
+def public_headers(libs, name, source_dir):
+    """The library's public headers: those of its exported include folders (under the source tree, outside
+    tests/ folders) that are its own, in its folder and in no deeper library's. A library that exports its own
+    folder (a tool's core shared by its program and tests) has no separate public face: none."""
+    out = set()
+    for inc in libs[name]["includes"]:
+        if not inc.startswith(source_dir + os.sep) or not os.path.isdir(inc):
+            continue
+        if os.path.normpath(inc) == os.path.normpath(libs[name]["dir"]):
+            continue
+        for root, _, names in os.walk(inc):
+            if in_tests(os.path.relpath(root, source_dir)):
+                continue
+            for f in names:
+                p = os.path.join(root, f)
+                if f.endswith(".h") and name in holding(libs, p):
+                    out.add(os.path.normpath(p))
+    return out
+
+
+def unused_public_headers(libs, programs, source_dir, exported):
+    """The public headers that nothing outside their library includes, directly or through another of the
+    library's public headers that something outside includes, as {library: [paths]}. A file is outside a
+    library when the deepest library folder holding it is not that library's (its own tests are inside)."""
+    public = {n: public_headers(libs, n, source_dir) for n in libs}
+    owner = {h: n for n, hs in public.items() for h in hs}
+    if not owner:
+        return {}
+    readers = [(path, libs[n].get("own_includes", [])) for n in libs for path in files_of(libs, n, source_dir)]
+    readers += [(path, prog.get("own_includes", [])) for prog in (programs or {}).values()
+                for path in program_files(prog, source_dir)]
+    includes = {}
+
+    def included(path, own_includes):
+        key = (path, tuple(own_includes))
+        if key not in includes:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            includes[key] = {os.path.normpath(t) for h in INCLUDE.findall(text)
+                             for t in header_paths(libs, exported, own_includes, path, h)}
+        return includes[key]
+
+    used = set()
+    for path, own_includes in readers:
+        inside = holding(libs, path)
+        for target in included(path, own_includes):
+            if target in owner and owner[target] not in inside:
+                used.add(target)
+    todo = list(used)
+    while todo:
+        header = todo.pop()
+        n = owner[header]
+        for target in included(header, libs[n].get("own_includes", [])):
+            if owner.get(target) == n and target not in used:
+                used.add(target)
+                todo.append(target)
+    out = {}
+    for h, n in owner.items():
+        if h not in used:
+            out.setdefault(n, []).append(h)
+    return {n: sorted(hs) for n, hs in out.items()}
+
+
 def check(libs, source_dir, programs=None, together=(), readers=()):
     """The faults found, one line each (none: the graph holds). together: folders (relative to the source
     tree) whose libraries form one subsystem; readers: (target, library) pairs of targets declared to read
@@ -255,12 +321,17 @@ def check(libs, source_dir, programs=None, together=(), readers=()):
                 continue
             for header in INCLUDE.findall(text):
                 check_private(rel, n, path, header, programs[n].get("own_includes", []))
+    for n, headers in unused_public_headers(libs, programs, source_dir, exported).items():
+        for h in headers:
+            faults.append(f"{os.path.relpath(h, source_dir)}: a public header of {n} that nothing outside it "
+                          f"includes: move it beside the sources")
     return sorted(set(faults))
 
 
 def self_test():
-    """Two libraries on a small tree: the graph that holds passes; a hidden include, a cycle and a private
-    header read from outside its library are found."""
+    """Three libraries on a small tree: the graph that holds passes; a hidden include, a cycle, a private
+    header read from outside its library and a public header that nothing outside its library uses are
+    found."""
     with tempfile.TemporaryDirectory() as root:
         def write(rel, text):
             p = os.path.join(root, rel)
@@ -271,6 +342,7 @@ def self_test():
         write("low/include/low/low.h", "#pragma once\n")
         write("high/include/high/high.h", '#include "low/low.h"\n')
         write("high/high.cpp", '#include "high/high.h"\n')
+        write("top/top.cpp", '#include "high/high.h"\n')
 
         def graph(high_links, low_links):
             return {
@@ -278,6 +350,8 @@ def self_test():
                         "includes": [root + "/low/include"], "links": low_links},
                 "high": {"type": "STATIC_LIBRARY", "dir": root + "/high", "sources": ["high.cpp"],
                          "includes": [root + "/high/include"], "links": high_links},
+                "top": {"type": "STATIC_LIBRARY", "dir": root + "/top", "sources": ["top.cpp"], "includes": [],
+                        "links": ["high"]},
             }
 
         # name, links of high, links of low, text of low.cpp, whether a fault is expected
@@ -327,7 +401,54 @@ def self_test():
             if bool(faults) != expect_fault:
                 print(f"self-test {name}: expected {'a fault' if expect_fault else 'none'}, got {faults}")
                 failed += 1
-        total = len(cases) + len(private_cases)
+
+        # Public headers: low/include/low/extra.h, used or not; high.h stays used by top.
+        libs = graph(["low"], [])
+
+        def tests_of(folder, source):
+            return {folder + "_tests": {"type": "EXECUTABLE", "dir": root + "/" + folder, "sources": [source],
+                                        "includes": [], "links": [folder], "own_includes": []}}
+
+        # name, {file: text} written over the base tree, the programs, the library exporting its own folder
+        # (or None), whether a fault is expected
+        public_cases = [
+            ("included by another library", {"high/high.cpp": '#include "low/extra.h"\n'}, {}, None, False),
+            ("included by another library's test", {"top/tests/top_test.cpp": '#include "low/extra.h"\n'},
+             tests_of("top", "tests/top_test.cpp"), None, False),
+            ("through a public header included outside",
+             {"low/include/low/low.h": '#include "low/extra.h"\n'}, {}, None, False),
+            ("only by its own source and test", {"low/low.cpp": '#include "low/extra.h"\n',
+                                                 "low/tests/low_test.cpp": '#include "low/extra.h"\n'},
+             tests_of("low", "tests/low_test.cpp"), None, True),
+            ("only through a public header nothing outside includes",
+             {"low/include/low/other.h": '#include "low/extra.h"\n'}, {}, None, True),
+            ("a library exporting its own folder", {"low/include/extra_use.h": "#pragma once\n"}, {}, "low",
+             False),
+        ]
+        base = {"low/low.cpp": '#include "low/low.h"\n', "low/include/low/low.h": "#pragma once\n",
+                "low/include/low/extra.h": "#pragma once\n", "high/high.cpp": '#include "high/high.h"\n',
+                "high/include/high/high.h": '#include "low/low.h"\n'}
+        for name, texts, programs, own_folder, expect_fault in public_cases:
+            for rel, text in base.items():
+                write(rel, text)
+            for rel, text in texts.items():
+                write(rel, text)
+            case_libs = {n: dict(lib) for n, lib in libs.items()}
+            if own_folder:
+                # The library exports its own folder only: its headers are no public face.
+                case_libs[own_folder]["includes"] = [case_libs[own_folder]["dir"]]
+            faults = [f for f in check(case_libs, root, programs) if "nothing outside" in f]
+            for rel in texts:
+                if rel not in base:
+                    os.remove(os.path.join(root, rel))
+            if name.startswith("only") and faults and not all("low/include/low/" in f for f in faults):
+                faults.append("a fault outside low's public headers")
+            if bool(faults) != expect_fault:
+                print(f"self-test {name}: expected {'a fault' if expect_fault else 'none'}, got {faults}")
+                failed += 1
+        for rel, text in base.items():
+            write(rel, text)
+        total = len(cases) + len(private_cases) + len(public_cases)
         print(f"{total - failed} passed, {failed} failed")
         return 1 if failed else 0
 
@@ -361,7 +482,8 @@ def main(argv):
     if faults:
         print(f"library graph: {len(faults)} fault(s)")
         return 1
-    print("library graph: no cycle, every include is linked, no private header read from outside")
+    print("library graph: no cycle, every include is linked, no private header read from outside, every public "
+          "header used outside its library")
     return 0
 
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "frame_alloc.h"
-#include "tts/program/frame_testing.h"
+#include "frame_testing.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/keyed_lookup.h"

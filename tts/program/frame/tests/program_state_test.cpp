@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tts/program/frame_testing.h"
+#include "frame_testing.h"
 #include "tts/program/program_state.h"
 #include "tts/program/rule_data.h"
 #include "tts/runtime/runtime.h"

@@ -1,7 +1,7 @@
 // Test fixture helpers of the frame's tests.
 #include "frame_fixture.h"
 
-#include "tts/program/frame_testing.h"
+#include "../../frame_testing.h"
 #include "tts/runtime/structure_edit.h"
 #include "tts/runtime/token_structure.h"
 

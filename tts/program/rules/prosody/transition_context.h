@@ -59,6 +59,9 @@ struct SlotContext {
 // transition_stress_levels: 80, 75 or 50 from the stress of the phone after `right` and of its word.
 std::int16_t transition_stress_levels(RuleState* s, SyncMark* left, SyncMark* right);
 
+// transition_finish: the slot after a pause phone, one millisecond.
+constexpr std::int16_t transition_finish() { return 1; }
+
 // The class rules: the slot duration after the current phone.
 std::int16_t transition_vowel_english(const SlotContext& c);
 std::int16_t transition_nasal_english(const SlotContext& c);

@@ -161,8 +161,10 @@ int transition_english(RuleState* state, RulePtr x)
             v = transition_stop_english(c);
         } else if (C::sonorant(c.P)) {
             v = transition_sonorant_english(c);
-        } else if (C::en(c.P, 38) || C::en(c.P, 23)) {
+        } else if (C::en(c.P, 38)) {
             v = 1;
+        } else if (C::en(c.P, 23)) {
+            v = transition_finish();
         }
         writeX(s, x, v);
         return int{kRuleSuccess};
@@ -192,7 +194,7 @@ int transition_mandarin(RuleState* state, RulePtr x)
         } else if (C::sonorant(c.P)) {
             v = transition_sonorant_mandarin(c);
         } else if (C::en(c.P, 23)) {
-            v = 1;
+            v = transition_finish();
         }
         if (S(s, tsv::single_syllable_phrase) == 1) v = static_cast<std::int16_t>(v * 22 / 20);
         writeX(s, x, v);

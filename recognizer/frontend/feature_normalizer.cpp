@@ -1,5 +1,5 @@
 // Feature normaliser: means, energy reference, dynamic features and the baseform passes.
-#include "frontend/feature_normaliser.h"
+#include "frontend/feature_normalizer.h"
 
 #include <algorithm>
 #include <new>

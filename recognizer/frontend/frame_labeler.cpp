@@ -1,5 +1,5 @@
 // Frame labeller: level scores, the cluster, member and entry stages, selection and label ranking.
-#include "frontend/frame_labeller.h"
+#include "frontend/frame_labeler.h"
 
 #include <algorithm>
 #include <new>

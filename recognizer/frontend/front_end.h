@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/module.h"
-#include "frontend/feature_normaliser.h"
+#include "frontend/feature_normalizer.h"
 #include "frontend/fft.h"
 #include "frontend/pitch_tracker.h"
 #include "frontend/speech_classifier.h"

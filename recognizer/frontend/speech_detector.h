@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/module.h"
-#include "frontend/feature_normaliser.h"
-#include "frontend/frame_labeller.h"
+#include "frontend/feature_normalizer.h"
+#include "frontend/frame_labeler.h"
 
 // Baseform passes (a baseform service's stream):
 //   waiting: non-speech frames propose their read position as the bookmark

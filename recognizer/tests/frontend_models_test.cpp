@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/feature_normaliser.h"
-#include "frontend/frame_labeller.h"
+#include "frontend/feature_normalizer.h"
+#include "frontend/frame_labeler.h"
 #include "frontend/pitch_tracker.h"
 #include "frontend/speech_classifier.h"
 

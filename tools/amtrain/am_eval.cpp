@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "am_model.h"
-#include "frontend/frame_labeller.h"
+#include "frontend/frame_labeler.h"
 
 namespace amtrain {
 

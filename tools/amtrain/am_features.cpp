@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/feature_normaliser.h"
+#include "frontend/feature_normalizer.h"
 #include "frontend/front_end.h"
 
 namespace amtrain {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-#include "frontend/frame_labeller.h"
+#include "frontend/frame_labeler.h"
 
 namespace amtrain {
 

@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(lib, nullptr);
-        dir.write("registry.txt",
-                  "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n\"CurSvc\"=\"IMAP4\"\n"
-                  "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings\\IMAP4]\n\"From\"=\"me@example.net\"\n");
+        dir.write("registry.txt", ce_testing::kImapRegistry);
         dir.write("Mail/IMAP4/Inbox/new/1001.plain", kPlain);
         dir.write("Mail/IMAP4/Inbox/new/1002.multipart", kMultipart);
         dir.write("Mail/IMAP4/Inbox/cur/1000.read:2,S", kRead);

@@ -64,9 +64,7 @@ class MailStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_.write("registry.txt",
-                   "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n\"CurSvc\"=\"IMAP4\"\n"
-                   "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings\\IMAP4]\n\"From\"=\"me@example.net\"\n");
+        dir_.write("registry.txt", ce_testing::kImapRegistry);
         dir_.write("Mail/IMAP4/Inbox/cur/1000.plain:2,S", kPlain);
         dir_.write("Mail/IMAP4/Inbox/new/1001.multipart", kMultipart);
         dir_.write("Mail/IMAP4/Inbox/new/1002.undated", kUndated);
@@ -543,10 +541,8 @@ TEST_F(MailCompose, SendCommandGetsTheMessageOnItsInputWithoutAShell)
     std::filesystem::create_directory(sink);
     // The quotes group one argument with a blank; a shell would also expand the "$HOME" it is given.
     dir_.write("registry.txt",
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n\"CurSvc\"=\"IMAP4\"\n"
-               "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings\\IMAP4]\n\"From\"=\"me@example.net\"\n"
-               "\"SendCommand\"=\"cp /dev/stdin \\\"" +
-                   sink + "/$HOME.eml\\\"\"\n");
+               std::string(ce_testing::kImapRegistry) + "\"SendCommand\"=\"cp /dev/stdin \\\"" + sink +
+                   "/$HOME.eml\\\"\"\n");
     std::string id = makeReply("data");
     IMessage* m = openMessage(id);
     ASSERT_EQ(m->SubmitMessage(0), S_OK);

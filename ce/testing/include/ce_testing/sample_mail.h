@@ -1,8 +1,15 @@
-// Sample mail shared by the tests of the mail store and of the application's mail access: the body of a
-// multipart message (after its own header lines) with a quoted-printable text part and a base64 attachment.
+// Sample mail shared by the tests of the mail store and of the application's mail access: the registry of an
+// IMAP4 store, and the body of a multipart message (after its own header lines) with a quoted-printable text
+// part and a base64 attachment.
 #pragma once
 
 namespace ce_testing {
+
+// "registry.txt" of a store whose current service is IMAP4, sending from me@example.net; the service's key
+// comes last, so a test may append further values of it.
+inline constexpr char kImapRegistry[] =
+    "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings]\n\"CurSvc\"=\"IMAP4\"\n"
+    "[HKEY_CURRENT_USER\\Software\\Microsoft\\Inbox\\Settings\\IMAP4]\n\"From\"=\"me@example.net\"\n";
 
 // From "MIME-Version" to the closing boundary; a test puts its own From, To, Subject and Date lines before it.
 inline constexpr char kPhotoMailParts[] = "MIME-Version: 1.0\r\n"

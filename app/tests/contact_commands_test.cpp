@@ -10,40 +10,15 @@
 #include "pimdialog/command_info.h"
 #include "items/item_info.h"
 #include "pimdialog/pim_dialog_manager.h"
+#include "support/reply_recorder.h"
 #include "support/poom_fixture.h"
 
 namespace {
 
-struct Reply {
-    std::int32_t id;
-    std::vector<std::u16string> inserts;
-    bool operator==(const Reply&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Reply& r)
-{
-    os << r.id;
-    for (const auto& s : r.inserts) os << " [" << std::string(s.begin(), s.end()) << "]";
-    return os;
-}
-
 // Records the replies (appended ones as they are, a clear as id 0, a spoken built text as -1).
-class Dialog : public CPIMDialogManager {
+class Dialog : public ReplyRecorder {
 public:
-    // The service thread runs this class's overrides: it ends before any destructor runs.
-    ~Dialog() override { Stop(); }
-    Dialog() { InstallTables(u"en_us", 0); }
-    std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,
-                       const char16_t* e, const char16_t* f) override
-    {
-        return record(id, {a, b, c, d, e, f});
-    }
-    std::int32_t AppendTtsString(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c,
-                                 const char16_t* d, const char16_t* e, const char16_t* f) override
-    {
-        return record(id, {a, b, c, d, e, f});
-    }
-    void ClearTtsString() override { replies.push_back({0, {}}); }
+    Dialog() : ReplyRecorder(true) {}
 
     std::int32_t run(const char16_t* annotation, const char16_t* spelled = nullptr)
     {
@@ -55,18 +30,6 @@ public:
     }
     CConItemInfo* contact() const { return m_curContact; }
     std::int32_t choices() const { return m_choiceCount; }
-
-    std::vector<Reply> replies;
-
-private:
-    std::int32_t record(std::int32_t id, std::initializer_list<const char16_t*> inserts)
-    {
-        Reply r{id, {}};
-        for (const char16_t* s : inserts)
-            if (s) r.inserts.emplace_back(s);
-        replies.push_back(r);
-        return 0;
-    }
 };
 
 class ContactCommands : public PoomFixture {

@@ -11,6 +11,7 @@
 #include "mail/mail_item_info.h"
 #include "mail/mail_store.h"
 #include "pimdialog/pim_dialog_manager.h"
+#include "support/reply_recorder.h"
 #include "ce/files.h"
 #include "ce/window.h"
 #include "ce_testing/temp_env.h"
@@ -19,36 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Reply {
-    std::int32_t id;
-    std::vector<std::u16string> inserts;
-    bool operator==(const Reply&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Reply& r)
-{
-    os << r.id;
-    for (const auto& s : r.inserts) os << " [" << std::string(s.begin(), s.end()) << "]";
-    return os;
-}
-
 // Records the spoken replies (appended ones too, with their ids); runs mail commands over its own state.
-class Dialog : public CPIMDialogManager {
+class Dialog : public ReplyRecorder {
 public:
-    // The service thread runs this class's overrides: it ends before any destructor runs.
-    ~Dialog() override { Stop(); }
-    Dialog() { InstallTables(u"en_us", 0); }
-    std::int32_t Speak(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d,
-                       const char16_t* e, const char16_t* f) override
-    {
-        return record(id, {a, b, c, d, e, f});
-    }
-    std::int32_t AppendTtsString(std::int32_t id, const char16_t* a, const char16_t* b, const char16_t* c,
-                                 const char16_t* d, const char16_t* e, const char16_t* f) override
-    {
-        return record(id, {a, b, c, d, e, f});
-    }
-    void ClearTtsString() override {}
+    Dialog() : ReplyRecorder(false) {}
 
     std::int32_t mail(const char16_t* annotation, std::int32_t answer = 0)
     {
@@ -80,18 +55,6 @@ public:
     std::int32_t listCount() const { return m_mailCount; }
     MailHandle* entry(std::int32_t position) const { return m_mailList[position - 1]; }
     void* lastRead() const { return m_itemLastRead; }
-
-    std::vector<Reply> replies;
-
-private:
-    std::int32_t record(std::int32_t id, std::initializer_list<const char16_t*> inserts)
-    {
-        Reply r{id, {}};
-        for (const char16_t* s : inserts)
-            if (s) r.inserts.emplace_back(s);
-        replies.push_back(r);
-        return 0;
-    }
 };
 
 // The main window's stand-in: its voice recorder writes a short wave file where it is asked to.

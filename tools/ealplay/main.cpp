@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "eal/eal.h"
-#include "eal/eal_events.h"
+#include "eal/eal_tool_device.h"
 #include "ce/wav_file.h"
 #include "ce/byte_order.h"
 #include "tool_cli.h"
@@ -32,12 +32,6 @@ const char kUsage[] =
 
 // Headers and chunks before the samples are read whole up to this length; the samples are streamed.
 constexpr std::size_t kMaxHeaderBytes = std::size_t(1) << 20;
-
-int fail(const char* what, EALRC rc)
-{
-    std::fprintf(stderr, "ealplay: %s failed: %u\n", what, static_cast<unsigned>(rc));
-    return 3;
-}
 
 int unreadable(const char* path, const std::string& why)
 {
@@ -142,31 +136,22 @@ int main(int argc, char** argv)
     if (bytesPerBuffer == 0) bytesPerBuffer = block;
     const std::size_t count = static_cast<std::size_t>(bufferCount);
 
-    EALRC rc = ealOpen();
-    if (rc != 0) return fail("ealOpen", rc);
-    eal::DeviceEvents events;
-    EALDevHandle dev = nullptr;
-    if ((rc = ealDevCreate(0, EAL_DEVTYPE_OUTPUT, &dev, "ealplay", nullptr)) != 0) {
-        ealClose();
-        return fail("ealDevCreate", rc);
-    }
-    events.attach(dev);
+    eal::ToolDevice device("ealplay");
+    if (const int status = device.create(EAL_DEVTYPE_OUTPUT); status != 0) return status;
+    EALDevHandle dev = device.handle();
+    eal::DeviceEvents& events = device.events();
 
     int status = 0;
-    EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
-    if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
+    EALRC rc = device.open(EALAudioFormat{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels});
+    if (rc != 0) {
         const char* out = std::getenv("CE_WAVE_OUT");
         std::fprintf(stderr,
                      "ealplay: output device 0 did not open for %s (%u Hz, %u channels, %u bits; CE_WAVE_OUT=%s): %u\n",
                      path, static_cast<unsigned>(wf.nSamplesPerSec), static_cast<unsigned>(wf.nChannels),
-                     static_cast<unsigned>(wf.wBitsPerSample), out ? out : "(unset)",
-                     static_cast<unsigned>(rc ? rc : static_cast<EALRC>(events.error())));
+                     static_cast<unsigned>(wf.wBitsPerSample), out ? out : "(unset)", static_cast<unsigned>(rc));
         status = 3;
     } else {
-        if (volume >= 0) {
-            auto v = static_cast<std::uint32_t>(volume);
-            if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_OUTPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
-        }
+        if (volume >= 0) status = device.setVolume(static_cast<std::uint32_t>(volume));
         // Buffers are lent in turn; each one that comes back takes the next part of the file.
         std::vector<std::vector<std::uint8_t>> memory(count, std::vector<std::uint8_t>(bytesPerBuffer));
         std::vector<EALBufInfo> infos(count);
@@ -184,32 +169,25 @@ int main(int argc, char** argv)
             infos[i].size = static_cast<std::uint32_t>(n);
             infos[i].flags = EAL_BUF_FLAG_REPORT_FULL;
             if (EALRC r = ealDevRegisterBuffer(dev, &infos[i]); r != 0) {
-                status = fail("ealDevRegisterBuffer", r);
+                status = device.fail("ealDevRegisterBuffer", r);
                 return false;
             }
             ++lent;
             return true;
         };
         for (std::size_t i = 0; i < count && status == 0 && lend(i); ++i) {}
-        if (status == 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
+        if (status == 0 && (rc = ealDevStart(dev)) != 0) status = device.fail("ealDevStart", rc);
         while (status == 0 && lent > 0) {
             EALBufInfo* b = events.waitReturned();
             if (!b) {
-                status = fail("playing", static_cast<EALRC>(events.error()));
+                status = device.fail("playing", static_cast<EALRC>(events.error()));
                 break;
             }
             --lent;
             lend(static_cast<std::size_t>(b - infos.data()));
         }
         if (status == 0 && std::ferror(source.file.get())) status = unreadable(path, std::strerror(errno));
-        ealDevStop(dev);
-        ealDevReset(dev);
-        events.clearError();
-        if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
-            if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
-        }
+        status = device.close(status);
     }
-    if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
-    if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
-    return status;
+    return device.release(status);
 }

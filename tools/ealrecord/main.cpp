@@ -13,17 +13,11 @@
 #include <vector>
 
 #include "eal/eal.h"
-#include "eal/eal_events.h"
+#include "eal/eal_tool_device.h"
 #include "ce/wav_file.h"
 #include "tool_cli.h"
 
 namespace {
-
-int fail(const char* what, EALRC rc)
-{
-    std::fprintf(stderr, "ealrecord: %s failed: %u\n", what, static_cast<unsigned>(rc));
-    return 3;
-}
 
 const char kUsage[] = "usage: ealrecord [-r rate] [-c channels] [-w bits] [-d milliseconds] [-g percent] out.wav\n"
                       "  Records from wave input device 0 through the audio layer into a PCM WAV file.\n"
@@ -76,30 +70,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    EALRC rc = ealOpen();
-    if (rc != 0) return fail("ealOpen", rc);
-    eal::DeviceEvents events;
-    EALDevHandle dev = nullptr;
-    if ((rc = ealDevCreate(0, EAL_DEVTYPE_INPUT, &dev, "ealrecord", nullptr)) != 0) {
-        ealClose();
-        return fail("ealDevCreate", rc);
-    }
-    events.attach(dev);
+    eal::ToolDevice device("ealrecord");
+    if (const int status = device.create(EAL_DEVTYPE_INPUT); status != 0) return status;
+    EALDevHandle dev = device.handle();
+    eal::DeviceEvents& events = device.events();
 
     int status = 0;
-    EALAudioFormat format{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels};
-    if ((rc = ealDevOpen(dev, &format, 0)) != 0 || !events.waitState(EAL_STATE_OPEN)) {
+    EALRC rc = device.open(EALAudioFormat{1, wf.nSamplesPerSec, wf.wBitsPerSample, wf.nChannels});
+    if (rc != 0) {
         const char* in = std::getenv("CE_WAVE_IN");
         std::fprintf(stderr,
                      "ealrecord: input device 0 did not open for %ld Hz, %ld channels, %ld bits (CE_WAVE_IN=%s): %u\n",
-                     rate, channels, bits, in ? in : "(unset)",
-                     static_cast<unsigned>(rc ? rc : static_cast<EALRC>(events.error())));
+                     rate, channels, bits, in ? in : "(unset)", static_cast<unsigned>(rc));
         status = 3;
     } else {
-        if (gain >= 0) {
-            auto v = static_cast<std::uint32_t>(gain);
-            if ((rc = ealMixSetVolume(0, EAL_DEVTYPE_INPUT, &v)) != 0) status = fail("ealMixSetVolume", rc);
-        }
+        if (gain >= 0) status = device.setVolume(static_cast<std::uint32_t>(gain));
         // Four buffers of 100 ms each stay queued; every full one is written out and queued again.
         const std::size_t bytes = std::max<std::size_t>(wf.nBlockAlign, std::size_t(rate / 10) * wf.nBlockAlign);
         std::vector<std::vector<std::uint8_t>> memory(4, std::vector<std::uint8_t>(bytes));
@@ -112,13 +97,13 @@ int main(int argc, char** argv)
         };
         std::uint64_t recorded = 0;
         for (std::size_t i = 0; i < infos.size() && status == 0 && wanted > 0; ++i) {
-            if ((rc = lend(i)) != 0) status = fail("ealDevRegisterBuffer", rc);
+            if ((rc = lend(i)) != 0) status = device.fail("ealDevRegisterBuffer", rc);
         }
-        if (status == 0 && wanted > 0 && (rc = ealDevStart(dev)) != 0) status = fail("ealDevStart", rc);
+        if (status == 0 && wanted > 0 && (rc = ealDevStart(dev)) != 0) status = device.fail("ealDevStart", rc);
         while (status == 0 && recorded < wanted) {
             EALBufInfo* b = events.waitReturned();
             if (!b) {
-                status = fail("recording", static_cast<EALRC>(events.error()));
+                status = device.fail("recording", static_cast<EALRC>(events.error()));
                 break;
             }
             std::uint64_t n = std::min<std::uint64_t>(b->done, wanted - recorded);
@@ -129,21 +114,14 @@ int main(int argc, char** argv)
             }
             recorded += n;
             if (recorded < wanted && (rc = lend(static_cast<std::size_t>(b - infos.data()))) != 0) {
-                status = fail("ealDevRegisterBuffer", rc);
+                status = device.fail("ealDevRegisterBuffer", rc);
             }
         }
-        ealDevStop(dev);
-        ealDevReset(dev);
-        events.clearError();
-        if ((rc = ealDevClose(dev)) != 0 || !events.waitState(EAL_STATE_CLOSED)) {
-            if (status == 0) status = fail("closing the device", rc ? rc : static_cast<EALRC>(events.error()));
-        }
+        status = device.close(status);
     }
     if (!writer.close() && status == 0) {
         std::fprintf(stderr, "ealrecord: %s: cannot be written\n", path);
         status = 1;
     }
-    if ((rc = ealDevDestroy(&dev)) != 0 && status == 0) status = fail("ealDevDestroy", rc);
-    if ((rc = ealClose()) != 0 && status == 0) status = fail("ealClose", rc);
-    return status;
+    return device.release(status);
 }

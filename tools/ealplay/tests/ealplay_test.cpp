@@ -99,3 +99,23 @@ TEST(EalPlay, StreamsTheSamplesAfterAnyChunks)
     ASSERT_TRUE(ce::wave::wavParse(image, out, error)) << error;
     EXPECT_EQ(std::string(out.samples.begin(), out.samples.end()), samples.substr(0, 30000));
 }
+
+TEST(EalPlay, AnOutputThatDoesNotOpenIsAFailureOfTheAudioLayer)
+{
+    Dir dir;
+    {
+        ce::wave::WavWriter w;
+        ASSERT_TRUE(w.open(dir.path() + "/in.wav", ce::wave::pcmFormat(1, 11025, 16)));
+        const std::uint8_t silence[200] = {};
+        ASSERT_TRUE(w.append(silence, sizeof silence));
+    }
+    const std::string out = dir.path() + "/no/such/folder/out.wav";
+    const std::string cmd = "CE_WAVE_PACE=fast CE_WAVE_OUT='" + out + "' " EALPLAY_BIN " '" + dir.path() + "/in.wav'";
+    EXPECT_EQ(WEXITSTATUS(std::system((cmd + " 2>/dev/null").c_str())), 3);
+    const std::string said = run(cmd + " 2>&1");
+    EXPECT_EQ(said.rfind("ealplay: output device 0 did not open for " + dir.path() +
+                             "/in.wav (11025 Hz, 1 channels, 16 bits; CE_WAVE_OUT=" + out + "): ",
+                         0),
+              0u)
+        << said;
+}

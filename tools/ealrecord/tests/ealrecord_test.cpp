@@ -64,3 +64,18 @@ TEST(EalRecord, RefusesBadOptions)
     EXPECT_NE(run(base + " --help").find("exit status: 0 recorded, 1 the file cannot be written, 2 bad usage"),
               std::string::npos);
 }
+
+TEST(EalRecord, AnInputThatDoesNotOpenIsAFailureOfTheAudioLayer)
+{
+    Dir dir;
+    const std::string in = dir.path() + "/missing.wav";
+    const std::string cmd =
+        "CE_WAVE_PACE=fast CE_WAVE_IN='" + in + "' " EALRECORD_BIN " -d 100 '" + dir.path() + "/rec.wav'";
+    EXPECT_EQ(WEXITSTATUS(std::system((cmd + " 2>/dev/null").c_str())), 3);
+    const std::string said = run(cmd + " 2>&1");
+    EXPECT_EQ(
+        said.rfind("ealrecord: input device 0 did not open for 11025 Hz, 1 channels, 16 bits (CE_WAVE_IN=" + in + "): ",
+                   0),
+        0u)
+        << said;
+}

@@ -136,7 +136,15 @@ def files_of(libs, name, source_dir):
         for f in os.listdir(folder):
             if f.endswith(".h"):
                 files.add(os.path.join(folder, f))
-    for inc in lib["includes"]:
+    files |= include_folder_headers(libs, name, source_dir, lib["includes"])
+    return sorted(f for f in files if os.path.isfile(f))
+
+
+def include_folder_headers(libs, name, source_dir, folders):
+    """The headers of the include folders (those under the source tree, outside tests/ folders) that are the
+    library's own: in its folder and in no deeper library's."""
+    out = set()
+    for inc in folders:
         if not inc.startswith(source_dir + os.sep) or not os.path.isdir(inc):
             continue
         for root, _, names in os.walk(inc):
@@ -145,8 +153,8 @@ def files_of(libs, name, source_dir):
             for f in names:
                 p = os.path.join(root, f)
                 if f.endswith(".h") and name in holding(libs, p):
-                    files.add(p)
-    return sorted(f for f in files if os.path.isfile(f))
+                    out.add(os.path.normpath(p))
+    return out
 
 
 def owners(libs, source_dir):
@@ -215,23 +223,11 @@ def program_files(prog, source_dir):
 
 
 def public_headers(libs, name, source_dir):
-    """The library's public headers: those of its exported include folders (under the source tree, outside
-    tests/ folders) that are its own, in its folder and in no deeper library's. A library that exports its own
-    folder (a tool's core shared by its program and tests) has no separate public face: none."""
-    out = set()
-    for inc in libs[name]["includes"]:
-        if not inc.startswith(source_dir + os.sep) or not os.path.isdir(inc):
-            continue
-        if os.path.normpath(inc) == os.path.normpath(libs[name]["dir"]):
-            continue
-        for root, _, names in os.walk(inc):
-            if in_tests(os.path.relpath(root, source_dir)):
-                continue
-            for f in names:
-                p = os.path.join(root, f)
-                if f.endswith(".h") and name in holding(libs, p):
-                    out.add(os.path.normpath(p))
-    return out
+    """The library's public headers: its own headers in its exported include folders. A folder that is the
+    library's own (a tool's core shared by its program and tests exports it) is no separate public face."""
+    own = os.path.normpath(libs[name]["dir"])
+    folders = [inc for inc in libs[name]["includes"] if os.path.normpath(inc) != own]
+    return include_folder_headers(libs, name, source_dir, folders)
 
 
 def unused_public_headers(libs, programs, source_dir, exported):

@@ -13,34 +13,14 @@
 #include "items/item_info.h"
 #include "pimdialog/pim_dialog_manager.h"
 #include "ce_testing/temp_env.h"
+#include "support/recording_services.h"
 
 namespace {
 
-std::string narrow(const char16_t* s)
-{
-    std::string out;
-    for (; s && *s; ++s) out += static_cast<char>(*s < 128 ? *s : '?');
-    return out;
-}
+using app_test::narrow;
 
-class Services : public CAppSpeechServices {
+class Services : public app_test::RecordingServices {
 public:
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_calls;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.clear();
-    }
-    std::int32_t Initialize(const char16_t*, const char16_t*, const char16_t*, const _ESRAttrs*, const _ESRPCMAttrs*,
-                            const _AudioAttrs*, const _TTSAttrs*, const _ESRInitializationData*, std::uint32_t,
-                            std::uint32_t) override
-    {
-        return 0;
-    }
     std::int32_t DisableVocab(std::uint32_t id) override { return log("disable " + std::to_string(id)); }
     std::int32_t EnableVocab(std::uint32_t id) override { return log("enable " + std::to_string(id)); }
     std::int32_t LoadTranslationGrammar(const char16_t* name, const char16_t*, const std::int32_t*,
@@ -83,14 +63,6 @@ public:
     std::int32_t PurgeExternList(std::uint32_t list) override { return log("purge " + std::to_string(list)); }
 
 private:
-    std::int32_t log(const std::string& line)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(line);
-        return 0;
-    }
-    std::mutex m_mutex;
-    std::vector<std::string> m_calls;
     std::string spokenText;
 };
 

@@ -20,35 +20,15 @@
 #include "ce/wave_test.h"
 #include "ce_testing/temp_env.h"
 #include "osu/osu_gui.h"
+#include "support/recording_services.h"
 
 namespace shell_test {
 
-std::string narrow(const char16_t* s)
-{
-    std::string out;
-    for (; s && *s; ++s) out += static_cast<char>(*s < 128 ? *s : '?');
-    return out;
-}
+using app_test::narrow;
 
 // Speech services that record the calls the shell's requests reach.
-class Services : public CAppSpeechServices {
+class Services : public app_test::RecordingServices {
 public:
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_calls;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.clear();
-    }
-    std::int32_t Initialize(const char16_t*, const char16_t*, const char16_t*, const _ESRAttrs*, const _ESRPCMAttrs*,
-                            const _AudioAttrs*, const _TTSAttrs*, const _ESRInitializationData*, std::uint32_t,
-                            std::uint32_t) override
-    {
-        return 0;
-    }
     std::int32_t DisableVocab(std::uint32_t) override { return 0; }
     std::int32_t EnableVocab(std::uint32_t) override { return 0; }
     std::int32_t LoadTranslationGrammar(const char16_t*, const char16_t*, const std::int32_t*, std::int32_t) override
@@ -115,14 +95,6 @@ public:
     std::int32_t stopResult = 0;
 
 private:
-    std::int32_t log(const std::string& line)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(line);
-        return 0;
-    }
-    std::mutex m_mutex;
-    std::vector<std::string> m_calls;
     std::vector<std::u16string> m_names;
 };
 

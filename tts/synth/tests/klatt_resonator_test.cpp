@@ -167,8 +167,9 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 // The chain, in vector lanes where the processor has them and without, gives the samples and end states of
 // the sections called one after another, for every number of sections (one to eight lanes; groups of three
 // and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
-// part, a block shorter than a ramp, blocks that are not a multiple of eight and a signal large enough for
-// every scaling band.
+// part, a block shorter than a ramp, blocks that are not a multiple of eight or longer than the vector
+// form takes at once, a signal large enough for every scaling band and one made of the bands' edges
+// (+-2^k and one inside, the ends of the 32-bit range).
 TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
 {
     struct Case {
@@ -178,19 +179,32 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         int rampAt;  // index of a section with three smoothing steps left, or -1
         int otherRamp;  // index of a section with one step left, or -1
         int n;
+        bool edges = false;  // the input is made of the bands' edges
     };
     const Case cases[] = {
         {"one", 1, -1, -1, -1, 55},
         {"two", 2, -1, 0, -1, 55},
         {"three", 3, -1, 2, 0, 55},
+        {"four", 4, -1, -1, -1, 37},
         {"five", 5, -1, 1, 4, 55},
         {"eight", 8, -1, 7, 0, 200},
         {"eight, one off", 8, 3, 7, 0, 40},
         {"one off", 2, 0, 1, -1, 55},
         {"all but one off", 3, 1, -1, -1, 20},
         {"two-sample block in a ramp", 4, -1, 2, -1, 2},
+        {"one sample after the ramp", 5, -1, 1, -1, 4},
         {"nothing", 3, -1, 0, -1, 0},
+        {"longer than one vector call", 6, -1, 0, -1, 600},
+        {"band edges, two", 2, -1, -1, -1, 64, true},
+        {"band edges, seven", 7, -1, -1, -1, 61, true},
     };
+    std::vector<int32_t> edgeValues = {INT32_MIN, INT32_MAX, 0, 1, -1};
+    for (int k : {16, 20, 24, 28}) {
+        for (int32_t v : {(1 << k) - 1, 1 << k, (1 << k) + 1}) {
+            edgeValues.push_back(v);
+            edgeValues.push_back(-v);
+        }
+    }
     const int freqs[] = {3850, 3300, 2500, 1500, 500, 900, 2200, 280};
     const int bws[] = {250, 200, 150, 90, 60, 120, 100, 40};
     for (const Case& c : cases) {
@@ -216,8 +230,11 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         }
         chained = one;
         std::vector<KlattResonator> scalar = one;
-        std::vector<int32_t> a(200), b;
-        for (int i = 0; i < 200; ++i) a[i] = (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        std::vector<int32_t> a(std::max(200, c.n)), b;
+        for (int i = 0; i < static_cast<int>(a.size()); ++i) {
+            a[i] =
+                c.edges ? edgeValues[(i * 7) % edgeValues.size()] : (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        }
         b = a;
         std::vector<int32_t> bs = a;
         for (KlattResonator& r : one) KlattResonate(&r, a.data(), c.n);

@@ -153,8 +153,12 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 
 #if defined(__x86_64__)
 // Everything down to hasAvx2 is compiled for AVX2 (lambdas included) and runs only where the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace {
 
 // A value of each lane prepared for the products it enters: shifted by its band (KlattScaleBand), and the
@@ -290,7 +294,11 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
 }
 
 }  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace {
 

@@ -293,6 +293,63 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
     }
 }
 
+// buffer[i] += KlattScaledMul(gain, x[i]) four samples at a time, with x[i] = 16 * noise[i] (noise) or
+// source[i]; the rest one by one.
+template<bool Noise>
+void addScaledVector(const int16_t* noise, const int32_t* source, int16_t gain, int32_t* buffer, int n)
+{
+    const __m128i g = _mm_set1_epi32(gain);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i x;
+        if constexpr (Noise) {
+            x = _mm_slli_epi32(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(noise + i))), 4);
+        } else {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(buffer + i);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), scaledInBand(g, banded(x))));
+    }
+    for (; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, Noise ? 16 * noise[i] : source[i]));
+}
+
+// The noise generator eight samples at a time: lane j holds the seed j + 1 steps on, and every lane moves
+// eight steps with the generator's eight-step factor and increment (mod 2^32); the rest one by one.
+uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
+{
+    uint32_t mul[9], add[9];  // the generator applied j times: seed * mul[j] + add[j]
+    mul[0] = 1;
+    add[0] = 0;
+    for (int j = 1; j <= 8; ++j) {
+        mul[j] = mul[j - 1] * 1664525u;
+        add[j] = add[j - 1] * 1664525u + 1013904223u;
+    }
+    int i = 0;
+    if (n >= 8) {
+        alignas(16) uint32_t first[8];
+        for (int j = 0; j < 8; ++j) first[j] = seed * mul[j + 1] + add[j + 1];
+        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
+        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(mul[8]));
+        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(add[8]));
+        const __m128i mask = _mm_set1_epi32(0xFFFF);
+        for (;;) {
+            const __m128i packed = _mm_packus_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+            i += 8;
+            if (i + 8 > n) break;
+            low = _mm_add_epi32(_mm_mullo_epi32(low, m8), a8);
+            high = _mm_add_epi32(_mm_mullo_epi32(high, m8), a8);
+        }
+        seed = static_cast<uint32_t>(_mm_extract_epi32(high, 3));
+    }
+    for (; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out[i] = static_cast<int16_t>(seed & 0xFFFFu);
+    }
+    return seed;
+}
+
 }  // namespace
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -411,11 +468,23 @@ void KlattRingDown(KlattResonator* s, int32_t* buffer, int n)
 
 void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        addScaledVector<true>(noise, nullptr, gain, buffer, n);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, 16 * noise[i]));
 }
 
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        addScaledVector<false>(nullptr, source, gain, buffer, n);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, source[i]));
 }
 
@@ -426,6 +495,9 @@ void KlattZero(int32_t* buffer, int n)
 
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) return noiseFillVector(out, n, seed);
+#endif
     for (int i = 0; i < n; ++i) {
         seed = seed * 1664525u + 1013904223u;
         out[i] = static_cast<int16_t>(seed & 0xFFFFu);

@@ -374,4 +374,50 @@ TEST(KlattMixing, AddScaledNoiseAndAddScaled)
     EXPECT_EQ(out[1], -1);
 }
 
+// The mixing kernels and the noise generator work several samples at a time where the processor has vector
+// instructions: every sample and the returned seed are those of the per-sample definitions, for lengths
+// around the vector widths, inputs in every scaling band and the ends of their ranges, and gains of both
+// signs.
+TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
+{
+    uint32_t state = 12345;
+    const auto next = [&state]() {
+        state = state * 747796405u + 2891336453u;
+        return state;
+    };
+    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 55, 200}) {
+        for (int16_t gain : {int16_t{-32768}, int16_t{-4}, int16_t{0}, int16_t{1}, int16_t{12800}, int16_t{32767}}) {
+            std::vector<int16_t> noise(n);
+            std::vector<int32_t> source(n), start(n);
+            for (int i = 0; i < n; ++i) {
+                noise[i] = i % 11 == 0 ? (i % 2 ? INT16_MIN : INT16_MAX) : static_cast<int16_t>(next());
+                const int shift = static_cast<int>(next() % 32);
+                source[i] = i % 13 == 0 ? (i % 2 ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(next()) >> shift;
+                start[i] = static_cast<int32_t>(next());
+            }
+            std::vector<int32_t> withNoise = start, scaled = start;
+            KlattAddScaledNoise(noise.data(), gain, withNoise.data(), n);
+            KlattAddScaled(source.data(), gain, scaled.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(withNoise[i], wrapAdd(start[i], KlattScaledMul(gain, 16 * noise[i])))
+                    << "noise, n " << n << " gain " << gain << " sample " << i;
+                ASSERT_EQ(scaled[i], wrapAdd(start[i], KlattScaledMul(gain, source[i])))
+                    << "source " << source[i] << ", n " << n << " gain " << gain << " sample " << i;
+            }
+        }
+        for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u}) {
+            std::vector<int16_t> out(n + 1, 7);
+            const uint32_t last = KlattNoiseFill(out.data(), n, seed);
+            uint32_t want = seed;
+            for (int i = 0; i < n; ++i) {
+                want = want * 1664525u + 1013904223u;
+                ASSERT_EQ(out[i], static_cast<int16_t>(want & 0xFFFFu))
+                    << "n " << n << " seed " << seed << " sample " << i;
+            }
+            EXPECT_EQ(last, want) << "n " << n << " seed " << seed;
+            EXPECT_EQ(out[n], 7) << "n " << n << ": written past the end";
+        }
+    }
+}
+
 }  // namespace

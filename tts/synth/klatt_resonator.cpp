@@ -152,98 +152,212 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 }  // namespace
 
 #if defined(__x86_64__)
+// Everything down to hasAvx2 is compiled for AVX2 (lambdas included) and runs only where the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
 namespace {
 
-// KlattScaleBand of each lane: the count of the bounds 2^16, 2^20, 2^24, 2^28 the magnitude is not below,
-// times four, at most 15. The unsigned comparisons are signed ones of values with the sign bit flipped.
-__attribute__((target("avx2"))) __m256i scaleBands(__m256i y)
+// A value of each lane prepared for the products it enters: shifted by its band (KlattScaleBand), and the
+// right shift that follows the product (15 - band).
+struct BandedLanes {
+    __m128i shifted, after;
+};
+
+// The band counts the bounds 2^16, 2^20, 2^24, 2^28 that |y| reaches. |y| is taken as unsigned (2^31 for
+// INT32_MIN) and halved, so signed compares with half the bounds apply; the count picks the band from a byte
+// table.
+inline BandedLanes banded(__m128i y)
 {
-    const __m256i flip = _mm256_set1_epi32(INT32_MIN);
-    __m256i below = _mm256_setzero_si256();
-    for (int k = 16; k <= 28; k += 4) {
-        const __m256i u = _mm256_xor_si256(_mm256_add_epi32(y, _mm256_set1_epi32((1 << k) - 1)), flip);
-        const __m256i limit = _mm256_set1_epi32(static_cast<int32_t>(((2u << k) - 1) ^ 0x80000000u));
-        below = _mm256_add_epi32(below, _mm256_cmpgt_epi32(limit, u));  // -1 per bound it is below
-    }
-    const __m256i shift = _mm256_slli_epi32(_mm256_add_epi32(below, _mm256_set1_epi32(4)), 2);
-    return _mm256_min_epi32(shift, _mm256_set1_epi32(15));
+    const __m128i half = _mm_srli_epi32(_mm_abs_epi32(y), 1);
+    const __m128i r16 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 15) - 1));
+    const __m128i r20 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 19) - 1));
+    const __m128i r24 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 23) - 1));
+    const __m128i r28 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 27) - 1));
+    const __m128i count =
+        _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(_mm_add_epi32(r16, r20), _mm_add_epi32(r24, r28)));
+    // Each lane's count is 0..4 in its low byte and 0 above, and entry 0 of the table is 0, which the bytes
+    // above take.
+    const __m128i band = _mm_shuffle_epi8(_mm_setr_epi8(0, 4, 8, 12, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), count);
+    return {_mm_srav_epi32(y, band), _mm_sub_epi32(_mm_set1_epi32(15), band)};
 }
 
-// KlattScaledMulInBand of each lane.
-__attribute__((target("avx2"))) __m256i scaledInBand(__m256i a, __m256i x, __m256i band)
-{
-    const __m256i product = _mm256_mullo_epi32(a, _mm256_srav_epi32(x, band));
-    return _mm256_srav_epi32(product, _mm256_sub_epi32(_mm256_set1_epi32(15), band));
-}
+// KlattScaledMulInBand of each lane, from the prepared value.
+inline __m128i scaledInBand(__m128i a, BandedLanes x) { return _mm_srav_epi32(_mm_mullo_epi32(a, x.shifted), x.after); }
 
-// Up to eight steady sections over buffer[from..n), one section per lane, as a wavefront: at step t lane k
-// takes sample t - k, whose input lane k - 1 made at the step before, so every section's recurrence runs
-// at once. Lanes outside the wavefront compute but keep their state. The same integer operations as the
-// scalar chain, so the same samples.
-__attribute__((target("avx2"))) void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer,
-                                                             int from, int n)
+constexpr int kWavefrontMax = 256;  // samples per wavefront call
+
+// Up to eight steady sections over buffer[from..n) (at most kWavefrontMax samples), one section per lane, as
+// a wavefront: at step t lane k takes sample t - k, whose input lane k - 1 made at the step before, so every
+// section's recurrence runs at once. The lanes are H groups of four (128-bit registers): the move of a value
+// to the next lane lies on the critical path, and within 128 bits it is a byte shift as fast as an addition,
+// while a move across the halves of a 256-bit register takes several times as long. Each output is
+// prepared once (band, shift) for the products it enters; the input term of lane k is made in lane k - 1
+// with lane k's coefficient and then moved up; the term of y2 is made a step ahead, off the critical path;
+// the first section's input terms are made for the whole call before the steps. A lane beyond the sections
+// has zero coefficients and history and stays zero; in the first and last m - 1 steps the lanes outside the
+// wavefront keep their state. The outputs of the last 16 steps are kept for the block's output and the
+// sections' end states. The same integer operations as the scalar chain, so the same samples.
+template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer, int from, int n)
 {
-    alignas(32) int32_t a[8] = {}, b[8] = {}, c[8] = {}, y1[8] = {}, y2[8] = {};
+    alignas(16) int32_t aNext[8] = {}, b[8] = {}, c[8] = {}, y1[8] = {}, y2[8] = {};
     for (int k = 0; k < m; ++k) {
-        a[k] = sections[k]->a;
+        if (k > 0) aNext[k - 1] = sections[k]->a;
         b[k] = sections[k]->b;
         c[k] = sections[k]->c;
         y1[k] = sections[k]->y1;
         y2[k] = sections[k]->y2;
     }
-    const __m256i va = _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
-    const __m256i vb = _mm256_load_si256(reinterpret_cast<const __m256i*>(b));
-    const __m256i vc = _mm256_load_si256(reinterpret_cast<const __m256i*>(c));
-    __m256i vy1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(y1));
-    __m256i vy2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(y2));
-    __m256i band1 = scaleBands(vy1), band2 = scaleBands(vy2);
-    __m256i out = _mm256_setzero_si256(), outBand = _mm256_setzero_si256();
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i up = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);  // lane k takes lane k - 1
-    const __m256i last = _mm256_set1_epi32(m - 1);
-    const __m256i used = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), lanes);
     const int len = n - from;
-    alignas(32) int32_t inputBands[8] = {};  // of the inputs from the last multiple of 8 on, found together
-    for (int t = 0; t < len + m - 1; ++t) {
-        if ((t & 7) == 0 && t < len) {
-            __m256i next;
-            if (len - t >= 8) {
-                next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + from + t));
-            } else {
-                alignas(32) int32_t tail[8] = {};
-                std::copy(buffer + from + t, buffer + n, tail);
-                next = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(inputBands), scaleBands(next));
+    // 4 * (a0 x) of each input sample, then zeros for the steps that drain the wavefront.
+    alignas(16) int32_t firstTerms[kWavefrontMax + 16];
+    {
+        const __m128i a0 = _mm_set1_epi32(sections[0]->a);
+        int t = 0;
+        for (; t + 4 <= len; t += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + from + t));
+            _mm_store_si128(reinterpret_cast<__m128i*>(firstTerms + t), _mm_slli_epi32(scaledInBand(a0, banded(x)), 2));
         }
-        const int32_t input = t < len ? buffer[from + t] : 0;
-        const int32_t inputBand = t < len ? inputBands[t & 7] : 0;
-        const __m256i x = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(out, up), _mm256_set1_epi32(input), 1);
-        const __m256i bandX =
-            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(outBand, up), _mm256_set1_epi32(inputBand), 1);
-        const __m256i y = _mm256_add_epi32(
-            _mm256_add_epi32(scaledInBand(vc, vy2, band2), _mm256_slli_epi32(scaledInBand(vb, vy1, band1), 1)),
-            _mm256_slli_epi32(scaledInBand(va, x, bandX), 2));
-        const __m256i bandY = scaleBands(y);
-        // Lane k takes a sample at this step when 0 <= t - k < len.
-        const __m256i active = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(t + 1), lanes),
-                                                                 _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(t - len))),
-                                                used);
-        vy2 = _mm256_blendv_epi8(vy2, vy1, active);
-        band2 = _mm256_blendv_epi8(band2, band1, active);
-        vy1 = _mm256_blendv_epi8(vy1, y, active);
-        band1 = _mm256_blendv_epi8(band1, bandY, active);
-        out = y;
-        outBand = bandY;
-        if (t >= m - 1) buffer[from + t - (m - 1)] = _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(y, last));
+        alignas(16) int32_t rest[4] = {};
+        std::copy(buffer + from + t, buffer + n, rest);
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+        _mm_store_si128(reinterpret_cast<__m128i*>(firstTerms + t), _mm_slli_epi32(scaledInBand(a0, banded(x)), 2));
+        std::fill(firstTerms + len, firstTerms + len + 9, 0);
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(y1), vy1);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(y2), vy2);
+    __m128i va[H], vb[H], vc[H], term[H], cTerm[H];
+    BandedLanes p1[H];
+#pragma GCC unroll 2
+    for (int h = 0; h < H; ++h) {
+        va[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(aNext + 4 * h));
+        vb[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(b + 4 * h));
+        vc[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(c + 4 * h));
+        p1[h] = banded(_mm_load_si128(reinterpret_cast<const __m128i*>(y1 + 4 * h)));
+        cTerm[h] = scaledInBand(vc[h], banded(_mm_load_si128(reinterpret_cast<const __m128i*>(y2 + 4 * h))));
+        term[h] = _mm_set1_epi32(firstTerms[0]);  // 4 * (a x) of each lane at this step (lane 0's is what counts)
+    }
+    alignas(16) int32_t history[16][8];
+    // One step; `active` (when masked) marks the lanes inside the wavefront.
+    const auto step = [&](int t, bool masked, const __m128i* active) __attribute__((always_inline))
+    {
+        __m128i toNext[H];
+#pragma GCC unroll 2
+        for (int h = 0; h < H; ++h) {
+            const __m128i y =
+                _mm_add_epi32(_mm_add_epi32(cTerm[h], _mm_slli_epi32(scaledInBand(vb[h], p1[h]), 1)), term[h]);
+            const BandedLanes py = banded(y);
+            toNext[h] = _mm_slli_epi32(scaledInBand(va[h], py), 2);
+            const __m128i nextC = scaledInBand(vc[h], p1[h]);  // y1 is the next step's y2
+            if (masked) {
+                cTerm[h] = _mm_blendv_epi8(cTerm[h], nextC, active[h]);
+                p1[h].shifted = _mm_blendv_epi8(p1[h].shifted, py.shifted, active[h]);
+                p1[h].after = _mm_blendv_epi8(p1[h].after, py.after, active[h]);
+            } else {
+                cTerm[h] = nextC;
+                p1[h] = py;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(history[t & 15] + 4 * h), y);
+        }
+        // Lane 0 takes the next input term, lane k the term lane k - 1 made.
+        term[0] = _mm_alignr_epi8(toNext[0], _mm_set1_epi32(firstTerms[t + 1]), 12);
+#pragma GCC unroll 2
+        for (int h = 1; h < H; ++h) term[h] = _mm_alignr_epi8(toNext[h], toNext[h - 1], 12);
+        if (t >= m - 1) buffer[from + t - (m - 1)] = history[t & 15][m - 1];
+    };
+    // Lane k takes a sample at step t when 0 <= t - k < len.
+    const auto masked = [&](int t) __attribute__((always_inline))
+    {
+        __m128i active[H];
+#pragma GCC unroll 2
+        for (int h = 0; h < H; ++h) {
+            const __m128i lanes = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * h));
+            active[h] = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(t + 1), lanes),
+                                      _mm_cmpgt_epi32(lanes, _mm_set1_epi32(t - len)));
+        }
+        step(t, true, active);
+    };
+    const int steps = len + m - 1;
+    const int fullFrom = std::min(m - 1, steps);
+    const int fullTo = std::max(fullFrom, len);  // every lane is inside the wavefront in [fullFrom, fullTo)
+    int t = 0;
+    for (; t < fullFrom; ++t) masked(t);
+    for (; t < fullTo; ++t) step(t, false, nullptr);
+    for (; t < steps; ++t) masked(t);
+    // Lane k's last two samples were made at steps len - 1 + k and len - 2 + k (of a single sample, y1 becomes y2).
     for (int k = 0; k < m; ++k) {
-        sections[k]->y1 = y1[k];
-        sections[k]->y2 = y2[k];
+        const int32_t last = history[(len - 1 + k) & 15][k];
+        sections[k]->y2 = len >= 2 ? history[(len - 2 + k) & 15][k] : sections[k]->y1;
+        sections[k]->y1 = last;
     }
 }
+
+// buffer[i] += KlattScaledMul(gain, x[i]) four samples at a time, with x[i] = 16 * noise[i] (noise) or
+// source[i]; the rest one by one.
+template<bool Noise>
+void addScaledVector(const int16_t* noise, const int32_t* source, int16_t gain, int32_t* buffer, int n)
+{
+    const __m128i g = _mm_set1_epi32(gain);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i x;
+        if constexpr (Noise) {
+            x = _mm_slli_epi32(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(noise + i))), 4);
+        } else {
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        }
+        __m128i* out = reinterpret_cast<__m128i*>(buffer + i);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), scaledInBand(g, banded(x))));
+    }
+    for (; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, Noise ? 16 * noise[i] : source[i]));
+}
+
+// The noise generator eight samples at a time: lane j holds the seed j + 1 steps on, and every lane moves
+// eight steps with the generator's eight-step factor and increment (mod 2^32); the rest one by one.
+uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
+{
+    uint32_t mul[9], add[9];  // the generator applied j times: seed * mul[j] + add[j]
+    mul[0] = 1;
+    add[0] = 0;
+    for (int j = 1; j <= 8; ++j) {
+        mul[j] = mul[j - 1] * 1664525u;
+        add[j] = add[j - 1] * 1664525u + 1013904223u;
+    }
+    int i = 0;
+    if (n >= 8) {
+        alignas(16) uint32_t first[8];
+        for (int j = 0; j < 8; ++j) first[j] = seed * mul[j + 1] + add[j + 1];
+        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
+        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(mul[8]));
+        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(add[8]));
+        const __m128i mask = _mm_set1_epi32(0xFFFF);
+        for (;;) {
+            const __m128i packed = _mm_packus_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+            i += 8;
+            if (i + 8 > n) break;
+            low = _mm_add_epi32(_mm_mullo_epi32(low, m8), a8);
+            high = _mm_add_epi32(_mm_mullo_epi32(high, m8), a8);
+        }
+        seed = static_cast<uint32_t>(_mm_extract_epi32(high, 3));
+    }
+    for (; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out[i] = static_cast<int16_t>(seed & 0xFFFFu);
+    }
+    return seed;
+}
+
+}  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+namespace {
 
 bool hasAvx2()
 {
@@ -277,7 +391,14 @@ void resonateChain(KlattResonator* const* sections, int count, int32_t* buffer, 
         }
 #if defined(__x86_64__)
         if (wavefront && m >= 2 && ramp < n) {
-            resonateSteadyWavefront(active, m, buffer, ramp, n);
+            for (int from = ramp; from < n; from += kWavefrontMax) {
+                const int to = std::min(n, from + kWavefrontMax);
+                if (m <= 4) {
+                    resonateSteadyWavefront<1>(active, m, buffer, from, to);
+                } else {
+                    resonateSteadyWavefront<2>(active, m, buffer, from, to);
+                }
+            }
             continue;
         }
 #else
@@ -347,11 +468,23 @@ void KlattRingDown(KlattResonator* s, int32_t* buffer, int n)
 
 void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        addScaledVector<true>(noise, nullptr, gain, buffer, n);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, 16 * noise[i]));
 }
 
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        addScaledVector<false>(nullptr, source, gain, buffer, n);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, source[i]));
 }
 
@@ -362,6 +495,9 @@ void KlattZero(int32_t* buffer, int n)
 
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)
 {
+#if defined(__x86_64__)
+    if (hasAvx2()) return noiseFillVector(out, n, seed);
+#endif
     for (int i = 0; i < n; ++i) {
         seed = seed * 1664525u + 1013904223u;
         out[i] = static_cast<int16_t>(seed & 0xFFFFu);

@@ -72,6 +72,10 @@ struct KlattSynth {
 // the run list.
 void KlattVoicingBlock(KlattSynth* synth, const KlattFrame* frame, int n);
 
+// Samples first..first + k - 1 (0 <= first, first + k <= openLen) of a glottal pulse with an open phase of
+// openLen samples at amplitude amp, into out[0..k-1].
+void KlattPulse(int32_t rate, int32_t* out, int32_t first, int k, int32_t openLen, int32_t amp);
+
 // Period length, open and closed phase from f0, oq, the sample rate and the carry.
 void KlattPitchPeriod(KlattSynth* synth);
 

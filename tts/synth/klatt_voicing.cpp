@@ -27,18 +27,10 @@ struct BlockWriter {
     void addRun(int32_t length) { s->runs[++s->runIndex] = length; }
     void countIntoRun(int32_t length) { s->runs[s->runIndex] += length; }
 
-    // Samples `first`..`first + k - 1` of an open phase of length `openLen` at amplitude `amp`.
     void pulse(int32_t first, int k, int32_t openLen, int32_t amp)
     {
-        if (amp == 0) {
-            zeros(k);
-            return;
-        }
-        const int16_t g = KlattRatioQ15(wrapMul(3, amp), 4 * s->constants.sampleRate);
-        for (int j = 0; j < k; ++j) {
-            const int16_t x = KlattRatioQ15(first + j, openLen);
-            s->work[pos + j] = KlattScaledMul(g, wrapMul(16, KlattScaledMul(x, 21845 - x)));
-        }
+        if (k <= 0) return;
+        KlattPulse(s->constants.sampleRate, s->work + pos, first, k, openLen, amp);
         pos += k;
         left -= k;
     }
@@ -110,6 +102,35 @@ void loadTilt(KlattSynth* s, int32_t tl)
 int32_t periodDipDelay(const KlattSynth* s) { return std::clamp(s->dipDelay, 0, std::max(0, s->closedLen)); }
 
 }  // namespace
+
+void KlattPulse(int32_t rate, int32_t* out, int32_t first, int k, int32_t openLen, int32_t amp)
+{
+    if (k <= 0) return;
+    if (amp == 0) {
+        KlattZero(out, k);
+        return;
+    }
+    const int16_t g = KlattRatioQ15(wrapMul(3, amp), 4 * rate);
+    // The phase x = KlattRatioQ15(first + j, openLen), for 0 <= first + j < openLen the rounded quotient
+    // ((first + j) * 65536 + openLen) / (2 * openLen), is stepped on with its remainder instead of divided
+    // for every sample.
+    const int64_t den = 2 * static_cast<int64_t>(openLen);
+    const int64_t num = static_cast<int64_t>(first) * 65536 + openLen;
+    int64_t q = num / den;
+    int64_t r = num % den;
+    const int64_t stepQ = 65536 / den;
+    const int64_t stepR = 65536 % den;
+    for (int j = 0; j < k; ++j) {
+        const int16_t x = static_cast<int16_t>(std::min<int64_t>(q, 32767));
+        out[j] = KlattScaledMul(g, wrapMul(16, KlattScaledMul(x, 21845 - x)));
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+}
 
 void KlattPitchPeriod(KlattSynth* s)
 {

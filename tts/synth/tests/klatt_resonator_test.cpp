@@ -167,8 +167,9 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 // The chain, in vector lanes where the processor has them and without, gives the samples and end states of
 // the sections called one after another, for every number of sections (one to eight lanes; groups of three
 // and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
-// part, a block shorter than a ramp, blocks that are not a multiple of eight and a signal large enough for
-// every scaling band.
+// part, a block shorter than a ramp, blocks that are not a multiple of eight or longer than the vector
+// form takes at once, a signal large enough for every scaling band and one made of the bands' edges
+// (+-2^k and one inside, the ends of the 32-bit range).
 TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
 {
     struct Case {
@@ -178,19 +179,32 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         int rampAt;  // index of a section with three smoothing steps left, or -1
         int otherRamp;  // index of a section with one step left, or -1
         int n;
+        bool edges = false;  // the input is made of the bands' edges
     };
     const Case cases[] = {
         {"one", 1, -1, -1, -1, 55},
         {"two", 2, -1, 0, -1, 55},
         {"three", 3, -1, 2, 0, 55},
+        {"four", 4, -1, -1, -1, 37},
         {"five", 5, -1, 1, 4, 55},
         {"eight", 8, -1, 7, 0, 200},
         {"eight, one off", 8, 3, 7, 0, 40},
         {"one off", 2, 0, 1, -1, 55},
         {"all but one off", 3, 1, -1, -1, 20},
         {"two-sample block in a ramp", 4, -1, 2, -1, 2},
+        {"one sample after the ramp", 5, -1, 1, -1, 4},
         {"nothing", 3, -1, 0, -1, 0},
+        {"longer than one vector call", 6, -1, 0, -1, 600},
+        {"band edges, two", 2, -1, -1, -1, 64, true},
+        {"band edges, seven", 7, -1, -1, -1, 61, true},
     };
+    std::vector<int32_t> edgeValues = {INT32_MIN, INT32_MAX, 0, 1, -1};
+    for (int k : {16, 20, 24, 28}) {
+        for (int32_t v : {(1 << k) - 1, 1 << k, (1 << k) + 1}) {
+            edgeValues.push_back(v);
+            edgeValues.push_back(-v);
+        }
+    }
     const int freqs[] = {3850, 3300, 2500, 1500, 500, 900, 2200, 280};
     const int bws[] = {250, 200, 150, 90, 60, 120, 100, 40};
     for (const Case& c : cases) {
@@ -216,8 +230,11 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         }
         chained = one;
         std::vector<KlattResonator> scalar = one;
-        std::vector<int32_t> a(200), b;
-        for (int i = 0; i < 200; ++i) a[i] = (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        std::vector<int32_t> a(std::max(200, c.n)), b;
+        for (int i = 0; i < static_cast<int>(a.size()); ++i) {
+            a[i] =
+                c.edges ? edgeValues[(i * 7) % edgeValues.size()] : (i % 13 == 0 ? 4000000 : 0) + (i % 3 - 1) * 90000;
+        }
         b = a;
         std::vector<int32_t> bs = a;
         for (KlattResonator& r : one) KlattResonate(&r, a.data(), c.n);
@@ -355,6 +372,52 @@ TEST(KlattMixing, AddScaledNoiseAndAddScaled)
     EXPECT_EQ(out[1], -1);
     KlattAddScaled(source, 100, out, 0);
     EXPECT_EQ(out[1], -1);
+}
+
+// The mixing kernels and the noise generator work several samples at a time where the processor has vector
+// instructions: every sample and the returned seed are those of the per-sample definitions, for lengths
+// around the vector widths, inputs in every scaling band and the ends of their ranges, and gains of both
+// signs.
+TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
+{
+    uint32_t state = 12345;
+    const auto next = [&state]() {
+        state = state * 747796405u + 2891336453u;
+        return state;
+    };
+    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 55, 200}) {
+        for (int16_t gain : {int16_t{-32768}, int16_t{-4}, int16_t{0}, int16_t{1}, int16_t{12800}, int16_t{32767}}) {
+            std::vector<int16_t> noise(n);
+            std::vector<int32_t> source(n), start(n);
+            for (int i = 0; i < n; ++i) {
+                noise[i] = i % 11 == 0 ? (i % 2 ? INT16_MIN : INT16_MAX) : static_cast<int16_t>(next());
+                const int shift = static_cast<int>(next() % 32);
+                source[i] = i % 13 == 0 ? (i % 2 ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(next()) >> shift;
+                start[i] = static_cast<int32_t>(next());
+            }
+            std::vector<int32_t> withNoise = start, scaled = start;
+            KlattAddScaledNoise(noise.data(), gain, withNoise.data(), n);
+            KlattAddScaled(source.data(), gain, scaled.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(withNoise[i], wrapAdd(start[i], KlattScaledMul(gain, 16 * noise[i])))
+                    << "noise, n " << n << " gain " << gain << " sample " << i;
+                ASSERT_EQ(scaled[i], wrapAdd(start[i], KlattScaledMul(gain, source[i])))
+                    << "source " << source[i] << ", n " << n << " gain " << gain << " sample " << i;
+            }
+        }
+        for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u}) {
+            std::vector<int16_t> out(n + 1, 7);
+            const uint32_t last = KlattNoiseFill(out.data(), n, seed);
+            uint32_t want = seed;
+            for (int i = 0; i < n; ++i) {
+                want = want * 1664525u + 1013904223u;
+                ASSERT_EQ(out[i], static_cast<int16_t>(want & 0xFFFFu))
+                    << "n " << n << " seed " << seed << " sample " << i;
+            }
+            EXPECT_EQ(last, want) << "n " << n << " seed " << seed;
+            EXPECT_EQ(out[n], 7) << "n " << n << ": written past the end";
+        }
+    }
 }
 
 }  // namespace

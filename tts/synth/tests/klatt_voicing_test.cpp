@@ -108,6 +108,48 @@ TEST(KlattVoicingBlock, PeriodsPulsesAndRunList)
     EXPECT_EQ(runTotal(s), 100);
 }
 
+// The pulse steps its phase on from sample to sample with a remainder: every sample is the pulse formula with
+// the phase divided out, for open phases from one sample to beyond 32768 (where the phase moves by less than
+// one per sample, or lands on whole numbers), whole and from the middle, at both rates, with a saturated, a
+// small and a zero gain.
+TEST(KlattPulse, EverySampleIsTheFormulaWithTheDividedPhase)
+{
+    struct Case {
+        int32_t rate, first, k, openLen, amp;
+    };
+    const Case cases[] = {
+        {8000, 0, 1, 1, 60000},
+        {8000, 0, 2, 2, 60000},
+        {11025, 0, 3, 3, 5000},
+        {11025, 0, 40, 40, 60000},
+        {11025, 17, 23, 40, 60000},
+        {8000, 0, 111, 111, 123456},
+        {11025, 100, 175, 275, 1000},
+        {11025, 0, 7875, 7875, 60000},
+        {11025, 30000, 25125, 55125, 60000},
+        {11025, 65535, 2, 65537, 40000},
+        {8000, 3, 4, 7, 0},
+        // Every odd sample's quotient lands exactly on a whole number.
+        {11025, 0, 20, 65536, 60000},
+        {8000, 32768, 200, 65536, 60000},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> out(c.k, 12345);
+        KlattPulse(c.rate, out.data(), c.first, c.k, c.openLen, c.amp);
+        const int16_t g = KlattRatioQ15(3 * c.amp, 4 * c.rate);
+        int mismatches = 0;
+        for (int j = 0; j < c.k && mismatches < 3; ++j) {
+            const int16_t x = KlattRatioQ15(c.first + j, c.openLen);
+            const int32_t want = KlattScaledMul(g, 16 * KlattScaledMul(x, 21845 - x));
+            if (out[j] != want) {
+                ++mismatches;
+                ADD_FAILURE() << "open phase " << c.openLen << " from " << c.first << ", sample " << j << ": " << out[j]
+                              << " instead of " << want;
+            }
+        }
+    }
+}
+
 TEST(KlattVoicingBlock, ZeroAmplitudePeriodStillAddsRuns)
 {
     SynthHarness h(8000);

@@ -158,6 +158,16 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"It is no use.", "y u s", "y u z"},
         {"The use of force.", "y u s", "y u z"},
         {"Can I use your phone?", "y u z", "y u s"},
+        // excuse: the verb, stressed on its second syllable, with z before its object or after a subject; the
+        // noun with s after a determiner or possessive.
+        {"Excuse me.", "I k s k y u z m", "k y u s"},
+        {"Excuse me, where is the station?", "k s k y u z", "k y u s"},
+        {"Please excuse us.", "k s k y u z", "k y u s"},
+        {"I excuse him.", "k s k y u z", "k y u s"},
+        {"Excuse the mess.", "k s k y u z", "k y u s"},
+        {"That is no excuse.", "I k s k y u s", "k y u z"},
+        {"What is your excuse?", "k s k y u s", "k y u z"},
+        {"He gave a poor excuse.", "k s k y u s", "k y u z"},
         // minute: the noun, and the adjective as a predicate or before what it measures.
         {"Wait a minute.", "m I n x t", "m Y n u t"},
         {"The changes are minute.", "m Y", "m I n x t"},

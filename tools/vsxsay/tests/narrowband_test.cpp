@@ -2,6 +2,7 @@
 // tilted more steeply than at 11025 Hz, so that the top of the band belongs to the fricatives and bursts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,23 @@ TEST(Narrowband, VoicingIsTiltedMoreSteeplyAt8000Hz)
         ASSERT_FALSE(std::isnan(wide));
         ASSERT_FALSE(std::isnan(narrow));
         EXPECT_LT(narrow, wide - 6) << "11025 Hz " << wide << " dB, 8000 Hz " << narrow << " dB";
+    }
+}
+
+// Front vowels are tilted less at 8000 Hz than the other voicing: their F2 and F3, in the top half of the
+// narrow band, are what tells them from the back vowels. Against 11025 Hz the top of the band falls by about
+// 6 dB in "Eve.", "Ten." and "Evening.", by 9 to 11 dB in "No." and "Ah." (about 9.5 dB in the front vowels
+// too when every sound was tilted alike).
+TEST(Narrowband, FrontVowelsKeepMoreOfTheTopOfTheBand)
+{
+    auto fall = [](const char* text) { return topOverLow(11025, text) - topOverLow(8000, text); };
+    const double back = std::max(fall("Ah."), fall("No."));
+    ASSERT_FALSE(std::isnan(back));
+    for (const char* text : {"Eve.", "Ten.", "Evening."}) {
+        SCOPED_TRACE(text);
+        const double front = fall(text);
+        ASSERT_FALSE(std::isnan(front));
+        EXPECT_LT(front, back - 2) << "front vowel " << front << " dB, back vowels up to " << back << " dB";
     }
 }
 

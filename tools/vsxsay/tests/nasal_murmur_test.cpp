@@ -1,6 +1,6 @@
 // The murmurs of m and n measured in the speech vsxsay makes: the nasal zero of m takes the region about 1 kHz
 // out of the murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call
-// Larry"); that of n lies higher, near 1.5 kHz.
+// Larry"); that of n lies higher, near 1.5 kHz. The vowel /oʊ/ before a nasal keeps its glide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,64 @@ TEST(NasalMurmur, EachNasalHasItsTroughWhereALiquidHasNone)
             ASSERT_FALSE(std::isnan(murmur));
             EXPECT_LT(murmur, liquid - c.margin) << c.nasal << " " << murmur << " dB, Larry " << liquid << " dB";
         }
+    }
+}
+
+// The last 48 ms of the vowel before a nasal: of each 16 ms frame (every 8 ms) the share of the power between
+// 150 and 450 Hz, averaged; the vowel ends where the band 150-1500 Hz centres below 250 Hz (the murmur) after
+// it has centred highest. NAN when no such vowel is found.
+double vowelEndLowShare(const std::string& text)
+{
+    const std::vector<double> x = vsxsay_test::speak(text);
+    constexpr int kRate = 11025;
+    const std::size_t n = kRate * 16 / 1000;
+    std::vector<double> centre, share;
+    for (std::size_t start = 0; start + n <= x.size(); start += n / 2) {
+        double total = 0, band = 0, moment = 0, low = 0;
+        const std::vector<double> bins = vsxsay_test::powerSpectrum(x, start, n);
+        for (std::size_t k = 1; k < n / 2; ++k) {
+            const double e = bins[k - 1];
+            const double hz = static_cast<double>(k) * kRate / static_cast<double>(n);
+            total += e;
+            if (hz >= 150 && hz < 1500) {
+                band += e;
+                moment += e * hz;
+            }
+            if (hz >= 150 && hz < 450) low += e;
+        }
+        centre.push_back(band > 0 ? moment / band : 0);
+        share.push_back(total > 0 ? low / total : 0);
+    }
+    if (centre.empty()) return NAN;
+    const std::size_t peak = static_cast<std::size_t>(std::max_element(centre.begin(), centre.end()) - centre.begin());
+    std::size_t end = peak;
+    while (end < centre.size() && centre[end] >= 250) ++end;
+    if (end == centre.size() || end < peak + 6) return NAN;
+    double sum = 0;
+    for (std::size_t i = end - 6; i < end; ++i) sum += share[i];
+    return sum / 6;
+}
+
+// /oʊ/ glides down to a low, narrow F1 before its nasal, where /ɑ/ keeps its F1 near 700 Hz: at the end of the
+// vowel of "Joan" most of the power lies below 450 Hz (about 0.7 of it; 0.55 when the vowel's bandwidths were
+// widened before the nasal and "Joan" was heard as "John"), at the end of that of "John" a quarter.
+TEST(NasalMurmur, OhGlidesToALowFirstFormantBeforeItsNasal)
+{
+    const struct {
+        const char* text;
+        double least, most;
+    } cases[] = {
+        {"Joan.", 0.63, 1.0},
+        {"Call Joan Lee at home.", 0.63, 1.0},
+        {"Phone.", 0.63, 1.0},
+        {"John.", 0.0, 0.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double share = vowelEndLowShare(c.text);
+        ASSERT_FALSE(std::isnan(share));
+        EXPECT_GE(share, c.least);
+        EXPECT_LE(share, c.most);
     }
 }
 

@@ -506,7 +506,9 @@ void english_formants_11(RuleState* s)
 void english_formants_12(RuleState* s)
 {
     E e(s);
-    fTargets(s, 550, 400, 1100, 850, 2400, 2400);
+    // The offglide ends near [ʊ]..[u] (F1 350, F2 750): with a shallower glide (400, 850) the vowel before a
+    // nasal was heard as /ɑ/ ("Joan" as "John") and alone before "lee" as /ɪ/ ("Joe" as "Jill").
+    fTargets(s, 550, 350, 1100, 750, 2400, 2400);
     if (E::is(e.p1, 16))
         fStarts(s, 0, 1000, 2300);
     else if (E::anyOf(e.p1, {1, 15}))

@@ -481,7 +481,12 @@ void segment_rule_16_english(RuleState* s)
 void segment_rule_17_english(RuleState* s)
 {
     E e(s);
-    fStart(s, 1, E::high(e.p1) && E::tense(e.p1) && E::vow(e.n1) ? 250 : 200);
+    // After a back vowel the murmur's first resonance lies at 265 Hz, nearer the 250-300 Hz of measured /n/
+    // (at 200 Hz the n after /oʊ/ went unheard: "Joan" lost to "John").
+    if (E::back(e.p1) && E::vow(e.p1))
+        fBoth(s, 1, 265, 265);
+    else
+        fStart(s, 1, E::high(e.p1) && E::tense(e.p1) && E::vow(e.n1) ? 250 : 200);
     formants_f2_1500(s);
     if (E::son(e.p1)) {
         const bool voicedStopThenSon = E::voic(e.n1) && E::stop(e.n1) && E::son(e.n2);

@@ -117,9 +117,12 @@ void formant_frequency_context(RuleState* s)
     if (fieldIs(last, pf::manner_of_artic, pc::nas) || streamInClusterForward(ne, kWord) ||
         !fieldIs(after, pf::manner_of_artic, pc::nas))
         return;
-    setShortValue(s, tsv::b1_target, S(s, tsv::b1_default) + 150 + (voice(s, field::klatt::vocal_tract) == 1 ? 50 : 0));
     TokenNode* cur = currentPhone(s);
     TokenNode* next = nextPhone(s);
+    // The diphthong /oʊ/ keeps its bandwidths: the fall of its F1 and F2 into the offglide is what tells
+    // "Joan" from "John", and a widened B1 smears it (the vowel was heard as /ɑ/ before the nasal).
+    if (isEnPhone(cur, 12)) return;
+    setShortValue(s, tsv::b1_target, S(s, tsv::b1_default) + 150 + (voice(s, field::klatt::vocal_tract) == 1 ? 50 : 0));
     if (isEnPhone(cur, 1)) {
         add(s, tsv::b1_target + 2, 150);
     } else if ((fieldIs(cur, pf::backness, pc::front) && !fieldIs(cur, pf::place_of_artic, pc::low)) ||

@@ -44,9 +44,10 @@ void acoustic_close_step(RuleState* s);
 // ---- Voice adjustment
 std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value);
 
-// The spectral tilt as written to the TL track: at 8000 Hz every value is raised by kNarrowbandTilt dB
-// (to at most 35), at 11025 Hz it stands.
+// The spectral tilt as written to the TL track: at 8000 Hz every value is raised by kNarrowbandTilt dB, that
+// of a front vowel by kNarrowbandFrontVowelTilt dB (to at most 35), at 11025 Hz it stands.
 inline constexpr std::int32_t kNarrowbandTilt = 12;
+inline constexpr std::int32_t kNarrowbandFrontVowelTilt = 8;
 std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value);
 
 // ---- Shared target arithmetic

@@ -78,11 +78,18 @@ std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value)
 // left of them lies near the top of the band, as does the voicing's third and fourth formant energy. Voicing
 // tilted 12 dB more steeply (at 3 kHz) keeps voiced segments darker than the noise segments beside them, the
 // contrast by which they are told apart in the narrow band (with the intelligibility benchmark's recogniser:
-// 29 of 60 commands recognised before, 37 after; 16 dB gave 35).
+// 29 of 60 commands recognised before, 37 after; 16 dB gave 35). Front vowels are tilted less: their F2 and
+// F3 (1.8-3 kHz) are what tells them from back vowels in the narrow band, and with the full 12 dB the front
+// vowels of "evening" were taken for silence ("what is on Friday evening" heard as "... Friday"; of 65 commands
+// 40.8 recognised on average over six runs, 43.3 at 8 dB, 42.7 at 9 and 42.8 at 7, 41.0 at 10).
 std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value)
 {
     if (voice(s, field::klatt::sr) != 8000) return value;
-    return std::min<std::int32_t>(std::max<std::int32_t>(value, 0) + kNarrowbandTilt, 35);
+    TokenNode* cur = currentPhone(s);
+    const bool frontVowel =
+        fieldIs(cur, field::phone::class_, pc::vow) && fieldIs(cur, field::phone::backness, pc::front);
+    const std::int32_t raise = frontVowel ? kNarrowbandFrontVowelTilt : kNarrowbandTilt;
+    return std::min<std::int32_t>(std::max<std::int32_t>(value, 0) + raise, 35);
 }
 
 }  // namespace tts::program::timing

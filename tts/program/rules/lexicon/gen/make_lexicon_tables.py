@@ -92,7 +92,7 @@ recorded recorder recording saturday sensitive sensitivity september seventeen s
 # a list of common words of our own choice), as roots by their syllable count.
 COMMON_ROOTS = {
     13: """then whole key goal touch walk weight wolf womb won word work world yacht young""".split(),
-    14: """ago easy member prison public notice poem special woman wonder worry""".split(),
+    14: """ago easy member prison public notice poem special woman wonder worry excuse""".split(),
     16: """whistle""".split(),
     15: """remember general however usual several imagine important""".split(),
 }
@@ -105,7 +105,10 @@ PLAIN_POS = {"does": "v"}
 # that is not General American: (phones, stress pattern). "email" is ee-mail, not a schwa; "okay" has its
 # stress on the second syllable; the compounds "inbox" and "popup" keep the full vowel of their second part.
 OWN_READINGS = {"email": ("iy m ey l", 12), "okay": ("ow k ey", 21), "inbox": ("ih n b aa k s", 12),
-                "popup": ("p aa p ah p", 12)}
+                "popup": ("p aa p ah p", 12),
+                # The verb's z and no stress pattern: the word-class root-stress rule stresses the second syllable
+                # and gives the noun its s ("excuse me" against "an excuse").
+                "excuse": ("ih k s k y uw z", 0)}
 ORTHOGRAPHY_3 = {11: "genre", 12: "regime"}  # the one alternative of tables 11 and 12 that sets word_orthography 3
 # Table 4: the keys of the 56 entries, in entry order (entry k's result is k). Each entry's statements and
 # readings are in ../heteronym_table.cpp; the comment names the readings it chooses between.

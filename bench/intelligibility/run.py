@@ -35,7 +35,7 @@ def synthesize(system, text, rate, out, work, vsxsay):
         run(["espeak-ng", "-v", "en-us+klatt", "-w", raw, text])
     else:
         run(["flite", "-t", text, "-o", raw])
-    run(["sox", raw, "-r", str(rate), "-c", "1", "-b", "16", out])
+    run(["sox", "-R", raw, "-r", str(rate), "-c", "1", "-b", "16", out])
 
 
 def decode(wav16, grammar, dictionary):
@@ -93,7 +93,7 @@ def main():
                     wav16 = os.path.join(work, "16k.wav")
                     try:
                         synthesize(system, text, rate, wav, work, args.vsxsay)
-                        run(["sox", wav, "-r", "16000", "-c", "1", "-b", "16", wav16])
+                        run(["sox", "-R", wav, "-r", "16000", "-c", "1", "-b", "16", wav16])
                         heard = decode(wav16, grammar, dictionary)
                     except subprocess.CalledProcessError as e:
                         print("%s at %d Hz failed on \"%s\": %s" % (system, rate, text, e.stderr.strip()[-200:]),

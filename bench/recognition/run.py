@@ -154,7 +154,7 @@ def pocketsphinx(jsgf, dictionary, files, work):
     ctl = os.path.join(folder, "files.ctl")
     with open(ctl, "w") as f:
         for n, path in enumerate(files):
-            run(["sox", "-t", "raw", "-r", str(RATE), "-e", "signed-integer", "-b", "16", "-c", "1", path, "-r", "16000",
+            run(["sox", "-R", "-t", "raw", "-r", str(RATE), "-e", "signed-integer", "-b", "16", "-c", "1", path, "-r", "16000",
                  os.path.join(folder, "u%05d.raw" % n)])
             f.write("u%05d\n" % n)
     hyp = os.path.join(folder, "hyp.txt")

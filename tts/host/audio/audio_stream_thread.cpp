@@ -211,14 +211,21 @@ int AudioStreamThread::setFormat(const char* deviceName, std::uint32_t* rate, st
                                  std::int32_t* formatCode, std::int32_t* bufferCount, std::int32_t* bufferSize,
                                  std::int32_t* prerollCount, std::int32_t* prerollSize)
 {
-    Outcome o = sendRequest(*this, kStreamFormat, [=, this] {
-        return stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount,
-                                 prerollSize);
+    bool file = false;
+    Outcome o = sendRequest(*this, kStreamFormat, [=, this, &file] {
+        const int r =
+            stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount, prerollSize);
+        file = stream_.driver != nullptr && stream_.driver->isFile != 0;
+        return r;
     });
     if (!o.created) return 0;
     if (!o.executed) return kNotExecuted;
     if (o.result != 1) return kRefused;
-    if (bufferSize != nullptr && *bufferSize >= 2) {
+    if (file) {
+        // A file driver keeps no buffers of the stream's size: its writes are as large as a write may be
+        // unsplit, which makes the fewest hand-overs to this thread.
+        batchSamples_ = kMaxUnsplit;
+    } else if (bufferSize != nullptr && *bufferSize >= 2) {
         batchSamples_ = std::min(static_cast<std::uint32_t>(*bufferSize) / 2, kMaxUnsplit);
     }
     return 1;

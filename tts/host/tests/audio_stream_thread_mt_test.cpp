@@ -101,12 +101,25 @@ AudioDriver* recorderDriver()
     return &d;
 }
 
+// The recorder as a file driver (extension "frec"): the stream opens the named file itself.
+AudioDriver* fileRecorderDriver()
+{
+    static AudioDriver d = [] {
+        AudioDriver r = *recorderDriver();
+        r.name = "frec";
+        r.isFile = 1;
+        return r;
+    }();
+    return &d;
+}
+
 class StreamThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         AudioDriverRegistry::registerBuiltins();
         if (AudioDriverRegistry::find("rec") == nullptr) AudioDriverRegistry::add(recorderDriver());
+        if (AudioDriverRegistry::find("frec") == nullptr) AudioDriverRegistry::add(fileRecorderDriver());
         std::lock_guard<std::mutex> g(gRec.lock);
         gRec.writes.clear();
         gRec.samples.clear();
@@ -174,20 +187,25 @@ TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
 {
     struct Case {
         const char* name;
+        const char* file;
         std::int32_t bufferBytes;
         std::vector<std::uint32_t> writes;
     };
     const Case cases[] = {
-        {"default buffers", 2200, {1100, 1100, 1100, 1100, 600}},
-        {"large buffers are capped", 8000, {1600, 1600, 1600, 200}},
+        {"default buffers", "x.rec", 2200, {1100, 1100, 1100, 1100, 600}},
+        {"large buffers are capped", "x.rec", 8000, {1600, 1600, 1600, 200}},
+        {"a file takes the largest unsplit writes", "x.frec", 2200, {1600, 1600, 1600, 200}},
+        {"small buffers of a file too", "x.frec", 220, {1600, 1600, 1600, 200}},
     };
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         AudioStreamThread t(&service);
         std::uint32_t rate = 0, bits = 0;
         std::int32_t code = 0, n = 10, size = c.bufferBytes, p = 0, ps = 2200;
-        ASSERT_EQ(t.setFormat("x.rec", &rate, &bits, &code, &n, &size, &p, &ps), 1);
+        const std::string name = dir.file(c.file);
+        ASSERT_EQ(t.setFormat(name.c_str(), &rate, &bits, &code, &n, &size, &p, &ps), 1);
         ASSERT_EQ(t.open(), 1);
         std::vector<std::int16_t> samples(5000);
         for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);

@@ -15,7 +15,8 @@
 // priority 2, one level above the synthesis worker.
 //
 // Queued writes (queueSamples, postSamples, flushSamples, dropSamples; the synthesis worker only): samples
-// gather in a buffer of the stream's buffer size (at most kMaxUnsplit samples), which goes to this thread
+// gather in a buffer of the stream's buffer size (at most kMaxUnsplit samples; kMaxUnsplit for a file
+// driver, which has no buffers of its own), which goes to this thread
 // as a posted write message when it is full, while the sender fills the next one; up to kQueuedBuffers are
 // on their way at once, and the sender waits only for a buffer that is still on its way when it needs it
 // again. A queued write that finds the driver busy stalls the stream: the queued writes behind it leave the
@@ -71,7 +72,7 @@ public:
     // Forgets the samples not yet written: the buffer being filled and those whose writes were stalled or
     // dropped (a stop, an audio failure). Waits for the writes still queued.
     void dropSamples();
-    // Samples per queued buffer: the stream's buffer size once a format was accepted.
+    // Samples per queued buffer: the stream's buffer size (kMaxUnsplit for a file) once a format was accepted.
     std::uint32_t queuedBufferSamples() const { return batchSamples_; }
 
     // Direct calls, for a stop made after this thread was paused.

@@ -2,6 +2,7 @@
 #include "tts/host/audio_stream_thread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <utility>
@@ -93,6 +94,21 @@ int sendWhileBusy(MessageThread& thread, StreamRequest* m)
     }
     m->release();
     return answer;
+}
+
+// The n samples as 32-bit words, in groups of a fixed size, which the compiler turns into vector operations.
+void widen(const std::int16_t* from, std::uint32_t n, std::int32_t* to)
+{
+    constexpr std::uint32_t kGroup = 16;
+    std::uint32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        std::int16_t in[kGroup];
+        std::int32_t out[kGroup];
+        std::memcpy(in, from + i, sizeof in);
+        for (std::uint32_t k = 0; k < kGroup; ++k) out[k] = in[k];
+        std::memcpy(to + i, out, sizeof out);
+    }
+    for (; i < n; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -352,7 +368,7 @@ int AudioStreamThread::queueSamples(const std::int16_t* samples, std::uint32_t c
         }
         const std::uint32_t batch = std::min(batchSamples_, b.capacity);
         const std::uint32_t n = std::min(batch - b.count, count - done);
-        std::copy(samples + done, samples + done + n, b.samples.get() + b.count);
+        widen(samples + done, n, b.samples.get() + b.count);
         b.count += n;
         done += n;
         if (b.count == batch && postBuffer() == 0) return 0;

@@ -209,8 +209,9 @@ TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
         const std::string name = dir.file(c.file);
         ASSERT_EQ(t.setFormat(name.c_str(), &rate, &bits, &code, &n, &size, &p, &ps), 1);
         ASSERT_EQ(t.open(), 1);
+        // Negative and positive values, each sample's own, given in blocks of 55.
         std::vector<std::int16_t> samples(5000);
-        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k * 13 - 32000);
         for (std::size_t k = 0; k < samples.size(); k += 55) {
             const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(55, samples.size() - k));
             ASSERT_EQ(t.queueSamples(samples.data() + k, count), 1);
@@ -219,7 +220,7 @@ TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
         std::lock_guard<std::mutex> g(gRec.lock);
         EXPECT_EQ(gRec.writes, c.writes);
         ASSERT_EQ(gRec.samples.size(), samples.size());
-        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(samples[k])) << k;
     }
 }
 

@@ -198,6 +198,8 @@ TEST_F(BacktrackTest, AChangeIsSavedOnceInTheRunOfRecordsOnTop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each row on a state of its own.
+        TearDown();
         SetUp();
         std::vector<TypedValue> v(kVariables);
         for (int i = 0; i < kVariables; ++i) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ce/byte_order.h"
 #include "ce/text_input.h"
 #include "ce/utf.h"
 #include "ce/wav_file.h"
@@ -71,6 +72,9 @@ std::atomic<bool> failureReported{false};
 // Where "index N" goes: standard error while the audio goes to standard output.
 std::FILE* indexOut = stdout;
 
+// The output file as the user named it ("standard output" for '-'); empty when the speech is played.
+std::string outputName;
+
 int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintptr_t)
 {
     if (type == kNotifyEngineError || type == kNotifyAudioFailed || type == kNotifyOutOfMemory ||
@@ -79,7 +83,14 @@ int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintpt
     switch (type) {
     case kNotifyIndexMark: std::fprintf(indexOut, "index %lu\n", static_cast<unsigned long>(payload)); break;
     case kNotifyEngineError: std::fprintf(stderr, "vsxsay: the rule engine reported an error\n"); break;
-    case kNotifyAudioFailed: std::fprintf(stderr, "vsxsay: audio output failed\n"); break;
+    case kNotifyAudioFailed:
+        // A file stream fails when the disk refuses samples, the last ones at the close of each text.
+        if (outputName.empty())
+            std::fprintf(stderr, "vsxsay: audio output failed\n");
+        else
+            std::fprintf(stderr, "vsxsay: audio output failed: the speech could not be written to %s\n",
+                         outputName.c_str());
+        break;
     case kNotifyOutOfMemory: std::fprintf(stderr, "vsxsay: out of memory\n"); break;
     case kNotifyTextComponentFailed:
     case kNotifyLanguageRefused: std::fprintf(stderr, "vsxsay: the text component failed\n"); break;
@@ -89,20 +100,54 @@ int onNotification(void*, std::int32_t type, std::uintptr_t payload, std::uintpt
     return 0;
 }
 
-// Wraps the raw samples of `pcm` into a mono 16-bit WAV file at `wav`.
-bool writeWav(const std::string& pcm, const std::string& wav, std::uint32_t rate)
+// Bytes of the WAV header in front of the samples: the synthesiser's file driver appends after it.
+constexpr long kWavHeaderBytes = 44;
+
+// Starts the WAV file `path` with a header for mono 16-bit samples at `rate` and no data yet; false when it
+// cannot be written.
+bool startWav(const std::string& path, std::uint32_t rate)
 {
-    std::FILE* in = std::fopen(pcm.c_str(), "rb");
-    if (!in) return false;
     const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
     ce::wave::WavWriter writer;
-    bool ok = writer.open(wav, format);
-    unsigned char buf[4096];
+    return writer.open(path, format) && writer.close();
+}
+
+// Writes the lengths of the samples appended to the WAV file `path` into its header; false when it cannot be
+// read or written, or holds more than a WAV file can describe.
+bool finishWav(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= kWavHeaderBytes && static_cast<unsigned long long>(size) <= 0xFFFFFFFFull;
+    if (ok) {
+        unsigned char len[4];
+        ce::writeLe32(len, static_cast<std::uint32_t>(size - 8));
+        ok = std::fseek(f, 4, SEEK_SET) == 0 && std::fwrite(len, 1, 4, f) == 4;
+        ce::writeLe32(len, static_cast<std::uint32_t>(size - kWavHeaderBytes));
+        ok = ok && std::fseek(f, 40, SEEK_SET) == 0 && std::fwrite(len, 1, 4, f) == 4;
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+// Gives the whole WAV file `from` the name `to`: renamed, unless `to` is a link, a device or a file with
+// other names, which is written through instead (so that it stays what it is). False when that fails.
+bool moveWav(const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    const bool plain = lstat(to.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (plain) return std::rename(from.c_str(), to.c_str()) == 0;
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    unsigned char buf[65536];
     std::size_t n = 0;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = writer.append(buf, n);
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
     ok = ok && !std::ferror(in);
     std::fclose(in);
-    return writer.close() && ok;
+    return out && std::fclose(out) == 0 && ok;
 }
 
 // True when the text holds something to be spoken: a letter or digit (ASCII, Latin, full-width) or a Chinese
@@ -121,14 +166,19 @@ bool hasWords(const std::string& utf8)
     return false;
 }
 
-// True when the raw 16-bit samples at `pcm` hold one that is not silence. Only a regular file is read: an
-// output named on a device (/dev/null) has nothing to read back, and is taken as spoken.
-bool pcmHasSpeech(const std::string& pcm)
+// True when the raw 16-bit samples at `pcm`, after its first `skip` bytes, hold one that is not silence. Only
+// a regular file is read: an output named on a device (/dev/null) has nothing to read back, and is taken as
+// spoken.
+bool pcmHasSpeech(const std::string& pcm, long skip)
 {
     struct stat st {};
     if (stat(pcm.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     std::FILE* in = std::fopen(pcm.c_str(), "rb");
     if (!in) return false;
+    if (std::fseek(in, skip, SEEK_SET) != 0) {
+        std::fclose(in);
+        return false;
+    }
     unsigned char buf[4096];
     std::size_t n = 0;
     bool speech = false;
@@ -231,6 +281,7 @@ int main(int argc, char** argv)
     // Standard output carries the audio: the index lines move to standard error.
     const bool toStdout = out == "-";
     if (toStdout) indexOut = stderr;
+    outputName = toStdout ? "standard output" : out;
     // The texts are refused whole when one holds a byte that is not UTF-8 text; the offset counts through
     // them joined by blanks.
     for (std::size_t w = 0, offset = 0; w < words.size(); offset += words[w++].size() + 1) {
@@ -310,11 +361,20 @@ int main(int argc, char** argv)
         scratch.dir = folder;
         out = folder + "/speech.wav";
     }
-    const std::string pcm = endsWith(out, ".wav") ? out + ".pcm" : out;
+    // A WAV file is written under a name of its own, with the raw driver's extension, and takes its name once
+    // it is whole.
+    const bool toWav = endsWith(out, ".wav");
+    const std::string pcm = toWav ? out + ".pcm" : out;
     const std::string deviceName = out.empty() ? std::to_string(device) : pcm;
-    // The file device appends what it plays: an output file starts empty, so an earlier run's samples (or a
-    // stale raw file beside a WAV) never end up in front of this text's.
-    if (!out.empty()) {
+    // The file device appends what it plays: an output file starts empty (a WAV file with its header alone),
+    // so an earlier run's samples (or a stale raw file beside a WAV) never end up in front of this text's.
+    if (toWav) {
+        if (!startWav(pcm, static_cast<std::uint32_t>(rate))) {
+            std::fprintf(stderr, "vsxsay: cannot write %s\n", pcm.c_str());
+            vsxDelete2(h);
+            return 1;
+        }
+    } else if (!out.empty()) {
         std::FILE* f = std::fopen(pcm.c_str(), "wb");
         if (!f) {
             std::fprintf(stderr, "vsxsay: cannot write %s\n", pcm.c_str());
@@ -421,9 +481,10 @@ int main(int argc, char** argv)
     // A text with words that made no speech was lost on the way, however cleanly the synthesiser finished.
     bool withWords = linesWithWords;
     for (const std::string& w : words) withWords = withWords || hasWords(w);
-    const bool lost = status == 0 && !failureReported && !out.empty() && withWords && !pcmHasSpeech(pcm);
-    if (status == 0 && endsWith(out, ".wav")) {
-        if (!writeWav(pcm, out, static_cast<std::uint32_t>(rate))) {
+    const bool lost =
+        status == 0 && !failureReported && !out.empty() && withWords && !pcmHasSpeech(pcm, toWav ? kWavHeaderBytes : 0);
+    if (toWav) {
+        if (status == 0 && (!finishWav(pcm) || !moveWav(pcm, out))) {
             std::fprintf(stderr, "vsxsay: cannot write %s\n", toStdout ? "the audio" : out.c_str());
             status = 1;
         }

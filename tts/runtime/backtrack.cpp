@@ -95,14 +95,42 @@ std::uint32_t undoSize(std::int16_t type)
     }
 }
 
+// The filter bit of a value address.
+std::uint64_t filterBit(const void* data)
+{
+    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
+    return std::uint64_t(1) << ((a * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+constexpr int kScanLimit = 32;
+
+// The filter of the newest undo records of the run on top of the stack (as many as a scan looks at).
+std::uint64_t runFilter(const BacktrackStack& stack)
+{
+    std::uint64_t filter = 0;
+    const std::uint8_t* r = stack.top;
+    const std::uint8_t* bottom = stack.chunk + stack.size;
+    for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
+        filter |= filterBit(loadAt<void*>(r + 8));
+        r += undoRecordBytes(loadAt<std::uint32_t>(r + 4));
+    }
+    return filter;
+}
+
 // Whether the run of undo records on top of the stack (nothing else pushed since) already holds one of the value
 // at `data`: every backtrack that pops a later record pops that one too and restores the older value last, so a
 // second record would only take space. A rule that changes a few variables over and over in one statement
 // (a character loop) then needs one record per variable, not one per change. The scan looks at the newest
-// records only, so a save stays cheap.
-bool alreadySaved(const BacktrackStack& stack, const void* data, std::uint32_t size)
+// records only, so a save stays cheap, and it is skipped when the filter rules the address out. The filter
+// holds while the top is where the last save left it: only a save pushes undo records, so the records there
+// are the ones it has seen; elsewhere it is made again from the run.
+bool alreadySaved(BacktrackStack& stack, const void* data, std::uint32_t size)
 {
-    constexpr int kScanLimit = 32;
+    if (stack.undoTop != stack.top) {
+        stack.undoFilter = runFilter(stack);
+        stack.undoTop = stack.top;
+    }
+    if ((stack.undoFilter & filterBit(data)) == 0) return false;
     const std::uint8_t* r = stack.top;
     const std::uint8_t* bottom = stack.chunk + stack.size;
     for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
@@ -124,6 +152,8 @@ int rtCreateStack(RuleState* state, std::uint32_t size)
     stack.size = size;
     stack.top = stack.chunk + size;
     stack.freeBytes = size;
+    stack.undoTop = nullptr;
+    stack.undoFilter = 0;
     if (stack.frameRecordSize < kFrameRecordMinBytes) stack.frameRecordSize = kFrameRecordMinBytes;
     state->control->currentFrame = pushRecord(state, kMarkerRecordBytes, kRecordBottom);
     return 1;
@@ -223,8 +253,11 @@ void rtSaveUndo(RuleState* state, TypedValue* value)
     if (!slot.data) return;
     const std::uint32_t size = undoSize(slot.type);
     if (alreadySaved(state->structure->stack, slot.data, size)) return;
+    BacktrackStack& stack = state->structure->stack;
     std::uint8_t* r = pushRecord(state, undoRecordBytes(size), kRecordUndo);
     if (!r) return;
+    stack.undoFilter |= filterBit(slot.data);
+    stack.undoTop = stack.top;
     storeAt<std::int16_t>(r + 2, slot.type);
     storeAt<std::uint32_t>(r + 4, size);
     storeAt<void*>(r + 8, slot.data);

@@ -9,10 +9,24 @@ namespace {
 
 constexpr std::int32_t kKeepUses = 12;  // entries used more often survive a replacement
 
+// 1 when a comes before b in the mark order. The order is walked from b both ways at once, one step each,
+// so the walk ends about twice the distance between the two marks away from b rather than at the order's
+// begin when a comes after b. A b without a predecessor (the first mark, or one not in the order) has
+// nothing before it.
 int orderWalk(SyncMark* a, SyncMark* b)
 {
-    for (SyncMark* x = markPrevInOrder(b); x; x = markPrevInOrder(x)) {
-        if (x == a) return 1;
+    SyncMark* back = markPrevInOrder(b);
+    if (!back) return 0;
+    SyncMark* ahead = markNextInOrder(b);
+    while (back || ahead) {
+        if (back) {
+            if (back == a) return 1;
+            back = markPrevInOrder(back);
+        }
+        if (ahead) {
+            if (ahead == a) return 0;
+            ahead = markNextInOrder(ahead);
+        }
     }
     return 0;
 }

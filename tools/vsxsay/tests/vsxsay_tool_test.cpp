@@ -21,6 +21,7 @@ namespace {
 using tooltest::Result;
 
 std::vector<std::int16_t> samplesOf(const std::string& pcm);
+std::string fileText(const std::string& path);
 
 Result run(const std::string& args, const std::string& environment = "")
 {
@@ -84,6 +85,73 @@ TEST(VsxsayTool, AReportedFailureExitsWithOne)
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("vsxsay: audio output failed"), std::string::npos) << r.out;
     std::remove(full.c_str());
+    rmdir(dir);
+}
+
+// Samples the disk refuses only when the output is closed (a text short enough to stay in the file's buffer
+// until then) are a failure too: exit status 1, and the message names the output. A WAV output's samples go
+// to a file of their own first, so a link to the full device is written through at the end and fails there.
+TEST(VsxsayTool, SamplesRefusedAtTheLastWriteExitWithOne)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"marks.pcm", "'? ?'", "could not be written to "}, Case{"word.pcm", "hi", "could not be written to "},
+          Case{"word.wav", "hi", "vsxsay: cannot write "}}) {
+        const std::string full = std::string(dir) + "/" + c.name;
+        ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+        const Result r = run("--out " + full + " " + c.text);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(std::string(c.message) + full), std::string::npos) << c.name << "\n" << r.out;
+        std::remove(full.c_str());
+        EXPECT_NE(access((full + ".pcm").c_str(), F_OK), 0) << "a file was left beside " << c.name;
+    }
+    rmdir(dir);
+}
+
+// A WAV output holds its samples' lengths in its header, is written through a link to its target (the link
+// stays), and leaves no other file behind, also after several lines from standard input.
+TEST(VsxsayTool, AWavOutputIsWholeAndWrittenThroughALink)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string target = std::string(dir) + "/target.wav", link = std::string(dir) + "/link.wav";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    const Result r =
+        tooltest::runCommand("printf 'one\\ntwo three\\n' | " + std::string(VSXSAY_BIN) + " --out " + link + " - 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    char resolved[4096] = {};
+    ASSERT_GT(readlink(link.c_str(), resolved, sizeof resolved - 1), 0) << "the link was replaced";
+    EXPECT_EQ(std::string(resolved), target);
+    // The header's lengths of the file and of its samples, and its rate.
+    const auto header = [](const std::string& image) {
+        const auto le32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(image[at + i]);
+            return v;
+        };
+        EXPECT_EQ(image.substr(0, 4), "RIFF");
+        EXPECT_EQ(image.substr(36, 4), "data");
+        EXPECT_EQ(le32(24), 11025u);
+        return std::pair<std::uint32_t, std::uint32_t>(le32(4), le32(40));
+    };
+    const std::string lines = fileText(target);
+    ASSERT_GT(lines.size(), 44u + 4000u);
+    EXPECT_EQ(header(lines), std::make_pair(std::uint32_t(lines.size() - 8), std::uint32_t(lines.size() - 44)));
+    EXPECT_NE(access((link + ".pcm").c_str(), F_OK), 0);
+    // A plain file of that name is replaced whole: the second text's speech alone, not the first's with it.
+    ASSERT_EQ(run("--out " + target + " one").status, 0);
+    const std::string one = fileText(target);
+    ASSERT_GT(one.size(), 44u);
+    EXPECT_LT(one.size(), lines.size());
+    EXPECT_EQ(header(one), std::make_pair(std::uint32_t(one.size() - 8), std::uint32_t(one.size() - 44)));
+    std::remove(link.c_str());
+    std::remove(target.c_str());
     rmdir(dir);
 }
 

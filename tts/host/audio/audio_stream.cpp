@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -162,6 +163,7 @@ bool AudioStream::closeFile()
     // The last buffered samples reach the disk only here: a failure means they are lost.
     const bool written = std::fclose(file) == 0;
     file = nullptr;
+    fileBuffer_.reset();
     return written;
 }
 
@@ -173,6 +175,10 @@ int AudioStream::open()
         file = std::fopen(name.c_str(), "r+b");
         if (file == nullptr) file = std::fopen(name.c_str(), "wb");
         if (file == nullptr) return 0;
+        // Samples come in writes of up to a few thousand bytes: a large buffer makes few writes of the file
+        // (without one, the library's own buffer is used).
+        fileBuffer_.reset(new (std::nothrow) char[kFileBufferBytes]);
+        if (fileBuffer_ && std::setvbuf(file, fileBuffer_.get(), _IOFBF, kFileBufferBytes) != 0) fileBuffer_.reset();
         std::rewind(file);
     }
     streamState = kStreamOpenForUpdate;

@@ -2,6 +2,7 @@
 #include "tts/host/audio_stream_thread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <utility>
@@ -93,6 +94,21 @@ int sendWhileBusy(MessageThread& thread, StreamRequest* m)
     }
     m->release();
     return answer;
+}
+
+// The n samples as 32-bit words, in groups of a fixed size, which the compiler turns into vector operations.
+void widen(const std::int16_t* from, std::uint32_t n, std::int32_t* to)
+{
+    constexpr std::uint32_t kGroup = 16;
+    std::uint32_t i = 0;
+    for (; i + kGroup <= n; i += kGroup) {
+        std::int16_t in[kGroup];
+        std::int32_t out[kGroup];
+        std::memcpy(in, from + i, sizeof in);
+        for (std::uint32_t k = 0; k < kGroup; ++k) out[k] = in[k];
+        std::memcpy(to + i, out, sizeof out);
+    }
+    for (; i < n; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -211,14 +227,21 @@ int AudioStreamThread::setFormat(const char* deviceName, std::uint32_t* rate, st
                                  std::int32_t* formatCode, std::int32_t* bufferCount, std::int32_t* bufferSize,
                                  std::int32_t* prerollCount, std::int32_t* prerollSize)
 {
-    Outcome o = sendRequest(*this, kStreamFormat, [=, this] {
-        return stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount,
-                                 prerollSize);
+    bool file = false;
+    Outcome o = sendRequest(*this, kStreamFormat, [=, this, &file] {
+        const int r =
+            stream_.setFormat(deviceName, rate, bits, formatCode, bufferCount, bufferSize, prerollCount, prerollSize);
+        file = stream_.driver != nullptr && stream_.driver->isFile != 0;
+        return r;
     });
     if (!o.created) return 0;
     if (!o.executed) return kNotExecuted;
     if (o.result != 1) return kRefused;
-    if (bufferSize != nullptr && *bufferSize >= 2) {
+    if (file) {
+        // A file driver keeps no buffers of the stream's size: a queued buffer carries several writes as large
+        // as a write may be unsplit, which makes the fewest hand-overs to this thread.
+        batchSamples_ = kFileBufferWrites * kMaxUnsplit;
+    } else if (bufferSize != nullptr && *bufferSize >= 2) {
         batchSamples_ = std::min(static_cast<std::uint32_t>(*bufferSize) / 2, kMaxUnsplit);
     }
     return 1;
@@ -249,8 +272,19 @@ int AudioStreamThread::writeInOrder(const std::int32_t* samples, std::uint32_t c
 
 void AudioStreamThread::executeQueuedWrite(std::uint32_t slot)
 {
+    // The buffer's writes in order, none longer than kMaxUnsplit; the first that is not done ends the message,
+    // and `written` tells the sender where its remainder begins.
     QueuedBuffer& b = queued_[slot];
-    b.result = writeInOrder(b.samples.get(), b.count, false);
+    b.result = kDriverDone;
+    while (b.written < b.count) {
+        const std::uint32_t n = std::min(b.count - b.written, kMaxUnsplit);
+        const int r = writeInOrder(b.samples.get() + b.written, n, false);
+        if (r != kDriverDone) {
+            b.result = r;
+            return;
+        }
+        b.written += n;
+    }
 }
 
 void AudioStreamThread::finishQueuedWrite(std::uint32_t slot) { queued_[slot].finished.signal(); }
@@ -259,6 +293,7 @@ int AudioStreamThread::postBuffer()
 {
     const std::uint32_t slot = filling_;
     QueuedBuffer& b = queued_[slot];
+    b.written = 0;
     if (!b.finished.valid()) {
         // Without its event the buffer's end could not be awaited: write it synchronously, behind the others.
         int answer = settleAll();
@@ -290,14 +325,23 @@ int AudioStreamThread::postBuffer()
 
 int AudioStreamThread::writeAgain(const QueuedBuffer& b)
 {
-    for (;;) {
-        Outcome o =
-            sendRequest(*this, kStreamWrite, [this, &b] { return writeInOrder(b.samples.get(), b.count, true); });
-        if (!o.created) return 0;
-        if (!o.executed) return 1;
-        if (o.result != kDriverBusy) return o.result == kDriverFailed ? 0 : 1;
-        threadSleep(kBusyRetryMs);
+    for (std::uint32_t done = b.written; done < b.count;) {
+        const std::uint32_t n = std::min(b.count - done, kMaxUnsplit);
+        const std::int32_t* from = b.samples.get() + done;
+        for (;;) {
+            Outcome o = sendRequest(*this, kStreamWrite, [this, from, n] { return writeInOrder(from, n, true); });
+            if (!o.created) return 0;
+            if (!o.executed) return 1;  // counts as written, and so does the rest
+            if (o.result == kDriverBusy) {
+                threadSleep(kBusyRetryMs);
+                continue;
+            }
+            if (o.result == kDriverFailed) return 0;
+            break;
+        }
+        done += n;
     }
+    return 1;
 }
 
 int AudioStreamThread::settle(QueuedBuffer& b)
@@ -316,16 +360,18 @@ int AudioStreamThread::queueSamples(const std::int16_t* samples, std::uint32_t c
     while (done < count) {
         QueuedBuffer& b = queued_[filling_];
         if (b.inFlight && settle(b) == 0) return 0;
-        if (!b.samples) {
-            // Sized for the largest batch, so that a later format with larger buffers still fits.
-            b.samples.reset(new (std::nothrow) std::int32_t[kMaxUnsplit]);
+        if (b.capacity < batchSamples_ && b.count == 0) {
+            // Sized for the stream's batch; a buffer is made larger only while it is empty.
+            b.samples.reset(new (std::nothrow) std::int32_t[batchSamples_]);
+            b.capacity = b.samples ? batchSamples_ : 0;
             if (!b.samples) return 0;
         }
-        const std::uint32_t n = std::min(batchSamples_ - b.count, count - done);
-        std::copy(samples + done, samples + done + n, b.samples.get() + b.count);
+        const std::uint32_t batch = std::min(batchSamples_, b.capacity);
+        const std::uint32_t n = std::min(batch - b.count, count - done);
+        widen(samples + done, n, b.samples.get() + b.count);
         b.count += n;
         done += n;
-        if (b.count == batchSamples_ && postBuffer() == 0) return 0;
+        if (b.count == batch && postBuffer() == 0) return 0;
     }
     return 1;
 }

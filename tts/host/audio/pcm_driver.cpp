@@ -1,5 +1,7 @@
 // The "pcm" file driver: bare 16-bit little-endian mono samples, no header; index marks reported at once.
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/pcm_driver.h"
 #include "ce/byte_order.h"
@@ -23,6 +25,23 @@ struct FileStatus {
 
 FileStatus* statusOf(AudioStream* s) { return static_cast<FileStatus*>(s->driverStatus); }
 
+// The low 16 bits of n samples, low byte first. On a little-endian host that is the samples' own 16-bit
+// form: narrowed through restricted pointers (the bytes cannot overlap the samples) in groups of a fixed size,
+// which the compiler turns into vector operations.
+void lowBytes16(const std::int32_t* __restrict samples, std::uint32_t n, unsigned char* __restrict bytes)
+{
+    std::uint32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint32_t kGroup = 16;
+        for (; i + kGroup <= n; i += kGroup) {
+            std::uint16_t group[kGroup];
+            for (std::uint32_t k = 0; k < kGroup; ++k) group[k] = static_cast<std::uint16_t>(samples[i + k]);
+            std::memcpy(bytes + 2 * i, group, sizeof group);
+        }
+    }
+    for (; i < n; ++i) ce::writeLe16(bytes + 2 * i, static_cast<std::uint16_t>(samples[i] & 0xFFFF));
+}
+
 }  // namespace
 
 // 1 when every sample's low 16 bits were written, low byte first; the samples go out in chunks of 512
@@ -33,8 +52,7 @@ int writeSamples16(const std::int32_t* samples, std::uint32_t count, std::FILE* 
     unsigned char bytes[2 * kChunk];
     for (std::uint32_t done = 0; done < count;) {
         const std::uint32_t n = count - done < kChunk ? count - done : kChunk;
-        for (std::uint32_t i = 0; i < n; ++i)
-            ce::writeLe16(bytes + 2 * i, static_cast<std::uint16_t>(samples[done + i] & 0xFFFF));
+        lowBytes16(samples + done, n, bytes);
         if (std::fwrite(bytes, 1, 2 * n, file) != 2 * n) return 0;
         done += n;
     }

@@ -46,23 +46,27 @@ TEST(PcmDriver, NewFileHoldsTwoBytesPerSampleLowByteFirst)
     EXPECT_EQ(readBytes(path), (std::vector<std::uint8_t>{0x34, 0x12, 0xFE, 0xFF, 0x07, 0x00}));
 }
 
-// The driver writes in chunks: a block longer than several chunks (and not a multiple of one) lands whole
-// and in order, each sample's low 16 bits low byte first.
+// The driver writes in chunks, and converts the samples in groups: a block of any length (shorter than a
+// group, a group and one more, longer than several chunks and not a multiple of one) lands whole and in
+// order, each sample's low 16 bits low byte first.
 TEST(PcmDriver, LongBlockIsWrittenWholeAcrossChunks)
 {
     TempDir dir;
-    std::string path = dir.file("long.pcm");
-    AudioStream s;
-    ASSERT_EQ(configure(s, path.c_str()), 1);
-    ASSERT_EQ(s.open(), 1);
-    std::vector<std::int32_t> samples(1537);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int32_t>(i * 0x10101) - 70000;
-    ASSERT_EQ(s.write(samples.data(), static_cast<std::uint32_t>(samples.size())), 1);
-    ASSERT_EQ(s.close(0), 1);
-    const std::vector<std::uint8_t> bytes = readBytes(path);
-    ASSERT_EQ(bytes.size(), 2 * samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        ASSERT_EQ(ce::readLe16(&bytes[2 * i]), static_cast<std::uint16_t>(samples[i] & 0xFFFF)) << "sample " << i;
+    for (const std::size_t count : {1u, 15u, 16u, 17u, 33u, 512u, 1537u}) {
+        SCOPED_TRACE(count);
+        std::string path = dir.file("long" + std::to_string(count) + ".pcm");
+        AudioStream s;
+        ASSERT_EQ(configure(s, path.c_str()), 1);
+        ASSERT_EQ(s.open(), 1);
+        std::vector<std::int32_t> samples(count);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int32_t>(i * 0x10101) - 70000;
+        ASSERT_EQ(s.write(samples.data(), static_cast<std::uint32_t>(samples.size())), 1);
+        ASSERT_EQ(s.close(0), 1);
+        const std::vector<std::uint8_t> bytes = readBytes(path);
+        ASSERT_EQ(bytes.size(), 2 * samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            ASSERT_EQ(ce::readLe16(&bytes[2 * i]), static_cast<std::uint16_t>(samples[i] & 0xFFFF)) << "sample " << i;
+        }
     }
 }
 

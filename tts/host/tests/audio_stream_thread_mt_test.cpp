@@ -30,6 +30,7 @@ struct Recorder {
     std::vector<std::uint32_t> writes;
     std::vector<std::int32_t> samples;
     std::atomic<int> busyAnswers{0};
+    std::atomic<int> busyAfter{0};  // the busy answers begin once this many writes were recorded
     std::atomic<int> ticks{0};
     std::atomic<int> failWrites{0};
     std::vector<std::string> calls;  // flush, pause 1, pause 0 and close, in order
@@ -82,11 +83,11 @@ AudioDriver* recorderDriver()
             return gRec.failPause.load() ? 0 : 1;
         };
         r.write = [](AudioStream*, const AudioSampleRange*, const std::int32_t* samples, std::uint32_t n) {
-            if (gRec.busyAnswers.load() > 0) {
+            std::lock_guard<std::mutex> g(gRec.lock);
+            if (gRec.busyAnswers.load() > 0 && int(gRec.writes.size()) >= gRec.busyAfter.load()) {
                 gRec.busyAnswers--;
                 return 2;
             }
-            std::lock_guard<std::mutex> g(gRec.lock);
             gRec.writes.push_back(n);
             gRec.samples.insert(gRec.samples.end(), samples, samples + n);
             if (gRec.failWrites.load() > 0 && int(gRec.writes.size()) >= gRec.failWrites.load()) return 0;
@@ -101,16 +102,30 @@ AudioDriver* recorderDriver()
     return &d;
 }
 
+// The recorder as a file driver (extension "frec"): the stream opens the named file itself.
+AudioDriver* fileRecorderDriver()
+{
+    static AudioDriver d = [] {
+        AudioDriver r = *recorderDriver();
+        r.name = "frec";
+        r.isFile = 1;
+        return r;
+    }();
+    return &d;
+}
+
 class StreamThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         AudioDriverRegistry::registerBuiltins();
         if (AudioDriverRegistry::find("rec") == nullptr) AudioDriverRegistry::add(recorderDriver());
+        if (AudioDriverRegistry::find("frec") == nullptr) AudioDriverRegistry::add(fileRecorderDriver());
         std::lock_guard<std::mutex> g(gRec.lock);
         gRec.writes.clear();
         gRec.samples.clear();
         gRec.busyAnswers = 0;
+        gRec.busyAfter = 0;
         gRec.failWrites = 0;
         gRec.ticks = 0;
         gRec.calls.clear();
@@ -174,23 +189,29 @@ TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
 {
     struct Case {
         const char* name;
+        const char* file;
         std::int32_t bufferBytes;
         std::vector<std::uint32_t> writes;
     };
     const Case cases[] = {
-        {"default buffers", 2200, {1100, 1100, 1100, 1100, 600}},
-        {"large buffers are capped", 8000, {1600, 1600, 1600, 200}},
+        {"default buffers", "x.rec", 2200, {1100, 1100, 1100, 1100, 600}},
+        {"large buffers are capped", "x.rec", 8000, {1600, 1600, 1600, 200}},
+        {"a file takes the largest unsplit writes", "x.frec", 2200, {1600, 1600, 1600, 200}},
+        {"small buffers of a file too", "x.frec", 220, {1600, 1600, 1600, 200}},
     };
+    TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         AudioStreamThread t(&service);
         std::uint32_t rate = 0, bits = 0;
         std::int32_t code = 0, n = 10, size = c.bufferBytes, p = 0, ps = 2200;
-        ASSERT_EQ(t.setFormat("x.rec", &rate, &bits, &code, &n, &size, &p, &ps), 1);
+        const std::string name = dir.file(c.file);
+        ASSERT_EQ(t.setFormat(name.c_str(), &rate, &bits, &code, &n, &size, &p, &ps), 1);
         ASSERT_EQ(t.open(), 1);
+        // Negative and positive values, each sample's own, given in blocks of 55.
         std::vector<std::int16_t> samples(5000);
-        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k * 13 - 32000);
         for (std::size_t k = 0; k < samples.size(); k += 55) {
             const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(55, samples.size() - k));
             ASSERT_EQ(t.queueSamples(samples.data() + k, count), 1);
@@ -199,7 +220,7 @@ TEST_F(StreamThreadTest, QueuedSamplesReachTheDriverInBuffersOfTheStreamsSize)
         std::lock_guard<std::mutex> g(gRec.lock);
         EXPECT_EQ(gRec.writes, c.writes);
         ASSERT_EQ(gRec.samples.size(), samples.size());
-        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(samples[k])) << k;
     }
 }
 
@@ -219,6 +240,41 @@ TEST_F(StreamThreadTest, BusyQueuedWriteIsSentAgainBeforeTheOnesBehindIt)
     EXPECT_EQ(gRec.writes, (std::vector<std::uint32_t>{1100, 1100, 1100, 7}));
     ASSERT_EQ(gRec.samples.size(), samples.size());
     for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int32_t(k));
+}
+
+// A queued buffer of a file stream carries several writes: one that finds the driver busy ends its message,
+// and the rest of that buffer, then the buffers behind it, are sent again from where it stopped. Each row
+// gives the write that is answered busy (by count of writes before it) and how often.
+TEST_F(StreamThreadTest, BusyWriteInAFileBufferGoesOnWhereItStopped)
+{
+    struct Case {
+        int busyAfter;
+        int busyAnswers;
+    };
+    const std::uint32_t perBuffer = AudioStreamThread::kFileBufferWrites;
+    TempDir dir;
+    const std::string name = dir.file("x.frec");
+    for (const Case& c : {Case{3, 2}, Case{0, 1}, Case{int(perBuffer), 1}, Case{int(perBuffer) - 1, 1}}) {
+        SCOPED_TRACE(c.busyAfter);
+        SetUp();
+        AudioStreamThread t(&service);
+        ASSERT_EQ(configure(t, name.c_str()), 1);
+        ASSERT_EQ(t.queuedBufferSamples(), perBuffer * AudioStreamThread::kMaxUnsplit);
+        ASSERT_EQ(t.open(), 1);
+        gRec.busyAfter = c.busyAfter;
+        gRec.busyAnswers = c.busyAnswers;
+        std::vector<std::int16_t> samples(2 * t.queuedBufferSamples() + 7);
+        for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::int16_t>(k);
+        ASSERT_EQ(t.queueSamples(samples.data(), static_cast<std::uint32_t>(samples.size())), 1);
+        ASSERT_EQ(t.flushSamples(), 1);
+        std::lock_guard<std::mutex> g(gRec.lock);
+        std::vector<std::uint32_t> writes(2 * perBuffer, AudioStreamThread::kMaxUnsplit);
+        writes.push_back(7);
+        EXPECT_EQ(gRec.writes, writes);
+        EXPECT_EQ(gRec.busyAnswers.load(), 0);
+        ASSERT_EQ(gRec.samples.size(), samples.size());
+        for (std::size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(gRec.samples[k], std::int16_t(k)) << k;
+    }
 }
 
 TEST_F(StreamThreadTest, FailedQueuedWriteIsReportedByTheNextFlush)

@@ -167,6 +167,71 @@ TEST_F(BacktrackTest, RepeatedChangesSinceTheLastChoiceKeepOneRecordPerVariable)
     EXPECT_EQ(b->value.longValue, 9);
 }
 
+// A change is saved once in the run of undo records on top of the stack: each row changes variables by their
+// number in turn (-1 pushes a choice, -2 pops that choice again, -3 fails back to the last choice), then gives
+// the undo records and choices left, and failing back restores every first value. Rows cover a choice in
+// between, one pushed and popped again, records undone and made again, and a variable whose record lies
+// deeper than the newest 32.
+TEST_F(BacktrackTest, AChangeIsSavedOnceInTheRunOfRecordsOnTop)
+{
+    constexpr int kVariables = 40;
+    struct Case {
+        const char* name;
+        std::vector<int> steps;
+        std::uint32_t records;
+        std::uint32_t choices;
+    };
+    std::vector<int> deep;
+    for (int i = 0; i < kVariables; ++i) deep.push_back(i);
+    deep.push_back(0);  // 39 records are newer than its record: it is saved again
+    deep.push_back(kVariables - 1);
+    std::vector<int> within;
+    for (int i = 0; i < 32; ++i) within.push_back(i);
+    within.push_back(0);  // its record is the 32nd newest
+    const Case cases[] = {
+        {"same variable again", {0, 1, 0, 1, 0}, 2, 0},
+        {"a choice in between", {0, -1, 0}, 2, 1},
+        {"a choice pushed and popped again", {0, 1, -1, -2, 0, 1}, 2, 0},
+        {"records undone and made again", {0, -1, 1, 2, -3, 1, 2, 0}, 3, 0},
+        {"deeper than the newest 32", deep, kVariables + 1, 0},
+        {"the 32nd newest", within, 32, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each row on a state of its own.
+        TearDown();
+        SetUp();
+        std::vector<TypedValue> v(kVariables);
+        for (int i = 0; i < kVariables; ++i) {
+            v[i].type = kTypeShort;
+            v[i].half = static_cast<std::int16_t>(1000 + i);
+        }
+        state->control->labelPending = 1;
+        rtPushChoice(state, 1);
+        const std::uint32_t base = rtStackDepthBytes(state);
+        rtPushChoice(state, 9);
+        const std::uint32_t choiceBytes = rtStackDepthBytes(state) - base;
+        rtPopEntry(state);
+        std::int16_t next = 1;
+        for (int step : c.steps) {
+            int level = 0;
+            if (step == -1)
+                rtPushChoice(state, 2);
+            else if (step == -2)
+                rtPopEntry(state);
+            else if (step == -3)
+                EXPECT_EQ(rtFail(state, &level), 2);
+            else
+                rtStoreConst(state, &v[step], next++);
+        }
+        const std::uint32_t undoBytes = rtStackDepthBytes(state) - base - c.choices * choiceBytes;
+        EXPECT_EQ(undoBytes, c.records * 24u);  // a record of a short takes 24 bytes
+        int level = 0;
+        while (rtFail(state, &level) > 1) {}
+        for (int i = 0; i < kVariables; ++i) EXPECT_EQ(v[i].half, 1000 + i) << "variable " << i;
+    }
+}
+
 TEST_F(BacktrackTest, ChangesWithoutPendingLabelAreNotUndone)
 {
     TypedValue* v = &prog()->longs[0];

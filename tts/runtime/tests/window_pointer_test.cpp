@@ -165,6 +165,27 @@ TEST_F(WindowPointerTest, SyncPrecedesAndMemoReplacement)
     EXPECT_EQ(memo.replace, 2);
 }
 
+// Every ordered pair of a long run of marks, each asked afresh (no memo answer), near and far apart in either
+// order, with the order's ends; a mark taken out of the order neither precedes nor follows any.
+TEST_F(WindowPointerTest, SyncPrecedesWalksTheOrderBothWays)
+{
+    std::vector<SyncMark*> m = build(kMs, std::vector<int>(30, 10));  // 31 marks, begin and end included
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        for (std::size_t j = 0; j < m.size(); ++j) {
+            rtBumpChangeCounter();
+            EXPECT_EQ(rtSyncPrecedes(state, m[i], m[j]), i < j ? 1 : 0) << i << " before " << j;
+        }
+    }
+    rtUnlinkMark(state, m[15]);
+    for (std::size_t k : {std::size_t(0), std::size_t(14), std::size_t(16), m.size() - 1}) {
+        rtBumpChangeCounter();
+        EXPECT_EQ(rtSyncPrecedes(state, m[15], m[k]), 0) << k;
+        rtBumpChangeCounter();
+        EXPECT_EQ(rtSyncPrecedes(state, m[k], m[15]), 0) << k;
+    }
+    rtLinkMarkAfter(state, m[15], m[14]);
+}
+
 TEST_F(WindowPointerTest, MemoReplacesEntryZeroWhenLittleUsed)
 {
     std::vector<SyncMark*> m = build(kMs, std::vector<int>(12, 10));

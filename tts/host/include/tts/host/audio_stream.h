@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tts/host/audio_driver.h"
@@ -85,7 +86,12 @@ public:
         return streamState == kStreamOpenForInput || streamState == kStreamOpenForUpdate;
     }
 
+    // Bytes the open file gathers before they go to the disk in one write.
+    static constexpr std::size_t kFileBufferBytes = 65536;
+
 private:
     int checkIfClosed();
     bool closeFile();
+
+    std::unique_ptr<char[]> fileBuffer_;  // the open file's buffer, kept until it is closed
 };

@@ -15,7 +15,8 @@
 // priority 2, one level above the synthesis worker.
 //
 // Queued writes (queueSamples, postSamples, flushSamples, dropSamples; the synthesis worker only): samples
-// gather in a buffer of the stream's buffer size (at most kMaxUnsplit samples), which goes to this thread
+// gather in a buffer of the stream's buffer size (at most kMaxUnsplit samples; for a file driver, which has
+// no buffers of its own, kFileBufferWrites writes of kMaxUnsplit), which goes to this thread
 // as a posted write message when it is full, while the sender fills the next one; up to kQueuedBuffers are
 // on their way at once, and the sender waits only for a buffer that is still on its way when it needs it
 // again. A queued write that finds the driver busy stalls the stream: the queued writes behind it leave the
@@ -30,6 +31,8 @@ public:
     static constexpr std::uint32_t kMaxUnsplit = 1600;
     // Buffers of queued samples on their way to the stream at once.
     static constexpr std::uint32_t kQueuedBuffers = 4;
+    // Writes of kMaxUnsplit samples that one queued buffer of a file stream carries.
+    static constexpr std::uint32_t kFileBufferWrites = 8;
     // Pause between retries of a write or flush that found the driver busy.
     static constexpr std::uint32_t kBusyRetryMs = 50;
     // Period of the driver's service tick while an index callback is set.
@@ -71,7 +74,8 @@ public:
     // Forgets the samples not yet written: the buffer being filled and those whose writes were stalled or
     // dropped (a stop, an audio failure). Waits for the writes still queued.
     void dropSamples();
-    // Samples per queued buffer: the stream's buffer size once a format was accepted.
+    // Samples per queued buffer: the stream's buffer size (kFileBufferWrites x kMaxUnsplit for a file) once a
+    // format was accepted.
     std::uint32_t queuedBufferSamples() const { return batchSamples_; }
 
     // Direct calls, for a stop made after this thread was paused.
@@ -97,7 +101,9 @@ private:
     // sender reads them again after `finished` is signalled (by the message's end).
     struct QueuedBuffer {
         std::unique_ptr<std::int32_t[]> samples;
+        std::uint32_t capacity = 0;  // samples the buffer can hold
         std::uint32_t count = 0;
+        std::uint32_t written = 0;  // of `count`, by the message before the write that ended it
         int result = kDropped;
         bool inFlight = false;
         ORVEvent finished{true};

@@ -64,6 +64,10 @@ struct BacktrackStack {
     std::uint32_t size;
     std::uint32_t freeBytes;  // top - chunk
     std::uint32_t frameRecordSize;
+    // The top after the newest undo record, and a filter of the value addresses of the undo records on top
+    // when the top is there: a bit clear for an address means no record of it is among them.
+    std::uint8_t* undoTop;
+    std::uint64_t undoFilter;
 };
 
 // Memo of mark-order answers; valid only while `snapshot` equals the change counter.

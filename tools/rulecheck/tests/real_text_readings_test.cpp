@@ -183,6 +183,28 @@ TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
     }
 }
 
+// Four digits in Mandarin text are a year, read digit by digit, unless what they count follows them: a
+// unit, a measure word, a place word, or the people counted.
+TEST(RealText, FourMandarinDigitsBeforeWhatTheyCountAreANumber)
+{
+    const Case cases[] = {
+        {"a unit in Latin letters", "重3000kg。", "zhong4 san1 qian1 gong1jin1 ."},
+        {"a unit after a blank", "跑了3000 km。", "pao3le0 san1 qian1 gong1li3 ."},
+        {"a measure word", "有3000個。", "you3 san1 qian1 ge4 ."},
+        {"a two before a measure word", "有2000本書。", "you3 liang3 qian1 ben3 shu1 ."},
+        {"a unit in characters", "有3000公斤。", "you3 san1 qian1 gong1 jin1 ."},
+        {"money", "花了3000元。", "hua1le0 san1 qian1 yuan2 ."},
+        {"a place word after it", "有3000萬人。", "you3 san1 qian1 wan4ren2 ."},
+        {"more than", "3000多人。", "san1 qian1 duo1 ren2 ."},
+        {"a year before its word", "2024年。", "er4ling2er4si4 nian2 ."},
+        {"a year before a verb", "他2024去。", "ta1 er4ling2er4si4 qu4 ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

@@ -94,6 +94,20 @@ bool afterNumber(RuleState* s)
 
 }  // namespace
 
+bool tts::program::text::mandarinUnitAt(RuleState* s, SyncMark* m)
+{
+    if (!m || !isLetter(inpAfter(s, m))) return false;
+    SyncMark* end = skipRun(s, m, [](TokenNode* t) { return isLetter(t); });
+    if (!boundaryAt(s, end)) return false;
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+    a.value.pointer = m;
+    b.value.pointer = end;
+    rtSetWindow(s, &a, &b);
+    if (rtLookupWindow(s, static_cast<std::uint32_t>(kTableMandarinLetterWords), nullptr, nullptr) != 0) return false;
+    const Reading* r = readingOf(s->control->lookupResult);
+    return r && r->kind == Kind::Unit;
+}
+
 int table23_cond(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {

@@ -187,6 +187,8 @@ struct MandarinSignReadings {
 const HyphenReadings& englishHyphenReadings();
 const NumberSignReadings& englishNumberSignReadings();
 const MandarinSignReadings& mandarinSignReadings();
+// True when the letters from m to the next word boundary are a unit of keyed table 23 ("kg", "km", "ml").
+bool mandarinUnitAt(RuleState* s, SyncMark* m);
 }  // namespace tts::program::text
 int table23_cond(RuleState* state, RulePtr a, RulePtr b);
 int table24_cond(RuleState* state, RulePtr p);

@@ -205,6 +205,36 @@ TEST(RealText, FourMandarinDigitsBeforeWhatTheyCountAreANumber)
     }
 }
 
+// Abbreviations of the English letter-word table, each in the context it reads in; outside it the letters
+// are read as the other rules read them.
+TEST(RealText, EnglishAbbreviationsAreReadInTheirContext)
+{
+    const Case cases[] = {
+        {"a recipe's unit", "Add 2 tsp of salt.", "add two teaspoons of salt ."},
+        {"one of it", "Add 1 tbsp of oil.", "add one tablespoon of oil ."},
+        {"a unit of two words", "It uses 5 kWh daily.", "it uses five kilowatt hours daily ."},
+        {"a unit without a plural", "Buy 3 doz eggs.", "buy three dozen eggs ."},
+        {"a rate", "Stream at 60 fps.", "stream at sixty frames per second ."},
+        {"a unit after per", "Pay $5/wk now.", "pay five dollars per week now ."},
+        {"a street type after a word", "He is on Elm Ave today.", "he is on elm avenue today ."},
+        {"a street type after a number is its ending", "3 rd", "three ar dee"},
+        {"a rank before a name ends no sentence", "Capt. Smith is here.", "captain. smith is here ."},
+        {"a rank without its full stop", "We met Gen Lee.", "we met general lee ."},
+        {"a rank in small letters is a word", "I rev the car.", "i rev the car ."},
+        {"a mountain", "Climb Mt. Everest today.", "climb mount. everest today ."},
+        {"a fort, where ft is no foot", "Go to Ft. Worth now.", "go to fort. worth now ."},
+        {"and feet after a number", "It is 3 ft long.", "it is three feet long ."},
+        {"a reference before a number", "Vol. 3 is out.", "volume. three is out ."},
+        {"a reference without its full stop", "Go to Apt 5 now.", "go to apartment five now ."},
+        {"a reference before no number", "The apt pupil.", "the apt pupil ."},
+        {"an abbreviation read anywhere", "Smith Bros. called.", "smith brothers. called ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

@@ -235,6 +235,25 @@ TEST(RealText, EnglishAbbreviationsAreReadInTheirContext)
     }
 }
 
+// Shortenings of messages and notes that no dictionary has are written out wherever they stand.
+TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
+{
+    const Case cases[] = {
+        {"a birthday", "It is my bday today.", "it is my birthday today ."},
+        {"in capitals", "HQ is near.", "headquarters is near ."},
+        {"of three words", "The time is tba now.", "the time is to be announceed now ."},
+        {"at a sentence's start", "Thnx a lot.", "thanks a lot ."},
+        {"after a number", "Up 5 pct today.", "up five percent today ."},
+        {"after a name, which goes on", "John Smith Sr. called.", "john smith senior. called ."},
+        {"before a capital, which ends the sentence", "I met John Smith Sr. He was nice.",
+         "i met john smith senior . he"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {

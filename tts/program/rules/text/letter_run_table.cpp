@@ -210,6 +210,7 @@ constexpr Extra kExtras[] = {
     {200, ExtraKind::Word, "compare"},
     {201, ExtraKind::Word, "namely"},
     {202, ExtraKind::Word, "something"},
+    {203, ExtraKind::Word, "senior"},
 };
 
 constexpr int kFortAlternative = 153;

@@ -82,6 +82,18 @@ constexpr Reading kEnglish[] = {
     {57, "meeting"},
     {58, "average"},
     {59, "weekend"},
+    {60, "headquarters"},
+    {61, "account"},
+    {62, "amount"},
+    {63, "birthday"},
+    {64, "christmas"},
+    {65, "password"},
+    {66, "address"},
+    {67, "forward"},
+    {68, "end of day"},
+    {69, "to be announced"},
+    {70, "quarter"},
+    {71, "percent"},
 };
 
 // Alternatives of table 25.

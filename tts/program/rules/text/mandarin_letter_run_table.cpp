@@ -77,6 +77,30 @@ constexpr Reading kReadings[] = {
     {43, Kind::Unit, "xiang4su4"},  // px
     {44, Kind::Unit, "hao2an1 shi2"},  // mah
     {45, Kind::Unit, "gong1li3 mei3 xiao3shi2"},  // kph, kmh
+    {46, Kind::Unit, "zhao4wa3"},  // mw
+    {47, Kind::Unit, "ji2wa3"},  // gw
+    {48, Kind::Unit, "zhao4wa3 shi2"},  // mwh
+    {49, Kind::Unit, "hao2an1"},  // ma
+    {50, Kind::Unit, "na4mi3"},  // nm
+    {51, Kind::Unit, "fen1mi3"},  // dm
+    {52, Kind::Unit, "fen1sheng1"},  // dl
+    {53, Kind::Unit, "li2sheng1"},  // cl
+    {54, Kind::Unit, "qian1jiao1"},  // kj
+    {55, Kind::Unit, "pa4"},  // pa
+    {56, Kind::Unit, "qian1pa4"},  // kpa
+    {57, Kind::Unit, "zhao4pa4"},  // mpa
+    {58, Kind::Unit, "bai3pa4"},  // hpa
+    {59, Kind::Unit, "na4miao3"},  // ns
+    {60, Kind::Unit, "pai1zi4jie2"},  // pb
+    {61, Kind::Unit, "qian1bi3te4 mei3 miao3"},  // kbps
+    {62, Kind::Unit, "zhao4bi3te4 mei3 miao3"},  // mbps
+    {63, Kind::Unit, "ji2bi3te4 mei3 miao3"},  // gbps
+    {64, Kind::Unit, "zhen1 mei3 miao3"},  // fps
+    {65, Kind::Unit, "dian3 mei3 ying1cun4"},  // dpi
+    {66, Kind::Unit, "zhuan3 mei3 fen1zhong1"},  // rpm
+    {67, Kind::Unit, "wei1ke4"},  // mcg
+    {68, Kind::Unit, "qian1niu2"},  // kn
+    {69, Kind::Unit, "liu2ming2"},  // lm
 };
 
 const Reading* readingOf(int alternative)

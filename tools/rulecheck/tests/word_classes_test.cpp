@@ -139,16 +139,24 @@ TEST(WordClasses, KeyedTableVerbsAndTheirOtherReadings)
 TEST(WordClasses, CommandVerbsAndTheirNouns)
 {
     const Case cases[] = {
-        {"Book a room.", 1, "verb", ""},
-        {"Read the book.", 3, "noun", ""},
-        {"Email the team.", 1, "verb", ""},
-        {"Read the email.", 3, "noun", ""},
-        {"Schedule a meeting.", 1, "verb", ""},
-        {"Check my mail.", 1, "verb", ""},
-        {"Check my mail.", 3, "noun", ""},
-        {"I missed the call.", 4, "noun", ""},
-        {"Watch the news.", 1, "verb", ""},
-        {"My watch stopped.", 2, "noun", ""},
+        {"Book a room.", 1, "verb", ""},        {"Read the book.", 3, "noun", ""},
+        {"Email the team.", 1, "verb", ""},     {"Read the email.", 3, "noun", ""},
+        {"Schedule a meeting.", 1, "verb", ""}, {"Check my mail.", 1, "verb", ""},
+        {"Check my mail.", 3, "noun", ""},      {"I missed the call.", 4, "noun", ""},
+        {"Watch the news.", 1, "verb", ""},     {"My watch stopped.", 2, "noun", ""},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
+// A number word is a numeral also as the first word of a sentence, where its capital is the sentence's; the
+// name particles of other languages leave the English words "ten" and "den" alone.
+TEST(WordClasses, NumberWordsAreNumeralsWhereverTheyStand)
+{
+    const Case cases[] = {
+        {"Two cats came.", 1, "adj", "num"},      {"I saw two cats.", 3, "adj", "num"},
+        {"Ten men came.", 1, "adj", "num"},       {"I saw ten men.", 3, "adj", "num"},
+        {"Five of them came.", 1, "noun", "num"}, {"The Big Ten won.", 3, "noun", "proper"},
+        {"We sat in the den.", 5, "noun", ""},    {"Ask von Braun.", 2, "prep", "foreign"},
     };
     expectClasses(cases, std::size(cases));
 }

@@ -247,6 +247,8 @@ TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
         {"in capitals", "HQ is near.", "headquarters is near ."},
         {"of three words", "The time is tba now.", "the time is to be announceed now ."},
         {"at a sentence's start", "Thnx a lot.", "thanks a lot ."},
+        {"a plural", "Two mtgs today.", "two meetings today ."},
+        {"before numbers", "Meet btwn 2 and 3.", "meet between two and three ."},
         {"after a number", "Up 5 pct today.", "up five percent today ."},
         {"after a name, which goes on", "John Smith Sr. called.", "john smith senior. called ."},
         {"before a capital, which ends the sentence", "I met John Smith Sr. He was nice.",

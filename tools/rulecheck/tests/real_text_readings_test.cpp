@@ -231,7 +231,11 @@ TEST(RealText, EnglishAbbreviationsAreReadInTheirContext)
         {"a reference before a number", "Vol. 3 is out.", "volume. three is out ."},
         {"a reference without its full stop", "Go to Apt 5 now.", "go to apartment five now ."},
         {"a reference before no number", "The apt pupil.", "the apt pupil ."},
+        {"a floor", "Go to Fl. 3 now.", "go to floor. three now ."},
+        {"two capitals before a number are a code", "Send it to Miami, FL 33101.",
+         "send it to miami , ef el thirty three thousand one hundred one ."},
         {"an abbreviation read anywhere", "Smith Bros. called.", "smith brothers. called ."},
+        {"a shortened word", "Walk thru the park.", "walk through the park ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

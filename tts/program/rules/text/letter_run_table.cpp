@@ -90,8 +90,8 @@ constexpr Run kTimes = "times", kBy = "by", kEquals = "=";
 //   Street  a street or road type after a word ("Elm Ave"), not after a number, nor wholly in capitals;
 //   Rank    a title written with a capital before a capitalised name ("Capt. Lee", "Gen Smith"): its full
 //           stop ends no sentence;
-//   Ref     before a number, with or without its full stop ("Vol. 3", "Apt 5", "Fig. 2"): the full stop
-//           ends no sentence, and a five-digit number after it is read digit by digit.
+//   Ref     before a number, with or without its full stop ("Vol. 3", "Apt 5", "Fig. 2"), unless it is two
+//           capitals (a code): the full stop ends no sentence, and the rule's tail runs as after "No.".
 enum class ExtraKind { Unit, Fixed, Street, Rank, Ref, Word };
 struct Extra {
     int alternative;
@@ -198,6 +198,15 @@ constexpr Extra kExtras[] = {
     {174, ExtraKind::Ref, "equation"},
     {175, ExtraKind::Ref, "episode"},
     {177, ExtraKind::Ref, "platform"},
+    {178, ExtraKind::Ref, "floor"},
+    {179, ExtraKind::Ref, "part"},
+    {180, ExtraKind::Ref, "section"},
+    {181, ExtraKind::Ref, "example"},
+    {182, ExtraKind::Ref, "level"},
+    {183, ExtraKind::Ref, "division"},
+    {184, ExtraKind::Ref, "reference"},
+    {185, ExtraKind::Ref, "invoice"},
+    {186, ExtraKind::Ref, "ticket"},
     // Abbreviations read wherever they stand.
     {190, ExtraKind::Word, "including"},
     {191, ExtraKind::Word, "excluding"},
@@ -211,6 +220,18 @@ constexpr Extra kExtras[] = {
     {201, ExtraKind::Word, "namely"},
     {202, ExtraKind::Word, "something"},
     {203, ExtraKind::Word, "senior"},
+    {204, ExtraKind::Word, "schedule"},
+    {205, ExtraKind::Word, "service"},
+    {206, ExtraKind::Word, "customer"},
+    {207, ExtraKind::Word, "hospital"},
+    {208, ExtraKind::Word, "manufacturer"},
+    {209, ExtraKind::Word, "center"},
+    {210, ExtraKind::Word, "control"},
+    {211, ExtraKind::Word, "mountain"},
+    {212, ExtraKind::Word, "though"},
+    {213, ExtraKind::Word, "through"},
+    {214, ExtraKind::Word, "group"},
+    {215, ExtraKind::Word, "market"},
 };
 
 constexpr int kFortAlternative = 153;
@@ -326,6 +347,10 @@ bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra&
         writeRun(s, start, end, x.text);
         return true;
     case ExtraKind::Ref: {
+        // Two capitals are a code ("FL 33101", a state before its zip code), no reference.
+        if (allUpper(s, start->value.pointer, end->value.pointer) &&
+            coincide(s, tokensAfter(s, start->value.pointer, 2), end->value.pointer, kInp))
+            return false;
         SyncMark* m = end->value.pointer;
         if (litAt(s, m, lit::K3)) m = afterInp(s, m);
         if (!digitAt(s, overBlanksAndAnnotation(s, m))) return false;

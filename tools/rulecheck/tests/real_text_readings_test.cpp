@@ -176,6 +176,8 @@ TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
         {"nanometers", "波長532nm。", "bo1chang2 wu3 bai3 san1shi2er4 na4mi3 ."},
         {"a data rate", "網速100Mbps。", "wang3 su4 yi1 bai3 zhao4bi3te4 mei3 miao3 ."},
         {"revolutions per minute after four digits", "轉速3000rpm。", "zhuan3 su4 san1 qian1 zhuan3 mei3 fen1zhong1 ."},
+        {"a pressure", "胎壓32psi。", "tai1 ya1 san1shi2er4 bang4 mei3 ping2fang1 ying1cun4 ."},
+        {"pieces", "共5pcs。", "gong4 wu3 jian4 ."},
         {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
         {"an English unit written with a plural s", "It is 5 kms away.", "it is five kilometers away ."},
         {"the same after one", "Only 1 kms.", "only one kilometer ."},

@@ -101,6 +101,21 @@ constexpr Reading kReadings[] = {
     {67, Kind::Unit, "wei1ke4"},  // mcg
     {68, Kind::Unit, "qian1niu2"},  // kn
     {69, Kind::Unit, "liu2ming2"},  // lm
+    {70, Kind::Unit, "ke4la1"},  // ct
+    {71, Kind::Unit, "mo2er3"},  // mol
+    {72, Kind::Unit, "le4ke4si1"},  // lx, lux
+    {73, Kind::Unit, "wa3 shi2"},  // wh
+    {74, Kind::Unit, "an1 shi2"},  // ah
+    {75, Kind::Unit, "qian1fu2an1"},  // kva
+    {76, Kind::Unit, "hao2fu2"},  // mv
+    {77, Kind::Unit, "ba1"},  // bar
+    {78, Kind::Unit, "bang4 mei3 ping2fang1 ying1cun4"},  // psi
+    {79, Kind::Unit, "hao2mi3 gong3zhu4"},  // mmhg
+    {80, Kind::Unit, "ying1cun4"},  // inch, inches
+    {81, Kind::Unit, "jian4"},  // pcs
+    {82, Kind::Unit, "xiang4su4 mei3 ying1cun4"},  // ppi
+    {83, Kind::Unit, "bi3te4"},  // bit, bits
+    {84, Kind::Unit, "zi4jie2"},  // byte, bytes
 };
 
 const Reading* readingOf(int alternative)

@@ -144,6 +144,23 @@ constexpr Extra kExtras[] = {
     {99, ExtraKind::Fixed, "megabits per second"},
     {100, ExtraKind::Fixed, "gigabits per second"},
     {101, ExtraKind::Fixed, "square feet"},
+    {220, ExtraKind::Unit, "decimeter"},
+    {222, ExtraKind::Unit, "mole"},
+    {223, ExtraKind::Unit, "lumen"},
+    {224, ExtraKind::Unit, "watt hour"},
+    {225, ExtraKind::Unit, "amp hour"},
+    {226, ExtraKind::Unit, "kilovolt amp"},
+    {227, ExtraKind::Unit, "millivolt"},
+    {228, ExtraKind::Unit, "milliamp"},
+    {229, ExtraKind::Unit, "nanosecond"},
+    {230, ExtraKind::Unit, "kilopascal"},
+    {231, ExtraKind::Unit, "hectopascal"},
+    {232, ExtraKind::Unit, "megapascal"},
+    {233, ExtraKind::Unit, "pascal"},
+    {234, ExtraKind::Unit, "kilonewton"},
+    {240, ExtraKind::Fixed, "karat"},
+    {241, ExtraKind::Fixed, "lux"},
+    {242, ExtraKind::Fixed, "millimeters of mercury"},
     // Street and road types.
     {110, ExtraKind::Street, "avenue"},
     {111, ExtraKind::Street, "road"},
@@ -181,6 +198,7 @@ constexpr Extra kExtras[] = {
     {152, ExtraKind::Rank, "mount"},
     {153, ExtraKind::Rank, "fort"},
     {154, ExtraKind::Rank, "messieurs"},
+    {250, ExtraKind::Rank, "mix"},
     // References before a number.
     {160, ExtraKind::Ref, "volume"},
     {161, ExtraKind::Ref, "figure"},
@@ -232,6 +250,7 @@ constexpr Extra kExtras[] = {
     {213, ExtraKind::Word, "through"},
     {214, ExtraKind::Word, "group"},
     {215, ExtraKind::Word, "market"},
+    {251, ExtraKind::Word, "esquire"},
 };
 
 constexpr int kFortAlternative = 153;

@@ -300,6 +300,26 @@ TEST(RealText, ClockTimesWithSecondsAreReadWhole)
     }
 }
 
+// Mandarin numbers as a speaker says them: two of what is counted is liang3 (the ordinal and the month keep
+// er4), and the tens after a zero inside a longer number take their one.
+TEST(RealText, MandarinNumbersBeforeWhatTheyCount)
+{
+    const Case cases[] = {
+        {"two before a measure word", "我有2本書。", "wo3 you3 liang3 ben3 shu1 ."},
+        {"two before a place word", "有2萬人。", "you3 liang3 wan4ren2 ."},
+        {"the ordinal keeps er4", "第2個。", "di4 er4 ge4 ."},
+        {"the month keeps er4", "2月。", "er4 yue4 ."},
+        {"two alone keeps er4", "電話2。", "dian4hua4 er4 ."},
+        {"tens after a zero in thousands", "有1013個。", "you3 yi1 qian1ling2 yi1shi2san1 ge4 ."},
+        {"tens after two zeros in ten thousands", "有10010個。", "you3 yi1 wan4ling2 yi1shi2 ge4 ."},
+        {"tens leading a number", "有12個。", "you3 shi2er4 ge4 ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
 TEST(RealText, MandarinDigitFractionsAreRead)
 {
     const Case cases[] = {

@@ -217,7 +217,9 @@ SyncMark* overMandarinAnnotation(RuleState* s, SyncMark* m, const Run& tag)
     return matchLit(s, e, lit::M18);
 }
 
-bool quantityAfter(RuleState* s, SyncMark* m)
+}  // namespace
+
+bool tts::program::text::mandarinQuantityAfter(RuleState* s, SyncMark* m)
 {
     SyncMark* w = skipRun(s, m, separatorTok);
     if (overMandarinAnnotation(s, w, kMeasureWordTag)) return true;
@@ -229,6 +231,10 @@ bool quantityAfter(RuleState* s, SyncMark* m)
         if (SyncMark* e = matchRun(s, w, r); e && !isLetter(inpAfter(s, e))) return true;
     return false;
 }
+
+bool tts::program::text::mandarinOrdinalBefore(RuleState* s, RulePtr a) { return wordBeforeIs(s, a, ordinal_prefix); }
+
+namespace {
 
 // m moved past K1 and one or more digits when they follow it.
 SyncMark* overJoinedDigits(RuleState* s, SyncMark* m)
@@ -396,7 +402,7 @@ int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b)
         // types as a symbol too).
         if ((charType(next) == kCharPunct || charType(next) == kCharSymbol) && !litAt(s, v1, lit::K1))
             return int{kRuleFailed};
-        if (quantityAfter(s, v1)) return int{kRuleFailed};
+        if (mandarinQuantityAfter(s, v1)) return int{kRuleFailed};
         l[0]->value.pointer = v1;
         if (text_char_test(s, l[0]) != kRuleSuccess) return int{kRuleFailed};
         if (categoryBefore(s, a) == kCategoryAdv) {

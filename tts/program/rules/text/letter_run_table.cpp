@@ -47,12 +47,18 @@ constexpr Run kNumber = "number", kSaint = "saint", kStreet = "street";
 // Alternative 51: a unit abbreviation read only after "per" ("km/h", "$5/d"), by its letters.
 constexpr int kPerUnitAlternative = 51;
 constexpr Run kPer = "per";
+// The letters g, m, h and l in small letters also read as their units right after a number ("5 g of salt"),
+// with the plural s; d and s stay letters there.
 struct PerUnit {
     Run written, said;
+    bool afterNumber;
 };
 constexpr PerUnit kPerUnits[] = {
-    {"h", "hour"}, {"d", "day"}, {"s", "second"}, {"g", "gram"}, {"m", "meter"}, {"l", "liter"},
+    {"h", "hour", true}, {"d", "day", false},  {"s", "second", false},
+    {"g", "gram", true}, {"m", "meter", true}, {"l", "liter", true},
 };
+// Alternative 25, "ms", right after a number in small letters is milliseconds ("500 ms").
+constexpr int kMsAlternative = 25, kMillisecondAlternative = 81;
 
 // The two six-letter words after which a unit is read without a number before it ("30 square km").
 constexpr Run kUnitWordSquare = "square", kUnitWordMetric = "metric";
@@ -531,14 +537,23 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             return int{kRuleSuccess};
         }
         if (alt == kPerUnitAlternative) {
-            if (!afterPer(s, start)) return int{kRuleFailed};
+            const bool per = afterPer(s, start);
+            const bool counted = !per && afterNumber(s) && !capital;
+            if (!per && !counted) return int{kRuleFailed};
             for (const PerUnit& u : kPerUnits) {
                 if (!spanIsRun(s, start->value.pointer, end->value.pointer, u.written)) continue;
+                if (counted && !u.afterNumber) return int{kRuleFailed};
                 writeRun(s, start, end, u.said);
+                if (counted) table19_cond_e(s, start, end);
                 store(s, b, end->value.pointer);
                 return int{kRuleSuccess};
             }
             return int{kRuleFailed};
+        }
+        if (alt == kMsAlternative && afterNumber(s) && !capital) {
+            if (!extraReading(s, start, end, *extraOf(kMillisecondAlternative), capital)) return int{kRuleFailed};
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
         }
         if (alt == kTimesAlternative) {
             // Between a number and a digit: "times" when an equals sign follows the second number ("3 x 4 =

@@ -127,7 +127,7 @@ TEST_F(Readings, EnglishSignsInTheirContext)
         {"per before a unit word", "$5/day x", "$ five dollars per day ex"},
         {"a unit abbreviation after per", "60 km/h x", " sixty kilometers per hour ex"},
         {"a unit after per is singular", "$5/hr x", "$ five dollars per hour ex"},
-        {"after per typed out", "3 m per s x", " three em per second ex"},
+        {"after per typed out", "3 m per s x", " three meters per second ex"},
         {"a letter alone is no unit", "plan b x", "plan bee ex"},
         // x between numbers
         {"times in a sum", "3 x 4 = 12 x", " three times  four  equals   twelve ex"},

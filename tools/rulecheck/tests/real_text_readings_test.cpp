@@ -172,10 +172,105 @@ TEST(RealText, AUnitAfterAMandarinNumberIsReadInMandarin)
         {"cubic centimetres by their Taiwan name", "打了50cc。", "da3le0 wu3shi2 xi1xi1 ."},
         {"decibels", "噪音80dB。", "zao4 yin1 ba1shi2 fen1bei4 ."},
         {"a unit of two words", "電池5mAh。", "dian4 chi2 wu3 hao2an1 shi2 ."},
+        {"megawatts", "功率5MW。", "gong1luu4 wu3 zhao4wa3 ."},
+        {"nanometers", "波長532nm。", "bo1chang2 wu3 bai3 san1shi2er4 na4mi3 ."},
+        {"a data rate", "網速100Mbps。", "wang3 su4 yi1 bai3 zhao4bi3te4 mei3 miao3 ."},
+        {"revolutions per minute after four digits", "轉速3000rpm。", "zhuan3 su4 san1 qian1 zhuan3 mei3 fen1zhong1 ."},
+        {"a pressure", "胎壓32psi。", "tai1 ya1 san1shi2er4 bang4 mei3 ping2fang1 ying1cun4 ."},
+        {"pieces", "共5pcs。", "gong4 wu3 jian4 ."},
+        {"opening Mandarin text", "60fps的畫面。", "liu4shi2 zhen1 mei3 miao3 de0 hua4 mian4 ."},
+        {"opening Mandarin text after a blank", "5 kg很重。", "wu3 gong1jin1 hen3zhong4 ."},
+        {"opening English text", "5kg is heavy.", "five kilograms is heavy ."},
         {"in English text", "I weigh 15kg.", "i weigh fifteen kilograms ."},
         {"an English unit written with a plural s", "It is 5 kms away.", "it is five kilometers away ."},
         {"the same after one", "Only 1 kms.", "only one kilometer ."},
         {"milliliters", "Add 200 mls of milk.", "add two hundred milliliters of milk ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Four digits in Mandarin text are a year, read digit by digit, unless what they count follows them: a
+// unit, a measure word, a place word, or the people counted.
+TEST(RealText, FourMandarinDigitsBeforeWhatTheyCountAreANumber)
+{
+    const Case cases[] = {
+        {"a unit in Latin letters", "重3000kg。", "zhong4 san1 qian1 gong1jin1 ."},
+        {"a unit after a blank", "跑了3000 km。", "pao3le0 san1 qian1 gong1li3 ."},
+        {"a measure word", "有3000個。", "you3 san1 qian1 ge4 ."},
+        {"a two before a measure word", "有2000本書。", "you3 liang3 qian1 ben3 shu1 ."},
+        {"a unit in characters", "有3000公斤。", "you3 san1 qian1 gong1 jin1 ."},
+        {"money", "花了3000元。", "hua1le0 san1 qian1 yuan2 ."},
+        {"a place word after it", "有3000萬人。", "you3 san1 qian1 wan4ren2 ."},
+        {"more than", "3000多人。", "san1 qian1 duo1 ren2 ."},
+        {"a year before its word", "2024年。", "er4ling2er4si4 nian2 ."},
+        {"a year before a verb", "他2024去。", "ta1 er4ling2er4si4 qu4 ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Abbreviations of the English letter-word table, each in the context it reads in; outside it the letters
+// are read as the other rules read them.
+TEST(RealText, EnglishAbbreviationsAreReadInTheirContext)
+{
+    const Case cases[] = {
+        {"a recipe's unit", "Add 2 tsp of salt.", "add two teaspoons of salt ."},
+        {"one of it", "Add 1 tbsp of oil.", "add one tablespoon of oil ."},
+        {"a unit of two words", "It uses 5 kWh daily.", "it uses five kilowatt hours daily ."},
+        {"a unit without a plural", "Buy 3 doz eggs.", "buy three dozen eggs ."},
+        {"a rate", "Stream at 60 fps.", "stream at sixty frames per second ."},
+        {"a pressure", "It is 101 kPa now.", "it is one hundred one kilopascals now ."},
+        {"a unit of three words", "It is 120 mmHg now.", "it is one hundred twenty millimeters of mercury now ."},
+        {"a unit after per", "Pay $5/wk now.", "pay five dollars per week now ."},
+        {"a letter unit after a number", "Use 5 g of salt.", "use five grams of salt ."},
+        {"one of it", "Use 1 g of salt.", "use one gram of salt ."},
+        {"a capital after a number stays a letter", "Get 5G now.", "get five jee now ."},
+        {"s after a number stays a letter", "It is 5 s long.", "it is five ess long ."},
+        {"ms after a number is milliseconds", "Wait 500 ms now.", "wait five hundred milliseconds now ."},
+        {"and before a name the title", "We met Ms. Lee today.", "we met miz. lee today ."},
+        {"a street type after a word", "He is on Elm Ave today.", "he is on elm avenue today ."},
+        {"a street type after a number is its ending", "3 rd", "three ar dee"},
+        {"a rank before a name ends no sentence", "Capt. Smith is here.", "captain. smith is here ."},
+        {"a rank without its full stop", "We met Gen Lee.", "we met general lee ."},
+        {"a rank in small letters is a word", "I rev the car.", "i rev the car ."},
+        {"a title of no gender", "We met Mx. Lee today.", "we met mix. lee today ."},
+        {"a mountain", "Climb Mt. Everest today.", "climb mount. everest today ."},
+        {"a fort, where ft is no foot", "Go to Ft. Worth now.", "go to fort. worth now ."},
+        {"and feet after a number", "It is 3 ft long.", "it is three feet long ."},
+        {"a reference before a number", "Vol. 3 is out.", "volume. three is out ."},
+        {"a reference without its full stop", "Go to Apt 5 now.", "go to apartment five now ."},
+        {"a reference before no number", "The apt pupil.", "the apt pupil ."},
+        {"a floor", "Go to Fl. 3 now.", "go to floor. three now ."},
+        {"two capitals before a number are a code", "Send it to Miami, FL 33101.",
+         "send it to miami , ef el thirty three thousand one hundred one ."},
+        {"an abbreviation read anywhere", "Smith Bros. called.", "smith brothers. called ."},
+        {"a shortened word", "Walk thru the park.", "walk through the park ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Shortenings of messages and notes that no dictionary has are written out wherever they stand.
+TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
+{
+    const Case cases[] = {
+        {"a birthday", "It is my bday today.", "it is my birthday today ."},
+        {"in capitals", "HQ is near.", "headquarters is near ."},
+        {"of three words", "The time is tba now.", "the time is to be announceed now ."},
+        {"at a sentence's start", "Thnx a lot.", "thanks a lot ."},
+        {"a plural", "Two mtgs today.", "two meetings today ."},
+        {"before numbers", "Meet btwn 2 and 3.", "meet between two and three ."},
+        {"after a number", "Up 5 pct today.", "up five percent today ."},
+        {"after a name, which goes on", "John Smith Sr. called.", "john smith senior. called ."},
+        {"before a capital, which ends the sentence", "I met John Smith Sr. He was nice.",
+         "i met john smith senior . he"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +299,26 @@ TEST(RealText, ClockTimesWithSecondsAreReadWhole)
         {"a teen of seconds", "At 9:05:10 today.", "at nine o five and ten seconds today ."},
         {"one second", "At 9:05:01 today.", "at nine o five and one second today ."},
         {"no seconds are not said", "At 9:05:00 today.", "at nine o five today ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// Mandarin numbers as a speaker says them: two of what is counted is liang3 (the ordinal and the month keep
+// er4), and the tens after a zero inside a longer number take their one.
+TEST(RealText, MandarinNumbersBeforeWhatTheyCount)
+{
+    const Case cases[] = {
+        {"two before a measure word", "我有2本書。", "wo3 you3 liang3 ben3 shu1 ."},
+        {"two before a place word", "有2萬人。", "you3 liang3 wan4ren2 ."},
+        {"the ordinal keeps er4", "第2個。", "di4 er4 ge4 ."},
+        {"the month keeps er4", "2月。", "er4 yue4 ."},
+        {"two alone keeps er4", "電話2。", "dian4hua4 er4 ."},
+        {"tens after a zero in thousands", "有1013個。", "you3 yi1 qian1ling2 yi1shi2san1 ge4 ."},
+        {"tens after two zeros in ten thousands", "有10010個。", "you3 yi1 wan4ling2 yi1shi2 ge4 ."},
+        {"tens leading a number", "有12個。", "you3 shi2er4 ge4 ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,6 +134,33 @@ TEST(WordClasses, KeyedTableVerbsAndTheirOtherReadings)
     expectClasses(cases, std::size(cases));
 }
 
+// An assistant's commands open with verbs that are nouns elsewhere: the same word after a determiner or a
+// possessive is the noun.
+TEST(WordClasses, CommandVerbsAndTheirNouns)
+{
+    const Case cases[] = {
+        {"Book a room.", 1, "verb", ""},        {"Read the book.", 3, "noun", ""},
+        {"Email the team.", 1, "verb", ""},     {"Read the email.", 3, "noun", ""},
+        {"Schedule a meeting.", 1, "verb", ""}, {"Check my mail.", 1, "verb", ""},
+        {"Check my mail.", 3, "noun", ""},      {"I missed the call.", 4, "noun", ""},
+        {"Watch the news.", 1, "verb", ""},     {"My watch stopped.", 2, "noun", ""},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
+// A number word is a numeral also as the first word of a sentence, where its capital is the sentence's; the
+// name particles of other languages leave the English words "ten" and "den" alone.
+TEST(WordClasses, NumberWordsAreNumeralsWhereverTheyStand)
+{
+    const Case cases[] = {
+        {"Two cats came.", 1, "adj", "num"},      {"I saw two cats.", 3, "adj", "num"},
+        {"Ten men came.", 1, "adj", "num"},       {"I saw ten men.", 3, "adj", "num"},
+        {"Five of them came.", 1, "noun", "num"}, {"The Big Ten won.", 3, "noun", "proper"},
+        {"We sat in the den.", 5, "noun", ""},    {"Ask von Braun.", 2, "prep", "foreign"},
+    };
+    expectClasses(cases, std::size(cases));
+}
+
 // The lexicon's function-word table gives these words their phones only, and the word-class driver their
 // class from the neighbours.
 TEST(WordClasses, DriverWordsAreDecidedOnRealText)

@@ -56,14 +56,17 @@ bool writeDigitReading(RuleState* s, RulePtr a, RulePtr b, int alt, int firstLit
 
 // Alternatives of the signs and marks that read by their context.
 constexpr int kAltNumberSign = 14, kAltPlus = 15, kAltDegree = 17, kAltAbout = 32, kAltSlash = 33;
-// Alternatives 41-52: punctuation marks, read only under text mode 3 (every mark spoken); 53 is the hyphen
-// or minus sign, whose readings depend on what stands around it.
-constexpr int kFirstMarkAlternative = 41, kLastMarkAlternative = 52, kAltDot = 41, kAltColon = 45, kAltDash = 47,
-              kAltUnderscore = 51, kAltMinus = 53;
+// Alternatives 41-52 and 54-58: punctuation marks and brackets, read only under text mode 3 (every mark
+// spoken); 53 is the hyphen or minus sign, whose readings depend on what stands around it.
+constexpr int kFirstMarkAlternative = 41, kLastMarkAlternative = 52, kFirstBracketAlternative = 54,
+              kLastBracketAlternative = 58, kAltDot = 41, kAltColon = 45, kAltDash = 47, kAltUnderscore = 51,
+              kAltMinus = 53;
 bool markRefused(RuleState* s, int alt)
 {
     const std::int16_t mode = getShort(s, asv::text_mode);
-    return alt >= kFirstMarkAlternative && alt <= kLastMarkAlternative && mode != 3;
+    const bool mark = (alt >= kFirstMarkAlternative && alt <= kLastMarkAlternative) ||
+        (alt >= kFirstBracketAlternative && alt <= kLastBracketAlternative);
+    return mark && mode != 3;
 }
 
 // A sign that is not said: its token is taken out.

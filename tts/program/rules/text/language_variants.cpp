@@ -194,11 +194,24 @@ bool foreignWordBefore(RuleState* s, SyncMark* m)
     return word && tokenField(kWord, word, field::word::forgn) == kForgnYes;
 }
 
+constexpr std::int32_t kNameF = 14, kNameG = 15;
+constexpr Run kPoundSyllables = "ying1bang4", kCentSyllable = "fen1";
+
+// True when the word after the letters at m carries the romanizer's annotation of a Mandarin word (a
+// class tag other than the foreign word's Fu).
+bool mandarinWordAfter(RuleState* s, SyncMark* m)
+{
+    m = skipRun(s, m, [](TokenNode* t) { return isLetter(t); });
+    m = skipRun(s, m, [](TokenNode* t) { return matchesLiteral(kInp, t, lit::separator_literal); });
+    if (!litAt(s, m, lit::phonetic_opener)) return false;
+    TokenNode* g = inpAfter(s, afterInp(s, m));
+    TokenNode* f = g ? inpAfter(s, tokenNextMark(g)) : nullptr;
+    return g && f && nameCode(g) == kNameG && nameCode(f) != kNameF;
+}
+
 // True when the first letter word after m, past digits, signs and blanks, is one the romanizer tagged as a
 // foreign word (its annotation: the opener, "g", the class "f", ..., the closing mark) and is no run of
 // romanized syllables: an English word follows.
-constexpr std::int32_t kNameF = 14, kNameG = 15;
-constexpr Run kPoundSyllables = "ying1bang4", kCentSyllable = "fen1";
 bool englishWordAfter(RuleState* s, SyncMark* m)
 {
     bool annotation = false, foreign = false;
@@ -221,6 +234,9 @@ bool englishWordAfter(RuleState* s, SyncMark* m)
                 m = sign;
                 continue;
             }
+            // A unit of the Mandarin letter-word table before Mandarin words ("60fps的畫面") is read with the
+            // Mandarin text around it.
+            if (foreign && mandarinUnitAt(s, m) && mandarinWordAfter(s, m)) return false;
             return foreign && syllables(s, m) == nullptr;
         }
         m = afterInp(s, m);

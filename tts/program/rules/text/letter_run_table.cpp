@@ -47,13 +47,18 @@ constexpr Run kNumber = "number", kSaint = "saint", kStreet = "street";
 // Alternative 51: a unit abbreviation read only after "per" ("km/h", "$5/d"), by its letters.
 constexpr int kPerUnitAlternative = 51;
 constexpr Run kPer = "per";
+// The letters g, m, h and l in small letters also read as their units right after a number ("5 g of salt"),
+// with the plural s; d and s stay letters there.
 struct PerUnit {
     Run written, said;
+    bool afterNumber;
 };
 constexpr PerUnit kPerUnits[] = {
-    {"h", "hour"},  {"d", "day"},  {"s", "second"}, {"wk", "week"}, {"mo", "month"},
-    {"yr", "year"}, {"g", "gram"}, {"m", "meter"},  {"l", "liter"}, {"gal", "gallon"},
+    {"h", "hour", true}, {"d", "day", false},  {"s", "second", false},
+    {"g", "gram", true}, {"m", "meter", true}, {"l", "liter", true},
 };
+// Alternative 25, "ms", right after a number in small letters is milliseconds ("500 ms").
+constexpr int kMsAlternative = 25, kMillisecondAlternative = 81;
 
 // The two six-letter words after which a unit is read without a number before it ("30 square km").
 constexpr Run kUnitWordSquare = "square", kUnitWordMetric = "metric";
@@ -84,6 +89,184 @@ bool upperCaseCode(RuleState* s, SyncMark* a, SyncMark* b)
 // Alternative 52: "x" between two numbers.
 constexpr int kTimesAlternative = 52;
 constexpr Run kTimes = "times", kBy = "by", kEquals = "=";
+
+// Alternatives 53 on: readings written as runs. Source: our knowledge of English, the usual spoken forms of
+// the abbreviations of addresses, recipes, measures, ranks and references. Each kind reads as its
+// counterpart of alternatives 1-48 does, besides:
+//   Street  a street or road type after a word ("Elm Ave"), not after a number, nor wholly in capitals;
+//   Rank    a title written with a capital before a capitalised name ("Capt. Lee", "Gen Smith"): its full
+//           stop ends no sentence;
+//   Ref     before a number, with or without its full stop ("Vol. 3", "Apt 5", "Fig. 2"), unless it is two
+//           capitals (a code): the full stop ends no sentence, and the rule's tail runs as after "No.".
+enum class ExtraKind { Unit, Fixed, Street, Rank, Ref, Word };
+struct Extra {
+    int alternative;
+    ExtraKind kind;
+    Run text;
+};
+constexpr Extra kExtras[] = {
+    // Units after a number, with the plural s unless one.
+    {53, ExtraKind::Unit, "yard"},
+    {54, ExtraKind::Unit, "quart"},
+    {55, ExtraKind::Unit, "teaspoon"},
+    {56, ExtraKind::Unit, "tablespoon"},
+    {57, ExtraKind::Unit, "gallon"},
+    {58, ExtraKind::Unit, "week"},
+    {59, ExtraKind::Unit, "month"},
+    {60, ExtraKind::Unit, "year"},
+    {61, ExtraKind::Unit, "megawatt"},
+    {62, ExtraKind::Unit, "gigawatt"},
+    {63, ExtraKind::Unit, "kilowatt hour"},
+    {64, ExtraKind::Unit, "megawatt hour"},
+    {65, ExtraKind::Unit, "terabyte"},
+    {66, ExtraKind::Unit, "kilovolt"},
+    {67, ExtraKind::Unit, "milliamp hour"},
+    {68, ExtraKind::Unit, "decibel"},
+    {69, ExtraKind::Unit, "calorie"},
+    {70, ExtraKind::Unit, "kilocalorie"},
+    {71, ExtraKind::Unit, "hectare"},
+    {72, ExtraKind::Unit, "deciliter"},
+    {73, ExtraKind::Unit, "centiliter"},
+    {74, ExtraKind::Unit, "microgram"},
+    {75, ExtraKind::Unit, "kilojoule"},
+    {76, ExtraKind::Unit, "pixel"},
+    {77, ExtraKind::Unit, "point"},
+    {78, ExtraKind::Unit, "piece"},
+    {79, ExtraKind::Unit, "knot"},
+    {80, ExtraKind::Unit, "nanometer"},
+    {81, ExtraKind::Unit, "millisecond"},
+    {82, ExtraKind::Unit, "kilobit"},
+    {83, ExtraKind::Unit, "megabit"},
+    // Units after a number that take no plural s.
+    {90, ExtraKind::Fixed, "megahertz"},
+    {91, ExtraKind::Fixed, "gigahertz"},
+    {92, ExtraKind::Fixed, "horsepower"},
+    {93, ExtraKind::Fixed, "dozen"},
+    {94, ExtraKind::Fixed, "kilometers per hour"},
+    {95, ExtraKind::Fixed, "miles per gallon"},
+    {96, ExtraKind::Fixed, "beats per minute"},
+    {97, ExtraKind::Fixed, "frames per second"},
+    {98, ExtraKind::Fixed, "kilobits per second"},
+    {99, ExtraKind::Fixed, "megabits per second"},
+    {100, ExtraKind::Fixed, "gigabits per second"},
+    {101, ExtraKind::Fixed, "square feet"},
+    {220, ExtraKind::Unit, "decimeter"},
+    {222, ExtraKind::Unit, "mole"},
+    {223, ExtraKind::Unit, "lumen"},
+    {224, ExtraKind::Unit, "watt hour"},
+    {225, ExtraKind::Unit, "amp hour"},
+    {226, ExtraKind::Unit, "kilovolt amp"},
+    {227, ExtraKind::Unit, "millivolt"},
+    {228, ExtraKind::Unit, "milliamp"},
+    {229, ExtraKind::Unit, "nanosecond"},
+    {230, ExtraKind::Unit, "kilopascal"},
+    {231, ExtraKind::Unit, "hectopascal"},
+    {232, ExtraKind::Unit, "megapascal"},
+    {233, ExtraKind::Unit, "pascal"},
+    {234, ExtraKind::Unit, "kilonewton"},
+    {240, ExtraKind::Fixed, "karat"},
+    {241, ExtraKind::Fixed, "lux"},
+    {242, ExtraKind::Fixed, "millimeters of mercury"},
+    // Street and road types.
+    {110, ExtraKind::Street, "avenue"},
+    {111, ExtraKind::Street, "road"},
+    {112, ExtraKind::Street, "highway"},
+    {113, ExtraKind::Street, "parkway"},
+    {114, ExtraKind::Street, "freeway"},
+    {115, ExtraKind::Street, "expressway"},
+    {116, ExtraKind::Street, "lane"},
+    {117, ExtraKind::Street, "court"},
+    {118, ExtraKind::Street, "place"},
+    {119, ExtraKind::Street, "circle"},
+    // Ranks and titles before a name.
+    {130, ExtraKind::Rank, "captain"},
+    {131, ExtraKind::Rank, "colonel"},
+    {132, ExtraKind::Rank, "general"},
+    {133, ExtraKind::Rank, "lieutenant"},
+    {134, ExtraKind::Rank, "sergeant"},
+    {135, ExtraKind::Rank, "corporal"},
+    {136, ExtraKind::Rank, "private"},
+    {137, ExtraKind::Rank, "major"},
+    {138, ExtraKind::Rank, "admiral"},
+    {139, ExtraKind::Rank, "commander"},
+    {140, ExtraKind::Rank, "governor"},
+    {141, ExtraKind::Rank, "senator"},
+    {142, ExtraKind::Rank, "representative"},
+    {143, ExtraKind::Rank, "president"},
+    {144, ExtraKind::Rank, "reverend"},
+    {145, ExtraKind::Rank, "father"},
+    {146, ExtraKind::Rank, "honorable"},
+    {147, ExtraKind::Rank, "superintendent"},
+    {148, ExtraKind::Rank, "inspector"},
+    {149, ExtraKind::Rank, "detective"},
+    {150, ExtraKind::Rank, "madame"},
+    {151, ExtraKind::Rank, "mademoiselle"},
+    {152, ExtraKind::Rank, "mount"},
+    {153, ExtraKind::Rank, "fort"},
+    {154, ExtraKind::Rank, "messieurs"},
+    {250, ExtraKind::Rank, "mix"},
+    // References before a number.
+    {160, ExtraKind::Ref, "volume"},
+    {161, ExtraKind::Ref, "figure"},
+    {162, ExtraKind::Ref, "chapter"},
+    {163, ExtraKind::Ref, "pages"},
+    {164, ExtraKind::Ref, "page"},
+    {165, ExtraKind::Ref, "numbers"},
+    {166, ExtraKind::Ref, "room"},
+    {167, ExtraKind::Ref, "apartment"},
+    {168, ExtraKind::Ref, "suite"},
+    {169, ExtraKind::Ref, "flight"},
+    {170, ExtraKind::Ref, "route"},
+    {171, ExtraKind::Ref, "version"},
+    {173, ExtraKind::Ref, "paragraph"},
+    {174, ExtraKind::Ref, "equation"},
+    {175, ExtraKind::Ref, "episode"},
+    {177, ExtraKind::Ref, "platform"},
+    {178, ExtraKind::Ref, "floor"},
+    {179, ExtraKind::Ref, "part"},
+    {180, ExtraKind::Ref, "section"},
+    {181, ExtraKind::Ref, "example"},
+    {182, ExtraKind::Ref, "level"},
+    {183, ExtraKind::Ref, "division"},
+    {184, ExtraKind::Ref, "reference"},
+    {185, ExtraKind::Ref, "invoice"},
+    {186, ExtraKind::Ref, "ticket"},
+    // Abbreviations read wherever they stand.
+    {190, ExtraKind::Word, "including"},
+    {191, ExtraKind::Word, "excluding"},
+    {192, ExtraKind::Word, "association"},
+    {193, ExtraKind::Word, "brothers"},
+    {194, ExtraKind::Word, "manufacturing"},
+    {195, ExtraKind::Word, "management"},
+    {197, ExtraKind::Word, "people"},
+    {198, ExtraKind::Word, "with respect to"},
+    {200, ExtraKind::Word, "compare"},
+    {201, ExtraKind::Word, "namely"},
+    {202, ExtraKind::Word, "something"},
+    {203, ExtraKind::Word, "senior"},
+    {204, ExtraKind::Word, "schedule"},
+    {205, ExtraKind::Word, "service"},
+    {206, ExtraKind::Word, "customer"},
+    {207, ExtraKind::Word, "hospital"},
+    {208, ExtraKind::Word, "manufacturer"},
+    {209, ExtraKind::Word, "center"},
+    {210, ExtraKind::Word, "control"},
+    {211, ExtraKind::Word, "mountain"},
+    {212, ExtraKind::Word, "though"},
+    {213, ExtraKind::Word, "through"},
+    {214, ExtraKind::Word, "group"},
+    {215, ExtraKind::Word, "market"},
+    {251, ExtraKind::Word, "esquire"},
+};
+
+constexpr int kFortAlternative = 153;
+
+const Extra* extraOf(int alt)
+{
+    for (const Extra& e : kExtras)
+        if (e.alternative == alt) return &e;
+    return nullptr;
+}
 
 // True when the word before the span a is "per" (written for "/" before a unit, or typed).
 bool afterPer(RuleState* s, TypedValue* a)
@@ -151,6 +334,59 @@ void table19Tail(RuleState* s, TypedValue* start, TypedValue* end)
     const std::int16_t state = getShort(s, dsv::table19_state);
     if (state == 2) table19_cond_h(s, end, end);
     if (state == 2 || state == 3) text_window_test(s, start);
+}
+
+// True when the span a..b is written wholly in capitals.
+bool allUpper(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    for (SyncMark* m = a; m && !coincide(s, m, b, kInp); m = afterInp(s, m))
+        if (letCase(inpAfter(s, m)) != kCaseUpper) return false;
+    return true;
+}
+
+// Writes the reading of an alternative of 53 on when its context holds; false when it does not (the rule
+// fails and the letters are read as the other rules read them).
+bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra& x, bool capital)
+{
+    switch (x.kind) {
+    case ExtraKind::Unit:
+    case ExtraKind::Fixed: {
+        // Right after a number, after "square" and "metric", or after "per" (then one of its kind).
+        const bool per = !afterNumber(s) && afterPer(s, start);
+        if (!afterNumber(s) && !per && table19_cond_d(s, start) != kRuleSuccess) return false;
+        writeRun(s, start, end, x.text);
+        if (x.kind == ExtraKind::Unit && !per) table19_cond_e(s, start, end);
+        return true;
+    }
+    case ExtraKind::Street: {
+        Locals<2> w(s);
+        // After a number the letters are its ending written apart ("3 rd"), no street.
+        if (afterNumber(s) || allUpper(s, start->value.pointer, end->value.pointer) ||
+            text_scan_to_pointer(s, w[0], w[1], start) != kRuleSuccess)
+            return false;
+        writeRun(s, start, end, x.text);
+        return true;
+    }
+    case ExtraKind::Rank:
+        if (!capital || table19_cond_c(s, end) != kRuleSuccess) return false;
+        writeRun(s, start, end, x.text);
+        return true;
+    case ExtraKind::Ref: {
+        // Two capitals are a code ("FL 33101", a state before its zip code), no reference.
+        if (allUpper(s, start->value.pointer, end->value.pointer) &&
+            coincide(s, tokensAfter(s, start->value.pointer, 2), end->value.pointer, kInp))
+            return false;
+        SyncMark* m = end->value.pointer;
+        if (litAt(s, m, lit::K3)) m = afterInp(s, m);
+        if (!digitAt(s, overBlanksAndAnnotation(s, m))) return false;
+        writeRun(s, start, end, x.text);
+        setShort(s, dsv::table19_state, 2);
+        table19Tail(s, start, end);
+        return true;
+    }
+    case ExtraKind::Word: writeRun(s, start, end, x.text); return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -301,14 +537,23 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             return int{kRuleSuccess};
         }
         if (alt == kPerUnitAlternative) {
-            if (!afterPer(s, start)) return int{kRuleFailed};
+            const bool per = afterPer(s, start);
+            const bool counted = !per && afterNumber(s) && !capital;
+            if (!per && !counted) return int{kRuleFailed};
             for (const PerUnit& u : kPerUnits) {
                 if (!spanIsRun(s, start->value.pointer, end->value.pointer, u.written)) continue;
+                if (counted && !u.afterNumber) return int{kRuleFailed};
                 writeRun(s, start, end, u.said);
+                if (counted) table19_cond_e(s, start, end);
                 store(s, b, end->value.pointer);
                 return int{kRuleSuccess};
             }
             return int{kRuleFailed};
+        }
+        if (alt == kMsAlternative && afterNumber(s) && !capital) {
+            if (!extraReading(s, start, end, *extraOf(kMillisecondAlternative), capital)) return int{kRuleFailed};
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
         }
         if (alt == kTimesAlternative) {
             // Between a number and a digit: "times" when an equals sign follows the second number ("3 x 4 =
@@ -320,9 +565,20 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             store(s, b, end->value.pointer);
             return int{kRuleSuccess};
         }
+        if (const Extra* x = extraOf(alt)) {
+            if (!extraReading(s, start, end, *x, capital)) return int{kRuleFailed};
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
+        }
         if (alt < 1 || alt > kAlternatives) return int{kRuleFailed};
         // After "per" a unit is one of its kind: singular ("$5/hr" five dollars per hour).
         const bool perUnit = kindOf(alt) == Kind::Unit && !afterNumber(s) && afterPer(s, start);
+        // "Ft." before a capitalised name is a fort ("Ft. Worth").
+        if (kindOf(alt) == Kind::Foot && !afterNumber(s)) {
+            if (!extraReading(s, start, end, *extraOf(kFortAlternative), capital)) return int{kRuleFailed};
+            store(s, b, end->value.pointer);
+            return int{kRuleSuccess};
+        }
         switch (kindOf(alt)) {
         case Kind::Unit:
         case Kind::Fixed:

@@ -166,6 +166,22 @@ constexpr Run block_word_5 = "nian2", block_word_4a = "jie4", block_word_4b = "d
 constexpr Run block_word_2 = "gx";
 // The ordinal prefix (di4) before a number.
 constexpr Run ordinal_prefix = "di4";
+// Four digits before what they count are a quantity, not a year ("3000kg" san1qian1 gong1jin1, "3000ge4"
+// san1qian1 ge4): a unit of the letter-word table, a word the romanizer tags as a measure word (class tag
+// Nb), or a word that opens with one of the syllables below (the places wan4 and yi4, the approximations
+// duo1 and yu2, units written in characters), or is one of the words below whole (people, money, the
+// one-syllable units, and the first syllables of units the romanizer writes as two words: gong1 jin1).
+// Source: our knowledge of Mandarin; the syllables as the romanizer writes them.
+constexpr Run kMeasureWordTag = "gnb";
+constexpr Run kQuantityOpeners[] = {
+    "wan4",       "yi4",         "duo1",     "yu2",      "gong1jin1", "gong1li3",  "gong1fen1",   "gong1chi3",
+    "gong1qing3", "gong1sheng1", "qian1ke4", "qian1mi3", "qian1wa3",  "hao2mi3",   "hao2ke4",     "hao2sheng1",
+    "li2mi3",     "ping2fang1",  "li4fang1", "ying1li3", "ying1chi3", "ying1cun4", "ren2min2bi4", "mei3yuan2",
+};
+constexpr Run kQuantityWords[] = {
+    "ren2", "yuan2", "kuai4", "mao2",  "jiao3", "fen1", "mi3", "ke4",   "jin1",  "liang3", "dun1", "sheng1", "du4",
+    "chi3", "cun4",  "mu3",   "bang4", "wa3",   "ma3",  "li3", "gong1", "qian1", "hao2",   "li2",  "ping2",  "ying1",
+};
 
 constexpr int kCategoryAdv = 2, kCategoryVerb = 12;
 
@@ -190,6 +206,35 @@ int categoryBefore(RuleState* s, RulePtr m)
     TokenNode* word = tokenAfter(at, kWord);
     return word ? tokenField(kWord, word, field::word::category) : -1;
 }
+
+// True when what follows m, over the blanks and the romanizer's word annotation, is what a number counts.
+// The annotation of a Mandarin word carries digits after its class tag (" `gNb3.1_zhang1").
+SyncMark* overMandarinAnnotation(RuleState* s, SyncMark* m, const Run& tag)
+{
+    SyncMark* e = matchLit(s, m, lit::phonetic_opener);
+    if (!e || !(e = matchRun(s, e, tag))) return nullptr;
+    e = skipRun(s, e, [](TokenNode* t) { return isLetter(t) || isDigit(t) || matchesLiteral(kInp, t, lit::K3); });
+    return matchLit(s, e, lit::M18);
+}
+
+}  // namespace
+
+bool tts::program::text::mandarinQuantityAfter(RuleState* s, SyncMark* m)
+{
+    SyncMark* w = skipRun(s, m, separatorTok);
+    if (overMandarinAnnotation(s, w, kMeasureWordTag)) return true;
+    if (SyncMark* annotated = overMandarinAnnotation(s, w, "g")) w = annotated;
+    if (mandarinUnitAt(s, w)) return true;
+    for (const Run& r : kQuantityOpeners)
+        if (matchRun(s, w, r)) return true;
+    for (const Run& r : kQuantityWords)
+        if (SyncMark* e = matchRun(s, w, r); e && !isLetter(inpAfter(s, e))) return true;
+    return false;
+}
+
+bool tts::program::text::mandarinOrdinalBefore(RuleState* s, RulePtr a) { return wordBeforeIs(s, a, ordinal_prefix); }
+
+namespace {
 
 // m moved past K1 and one or more digits when they follow it.
 SyncMark* overJoinedDigits(RuleState* s, SyncMark* m)
@@ -357,6 +402,7 @@ int mandarin_digit_block(RuleState* state, RulePtr a, RulePtr b)
         // types as a symbol too).
         if ((charType(next) == kCharPunct || charType(next) == kCharSymbol) && !litAt(s, v1, lit::K1))
             return int{kRuleFailed};
+        if (mandarinQuantityAfter(s, v1)) return int{kRuleFailed};
         l[0]->value.pointer = v1;
         if (text_char_test(s, l[0]) != kRuleSuccess) return int{kRuleFailed};
         if (categoryBefore(s, a) == kCategoryAdv) {

@@ -77,6 +77,45 @@ constexpr Reading kReadings[] = {
     {43, Kind::Unit, "xiang4su4"},  // px
     {44, Kind::Unit, "hao2an1 shi2"},  // mah
     {45, Kind::Unit, "gong1li3 mei3 xiao3shi2"},  // kph, kmh
+    {46, Kind::Unit, "zhao4wa3"},  // mw
+    {47, Kind::Unit, "ji2wa3"},  // gw
+    {48, Kind::Unit, "zhao4wa3 shi2"},  // mwh
+    {49, Kind::Unit, "hao2an1"},  // ma
+    {50, Kind::Unit, "na4mi3"},  // nm
+    {51, Kind::Unit, "fen1mi3"},  // dm
+    {52, Kind::Unit, "fen1sheng1"},  // dl
+    {53, Kind::Unit, "li2sheng1"},  // cl
+    {54, Kind::Unit, "qian1jiao1"},  // kj
+    {55, Kind::Unit, "pa4"},  // pa
+    {56, Kind::Unit, "qian1pa4"},  // kpa
+    {57, Kind::Unit, "zhao4pa4"},  // mpa
+    {58, Kind::Unit, "bai3pa4"},  // hpa
+    {59, Kind::Unit, "na4miao3"},  // ns
+    {60, Kind::Unit, "pai1zi4jie2"},  // pb
+    {61, Kind::Unit, "qian1bi3te4 mei3 miao3"},  // kbps
+    {62, Kind::Unit, "zhao4bi3te4 mei3 miao3"},  // mbps
+    {63, Kind::Unit, "ji2bi3te4 mei3 miao3"},  // gbps
+    {64, Kind::Unit, "zhen1 mei3 miao3"},  // fps
+    {65, Kind::Unit, "dian3 mei3 ying1cun4"},  // dpi
+    {66, Kind::Unit, "zhuan3 mei3 fen1zhong1"},  // rpm
+    {67, Kind::Unit, "wei1ke4"},  // mcg
+    {68, Kind::Unit, "qian1niu2"},  // kn
+    {69, Kind::Unit, "liu2ming2"},  // lm
+    {70, Kind::Unit, "ke4la1"},  // ct
+    {71, Kind::Unit, "mo2er3"},  // mol
+    {72, Kind::Unit, "le4ke4si1"},  // lx, lux
+    {73, Kind::Unit, "wa3 shi2"},  // wh
+    {74, Kind::Unit, "an1 shi2"},  // ah
+    {75, Kind::Unit, "qian1fu2an1"},  // kva
+    {76, Kind::Unit, "hao2fu2"},  // mv
+    {77, Kind::Unit, "ba1"},  // bar
+    {78, Kind::Unit, "bang4 mei3 ping2fang1 ying1cun4"},  // psi
+    {79, Kind::Unit, "hao2mi3 gong3zhu4"},  // mmhg
+    {80, Kind::Unit, "ying1cun4"},  // inch, inches
+    {81, Kind::Unit, "jian4"},  // pcs
+    {82, Kind::Unit, "xiang4su4 mei3 ying1cun4"},  // ppi
+    {83, Kind::Unit, "bi3te4"},  // bit, bits
+    {84, Kind::Unit, "zi4jie2"},  // byte, bytes
 };
 
 const Reading* readingOf(int alternative)
@@ -93,6 +132,20 @@ bool afterNumber(RuleState* s)
 }
 
 }  // namespace
+
+bool tts::program::text::mandarinUnitAt(RuleState* s, SyncMark* m)
+{
+    if (!m || !isLetter(inpAfter(s, m))) return false;
+    SyncMark* end = skipRun(s, m, [](TokenNode* t) { return isLetter(t); });
+    if (!boundaryAt(s, end)) return false;
+    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
+    a.value.pointer = m;
+    b.value.pointer = end;
+    rtSetWindow(s, &a, &b);
+    if (rtLookupWindow(s, static_cast<std::uint32_t>(kTableMandarinLetterWords), nullptr, nullptr) != 0) return false;
+    const Reading* r = readingOf(s->control->lookupResult);
+    return r && r->kind == Kind::Unit;
+}
 
 int table23_cond(RuleState* state, RulePtr a, RulePtr b)
 {

@@ -89,9 +89,13 @@ int text_mandarin_cluster(RuleState* state, RulePtr a, RulePtr b)
     return runRule(state, [a, b](RuleState* s) {
         text_char_pair_test(s, a, b);
         const std::int16_t n = getShort(s, dsv::digit_count);
-        if (n == 1)
+        if (n == 1 && digitIs(s, markOf(a), 2) && mandarinQuantityAfter(s, markOf(b)) && !mandarinOrdinalBefore(s, a)) {
+            // Two of what is counted is liang3 ("2個" liang3 ge4, "2公斤"); the ordinal keeps er4 ("第2個").
+            static constexpr Run kLiang = "liang3";
+            writeRun(s, a, b, kLiang);
+        } else if (n == 1) {
             text_table_24(s, a, b);
-        else if (n == 2)
+        } else if (n == 2)
             text_mandarin_e(s, a, b);
         else if (n == 3)
             mandarin_digits_3(s, a, b);
@@ -196,6 +200,8 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
             v1->value.pointer = m;
             writeLit(s, a, v1, nlit::zero_run);
             v1->value.pointer = overK2(s, v1->value.pointer);
+            // The tens after a zero inside a longer number take their one ("10010" yi1wan4 ling2 yi1shi2).
+            setShort(s, nsv::hundreds_context, 1);
             text_mandarin_e(s, v1, b);
             return int{kRuleSuccess};
         }
@@ -226,6 +232,8 @@ int mandarin_digits_1_4(RuleState* state, RulePtr a, RulePtr b)
         if (digitIs(s, m, 0)) {
             v2->value.pointer = afterInp(s, m);
             writeLit(s, v1, v2, nlit::zero_run);
+            // "1013" yi1qian1 ling2 yi1shi2san1: past the hundreds, the tens take their one.
+            setShort(s, nsv::hundreds_context, 1);
             text_mandarin_e(s, v2, b);
             return int{kRuleSuccess};
         }

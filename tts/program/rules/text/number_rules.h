@@ -187,6 +187,13 @@ struct MandarinSignReadings {
 const HyphenReadings& englishHyphenReadings();
 const NumberSignReadings& englishNumberSignReadings();
 const MandarinSignReadings& mandarinSignReadings();
+// True when the letters from m to the next word boundary are a unit of keyed table 23 ("kg", "km", "ml").
+bool mandarinUnitAt(RuleState* s, SyncMark* m);
+// True when what follows m in Mandarin text, over blanks and the word annotation, is what a number counts: a
+// unit, a measure word, a place word (wan4, yi4), money or people.
+bool mandarinQuantityAfter(RuleState* s, SyncMark* m);
+// True when the word before a is the ordinal prefix di4.
+bool mandarinOrdinalBefore(RuleState* s, RulePtr a);
 }  // namespace tts::program::text
 int table23_cond(RuleState* state, RulePtr a, RulePtr b);
 int table24_cond(RuleState* state, RulePtr p);

@@ -14,7 +14,7 @@ struct Reading {
     Run text;
 };
 
-// Alternatives 11 to 52 of table 20.
+// Alternatives 11 to 52 and 54 to 58 of table 20.
 constexpr Reading kEnglish[] = {
     {11, " percent"},
     {12, " and "},
@@ -59,9 +59,14 @@ constexpr Reading kEnglish[] = {
     {50, " quote "},
     {51, " underscore "},
     {52, " backslash "},
+    {54, " open square bracket "},
+    {55, " close square bracket "},
+    {56, " open brace "},
+    {57, " close brace "},
+    {58, " vertical bar "},
 };
 
-// Alternatives 11 to 52 of table 24, in the order of table 20's signs and marks.
+// Alternatives 11 to 52 and 54 to 58 of table 24, in the order of table 20's signs and marks.
 constexpr Reading kMandarin[] = {
     {11, " bai3fen1hao4 "},
     {12, " he2 "},
@@ -105,6 +110,11 @@ constexpr Reading kMandarin[] = {
     {50, " yin3hao4 "},
     {51, " xia4hua4xian4 "},
     {52, " fan3xie2gang4 "},
+    {54, " zuo3fang1kuo4hao4 "},
+    {55, " you4fang1kuo4hao4 "},
+    {56, " zuo3hua1kuo4hao4 "},
+    {57, " you4hua1kuo4hao4 "},
+    {58, " shu4xian4 "},
 };
 
 // Under text mode 3, where every mark is spoken, these signs are said by their names.

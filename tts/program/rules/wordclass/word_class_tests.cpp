@@ -499,7 +499,9 @@ int wordclass_noun_lists(RuleState* state, RulePtr wordStart, RulePtr, RulePtr s
         auto in = [&](SyncMark* a, SyncMark* b, int list) { return text::spanInWordList(s, a, b, list); };
         // 1: number words.
         if (in(p, t, wl::number_words)) {
-            bool excluded = letterCaseUpper(s, p);
+            // A capital inside the sentence makes the word a name ("the Big Ten"); the first word's capital
+            // is the sentence's own ("Two cats came.").
+            bool excluded = letterCaseUpper(s, p) && n.prevAny(k) >= 0;
             for (const char* x : kNumberExcluded) excluded = excluded || stem.beginsWith(x);
             if (!excluded) {
                 n.set(k, field::word::subcat, "num");

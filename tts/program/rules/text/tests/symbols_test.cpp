@@ -127,7 +127,7 @@ TEST_F(Readings, EnglishSignsInTheirContext)
         {"per before a unit word", "$5/day x", "$ five dollars per day ex"},
         {"a unit abbreviation after per", "60 km/h x", " sixty kilometers per hour ex"},
         {"a unit after per is singular", "$5/hr x", "$ five dollars per hour ex"},
-        {"after per typed out", "3 m per s x", " three em per second ex"},
+        {"after per typed out", "3 m per s x", " three meters per second ex"},
         {"a letter alone is no unit", "plan b x", "plan bee ex"},
         // x between numbers
         {"times in a sum", "3 x 4 = 12 x", " three times  four  equals   twelve ex"},
@@ -225,6 +225,11 @@ TEST_F(SignTable, EnglishReadingsByModeContextAndDialect)
         {"the star otherwise", "a*b x^", 1, {}, "a star b x"},
         {"the tilde", "~5 x^", 0, {.textMode = 3}, " tilde 5 x"},
         {"a sign without a name keeps its reading", "5% x^", 1, {.textMode = 3}, "5 percent x"},
+        // brackets and the bar, marks like the others
+        {"a square bracket under text mode 3", "a[b x^", 1, {.textMode = 3}, "a open square bracket b x"},
+        {"a closing brace under text mode 3", "a}b x^", 1, {.textMode = 3}, "a close brace b x"},
+        {"the bar under text mode 3", "a|b x^", 1, {.textMode = 3}, "a vertical bar b x"},
+        {"no bracket read in text mode 0", "a[b x^", 1, {}, "fails"},
         // zero: "o" in digit groups in the English dialect only
         {"zero in a telephone group", "0 x^", 0, {.symbolContext = 11}, " o x"},
         {"zero in another dialect", "0 x^", 0, {.symbolContext = 11, .otherDialect = true}, " zero x"},
@@ -252,6 +257,10 @@ TEST_F(SignTable, MandarinReadingsByContext)
         // the last of three full stops stands for a pause
         {"an ellipsis", "a... x^", 3, {}, "a.. . x"},
         {"a single full stop is no pause", "a. x^", 1, {}, "fails"},
+        // brackets and the bar under text mode 3 only
+        {"a square bracket under text mode 3", "a]b x^", 1, {.textMode = 3}, "a you4fang1kuo4hao4 b x"},
+        {"the bar under text mode 3", "a|b x^", 1, {.textMode = 3}, "a shu4xian4 b x"},
+        {"no brace read in text mode 0", "a{b x^", 1, {}, "fails"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

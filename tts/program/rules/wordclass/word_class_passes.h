@@ -2,7 +2,7 @@
 // the tests and setters they share.
 #pragma once
 
-#include "word_neighbours.h"
+#include "word_neighbors.h"
 
 namespace tts::program::wordclass {
 

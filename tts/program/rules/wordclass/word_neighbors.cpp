@@ -1,5 +1,5 @@
 // The words around the current word for the English word-class passes.
-#include "word_neighbours.h"
+#include "word_neighbors.h"
 
 #include <cstring>
 

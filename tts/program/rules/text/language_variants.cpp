@@ -293,19 +293,12 @@ namespace {
 // True when the letters at m are a unit of the Mandarin letter-word table right after a number read in
 // Mandarin ("重15kg。" zhong4 shi2wu3 gong1jin1): the unit is read there in Mandarin, not as an English word.
 constexpr int kSegmentNumber = 3;
-constexpr std::uint32_t kTableMandarinLetterWords = 23;
 bool mandarinUnitAfterNumber(RuleState* s, SyncMark* m)
 {
     if (getShort(s, dsv::previous_segment_kind) != kSegmentNumber || !isLetter(inpAfter(s, m))) return false;
     TokenNode* number = wordBefore(s, m);
     if (!number || tokenField(kWord, number, field::word::forgn) != kForgnNo) return false;
-    SyncMark* end = skipRun(s, m, [](TokenNode* t) { return isLetter(t); });
-    if (!boundaryAt(s, end)) return false;
-    TypedValue a{kTypePointer, 0, {}}, b{kTypePointer, 0, {}};
-    a.value.pointer = m;
-    b.value.pointer = end;
-    rtSetWindow(s, &a, &b);
-    return rtLookupWindow(s, kTableMandarinLetterWords, nullptr, nullptr) == 0;
+    return mandarinLetterWordAt(s, m);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ bool afterNumber(RuleState* s)
 
 }  // namespace
 
-bool tts::program::text::mandarinUnitAt(RuleState* s, SyncMark* m)
+bool tts::program::text::mandarinLetterWordAt(RuleState* s, SyncMark* m)
 {
     if (!m || !isLetter(inpAfter(s, m))) return false;
     SyncMark* end = skipRun(s, m, [](TokenNode* t) { return isLetter(t); });
@@ -142,7 +142,12 @@ bool tts::program::text::mandarinUnitAt(RuleState* s, SyncMark* m)
     a.value.pointer = m;
     b.value.pointer = end;
     rtSetWindow(s, &a, &b);
-    if (rtLookupWindow(s, static_cast<std::uint32_t>(kTableMandarinLetterWords), nullptr, nullptr) != 0) return false;
+    return rtLookupWindow(s, static_cast<std::uint32_t>(kTableMandarinLetterWords), nullptr, nullptr) == 0;
+}
+
+bool tts::program::text::mandarinUnitAt(RuleState* s, SyncMark* m)
+{
+    if (!mandarinLetterWordAt(s, m)) return false;
     const Reading* r = readingOf(s->control->lookupResult);
     return r && r->kind == Kind::Unit;
 }

@@ -187,6 +187,9 @@ struct MandarinSignReadings {
 const HyphenReadings& englishHyphenReadings();
 const NumberSignReadings& englishNumberSignReadings();
 const MandarinSignReadings& mandarinSignReadings();
+// True when the letters from m to the next word boundary are a word of keyed table 23; the lookup's result is
+// left in the control block.
+bool mandarinLetterWordAt(RuleState* s, SyncMark* m);
 // True when the letters from m to the next word boundary are a unit of keyed table 23 ("kg", "km", "ml").
 bool mandarinUnitAt(RuleState* s, SyncMark* m);
 // True when what follows m in Mandarin text, over blanks and the word annotation, is what a number counts: a

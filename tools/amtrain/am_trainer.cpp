@@ -192,9 +192,13 @@ bool readAudio(const std::string& path, std::vector<int16_t>* out, std::string* 
     return true;
 }
 
-int32_t train(const TrainOptions& o, std::string* log, std::string* error, EvalResult* heldOut)
+int32_t train(const TrainOptions& options, std::string* log, std::string* error, EvalResult* heldOut)
 {
-    const bool mandarin = o.language == Language::Mandarin;
+    const bool mandarin = options.language == Language::Mandarin;
+    TrainOptions o = options;
+    const ModelSize& size = mandarin ? kSizeMandarin : kSizeEnglish;
+    if (o.labels <= 0) o.labels = size.labels;
+    if (o.mixtures <= 0) o.mixtures = size.mixtures;
     const RejectionContent& rejection = mandarin ? kRejectionMandarin : kRejectionEnglish;
     selectLanguage(o.language);
     Dictionary dict;

@@ -14,6 +14,17 @@
 
 namespace amtrain {
 
+// How large a language's model grows by default: the most labels (tree leaves) and Gaussian entries per
+// label. US English: fewer labels than the labeller allows, each trained on more frames and with more
+// entries, rank the right label higher for voices unlike the training voices (chosen, with the rejection
+// content of am_model.h, on the recipe's held-out voices). Mandarin: 500 labels of 8 entries.
+struct ModelSize {
+    int32_t labels;
+    int32_t mixtures;
+};
+inline constexpr ModelSize kSizeEnglish{250, 16};
+inline constexpr ModelSize kSizeMandarin{500, 8};
+
 struct TrainOptions {
     Language language = Language::English;  // Mandarin: pinyin dictionary, tonal finals and the pitch term
     std::string dictionary;
@@ -22,8 +33,8 @@ struct TrainOptions {
     std::string outFolder;
     std::string modelName = "tenus1";  // must begin with "t"
     int32_t threads = 8;
-    int32_t mixtures = 8;  // most Gaussian entries per label
-    int32_t labels = 500;  // most labels (tree leaves); below 555, the labeller's no-label id
+    int32_t mixtures = 0;  // most Gaussian entries per label; 0: the language's (ModelSize)
+    int32_t labels = 0;  // most labels (tree leaves), below 555 (the labeller's no-label id); 0: the language's
     int32_t minLeafFrames = 100;  // fewest training frames of a tree leaf
     bool quiet = false;
 };

@@ -24,8 +24,9 @@ const char kUsage[] =
     "  --language  en_us (default: CMU phones) or zh_tw (initials and tonal finals, with the pitch term)\n"
     "  --test      held-out utterances: figures over the closed set of their texts (may be repeated)\n"
     "  --threads   worker threads (default 8)\n"
-    "  --mixtures  Gaussian entries per label, reached by doubling: 1, 2, 4, 8 or 16 (default 8)\n"
-    "  --labels    most labels, the leaves of the state trees (default 500; 123 to 554)\n"
+    "  --mixtures  Gaussian entries per label, reached by doubling: 1, 2, 4, 8 or 16 (default en_us 16,\n"
+    "              zh_tw 8)\n"
+    "  --labels    most labels, the leaves of the state trees (123 to 554; default en_us 250, zh_tw 500)\n"
     "  --name      model name (default tenus1, for zh_tw tzhtw1; must begin with t)\n"
     "exit status: 0 written, 1 an input could not be read or the output written, 2 bad usage,\n"
     "             3 too little usable training data\n";

@@ -23,7 +23,7 @@ python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --t
 mkdir -p "$source/models/en_us"
 "$bin/amtrain" --dict "$work/dictionary" --train "$work/train.tsv" --test "$work/test-clean.tsv" \
     --test "$work/test-20db.tsv" --test "$work/test-10db.tsv" \
-    --out "$source/models/en_us" --threads 8 --mixtures 8 2>"$work/training.log" || status=$?
+    --out "$source/models/en_us" --threads 8 2>"$work/training.log" || status=$?
 cp "$work/training.log" "$source/models/en_us/training.log"
 cat "$work/training.log" >&2
 exit "${status:-0}"

@@ -5,10 +5,7 @@ US English (--language en_us). Texts: random expansions of the application's gra
 of samples/assistant/Contacts and the program names of the entry-command replies), a list of names and the
 phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English voices and variants (speed
 and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices
-and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. ked_diphone, the one recorded
-speaker, says --festival-share of the training utterances; with --augment each time as another talker (its
-speaking rate, pitch level and melody varied through festival's prosody settings, its vocal tract length over
-a wider range than the synthetic voices'). Audio: 16-bit mono PCM at 11025 Hz
+and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
 (sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
 (or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12),
 band, colour and room varied. Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
@@ -235,15 +232,13 @@ def read_raw(path):
     return a
 
 
-def augmentation(rng, natural=False):
+def augmentation(rng):
     """Random sox effects that vary the speaker and the channel of a training utterance: the vocal tract's
     length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration), a telephone-like or
-    thin band, a colouring equaliser and a small room. Recorded (natural) speech is the one speaker: its
-    vocal tract is varied more often and further (0.84 to 1.22), so that it stands for speakers from a deeper
-    male voice to a female one."""
+    thin band, a colouring equaliser and a small room."""
     effects = ["gain", "-10"]  # headroom: the equaliser and the room must not clip
-    if rng.random() < (0.9 if natural else 0.8):
-        f = rng.uniform(0.84, 1.22) if natural else rng.uniform(0.88, 1.12)
+    if rng.random() < 0.8:
+        f = rng.uniform(0.88, 1.12)
         effects += ["speed", "%.4f" % f, "tempo", "-s", "%.4f" % (1 / f)]
     effects += ["rate", str(RATE)]  # the filters below stay under the output's Nyquist frequency
     if rng.random() < 0.25:
@@ -255,15 +250,6 @@ def augmentation(rng, natural=False):
     if rng.random() < 0.2:
         effects += ["reverb", str(rng.randint(10, 50)), "50", str(rng.randint(5, 30))]
     return effects
-
-
-def festival_prosody(rng):
-    """A festival expression that makes the recorded diphone speaker another talker: a speaking rate
-    (duration stretch 0.8 to 1.3), a pitch level (F0 mean 75 to 190 Hz) and a melody from flat to lively (F0
-    deviation 6 to 35 Hz)."""
-    return ("(begin (Parameter.set 'Duration_Stretch %.3f) (set! int_lr_params '((target_f0_mean %d) "
-            "(target_f0_std %d) (model_f0_mean 170) (model_f0_std 34))))" % (
-                rng.uniform(0.8, 1.3), rng.randint(75, 190), rng.randint(6, 35)))
 
 
 def to_raw(wav, raw, gain_db, effects=()):
@@ -294,11 +280,8 @@ def synthesize(job):
                 txt = os.path.join(tmp, "text.txt")
                 with open(txt, "w") as f:
                     f.write(text + "\n")
-                command = ["text2wave", "-eval", "(voice_%s)" % name]
-                if augment:
-                    command += ["-eval", festival_prosody(rng)]
-                subprocess.run(command + ["-o", wav, txt], check=True, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+                subprocess.run(["text2wave", "-eval", "(voice_%s)" % name, "-o", wav, txt], check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             elif kind == "flite":  # only the recognition benchmark speaks with flite: never training text
                 subprocess.run(["flite", "-voice", name, "-t", text, "-o", wav], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -306,7 +289,7 @@ def synthesize(job):
                 subprocess.run([os.path.join(os.environ["QX_BIN"], "vsxsay"), "--voice", str(name), "--out", wav, text],
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             raw = os.path.join(tmp, "speech.raw")
-            effects = augmentation(rng, kind == "festival") if augment else []
+            effects = augmentation(rng) if augment else []
             to_raw(wav, raw, -rng.uniform(1, 16), effects)  # peak between -1 and -16 dBFS
         except (subprocess.CalledProcessError, FileNotFoundError):
             return []
@@ -353,7 +336,7 @@ def romanized(bin_dir, words):
     return out
 
 
-def voices(held_out, festival, language="en_us", festival_share=0.4):
+def voices(held_out, festival, language="en_us"):
     if language == "zh_tw":
         table = ESPEAK_TEST_ZH if held_out else ESPEAK_TRAIN_ZH
         out = [("espeak", v + variant) for v, variants in table for variant in variants]
@@ -363,12 +346,11 @@ def voices(held_out, festival, language="en_us", festival_share=0.4):
     if held_out:
         out += [("vsx", n) for n in VSX_TEST]
         return out + ([("festival", v) for v in FESTIVAL_TEST] if festival else [])
-    # Training: espeak-ng's voices about three times as many utterances as vsxsay's presets, and festival's
-    # recorded speaker the share asked for of all.
+    # Training: espeak-ng's voices about three fifths of the utterances, vsxsay's presets a fifth and
+    # festival's recorded speaker the rest.
     out += [("vsx", n) for n in VSX_TRAIN] * max(1, len(out) // (3 * len(VSX_TRAIN)))
     if festival:
-        copies = round(len(out) * festival_share / (1 - festival_share) / len(FESTIVAL_TRAIN))
-        out += [("festival", v) for v in FESTIVAL_TRAIN] * max(1, copies)
+        out += [("festival", v) for v in FESTIVAL_TRAIN] * max(1, len(out) // (4 * len(FESTIVAL_TRAIN)))
     return out
 
 
@@ -385,11 +367,7 @@ def main():
     p.add_argument("--augment", action="store_true",
                    help="vary the training speech's vocal tract length, band, colour and room")
     p.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"])
-    p.add_argument("--festival-share", type=float, default=0.4,
-                   help="the share of the training utterances festival's recorded speaker says (default 0.4)")
     a = p.parse_args()
-    if not 0 < a.festival_share < 1:
-        p.error("--festival-share must lie between 0 and 1")
     os.environ["QX_BIN"] = os.path.abspath(a.bin)
     rng = random.Random(a.seed)
     here = os.path.dirname(os.path.abspath(__file__))
@@ -421,7 +399,7 @@ def main():
                 texts.append(" ".join(rng.sample(names, rng.randint(1, 3))))
             else:
                 texts.append("<noise>")
-        vs = voices(held_out, not a.no_festival, a.language, a.festival_share)
+        vs = voices(held_out, not a.no_festival, a.language)
         for i, text in enumerate(texts):
             base = os.path.join(a.out, part, "%s%05d" % (part, i))
             # Held-out speech in three conditions: nearly clean (45 dB), 20 dB and 10 dB.

@@ -60,16 +60,33 @@ std::uint32_t readCodePage(const std::uint32_t* data, std::uint32_t page, std::u
 
 // Signs of Western text that code page 950 lacks, written as their full-width forms, which it has and the
 // symbol table reads (cent fen1, pound ying1bang4, yen ri4bi4), instead of the "?" of an unmapped character.
+// The fractions, powers, marks, per mille and micro signs have no form there: they take the codes 0xA3C0 to
+// 0xA3CA, which the code page leaves unassigned, and the symbol table reads them as signs. So does the
+// section sign, whose own code the symbol table reads as nothing.
 struct BestFit {
     char16_t unicode;
     std::uint16_t code;
 };
-constexpr BestFit kBestFit950[] = {{0x00A2, 0xA246}, {0x00A3, 0xA247}, {0x00A5, 0xA244}};
+constexpr BestFit kBestFit950[] = {
+    {0x00A2, 0xA246}, {0x00A3, 0xA247}, {0x00A5, 0xA244}, {0x00BD, 0xA3C0}, {0x00BC, 0xA3C1},
+    {0x00BE, 0xA3C2}, {0x00B2, 0xA3C3}, {0x00B3, 0xA3C4}, {0x00A9, 0xA3C5}, {0x00AE, 0xA3C6},
+    {0x2122, 0xA3C7}, {0x2030, 0xA3C8}, {0x00B5, 0xA3C9}, {0x00A7, 0xA3CA},
+};
+constexpr std::uint16_t kFirstSignCode = 0xA3C0, kLastSignCode = 0xA3CA;
 
 std::uint32_t bestFit950(char16_t c)
 {
     for (const BestFit& f : kBestFit950)
         if (f.unicode == c) return f.code;
+    return 0x3F;
+}
+
+// The sign an unassigned code of the table above stands for; 0x3F for any other code.
+std::uint32_t signOfCode(std::uint32_t code)
+{
+    if (code < kFirstSignCode || code > kLastSignCode) return 0x3F;
+    for (const BestFit& f : kBestFit950)
+        if (f.code == code) return f.unicode;
     return 0x3F;
 }
 
@@ -220,8 +237,8 @@ int CodeSetConverter::unicodeToMultibyte(const char16_t* text, char** result)
     char* out = mb_.get();
     const CodeSetTable& t = cp950Table();
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::uint32_t code = unicodeCharToMultibyte(text[i], t);
-        if (code == 0x3F && text[i] != u'?') code = bestFit950(text[i]);
+        std::uint32_t code = bestFit950(text[i]);
+        if (code == 0x3F) code = unicodeCharToMultibyte(text[i], t);
         // A simplified character is read as its traditional form.
         if (code == 0x3F && text[i] != u'?') {
             if (const char16_t traditional = traditionalForm(text[i])) code = unicodeCharToMultibyte(traditional, t);
@@ -262,7 +279,9 @@ int CodeSetConverter::multibyteToUnicode(const char* text, char16_t** result)
         int len = convCharLength(p);
         std::uint32_t code = static_cast<unsigned char>(p[0]);
         if (len == 2) code = code << 8 | static_cast<unsigned char>(p[1]);
-        *out++ = static_cast<char16_t>(multibyteCharToUnicode(code, t));
+        std::uint32_t u = multibyteCharToUnicode(code, t);
+        if (u == 0x3F && len == 2) u = signOfCode(code);
+        *out++ = static_cast<char16_t>(u);
         p += len;
     }
     *out = 0;

@@ -29,6 +29,44 @@ unsigned code2(const char* t)
     return static_cast<unsigned>(static_cast<unsigned char>(t[0])) << 8 | static_cast<unsigned char>(t[1]);
 }
 
+// Signs that English text reads by their own code page 1252 character (the English rules' sign table), by
+// their symbol code here; a sign of Mandarin text keeps its Mandarin reading.
+struct EnglishSign {
+    std::uint16_t code;
+    const char* text;
+};
+constexpr EnglishSign kEnglishSigns[] = {
+    {0xA1D1, "\xD7"},  // times
+    {0xA1D2, "\xF7"},  // divided by
+    {0xA1D3, "\xB1"},  // plus or minus
+    {0xA24A,
+     "\xB0"
+     "C"},  // degrees Celsius
+    {0xA24B,
+     "\xB0"
+     "F"},  // degrees Fahrenheit
+    {0xA3C0, "\xBD"},  // a half
+    {0xA3C1, "\xBC"},  // a quarter
+    {0xA3C2, "\xBE"},  // three quarters
+    {0xA3C3, "\xB2"},  // squared
+    {0xA3C4, "\xB3"},  // cubed
+    {0xA3C5, "\xA9"},  // copyright
+    {0xA3C6, "\xAE"},  // registered
+    {0xA3C7, "\x99"},  // trademark
+    {0xA3C8, "\x89"},  // per mille
+    {0xA3C9, "\xB5"},  // micro
+    {0xA3CA, "\xA7"},  // section
+};
+
+const char* englishSign(const PropertyRecord* r)
+{
+    if (r->text == nullptr || static_cast<unsigned char>(r->text[0]) < 0x80 || r->text[1] == 0 || r->byteLength != 2)
+        return nullptr;
+    for (const EnglishSign& e : kEnglishSigns)
+        if (e.code == code2(r->text)) return e.text;
+    return nullptr;
+}
+
 }  // namespace
 
 bool Romanizer::growOutput()
@@ -369,8 +407,27 @@ void Romanizer::appendBlank(PropertyRecord* r)
     output_ += ' ';
 }
 
+bool Romanizer::inEnglishText(PropertyRecord* r)
+{
+    // The nearest word before the sign, else after it, over numbers, signs and blanks: letters make the sign
+    // English, a Chinese word Mandarin; with no word at all it stays Mandarin.
+    for (PropertyRecord* p = prevProperty(r); p != nullptr; p = prevProperty(p)) {
+        if (p->type == rz::kPropLetters) return true;
+        if (p->type == rz::kPropChiWord) return false;
+    }
+    for (PropertyRecord* n = nextProperty(r); n != nullptr; n = nextProperty(n)) {
+        if (n->type == rz::kPropLetters) return true;
+        if (n->type == rz::kPropChiWord) return false;
+    }
+    return false;
+}
+
 void Romanizer::writeSymbol(PropertyRecord* r)
 {
+    if (const char* sign = englishSign(r); sign != nullptr && inEnglishText(r)) {
+        output_ += sign;
+        return;
+    }
     if (r->pinyin == nullptr) {
         if (r->text) processSpecialChar(output_, r->text, r->unitCount);
         return;

@@ -167,6 +167,8 @@ public:
     void appendAnnotation(const PropertyRecord* merged, PropertyRecord* first, int count);
     void appendBlank(PropertyRecord* r);
     void writeSymbol(PropertyRecord* r);
+    // Whether the sign of record r stands in English text (its nearest word is an English one).
+    bool inEnglishText(PropertyRecord* r);
     void processSpecialChar(std::string& out, const char* text, std::size_t length);
     void ChiWordToPinyin(PropertyRecord* r);
     void markNumberReading(PropertyRecord* r);

@@ -503,6 +503,18 @@ const SymbolSpan kSymbolSpans[] = {
     {0xA3BE, 0xA3BE, "Isan1sheng1"},
     {0xA3BF, 0xA3BF, "Isi4sheng1"},
     {0xA3E1, 0xA3E1, "Iou1yuan2"},
+    // Signs without a code of their own (the converter's codes for them) and their Mandarin readings.
+    {0xA3C0, 0xA3C0, "Ier4fen1zhi1yi1"},
+    {0xA3C1, 0xA3C1, "Isi4fen1zhi1yi1"},
+    {0xA3C2, 0xA3C2, "Isi4fen1zhi1san1"},
+    {0xA3C3, 0xA3C3, "Iping2fang1"},
+    {0xA3C4, 0xA3C4, "Ili4fang1"},
+    {0xA3C5, 0xA3C5, "Iban3quan2"},
+    {0xA3C6, 0xA3C6, "Izhu4ce4shang1biao1"},
+    {0xA3C7, 0xA3C7, "Ishang1biao1"},
+    {0xA3C8, 0xA3C8, "Iqian1fen1hao4"},
+    {0xA3C9, 0xA3C9, "Iwei1"},
+    {0xA3CA, 0xA3CA, "Ijie2"},
 };
 
 const char* const kZhuyinReadings[] = {

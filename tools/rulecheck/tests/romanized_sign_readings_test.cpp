@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <span>
 #include <string>
 
 #include "test_support/tool_run.h"
@@ -112,6 +113,63 @@ TEST(RomanizedSigns, EuroAndYenSignsBeforeAnAmountInTheLanguageOfTheirText)
         {"yen in Mandarin", "價格¥500", "jia4 ge2 ri4bi4 wu3 bai3"},
     };
     expectReadings(std::begin(cases), std::end(cases));
+}
+
+// Signs that are Chinese symbols to the romanizer, or that the code page lacks, are read by the English sign
+// table in English text (none lost, none read in Mandarin) and by their Mandarin readings in Mandarin text.
+TEST(RomanizedSigns, SignsOfEnglishTextReachTheEnglishSignTable)
+{
+    const Case cases[] = {
+        {"a half", "Add \u00bd cup now", "add a half cup now"},
+        {"a quarter", "Add \u00bc cup now", "add a quarter cup now"},
+        {"three quarters", "Use \u00be cup now", "use three quarters cup now"},
+        {"times", "It is 5 \u00d7 4 now", "it is five times four now"},
+        {"times opening the text", "5 \u00d7 4 is twenty", "five times four is twenty"},
+        {"plus or minus", "It is 5 \u00b1 2 now", "it is five plus or minus two now"},
+        {"degrees celsius", "It is 20 \u2103 today", "it is twenty degrees celsius today"},
+        {"degrees fahrenheit", "It is 70 \u2109 today", "it is seventy degrees fahrenheit today"},
+        {"copyright", "Acme \u00a9 is here", "acme copyright is here"},
+        {"registered", "Acme\u00ae is here", "acme registered is here"},
+        {"trademark", "Acme\u2122 is here", "acme trademark is here"},
+        {"per mille", "It is 5 \u2030 now", "it is five per mille now"},
+        {"section", "See \u00a7 5 now", "see section five now"},
+        {"a sign alone before English words", "\u00bd cup", "a half cup"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(RomanizedSigns, SignsOfMandarinTextAreReadInMandarin)
+{
+    const Case cases[] = {
+        {"a half", "\u52a0\u00bd\u676f", "jia1 er4fen1zhi1yi1 bei1"},
+        {"times", "5\u00d74\u7b49\u65bc20", "wu3 cheng2 si4 deng3 yu2 er4shi2"},
+        {"degrees celsius", "\u6c23\u6eab20\u2103", "qi4 wen1 er4shi2 she4shi4du4"},
+        {"section", "\u898b\u00a75", "jian4 jie2 wu3"},
+        {"squared", "3\u00b2\u7c73", "san1 ping2fang1 mi3"},
+        {"trademark", "\u5546\u6a19\u2122", "shang1 biao1 shang1biao1"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
+// The powers are spoken in English text: "squared" and "cubed" after the number.
+TEST(RomanizedSigns, PowersAreSpokenInEnglishText)
+{
+    const Case cases[] = {
+        {"squared", "It is 3\u00b2 now", "s k w e r d"},
+        {"cubed", "It is 3\u00b3 now", "k y u b d"},
+    };
+    for (const Case& c : std::span(cases)) {
+        SCOPED_TRACE(c.name);
+        const tooltest::Result r =
+            tooltest::runCommand(std::string(RULECHECK_BIN) + " --phase pronunciation '" + c.text + "' 2>&1");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::size_t at = r.out.find("phone: ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::string phones = r.out.substr(at + 7, r.out.find('\n', at) - at - 7);
+        phones = std::regex_replace(phones, std::regex("\\{[^}]*\\}| \\| "), " ");
+        phones = std::regex_replace(phones, std::regex(" +"), " ");
+        EXPECT_NE((" " + phones + " ").find(std::string(" ") + c.expected + " "), std::string::npos) << phones;
+    }
 }
 
 // Two English sentences joined without a blank are taken by the romanizer for a dotted name: the first

@@ -245,5 +245,30 @@ TEST(WordClasses, ListedWordsTakeTheirClass)
     }
 }
 
+// Irregular plurals of the plural-noun list are plural nouns wherever they stand; the singular nouns beside
+// them are not.
+TEST(WordClasses, IrregularPluralsArePlural)
+{
+    struct NumberCase {
+        const char* text;
+        int word;
+        bool plural;
+    };
+    const NumberCase cases[] = {
+        {"The men are here.", 2, true},     {"Two children came.", 2, true},   {"It is ten feet long.", 4, true},
+        {"The mice ran away.", 2, true},    {"Call the people now.", 3, true}, {"Geese fly south.", 1, true},
+        {"Two women came.", 2, true},       {"The cats ran away.", 2, true},   {"The man is here.", 2, false},
+        {"It is one foot long.", 4, false}, {"The mouse ran away.", 2, false},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result r = run(std::string("--phase wordclass '") + c.text + "'");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string fields = wordFields(line(r.out, "word:"), c.word);
+        EXPECT_EQ(field(fields, "category"), "noun") << fields;
+        EXPECT_EQ(field(fields, "number") == "pl", c.plural) << fields;
+    }
+}
+
 }  // namespace
 }  // namespace rulecheck_test

@@ -260,6 +260,35 @@ TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
     rmdir(dir);
 }
 
+// Signs in English text are spoken as the words of the English sign table, as long as those words written
+// out: the fractions, marks and per mille sign were dropped, and the times and Celsius signs read in Mandarin.
+TEST(VsxsayTool, SignsOfEnglishTextAreSpokenAsTheirWords)
+{
+    char dir[] = "/tmp/vsxsay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pcm = std::string(dir) + "/signs.pcm";
+    auto spoken = [&](const std::string& text) {
+        const Result r = run("--out " + pcm + " '" + text + "'");
+        EXPECT_EQ(r.status, 0) << r.out;
+        return samplesOf(pcm).size();
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"Add \u00bd cup.", "Add a half cup."},
+        {"It is 5 \u00d7 4 now.", "It is five times four now."},
+        {"It is 20 \u2103 today.", "It is twenty degrees celsius today."},
+        {"It is 5 \u2030 now.", "It is five per mille now."},
+        {"Acme\u2122 is here.", "Acme trademark is here."},
+        {"See \u00a7 5 now.", "See section five now."},
+    };
+    for (const auto& [text, words] : cases) {
+        SCOPED_TRACE(text);
+        const std::size_t said = spoken(words);
+        EXPECT_NEAR(static_cast<double>(spoken(text)), static_cast<double>(said), said / 50.0);
+    }
+    std::remove(pcm.c_str());
+    rmdir(dir);
+}
+
 // Mandarin text through the whole rule program: romanizer, text analysis, pronunciation, durations and pitch,
 // acoustic targets and the synthesiser give audible samples (before, the start-up voice was reset to all
 // zeros and a command's text held back the utterance, so the file held only silence).

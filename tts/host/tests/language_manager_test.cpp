@@ -216,6 +216,8 @@ TEST_F(LanguageManagerTest, EscapingCases)
         {"u alone kept", "`u", true, "`u"},
         {"quotes", "\x91hi\x92", false, "'hi'"},
         {"controls", "a\tb\x01", false, "a b "},
+        // The per mille and trademark signs are read by the English sign table.
+        {"per mille and trademark", "5\x89 a\x99", false, "5\x89 a\x99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

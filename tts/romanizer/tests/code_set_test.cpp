@@ -85,6 +85,36 @@ TEST_F(CodeSetTest, WesternCurrencySignsBecomeTheirFullWidthForms)
     EXPECT_EQ(convertBack(c, mb), u"\uFFE15 \uFFE0 \uFFE5 ?");
 }
 
+// Signs of Western text that the code page lacks (and the section sign, whose own code reads as nothing) take
+// the unassigned codes 0xA3C0 to 0xA3CA, which convert back to the signs.
+TEST_F(CodeSetTest, SignsWithoutACodeTakeUnassignedCodes)
+{
+    struct Case {
+        const char* name;
+        char16_t sign;
+        const char* mb;
+    };
+    const Case cases[] = {
+        {"one half", u'\u00BD', "\xA3\xC0"},       {"one quarter", u'\u00BC', "\xA3\xC1"},
+        {"three quarters", u'\u00BE', "\xA3\xC2"}, {"squared", u'\u00B2', "\xA3\xC3"},
+        {"cubed", u'\u00B3', "\xA3\xC4"},          {"copyright", u'\u00A9', "\xA3\xC5"},
+        {"registered", u'\u00AE', "\xA3\xC6"},     {"trademark", u'\u2122', "\xA3\xC7"},
+        {"per mille", u'\u2030', "\xA3\xC8"},      {"micro", u'\u00B5', "\xA3\xC9"},
+        {"section", u'\u00A7', "\xA3\xCA"},
+    };
+    CodeSetConverter c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::u16string text = std::u16string(u"a") + k.sign + u"1";
+        char* mb = nullptr;
+        ASSERT_EQ(c.unicodeToMultibyte(text.c_str(), &mb), 0);
+        EXPECT_EQ(std::string(mb), std::string("a") + k.mb + "1");
+        EXPECT_EQ(convertBack(c, mb), text);
+    }
+    // The neighbouring unassigned code still has no character.
+    EXPECT_EQ(convertBack(c, "\xA3\xCB"), u"?");
+}
+
 // A character the code page lacks is skipped as a blank: written as "?", each ended a sentence as a question.
 // The question mark itself stays.
 TEST_F(CodeSetTest, UnmappedBecomeBlanksOneWayAndQuestionMarksBack)

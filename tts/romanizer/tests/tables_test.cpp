@@ -89,7 +89,7 @@ std::string sym(std::uint16_t code)
 
 TEST(SymbolTable, CategoriesAndReadings)
 {
-    EXPECT_EQ(symbolCount(), 408);
+    EXPECT_EQ(symbolCount(), 419);
     for (int i = 1; i < symbolCount(); ++i) ASSERT_LT(symbolAt(i - 1)->code, symbolAt(i)->code);
     EXPECT_EQ(sym(0xA140), "S");
     EXPECT_EQ(sym(0xA143), "E.");
@@ -110,6 +110,11 @@ TEST(SymbolTable, CategoriesAndReadings)
     EXPECT_EQ(sym(0xA252), "Igong1li3");
     EXPECT_EQ(sym(0xA253), "Igong1li3");
     EXPECT_EQ(sym(0xA4A4), "(none)");
+    // The converter's codes of signs the code page lacks.
+    EXPECT_EQ(sym(0xA3C0), "Ier4fen1zhi1yi1");  // one half
+    EXPECT_EQ(sym(0xA3C3), "Iping2fang1");  // squared
+    EXPECT_EQ(sym(0xA3CA), "Ijie2");  // section
+    EXPECT_EQ(sym(0xA3CB), "(none)");
     EXPECT_EQ(symbolLookup("a"), nullptr);
 }
 

@@ -41,6 +41,7 @@ enum : int {
     adj_endings = 268,
     prefixed_verbs = 269,
     noun_endings = 273,
+    nouns_plural = 275,
     verbs = 277,
     verbs_b = 278,
     noun_verb_ed = 280,
@@ -436,6 +437,8 @@ int wordclass_by_list_b(RuleState* s)
 {
     if (!wordIn(s, wl::nouns) && !wordIn(s, wl::nouns_b)) return kRuleFailed;
     setCategory(currentWord(s), "noun");
+    // An irregular plural among these nouns ("people") is plural.
+    if (wordIn(s, wl::nouns_plural)) setNumber(currentWord(s), "pl");
     return kRuleSuccess;
 }
 
@@ -590,7 +593,10 @@ int wordclass_by_list_i(RuleState* s)
     TokenNode* w = currentWord(s);
     Arg a(at(s, cpv::cur_word_start)), b(at(s, cpv::cur_stem_start)), c(at(s, cpv::cur_stem_end));
     Arg d(at(s, cpv::cur_word_end));
+    const std::int32_t numberBefore = text::tokenField(kWord, w, field::word::number);
     bool noun = wordclass_noun_lists(s, &a, &b, &c, &d) == kRuleSuccess;
+    // The noun lists give irregular plurals ("men", "feet") and nouns of either number their number.
+    const bool listNumber = noun && text::tokenField(kWord, w, field::word::number) != numberBefore;
     const Letters stem = stemLetters(s);
     const Letters word = wordLetters(s);
     const std::size_t n = stem.tokens.size();
@@ -604,8 +610,7 @@ int wordclass_by_list_i(RuleState* s)
     if (!noun) return kRuleFailed;
     if (!wordIs(w, field::word::category, "noun_adj")) {
         setCategory(w, "noun");
-        setNumber(w, "sg");
-        if (lastMorphType(s) == mtype::s) setNumber(w, "pl");
+        if (!listNumber) setNumber(w, lastMorphType(s) == mtype::s ? "pl" : "sg");
     }
     return kRuleSuccess;
 }

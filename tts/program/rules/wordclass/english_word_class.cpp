@@ -99,8 +99,9 @@ std::vector<TokenNode*> morphsBetween(RuleState* s, SyncMark* a, SyncMark* b)
 {
     std::vector<TokenNode*> out;
     if (!a || !b || !markPasses(a, kMorph) || !markPasses(b, kMorph)) return out;
+    const text::MarkPoint end(s, b, kMorph);
     SyncMark* m = a;
-    while (!text::coincide(s, m, b, kMorph) && out.size() < 64) {
+    while (!end.coincides(m) && out.size() < 64) {
         void* node = markForward(m, kMorph);
         if (!node) break;
         if (nodeIsMark(node)) {
@@ -184,8 +185,9 @@ Letters lettersBetween(RuleState* s, SyncMark* a, SyncMark* b)
     out.end = b;
     if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return out;
     const FieldDescriptor& d = ruleStreamTable[kInp].fields[field::name];
+    const text::MarkPoint end(s, b, kInp);
     SyncMark* m = a;
-    while (!text::coincide(s, m, b, kInp) && out.tokens.size() < 1024) {
+    while (!end.coincides(m) && out.tokens.size() < 1024) {
         void* node = markForward(m, kInp);
         if (!node) break;
         if (nodeIsMark(node)) {

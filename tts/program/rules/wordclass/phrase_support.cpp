@@ -120,9 +120,10 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
 {
     out->n = 0;
     if (!a || !b || !markPasses(a, kWord)) return;
+    const text::MarkPoint end(s, b, kWord);
     SyncMark* m = a;
     for (;;) {
-        if (text::coincide(s, m, b, kWord)) return;
+        if (end.coincides(m)) return;
         void* node = markForward(m, kWord);
         if (!node) return;
         if (nodeIsMark(node)) {

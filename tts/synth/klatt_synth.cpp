@@ -68,7 +68,10 @@ KlattSynth* KlattCreate(void* user)
 
 bool KlattIsValid(const KlattSynth* synth)
 {
-    return synth && synth->identity && std::strcmp(synth->identity, kKlattIdentity) == 0;
+    // Checked on every frame: the identity a live synthesiser holds is this very string, so its address
+    // settles the common case before the text is compared.
+    return synth && synth->identity &&
+        (synth->identity == kKlattIdentity || std::strcmp(synth->identity, kKlattIdentity) == 0);
 }
 
 void KlattSetConstParms(KlattSynth* synth, KlattConstParms constants)

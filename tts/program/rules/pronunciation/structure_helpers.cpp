@@ -31,11 +31,33 @@ void setField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 
 std::int32_t valueCode(const char* stream, const char* fieldName, const char* name)
 {
+    // The rules ask for a few names over and over through the same string constants: the entry last found
+    // for these three addresses is tried first, confirmed by comparing its names, before the table is searched.
+    struct Found {
+        const char* stream;
+        const char* field;
+        const char* name;
+        const FieldValueNames* entry;
+        std::uint16_t code;
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local Found found[kSlots] = {};
+    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(name) ^
+        (reinterpret_cast<std::uintptr_t>(fieldName) >> 3) ^ (reinterpret_cast<std::uintptr_t>(stream) >> 6);
+    Found& slot = found[(key ^ (key >> 8)) % kSlots];
+    if (slot.entry && slot.stream == stream && slot.field == fieldName && slot.name == name &&
+        std::strcmp(slot.entry->names[slot.code], name) == 0 && std::strcmp(slot.entry->field, fieldName) == 0 &&
+        std::strcmp(slot.entry->stream, stream) == 0)
+        return slot.code;
     for (std::uint32_t i = 0; i < kFieldValueNameCount; ++i) {
         const FieldValueNames& f = kFieldValueNames[i];
         if (std::strcmp(f.stream, stream) != 0 || std::strcmp(f.field, fieldName) != 0) continue;
-        for (std::uint16_t k = 0; k < f.count; ++k)
-            if (f.names[k] && std::strcmp(f.names[k], name) == 0) return k;
+        for (std::uint16_t k = 0; k < f.count; ++k) {
+            if (f.names[k] && std::strcmp(f.names[k], name) == 0) {
+                slot = Found{stream, fieldName, name, &f, k};
+                return k;
+            }
+        }
     }
     return -1;
 }

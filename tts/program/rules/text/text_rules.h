@@ -241,6 +241,7 @@ using tts::program::tokenBefore;
 // The nearest token before m in st, stepping back over sync marks; none at the stream's start.
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st);
 using tts::program::coincide;
+using tts::program::MarkPoint;
 // Value of field f of a token of stream st.
 std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);

@@ -100,8 +100,9 @@ std::vector<TokenNode*> morphsBetween(RuleState* s, SyncMark* a, SyncMark* b)
 {
     std::vector<TokenNode*> out;
     if (!a || !b || !markPasses(a, kMorph) || !markPasses(b, kMorph)) return out;
+    const text::MarkPoint end(s, b, kMorph);
     SyncMark* m = a;
-    while (!text::coincide(s, m, b, kMorph) && out.size() < 64) {
+    while (!end.coincides(m) && out.size() < 64) {
         void* node = markForward(m, kMorph);
         if (!node) break;
         if (nodeIsMark(node)) {
@@ -179,37 +180,50 @@ bool Letters::endsWith(const char* tail) const
 bool Letters::beginsWith(const char* head) const { return text.rfind(head, 0) == 0; }
 SyncMark* Letters::markAt(std::size_t i) const { return i < tokens.size() ? tokenPrevMark(tokens[i]) : end; }
 
-Letters lettersBetween(RuleState* s, SyncMark* a, SyncMark* b)
+namespace {
+// Walks the inp tokens from a to b (at most 1024), handing take each token and its letter ('?' for a
+// name that is not one character); returns the mark the walk ended at, b itself when a or b is not in inp.
+template<typename Take> SyncMark* walkLetters(RuleState* s, SyncMark* a, SyncMark* b, Take take)
 {
-    Letters out;
-    out.end = b;
-    if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return out;
+    if (!a || !b || !markPasses(a, kInp) || !markPasses(b, kInp)) return b;
     const FieldDescriptor& d = ruleStreamTable[kInp].fields[field::name];
+    const text::MarkPoint end(s, b, kInp);
     SyncMark* m = a;
-    while (!text::coincide(s, m, b, kInp) && out.tokens.size() < 1024) {
+    for (std::size_t n = 0; !end.coincides(m) && n < 1024;) {
         void* node = markForward(m, kInp);
         if (!node) break;
         if (nodeIsMark(node)) {
             m = asMark(node);
             continue;
         }
+        ++n;
         TokenNode* t = asToken(node);
         const std::int32_t c = text::tokenField(kInp, t, field::name);
         const char* name = d.valueNames && c >= 0 && c < d.valueCount ? d.valueNames[c] : nullptr;
-        out.tokens.push_back(t);
-        out.text.push_back(name && name[0] && !name[1] ? name[0] : '?');
+        take(t, name && name[0] && !name[1] ? name[0] : '?');
         m = tokenNextMark(t);
     }
-    out.end = m;
+    return m;
+}
+}  // namespace
+
+Letters lettersBetween(RuleState* s, SyncMark* a, SyncMark* b)
+{
+    Letters out;
+    out.tokens.reserve(16);  // most words: one allocation
+    out.end = walkLetters(s, a, b, [&out](TokenNode* t, char c) {
+        out.tokens.push_back(t);
+        out.text.push_back(c);
+    });
     return out;
 }
 
 std::string wordText(RuleState* s, TokenNode* w)
 {
-    if (!w) return {};
-    std::string t = lettersBetween(s, tokenPrevMark(w), tokenNextMark(w)).text;
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string t;
+    if (!w) return t;
+    walkLetters(s, tokenPrevMark(w), tokenNextMark(w),
+                [&t](TokenNode*, char c) { t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
     return t;
 }
 

@@ -17,15 +17,17 @@ std::int32_t valueCode(std::uint32_t st, std::uint32_t f, const char* name)
     const FieldDescriptor& d = ruleStreamTable[st].fields[f];
     // The rules ask for the same few names of the same fields over and over, mostly through the same string
     // constants: the code last found for a name at that address is tried first, confirmed by comparing that
-    // one value name, before the field's names are searched.
+    // one value name, before the field's names are searched. The table is sized and the key mixed so that the
+    // pairs of field and name one text uses rarely share a slot.
     struct Found {
         const FieldDescriptor* field;
         const char* name;
         std::uint16_t code;
     };
-    constexpr std::size_t kSlots = 64;
+    constexpr std::size_t kSlots = 512;
     thread_local Found found[kSlots] = {};
-    Found& slot = found[(reinterpret_cast<std::uintptr_t>(name) + f) % kSlots];
+    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(name) ^ (reinterpret_cast<std::uintptr_t>(&d) >> 4);
+    Found& slot = found[(key ^ (key >> 9)) % kSlots];
     if (slot.field == &d && slot.name == name && std::strcmp(d.valueNames[slot.code], name) == 0) return slot.code;
     for (std::uint16_t k = 0; d.valueNames && k < d.valueCount; ++k) {
         if (d.valueNames[k] && std::strcmp(d.valueNames[k], name) == 0) {
@@ -118,9 +120,10 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
 {
     out->n = 0;
     if (!a || !b || !markPasses(a, kWord)) return;
+    const text::MarkPoint end(s, b, kWord);
     SyncMark* m = a;
     for (;;) {
-        if (text::coincide(s, m, b, kWord)) return;
+        if (end.coincides(m)) return;
         void* node = markForward(m, kWord);
         if (!node) return;
         if (nodeIsMark(node)) {

@@ -87,6 +87,29 @@ inline bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
     return overMarks(s, backOverMarks(a, st), st) == overMarks(s, backOverMarks(b, st), st);
 }
 
+// One mark b of stream st with the point it stands for found once, for walks that test every step against
+// the same bound: coincides(a) is coincide(s, a, b, st).
+class MarkPoint {
+public:
+    MarkPoint(RuleState* s, SyncMark* b, std::uint32_t st)
+        : s_(s), b_(b), st_(st),
+          point_(b && tts::runtime::markPasses(b, st) ? overMarks(s, backOverMarks(b, st), st) : nullptr)
+    {}
+    bool coincides(SyncMark* a) const
+    {
+        if (!a || !b_) return a == b_;
+        if (a == b_) return true;
+        if (!point_ || !tts::runtime::markPasses(a, st_)) return false;
+        return overMarks(s_, backOverMarks(a, st_), st_) == point_;
+    }
+
+private:
+    RuleState* s_;
+    SyncMark* b_;
+    std::uint32_t st_;
+    SyncMark* point_;  // none when st does not pass b
+};
+
 // The mark a pointer argument holds; none when there is no argument.
 inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
 

@@ -40,6 +40,21 @@ uint32_t recoOf(uint32_t hEngine, _ESREngine** engine, _ESRRecoService** reco)
     return kReco.of(hEngine, engine, reco);
 }
 
+// Runs `change` on the recognition service under the engine lock unless the service is listening (then 43).
+// `refusal` is the call's own argument check, answered after a bad handle and before the state.
+template<typename Change> uint32_t changeWhileNotListening(uint32_t hEngine, uint32_t refusal, Change&& change)
+{
+    _ESREngine* engine = nullptr;
+    _ESRRecoService* reco = nullptr;
+    uint32_t rc = recoOf(hEngine, &engine, &reco);
+    if (rc == ESR_RC_OK) rc = refusal;
+    if (rc != ESR_RC_OK) return rc;
+    esrLockEngine(engine);
+    rc = reco->state.load() == ESR_RECO_LISTENING ? ESR_RC_SERVICE_STATE : change(reco);
+    esrUnlockEngine(engine);
+    return rc;
+}
+
 bool onEngineTask(const _ESREngine* engine)
 {
     RalParmBlock pb;
@@ -170,59 +185,37 @@ uint32_t esrRecoRegisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t voc
                               void* pUserData)
 {
     return esrTraced("esrRecoRegisterVocab", [&] {
-        _ESREngine* engine = nullptr;
-        _ESRRecoService* reco = nullptr;
-        uint32_t rc = recoOf(hEngine, &engine, &reco);
-        if (rc == ESR_RC_OK && pfnRecoCB == nullptr) rc = ESR_RC_NO_RESULT_CALLBACK;
-        if (rc == ESR_RC_OK) {
-            esrLockEngine(engine);
-            if (reco->state.load() == ESR_RECO_LISTENING) {
-                rc = ESR_RC_SERVICE_STATE;
-            } else {
-                rc = esrRecoAddVocabEntry(reco, hVocabSet, vocabId, pfnRecoCB, pUserData);
+        const uint32_t refusal = pfnRecoCB == nullptr ? ESR_RC_NO_RESULT_CALLBACK : ESR_RC_OK;
+        return changeWhileNotListening(hEngine, refusal, [&](_ESRRecoService* reco) {
+            uint32_t rc = esrRecoAddVocabEntry(reco, hVocabSet, vocabId, pfnRecoCB, pUserData);
+            if (rc != ESR_RC_OK) return rc;
+            const int32_t c =
+                recognitionInstallVocab(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c < 0) {
+                esrTraceFailure("%s Internal Error: recognitionInstallVocab() failed = %d.\n", c);
+                esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, nullptr);
+                rc = c == -36              ? ESR_RC_DUPLICATE
+                    : c == -90 || c == -91 ? ESR_RC_VOCAB_DOES_NOT_FIT
+                                           : mapVocabCode(c, ESR_RC_INTERNAL);
             }
-            if (rc == ESR_RC_OK) {
-                const int32_t c = recognitionInstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
-                                                          static_cast<int32_t>(vocabId));
-                if (c < 0) {
-                    esrTraceFailure("%s Internal Error: recognitionInstallVocab() failed = %d.\n", c);
-                    esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, nullptr);
-                    rc = c == -36              ? ESR_RC_DUPLICATE
-                        : c == -90 || c == -91 ? ESR_RC_VOCAB_DOES_NOT_FIT
-                                               : mapVocabCode(c, ESR_RC_INTERNAL);
-                }
-            }
-            esrUnlockEngine(engine);
-        }
-        return rc;
+            return rc;
+        });
     });
 }
 
 uint32_t esrRecoUnregisterVocab(uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId, void** ppUserData)
 {
     return esrTraced("esrRecoUnregisterVocab", [&] {
-        _ESREngine* engine = nullptr;
-        _ESRRecoService* reco = nullptr;
-        uint32_t rc = recoOf(hEngine, &engine, &reco);
-        if (rc == ESR_RC_OK) {
-            esrLockEngine(engine);
-            if (reco->state.load() == ESR_RECO_LISTENING) {
-                rc = ESR_RC_SERVICE_STATE;
-            } else {
-                const int32_t c = recognitionUninstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
-                                                            static_cast<int32_t>(vocabId));
-                if (c < 0) {
-                    esrTraceFailure("%s Internal Error: recognitionUninstallVocab() failed=%d.\n", c);
-                    rc = mapVocabCode(c, ESR_RC_NOT_FOUND);
-                }
+        return changeWhileNotListening(hEngine, ESR_RC_OK, [&](_ESRRecoService* reco) {
+            const int32_t c = recognitionUninstallVocab(reco->hService, static_cast<int32_t>(hVocabSet),
+                                                        static_cast<int32_t>(vocabId));
+            if (c < 0) {
+                esrTraceFailure("%s Internal Error: recognitionUninstallVocab() failed=%d.\n", c);
+                return mapVocabCode(c, ESR_RC_NOT_FOUND);
             }
-            if (rc == ESR_RC_OK) {
-                esrVmgrDropEnabled(hVocabSet, vocabId);
-                rc = esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
-            }
-            esrUnlockEngine(engine);
-        }
-        return rc;
+            esrVmgrDropEnabled(hVocabSet, vocabId);
+            return esrRecoRemoveVocabEntry(reco, hVocabSet, vocabId, ppUserData);
+        });
     });
 }
 
@@ -234,23 +227,12 @@ uint32_t switchVocab(const char* name, const char* failureFormat, int32_t (*call
                      int32_t alreadyCode, uint32_t hEngine, uint32_t hVocabSet, uint32_t vocabId)
 {
     return esrTraced(name, [&] {
-        _ESREngine* engine = nullptr;
-        _ESRRecoService* reco = nullptr;
-        uint32_t rc = recoOf(hEngine, &engine, &reco);
-        if (rc == ESR_RC_OK) {
-            esrLockEngine(engine);
-            if (reco->state.load() == ESR_RECO_LISTENING) {
-                rc = ESR_RC_SERVICE_STATE;
-            } else {
-                const int32_t c = call(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
-                if (c < 0 && c != alreadyCode) {
-                    esrTraceFailure(failureFormat, c);
-                    rc = mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
-                }
-            }
-            esrUnlockEngine(engine);
-        }
-        return rc;
+        return changeWhileNotListening(hEngine, ESR_RC_OK, [&](_ESRRecoService* reco) {
+            const int32_t c = call(reco->hService, static_cast<int32_t>(hVocabSet), static_cast<int32_t>(vocabId));
+            if (c >= 0 || c == alreadyCode) return uint32_t{ESR_RC_OK};
+            esrTraceFailure(failureFormat, c);
+            return mapVocabCode(c, ESR_RC_VOCAB_NOT_INSTALLED);
+        });
     });
 }
 

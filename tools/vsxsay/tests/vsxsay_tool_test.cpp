@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -228,11 +229,8 @@ TEST(VsxsayTool, TextsOnceLostAreSpoken)
     rmdir(dir);
 }
 
-// Addresses, fractions, area codes and dotted abbreviations are spoken as the words a reader says for them:
-// as long as those words written out (the address once ended the utterance after its first word, a URL's
-// colon ended its sentence, 1/2 was "one slash two", an area code a number, p.m. "pee dot em", and a letter
-// with a diacritic was dropped).
-TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
+// Each text of `cases` gives as much speech as the words written out beside it (within 2%).
+void expectSpokenAsTheWords(std::initializer_list<std::pair<const char*, const char*>> cases)
 {
     char dir[] = "/tmp/vsxsay-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -241,15 +239,6 @@ TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
         const Result r = run("--out " + pcm + " '" + text + "'");
         EXPECT_EQ(r.status, 0) << r.out;
         return samplesOf(pcm).size();
-    };
-    const std::pair<const char*, const char*> cases[] = {
-        {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
-        {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
-        {"Add 3/4 cup.", "Add three fourths cup."},
-        {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
-        {"It is 5 p.m. now.", "It is five pee em now."},
-        {"Use e.g. this.", "Use ee jee this."},
-        {"José met Renée at the café.", "Jose met Renee at the cafe."},
     };
     for (const auto& [text, words] : cases) {
         SCOPED_TRACE(text);
@@ -260,33 +249,35 @@ TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
     rmdir(dir);
 }
 
+// Addresses, fractions, area codes and dotted abbreviations are spoken as the words a reader says for them:
+// as long as those words written out (the address once ended the utterance after its first word, a URL's
+// colon ended its sentence, 1/2 was "one slash two", an area code a number, p.m. "pee dot em", and a letter
+// with a diacritic was dropped).
+TEST(VsxsayTool, TextsAreSpokenAsTheWordsAReaderSays)
+{
+    expectSpokenAsTheWords({
+        {"Mail john.smith@example.com now.", "Mail john dot smith at example dot com now."},
+        {"Go to https://example.org/maps now.", "Go to h t t p s colon slash slash example dot org slash maps now."},
+        {"Add 3/4 cup.", "Add three fourths cup."},
+        {"Call (425) 555-1234 now.", "Call (four two five) 555-1234 now."},
+        {"It is 5 p.m. now.", "It is five pee em now."},
+        {"Use e.g. this.", "Use ee jee this."},
+        {"José met Renée at the café.", "Jose met Renee at the cafe."},
+    });
+}
+
 // Signs in English text are spoken as the words of the English sign table, as long as those words written
 // out: the fractions, marks and per mille sign were dropped, and the times and Celsius signs read in Mandarin.
 TEST(VsxsayTool, SignsOfEnglishTextAreSpokenAsTheirWords)
 {
-    char dir[] = "/tmp/vsxsay-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string pcm = std::string(dir) + "/signs.pcm";
-    auto spoken = [&](const std::string& text) {
-        const Result r = run("--out " + pcm + " '" + text + "'");
-        EXPECT_EQ(r.status, 0) << r.out;
-        return samplesOf(pcm).size();
-    };
-    const std::pair<const char*, const char*> cases[] = {
+    expectSpokenAsTheWords({
         {"Add \u00bd cup.", "Add a half cup."},
         {"It is 5 \u00d7 4 now.", "It is five times four now."},
         {"It is 20 \u2103 today.", "It is twenty degrees celsius today."},
         {"It is 5 \u2030 now.", "It is five per mille now."},
         {"Acme\u2122 is here.", "Acme trademark is here."},
         {"See \u00a7 5 now.", "See section five now."},
-    };
-    for (const auto& [text, words] : cases) {
-        SCOPED_TRACE(text);
-        const std::size_t said = spoken(words);
-        EXPECT_NEAR(static_cast<double>(spoken(text)), static_cast<double>(said), said / 50.0);
-    }
-    std::remove(pcm.c_str());
-    rmdir(dir);
+    });
 }
 
 // Mandarin text through the whole rule program: romanizer, text analysis, pronunciation, durations and pitch,

@@ -1,5 +1,6 @@
 // The voice at 8000 Hz measured in the speech vsxsay makes: without the band above 4 kHz its voicing is
-// tilted more steeply than at 11025 Hz, so that the top of the band belongs to the fricatives and bursts.
+// tilted more steeply and voiced more softly than at 11025 Hz, so that the top of the band belongs to the
+// fricatives and bursts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +73,41 @@ TEST(Narrowband, FrontVowelsKeepMoreOfTheTopOfTheBand)
         const double front = fall(text);
         ASSERT_FALSE(std::isnan(front));
         EXPECT_LT(front, back - 2) << "front vowel " << front << " dB, back vowels up to " << back << " dB";
+    }
+}
+
+// The mean power per sample between 200 and 1000 Hz of the loudest 32 ms frame there (every 16 ms): the
+// band sum of a frame's bins grows with the square of its length, which this divides out, so the figures of
+// the two rates compare.
+double loudestFirstFormantPower(int rate, const std::string& text)
+{
+    const std::vector<double> x = vsxsay_test::speak(text, rate);
+    const std::size_t n = static_cast<std::size_t>(rate * 0.032);
+    double loudest = 0;
+    for (std::size_t start = 0; start + n <= x.size(); start += n / 2) {
+        const std::vector<double> bins = vsxsay_test::powerSpectrum(x, start, n);
+        double band = 0;
+        for (std::size_t k = 1; k < n / 2; ++k) {
+            const double hz = static_cast<double>(k) * rate / static_cast<double>(n);
+            if (hz >= 200 && hz < 1000) band += bins[k - 1];
+        }
+        loudest = std::max(loudest, band / (static_cast<double>(n) * static_cast<double>(n)));
+    }
+    return x.empty() ? NAN : loudest;
+}
+
+// At 8000 Hz the voiced sonorants are voiced more softly, so that they do not stand higher above the
+// fricatives and bursts than in the wide band: the first formant of a vowel is no louder than at 11025 Hz
+// (it was 1.7 to 2.4 dB louder in these words when every rate had the same voicing; now -0.4 to 0.3).
+TEST(Narrowband, VowelsAreNoLouderThanInTheWideBand)
+{
+    for (const char* text : {"Ah.", "No.", "Ma.", "Law."}) {
+        SCOPED_TRACE(text);
+        const double wide = loudestFirstFormantPower(11025, text);
+        const double narrow = loudestFirstFormantPower(8000, text);
+        ASSERT_FALSE(std::isnan(wide));
+        ASSERT_FALSE(std::isnan(narrow));
+        EXPECT_LT(10 * std::log10(narrow / wide), 1.0) << "8000 Hz over 11025 Hz";
     }
 }
 

@@ -62,7 +62,7 @@ TEST(SoundChecksum, TextsSoundAsBefore)
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
          129934, 0xd9a8d7510e00fbdaull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
-         52498, 0x8c9703256af299baull},
+         52498, 0x5e60c8f496ffa901ull},
         {"English names, times and dates", "",
          "Dr. Smith's meeting with the design team starts at 2:30 pm on March 3rd, 2027 (in twenty minutes).", 160822,
          0x188fe30d3b8ef4daull},

@@ -49,6 +49,12 @@ std::int16_t track_value_adjust(RuleState* s, int channel, std::int32_t value);
 inline constexpr std::int32_t kNarrowbandTilt = 12;
 inline constexpr std::int32_t kNarrowbandFrontVowelTilt = 8;
 std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value);
+// The voicing amplitude as written to the AV track: at 8000 Hz that of a vowel is lowered by
+// kNarrowbandVowelVoicing dB and that of another phone that is neither a fricative nor a stop (nasals,
+// liquids, glides) by kNarrowbandSonorantVoicing dB (to at least 0); at 11025 Hz it stands.
+inline constexpr std::int32_t kNarrowbandVowelVoicing = 2;
+inline constexpr std::int32_t kNarrowbandSonorantVoicing = 4;
+std::int32_t voicing_value_adjust(RuleState* s, std::int32_t value);
 
 // ---- Shared target arithmetic
 void parallel_amplitude_targets(RuleState* s);

@@ -19,6 +19,7 @@ void appendOne(RuleState* s, int channel, std::int32_t value, std::int32_t time)
 void track_append(RuleState* s, int channel, std::int32_t value, std::int32_t t1, std::int32_t t2)
 {
     if (channel == ch_tl) value = tilt_value_adjust(s, value);
+    if (channel == ch_av) value = voicing_value_adjust(s, value);
     appendOne(s, channel, value, t1);
     if (t2 != t1) appendOne(s, channel, value, t2);
 }
@@ -60,7 +61,7 @@ void track_target_step(RuleState* s, std::int32_t value, std::int32_t t1, std::i
 {
     if (voice(s, field::klatt::breathi) == 100) return;
     if (L(s, tlv::target_time) != 0)
-        track_append_point(s, ch_av, value, t1);
+        track_append_point(s, ch_av, voicing_value_adjust(s, value), t1);
     else
         track_append(s, ch_av, value, t1, t2);
 }

@@ -92,4 +92,19 @@ std::int32_t tilt_value_adjust(RuleState* s, std::int32_t value)
     return std::min<std::int32_t>(std::max<std::int32_t>(value, 0) + raise, 35);
 }
 
+// At 8000 Hz the voiced sonorants stand higher above the fricatives and bursts beside them than at 11025 Hz,
+// whose noise lies mostly above the band; lowering their voicing keeps that balance nearer the wide band's
+// (with the intelligibility benchmark's recogniser, the mean of ten runs at levels 0 to -8 dB: 42.5 of 65
+// commands before, 44.1 after; vowels and sonorant consonants lowered alike by 2 dB gave 44.2 over five of
+// them, by 3 dB 43.4, by 6 dB 43.0; by 3 dB more it was 38.4).
+std::int32_t voicing_value_adjust(RuleState* s, std::int32_t value)
+{
+    if (voice(s, field::klatt::sr) != 8000 || value <= 0) return value;
+    TokenNode* cur = currentPhone(s);
+    if (fieldIs(cur, field::phone::manner_of_artic, pc::fric) || fieldIs(cur, field::phone::manner_of_artic, pc::stop))
+        return value;
+    const bool vowel = fieldIs(cur, field::phone::class_, pc::vow);
+    return std::max<std::int32_t>(value - (vowel ? kNarrowbandVowelVoicing : kNarrowbandSonorantVoicing), 0);
+}
+
 }  // namespace tts::program::timing

@@ -162,4 +162,34 @@ TEST_F(TrackWriting, TiltIsSteeperAt8000Hz)
     EXPECT_EQ(track(ch_oq), "40@10");
 }
 
+// The AV track at 8000 Hz carries the narrowband voicing: a vowel 2 dB and another voiced sound that is neither
+// a fricative nor a stop 4 dB softer, never below 0; fricatives and stops, and every phone at 11025 Hz, keep
+// their values. Both AV writers (an interval and a point at the target time) adjust alike.
+TEST_F(TrackWriting, SonorantVoicingIsSofterAt8000Hz)
+{
+    struct Case {
+        const char* phone;
+        int rate, value, expected;
+    };
+    const Case cases[] = {
+        {"a", 8000, 50, 48}, {"i", 8000, 35, 33}, {"n", 8000, 50, 46},  {"l", 8000, 40, 36},
+        {"w", 8000, 40, 36}, {"n", 8000, 3, 0},   {"a", 8000, 0, 0},    {"s", 8000, 50, 50},
+        {"z", 8000, 40, 40}, {"d", 8000, 40, 40}, {"a", 11025, 50, 50}, {"n", 11025, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.phone) + " at " + std::to_string(c.rate) + " Hz, AV " + std::to_string(c.value));
+        lay({{c.phone, 40}, {"", 10}});
+        setPointer(tpv::phone_start, marks[0]);
+        setPointer(tpv::phone_end, marks[1]);
+        setVoice(0, 50, 100, 0, c.rate);
+        resetTracks();
+        lv(tlv::target_time) = 0;
+        track_target_step(state, c.value, 10, 10);
+        lv(tlv::target_time) = 25;
+        track_target_step(state, c.value, 30, 40);
+        const std::string e = std::to_string(c.expected);
+        EXPECT_EQ(track(ch_av), e + "@10 " + e + "@30");
+    }
+}
+
 }  // namespace targets_test

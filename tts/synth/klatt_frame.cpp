@@ -68,9 +68,7 @@ void countDown(int32_t* hold, int32_t ms) { *hold = std::max(0, wrapSub(*hold, m
 
 void KlattDeliverBlock(KlattSynth* s, int n)
 {
-    if (s->gain != 100) {
-        for (int i = 0; i < n; ++i) s->out[i] = wrapMul(s->gain, s->out[i]) / 100;
-    }
+    if (s->gain != 100) KlattApplyGain(s->gain, s->out, n);
     if (s->constants.outputMode == 2 && s->constants.sampleCallback) {
         const KlattSampleBlock block{n, s->out};
         s->constants.sampleCallback(s->user, &block);

@@ -313,6 +313,24 @@ void addScaledVector(const int16_t* noise, const int32_t* source, int16_t gain, 
     for (; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, Noise ? 16 * noise[i] : source[i]));
 }
 
+// wrapMul(percent, x) / 100 eight samples at a time: the quotient of v / 100 for every 32-bit v is the high half
+// of v * 1374389535 (= ceil(2^37 / 100)) shifted right by 5, plus 1 for a negative v; the rest one by one.
+void applyGainVector(int32_t percent, int32_t* buffer, int n)
+{
+    const __m256i g = _mm256_set1_epi32(percent);
+    const __m256i magic = _mm256_set1_epi32(1374389535);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(buffer + i);
+        const __m256i v = _mm256_mullo_epi32(g, _mm256_loadu_si256(at));
+        const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(v, magic), 32);
+        const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(v, 32), magic);
+        const __m256i high = _mm256_blend_epi32(even, odd, 0xAA);
+        _mm256_storeu_si256(at, _mm256_sub_epi32(_mm256_srai_epi32(high, 5), _mm256_srai_epi32(v, 31)));
+    }
+    for (; i < n; ++i) buffer[i] = wrapMul(percent, buffer[i]) / 100;
+}
+
 // The noise generator eight samples at a time: lane j holds the seed j + 1 steps on, and every lane moves
 // eight steps with the generator's eight-step factor and increment (mod 2^32); the rest one by one.
 uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
@@ -491,6 +509,17 @@ void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
 void KlattZero(int32_t* buffer, int n)
 {
     for (int i = 0; i < n; ++i) buffer[i] = 0;
+}
+
+void KlattApplyGain(int32_t percent, int32_t* buffer, int n)
+{
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        applyGainVector(percent, buffer, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) buffer[i] = wrapMul(percent, buffer[i]) / 100;
 }
 
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)

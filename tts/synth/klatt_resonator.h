@@ -52,6 +52,8 @@ void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, in
 // buffer[i] += KlattScaledMul(gain, source[i]).
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n);
 void KlattZero(int32_t* buffer, int n);
+// buffer[i] = wrapMul(percent, buffer[i]) / 100 (the quotient truncated toward zero).
+void KlattApplyGain(int32_t percent, int32_t* buffer, int n);
 
 // Linear congruential noise: seed = seed * 1664525 + 1013904223, sample = low 16 bits; returns the last seed.
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed);

@@ -374,10 +374,10 @@ TEST(KlattMixing, AddScaledNoiseAndAddScaled)
     EXPECT_EQ(out[1], -1);
 }
 
-// The mixing kernels and the noise generator work several samples at a time where the processor has vector
-// instructions: every sample and the returned seed are those of the per-sample definitions, for lengths
-// around the vector widths, inputs in every scaling band and the ends of their ranges, and gains of both
-// signs.
+// The mixing kernels, the output gain and the noise generator work several samples at a time where the
+// processor has vector instructions: every sample and the returned seed are those of the per-sample
+// definitions, for lengths around the vector widths, inputs in every scaling band and the ends of their
+// ranges, and gains of both signs.
 TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
 {
     uint32_t state = 12345;
@@ -404,6 +404,20 @@ TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
                 ASSERT_EQ(scaled[i], wrapAdd(start[i], KlattScaledMul(gain, source[i])))
                     << "source " << source[i] << ", n " << n << " gain " << gain << " sample " << i;
             }
+        }
+        for (int32_t percent : {INT32_MIN, -100, -1, 0, 1, 37, 99, 100, 101, 250, 1 << 20, INT32_MAX}) {
+            std::vector<int32_t> samples(n + 1, 7);
+            for (int i = 0; i < n; ++i) {
+                const int shift = static_cast<int>(next() % 32);
+                samples[i] = i % 7 == 0 ? (i % 2 ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(next()) >> shift;
+            }
+            std::vector<int32_t> gained = samples;
+            KlattApplyGain(percent, gained.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(gained[i], wrapMul(percent, samples[i]) / 100)
+                    << samples[i] << " at " << percent << " %, n " << n << " sample " << i;
+            }
+            EXPECT_EQ(gained[n], 7) << "n " << n << ": written past the end";
         }
         for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u}) {
             std::vector<int16_t> out(n + 1, 7);

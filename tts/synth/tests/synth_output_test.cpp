@@ -1,6 +1,7 @@
 // The synthesis output block and the utterance driver over a real rule state with the program's 28 tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct HostLog {
     std::vector<std::string> events;
     long samples = 0;
     int lastSample = 0;
+    std::vector<std::int16_t> all;
 };
 
 int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
@@ -30,6 +32,7 @@ int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
     log->events.push_back("s" + std::to_string(count));
     log->samples += count;
     if (count) log->lastSample = samples[count - 1];
+    log->all.insert(log->all.end(), samples, samples + count);
     return 0;
 }
 
@@ -143,6 +146,32 @@ TEST_F(SynthOutputTest, SamplesAreSaturatedNotWrapped)
     KlattSampleBlock block{4, samples.data()};
     EXPECT_EQ(synthOutputDeliverSamples(state, &block), 1);
     EXPECT_EQ(log.lastSample, 32767);
+}
+
+// Samples leave in pieces cut at marks and at the 256 of the narrowing buffer, several at a time: each is its
+// own value saturated to 16 bits, at every length and offset.
+TEST_F(SynthOutputTest, EveryDeliveredSampleIsItsSaturatedValue)
+{
+    callbacks();
+    std::uint32_t seed = 99;
+    for (std::int32_t n : {1, 7, 8, 9, 16, 55, 255, 256, 257, 300}) {
+        SCOPED_TRACE(n);
+        std::vector<std::int32_t> samples(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::int32_t edges[] = {INT32_MIN, -32769, -32768, -32767, 32766, 32767, 32768, INT32_MAX};
+            samples[i] = i % 5 == 0 ? edges[(seed >> 8) % 8] : static_cast<std::int32_t>(seed) >> (seed % 24);
+        }
+        log.all.clear();
+        out->settings->marks.add(1, 3);
+        KlattSampleBlock block{n, samples.data()};
+        ASSERT_EQ(synthOutputDeliverSamples(state, &block), 1);
+        ASSERT_EQ(log.all.size(), samples.size());
+        for (std::int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(log.all[i], std::clamp(samples[i], -32768, 32767)) << samples[i] << " at " << i;
+        }
+        out->settings->marks.clear();
+    }
 }
 
 TEST_F(SynthOutputTest, CancelAndFileName)

@@ -4,11 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "klatt_fixed.h"
+#include "klatt_lanes.h"
 
 using namespace tts::synth;
 
@@ -152,7 +149,8 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 }  // namespace
 
 #if defined(__x86_64__)
-// Everything down to hasAvx2 is compiled for AVX2 (lambdas included) and runs only where the processor has it.
+// Everything down to the pop below is compiled for AVX2 (lambdas included) and runs only where the processor
+// has it.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -160,33 +158,6 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 #pragma GCC target("avx2")
 #endif
 namespace {
-
-// A value of each lane prepared for the products it enters: shifted by its band (KlattScaleBand), and the
-// right shift that follows the product (15 - band).
-struct BandedLanes {
-    __m128i shifted, after;
-};
-
-// The band counts the bounds 2^16, 2^20, 2^24, 2^28 that |y| reaches. |y| is taken as unsigned (2^31 for
-// INT32_MIN) and halved, so signed compares with half the bounds apply; the count picks the band from a byte
-// table.
-inline BandedLanes banded(__m128i y)
-{
-    const __m128i half = _mm_srli_epi32(_mm_abs_epi32(y), 1);
-    const __m128i r16 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 15) - 1));
-    const __m128i r20 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 19) - 1));
-    const __m128i r24 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 23) - 1));
-    const __m128i r28 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 27) - 1));
-    const __m128i count =
-        _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(_mm_add_epi32(r16, r20), _mm_add_epi32(r24, r28)));
-    // Each lane's count is 0..4 in its low byte and 0 above, and entry 0 of the table is 0, which the bytes
-    // above take.
-    const __m128i band = _mm_shuffle_epi8(_mm_setr_epi8(0, 4, 8, 12, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), count);
-    return {_mm_srav_epi32(y, band), _mm_sub_epi32(_mm_set1_epi32(15), band)};
-}
-
-// KlattScaledMulInBand of each lane, from the prepared value.
-inline __m128i scaledInBand(__m128i a, BandedLanes x) { return _mm_srav_epi32(_mm_mullo_epi32(a, x.shifted), x.after); }
 
 constexpr int kWavefrontMax = 256;  // samples per wavefront call
 
@@ -333,23 +304,34 @@ void applyGainVector(int32_t percent, int32_t* buffer, int n)
 
 // The noise generator eight samples at a time: lane j holds the seed j + 1 steps on, and every lane moves
 // eight steps with the generator's eight-step factor and increment (mod 2^32); the rest one by one.
+// The generator applied j times, j = 0..8: seed * mul[j] + add[j] (mod 2^32).
+struct NoiseSteps {
+    uint32_t mul[9], add[9];
+};
+constexpr NoiseSteps noiseSteps()
+{
+    NoiseSteps k{};
+    k.mul[0] = 1;
+    k.add[0] = 0;
+    for (int j = 1; j <= 8; ++j) {
+        k.mul[j] = k.mul[j - 1] * 1664525u;
+        k.add[j] = k.add[j - 1] * 1664525u + 1013904223u;
+    }
+    return k;
+}
+constexpr NoiseSteps kNoiseSteps = noiseSteps();
+
 uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
 {
-    uint32_t mul[9], add[9];  // the generator applied j times: seed * mul[j] + add[j]
-    mul[0] = 1;
-    add[0] = 0;
-    for (int j = 1; j <= 8; ++j) {
-        mul[j] = mul[j - 1] * 1664525u;
-        add[j] = add[j - 1] * 1664525u + 1013904223u;
-    }
+    const NoiseSteps& k = kNoiseSteps;
     int i = 0;
     if (n >= 8) {
-        alignas(16) uint32_t first[8];
-        for (int j = 0; j < 8; ++j) first[j] = seed * mul[j + 1] + add[j + 1];
-        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
-        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
-        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(mul[8]));
-        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(add[8]));
+        const __m128i s = _mm_set1_epi32(static_cast<int32_t>(seed));
+        const auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+        __m128i low = _mm_add_epi32(_mm_mullo_epi32(s, lanes(k.mul + 1)), lanes(k.add + 1));
+        __m128i high = _mm_add_epi32(_mm_mullo_epi32(s, lanes(k.mul + 5)), lanes(k.add + 5));
+        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(k.mul[8]));
+        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(k.add[8]));
         const __m128i mask = _mm_set1_epi32(0xFFFF);
         for (;;) {
             const __m128i packed = _mm_packus_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
@@ -375,15 +357,6 @@ uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
 #pragma GCC pop_options
 #endif
 
-namespace {
-
-bool hasAvx2()
-{
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
-}  // namespace
 #endif
 
 namespace {
@@ -435,7 +408,7 @@ void resonateChain(KlattResonator* const* sections, int count, int32_t* buffer, 
 void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    resonateChain(sections, count, buffer, n, hasAvx2());
+    resonateChain(sections, count, buffer, n, KlattHasAvx2());
 #else
     resonateChain(sections, count, buffer, n, false);
 #endif
@@ -487,7 +460,7 @@ void KlattRingDown(KlattResonator* s, int32_t* buffer, int n)
 void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (KlattHasAvx2()) {
         addScaledVector<true>(noise, nullptr, gain, buffer, n);
         return;
     }
@@ -498,7 +471,7 @@ void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, in
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (KlattHasAvx2()) {
         addScaledVector<false>(nullptr, source, gain, buffer, n);
         return;
     }
@@ -514,7 +487,7 @@ void KlattZero(int32_t* buffer, int n)
 void KlattApplyGain(int32_t percent, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (KlattHasAvx2()) {
         applyGainVector(percent, buffer, n);
         return;
     }
@@ -525,7 +498,7 @@ void KlattApplyGain(int32_t percent, int32_t* buffer, int n)
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) return noiseFillVector(out, n, seed);
+    if (KlattHasAvx2()) return noiseFillVector(out, n, seed);
 #endif
     for (int i = 0; i < n; ++i) {
         seed = seed * 1664525u + 1013904223u;

@@ -122,10 +122,15 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame)
         }
     }
 
-    // Cascade coefficients with their smoothing steps.
+    // Cascade coefficients with their smoothing steps. A section that ran the previous frame at the same
+    // frequency and bandwidth keeps the coefficients it has (the same table entries) and takes no steps.
     for (int sec = 1; sec <= nfc + 4; ++sec) {
         KlattResonator& r = s->sections[sec];
         if (!on(r)) continue;
+        if (r.prevFreq != 0 && r.prevFreq == s->sectionFreq[sec] && r.prevBw == s->sectionBw[sec]) {
+            r.steps = 0;
+            continue;
+        }
         KlattPoleCoefficients(&r, s->bwCoef[sec], s->freqCoef[sec]);
         KlattSmoothSteps(&r, s->sectionFreq[sec], s->sectionBw[sec]);
     }

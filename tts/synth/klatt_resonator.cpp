@@ -171,9 +171,13 @@ constexpr int kWavefrontMax = 256;  // samples per wavefront call
 // the first section's input terms are made for the whole call before the steps. A lane beyond the sections
 // has zero coefficients and history and stays zero; in the first and last m - 1 steps the lanes outside the
 // wavefront keep their state. The outputs of the last 16 steps are kept for the block's output and the
-// sections' end states. The same integer operations as the scalar chain, so the same samples.
-template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer, int from, int n)
+// sections' end states. With Tail the last section runs in scalar registers beside the lanes (five sections:
+// one group of four and the fifth, in place of a second group for one lane). The same integer operations as
+// the scalar chain, so the same samples.
+template<int H, bool Tail>
+void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer, int from, int n)
 {
+    const int mv = Tail ? m - 1 : m;  // sections in vector lanes
     alignas(16) int32_t aNext[8] = {}, b[8] = {}, c[8] = {}, y1[8] = {}, y2[8] = {};
     for (int k = 0; k < m; ++k) {
         if (k > 0) aNext[k - 1] = sections[k]->a;
@@ -210,6 +214,22 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         term[h] = _mm_set1_epi32(firstTerms[0]);  // 4 * (a x) of each lane at this step (lane 0's is what counts)
     }
     alignas(16) int32_t history[16][8];
+    // The last section in scalar registers (Tail): it takes sample t - mv at step t, its input term the one
+    // the last lane made at step t - 1 (`carry`), and each output's band is found once.
+    int32_t carry = 0;
+    const int16_t tb = sections[m - 1]->b, tc = sections[m - 1]->c;
+    int32_t ty1 = sections[m - 1]->y1, ty2 = sections[m - 1]->y2;
+    int tBand1 = KlattScaleBand(ty1), tBand2 = KlattScaleBand(ty2);
+    const auto tail = [&](int t) __attribute__((always_inline))
+    {
+        const int32_t y = wrapAdd(
+            wrapAdd(KlattScaledMulInBand(tc, ty2, tBand2), wrapMul(2, KlattScaledMulInBand(tb, ty1, tBand1))), carry);
+        buffer[from + t - mv] = y;
+        ty2 = ty1;
+        tBand2 = tBand1;
+        ty1 = y;
+        tBand1 = KlattScaleBand(y);
+    };
     // One step; `active` (when masked) marks the lanes inside the wavefront.
     const auto step = [&](int t, bool masked, const __m128i* active) __attribute__((always_inline))
     {
@@ -235,7 +255,11 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         term[0] = _mm_alignr_epi8(toNext[0], _mm_set1_epi32(firstTerms[t + 1]), 12);
 #pragma GCC unroll 2
         for (int h = 1; h < H; ++h) term[h] = _mm_alignr_epi8(toNext[h], toNext[h - 1], 12);
-        if (t >= m - 1) buffer[from + t - (m - 1)] = history[t & 15][m - 1];
+        if constexpr (Tail) {
+            carry = _mm_extract_epi32(toNext[H - 1], 3);
+        } else {
+            if (t >= m - 1) buffer[from + t - (m - 1)] = history[t & 15][m - 1];
+        }
     };
     // Lane k takes a sample at step t when 0 <= t - k < len.
     const auto masked = [&](int t) __attribute__((always_inline))
@@ -249,15 +273,26 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         }
         step(t, true, active);
     };
-    const int steps = len + m - 1;
-    const int fullFrom = std::min(m - 1, steps);
+    const int steps = len + mv - 1;  // of the lanes; the tail takes its last sample at step `steps`
+    const int fullFrom = std::min(mv - 1, steps);
     const int fullTo = std::max(fullFrom, len);  // every lane is inside the wavefront in [fullFrom, fullTo)
     int t = 0;
     for (; t < fullFrom; ++t) masked(t);
-    for (; t < fullTo; ++t) step(t, false, nullptr);
-    for (; t < steps; ++t) masked(t);
+    for (; t < fullTo; ++t) {
+        if (Tail && t >= mv) tail(t);
+        step(t, false, nullptr);
+    }
+    for (; t < steps; ++t) {
+        if (Tail && t >= mv) tail(t);
+        masked(t);
+    }
+    if constexpr (Tail) {
+        tail(steps);
+        sections[m - 1]->y1 = ty1;
+        sections[m - 1]->y2 = ty2;
+    }
     // Lane k's last two samples were made at steps len - 1 + k and len - 2 + k (of a single sample, y1 becomes y2).
-    for (int k = 0; k < m; ++k) {
+    for (int k = 0; k < mv; ++k) {
         const int32_t last = history[(len - 1 + k) & 15][k];
         sections[k]->y2 = len >= 2 ? history[(len - 2 + k) & 15][k] : sections[k]->y1;
         sections[k]->y1 = last;
@@ -385,9 +420,11 @@ void resonateChain(KlattResonator* const* sections, int count, int32_t* buffer, 
             for (int from = ramp; from < n; from += kWavefrontMax) {
                 const int to = std::min(n, from + kWavefrontMax);
                 if (m <= 4) {
-                    resonateSteadyWavefront<1>(active, m, buffer, from, to);
+                    resonateSteadyWavefront<1, false>(active, m, buffer, from, to);
+                } else if (m == 5) {
+                    resonateSteadyWavefront<1, true>(active, m, buffer, from, to);
                 } else {
-                    resonateSteadyWavefront<2>(active, m, buffer, from, to);
+                    resonateSteadyWavefront<2, false>(active, m, buffer, from, to);
                 }
             }
             continue;

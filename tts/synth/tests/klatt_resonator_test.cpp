@@ -165,11 +165,11 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 
 // The antiresonator's Q4 taps: exact unity gain at 0 Hz and a notch at the section's frequency.
 // The chain, in vector lanes where the processor has them and without, gives the samples and end states of
-// the sections called one after another, for every number of sections (one to eight lanes; groups of three
-// and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
-// part, a block shorter than a ramp, blocks that are not a multiple of eight or longer than the vector
-// form takes at once, a signal large enough for every scaling band and one made of the bands' edges
-// (+-2^k and one inside, the ends of the 32-bit range).
+// the sections called one after another, for every number of sections (one to eight lanes, five as four lanes
+// and a section in scalar registers; groups of three and the rest), sections that are off, smoothing ramps of
+// different lengths that reach into the steady part, a block shorter than a ramp, blocks that are not a
+// multiple of eight or longer than the vector form takes at once, a signal large enough for every scaling band
+// and one made of the bands' edges (+-2^k and one inside, the ends of the 32-bit range).
 TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
 {
     struct Case {
@@ -197,6 +197,11 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         {"longer than one vector call", 6, -1, 0, -1, 600},
         {"band edges, two", 2, -1, -1, -1, 64, true},
         {"band edges, seven", 7, -1, -1, -1, 61, true},
+        // Five sections: four in lanes and the last in scalar registers.
+        {"band edges, five", 5, -1, -1, -1, 64, true},
+        {"five, one sample", 5, -1, -1, -1, 1},
+        {"five, three samples", 5, -1, -1, -1, 3},
+        {"six, one off, longer than one vector call", 6, 2, 0, -1, 600},
     };
     std::vector<int32_t> edgeValues = {INT32_MIN, INT32_MAX, 0, 1, -1};
     for (int k : {16, 20, 24, 28}) {

@@ -456,6 +456,26 @@ void KlattResonateChainScalar(KlattResonator* const* sections, int count, int32_
     resonateChain(sections, count, buffer, n, false);
 }
 
+void KlattResonatePairAdd(KlattResonator* first, KlattResonator* second, const int32_t* input, int32_t* buffer, int n)
+{
+    const int16_t a1 = first->a, b1 = first->b, c1 = first->c;
+    const int16_t a2 = second->a, b2 = second->b, c2 = second->c;
+    int32_t y11 = first->y1, y12 = first->y2, y21 = second->y1, y22 = second->y2;
+    for (int i = 0; i < n; ++i) {
+        const int32_t u = resonateOne(a1, b1, c1, input[i], y11, y12);
+        const int32_t v = resonateOne(a2, b2, c2, input[i], y21, y22);
+        buffer[i] = wrapAdd(wrapAdd(buffer[i], u), v);
+        y12 = y11;
+        y11 = u;
+        y22 = y21;
+        y21 = v;
+    }
+    first->y1 = y11;
+    first->y2 = y12;
+    second->y1 = y21;
+    second->y2 = y22;
+}
+
 void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int32_t* buffer, int n)
 {
     if (s->hold == 0) return;

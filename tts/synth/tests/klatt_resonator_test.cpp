@@ -261,6 +261,45 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
     }
 }
 
+// Two parallel sections fed the same noise run side by side: the buffer gains what each section's own run
+// over a copy of the input adds, and each ends with its own history, for short and long blocks, inputs in
+// every scaling band and histories at the ends of the 32-bit range.
+TEST(KlattResonatePairAdd, SameAsEachSectionOverACopyOfTheInput)
+{
+    uint32_t seed = 11;
+    const auto next = [&seed]() {
+        seed = seed * 747796405u + 2891336453u;
+        return seed;
+    };
+    for (int n : {0, 1, 2, 55, 200}) {
+        for (int history = 0; history < 2; ++history) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " history " << history);
+            KlattResonator first = sectionFor(11025, 2500, 150), second = sectionFor(11025, 3300, 250);
+            first.y1 = history ? INT32_MAX : 5000;
+            first.y2 = history ? INT32_MIN : -3000;
+            second.y1 = history ? INT32_MIN : 0;
+            second.y2 = history ? INT32_MAX : 70000;
+            std::vector<int32_t> input(n), buffer(n + 1, 9);
+            for (int i = 0; i < n; ++i) {
+                input[i] =
+                    i % 9 == 0 ? 16 * static_cast<int16_t>(next()) : static_cast<int32_t>(next()) >> (next() % 32);
+                buffer[i] = static_cast<int32_t>(next());
+            }
+            KlattResonator one = first, other = second;
+            std::vector<int32_t> want = buffer, a = input, b = input;
+            KlattResonate(&one, a.data(), n);
+            KlattResonate(&other, b.data(), n);
+            for (int i = 0; i < n; ++i) want[i] = wrapAdd(wrapAdd(want[i], a[i]), b[i]);
+            KlattResonatePairAdd(&first, &second, input.data(), buffer.data(), n);
+            ASSERT_EQ(buffer, want);
+            EXPECT_EQ(first.y1, one.y1);
+            EXPECT_EQ(first.y2, one.y2);
+            EXPECT_EQ(second.y1, other.y1);
+            EXPECT_EQ(second.y2, other.y2);
+        }
+    }
+}
+
 TEST(KlattAntiResonate, NotchAtItsFrequencyAndUnityGainAtZeroHz)
 {
     struct Case {

@@ -68,9 +68,7 @@ void countDown(int32_t* hold, int32_t ms) { *hold = std::max(0, wrapSub(*hold, m
 
 void KlattDeliverBlock(KlattSynth* s, int n)
 {
-    if (s->gain != 100) {
-        for (int i = 0; i < n; ++i) s->out[i] = wrapMul(s->gain, s->out[i]) / 100;
-    }
+    if (s->gain != 100) KlattApplyGain(s->gain, s->out, n);
     if (s->constants.outputMode == 2 && s->constants.sampleCallback) {
         const KlattSampleBlock block{n, s->out};
         s->constants.sampleCallback(s->user, &block);
@@ -124,10 +122,15 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame)
         }
     }
 
-    // Cascade coefficients with their smoothing steps.
+    // Cascade coefficients with their smoothing steps. A section that ran the previous frame at the same
+    // frequency and bandwidth keeps the coefficients it has (the same table entries) and takes no steps.
     for (int sec = 1; sec <= nfc + 4; ++sec) {
         KlattResonator& r = s->sections[sec];
         if (!on(r)) continue;
+        if (r.prevFreq != 0 && r.prevFreq == s->sectionFreq[sec] && r.prevBw == s->sectionBw[sec]) {
+            r.steps = 0;
+            continue;
+        }
         KlattPoleCoefficients(&r, s->bwCoef[sec], s->freqCoef[sec]);
         KlattSmoothSteps(&r, s->sectionFreq[sec], s->sectionBw[sec]);
     }
@@ -221,22 +224,38 @@ int KlattSynthFrame(KlattSynth* s, const KlattFrame* frame)
                 for (int i = 0; i < n; ++i) s->fric[i] = 16 * s->noise[i];
             }
             if (ab != 0 && s->af != 0) KlattAddScaled(s->fric, s->bypassGain, s->work, n);
+            // The sections fed the frication noise run two at a time (their sum is the same in any order).
+            KlattResonator* driven[kKlattSections];
+            int drivenCount = 0;
             for (int k = 1; k <= nfc; ++k) {
                 KlattResonator& r = s->sections[kKlattParallelBase + k];
                 if (!on(r)) continue;
                 const int32_t akf = f[KlattParam::a1f + k - 1];
-                const bool driven = s->af != 0 && akf != 0;
-                // A section without input whose history is zero rings out as zeros: it adds nothing.
-                if (driven || r.y1 != 0 || r.y2 != 0) {
-                    if (!driven) {
-                        KlattRingDown(&r, s->parallel, n);
-                    } else {
-                        std::copy(s->fric, s->fric + n, s->parallel);
-                        KlattResonate(&r, s->parallel, n);
-                    }
+                if (s->af != 0 && akf != 0) {
+                    driven[drivenCount++] = &r;
+                } else if (r.y1 != 0 || r.y2 != 0) {
+                    // A section without input whose history is zero rings out as zeros: it adds nothing.
+                    KlattRingDown(&r, s->parallel, n);
                     for (int i = 0; i < n; ++i) s->work[i] = wrapAdd(s->work[i], s->parallel[i]);
                 }
                 if (akf == 0) countDown(&r.hold, s->blockMs);
+            }
+            int j = 0;
+            for (; j + 2 <= drivenCount; j += 2) {
+                if (driven[j]->steps == 0 && driven[j + 1]->steps == 0) {
+                    KlattResonatePairAdd(driven[j], driven[j + 1], s->fric, s->work, n);
+                    continue;
+                }
+                for (int h = j; h < j + 2; ++h) {
+                    std::copy(s->fric, s->fric + n, s->parallel);
+                    KlattResonate(driven[h], s->parallel, n);
+                    for (int i = 0; i < n; ++i) s->work[i] = wrapAdd(s->work[i], s->parallel[i]);
+                }
+            }
+            if (j < drivenCount) {
+                std::copy(s->fric, s->fric + n, s->parallel);
+                KlattResonate(driven[j], s->parallel, n);
+                for (int i = 0; i < n; ++i) s->work[i] = wrapAdd(s->work[i], s->parallel[i]);
             }
             if (s->af == 0) countDown(&s->fricHold, s->blockMs);
         }

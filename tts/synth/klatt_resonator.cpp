@@ -4,11 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "klatt_fixed.h"
+#include "klatt_lanes.h"
 
 using namespace tts::synth;
 
@@ -152,7 +149,8 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 }  // namespace
 
 #if defined(__x86_64__)
-// Everything down to hasAvx2 is compiled for AVX2 (lambdas included) and runs only where the processor has it.
+// Everything down to the pop below is compiled for AVX2 (lambdas included) and runs only where the processor
+// has it.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -160,33 +158,6 @@ template<int N> void resonateSteadyChain(KlattResonator* const* sections, int32_
 #pragma GCC target("avx2")
 #endif
 namespace {
-
-// A value of each lane prepared for the products it enters: shifted by its band (KlattScaleBand), and the
-// right shift that follows the product (15 - band).
-struct BandedLanes {
-    __m128i shifted, after;
-};
-
-// The band counts the bounds 2^16, 2^20, 2^24, 2^28 that |y| reaches. |y| is taken as unsigned (2^31 for
-// INT32_MIN) and halved, so signed compares with half the bounds apply; the count picks the band from a byte
-// table.
-inline BandedLanes banded(__m128i y)
-{
-    const __m128i half = _mm_srli_epi32(_mm_abs_epi32(y), 1);
-    const __m128i r16 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 15) - 1));
-    const __m128i r20 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 19) - 1));
-    const __m128i r24 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 23) - 1));
-    const __m128i r28 = _mm_cmpgt_epi32(half, _mm_set1_epi32((1 << 27) - 1));
-    const __m128i count =
-        _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(_mm_add_epi32(r16, r20), _mm_add_epi32(r24, r28)));
-    // Each lane's count is 0..4 in its low byte and 0 above, and entry 0 of the table is 0, which the bytes
-    // above take.
-    const __m128i band = _mm_shuffle_epi8(_mm_setr_epi8(0, 4, 8, 12, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), count);
-    return {_mm_srav_epi32(y, band), _mm_sub_epi32(_mm_set1_epi32(15), band)};
-}
-
-// KlattScaledMulInBand of each lane, from the prepared value.
-inline __m128i scaledInBand(__m128i a, BandedLanes x) { return _mm_srav_epi32(_mm_mullo_epi32(a, x.shifted), x.after); }
 
 constexpr int kWavefrontMax = 256;  // samples per wavefront call
 
@@ -200,9 +171,13 @@ constexpr int kWavefrontMax = 256;  // samples per wavefront call
 // the first section's input terms are made for the whole call before the steps. A lane beyond the sections
 // has zero coefficients and history and stays zero; in the first and last m - 1 steps the lanes outside the
 // wavefront keep their state. The outputs of the last 16 steps are kept for the block's output and the
-// sections' end states. The same integer operations as the scalar chain, so the same samples.
-template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer, int from, int n)
+// sections' end states. With Tail the last section runs in scalar registers beside the lanes (five sections:
+// one group of four and the fifth, in place of a second group for one lane). The same integer operations as
+// the scalar chain, so the same samples.
+template<int H, bool Tail>
+void resonateSteadyWavefront(KlattResonator* const* sections, int m, int32_t* buffer, int from, int n)
 {
+    const int mv = Tail ? m - 1 : m;  // sections in vector lanes
     alignas(16) int32_t aNext[8] = {}, b[8] = {}, c[8] = {}, y1[8] = {}, y2[8] = {};
     for (int k = 0; k < m; ++k) {
         if (k > 0) aNext[k - 1] = sections[k]->a;
@@ -239,6 +214,22 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         term[h] = _mm_set1_epi32(firstTerms[0]);  // 4 * (a x) of each lane at this step (lane 0's is what counts)
     }
     alignas(16) int32_t history[16][8];
+    // The last section in scalar registers (Tail): it takes sample t - mv at step t, its input term the one
+    // the last lane made at step t - 1 (`carry`), and each output's band is found once.
+    int32_t carry = 0;
+    const int16_t tb = sections[m - 1]->b, tc = sections[m - 1]->c;
+    int32_t ty1 = sections[m - 1]->y1, ty2 = sections[m - 1]->y2;
+    int tBand1 = KlattScaleBand(ty1), tBand2 = KlattScaleBand(ty2);
+    const auto tail = [&](int t) __attribute__((always_inline))
+    {
+        const int32_t y = wrapAdd(
+            wrapAdd(KlattScaledMulInBand(tc, ty2, tBand2), wrapMul(2, KlattScaledMulInBand(tb, ty1, tBand1))), carry);
+        buffer[from + t - mv] = y;
+        ty2 = ty1;
+        tBand2 = tBand1;
+        ty1 = y;
+        tBand1 = KlattScaleBand(y);
+    };
     // One step; `active` (when masked) marks the lanes inside the wavefront.
     const auto step = [&](int t, bool masked, const __m128i* active) __attribute__((always_inline))
     {
@@ -264,7 +255,11 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         term[0] = _mm_alignr_epi8(toNext[0], _mm_set1_epi32(firstTerms[t + 1]), 12);
 #pragma GCC unroll 2
         for (int h = 1; h < H; ++h) term[h] = _mm_alignr_epi8(toNext[h], toNext[h - 1], 12);
-        if (t >= m - 1) buffer[from + t - (m - 1)] = history[t & 15][m - 1];
+        if constexpr (Tail) {
+            carry = _mm_extract_epi32(toNext[H - 1], 3);
+        } else {
+            if (t >= m - 1) buffer[from + t - (m - 1)] = history[t & 15][m - 1];
+        }
     };
     // Lane k takes a sample at step t when 0 <= t - k < len.
     const auto masked = [&](int t) __attribute__((always_inline))
@@ -278,15 +273,26 @@ template<int H> void resonateSteadyWavefront(KlattResonator* const* sections, in
         }
         step(t, true, active);
     };
-    const int steps = len + m - 1;
-    const int fullFrom = std::min(m - 1, steps);
+    const int steps = len + mv - 1;  // of the lanes; the tail takes its last sample at step `steps`
+    const int fullFrom = std::min(mv - 1, steps);
     const int fullTo = std::max(fullFrom, len);  // every lane is inside the wavefront in [fullFrom, fullTo)
     int t = 0;
     for (; t < fullFrom; ++t) masked(t);
-    for (; t < fullTo; ++t) step(t, false, nullptr);
-    for (; t < steps; ++t) masked(t);
+    for (; t < fullTo; ++t) {
+        if (Tail && t >= mv) tail(t);
+        step(t, false, nullptr);
+    }
+    for (; t < steps; ++t) {
+        if (Tail && t >= mv) tail(t);
+        masked(t);
+    }
+    if constexpr (Tail) {
+        tail(steps);
+        sections[m - 1]->y1 = ty1;
+        sections[m - 1]->y2 = ty2;
+    }
     // Lane k's last two samples were made at steps len - 1 + k and len - 2 + k (of a single sample, y1 becomes y2).
-    for (int k = 0; k < m; ++k) {
+    for (int k = 0; k < mv; ++k) {
         const int32_t last = history[(len - 1 + k) & 15][k];
         sections[k]->y2 = len >= 2 ? history[(len - 2 + k) & 15][k] : sections[k]->y1;
         sections[k]->y1 = last;
@@ -313,25 +319,54 @@ void addScaledVector(const int16_t* noise, const int32_t* source, int16_t gain, 
     for (; i < n; ++i) buffer[i] = wrapAdd(buffer[i], KlattScaledMul(gain, Noise ? 16 * noise[i] : source[i]));
 }
 
+// wrapMul(percent, x) / 100 eight samples at a time: the quotient of v / 100 for every 32-bit v is the high half
+// of v * 1374389535 (= ceil(2^37 / 100)) shifted right by 5, plus 1 for a negative v; the rest one by one.
+void applyGainVector(int32_t percent, int32_t* buffer, int n)
+{
+    const __m256i g = _mm256_set1_epi32(percent);
+    const __m256i magic = _mm256_set1_epi32(1374389535);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(buffer + i);
+        const __m256i v = _mm256_mullo_epi32(g, _mm256_loadu_si256(at));
+        const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(v, magic), 32);
+        const __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(v, 32), magic);
+        const __m256i high = _mm256_blend_epi32(even, odd, 0xAA);
+        _mm256_storeu_si256(at, _mm256_sub_epi32(_mm256_srai_epi32(high, 5), _mm256_srai_epi32(v, 31)));
+    }
+    for (; i < n; ++i) buffer[i] = wrapMul(percent, buffer[i]) / 100;
+}
+
 // The noise generator eight samples at a time: lane j holds the seed j + 1 steps on, and every lane moves
 // eight steps with the generator's eight-step factor and increment (mod 2^32); the rest one by one.
+// The generator applied j times, j = 0..8: seed * mul[j] + add[j] (mod 2^32).
+struct NoiseSteps {
+    uint32_t mul[9], add[9];
+};
+constexpr NoiseSteps noiseSteps()
+{
+    NoiseSteps k{};
+    k.mul[0] = 1;
+    k.add[0] = 0;
+    for (int j = 1; j <= 8; ++j) {
+        k.mul[j] = k.mul[j - 1] * 1664525u;
+        k.add[j] = k.add[j - 1] * 1664525u + 1013904223u;
+    }
+    return k;
+}
+constexpr NoiseSteps kNoiseSteps = noiseSteps();
+
 uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
 {
-    uint32_t mul[9], add[9];  // the generator applied j times: seed * mul[j] + add[j]
-    mul[0] = 1;
-    add[0] = 0;
-    for (int j = 1; j <= 8; ++j) {
-        mul[j] = mul[j - 1] * 1664525u;
-        add[j] = add[j - 1] * 1664525u + 1013904223u;
-    }
+    const NoiseSteps& k = kNoiseSteps;
     int i = 0;
     if (n >= 8) {
-        alignas(16) uint32_t first[8];
-        for (int j = 0; j < 8; ++j) first[j] = seed * mul[j + 1] + add[j + 1];
-        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
-        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
-        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(mul[8]));
-        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(add[8]));
+        const __m128i s = _mm_set1_epi32(static_cast<int32_t>(seed));
+        const auto lanes = [](const uint32_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+        __m128i low = _mm_add_epi32(_mm_mullo_epi32(s, lanes(k.mul + 1)), lanes(k.add + 1));
+        __m128i high = _mm_add_epi32(_mm_mullo_epi32(s, lanes(k.mul + 5)), lanes(k.add + 5));
+        const __m128i m8 = _mm_set1_epi32(static_cast<int32_t>(k.mul[8]));
+        const __m128i a8 = _mm_set1_epi32(static_cast<int32_t>(k.add[8]));
         const __m128i mask = _mm_set1_epi32(0xFFFF);
         for (;;) {
             const __m128i packed = _mm_packus_epi32(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
@@ -357,15 +392,6 @@ uint32_t noiseFillVector(int16_t* out, int n, uint32_t seed)
 #pragma GCC pop_options
 #endif
 
-namespace {
-
-bool hasAvx2()
-{
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
-}  // namespace
 #endif
 
 namespace {
@@ -394,9 +420,11 @@ void resonateChain(KlattResonator* const* sections, int count, int32_t* buffer, 
             for (int from = ramp; from < n; from += kWavefrontMax) {
                 const int to = std::min(n, from + kWavefrontMax);
                 if (m <= 4) {
-                    resonateSteadyWavefront<1>(active, m, buffer, from, to);
+                    resonateSteadyWavefront<1, false>(active, m, buffer, from, to);
+                } else if (m == 5) {
+                    resonateSteadyWavefront<1, true>(active, m, buffer, from, to);
                 } else {
-                    resonateSteadyWavefront<2>(active, m, buffer, from, to);
+                    resonateSteadyWavefront<2, false>(active, m, buffer, from, to);
                 }
             }
             continue;
@@ -417,7 +445,7 @@ void resonateChain(KlattResonator* const* sections, int count, int32_t* buffer, 
 void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    resonateChain(sections, count, buffer, n, hasAvx2());
+    resonateChain(sections, count, buffer, n, KlattHasAvx2());
 #else
     resonateChain(sections, count, buffer, n, false);
 #endif
@@ -426,6 +454,26 @@ void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buf
 void KlattResonateChainScalar(KlattResonator* const* sections, int count, int32_t* buffer, int n)
 {
     resonateChain(sections, count, buffer, n, false);
+}
+
+void KlattResonatePairAdd(KlattResonator* first, KlattResonator* second, const int32_t* input, int32_t* buffer, int n)
+{
+    const int16_t a1 = first->a, b1 = first->b, c1 = first->c;
+    const int16_t a2 = second->a, b2 = second->b, c2 = second->c;
+    int32_t y11 = first->y1, y12 = first->y2, y21 = second->y1, y22 = second->y2;
+    for (int i = 0; i < n; ++i) {
+        const int32_t u = resonateOne(a1, b1, c1, input[i], y11, y12);
+        const int32_t v = resonateOne(a2, b2, c2, input[i], y21, y22);
+        buffer[i] = wrapAdd(wrapAdd(buffer[i], u), v);
+        y12 = y11;
+        y11 = u;
+        y22 = y21;
+        y21 = v;
+    }
+    first->y1 = y11;
+    first->y2 = y12;
+    second->y1 = y21;
+    second->y2 = y22;
 }
 
 void KlattAntiResonate(KlattResonator* s, const KlattZeroCoefficients* zero, int32_t* buffer, int n)
@@ -469,7 +517,7 @@ void KlattRingDown(KlattResonator* s, int32_t* buffer, int n)
 void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (KlattHasAvx2()) {
         addScaledVector<true>(noise, nullptr, gain, buffer, n);
         return;
     }
@@ -480,7 +528,7 @@ void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, in
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (KlattHasAvx2()) {
         addScaledVector<false>(nullptr, source, gain, buffer, n);
         return;
     }
@@ -493,10 +541,21 @@ void KlattZero(int32_t* buffer, int n)
     for (int i = 0; i < n; ++i) buffer[i] = 0;
 }
 
+void KlattApplyGain(int32_t percent, int32_t* buffer, int n)
+{
+#if defined(__x86_64__)
+    if (KlattHasAvx2()) {
+        applyGainVector(percent, buffer, n);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) buffer[i] = wrapMul(percent, buffer[i]) / 100;
+}
+
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed)
 {
 #if defined(__x86_64__)
-    if (hasAvx2()) return noiseFillVector(out, n, seed);
+    if (KlattHasAvx2()) return noiseFillVector(out, n, seed);
 #endif
     for (int i = 0; i < n; ++i) {
         seed = seed * 1664525u + 1013904223u;

@@ -43,6 +43,9 @@ void KlattResonate(KlattResonator* section, int32_t* buffer, int n);
 void KlattResonateChain(KlattResonator* const* sections, int count, int32_t* buffer, int n);
 // The same without vector instructions (what KlattResonateChain does on a processor without them).
 void KlattResonateChainScalar(KlattResonator* const* sections, int count, int32_t* buffer, int n);
+// buffer[i] += the outputs of two sections fed input[i] (KlattResonate of a copy of the input for each, both
+// added): their recurrences run side by side. Both must be on with no smoothing steps left.
+void KlattResonatePairAdd(KlattResonator* first, KlattResonator* second, const int32_t* input, int32_t* buffer, int n);
 void KlattAntiResonate(KlattResonator* section, const KlattZeroCoefficients* zero, int32_t* buffer, int n);
 // Overwrites n samples with the section's free decay; hold and steps are not consulted.
 void KlattRingDown(KlattResonator* section, int32_t* buffer, int n);
@@ -52,6 +55,8 @@ void KlattAddScaledNoise(const int16_t* noise, int16_t gain, int32_t* buffer, in
 // buffer[i] += KlattScaledMul(gain, source[i]).
 void KlattAddScaled(const int32_t* source, int16_t gain, int32_t* buffer, int n);
 void KlattZero(int32_t* buffer, int n);
+// buffer[i] = wrapMul(percent, buffer[i]) / 100 (the quotient truncated toward zero).
+void KlattApplyGain(int32_t percent, int32_t* buffer, int n);
 
 // Linear congruential noise: seed = seed * 1664525 + 1013904223, sample = low 16 bits; returns the last seed.
 uint32_t KlattNoiseFill(int16_t* out, int n, uint32_t seed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "klatt_fixed.h"
+#include "klatt_lanes.h"
 #include "klatt_synth_internal.h"
 
 using namespace tts::synth;
@@ -101,6 +102,29 @@ void loadTilt(KlattSynth* s, int32_t tl)
 // The diplophonic delay of this period: never longer than its closed phase.
 int32_t periodDipDelay(const KlattSynth* s) { return std::clamp(s->dipDelay, 0, std::max(0, s->closedLen)); }
 
+#if defined(__x86_64__)
+// The samples of KlattPulse four at a time, as many as whole groups of four cover (returned), with the phases
+// (num + 65536 j) / den divided in double precision. Exact: for integers n < 2^53 and 0 < d < 2^32 with
+// n / d < 2^16, the rounded quotient lies within 2^-37 of n / d, nearer than r / d (0 < r < d) comes to a
+// whole number, so its integer part is the integer quotient.
+__attribute__((target("avx2"))) int pulseVector(int32_t* out, int64_t num, int64_t den, int k, int16_t g)
+{
+    const __m256d d = _mm256_set1_pd(static_cast<double>(den));
+    const __m256d step = _mm256_set1_pd(4.0 * 65536);
+    __m256d n = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(num)), _mm256_setr_pd(0, 65536, 2 * 65536, 3 * 65536));
+    const __m128i gain = _mm_set1_epi32(g);
+    int j = 0;
+    for (; j + 4 <= k; j += 4) {
+        const __m128i x = _mm_min_epi32(_mm256_cvttpd_epi32(_mm256_div_pd(n, d)), _mm_set1_epi32(32767));
+        // KlattScaledMul(x, 21845 - x) in its first band: |21845 - x| < 2^16.
+        const __m128i shape = _mm_srai_epi32(_mm_mullo_epi32(x, _mm_sub_epi32(_mm_set1_epi32(21845), x)), 15);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), scaledInBand(gain, banded(_mm_slli_epi32(shape, 4))));
+        n = _mm256_add_pd(n, step);
+    }
+    return j;
+}
+#endif
+
 }  // namespace
 
 void KlattPulse(int32_t rate, int32_t* out, int32_t first, int k, int32_t openLen, int32_t amp)
@@ -112,15 +136,20 @@ void KlattPulse(int32_t rate, int32_t* out, int32_t first, int k, int32_t openLe
     }
     const int16_t g = KlattRatioQ15(wrapMul(3, amp), 4 * rate);
     // The phase x = KlattRatioQ15(first + j, openLen), for 0 <= first + j < openLen the rounded quotient
-    // ((first + j) * 65536 + openLen) / (2 * openLen), is stepped on with its remainder instead of divided
-    // for every sample.
+    // ((first + j) * 65536 + openLen) / (2 * openLen), is divided in vector lanes where the processor has them;
+    // the rest is stepped on with its remainder instead of divided for every sample.
     const int64_t den = 2 * static_cast<int64_t>(openLen);
     const int64_t num = static_cast<int64_t>(first) * 65536 + openLen;
-    int64_t q = num / den;
-    int64_t r = num % den;
+    int j = 0;
+#if defined(__x86_64__)
+    if (k >= 8 && KlattHasAvx2()) j = pulseVector(out, num, den, k, g);
+#endif
+    const int64_t from = num + static_cast<int64_t>(j) * 65536;
+    int64_t q = from / den;
+    int64_t r = from % den;
     const int64_t stepQ = 65536 / den;
     const int64_t stepR = 65536 % den;
-    for (int j = 0; j < k; ++j) {
+    for (; j < k; ++j) {
         const int16_t x = static_cast<int16_t>(std::min<int64_t>(q, 32767));
         out[j] = KlattScaledMul(g, wrapMul(16, KlattScaledMul(x, 21845 - x)));
         q += stepQ;

@@ -2,13 +2,16 @@
 // parameter-to-track map, run-mode stepping in whole frames of available data, and linear interpolation of
 // each mapped parameter from its track.
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/track_set.h"
+#include "exact_divisor.h"
 #include "tts/synth/synth_output.h"
 
 namespace {
@@ -22,13 +25,16 @@ std::int32_t deliver(void* user, const KlattSampleBlock* block)
 
 // Track values the synthesiser cannot run are brought into its range: F0 (0.1 Hz) to 25..600 Hz, so that a
 // period is never endless nor shorter than the run lists hold; open quotient and diplophonia to percents.
-std::int32_t clampParameter(int param, std::int32_t v)
+struct ParameterRange {
+    std::int32_t lo, hi;
+};
+ParameterRange parameterRange(int param)
 {
     switch (param) {
-    case KlattParam::f0: return std::clamp<std::int32_t>(v, 250, 6000);
-    case KlattParam::oq: return std::clamp<std::int32_t>(v, 10, 99);
-    case KlattParam::di: return std::clamp<std::int32_t>(v, 0, 100);
-    default: return v;
+    case KlattParam::f0: return {250, 6000};
+    case KlattParam::oq: return {10, 99};
+    case KlattParam::di: return {0, 100};
+    default: return {INT32_MIN, INT32_MAX};
     }
 }
 
@@ -36,7 +42,7 @@ void resetCursor(TrackCursor* c, std::int32_t t0, std::int32_t t1)
 {
     c->start = t0;
     c->end = t1;
-    for (std::int32_t i = 0; i < c->count; ++i) c->entries[i] = TrackCursorEntry{0, 0, -1, 0, 0, 0};
+    for (std::int32_t i = 0; i < c->count; ++i) c->entries[i] = TrackCursorEntry{0, 0, -1, 0, 0, 0, 0};
 }
 
 bool constantsDiffer(const KlattConstParms& a, const KlattConstParms& b)
@@ -76,9 +82,12 @@ std::int32_t trackEarliestEnd(RuleState* state, const SynthParameterMap* map, st
     return earliest;
 }
 
-std::int32_t trackInterpolate(RuleState* state, TrackCursor* cursor, std::int32_t channel, std::int32_t t)
+namespace {
+
+// Reads the channel's events until its segment holds t (or they run out: the next time is then the cursor's
+// end) and sets the segment's spans.
+void advanceSegment(RuleState* state, TrackCursor* cursor, TrackCursorEntry& e, std::int32_t channel, std::int32_t t)
 {
-    TrackCursorEntry& e = cursor->entries[channel];
     while (t > e.nextTime) {
         std::uint32_t time = 0;
         std::int16_t value = 0;
@@ -106,8 +115,35 @@ std::int32_t trackInterpolate(RuleState* state, TrackCursor* cursor, std::int32_
     }
     e.dt = e.nextTime - e.prevTime;
     e.dv = e.nextValue - e.prevValue;
+    e.inverse = 0;
+}
+
+// Segments shorter than this (ms) divide by their reciprocal: a dividend of the segment is at most
+// dt * 65535 (values are 16-bit), and times dt it stays below 2^63, as exactQuotient needs.
+constexpr std::int32_t kReciprocalSpan = 1 << 23;
+
+// The channel's value at t, linear between the events around it, the quotient truncated toward zero.
+inline std::int32_t valueAt(RuleState* state, TrackCursor* cursor, std::int32_t channel, std::int32_t t)
+{
+    TrackCursorEntry& e = cursor->entries[channel];
+    if (t > e.nextTime) advanceSegment(state, cursor, e, channel, t);
     if (e.dv == 0 || e.dt == 0) return e.prevValue;
-    return e.prevValue + static_cast<std::int32_t>(std::int64_t{t - e.prevTime} * e.dv / e.dt);
+    const std::int32_t elapsed = t - e.prevTime;
+    if (elapsed >= 0 && elapsed <= e.dt && e.dt < kReciprocalSpan) {
+        if (e.inverse == 0) e.inverse = tts::synth::exactReciprocal(static_cast<std::uint64_t>(e.dt));
+        const std::uint64_t magnitude =
+            static_cast<std::uint64_t>(elapsed) * static_cast<std::uint64_t>(std::abs(e.dv));
+        const auto q = static_cast<std::int32_t>(tts::synth::exactQuotient(magnitude, e.inverse));
+        return e.prevValue + (e.dv < 0 ? -q : q);
+    }
+    return e.prevValue + static_cast<std::int32_t>(std::int64_t{elapsed} * e.dv / e.dt);
+}
+
+}  // namespace
+
+std::int32_t trackInterpolate(RuleState* state, TrackCursor* cursor, std::int32_t channel, std::int32_t t)
+{
+    return valueAt(state, cursor, channel, t);
 }
 
 int trackSetDriver(RuleState* state, std::int32_t t0, std::int32_t t1, bool runMode, bool first, bool final,
@@ -150,14 +186,26 @@ int trackSetDriver(RuleState* state, std::int32_t t0, std::int32_t t1, bool runM
         out->cursor->end = t1;
     }
     TrackCursor* cursor = out->cursor;
+    // The parameters the tracks drive (a channel the cursor holds), in frame order, with their ranges.
+    struct Driven {
+        int param;
+        std::int32_t channel, lo, hi;
+    };
+    Driven driven[KlattParam::count];
+    int drivenCount = 0;
+    for (int p = 0; p < KlattParam::count; ++p) {
+        const std::int16_t channel = map->channel[p];
+        if (channel < 0 || channel >= cursor->count) continue;
+        const ParameterRange range = parameterRange(p);
+        driven[drivenCount++] = Driven{p, channel, range.lo, range.hi};
+    }
     bool failed = false;
     for (std::int32_t t = t0;; t += period) {
         if (rtInterruptPending(state)) break;
         if (t < cursor->start || t >= cursor->end) break;
-        for (int p = 0; p < KlattParam::count; ++p) {
-            const std::int16_t channel = map->channel[p];
-            if (channel < 0 || channel >= cursor->count) continue;
-            frame[p] = clampParameter(p, trackInterpolate(state, cursor, channel, t));
+        for (int j = 0; j < drivenCount; ++j) {
+            const Driven& d = driven[j];
+            frame[d.param] = std::clamp(valueAt(state, cursor, d.channel, t), d.lo, d.hi);
         }
         if (t + period > t1) frame[KlattParam::ui] = t1 - t;
         if (!KlattSynthFrame(out->synth, &frame)) {

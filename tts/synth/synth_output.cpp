@@ -6,6 +6,10 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tts/runtime/logical_file.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/track_set.h"
@@ -43,6 +47,20 @@ void releaseBlock(SynthOutput* out)
 
 // Saturates a synthesiser sample to the 16 bits the host keeps.
 std::int16_t saturate(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767)); }
+
+// saturate() of n samples, eight at a time with the packing instruction that saturates where there is one.
+void saturateSamples(const std::int32_t* in, std::int16_t* out, std::uint32_t n)
+{
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < n; ++i) out[i] = saturate(in[i]);
+}
 
 }  // namespace
 
@@ -251,7 +269,7 @@ int synthOutputDeliverSamples(RuleState* state, const KlattSampleBlock* block)
             std::uint32_t done = 0;
             do {
                 const std::uint32_t n = std::min<std::uint32_t>(k - done, std::size(narrowed));
-                for (std::uint32_t i = 0; i < n; ++i) narrowed[i] = saturate(block->samples[pos + done + i]);
+                saturateSamples(block->samples + pos + done, narrowed, n);
                 s.sampleCallback(s.sampleData, narrowed, n);
                 done += n;
             } while (done < k);

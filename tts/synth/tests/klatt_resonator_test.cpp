@@ -165,11 +165,11 @@ TEST(KlattResonate, FrequencyResponseMatchesReference)
 
 // The antiresonator's Q4 taps: exact unity gain at 0 Hz and a notch at the section's frequency.
 // The chain, in vector lanes where the processor has them and without, gives the samples and end states of
-// the sections called one after another, for every number of sections (one to eight lanes; groups of three
-// and the rest), sections that are off, smoothing ramps of different lengths that reach into the steady
-// part, a block shorter than a ramp, blocks that are not a multiple of eight or longer than the vector
-// form takes at once, a signal large enough for every scaling band and one made of the bands' edges
-// (+-2^k and one inside, the ends of the 32-bit range).
+// the sections called one after another, for every number of sections (one to eight lanes, five as four lanes
+// and a section in scalar registers; groups of three and the rest), sections that are off, smoothing ramps of
+// different lengths that reach into the steady part, a block shorter than a ramp, blocks that are not a
+// multiple of eight or longer than the vector form takes at once, a signal large enough for every scaling band
+// and one made of the bands' edges (+-2^k and one inside, the ends of the 32-bit range).
 TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
 {
     struct Case {
@@ -197,6 +197,11 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
         {"longer than one vector call", 6, -1, 0, -1, 600},
         {"band edges, two", 2, -1, -1, -1, 64, true},
         {"band edges, seven", 7, -1, -1, -1, 61, true},
+        // Five sections: four in lanes and the last in scalar registers.
+        {"band edges, five", 5, -1, -1, -1, 64, true},
+        {"five, one sample", 5, -1, -1, -1, 1},
+        {"five, three samples", 5, -1, -1, -1, 3},
+        {"six, one off, longer than one vector call", 6, 2, 0, -1, 600},
     };
     std::vector<int32_t> edgeValues = {INT32_MIN, INT32_MAX, 0, 1, -1};
     for (int k : {16, 20, 24, 28}) {
@@ -252,6 +257,45 @@ TEST(KlattResonateChain, SameAsTheSectionsOneAfterAnother)
             EXPECT_EQ(one[k].steps, chained[k].steps) << c.what << " section " << k;
             EXPECT_EQ(one[k].y1, scalar[k].y1) << c.what << " section " << k << " (scalar)";
             EXPECT_EQ(one[k].y2, scalar[k].y2) << c.what << " section " << k << " (scalar)";
+        }
+    }
+}
+
+// Two parallel sections fed the same noise run side by side: the buffer gains what each section's own run
+// over a copy of the input adds, and each ends with its own history, for short and long blocks, inputs in
+// every scaling band and histories at the ends of the 32-bit range.
+TEST(KlattResonatePairAdd, SameAsEachSectionOverACopyOfTheInput)
+{
+    uint32_t seed = 11;
+    const auto next = [&seed]() {
+        seed = seed * 747796405u + 2891336453u;
+        return seed;
+    };
+    for (int n : {0, 1, 2, 55, 200}) {
+        for (int history = 0; history < 2; ++history) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " history " << history);
+            KlattResonator first = sectionFor(11025, 2500, 150), second = sectionFor(11025, 3300, 250);
+            first.y1 = history ? INT32_MAX : 5000;
+            first.y2 = history ? INT32_MIN : -3000;
+            second.y1 = history ? INT32_MIN : 0;
+            second.y2 = history ? INT32_MAX : 70000;
+            std::vector<int32_t> input(n), buffer(n + 1, 9);
+            for (int i = 0; i < n; ++i) {
+                input[i] =
+                    i % 9 == 0 ? 16 * static_cast<int16_t>(next()) : static_cast<int32_t>(next()) >> (next() % 32);
+                buffer[i] = static_cast<int32_t>(next());
+            }
+            KlattResonator one = first, other = second;
+            std::vector<int32_t> want = buffer, a = input, b = input;
+            KlattResonate(&one, a.data(), n);
+            KlattResonate(&other, b.data(), n);
+            for (int i = 0; i < n; ++i) want[i] = wrapAdd(wrapAdd(want[i], a[i]), b[i]);
+            KlattResonatePairAdd(&first, &second, input.data(), buffer.data(), n);
+            ASSERT_EQ(buffer, want);
+            EXPECT_EQ(first.y1, one.y1);
+            EXPECT_EQ(first.y2, one.y2);
+            EXPECT_EQ(second.y1, other.y1);
+            EXPECT_EQ(second.y2, other.y2);
         }
     }
 }
@@ -374,10 +418,10 @@ TEST(KlattMixing, AddScaledNoiseAndAddScaled)
     EXPECT_EQ(out[1], -1);
 }
 
-// The mixing kernels and the noise generator work several samples at a time where the processor has vector
-// instructions: every sample and the returned seed are those of the per-sample definitions, for lengths
-// around the vector widths, inputs in every scaling band and the ends of their ranges, and gains of both
-// signs.
+// The mixing kernels, the output gain and the noise generator work several samples at a time where the
+// processor has vector instructions: every sample and the returned seed are those of the per-sample
+// definitions, for lengths around the vector widths, inputs in every scaling band and the ends of their
+// ranges, and gains of both signs.
 TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
 {
     uint32_t state = 12345;
@@ -404,6 +448,20 @@ TEST(KlattMixing, EverySampleIsThePerSampleDefinition)
                 ASSERT_EQ(scaled[i], wrapAdd(start[i], KlattScaledMul(gain, source[i])))
                     << "source " << source[i] << ", n " << n << " gain " << gain << " sample " << i;
             }
+        }
+        for (int32_t percent : {INT32_MIN, -100, -1, 0, 1, 37, 99, 100, 101, 250, 1 << 20, INT32_MAX}) {
+            std::vector<int32_t> samples(n + 1, 7);
+            for (int i = 0; i < n; ++i) {
+                const int shift = static_cast<int>(next() % 32);
+                samples[i] = i % 7 == 0 ? (i % 2 ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(next()) >> shift;
+            }
+            std::vector<int32_t> gained = samples;
+            KlattApplyGain(percent, gained.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(gained[i], wrapMul(percent, samples[i]) / 100)
+                    << samples[i] << " at " << percent << " %, n " << n << " sample " << i;
+            }
+            EXPECT_EQ(gained[n], 7) << "n " << n << ": written past the end";
         }
         for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u}) {
             std::vector<int16_t> out(n + 1, 7);

@@ -108,10 +108,11 @@ TEST(KlattVoicingBlock, PeriodsPulsesAndRunList)
     EXPECT_EQ(runTotal(s), 100);
 }
 
-// The pulse steps its phase on from sample to sample with a remainder: every sample is the pulse formula with
-// the phase divided out, for open phases from one sample to beyond 32768 (where the phase moves by less than
-// one per sample, or lands on whole numbers), whole and from the middle, at both rates, with a saturated, a
-// small and a zero gain.
+// The pulse divides its phases in vector lanes (where the processor has them) and steps the rest on with a
+// remainder: every sample is the pulse formula with the phase divided out, for open phases from one sample to
+// beyond 32768 (where the phase moves by less than one per sample, or lands on whole numbers) and up to the
+// 32-bit limit, whole and from the middle, shorter and longer than a group of lanes, at both rates, with a
+// saturated, a small and a zero gain.
 TEST(KlattPulse, EverySampleIsTheFormulaWithTheDividedPhase)
 {
     struct Case {
@@ -132,6 +133,9 @@ TEST(KlattPulse, EverySampleIsTheFormulaWithTheDividedPhase)
         // Every odd sample's quotient lands exactly on a whole number.
         {11025, 0, 20, 65536, 60000},
         {8000, 32768, 200, 65536, 60000},
+        // Phases near the end of the longest open phases.
+        {11025, 2000000000, 13, 2000000013, 60000},
+        {8000, 2147483600, 47, 2147483647, 60000},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> out(c.k, 12345);

@@ -1,6 +1,7 @@
 // The synthesis output block and the utterance driver over a real rule state with the program's 28 tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct HostLog {
     std::vector<std::string> events;
     long samples = 0;
     int lastSample = 0;
+    std::vector<std::int16_t> all;
 };
 
 int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
@@ -30,6 +32,7 @@ int onSamples(void* data, const std::int16_t* samples, std::uint32_t count)
     log->events.push_back("s" + std::to_string(count));
     log->samples += count;
     if (count) log->lastSample = samples[count - 1];
+    log->all.insert(log->all.end(), samples, samples + count);
     return 0;
 }
 
@@ -145,6 +148,32 @@ TEST_F(SynthOutputTest, SamplesAreSaturatedNotWrapped)
     EXPECT_EQ(log.lastSample, 32767);
 }
 
+// Samples leave in pieces cut at marks and at the 256 of the narrowing buffer, several at a time: each is its
+// own value saturated to 16 bits, at every length and offset.
+TEST_F(SynthOutputTest, EveryDeliveredSampleIsItsSaturatedValue)
+{
+    callbacks();
+    std::uint32_t seed = 99;
+    for (std::int32_t n : {1, 7, 8, 9, 16, 55, 255, 256, 257, 300}) {
+        SCOPED_TRACE(n);
+        std::vector<std::int32_t> samples(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::int32_t edges[] = {INT32_MIN, -32769, -32768, -32767, 32766, 32767, 32768, INT32_MAX};
+            samples[i] = i % 5 == 0 ? edges[(seed >> 8) % 8] : static_cast<std::int32_t>(seed) >> (seed % 24);
+        }
+        log.all.clear();
+        out->settings->marks.add(1, 3);
+        KlattSampleBlock block{n, samples.data()};
+        ASSERT_EQ(synthOutputDeliverSamples(state, &block), 1);
+        ASSERT_EQ(log.all.size(), samples.size());
+        for (std::int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(log.all[i], std::clamp(samples[i], -32768, 32767)) << samples[i] << " at " << i;
+        }
+        out->settings->marks.clear();
+    }
+}
+
 TEST_F(SynthOutputTest, CancelAndFileName)
 {
     EXPECT_EQ(synthOutputCancel(state), 0);
@@ -198,7 +227,7 @@ TEST_F(SynthOutputTest, InterpolationBeforeBetweenAndAfterEvents)
     trackSetAppend(state, 2, 300, 8);
     TrackCursorEntry entries[28];
     TrackCursor cursor{entries, 28, 0, 40};
-    for (auto& e : entries) e = TrackCursorEntry{0, 0, -1, 0, 0, 0};
+    for (auto& e : entries) e = TrackCursorEntry{0, 0, -1, 0, 0, 0, 0};
     EXPECT_EQ(trackInterpolate(state, &cursor, 1, 0), 100);
     EXPECT_EQ(trackInterpolate(state, &cursor, 1, 5), 150);
     EXPECT_EQ(trackInterpolate(state, &cursor, 1, 7), 170);
@@ -207,6 +236,41 @@ TEST_F(SynthOutputTest, InterpolationBeforeBetweenAndAfterEvents)
     for (std::int32_t t : {0, 4, 8}) EXPECT_EQ(trackInterpolate(state, &cursor, 2, t), 300);
     EXPECT_EQ(trackInterpolate(state, &cursor, 3, 0), 0);  // empty track
     EXPECT_EQ(trackInterpolate(state, &cursor, 3, 30), 0);
+}
+
+// Every value of a segment is prevValue + elapsed * dv / dt truncated toward zero: rising and falling
+// spans of the whole 16-bit range over segments of one to a few million ms (divided by their reciprocal),
+// and over segments too long for it (divided as they stand).
+TEST_F(SynthOutputTest, InterpolationIsTheTruncatedQuotientOverEverySegmentLength)
+{
+    struct Segment {
+        std::int16_t from, to;
+        std::uint32_t length;
+    };
+    const Segment segments[] = {{-32768, 32767, 1},    {32767, -32768, 3},       {100, 101, 7},
+                                {5, -6, 1000},         {-32768, 32767, 4999},    {32767, -32768, (1u << 23) - 1},
+                                {-1, 32767, 1u << 23}, {32767, -32768, 40000000}};
+    std::uint32_t at = 0;
+    for (const Segment& g : segments) {
+        trackSetAppend(state, 1, g.from, at);
+        at += g.length;
+        trackSetAppend(state, 1, g.to, at);
+        at += 1;  // a step to the next segment's first value
+    }
+    std::vector<TrackCursorEntry> entries(28, TrackCursorEntry{0, 0, -1, 0, 0, 0, 0});
+    TrackCursor cursor{entries.data(), 28, 0, INT32_MAX};
+    std::int64_t start = 0;
+    for (const Segment& g : segments) {
+        SCOPED_TRACE(testing::Message() << g.from << " to " << g.to << " over " << g.length);
+        const std::int64_t dv = g.to - g.from;
+        std::vector<std::int64_t> elapsed = {0, 1, g.length / 3, g.length / 2, g.length - 1, g.length};
+        for (std::int64_t e : elapsed) {
+            if (e < 0 || e > g.length) continue;
+            const std::int64_t expected = g.from + e * dv / g.length;
+            ASSERT_EQ(trackInterpolate(state, &cursor, 1, static_cast<std::int32_t>(start + e)), expected) << e;
+        }
+        start += g.length + 1;
+    }
 }
 
 TEST_F(SynthOutputTest, InterruptBeforeAStepSynthesizesNothing)

@@ -16,7 +16,9 @@
 struct RuleState;
 struct TypedValue;
 
-// Events around the current time of one channel (nextTime -1: nothing read since the last reset).
+// Events around the current time of one channel (nextTime -1: nothing read since the last reset). dt and dv
+// are the segment's spans, set whenever the events change; `inverse` is exactReciprocal(dt) once a division in
+// the segment needed it, else 0.
 struct TrackCursorEntry {
     std::int32_t prevTime;
     std::int32_t prevValue;
@@ -24,6 +26,7 @@ struct TrackCursorEntry {
     std::int32_t nextValue;
     std::int32_t dt;
     std::int32_t dv;
+    std::uint64_t inverse;
 };
 
 struct TrackCursor {

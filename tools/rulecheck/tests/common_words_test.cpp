@@ -37,7 +37,7 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"a poem", "X p o x m #"},  // two syllables
         {"I'\\''m here.", "Y y m i r #"},  // the pronoun's vowel, with the contracted am
         // the s of these verbs voiced (word list 462), in their endings too
-        {"Do not confuse them.", "d u n a t k x n f y u z D X m #"},
+        {"Do not confuse them.", "d u n a t k x n f y u z D E m #"},
         {"They accused him.", "D e x k y u z d I m #"},
         {"Browse the files.", "b r Y w z D x f Y y l z #"},
     };

@@ -25,6 +25,20 @@ TypedValue* pref(RuleState* s, int k) { return pvar(s, k); }
 
 bool isName(TokenNode* t, std::uint8_t name) { return t && morphField(t, morph::field::name) == name; }
 
+// The morph token after m over the morph stream's marks, when no mark passed on the way (m aside) is a word
+// mark: none when the next morph is another word's.
+TokenNode* morphAfterInWord(SyncMark* m)
+{
+    for (SyncMark* x = m; x && markPasses(x, kMorph);) {
+        if (x != m && markPasses(x, kWord)) return nullptr;
+        void* node = markForward(x, kMorph);
+        if (!node) return nullptr;
+        if (!nodeIsMark(node)) return asToken(node);
+        x = asMark(node);
+    }
+    return nullptr;
+}
+
 // The letters of a span with their letter types, for the one-syllable test.
 struct SpanLetters {
     std::vector<std::int32_t> code, type;
@@ -334,9 +348,10 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             if (lexicon_morph_insert(s, ws, b) != kRuleSuccess) setAssigned(S, b->value.pointer, morph::pa::no);
             return int{kRuleSuccess};
         }
-        // 4: prefixes.
-        for (TokenNode* t = ownMorphs ? morphAfter(a->value.pointer) : nullptr; isName(t, morph::pre);
-             t = morphAfter(a->value.pointer)) {
+        // 4: prefixes. A word whose stem has no morph yet ("vent" of prevent) is followed in the morph stream
+        // by the next word's morphs: a prefix there ("mis" of misuse) is not this word's.
+        for (TokenNode* t = ownMorphs ? morphAfterInWord(a->value.pointer) : nullptr; isName(t, morph::pre);
+             t = morphAfterInWord(a->value.pointer)) {
             a->value.pointer = pron::after(t);
             setVar(s, lsv::prefix_count, static_cast<std::int16_t>(shortVar(s, lsv::prefix_count) + 1));
         }

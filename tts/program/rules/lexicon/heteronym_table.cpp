@@ -958,6 +958,9 @@ bool e49(const Entry& e)
     return e.write("b e s");
 }
 
+// An article or a possessive: the word after it is a noun.
+bool determinerBefore(TokenNode* w) { return (cat(w, "det") && !sub(w, "foreign")) || sub(w, "poss"); }
+
 // use: the verb (z) or the noun (s).
 bool e50(const Entry& e)
 {
@@ -978,6 +981,8 @@ bool e50(const Entry& e)
         reading = kNoun;  // this use, some use
     else if (cat(p1, "prep") && !sub(p1, "lik") && !sub(p1, "foreign") && !sub(p1, "inf"))
         reading = kNoun;  // in use, for use
+    else if (determinerBefore(p1) || (cat(p1, "adj") && determinerBefore(p2)))
+        reading = kNoun;  // the misuse, his abuse, the deliberate misuse
     else if (sub(p1, "inf"))
         reading = kVerb;
     else if (next && spellsAfter(pron::before(next), "it") && wordBoundary(pron::after(next)))

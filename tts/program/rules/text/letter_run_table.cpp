@@ -164,6 +164,14 @@ constexpr Extra kExtras[] = {
     {232, ExtraKind::Unit, "megapascal"},
     {233, ExtraKind::Unit, "pascal"},
     {234, ExtraKind::Unit, "kilonewton"},
+    // The units of the micro sign.
+    {243, ExtraKind::Unit, "micrometer"},
+    {244, ExtraKind::Unit, "microsecond"},
+    {245, ExtraKind::Unit, "microliter"},
+    {246, ExtraKind::Unit, "microamp"},
+    {247, ExtraKind::Unit, "microvolt"},
+    {248, ExtraKind::Unit, "microfarad"},
+    {249, ExtraKind::Unit, "microwatt"},
     {240, ExtraKind::Fixed, "karat"},
     {241, ExtraKind::Fixed, "lux"},
     {242, ExtraKind::Fixed, "millimeters of mercury"},
@@ -257,6 +265,7 @@ constexpr Extra kExtras[] = {
     {214, ExtraKind::Word, "group"},
     {215, ExtraKind::Word, "market"},
     {251, ExtraKind::Word, "esquire"},
+    {252, ExtraKind::Word, "micro"},
 };
 
 constexpr int kFortAlternative = 153;

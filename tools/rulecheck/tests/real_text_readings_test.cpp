@@ -263,7 +263,7 @@ TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
     const Case cases[] = {
         {"a birthday", "It is my bday today.", "it is my birthday today ."},
         {"in capitals", "HQ is near.", "headquarters is near ."},
-        {"of three words", "The time is tba now.", "the time is to be announceed now ."},
+        {"of three words", "The time is tba now.", "the time is to be announced now ."},
         {"at a sentence's start", "Thnx a lot.", "thanks a lot ."},
         {"a plural", "Two mtgs today.", "two meetings today ."},
         {"before numbers", "Meet btwn 2 and 3.", "meet between two and three ."},
@@ -275,6 +275,29 @@ TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+}
+
+// The -ed form of a stem that takes its e back keeps its spelling through the word pass: the stem takes the
+// ending's e (it was written twice, "likeed"), and its phones and its ending's stay as they were.
+TEST(RealText, PastFormsOfSilentEStemsKeepTheirSpelling)
+{
+    const Case cases[] = {
+        {"like", "I liked it.", "i liked it ."},
+        {"share", "She shared it.", "she shared it ."},
+        {"date, with its ending a syllable", "They dated.", "they dated ."},
+        {"notice", "She noticed.", "she noticed ."},
+        {"a listed root", "He excused me.", "he excused me ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    for (const auto& [text, phones] : {std::pair{"I liked it.", "l Y y k t"}, std::pair{"They dated.", "d e F x d"},
+                                       std::pair{"It was refused.", "r I f y u z d"}}) {
+        SCOPED_TRACE(text);
+        const std::string names = phonesOf(text);
+        EXPECT_NE(names.find(phones), std::string::npos) << names;
     }
 }
 

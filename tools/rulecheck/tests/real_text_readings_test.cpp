@@ -308,6 +308,10 @@ TEST(RealText, NumberSignBeforeANumber)
         {"inside a sentence", "Room No. 12 is free.", "room number. twelve is free ."},
         // In small letters before a number it is still the answer that ends its sentence.
         {"the answer no", "I said no. 5 came.", "i said no . 5"},
+        // A five-digit number after it, or after a reference, is a code: its digits, 0 said as "oh".
+        {"a five-digit number", "No. 40213 is here.", "number. four o two one three is here ."},
+        {"a five-digit reference", "Ref. 90210 is here.", "reference. nine o two one o is here ."},
+        {"a five-digit reference without its stop", "Call Ref 12345.", "call reference one two three four five ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

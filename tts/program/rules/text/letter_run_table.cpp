@@ -469,6 +469,8 @@ int table19_cond_h(RuleState* state, RulePtr a, RulePtr b)
     return runRule(state, [a, b](RuleState* s) {
         Locals<3> l(s);
         l[0]->value.pointer = litAt(s, markOf(a), lit::K3) ? afterInp(s, markOf(a)) : markOf(a);
+        // The romanizer's blanks and the number's word annotation stand for the one blank before it.
+        l[0]->value.pointer = overBlanksAndAnnotation(s, l[0]->value.pointer);
         if (text_word_span(s, l[0], l[1], l[2]) != kRuleSuccess) return int{kRuleFailed};
         SyncMark* v1 = l[1]->value.pointer;
         SyncMark* e = tokensAfter(s, v1, 5);

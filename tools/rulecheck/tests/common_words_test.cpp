@@ -40,6 +40,10 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"Do not confuse them.", "d u n a t k x n f y u z D E m #"},
         {"They accused him.", "D e x k y u z d I m #"},
         {"Browse the files.", "b r Y w z D x f Y y l z #"},
+        // use before -ing and the agent's -er: the stem takes its e back, and the verb's z (they read "us-ing")
+        {"using", "y u z I G #"},
+        {"The user.", "D x y u z R #"},
+        {"users", "y u z R z #"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

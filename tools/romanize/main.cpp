@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "ce/codepage.h"
 #include "ce/text_input.h"
 #include "ce/utf.h"
 #include "tts/romanizer/romanizer_component.h"
@@ -62,6 +63,23 @@ std::string plain(const std::string& s)
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+}
+
+// A sentence's output as UTF-8. The romanizing code sets write only romanized words and the signs of English
+// text, each a code page 1252 character as the rule engine reads it ("\xBD" a half, "\xB5" micro); the other
+// two keep the text's code page 950 characters.
+std::string displayed(RomanizerComponent* c, long codeSet, const std::string& line)
+{
+    if (codeSet == 0x60801 || codeSet == 0x60001) {
+        const int n = MultiByteToWideChar(1252, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+        std::u16string u(static_cast<std::size_t>(n), u'\0');
+        if (n > 0 && MultiByteToWideChar(1252, 0, line.data(), static_cast<int>(line.size()), u.data(), n) == n)
+            return ce::utf16ToUtf8(u);
+        return line;
+    }
+    char16_t* u = nullptr;
+    if (c->multibyteToUnicode(line.c_str(), &u) == 0 && u != nullptr) return ce::utf16ToUtf8(u);
+    return line;
 }
 
 }  // namespace
@@ -143,9 +161,7 @@ int main(int argc, char** argv)
             char* out = nullptr;
             int rc = c->processSentence(&out, remaining);
             if (rc != kRomText || out == nullptr || *out == 0) break;
-            std::string line(out);
-            char16_t* u = nullptr;
-            if (c->multibyteToUnicode(line.c_str(), &u) == 0 && u != nullptr) line = ce::utf16ToUtf8(u);
+            std::string line = displayed(c, codeSet, out);
             if (plainOut) line = plain(line);
             std::printf("%s\n", line.c_str());
         }

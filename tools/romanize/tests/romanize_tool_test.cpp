@@ -43,6 +43,27 @@ TEST(RomanizeTool, PolyphoneWordsReadAsTheirWords)
     EXPECT_NE(r.out.find("shui4jiao4le0"), std::string::npos) << r.out;
 }
 
+// The signs of English text reach the rules as their code page 1252 characters, and are shown as what they are
+// (they were shown as "?", decoded as code page 950); the code sets that keep the text's characters show them too.
+TEST(RomanizeTool, SignsAreShownAsThemselves)
+{
+    struct Case {
+        const char* args;
+        const char* shown;
+    } const cases[] = {
+        {"--plain 'Add \u00bd cup, 5 \u00d7 4 is 20'", "Add \u00bd cup,\n5 \u00d7 4 is 20\n"},
+        {"--plain 'It is 5 \u00b5m, Acme\u2122 \u00a9 \u00a7 2'", "It is 5 \u00b5 m,\nAcme \u2122 \u00a9 \u00a7 2\n"},
+        {"'Add \u00be cup'", " `gFu.3_Add   `gXu.2_\u00be   `gFu.4_cup\n"},
+        {"--codeset 0x60201 '\u4f60 \u00bd \u00b5'", " \u4f60 \u00bd \u00b5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.shown);
+    }
+}
+
 TEST(RomanizeTool, ZhuyinCodeSet)
 {
     Result r = run("--codeset 0x60101 'ㄅㄚˊ x ㄅㄚ'");

@@ -37,9 +37,13 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"a poem", "X p o x m #"},  // two syllables
         {"I'\\''m here.", "Y y m i r #"},  // the pronoun's vowel, with the contracted am
         // the s of these verbs voiced (word list 462), in their endings too
-        {"Do not confuse them.", "d u n a t k x n f y u z D X m #"},
+        {"Do not confuse them.", "d u n a t k x n f y u z D E m #"},
         {"They accused him.", "D e x k y u z d I m #"},
         {"Browse the files.", "b r Y w z D x f Y y l z #"},
+        // use before -ing and the agent's -er: the stem takes its e back, and the verb's z (they read "us-ing")
+        {"using", "y u z I G #"},
+        {"The user.", "D x y u z R #"},
+        {"users", "y u z R z #"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

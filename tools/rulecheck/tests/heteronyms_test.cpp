@@ -168,6 +168,20 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"That is no excuse.", "I k s k y u s", "k y u z"},
         {"What is your excuse?", "k s k y u s", "k y u z"},
         {"He gave a poor excuse.", "k s k y u s", "k y u z"},
+        // Its inflected forms find the root: the verb's z before -d and -es, the noun's s in its plural.
+        {"He excused me.", "I k s k y u z d", "k A s"},
+        {"She excused herself.", "I k s k y u z d", "k A s"},
+        {"He excuses us.", "I k s k y u z x z", "k A s"},
+        {"Two excuses.", "I k s k y u s x z", "k A s"},
+        {"Your excuses are poor.", "I k s k y u s x z", "k A s"},
+        {"Stop excusing him.", "I k s k y u z I G", "k A s"},
+        // misuse, abuse: the noun after an article or a possessive, the verb after to or a subject.
+        {"The misuse.", "m I s y u s", "y u z"},
+        {"His misuse of funds.", "m I s y u s", "y u z"},
+        {"The deliberate misuse.", "m I s y u s", "y u z"},
+        {"To misuse it.", "m I s y u z", "y u s"},
+        {"We misuse it.", "m I s y u z", "y u s"},
+        {"Their abuse.", "x b y u s", "y u z"},
         // minute: the noun, and the adjective as a predicate or before what it measures.
         {"Wait a minute.", "m I n x t", "m Y n u t"},
         {"The changes are minute.", "m Y", "m I n x t"},

@@ -263,7 +263,7 @@ TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
     const Case cases[] = {
         {"a birthday", "It is my bday today.", "it is my birthday today ."},
         {"in capitals", "HQ is near.", "headquarters is near ."},
-        {"of three words", "The time is tba now.", "the time is to be announceed now ."},
+        {"of three words", "The time is tba now.", "the time is to be announced now ."},
         {"at a sentence's start", "Thnx a lot.", "thanks a lot ."},
         {"a plural", "Two mtgs today.", "two meetings today ."},
         {"before numbers", "Meet btwn 2 and 3.", "meet between two and three ."},
@@ -278,6 +278,29 @@ TEST(RealText, ShorteningsOfMessagesAreWrittenOut)
     }
 }
 
+// The -ed form of a stem that takes its e back keeps its spelling through the word pass: the stem takes the
+// ending's e (it was written twice, "likeed"), and its phones and its ending's stay as they were.
+TEST(RealText, PastFormsOfSilentEStemsKeepTheirSpelling)
+{
+    const Case cases[] = {
+        {"like", "I liked it.", "i liked it ."},
+        {"share", "She shared it.", "she shared it ."},
+        {"date, with its ending a syllable", "They dated.", "they dated ."},
+        {"notice", "She noticed.", "she noticed ."},
+        {"a listed root", "He excused me.", "he excused me ."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wordsOf(c.text), c.expected);
+    }
+    for (const auto& [text, phones] : {std::pair{"I liked it.", "l Y y k t"}, std::pair{"They dated.", "d e F x d"},
+                                       std::pair{"It was refused.", "r I f y u z d"}}) {
+        SCOPED_TRACE(text);
+        const std::string names = phonesOf(text);
+        EXPECT_NE(names.find(phones), std::string::npos) << names;
+    }
+}
+
 TEST(RealText, NumberSignBeforeANumber)
 {
     const Case cases[] = {
@@ -285,6 +308,10 @@ TEST(RealText, NumberSignBeforeANumber)
         {"inside a sentence", "Room No. 12 is free.", "room number. twelve is free ."},
         // In small letters before a number it is still the answer that ends its sentence.
         {"the answer no", "I said no. 5 came.", "i said no . 5"},
+        // A five-digit number after it, or after a reference, is a code: its digits, 0 said as "oh".
+        {"a five-digit number", "No. 40213 is here.", "number. four o two one three is here ."},
+        {"a five-digit reference", "Ref. 90210 is here.", "reference. nine o two one o is here ."},
+        {"a five-digit reference without its stop", "Call Ref 12345.", "call reference one two three four five ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,6 +138,26 @@ TEST(RomanizedSigns, SignsOfEnglishTextReachTheEnglishSignTable)
     expectReadings(std::begin(cases), std::end(cases));
 }
 
+// The micro sign reaches English text as a letter in a group of its own, apart from its unit letters: it is
+// read with them as the unit after a number, with the plural s unless one.
+TEST(RomanizedSigns, TheMicroSignIsReadWithItsUnit)
+{
+    const Case cases[] = {
+        {"micrometers", "It is 5 \u00b5m wide", "it is five micrometers wide"},
+        {"written on the number", "It is 5\u00b5m wide", "it is five micrometers wide"},
+        {"one microsecond", "It took 1 \u00b5s", "it took one microsecond"},
+        {"micrograms", "Take 50 \u00b5g daily", "take fifty micrograms daily"},
+        {"microliters in small letters", "Add 10 \u00b5l now", "add ten microliters now"},
+        {"microliters with a capital", "Add 10 \u00b5L now", "add ten microliters now"},
+        {"microamps", "It draws 2 \u00b5A now", "it draws two microamps now"},
+        {"microvolts", "It reads 3 \u00b5V now", "it reads three microvolts now"},
+        {"microfarads", "Use 100 \u00b5F here", "use one hundred microfarads here"},
+        {"microwatts", "It uses 40 \u00b5W now", "it uses forty microwatts now"},
+        {"the sign alone", "The \u00b5 sign", "the micro sign"},
+    };
+    expectReadings(std::begin(cases), std::end(cases));
+}
+
 TEST(RomanizedSigns, SignsOfMandarinTextAreReadInMandarin)
 {
     const Case cases[] = {

@@ -289,7 +289,7 @@ TEST(RulecheckTool, EnglishPhrasesOfRomanizedTextGetWordContextStress)
     };
     const Case cases[] = {
         // The demonstrative takes the stress from the kind word and the thing (1 0 -2 0 before the nucleus).
-        {"'that sort of thing'", "2 0 -2 0", "4{category=noun,forgn=yes,annot=str"},
+        {"'that sort of thing'", "2 0 -2 0", "4{category=noun,number=sg,forgn=yes,annot=str"},
         // A street name: the street loses its stress to the name (1 0).
         {"'Main Street'", "2 0", ""},
         // The listed name pair stresses its first word; the walk goes on before it, so the colour word is

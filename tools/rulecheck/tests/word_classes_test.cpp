@@ -270,5 +270,22 @@ TEST(WordClasses, IrregularPluralsArePlural)
     }
 }
 
+// A listed noun without a plural ending is singular, and a word in -s between it and a determiner is then the
+// verb that agrees with it, as after a plural noun the word without the s is ("the dogs bite the man"); the
+// singular nouns had no number, so the verb was left undecided.
+TEST(WordClasses, AVerbAgreesWithTheSingularNounBeforeIt)
+{
+    const Case cases[] = {
+        {"The dog bites the man.", 3, "verb", ""},
+        {"The boy kicks the ball.", 3, "verb", ""},
+        {"The girl paints the wall.", 3, "verb", ""},
+        {"The dogs bite the man.", 3, "verb", ""},
+        {"The dog runs.", 3, "verb", ""},
+    };
+    expectClasses(cases, std::size(cases));
+    const Result r = run("--phase wordclass 'The dog bites the man.'");
+    EXPECT_EQ(field(wordFields(line(r.out, "word:"), 2), "number"), "sg") << r.out;
+}
+
 }  // namespace
 }  // namespace rulecheck_test

@@ -277,6 +277,8 @@ TEST(VsxsayTool, SignsOfEnglishTextAreSpokenAsTheirWords)
         {"It is 5 \u2030 now.", "It is five per mille now."},
         {"Acme\u2122 is here.", "Acme trademark is here."},
         {"See \u00a7 5 now.", "See section five now."},
+        {"It is 5 \u00b5m wide.", "It is five micrometers wide."},
+        {"Take 50 \u00b5g daily.", "Take fifty micrograms daily."},
     });
 }
 

@@ -400,11 +400,21 @@ bool e11(const Entry& e)
     return e.write("w I n d");
 }
 
+// The agent ending -er (-ers) right after the window, which ends the word: the agent noun takes the verb's
+// reading ("user", "abusers"). After a stem that took its e back the ending's own e follows the window.
+bool agentAfter(const Entry& e)
+{
+    for (const char* ending : {"r", "rs", "er", "ers"})
+        if (endsWith(e.b, ending, e.we)) return true;
+    return false;
+}
+
 // abuse: the verb (z), the noun (s) in the English dialect.
 bool e12(const Entry& e)
 {
     TokenNode* w = e.word();
-    if ((cat(w, "verb") || sub(w, "ed") || sub(w, "ing")) && e.write("x b y u z")) return true;
+    // The verb, and the one who does it (abuser).
+    if ((cat(w, "verb") || sub(w, "ed") || sub(w, "ing") || agentAfter(e)) && e.write("x b y u z")) return true;
     if (!e.english()) return true;
     if (!e.write("x b y u s")) return false;
     e.pattern(1);
@@ -958,6 +968,9 @@ bool e49(const Entry& e)
     return e.write("b e s");
 }
 
+// An article or a possessive: the word after it is a noun.
+bool determinerBefore(TokenNode* w) { return (cat(w, "det") && !sub(w, "foreign")) || sub(w, "poss"); }
+
 // use: the verb (z) or the noun (s).
 bool e50(const Entry& e)
 {
@@ -970,14 +983,16 @@ bool e50(const Entry& e)
     TokenNode* next = e.next();
     const char* reading = nullptr;
     const bool whole = e.wholeWord();
-    if (sub(w, "ed") || sub(w, "ing"))
-        reading = kVerb;
+    if (sub(w, "ed") || sub(w, "ing") || agentAfter(e))
+        reading = kVerb;  // used, using, user
     else if ((cat(p1, "adv") || cat(p1, "not")) && (sub(p2, "be") || sub(p2, "inf")))
         reading = kVerb;
     else if ((cat(p1, "dem") && is(p1, field::word::contrac, "no")) || cat(p1, "quant"))
         reading = kNoun;  // this use, some use
     else if (cat(p1, "prep") && !sub(p1, "lik") && !sub(p1, "foreign") && !sub(p1, "inf"))
         reading = kNoun;  // in use, for use
+    else if (determinerBefore(p1) || (cat(p1, "adj") && determinerBefore(p2)))
+        reading = kNoun;  // the misuse, his abuse, the deliberate misuse
     else if (sub(p1, "inf"))
         reading = kVerb;
     else if (next && spellsAfter(pron::before(next), "it") && wordBoundary(pron::after(next)))

@@ -25,6 +25,20 @@ TypedValue* pref(RuleState* s, int k) { return pvar(s, k); }
 
 bool isName(TokenNode* t, std::uint8_t name) { return t && morphField(t, morph::field::name) == name; }
 
+// The morph token after m over the morph stream's marks, when no mark passed on the way (m aside) is a word
+// mark: none when the next morph is another word's.
+TokenNode* morphAfterInWord(SyncMark* m)
+{
+    for (SyncMark* x = m; x && markPasses(x, kMorph);) {
+        if (x != m && markPasses(x, kWord)) return nullptr;
+        void* node = markForward(x, kMorph);
+        if (!node) return nullptr;
+        if (!nodeIsMark(node)) return asToken(node);
+        x = asMark(node);
+    }
+    return nullptr;
+}
+
 // The letters of a span with their letter types, for the one-syllable test.
 struct SpanLetters {
     std::vector<std::int32_t> code, type;
@@ -202,12 +216,12 @@ bool endsWithInflection(SyncMark* e)
     return false;
 }
 
-// Whether the letters of [a, b] with an e after them are a key of table 4: the stem of an -ing form that
+// Whether the letters of [a, b] with an e after them are a key of the table: the stem of an -ing form that
 // dropped its e (refusing, producing). The key is built as the table's window key is, from the letters' names.
-bool table4KeyWithE(RuleState* s, SyncMark* a, SyncMark* b)
+bool keyWithE(RuleState* s, int table, SyncMark* a, SyncMark* b)
 {
     constexpr std::uint8_t kLetterE = 2;  // the inp name code of e
-    const KeyedTableDescriptor& d = s->keyedTableDescriptors[4];
+    const KeyedTableDescriptor& d = s->keyedTableDescriptors[table];
     if (!d.data || d.stream != kInp || d.width > 1) return false;
     std::uint8_t key[64];
     std::size_t n = 0;
@@ -227,9 +241,14 @@ bool table4KeyWithE(RuleState* s, SyncMark* a, SyncMark* b)
     return rtKeyedTableFind(d.data, d.entries, key) != nullptr;
 }
 
+// The tables whose keys are whole stems: the heteronyms (4) and the roots of one, two and three or more
+// syllables (13 to 15).
+constexpr int kStemTables[] = {4, 13, 14, 15};
+
 // Whether the span is an inflected form (-s, -es, -ed, -ing, with a doubled final consonant, an e that
-// takes -d alone or an e dropped before -ing) whose stem, the span less its ending, is a key of table 4: records, rebelled, refused.
-bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
+// takes -d alone or an e dropped before -ing) whose stem, the span less its ending, is a key of a stem table:
+// records, rebelled, refused, excused, repeated.
+bool stemIsListed(RuleState* s, SyncMark* a, SyncMark* b)
 {
     SpanView v(s, a, b);
     if (!v.valid()) return false;
@@ -241,7 +260,9 @@ bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
     };
     if (v.endsWith("ing")) {
         withDoubling(n - 3);
-        if (n > 5 && v.con(n - 4) && table4KeyWithE(s, v.mark(0), v.mark(n - 3))) return true;
+        if (n > 5 && v.con(n - 4))
+            for (int table : kStemTables)
+                if (keyWithE(s, table, v.mark(0), v.mark(n - 3))) return true;
     }
     if (v.endsWith("ed")) {
         withDoubling(n - 2);
@@ -250,7 +271,8 @@ bool stemIsTable4Key(RuleState* s, SyncMark* a, SyncMark* b)
     if (v.endsWith("es")) stems.push_back(n - 2);
     if (v.endsWith("s") && !v.endsWith("ss")) stems.push_back(n - 1);
     for (int k : stems)
-        if (k >= 2 && k < n && lookupTable(s, 4, v.mark(0), v.mark(k)) >= 0) return true;
+        for (int table : kStemTables)
+            if (k >= 2 && k < n && lookupTable(s, table, v.mark(0), v.mark(k)) >= 0) return true;
     return false;
 }
 
@@ -270,11 +292,12 @@ int lexicon_morph_driver(RuleState* state)
             putMorph(s, a->value.pointer, b->value.pointer, morph::root, morph::pa::undef);
             return int{kRuleSuccess};
         }
-        // 5: the origin rules strip learned prefixes (re-, de-, con- ...). A word whose stem is a key of table 4
-        // keeps it whole: the stem is looked up once its ending is split off (statements 8 and 9 here, the s
-        // suffix's stem again in the pronunciation pass), and the table's entries read that ending's morph after
-        // their window. Stripping first left "cord" of records, "bel" of rebels to the letter rules.
-        if (!stemIsTable4Key(s, a->value.pointer, b->value.pointer)) lexicon_origin_driver(s);
+        // 5: the origin rules strip learned prefixes (re-, de-, con- ...). A word whose stem is a key of a stem
+        // table keeps it whole: the stem is looked up once its ending is split off (statements 8 and 9 here, the
+        // s suffix's stem again in the pronunciation pass), and the heteronyms read that ending's morph after
+        // their window. Stripping first left "cord" of records, "bel" of rebels, "cus" of excused to the letter
+        // rules.
+        if (!stemIsListed(s, a->value.pointer, b->value.pointer)) lexicon_origin_driver(s);
         if (shortVar(s, lsv::lexicon_hit) == 1) return int{kRuleSuccess};
         if (lexicon_dict_lookup(s, a, b) == kRuleSuccess) return int{kRuleSuccess};
         if (plural_suffix_rule(s) == kRuleSuccess) return int{kRuleSuccess};
@@ -334,9 +357,10 @@ int lexicon_pronounce(RuleState* state, RulePtr start, RulePtr end)
             if (lexicon_morph_insert(s, ws, b) != kRuleSuccess) setAssigned(S, b->value.pointer, morph::pa::no);
             return int{kRuleSuccess};
         }
-        // 4: prefixes.
-        for (TokenNode* t = ownMorphs ? morphAfter(a->value.pointer) : nullptr; isName(t, morph::pre);
-             t = morphAfter(a->value.pointer)) {
+        // 4: prefixes. A word whose stem has no morph yet ("vent" of prevent) is followed in the morph stream
+        // by the next word's morphs: a prefix there ("mis" of misuse) is not this word's.
+        for (TokenNode* t = ownMorphs ? morphAfterInWord(a->value.pointer) : nullptr; isName(t, morph::pre);
+             t = morphAfterInWord(a->value.pointer)) {
             a->value.pointer = pron::after(t);
             setVar(s, lsv::prefix_count, static_cast<std::int16_t>(shortVar(s, lsv::prefix_count) + 1));
         }

@@ -28,9 +28,34 @@ constexpr const char *kRestored = "e", *kFourKeep = "ault", *kFourRestore = "ien
 SyncMark*& var(RuleState* s, int k) { return pointerValue(s, k); }
 TypedValue* pref(RuleState* s, int k) { return pvar(s, k); }
 
+// An -ed ending split off a stem that takes its e back gives the stem its own e: the ending becomes -d ("liked"
+// like + d, "shared" share + d), so that no letter is written into the text ("likeed"), as a listed root with
+// its e takes -d ("closed").
+bool endingGivesE(RuleState* s)
+{
+    SyncMark* m = var(s, lpv::morph_end);
+    TokenNode* suffix = morphAfter(m);
+    if (!suffix || morphField(suffix, morph::field::name) != morph::suf) return false;
+    SyncMark* end = pron::after(suffix);
+    const SpanView ending(s, m, end);
+    if (!ending.valid() || ending.text() != "ed") return false;
+    TypedValue a = pointerValueOf(m), b = pointerValueOf(end), e = pointerValueOf(ending.mark(1));
+    pron::declareLocal(s, &a);
+    pron::declareLocal(s, &b);
+    pron::declareLocal(s, &e);
+    delete_phone_span(s, &a, &b);
+    delete_morph_span(s, &a, &b);
+    // The suffix is counted again as table 10 gives it its phones anew.
+    setVar(s, lsv::suffix_count, static_cast<std::int16_t>(shortVar(s, lsv::suffix_count) - 1));
+    if (lexicon_table_10(s, &e, &b) != kRuleSuccess) rtAbort(s);
+    var(s, lpv::morph_end) = e.value.pointer;
+    return true;
+}
+
 int restore(RuleState* s)
 {
-    if (insertLettersBefore(s, var(s, lpv::morph_end), kRestored) != kRuleSuccess) return kRuleFailed;
+    if (!endingGivesE(s) && insertLettersBefore(s, var(s, lpv::morph_end), kRestored) != kRuleSuccess)
+        return kRuleFailed;
     setVar(s, lsv::dict_lookup_armed, 1);
     return kRuleSuccess;
 }

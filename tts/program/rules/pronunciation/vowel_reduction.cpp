@@ -353,7 +353,10 @@ int root_phone_rules(RuleState* state)
         declareLocal(s, &P);
         declareLocal(s, &Q);
         const bool mono = getShortVar(s, ssv::vowel_count) == 1;
-        while (P.value.pointer && !samePoint(P.value.pointer, limit, kPhone)) {
+        // The root ends where its end's point is: a step lands on the last of a run of marks, which may lie
+        // past the root's end mark (the next word's vowels were reduced: "redo the misuse").
+        const MarkPoint end{s, limit, kPhone};
+        while (P.value.pointer && !end.coincides(P.value.pointer)) {
             TokenNode* ph = tokenAfter(P.value.pointer, kPhone);
             if (!ph) break;
             Q.value.pointer = after(ph);

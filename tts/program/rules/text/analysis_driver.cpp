@@ -50,6 +50,7 @@ StepOutcome stepAlternatives(RuleState* s, TypedValue* x, TypedValue* y, bool re
     if (rewrites && text_name_type_test(s, x) == kRuleSuccess) return StepOutcome::again;
     if (rewrites && currencyBeforeAnAmount(s, x)) return StepOutcome::again;
     if (rewrites && numberEndingAcrossJoin(s, x)) return StepOutcome::again;
+    if (rewrites && microSignAcrossJoin(s, x)) return StepOutcome::again;
     if (rewrites && schemeSeparator(s, x)) return StepOutcome::again;
     if (rewrites && loneDigitFraction(s, x)) return StepOutcome::again;
     if (text_type_rule(s, x, y) == kRuleSuccess) return StepOutcome::taken;

@@ -164,6 +164,14 @@ constexpr Extra kExtras[] = {
     {232, ExtraKind::Unit, "megapascal"},
     {233, ExtraKind::Unit, "pascal"},
     {234, ExtraKind::Unit, "kilonewton"},
+    // The units of the micro sign.
+    {243, ExtraKind::Unit, "micrometer"},
+    {244, ExtraKind::Unit, "microsecond"},
+    {245, ExtraKind::Unit, "microliter"},
+    {246, ExtraKind::Unit, "microamp"},
+    {247, ExtraKind::Unit, "microvolt"},
+    {248, ExtraKind::Unit, "microfarad"},
+    {249, ExtraKind::Unit, "microwatt"},
     {240, ExtraKind::Fixed, "karat"},
     {241, ExtraKind::Fixed, "lux"},
     {242, ExtraKind::Fixed, "millimeters of mercury"},
@@ -257,6 +265,7 @@ constexpr Extra kExtras[] = {
     {214, ExtraKind::Word, "group"},
     {215, ExtraKind::Word, "market"},
     {251, ExtraKind::Word, "esquire"},
+    {252, ExtraKind::Word, "micro"},
 };
 
 constexpr int kFortAlternative = 153;
@@ -460,6 +469,8 @@ int table19_cond_h(RuleState* state, RulePtr a, RulePtr b)
     return runRule(state, [a, b](RuleState* s) {
         Locals<3> l(s);
         l[0]->value.pointer = litAt(s, markOf(a), lit::K3) ? afterInp(s, markOf(a)) : markOf(a);
+        // The romanizer's blanks and the number's word annotation stand for the one blank before it.
+        l[0]->value.pointer = overBlanksAndAnnotation(s, l[0]->value.pointer);
         if (text_word_span(s, l[0], l[1], l[2]) != kRuleSuccess) return int{kRuleFailed};
         SyncMark* v1 = l[1]->value.pointer;
         SyncMark* e = tokensAfter(s, v1, 5);

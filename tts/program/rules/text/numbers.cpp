@@ -305,6 +305,36 @@ bool tts::program::text::numberEndingAcrossJoin(RuleState* s, RulePtr x)
     return true;
 }
 
+bool tts::program::text::microSignAcrossJoin(RuleState* s, RulePtr x)
+{
+    // The micro sign, a letter of the input, and the unit letters written with it: meter, gram, second,
+    // liter, ampere, volt, farad, watt.
+    constexpr std::uint8_t kMicroSign = 140;
+    static constexpr Run kUnits[] = {"m", "g", "s", "l", "a", "v", "f", "w"};
+    SyncMark* xm = markOf(x);
+    TokenNode* sign = inpAfter(s, xm);
+    if (!isEnglish(s) || !sign || nameCode(sign) != kMicroSign) return false;
+    SyncMark* letters = joinedGroup(s, tokenNextMark(sign));
+    if (!letters) return false;
+    for (const Run& r : kUnits) {
+        SyncMark* end = wholeRunAt(s, letters, r);
+        if (!end) continue;
+        Locals<2> l(s);
+        // The unit letter takes the sign before it; the sign's own place becomes a blank, its group's
+        // annotation staying where it is.
+        l[0]->value.pointer = letters;
+        l[1]->value.pointer = end;
+        const std::uint8_t codes[2] = {kMicroSign, static_cast<std::uint8_t>(nameCode(inpAfter(s, letters)))};
+        rtSetWindow(s, l[0], l[1]);
+        if (rtWriteInWindow(s, kInp, 2, codes, 0) != kRuleSuccess) rtAbort(s);
+        l[0]->value.pointer = tokenPrevMark(sign);
+        l[1]->value.pointer = tokenNextMark(sign);
+        writeLit(s, l[0], l[1], lit::separator_literal);
+        return true;
+    }
+    return false;
+}
+
 int text_char_driver(RuleState* state, RulePtr a, RulePtr b)
 {
     return runRule(state, [a, b](RuleState* s) {

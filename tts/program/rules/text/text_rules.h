@@ -305,6 +305,11 @@ bool currencyBeforeAnAmount(RuleState* s, TypedValue* x);
 // s so joined is written back onto the number's last digit ("1st `gFu.2_"), where the number rules read it
 // (first, the nineties); true when it rewrote the text at x.
 bool numberEndingAcrossJoin(RuleState* s, TypedValue* x);
+// The romanizer writes the micro sign as a group of its own, joined by one blank and the letters' word
+// annotation to the unit letters the text wrote right after it ("`gXu.2_µ `gFu.1_m"). In English text the sign
+// is written back onto a unit letter so joined ("`gXu.2_ `gFu.1_µm"), where the letter words read the unit
+// (micrometers); true when it rewrote the text at x.
+bool microSignAcrossJoin(RuleState* s, TypedValue* x);
 // Two English sentences joined without a blank, which the romanizer took for a dotted name: when the blank
 // at b is followed by its dot word and a capitalized word, and a word in small letters ends before b, the
 // text is rewritten as two sentences (the stop, two blanks, the word's own annotation); true when it was.

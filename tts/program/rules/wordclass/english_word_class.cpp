@@ -450,9 +450,14 @@ int wordclass_by_list_a(RuleState* s)
 int wordclass_by_list_b(RuleState* s)
 {
     if (!wordIn(s, wl::nouns) && !wordIn(s, wl::nouns_b)) return kRuleFailed;
-    setCategory(currentWord(s), "noun");
-    // An irregular plural among these nouns ("people") is plural.
-    if (wordIn(s, wl::nouns_plural)) setNumber(currentWord(s), "pl");
+    TokenNode* w = currentWord(s);
+    setCategory(w, "noun");
+    // An irregular plural among these nouns ("people") is plural; one without a plural ending is singular, which
+    // the rules of agreement read ("the man books the room": a verb after a singular noun).
+    if (wordIn(s, wl::nouns_plural))
+        setNumber(w, "pl");
+    else if (lastMorphType(s) != mtype::s && text::tokenField(kWord, w, field::word::number) == 0)
+        setNumber(w, "sg");
     return kRuleSuccess;
 }
 

@@ -30,6 +30,18 @@ constexpr const char* kBeforeAdj[] = {"un", "in", "im", "il"};  // 3, unless a p
 constexpr const char* kAdverbEnding = "ly";  // condition a: the word ends in "ly" right after the span
 constexpr const char* kVerbEndings[] = {"ed", "es"};  // condition d
 
+// The letters after a span as the conditions read them: a span that ends in e has taken the e of an -ed ending
+// ("liked" like + d), which counts as the ending's own.
+std::string lettersAfterSpan(RuleState* s, SyncMark* a, SyncMark* b, SyncMark* wordEnd)
+{
+    std::string after = lettersBetween(s, b, wordEnd).text;
+    if (after.rfind('d', 0) == 0) {
+        const std::string span = lettersBetween(s, a, b).text;
+        if (!span.empty() && span.back() == 'e') after.insert(0, 1, 'e');
+    }
+    return after;
+}
+
 template<std::size_t N> bool beginsWithAny(const std::string& text, const char* const (&list)[N])
 {
     for (const char* l : list)
@@ -79,7 +91,7 @@ Span spanOf(RuleState* s, SyncMark* a, SyncMark* b)
     sp.wordEnd = wordEndOf(s, b);
     sp.word = sp.wordStart ? wordAfter(s, sp.wordStart) : nullptr;
     sp.before = lettersBetween(s, sp.wordStart, a).text;
-    sp.after = lettersBetween(s, b, sp.wordEnd).text;
+    sp.after = lettersAfterSpan(s, a, b, sp.wordEnd);
     // The word stream passes through the span's start only where the span begins the word.
     sp.beginsWord = a && markPasses(a, kWord);
     return sp;
@@ -148,7 +160,7 @@ int wordclass_pron_letters(RuleState* state, RulePtr wordStart, RulePtr spanStar
         SyncMark* b = spanEnd->value.pointer;
         SyncMark* w1 = wordEnd->value.pointer;
         if (text::coincide(s, w0, a, kInp) && text::coincide(s, b, w1, kInp)) return int{kRuleFailed};
-        const std::string after = lettersBetween(s, b, w1).text;
+        const std::string after = lettersAfterSpan(s, a, b, w1);
         const std::string before = lettersBetween(s, w0, a).text;
         std::int16_t v = 0;
         if (beginsWithAny(after, kAfterVerb))

@@ -80,7 +80,7 @@ TEST_F(Decomposition, StemsAreRepairedAfterInflections)
         {"hopping", "hop|ing", "root:no suffix/ing:undef"},  // a doubled consonant is undone
         {"carried", "carry|ed", "root:dict suffix/ed:undef"},  // i becomes y, and the table knows "carry"
         {"dancing", "dance|ing", "root:no suffix/ing:undef"},  // e back after c
-        {"amused", "amuse|ed", "root:no suffix/ed:undef"},  // e back after vowel and s (word list)
+        {"amused", "amuse|d", "root:no suffix/ed:undef"},  // e back after vowel and s (word list), from the -ed
         {"walked", "walk|ed", "root:dict suffix/ed:undef"},  // nothing to repair; walk is a dictionary root
         {"stuffed", "stuff|ed", "root:no suffix/ed:undef"},  // ff stays
         {"travelled", "travel|ed", "root:no suffix/ed:undef"},  // ll undone for a listed stem
@@ -478,8 +478,8 @@ TEST_F(Decomposition, LetterMatchMarksSecondSyllableStressRoots)
         const char* morphs;
     };
     const Whole whole[] = {
-        {"abused", "abuse|ed"},
-        {"confused", "confuse|ed"},
+        {"abused", "abuse|d"},
+        {"confused", "confuse|d"},
         {"diffuses", "diffuse|s"},
     };
     for (const Whole& c : whole) {

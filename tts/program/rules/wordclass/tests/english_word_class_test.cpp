@@ -188,7 +188,7 @@ TEST_F(EnglishWordClass, MorphDriverListsAndEndings)
         {"biology", "noun/-/sg/-/1"},
         {"realize", "verb/-/ambig/-/1"},
         {"servant", "noun_adj/-/-/-/1"},
-        {"teacher", "noun/-/-/-/1"},
+        {"teacher", "noun/-/sg/-/1"},
         {"green", "noun_adj/-/-/-/1"},
         {"eighth", "noun_adj/ord/-/-/1"},
         {"open", "verb_adj/-/-/-/1"},

@@ -88,12 +88,15 @@ inline bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
 }
 
 // One mark b of stream st with the point it stands for found once, for walks that test every step against
-// the same bound: coincides(a) is coincide(s, a, b, st).
+// the same bound: coincides(a) is coincide(s, a, b, st). A walk forward along st that has passed a token stands
+// on the first mark of a point, and the marks after it up to the next token are of that point too: such a walk
+// tests coincides once at its start and then, after each token, only whether it stands on b's first mark
+// (reachedAfterToken), with the same result.
 class MarkPoint {
 public:
     MarkPoint(RuleState* s, SyncMark* b, std::uint32_t st)
-        : s_(s), b_(b), st_(st),
-          point_(b && tts::runtime::markPasses(b, st) ? overMarks(s, backOverMarks(b, st), st) : nullptr)
+        : s_(s), b_(b), st_(st), first_(b && tts::runtime::markPasses(b, st) ? backOverMarks(b, st) : nullptr),
+          point_(first_ ? overMarks(s, first_, st) : nullptr)
     {}
     bool coincides(SyncMark* a) const
     {
@@ -102,12 +105,15 @@ public:
         if (!point_ || !tts::runtime::markPasses(a, st_)) return false;
         return overMarks(s_, backOverMarks(a, st_), st_) == point_;
     }
+    // For m, the mark right after a token of st: coincides(m).
+    bool reachedAfterToken(SyncMark* m) const { return first_ && m == first_; }
 
 private:
     RuleState* s_;
     SyncMark* b_;
     std::uint32_t st_;
-    SyncMark* point_;  // none when st does not pass b
+    SyncMark* first_;  // the first mark of b's point; none when st does not pass b
+    SyncMark* point_;  // the last mark of b's point; none when st does not pass b
 };
 
 // The mark a pointer argument holds; none when there is no argument.

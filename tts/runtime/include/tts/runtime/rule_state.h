@@ -85,10 +85,13 @@ struct BacktrackStack {
     UndoSlot undoSlots[kUndoSlots];
 };
 
-// Memo of mark-order answers; valid only while `snapshot` equals the change counter.
+// Memo of mark-order answers; valid only while `snapshot` equals the change counter. Entries from `filled` on
+// are empty; `hint` is the entry of the last answer, asked first.
 struct OrderMemo {
     std::int32_t snapshot;
     std::int32_t replace;
+    std::int32_t filled;
+    std::int32_t hint;
     SyncMark* first[kOrderMemoSize];
     SyncMark* second[kOrderMemoSize];
     std::int32_t result[kOrderMemoSize];

@@ -123,8 +123,7 @@ inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
 inline std::int32_t fieldAt(std::uint32_t st, void* data, std::uint32_t f)
 {
     const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](data), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
+    return tts::runtime::slotInteger(rec.fieldAddress[f](data), rec.fields[f].type);
 }
 inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldAt(st, rtTokenData(t), f); }
 

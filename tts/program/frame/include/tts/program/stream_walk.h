@@ -30,12 +30,16 @@ inline TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
 }
 
 // m moved forward over the consecutive sync marks of stream st: the last mark before a token or the end;
-// m itself when m is none or st does not pass it.
-inline SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
+// m itself when m is none or st does not pass it (rtLastMarkForward's walk, inline: the rules take it about
+// two million times a long text).
+inline SyncMark* overMarks(RuleState*, SyncMark* m, std::uint32_t st)
 {
     if (!m || !tts::runtime::markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
+    for (;;) {
+        void* node = tts::runtime::markForward(m, st);
+        if (!node || !tts::runtime::nodeIsMark(node)) return m;
+        m = tts::runtime::asMark(node);
+    }
 }
 
 // m moved backward over the consecutive sync marks of stream st, stopping at a mark st does not pass; m

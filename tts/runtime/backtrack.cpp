@@ -278,17 +278,8 @@ void rtPopEntry(RuleState* state)
 
 void rtSaveUndo(RuleState* state, TypedValue* value)
 {
-    // A plain variable's value is its own (rtResolveRef's answer, without the call); a token's is resolved.
     ValueSlot slot{};
-    if (value->type == kTypeShort) {
-        slot.data = &value->half;
-        slot.type = kTypeShort;
-    } else if (value->type == kTypePointer || value->type == kTypeLong) {
-        slot.data = &value->value;
-        slot.type = value->type;
-    } else {
-        rtResolveRef(state, &slot, value);
-    }
+    resolveRef(state, &slot, value);
     if (!slot.data) return;
     const std::uint32_t size = undoSize(slot.type);
     if (alreadySaved(state->structure->stack, slot.data, size)) return;

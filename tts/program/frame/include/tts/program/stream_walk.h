@@ -129,7 +129,10 @@ inline std::int32_t fieldAt(std::uint32_t st, void* data, std::uint32_t f)
     const StreamRecord& rec = ruleStreamTable[st];
     return tts::runtime::slotInteger(rec.fieldAddress[f](data), rec.fields[f].type);
 }
-inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldAt(st, rtTokenData(t), f); }
+inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
+{
+    return fieldAt(st, tts::runtime::tokenData(t), f);
+}
 
 // Sets field f of the token data of stream st to v, written with the width the field has (8-bit code,
 // 32-bit long, 16-bit otherwise; v is truncated to it).
@@ -150,7 +153,7 @@ inline void setFieldAt(std::uint32_t st, void* data, std::uint32_t f, std::int32
 }
 inline void setFieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {
-    setFieldAt(st, rtTokenData(t), f, v);
+    setFieldAt(st, tts::runtime::tokenData(t), f, v);
 }
 
 }  // namespace tts::program

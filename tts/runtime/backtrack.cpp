@@ -43,7 +43,9 @@ std::uint8_t* pushRecord(RuleState* state, std::uint32_t size, std::uint8_t tag)
     }
     stack.top -= size;
     stack.freeBytes -= size;
-    std::memset(stack.top, 0, size);
+    // Every record is at least 8 bytes; the tag's word is cleared, the rest is written by the record's maker
+    // (bytes a record's layout leaves unused are never read).
+    std::memset(stack.top, 0, 8);
     stack.top[0] = tag;
     return stack.top;
 }
@@ -95,45 +97,74 @@ std::uint32_t undoSize(std::int16_t type)
     }
 }
 
-// The filter bit of a value address.
-std::uint64_t filterBit(const void* data)
+// Copies a saved value; the common widths as single moves.
+void copyValue(void* to, const void* from, std::uint32_t size)
 {
-    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
-    return std::uint64_t(1) << ((a * 0x9E3779B97F4A7C15ull) >> 58);
+    switch (size) {
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, size); break;
+    }
 }
 
-constexpr int kScanLimit = 32;
-
-// The filter of the newest undo records of the run on top of the stack (as many as a scan looks at).
-std::uint64_t runFilter(const BacktrackStack& stack)
+// The index slot of a value address.
+UndoSlot& slotOf(BacktrackStack& stack, const void* data)
 {
-    std::uint64_t filter = 0;
+    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
+    return stack.undoSlots[(a * 0x9E3779B97F4A7C15ull) >> 56];
+}
+static_assert(kUndoSlots == 256, "slotOf takes the top 8 bits of the hash");
+
+// Whether the record noted in `slot` is among the newest kUndoScanLimit of the run on top.
+bool slotRecent(const BacktrackStack& stack, const UndoSlot& slot)
+{
+    return slot.serial > stack.undoRunBase && stack.undoSerial - slot.serial < kUndoScanLimit;
+}
+
+void noteRecord(BacktrackStack& stack, const void* data, std::uint32_t size, std::uint64_t serial)
+{
+    UndoSlot& slot = slotOf(stack, data);
+    slot.data = data;
+    slot.size = size;
+    slot.serial = serial;
+}
+
+// Indexes the newest undo records of the run on top of the stack (as many as a save looks at) anew.
+void indexRun(BacktrackStack& stack)
+{
+    const std::uint8_t* newest[kUndoScanLimit];
+    std::uint32_t n = 0;
     const std::uint8_t* r = stack.top;
     const std::uint8_t* bottom = stack.chunk + stack.size;
-    for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
-        filter |= filterBit(loadAt<void*>(r + 8));
+    for (; r && r < bottom && r[0] == kRecordUndo && n < kUndoScanLimit; ++n) {
+        newest[n] = r;
         r += undoRecordBytes(loadAt<std::uint32_t>(r + 4));
     }
-    return filter;
+    // The run's serials follow every one given before, so no slot of an earlier run counts.
+    stack.undoRunBase = stack.undoSerial;
+    for (std::uint32_t i = n; i > 0; --i) {
+        const std::uint8_t* q = newest[i - 1];
+        noteRecord(stack, loadAt<void*>(q + 8), loadAt<std::uint32_t>(q + 4), ++stack.undoSerial);
+    }
+    stack.undoTop = stack.top;
 }
 
 // Whether the run of undo records on top of the stack (nothing else pushed since) already holds one of the value
 // at `data`: every backtrack that pops a later record pops that one too and restores the older value last, so a
 // second record would only take space. A rule that changes a few variables over and over in one statement
-// (a character loop) then needs one record per variable, not one per change. The scan looks at the newest
-// records only, so a save stays cheap, and it is skipped when the filter rules the address out. The filter
-// holds while the top is where the last save left it: only a save pushes undo records, so the records there
-// are the ones it has seen; elsewhere it is made again from the run.
+// (a character loop) then needs one record per variable, not one per change. Only the newest kUndoScanLimit
+// records count. The index answers at once when the address's slot holds no recent record (none of it) or a
+// recent one of it (saved); when it holds another address's, the newest records are looked through.
 bool alreadySaved(BacktrackStack& stack, const void* data, std::uint32_t size)
 {
-    if (stack.undoTop != stack.top) {
-        stack.undoFilter = runFilter(stack);
-        stack.undoTop = stack.top;
-    }
-    if ((stack.undoFilter & filterBit(data)) == 0) return false;
+    if (stack.undoTop != stack.top) indexRun(stack);
+    const UndoSlot& slot = slotOf(stack, data);
+    if (!slotRecent(stack, slot)) return false;
+    if (slot.data == data && slot.size == size) return true;
     const std::uint8_t* r = stack.top;
     const std::uint8_t* bottom = stack.chunk + stack.size;
-    for (int i = 0; r && r < bottom && r[0] == kRecordUndo && i < kScanLimit; ++i) {
+    for (std::uint32_t i = 0; r && r < bottom && r[0] == kRecordUndo && i < kUndoScanLimit; ++i) {
         const std::uint32_t saved = loadAt<std::uint32_t>(r + 4);
         if (loadAt<void*>(r + 8) == data && saved == size) return true;
         r += undoRecordBytes(saved);
@@ -153,7 +184,6 @@ int rtCreateStack(RuleState* state, std::uint32_t size)
     stack.top = stack.chunk + size;
     stack.freeBytes = size;
     stack.undoTop = nullptr;
-    stack.undoFilter = 0;
     if (stack.frameRecordSize < kFrameRecordMinBytes) stack.frameRecordSize = kFrameRecordMinBytes;
     state->control->currentFrame = pushRecord(state, kMarkerRecordBytes, kRecordBottom);
     return 1;
@@ -249,19 +279,19 @@ void rtPopEntry(RuleState* state)
 void rtSaveUndo(RuleState* state, TypedValue* value)
 {
     ValueSlot slot{};
-    rtResolveRef(state, &slot, value);
+    resolveRef(state, &slot, value);
     if (!slot.data) return;
     const std::uint32_t size = undoSize(slot.type);
     if (alreadySaved(state->structure->stack, slot.data, size)) return;
     BacktrackStack& stack = state->structure->stack;
     std::uint8_t* r = pushRecord(state, undoRecordBytes(size), kRecordUndo);
     if (!r) return;
-    stack.undoFilter |= filterBit(slot.data);
+    noteRecord(stack, slot.data, size, ++stack.undoSerial);
     stack.undoTop = stack.top;
     storeAt<std::int16_t>(r + 2, slot.type);
     storeAt<std::uint32_t>(r + 4, size);
     storeAt<void*>(r + 8, slot.data);
-    std::memcpy(r + kUndoHeaderBytes, slot.data, size);
+    copyValue(r + kUndoHeaderBytes, slot.data, size);
 }
 
 void rtUndoFirst(RuleState* state, TypedValue* value)
@@ -301,7 +331,7 @@ int rtBacktrack(RuleState* state, int level)
         }
         case kRecordUndo: {
             const std::uint32_t size = loadAt<std::uint32_t>(r + 4);
-            std::memcpy(loadAt<void*>(r + 8), r + kUndoHeaderBytes, size);
+            copyValue(loadAt<void*>(r + 8), r + kUndoHeaderBytes, size);
             popRecord(stack);
             continue;
         }

@@ -22,9 +22,11 @@ void clearScratch(SyncMark* m) { markOrderFlagsWord(m) &= ~kSearchScratchBit; }
 SyncMark* searchByStreams(RuleState* state, SyncMark* start, std::uint32_t s, int forward)
 {
     const std::uint32_t n = streamCountWords();
-    std::vector<SyncMark*> work{start};
-    std::vector<SyncMark*> visited{start};
-    std::vector<SyncMark*> candidates;
+    // The lists of one search, kept by the thread with their room for the next one (a search calls no other).
+    thread_local std::vector<SyncMark*> work, visited, candidates;
+    work.assign(1, start);
+    visited.assign(1, start);
+    candidates.clear();
     setScratch(start);
     while (!work.empty()) {
         SyncMark* m = work.back();

@@ -84,11 +84,19 @@ int rtSyncPrecedes(RuleState* state, SyncMark* a, SyncMark* b)
         }
         memo.snapshot = counter;
         memo.replace = 0;
+        memo.filled = 0;
         slot = 0;
     } else {
-        for (int i = 0; i < kOrderMemoSize; ++i) {
+        // The same question comes in runs (a window's two ends asked by each step of a rule): the last
+        // answer's entry first, then the filled ones.
+        if (memo.first[memo.hint] == a && memo.second[memo.hint] == b) {
+            ++memo.uses[memo.hint];
+            return memo.result[memo.hint];
+        }
+        for (int i = 0; i < memo.filled; ++i) {
             if (memo.first[i] == a && memo.second[i] == b) {
                 ++memo.uses[i];
+                memo.hint = i;
                 return memo.result[i];
             }
         }
@@ -104,6 +112,8 @@ int rtSyncPrecedes(RuleState* state, SyncMark* a, SyncMark* b)
     memo.first[slot] = a;
     memo.second[slot] = b;
     memo.uses[slot] = 1;
+    memo.hint = slot;
+    if (memo.filled <= slot) memo.filled = slot + 1;
     memo.result[slot] = orderWalk(a, b);
     return memo.result[slot];
 }

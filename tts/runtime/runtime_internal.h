@@ -39,6 +39,18 @@ template<typename T> inline T loadAt(const std::uint8_t* p)
 }
 template<typename T> inline void storeAt(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
 
+// rtResolveRef, with a plain variable (short, long or pointer), whose value is its own, resolved inline.
+inline void resolveRef(RuleState* state, ValueSlot* out, TypedValue* value)
+{
+    if (value->type == kTypeShort) {
+        *out = ValueSlot{&value->half, kTypeShort, 0};
+    } else if (value->type == kTypePointer || value->type == kTypeLong) {
+        *out = ValueSlot{&value->value, value->type, 0};
+    } else {
+        rtResolveRef(state, out, value);
+    }
+}
+
 // Size of the record at p.
 std::uint32_t recordSize(const BacktrackStack& stack, const std::uint8_t* p);
 // Room for a record of `size` bytes on top; none after aborting the rule when the stack is full.

@@ -103,7 +103,7 @@ void rtFreeNode(RuleState* state, void* node)
     state->structure->store->release(node);
 }
 
-std::uint8_t* rtTokenData(TokenNode* node) { return reinterpret_cast<std::uint8_t*>(nodeWords(node) + 2); }
+std::uint8_t* rtTokenData(TokenNode* node) { return tokenData(node); }
 
 SyncMark* rtPrevMark(SyncMark* mark, std::uint32_t s)
 {

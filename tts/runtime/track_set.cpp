@@ -54,12 +54,18 @@ bool ringMove(TrackRing& r, std::uint32_t capacity, std::uint32_t count)
     return true;
 }
 
+// The index after i in a ring of `capacity` entries (i < capacity): a compare, not a division.
+std::uint16_t ringNext(std::uint32_t i, std::uint32_t capacity)
+{
+    return static_cast<std::uint16_t>(i + 1u == capacity ? 0u : i + 1u);
+}
+
 bool ringPush(TrackRing& r, std::uint32_t entry)
 {
     if (!r.entries && !ringMake(r, r.minimum)) return false;
     const std::uint16_t at = r.write;
     r.entries[at] = entry;
-    r.write = static_cast<std::uint16_t>((at + 1u) % r.capacity);
+    r.write = ringNext(at, r.capacity);
     if (r.write != r.read) return true;
     // Full: double, entries in order from 0.
     const std::uint32_t old = r.capacity;
@@ -75,7 +81,7 @@ bool ringPop(TrackRing& r, std::uint32_t* entry)
 {
     if (!r.entries || r.read == r.write) return false;
     *entry = r.entries[r.read];
-    r.read = static_cast<std::uint16_t>((r.read + 1u) % r.capacity);
+    r.read = ringNext(r.read, r.capacity);
     const std::uint32_t count = used(r);
     if (r.capacity > r.minimum && count < r.capacity / 2u) ringMove(r, r.capacity / 2u, count);  // may keep it
     return true;

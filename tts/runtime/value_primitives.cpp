@@ -1,4 +1,5 @@
 // Value primitives of generated code: pushes, pops, tests, stores and token construction.
+#include "runtime_internal.h"
 #include "tts/runtime/backtrack.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
@@ -207,8 +208,8 @@ int rtAssignValue(RuleState* state, TypedValue* destination, TypedValue* source)
     rtUndoFirst(state, destination);
     ValueSlot d{};
     ValueSlot s{};
-    rtResolveRef(state, &d, destination);
-    rtResolveRef(state, &s, source);
+    resolveRef(state, &d, destination);
+    resolveRef(state, &s, source);
     rtAssign(state, &d, &s);
     rtReleaseRef(destination);
     rtReleaseRef(source);

@@ -41,17 +41,7 @@ void setCondition(RuleState* state, std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-std::int32_t rtSlotInteger(const ValueSlot* slot)
-{
-    if (!slot->data) return 0;
-    switch (slot->type) {
-    case kTypeCode8: return *static_cast<const std::uint8_t*>(slot->data);
-    case kTypeCode16:
-    case kTypeShort: return readShort(slot->data);
-    case kTypeLong: return readLong(slot->data);
-    default: return 0;
-    }
-}
+std::int32_t rtSlotInteger(const ValueSlot* slot) { return tts::runtime::slotInteger(slot->data, slot->type); }
 
 void rtAssign(RuleState*, const ValueSlot* destination, const ValueSlot* source)
 {

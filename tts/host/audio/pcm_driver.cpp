@@ -27,15 +27,17 @@ FileStatus* statusOf(AudioStream* s) { return static_cast<FileStatus*>(s->driver
 
 // The low 16 bits of n samples, low byte first. On a little-endian host that is the samples' own 16-bit
 // form: narrowed through restricted pointers (the bytes cannot overlap the samples) in groups of a fixed size,
-// which the compiler turns into vector operations.
+// which the compiler turns into vector operations. Each group is read through a pointer to its first sample:
+// with a 32-bit index i + k the compiler must allow for the index wrapping and loads the samples one by one.
 void lowBytes16(const std::int32_t* __restrict samples, std::uint32_t n, unsigned char* __restrict bytes)
 {
     std::uint32_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint32_t kGroup = 16;
         for (; i + kGroup <= n; i += kGroup) {
+            const std::int32_t* from = samples + i;
             std::uint16_t group[kGroup];
-            for (std::uint32_t k = 0; k < kGroup; ++k) group[k] = static_cast<std::uint16_t>(samples[i + k]);
+            for (std::size_t k = 0; k < kGroup; ++k) group[k] = static_cast<std::uint16_t>(from[k]);
             std::memcpy(bytes + 2 * i, group, sizeof group);
         }
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "support/runtime_fixture.h"
 
@@ -230,6 +231,84 @@ TEST_F(BacktrackTest, AChangeIsSavedOnceInTheRunOfRecordsOnTop)
         while (rtFail(state, &level) > 1) {}
         for (int i = 0; i < kVariables; ++i) EXPECT_EQ(v[i].half, 1000 + i) << "variable " << i;
     }
+}
+
+// The same rule against a model of the stack over seeded random steps on more variables than the index of
+// undo records has slots (so addresses share slots): after every step the stack depth and every variable's
+// value are the model's. The model looks through the newest 32 records of the run on top for each change.
+TEST_F(BacktrackTest, UndoRecordsMatchAModelThatLooksThroughTheNewest32)
+{
+    constexpr int kVariables = 300;
+    constexpr std::uint32_t kRecordBytes = 24;  // a record of a short
+    std::vector<TypedValue> v(kVariables);
+    for (int i = 0; i < kVariables; ++i) {
+        v[i].type = kTypeShort;
+        v[i].half = static_cast<std::int16_t>(i);
+    }
+    struct Entry {
+        int variable;  // -1: a choice
+        std::int16_t saved;
+    };
+    std::vector<Entry> model;
+    std::vector<std::int16_t> values(kVariables);
+    for (int i = 0; i < kVariables; ++i) values[i] = static_cast<std::int16_t>(i);
+    state->control->labelPending = 1;
+    rtPushChoice(state, 1);
+    const std::uint32_t base = rtStackDepthBytes(state);
+    rtPushChoice(state, 9);
+    const std::uint32_t choiceBytes = rtStackDepthBytes(state) - base;
+    rtPopEntry(state);
+    auto modelBytes = [&] {
+        std::uint32_t n = 0;
+        for (const Entry& e : model) n += e.variable < 0 ? choiceBytes : kRecordBytes;
+        return n;
+    };
+    auto innerChoice = [&] {
+        for (const Entry& e : model)
+            if (e.variable < 0) return true;
+        return false;
+    };
+    const unsigned seed = 6311;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::int16_t next = 1000;
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned kind = random() % 100;
+        int level = 0;
+        if (kind < 4) {
+            rtPushChoice(state, 2);
+            model.push_back({-1, 0});
+        } else if (kind < 7 && innerChoice()) {
+            ASSERT_EQ(rtFail(state, &level), 2);
+            for (;;) {
+                const Entry e = model.back();
+                model.pop_back();
+                if (e.variable < 0) break;
+                values[e.variable] = e.saved;
+            }
+        } else if ((kind < 9 || modelBytes() > 6000) && !model.empty()) {
+            rtPopEntry(state);
+            model.pop_back();
+        } else {
+            // Mostly a few variables over and over, sometimes any of them.
+            const int x = kind < 60 ? static_cast<int>(random() % 24) : static_cast<int>(random() % kVariables);
+            bool saved = false;
+            int seen = 0;
+            for (auto e = model.rbegin(); e != model.rend() && e->variable >= 0 && seen < 32; ++e, ++seen)
+                if (e->variable == x) saved = true;
+            if (!saved) model.push_back({x, values[x]});
+            values[x] = next;
+            rtStoreConst(state, &v[x], next++);
+        }
+        ASSERT_EQ(rtStackDepthBytes(state) - base, modelBytes()) << "step " << step;
+    }
+    for (int i = 0; i < kVariables; ++i) ASSERT_EQ(v[i].half, values[i]) << "variable " << i;
+    // Failing back to the first choice restores what the records left hold (a popped record restores nothing).
+    int level = 0;
+    while (rtFail(state, &level) > 1) {}
+    for (auto e = model.rbegin(); e != model.rend(); ++e)
+        if (e->variable >= 0) values[e->variable] = e->saved;
+    for (int i = 0; i < kVariables; ++i) EXPECT_EQ(v[i].half, values[i]) << "variable " << i;
 }
 
 TEST_F(BacktrackTest, ChangesWithoutPendingLabelAreNotUndone)

@@ -50,6 +50,10 @@ SpanView::SpanView(RuleState* s, SyncMark* a, SyncMark* b) : s_(s), a_(a), b_(b)
     if (!passes(a, kInp) || !passes(b, kInp)) return;
     static const std::int32_t upperCode = pron::valueCode("inp", "letcase", "upper");
     static const std::int32_t lowerCode = pron::valueCode("inp", "letcase", "lower");
+    // Most spans are a word or part of one: one allocation each.
+    tokens_.reserve(16);
+    types_.reserve(16);
+    cases_.reserve(16);
     SyncMark* m = a;
     bool reached = false;
     while (passes(m, kInp)) {

@@ -203,7 +203,9 @@ bool LetterView::write(const char* phones)
     return writePhoneNames(s_, pointerValue(s_, ltsv::letter_start), pointerValue(s_, ltsv::letter_end), phones);
 }
 
-// The inventory's names are fixed: they are indexed once, the lowest code of a name first.
+// The inventory's names are fixed: they are indexed once, the lowest code of a name first. The rules ask for
+// the same few names over and over through the same string constants: the code last found for a name at that
+// address is tried first, confirmed by comparing that one name, before the index is asked.
 std::int32_t phoneCode(const char* name)
 {
     static const std::unordered_map<std::string_view, std::int32_t> codes = [] {
@@ -212,8 +214,19 @@ std::int32_t phoneCode(const char* name)
             if (kPhoneValueNames[c]) m.emplace(kPhoneValueNames[c], c);
         return m;
     }();
+    struct Found {
+        const char* name;
+        std::int32_t code;
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local Found found[kSlots] = {};
+    const auto key = reinterpret_cast<std::uintptr_t>(name);
+    Found& slot = found[(key ^ (key >> 8)) % kSlots];
+    if (slot.name == name && std::strcmp(kPhoneValueNames[slot.code], name) == 0) return slot.code;
     const auto it = codes.find(name);
-    return it == codes.end() ? -1 : it->second;
+    if (it == codes.end()) return -1;
+    slot = Found{name, it->second};
+    return it->second;
 }
 
 bool writePhoneNames(RuleState* s, SyncMark* a, SyncMark* b, const char* phones)

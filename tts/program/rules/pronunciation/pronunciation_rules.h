@@ -93,7 +93,7 @@ constexpr int kToneLastList = 514;  // word list of two-syllable words with a fi
 
 using tts::program::fieldOf;
 void setField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
-std::int32_t nameOf(std::uint32_t st, TokenNode* t);
+inline std::int32_t nameOf(std::uint32_t st, TokenNode* t) { return fieldOf(st, t, field::name); }
 // The code of a value name of an enumerated field, or -1 when the field has no such name.
 std::int32_t valueCode(const char* stream, const char* field, const char* name);
 

@@ -9,8 +9,6 @@ using namespace tts::runtime;
 
 namespace tts::program::pron {
 
-std::int32_t nameOf(std::uint32_t st, TokenNode* t) { return fieldOf(st, t, field::name); }
-
 void setField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {
     const StreamRecord& rec = ruleStreamTable[st];

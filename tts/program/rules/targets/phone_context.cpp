@@ -89,8 +89,6 @@ bool streamInClusterBackward(SyncMark* m, std::uint32_t st)
     return false;
 }
 
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
-
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v) { setFieldOf(st, t, f, v); }
 
 TokenNode* phoneNext(RuleState* s, TokenNode* t) { return t ? phoneAfter(s, tokenNextMark(t)) : nullptr; }

@@ -12,7 +12,6 @@ namespace tts::program::text {
 
 TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st) { return tokenBefore(backOverMarks(m, st), st); }
 
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v) { setFieldOf(st, t, f, v); }
 std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f)
 {

@@ -243,7 +243,7 @@ TokenNode* tokenBeforeOverMarks(SyncMark* m, std::uint32_t st);
 using tts::program::coincide;
 using tts::program::MarkPoint;
 // Value of field f of a token of stream st.
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);
+inline std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
 // Field f of token variable k (a token of stream st), and setting it.
 std::int32_t varField(RuleState* s, int k, std::uint32_t st, std::uint32_t f);

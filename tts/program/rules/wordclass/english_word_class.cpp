@@ -101,8 +101,8 @@ std::vector<TokenNode*> morphsBetween(RuleState* s, SyncMark* a, SyncMark* b)
     std::vector<TokenNode*> out;
     if (!a || !b || !markPasses(a, kMorph) || !markPasses(b, kMorph)) return out;
     const text::MarkPoint end(s, b, kMorph);
-    SyncMark* m = a;
-    while (!end.coincides(m) && out.size() < 64) {
+    if (end.coincides(a)) return out;
+    for (SyncMark* m = a; out.size() < 64;) {
         void* node = markForward(m, kMorph);
         if (!node) break;
         if (nodeIsMark(node)) {
@@ -112,6 +112,7 @@ std::vector<TokenNode*> morphsBetween(RuleState* s, SyncMark* a, SyncMark* b)
         TokenNode* t = asToken(node);
         out.push_back(t);
         m = tokenNextMark(t);
+        if (end.reachedAfterToken(m)) break;
     }
     return out;
 }
@@ -189,7 +190,8 @@ template<typename Take> SyncMark* walkLetters(RuleState* s, SyncMark* a, SyncMar
     const FieldDescriptor& d = ruleStreamTable[kInp].fields[field::name];
     const text::MarkPoint end(s, b, kInp);
     SyncMark* m = a;
-    for (std::size_t n = 0; !end.coincides(m) && n < 1024;) {
+    if (end.coincides(m)) return m;
+    for (std::size_t n = 0; n < 1024;) {
         void* node = markForward(m, kInp);
         if (!node) break;
         if (nodeIsMark(node)) {
@@ -202,6 +204,7 @@ template<typename Take> SyncMark* walkLetters(RuleState* s, SyncMark* a, SyncMar
         const char* name = d.valueNames && c >= 0 && c < d.valueCount ? d.valueNames[c] : nullptr;
         take(t, name && name[0] && !name[1] ? name[0] : '?');
         m = tokenNextMark(t);
+        if (end.reachedAfterToken(m)) break;
     }
     return m;
 }

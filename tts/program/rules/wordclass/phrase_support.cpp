@@ -121,9 +121,8 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
     out->n = 0;
     if (!a || !b || !markPasses(a, kWord)) return;
     const text::MarkPoint end(s, b, kWord);
-    SyncMark* m = a;
-    for (;;) {
-        if (end.coincides(m)) return;
+    if (end.coincides(a)) return;
+    for (SyncMark* m = a;;) {
         void* node = markForward(m, kWord);
         if (!node) return;
         if (nodeIsMark(node)) {
@@ -133,6 +132,7 @@ void wordsBetween(RuleState* s, SyncMark* a, SyncMark* b, WordRun* out)
         TokenNode* t = asToken(node);
         if (out->n < kMaxWords) out->w[out->n++] = t;
         m = tokenNextMark(t);
+        if (end.reachedAfterToken(m)) return;
     }
 }
 

@@ -77,6 +77,79 @@ protected:
     int next = 0;
 };
 
+// The walks that gather a word's letters and a stretch's words stop where coincide says the bound is: checked
+// against a walk that asks coincide at every mark, from every mark of the stream to every mark, with points of
+// several marks (the morph marks inside words) and bounds before the start.
+TEST_F(EnglishWordClass, WalksBetweenMarksStopAtTheBoundsPoint)
+{
+    sentence("the recorded talks ended");
+    suffixMorph(1, 2, mtype::ed);
+    suffixMorph(2, 1, mtype::s);
+    auto marksOf = [&](std::uint32_t st) {
+        std::vector<SyncMark*> out;
+        for (void* n = state->structure->begin; n;) {
+            if (!nodeIsMark(n)) {
+                n = tokenNextMark(asToken(n));
+                continue;
+            }
+            out.push_back(asMark(n));
+            n = markForward(asMark(n), st);
+        }
+        return out;
+    };
+    // The tokens of st from a up to b's point, and the mark the walk stopped at (reference walk).
+    auto reference = [&](std::uint32_t st, SyncMark* a, SyncMark* b, SyncMark** stop) {
+        std::vector<TokenNode*> out;
+        SyncMark* m = a;
+        while (!coincide(state, m, b, st)) {
+            void* node = markForward(m, st);
+            if (!node) break;
+            if (nodeIsMark(node)) {
+                m = asMark(node);
+                continue;
+            }
+            out.push_back(asToken(node));
+            m = tokenNextMark(asToken(node));
+        }
+        *stop = m;
+        return out;
+    };
+    // Points of two and three marks: marks of one stream alone after some of the stream's marks.
+    for (std::uint32_t st : {kInp, kWord}) {
+        std::vector<SyncMark*> at = marksOf(st);
+        for (std::size_t i = 1; i + 1 < at.size(); i += 3) {
+            ASSERT_NE(rtNewMarkBetween(state, st, at[i], markForward(at[i], st)), nullptr);
+            if (i % 2) {
+                ASSERT_NE(rtNewMarkBetween(state, st, at[i], markForward(at[i], st)), nullptr);
+            }
+        }
+    }
+    const std::vector<SyncMark*> letters = marksOf(kInp);
+    int sharedPoints = 0;
+    for (std::size_t i = 0; i + 1 < letters.size(); ++i)
+        if (markForward(letters[i], kInp) == letters[i + 1]) ++sharedPoints;
+    ASSERT_GT(sharedPoints, 4);  // the cases include points of several marks
+    for (SyncMark* a : letters) {
+        for (SyncMark* b : letters) {
+            SyncMark* stop = nullptr;
+            const std::vector<TokenNode*> expected = reference(kInp, a, b, &stop);
+            const Letters l = lettersBetween(state, a, b);
+            ASSERT_EQ(l.tokens, expected);
+            ASSERT_EQ(l.end, stop);
+        }
+    }
+    const std::vector<SyncMark*> words = marksOf(kWord);
+    for (SyncMark* a : words) {
+        for (SyncMark* b : words) {
+            SyncMark* stop = nullptr;
+            const std::vector<TokenNode*> expected = reference(kWord, a, b, &stop);
+            WordRun run;
+            wordsBetween(state, a, b, &run);
+            ASSERT_EQ(std::vector<TokenNode*>(run.w, run.w + run.n), expected);
+        }
+    }
+}
+
 TEST_F(EnglishWordClass, ClosedClassWordsBetweenTwoWords)
 {
     struct Case {

@@ -58,22 +58,40 @@ struct ControlBlock {
 };
 
 // Backtracking stack: one chunk filled downward; `top` is the most recent record.
+// A slot of the undo-record index: the value address and size of a record and its serial number.
+struct UndoSlot {
+    const void* data;
+    std::uint32_t size;
+    std::uint64_t serial;
+};
+constexpr std::uint32_t kUndoSlots = 256;
+// An undo record is made once among the newest this many records of the run on top of the stack.
+constexpr std::uint32_t kUndoScanLimit = 32;
+
 struct BacktrackStack {
     std::uint8_t* chunk;
     std::uint8_t* top;
     std::uint32_t size;
     std::uint32_t freeBytes;  // top - chunk
     std::uint32_t frameRecordSize;
-    // The top after the newest undo record, and a filter of the value addresses of the undo records on top
-    // when the top is there: a bit clear for an address means no record of it is among them.
+    // The top after the newest undo record and, while the top is there, an index of the undo records on top:
+    // each has a serial number (the newest `undoSerial`, those before it one less each, none at or below
+    // `undoRunBase`) and is noted in the slot its value address hashes to, where a newer record may replace
+    // it. A slot that holds no record among the newest kUndoScanLimit of the run means that no record of an
+    // address hashing there is among them.
     std::uint8_t* undoTop;
-    std::uint64_t undoFilter;
+    std::uint64_t undoSerial;
+    std::uint64_t undoRunBase;
+    UndoSlot undoSlots[kUndoSlots];
 };
 
-// Memo of mark-order answers; valid only while `snapshot` equals the change counter.
+// Memo of mark-order answers; valid only while `snapshot` equals the change counter. Entries from `filled` on
+// are empty; `hint` is the entry of the last answer, asked first.
 struct OrderMemo {
     std::int32_t snapshot;
     std::int32_t replace;
+    std::int32_t filled;
+    std::int32_t hint;
     SyncMark* first[kOrderMemoSize];
     SyncMark* second[kOrderMemoSize];
     std::int32_t result[kOrderMemoSize];

@@ -57,6 +57,8 @@ inline TokenNode* asToken(void* node) { return static_cast<TokenNode*>(node); }
 inline void* markForward(const SyncMark* m, std::uint32_t s) { return linkNode(markFwdWord(m, s)); }
 inline void* markBackward(const SyncMark* m, std::uint32_t s) { return linkNode(markBackWord(m, s)); }
 inline bool markPasses(const SyncMark* m, std::uint32_t s) { return (markFwdWord(m, s) & kPassBit) != 0; }
+// A token's data, after its two links (rtTokenData, inline).
+inline std::uint8_t* tokenData(const TokenNode* t) { return reinterpret_cast<std::uint8_t*>(nodeWords(t) + 2); }
 inline SyncMark* tokenPrevMark(const TokenNode* t) { return asMark(linkNode(tokenPrevWord(t))); }
 inline SyncMark* tokenNextMark(const TokenNode* t) { return asMark(linkNode(tokenNextWord(t))); }
 inline SyncMark* markNextInOrder(const SyncMark* m) { return asMark(linkNode(markNextOrderWord(m))); }

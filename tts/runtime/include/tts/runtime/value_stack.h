@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "tts/runtime/rule_types.h"
 
@@ -14,6 +15,31 @@ void rtAddValue(RuleState* state, const ValueSlot* destination, const ValueSlot*
 int rtIsNegative(RuleState* state, const ValueSlot* slot);
 // Integer value of a numeric slot (-1, -2, -3, -4); 0 for other types.
 std::int32_t rtSlotInteger(const ValueSlot* slot);
+
+namespace tts::runtime {
+
+// rtSlotInteger of a value of `type` at `data`, inline for the rule modules' field reads.
+inline std::int32_t slotInteger(const void* data, std::int16_t type)
+{
+    if (!data) return 0;
+    switch (type) {
+    case kTypeCode8: return *static_cast<const std::uint8_t*>(data);
+    case kTypeCode16:
+    case kTypeShort: {
+        std::int16_t v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+    }
+    case kTypeLong: {
+        std::int32_t v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+    }
+    default: return 0;
+    }
+}
+
+}  // namespace tts::runtime
 
 // Primitives: 0 success, 1 test failed, 2 continue at the pending alternative.
 int rtPushValue(RuleState* state, TypedValue* value);

@@ -30,12 +30,16 @@ inline TokenNode* tokenBefore(SyncMark* m, std::uint32_t st)
 }
 
 // m moved forward over the consecutive sync marks of stream st: the last mark before a token or the end;
-// m itself when m is none or st does not pass it.
-inline SyncMark* overMarks(RuleState* s, SyncMark* m, std::uint32_t st)
+// m itself when m is none or st does not pass it (rtLastMarkForward's walk, inline: the rules take it about
+// two million times a long text).
+inline SyncMark* overMarks(RuleState*, SyncMark* m, std::uint32_t st)
 {
     if (!m || !tts::runtime::markPasses(m, st)) return m;
-    SyncMark* last = rtLastMarkForward(s, m, st);
-    return last ? last : m;
+    for (;;) {
+        void* node = tts::runtime::markForward(m, st);
+        if (!node || !tts::runtime::nodeIsMark(node)) return m;
+        m = tts::runtime::asMark(node);
+    }
 }
 
 // m moved backward over the consecutive sync marks of stream st, stopping at a mark st does not pass; m
@@ -88,12 +92,15 @@ inline bool coincide(RuleState* s, SyncMark* a, SyncMark* b, std::uint32_t st)
 }
 
 // One mark b of stream st with the point it stands for found once, for walks that test every step against
-// the same bound: coincides(a) is coincide(s, a, b, st).
+// the same bound: coincides(a) is coincide(s, a, b, st). A walk forward along st that has passed a token stands
+// on the first mark of a point, and the marks after it up to the next token are of that point too: such a walk
+// tests coincides once at its start and then, after each token, only whether it stands on b's first mark
+// (reachedAfterToken), with the same result.
 class MarkPoint {
 public:
     MarkPoint(RuleState* s, SyncMark* b, std::uint32_t st)
-        : s_(s), b_(b), st_(st),
-          point_(b && tts::runtime::markPasses(b, st) ? overMarks(s, backOverMarks(b, st), st) : nullptr)
+        : s_(s), b_(b), st_(st), first_(b && tts::runtime::markPasses(b, st) ? backOverMarks(b, st) : nullptr),
+          point_(first_ ? overMarks(s, first_, st) : nullptr)
     {}
     bool coincides(SyncMark* a) const
     {
@@ -102,12 +109,15 @@ public:
         if (!point_ || !tts::runtime::markPasses(a, st_)) return false;
         return overMarks(s_, backOverMarks(a, st_), st_) == point_;
     }
+    // For m, the mark right after a token of st: coincides(m).
+    bool reachedAfterToken(SyncMark* m) const { return first_ && m == first_; }
 
 private:
     RuleState* s_;
     SyncMark* b_;
     std::uint32_t st_;
-    SyncMark* point_;  // none when st does not pass b
+    SyncMark* first_;  // the first mark of b's point; none when st does not pass b
+    SyncMark* point_;  // the last mark of b's point; none when st does not pass b
 };
 
 // The mark a pointer argument holds; none when there is no argument.
@@ -117,10 +127,12 @@ inline SyncMark* markOf(RulePtr p) { return p ? p->value.pointer : nullptr; }
 inline std::int32_t fieldAt(std::uint32_t st, void* data, std::uint32_t f)
 {
     const StreamRecord& rec = ruleStreamTable[st];
-    ValueSlot slot{rec.fieldAddress[f](data), rec.fields[f].type, 0};
-    return rtSlotInteger(&slot);
+    return tts::runtime::slotInteger(rec.fieldAddress[f](data), rec.fields[f].type);
 }
-inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldAt(st, rtTokenData(t), f); }
+inline std::int32_t fieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f)
+{
+    return fieldAt(st, tts::runtime::tokenData(t), f);
+}
 
 // Sets field f of the token data of stream st to v, written with the width the field has (8-bit code,
 // 32-bit long, 16-bit otherwise; v is truncated to it).
@@ -141,7 +153,7 @@ inline void setFieldAt(std::uint32_t st, void* data, std::uint32_t f, std::int32
 }
 inline void setFieldOf(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v)
 {
-    setFieldAt(st, rtTokenData(t), f, v);
+    setFieldAt(st, tts::runtime::tokenData(t), f, v);
 }
 
 }  // namespace tts::program

@@ -61,7 +61,7 @@ bool streamInClusterBackward(SyncMark* m, std::uint32_t st);
 using tts::program::coincide;
 
 // ---- Phones
-std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f);
+inline std::int32_t tokenField(std::uint32_t st, TokenNode* t, std::uint32_t f) { return fieldOf(st, t, f); }
 void setTokenField(std::uint32_t st, TokenNode* t, std::uint32_t f, std::int32_t v);
 inline std::int32_t phoneField(TokenNode* t, std::uint32_t f) { return t ? tokenField(kPhone, t, f) : -1; }
 inline std::int32_t phoneName(TokenNode* t) { return phoneField(t, field::name); }

@@ -1,6 +1,6 @@
-// Connected-speech variants of English pronunciations: weak forms of function words and the reductions of
-// running American English speech (vowel reduction, flapping, t after n, final stop deletion, syllabic
-// consonants, -in' for -ing), as the phonetics of American English describes them.
+// Connected-speech variants of English pronunciations: the reductions inside words of running American
+// English speech (vowel reduction, flapping, t after n, syllabic consonants, -in' for -ing), as the
+// phonetics of American English describes them.
 #include "connected_speech.h"
 
 #include <algorithm>
@@ -11,21 +11,7 @@ namespace vocabbuild {
 
 namespace {
 
-// Weak forms of function words as unstressed syllables; those the CMU dictionary already lists ("and" AH N
-// D, "can" K AH N, "them" DH AH M) need no row.
-struct WeakForm {
-    const char* word;
-    Phones phones;
-};
-const WeakForm kWeakForms[] = {
-    {"am", {"AH0", "M"}},         {"as", {"AH0", "Z"}},           {"at", {"AH0", "T"}},
-    {"could", {"K", "AH0", "D"}}, {"do", {"D", "AH0"}},           {"had", {"HH", "AH0", "D"}},
-    {"have", {"HH", "AH0", "V"}}, {"should", {"SH", "AH0", "D"}}, {"there", {"DH", "ER0"}},
-    {"would", {"W", "AH0", "D"}}, {"you", {"Y", "AH0"}},          {"your", {"Y", "ER0"}},
-};
-
-const char* const kReductionNames[] = {"vowel to schwa",     "flap",         "t after n", "final stop",
-                                       "syllabic consonant", "-in' for -ing"};
+const char* const kReductionNames[] = {"vowel to schwa", "flap", "t after n", "syllabic consonant", "-in' for -ing"};
 static_assert(std::size(kReductionNames) == static_cast<size_t>(Reduction::count));
 
 std::string base(const std::string& phone)
@@ -71,14 +57,6 @@ Phones withoutStress(const Phones& stressed)
     return out;
 }
 
-Phones weakForm(const std::string& word)
-{
-    for (const WeakForm& w : kWeakForms) {
-        if (word == w.word) return w.phones;
-    }
-    return {};
-}
-
 Phones reduce(const Phones& p, Reduction r)
 {
     Phones out;
@@ -98,21 +76,14 @@ Phones reduce(const Phones& p, Reduction r)
             break;
         case Reduction::flap:
             // Before a syllabic n the t is glottal, not a flap ("button").
-            if (b == "T" && afterVowel(p, i) &&
-                (last || (unstressed(p[i + 1]) && !(i + 3 == n && base(p[i + 1]) == "AH" && p[i + 2] == "N")))) {
+            if (b == "T" && afterVowel(p, i) && !last && unstressed(p[i + 1]) &&
+                !(i + 3 == n && base(p[i + 1]) == "AH" && p[i + 2] == "N")) {
                 out.push_back("D");
                 continue;
             }
             break;
         case Reduction::nasalT:
             if (b == "T" && i > 0 && p[i - 1] == "N" && !last && unstressed(p[i + 1])) continue;
-            break;
-        case Reduction::finalStop:
-            if (last && i > 0 &&
-                ((b == "T" && oneOf(p[i - 1], {"S", "F", "K", "P", "SH", "CH", "N"})) ||
-                 (b == "D" && oneOf(p[i - 1], {"N", "L", "Z"})))) {
-                continue;
-            }
             break;
         case Reduction::syllabic:
             if (i + 2 == n && i > 0 && unstressed(p[i]) && b == "AH" && !isVowel(p[i - 1]) && p[i - 1] != "R" &&
@@ -135,7 +106,7 @@ Phones reduce(const Phones& p, Reduction r)
     return out;
 }
 
-std::vector<Phones> connectedSpeechVariants(const std::string& word, const std::vector<Phones>& stressed)
+std::vector<Phones> connectedSpeechVariants(const std::vector<Phones>& stressed)
 {
     std::vector<Phones> given;
     for (const Phones& p : stressed) given.push_back(withoutStress(p));
@@ -145,17 +116,12 @@ std::vector<Phones> connectedSpeechVariants(const std::string& word, const std::
         if (p.empty() || std::find(given.begin(), given.end(), p) != given.end()) return;
         if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
     };
-    std::vector<Phones> bases = stressed;
-    if (const Phones weak = weakForm(word); !weak.empty()) {
-        offer(weak);
-        bases.push_back(weak);
-    }
-    for (const Phones& b : bases) {
+    for (const Phones& b : stressed) {
         Phones all = b;
         for (size_t r = 0; r < static_cast<size_t>(Reduction::count); ++r) all = reduce(all, static_cast<Reduction>(r));
         offer(all);
     }
-    for (const Phones& b : bases) {
+    for (const Phones& b : stressed) {
         for (size_t r = 0; r < static_cast<size_t>(Reduction::count); ++r) offer(reduce(b, static_cast<Reduction>(r)));
     }
     return out;

@@ -280,7 +280,7 @@ std::vector<Phones> Lexicon::pronounce(const std::string& word, bool* fromRules)
         std::vector<Phones> out;
         for (const Phones& p : stressed) out.push_back(withoutStress(p));
         if (!connectedSpeech_ || stressed.empty()) return out;
-        for (const Phones& p : connectedSpeechVariants(lower(word), stressed)) {
+        for (const Phones& p : connectedSpeechVariants(stressed)) {
             if (out.size() >= kMaxPronunciations) break;
             out.push_back(p);
         }
@@ -410,7 +410,7 @@ Phones Lexicon::withStress(const std::string& key, const Phones& phones)
     }
     Phones out = phones;
     if (vowels.size() == 1) {
-        out[vowels[0]] += '1';  // a word of one syllable is stressed (weak forms are listed apart)
+        out[vowels[0]] += '1';  // a word of one syllable is stressed
         return out;
     }
     if (vowels.empty() || !useRules_) return out;

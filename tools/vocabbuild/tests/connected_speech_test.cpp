@@ -1,5 +1,5 @@
-// Connected-speech variants: each reduction where it applies and where it must not, the weak forms, and
-// the variants a word gets from the lexicon after the dictionary's own.
+// Connected-speech variants: each reduction where it applies and where it must not, and the variants a
+// word gets from the lexicon after the dictionary's own.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,11 +69,11 @@ TEST(ConnectedSpeech, EachReductionWhereItAppliesAndNowhereElse)
         {"window", Reduction::vowelToSchwa, "W IH1 N D OW0", "W IH1 N D OW0"},
         {"meeting", Reduction::vowelToSchwa, "M IY1 T IH0 NG", "M IY1 T IH0 NG"},
         {"visit", Reduction::vowelToSchwa, "V IH1 Z IH T", "V IH1 Z IH T"},
-        // The flap: t after a vowel or r before an unstressed vowel, or ending the word after a vowel; not
-        // before a stressed vowel, not after another consonant, not before a final syllabic n.
+        // The flap: t after a vowel or r before an unstressed vowel; not ending the word, not before a
+        // stressed vowel, not after another consonant, not before a final syllabic n.
         {"water", Reduction::flap, "W AO1 T ER0", "W AO1 D ER0"},
         {"forty", Reduction::flap, "F AO1 R T IY0", "F AO1 R D IY0"},
-        {"what", Reduction::flap, "W AH1 T", "W AH1 D"},
+        {"what", Reduction::flap, "W AH1 T", "W AH1 T"},
         {"attack", Reduction::flap, "AH0 T AE1 K", "AH0 T AE1 K"},
         {"thirteen", Reduction::flap, "TH ER1 T IY1 N", "TH ER1 T IY1 N"},
         {"after", Reduction::flap, "AE1 F T ER0", "AE1 F T ER0"},
@@ -82,13 +82,6 @@ TEST(ConnectedSpeech, EachReductionWhereItAppliesAndNowhereElse)
         // t after n before an unstressed vowel; a stressed one keeps it.
         {"twenty", Reduction::nasalT, "T W EH1 N T IY0", "T W EH1 N IY0"},
         {"until", Reduction::nasalT, "AH0 N T IH1 L", "AH0 N T IH1 L"},
-        // A final stop after a consonant of its voicing; after a vowel or another consonant it stays.
-        {"next", Reduction::finalStop, "N EH1 K S T", "N EH1 K S"},
-        {"and", Reduction::finalStop, "AE1 N D", "AE1 N"},
-        {"old", Reduction::finalStop, "OW1 L D", "OW1 L"},
-        {"date", Reduction::finalStop, "D EY1 T", "D EY1 T"},
-        {"start", Reduction::finalStop, "S T AA1 R T", "S T AA1 R T"},
-        {"named", Reduction::finalStop, "N EY1 M D", "N EY1 M D"},
         // A syllabic l after any consonant but r, a syllabic n after an obstruent; not a stressed AH.
         {"cancel", Reduction::syllabic, "K AE1 N S AH0 L", "K AE1 N S L"},
         {"seven", Reduction::syllabic, "S EH1 V AH0 N", "S EH1 V N"},
@@ -105,7 +98,7 @@ TEST(ConnectedSpeech, EachReductionWhereItAppliesAndNowhereElse)
     }
 }
 
-TEST(ConnectedSpeech, VariantsAreTheWeakFormThenAllReductionsThenEachAlone)
+TEST(ConnectedSpeech, VariantsAreAllReductionsThenEachAlone)
 {
     struct Case {
         const char* word;
@@ -114,22 +107,19 @@ TEST(ConnectedSpeech, VariantsAreTheWeakFormThenAllReductionsThenEachAlone)
     };
     const Case cases[] = {
         {"meeting", {"M IY1 T IH0 NG"}, "M IY D IH N | M IY D IH NG | M IY T IH N"},
-        {"at", {"AE1 T"}, "AH T | AE D | AH D"},
-        {"you", {"Y UW1"}, "Y AH"},
-        // Forms the dictionary gives are not repeated: "the" has its reduced form already.
+        {"twentieth", {"T W EH1 N T IY0 IH0 TH"}, "T W EH N IY AH TH | T W EH N T IY AH TH | T W EH N IY IH TH"},
+        // Forms the dictionary gives are not repeated.
         {"the", {"DH AH0", "DH IY0"}, ""},
         {"thirty", {"TH ER1 D IY0", "TH ER1 T IY0"}, ""},
-        // No stress known, one vowel: the only rules that apply are those that need none.
-        {"first", {"F ER S T"}, "F ER S"},
+        // No stress known: nothing applies.
+        {"seven", {"S EH V AH N"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         std::vector<Phones> stressed;
         for (const char* s : c.stressed) stressed.push_back(split(s));
-        EXPECT_EQ(join(connectedSpeechVariants(c.word, stressed)), c.variants);
+        EXPECT_EQ(join(connectedSpeechVariants(stressed)), c.variants);
     }
-    EXPECT_EQ(join(weakForm("could")), "K AH0 D");
-    EXPECT_TRUE(weakForm("cat").empty());
 }
 
 TEST(Lexicon, ConnectedSpeechVariantsFollowTheDictionarysOwnUpToThree)
@@ -137,23 +127,21 @@ TEST(Lexicon, ConnectedSpeechVariantsFollowTheDictionarysOwnUpToThree)
     Lexicon lexicon;
     lexicon.setUseRules(false);
     load(&lexicon,
-         "message M EH1 S IH0 JH\nwhat W AH1 T\nwhat(2) HH W AH1 T\nfor F AO1 R\nfor(2) F ER0\nfor(3) F R ER0\n"
-         "twenty T W EH N T IY\ncat K AE T\n");
+         "message M EH1 S IH0 JH\nmeeting M IY1 T IH0 NG\nmeeting(2) M IY1 T IH0 NG Z\nfor F AO1 R\nfor(2) F ER0\n"
+         "for(3) F R ER0\ntwenty T W EH N T IY\n");
     bool ruled = true;
     EXPECT_EQ(join(lexicon.pronounce("Message", &ruled)), "M EH S IH JH | M EH S AH JH");
     EXPECT_FALSE(ruled);
-    // The dictionary's two, then the flap; the third variant fills the limit.
-    EXPECT_EQ(join(lexicon.pronounce("what", &ruled)), "W AH T | HH W AH T | W AH D");
+    // The dictionary's two, then all reductions; the third variant fills the limit.
+    EXPECT_EQ(join(lexicon.pronounce("meeting", &ruled)), "M IY T IH NG | M IY T IH NG Z | M IY D IH N");
     EXPECT_EQ(join(lexicon.pronounce("for", &ruled)), "F AO R | F ER | F R ER");
-    // Without digits and without the rules the vowels' stress is unknown: nothing that needs it applies.
+    // Without digits and without the rules the vowels' stress is unknown: nothing applies.
     EXPECT_EQ(join(lexicon.pronounce("twenty", &ruled)), "T W EH N T IY");
-    // A word of one syllable is stressed.
-    EXPECT_EQ(join(lexicon.pronounce("cat", &ruled)), "K AE T | K AE D");
     // A name's baseform is each word's first pronunciation, as before.
     std::string missing;
-    EXPECT_EQ(join(lexicon.pronouncePhrase("what message", &missing)), "W AH T M EH S IH JH");
+    EXPECT_EQ(join(lexicon.pronouncePhrase("meeting message", &missing)), "M IY T IH NG M EH S IH JH");
     lexicon.setConnectedSpeech(false);
-    EXPECT_EQ(join(lexicon.pronounce("what", &ruled)), "W AH T | HH W AH T");
+    EXPECT_EQ(join(lexicon.pronounce("message", &ruled)), "M EH S IH JH");
 }
 
 // The dictionary Debian ships has no stress digits: the letter-to-sound rules' reading gives the stress of

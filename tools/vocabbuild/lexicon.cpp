@@ -29,11 +29,17 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string withoutStress(std::string phone)
+std::string upper(std::string phone)
 {
-    while (!phone.empty() && std::isdigit(static_cast<unsigned char>(phone.back()))) phone.pop_back();
     for (char& c : phone) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return phone;
+}
+
+bool hasStress(const Phones& phones)
+{
+    return std::any_of(phones.begin(), phones.end(), [](const std::string& p) {
+        return !p.empty() && std::isdigit(static_cast<unsigned char>(p.back()));
+    });
 }
 
 bool isVowel(const std::string& cmu)
@@ -245,7 +251,7 @@ bool Lexicon::loadDictionary(const std::string& path, std::string* error)
             head.resize(paren);
         }
         Phones phones;
-        for (std::string phone; fields >> phone;) phones.push_back(withoutStress(phone));
+        for (std::string phone; fields >> phone;) phones.push_back(upper(phone));
         if (phones.empty()) continue;
         add(head, phones);
         ++read;
@@ -260,13 +266,26 @@ bool Lexicon::loadDictionary(const std::string& path, std::string* error)
 void Lexicon::add(const std::string& word, const Phones& phones)
 {
     std::vector<Phones>& variants = entries_[lower(word)];
-    // Variants that differ only in stress are one pronunciation here.
-    if (std::find(variants.begin(), variants.end(), phones) == variants.end()) variants.push_back(phones);
+    // Variants that differ only in stress are one pronunciation here (the first keeps its digits).
+    const Phones plain = withoutStress(phones);
+    if (std::none_of(variants.begin(), variants.end(), [&](const Phones& v) { return withoutStress(v) == plain; })) {
+        variants.push_back(phones);
+    }
 }
 
 std::vector<Phones> Lexicon::pronounce(const std::string& word, bool* fromRules)
 {
-    if (!mandarin_) return pronounceEnglish(word, fromRules);
+    if (!mandarin_) {
+        const std::vector<Phones> stressed = pronounceEnglish(word, fromRules);
+        std::vector<Phones> out;
+        for (const Phones& p : stressed) out.push_back(withoutStress(p));
+        if (!connectedSpeech_ || stressed.empty()) return out;
+        for (const Phones& p : connectedSpeechVariants(stressed)) {
+            if (out.size() >= kMaxPronunciations) break;
+            out.push_back(p);
+        }
+        return out;
+    }
     *fromRules = false;
     const bool chinese =
         std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -276,7 +295,7 @@ std::vector<Phones> Lexicon::pronounce(const std::string& word, bool* fromRules)
     }
     std::vector<Phones> variants;
     for (const Phones& english : pronounceEnglish(word, fromRules)) {
-        const Phones phones = mandarinFromEnglish(english);
+        const Phones phones = mandarinFromEnglish(withoutStress(english));
         if (!phones.empty() && std::find(variants.begin(), variants.end(), phones) == variants.end()) {
             variants.push_back(phones);
         }
@@ -347,12 +366,21 @@ std::vector<Phones> Lexicon::pronounceEnglish(const std::string& word, bool* fro
 {
     *fromRules = false;
     const std::string key = lower(word);
-    if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        if (!connectedSpeech_) return found->second;
+        std::vector<Phones> out;
+        for (const Phones& p : found->second) out.push_back(withStress(key, p));
+        return out;
+    }
     if (!useRules_ || key.empty()) return {};
     *fromRules = true;
-    if (const auto made = ruled_.find(key); made != ruled_.end()) {
-        return made->second.empty() ? std::vector<Phones>{} : std::vector<Phones>{made->second};
-    }
+    const Phones& phones = ruleReading(key);
+    return phones.empty() ? std::vector<Phones>{} : std::vector<Phones>{phones};
+}
+
+const Phones& Lexicon::ruleReading(const std::string& key)
+{
+    if (const auto made = ruled_.find(key); made != ruled_.end()) return made->second;
     if (!rules_) rules_ = std::make_unique<g2pbench::Pronouncer>();
     Phones phones;
     g2pbench::Pronunciation reading;
@@ -360,11 +388,43 @@ std::vector<Phones> Lexicon::pronounceEnglish(const std::string& word, bool* fro
     if (rules_->ready() && rules_->pronounce(key, &reading, &fromLexicon)) {
         for (const g2pbench::Phone& p : reading) {
             std::string cmu;
-            if (lexiconCmuPhone(p.name, &cmu)) phones.push_back(cmu);
+            if (!lexiconCmuPhone(p.name, &cmu)) continue;
+            // A vowel's stress: 0, 1 or 2; one marked only as stressed counts as primary.
+            if (p.stress >= 0 && p.stress <= 2) {
+                cmu += static_cast<char>('0' + p.stress);
+            } else if (p.stress == g2pbench::kStressAny) {
+                cmu += '1';
+            }
+            phones.push_back(cmu);
         }
     }
-    ruled_[key] = phones;
-    return phones.empty() ? std::vector<Phones>{} : std::vector<Phones>{phones};
+    return ruled_[key] = phones;
+}
+
+Phones Lexicon::withStress(const std::string& key, const Phones& phones)
+{
+    if (hasStress(phones)) return phones;
+    std::vector<size_t> vowels;
+    for (size_t i = 0; i < phones.size(); ++i) {
+        if (isVowel(phones[i])) vowels.push_back(i);
+    }
+    Phones out = phones;
+    if (vowels.size() == 1) {
+        out[vowels[0]] += '1';  // a word of one syllable is stressed
+        return out;
+    }
+    if (vowels.empty() || !useRules_) return out;
+    // The rules' stress, vowel by vowel, when their reading has as many vowels as the dictionary's.
+    std::vector<char> digits;
+    for (const std::string& p : ruleReading(key)) {
+        if (!isVowel(withoutStress(Phones{p})[0])) continue;
+        digits.push_back(std::isdigit(static_cast<unsigned char>(p.back())) ? p.back() : '\0');
+    }
+    if (digits.size() != vowels.size()) return out;
+    for (size_t v = 0; v < vowels.size(); ++v) {
+        if (digits[v] != '\0') out[vowels[v]] += digits[v];
+    }
+    return out;
 }
 
 Phones Lexicon::pronouncePhrase(const std::string& phrase, std::string* missing)

@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t kModelBlock = 1009;  // "RESTR_" among the eleven init-data blocks from 1000
 constexpr uint32_t kModelItemId = 11;
 constexpr int32_t kStatesPerPhone = 3;
-constexpr int32_t kMaxVariants = 3;  // dictionary pronunciations used per word
 constexpr int32_t kMaxIndex = 32767;  // node, state and slot numbers travel in signed 16-bit fields
 // The model's costs are -500 ln P; a grammar stores ln P times 256 / ln 10.
 constexpr double kCostPerLogProb = 500.0 / (256.0 / 2.302585092994046);
@@ -227,7 +226,7 @@ bool RecordBuilder::Build(const VocabularySource& v, Lexicon& lexicon, const std
             return false;
         }
         if (ruled) report->ruled.push_back(net.words[w]);
-        for (size_t k = 0; k < variants.size() && k < kMaxVariants; ++k) {
+        for (size_t k = 0; k < variants.size() && k < Lexicon::kMaxPronunciations; ++k) {
             std::vector<uint16_t> indexes;
             std::string missing;
             if (!modelPhoneIndexes(model_, variants[k], &indexes, &missing)) {

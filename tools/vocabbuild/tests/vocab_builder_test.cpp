@@ -331,6 +331,7 @@ TEST(Lexicon, DictionaryVariantsWithoutStressThenTheRules)
     close(fd);
     std::ofstream(name) << ";;; comment\nthe DH AH0\nthe(2) DH AH1\nthe(3) DH IY0\nread R IY1 D\n";
     Lexicon lexicon;
+    lexicon.setConnectedSpeech(false);
     std::string error;
     ASSERT_TRUE(lexicon.loadDictionary(name, &error)) << error;
     std::remove(name);

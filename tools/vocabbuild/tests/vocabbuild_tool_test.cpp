@@ -54,6 +54,29 @@ TEST_F(VocabbuildTool, GrammarBecomesTheVocabularySetTheRecognizerUses)
         << e.out;
 }
 
+// Connected speech through the tool: a word gets a node for each reduced form its stress allows, and still
+// counts once toward the active words.
+TEST_F(VocabbuildTool, ReducedFormsAreMoreNodesOfTheSameWords)
+{
+    const std::string model = dir + "/cmu";
+    ASSERT_EQ(std::system(("mkdir -p '" + model + "'").c_str()), 0);
+    const treemodel::Bytes engine = treemodel::cmuEngineCollection();
+    std::ofstream(model + "/engdata.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(engine.data()), static_cast<std::streamsize>(engine.size()));
+    std::ofstream(dir + "/g.bnf") << "<<g>> = message | twenty .\n";
+    std::ofstream(dir + "/stressed.txt") << "message M EH1 S IH0 JH\ntwenty T W EH1 N T IY0\n";
+    std::ofstream(dir + "/plain.txt") << "message M EH S IH JH\ntwenty T W EH N T IY\n";
+    const std::string args = "--model " + model + " --report -o " + dir + "/vocabs.bin " + dir + "/g.bnf --dict ";
+    // Stress known: "message" M EH S AH JH and "twenty" T W EH N IY as well.
+    const tooltest::Result reduced = run(args + dir + "/stressed.txt");
+    ASSERT_EQ(reduced.status, 0) << reduced.out;
+    EXPECT_EQ(reduced.out, "vocabulary 1 g: 2 words, 9 nodes, 92 states, 17 arcs\n");
+    // No stress and no rules to find it: the dictionary's forms alone.
+    const tooltest::Result plain = run("--no-rules " + args + dir + "/plain.txt");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_EQ(plain.out, "vocabulary 1 g: 2 words, 7 nodes, 50 states, 11 arcs\n");
+}
+
 TEST_F(VocabbuildTool, BadUsageAndBadInput)
 {
     struct Case {

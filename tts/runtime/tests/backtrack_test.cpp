@@ -33,6 +33,18 @@ protected:
         }
         return out;
     }
+    // Opens the bottom choice point that every later record sits on; returns the stack depth above it and
+    // sets the bytes one further choice point takes.
+    std::uint32_t openBottomChoice(std::uint32_t* choiceBytes)
+    {
+        state->control->labelPending = 1;
+        rtPushChoice(state, 1);
+        const std::uint32_t base = rtStackDepthBytes(state);
+        rtPushChoice(state, 9);
+        *choiceBytes = rtStackDepthBytes(state) - base;
+        rtPopEntry(state);
+        return base;
+    }
 };
 
 TEST_F(BacktrackTest, PendingAlternativeWinsWithoutTouchingStackOrLevel)
@@ -207,12 +219,8 @@ TEST_F(BacktrackTest, AChangeIsSavedOnceInTheRunOfRecordsOnTop)
             v[i].type = kTypeShort;
             v[i].half = static_cast<std::int16_t>(1000 + i);
         }
-        state->control->labelPending = 1;
-        rtPushChoice(state, 1);
-        const std::uint32_t base = rtStackDepthBytes(state);
-        rtPushChoice(state, 9);
-        const std::uint32_t choiceBytes = rtStackDepthBytes(state) - base;
-        rtPopEntry(state);
+        std::uint32_t choiceBytes = 0;
+        const std::uint32_t base = openBottomChoice(&choiceBytes);
         std::int16_t next = 1;
         for (int step : c.steps) {
             int level = 0;
@@ -252,12 +260,8 @@ TEST_F(BacktrackTest, UndoRecordsMatchAModelThatLooksThroughTheNewest32)
     std::vector<Entry> model;
     std::vector<std::int16_t> values(kVariables);
     for (int i = 0; i < kVariables; ++i) values[i] = static_cast<std::int16_t>(i);
-    state->control->labelPending = 1;
-    rtPushChoice(state, 1);
-    const std::uint32_t base = rtStackDepthBytes(state);
-    rtPushChoice(state, 9);
-    const std::uint32_t choiceBytes = rtStackDepthBytes(state) - base;
-    rtPopEntry(state);
+    std::uint32_t choiceBytes = 0;
+    const std::uint32_t base = openBottomChoice(&choiceBytes);
     auto modelBytes = [&] {
         std::uint32_t n = 0;
         for (const Entry& e : model) n += e.variable < 0 ? choiceBytes : kRecordBytes;

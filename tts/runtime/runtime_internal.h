@@ -39,16 +39,24 @@ template<typename T> inline T loadAt(const std::uint8_t* p)
 }
 template<typename T> inline void storeAt(std::uint8_t* p, T v) { std::memcpy(p, &v, sizeof v); }
 
-// rtResolveRef, with a plain variable (short, long or pointer), whose value is its own, resolved inline.
-inline void resolveRef(RuleState* state, ValueSlot* out, TypedValue* value)
+// The slot of a plain variable (short, long or pointer), whose value is its own; false for any other value.
+inline bool resolvePlain(ValueSlot* out, TypedValue* value)
 {
     if (value->type == kTypeShort) {
         *out = ValueSlot{&value->half, kTypeShort, 0};
-    } else if (value->type == kTypePointer || value->type == kTypeLong) {
-        *out = ValueSlot{&value->value, value->type, 0};
-    } else {
-        rtResolveRef(state, out, value);
+        return true;
     }
+    if (value->type == kTypePointer || value->type == kTypeLong) {
+        *out = ValueSlot{&value->value, value->type, 0};
+        return true;
+    }
+    return false;
+}
+
+// rtResolveRef, with a plain variable resolved inline.
+inline void resolveRef(RuleState* state, ValueSlot* out, TypedValue* value)
+{
+    if (!resolvePlain(out, value)) rtResolveRef(state, out, value);
 }
 
 // Size of the record at p.

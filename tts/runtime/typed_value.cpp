@@ -1,22 +1,20 @@
 // Typed values: resolving references to slots, releasing field selections, binding procedure arguments.
 #include <cstring>
 
+#include "runtime_internal.h"
 #include "tts/runtime/rule_state.h"
 #include "tts/runtime/token_structure.h"
 #include "tts/runtime/value_stack.h"
 
 void rtResolveRef(RuleState*, ValueSlot* out, TypedValue* value)
 {
+    if (value->type < 0) {
+        if (!tts::runtime::resolvePlain(out, value)) *out = ValueSlot{nullptr, value->type, 0};
+        return;
+    }
     out->key = 0;
     out->data = nullptr;
     out->type = value->type;
-    if (value->type < 0) {
-        if (value->type == kTypePointer || value->type == kTypeLong)
-            out->data = &value->value;
-        else if (value->type == kTypeShort)
-            out->data = &value->half;
-        return;
-    }
     const StreamRecord& rec = ruleStreamTable[value->type];
     std::uint8_t* data = rtTypedValueData(value);
     const std::int16_t field = value->half;

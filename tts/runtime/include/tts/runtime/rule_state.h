@@ -57,7 +57,6 @@ struct ControlBlock {
     std::uint8_t runtimeError;  // RuntimeError of the last abort the runtime raised itself
 };
 
-// Backtracking stack: one chunk filled downward; `top` is the most recent record.
 // A slot of the undo-record index: the value address and size of a record and its serial number.
 struct UndoSlot {
     const void* data;
@@ -68,6 +67,7 @@ constexpr std::uint32_t kUndoSlots = 256;
 // An undo record is made once among the newest this many records of the run on top of the stack.
 constexpr std::uint32_t kUndoScanLimit = 32;
 
+// Backtracking stack: one chunk filled downward; `top` is the most recent record.
 struct BacktrackStack {
     std::uint8_t* chunk;
     std::uint8_t* top;

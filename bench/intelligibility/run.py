@@ -38,13 +38,30 @@ def synthesize(system, text, rate, out, work, vsxsay):
     run(["sox", "-R", raw, "-r", str(rate), "-c", "1", "-b", "16", out])
 
 
-def decode(wav16, grammar, dictionary):
-    """The hypothesis pocketsphinx gives for a 16 kHz WAV file, lower case, or ""."""
-    result = run(["pocketsphinx_continuous", "-infile", wav16, "-hmm", os.path.join(MODEL, "en-us"), "-dict",
-                  dictionary, "-jsgf", grammar, "-beam", "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80",
-                  "-logfn", "/dev/null"])
-    words = " ".join(line.strip() for line in result.stdout.splitlines() if line.strip())
-    return " ".join(words.lower().split())
+def decode(wavs, grammar, dictionary, work):
+    """The hypotheses pocketsphinx gives for 16 kHz WAV files, lower case, "" where it gives none. Each file is
+    decoded as one whole utterance (pocketsphinx_batch), its cepstral mean taken over the utterance itself as the
+    model was trained (its feat.params: -cmn batch); a streaming decoder starts a short utterance from a fixed
+    mean and so scores the channel, not the speech."""
+    folder = tempfile.mkdtemp(dir=work)
+    ctl = os.path.join(folder, "files.ctl")
+    with open(ctl, "w", encoding="utf-8") as f:
+        for n, wav in enumerate(wavs):
+            run(["sox", "-R", wav, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
+                 os.path.join(folder, "u%03d.raw" % n)])
+            f.write("u%03d\n" % n)
+    hyp = os.path.join(folder, "hyp.txt")
+    run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "0", "-cepdir", folder, "-cepext", ".raw", "-ctl", ctl,
+         "-hyp", hyp, "-hmm", os.path.join(MODEL, "en-us"), "-dict", dictionary, "-jsgf", grammar,
+         "-beam", "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80", "-logfn", "/dev/null"])
+    heard = {}
+    with open(hyp, encoding="utf-8") as f:
+        for line in f:
+            text, _, tail = line.rstrip("\n").rpartition(" (")
+            if tail:
+                heard[tail.split()[0]] = " ".join(text.lower().split())
+    shutil.rmtree(folder, ignore_errors=True)
+    return [heard.get("u%03d" % n, "") for n in range(len(wavs))]
 
 
 def main():
@@ -57,7 +74,7 @@ def main():
     systems = [s.strip() for s in args.systems.split(",") if s.strip()]
     if any(s not in ("ours", "espeak-ng klatt", "flite") for s in systems):
         parser.error("unknown system in --systems")
-    tools = ["sox", "pocketsphinx_continuous"] + (["espeak-ng"] if "espeak-ng klatt" in systems else []) + \
+    tools = ["sox", "pocketsphinx_batch"] + (["espeak-ng"] if "espeak-ng klatt" in systems else []) + \
         (["flite"] if "flite" in systems else [])
     missing = [t for t in tools if not shutil.which(t)]
     if "ours" in systems and not os.access(args.vsxsay, os.X_OK):
@@ -87,22 +104,29 @@ def main():
         scores = {}
         for system in systems:
             for rate in RATES:
-                right = 0
+                wavs16 = []
                 for n, text in enumerate(commands):
                     wav = os.path.join(args.keep or work, "%s-%d-%02d.wav" % (system.split()[0], rate, n + 1))
-                    wav16 = os.path.join(work, "16k.wav")
+                    wav16 = os.path.join(work, "16k-%02d.wav" % (n + 1))
                     try:
                         synthesize(system, text, rate, wav, work, args.vsxsay)
                         run(["sox", "-R", wav, "-r", "16000", "-c", "1", "-b", "16", wav16])
-                        heard = decode(wav16, grammar, dictionary)
                     except subprocess.CalledProcessError as e:
                         print("%s at %d Hz failed on \"%s\": %s" % (system, rate, text, e.stderr.strip()[-200:]),
                               file=sys.stderr)
                         return 1
-                    if heard == text:
+                    wavs16.append(wav16)
+                try:
+                    heard = decode(wavs16, grammar, dictionary, work)
+                except subprocess.CalledProcessError as e:
+                    print("pocketsphinx_batch failed: %s" % e.stderr.strip()[-200:], file=sys.stderr)
+                    return 1
+                right = 0
+                for text, h in zip(commands, heard):
+                    if h == text:
                         right += 1
                     else:
-                        print("%-16s %5d Hz  said \"%s\", heard \"%s\"" % (system, rate, text, heard))
+                        print("%-16s %5d Hz  said \"%s\", heard \"%s\"" % (system, rate, text, h))
                 scores[(system, rate)] = right
         print()
         print("| system | %s |" % " | ".join("%d Hz" % r for r in RATES))

@@ -409,6 +409,15 @@ bool agentAfter(const Entry& e)
     return false;
 }
 
+// -able (-ably, -ability) after the window: it makes an adjective of the verb ("usable", "reusable"). After a
+// stem that took its e back the e may follow the window.
+bool ableAfter(const Entry& e)
+{
+    for (const char* ending : {"ab", "eab"})
+        if (spellsAfter(e.b, ending)) return true;
+    return false;
+}
+
 // abuse: the verb (z), the noun (s) in the English dialect.
 bool e12(const Entry& e)
 {
@@ -983,8 +992,8 @@ bool e50(const Entry& e)
     TokenNode* next = e.next();
     const char* reading = nullptr;
     const bool whole = e.wholeWord();
-    if (sub(w, "ed") || sub(w, "ing") || agentAfter(e))
-        reading = kVerb;  // used, using, user
+    if (sub(w, "ed") || sub(w, "ing") || agentAfter(e) || ableAfter(e))
+        reading = kVerb;  // used, using, user, usable
     else if ((cat(p1, "adv") || cat(p1, "not")) && (sub(p2, "be") || sub(p2, "inf")))
         reading = kVerb;
     else if ((cat(p1, "dem") && is(p1, field::word::contrac, "no")) || cat(p1, "quant"))

@@ -980,6 +980,14 @@ bool e49(const Entry& e)
 // An article or a possessive: the word after it is a noun.
 bool determinerBefore(TokenNode* w) { return (cat(w, "det") && !sub(w, "foreign")) || sub(w, "poss"); }
 
+// A verb that takes an object: the word after it is that object. Verbs of motion before a bare verb ("go use
+// it", "come use it") are not.
+bool objectAfterVerb(TokenNode* w)
+{
+    static const char* const kBeforeABareVerb[] = {"go", "come"};
+    return cat(w, "verb") && !spelledAny(w, kBeforeABareVerb);
+}
+
 // use: the verb (z) or the noun (s).
 bool e50(const Entry& e)
 {
@@ -1002,6 +1010,8 @@ bool e50(const Entry& e)
         reading = kNoun;  // in use, for use
     else if (determinerBefore(p1) || (cat(p1, "adj") && determinerBefore(p2)))
         reading = kNoun;  // the misuse, his abuse, the deliberate misuse
+    else if (objectAfterVerb(p1))
+        reading = kNoun;  // prevent misuse, report misuse
     else if (sub(p1, "inf"))
         reading = kVerb;
     else if (next && spellsAfter(pron::before(next), "it") && wordBoundary(pron::after(next)))

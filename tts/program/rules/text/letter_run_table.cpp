@@ -353,6 +353,30 @@ bool allUpper(RuleState* s, SyncMark* a, SyncMark* b)
     return true;
 }
 
+// The micro sign and its unit letter without a number before them are read as a unit's letters alone are
+// ("km" kay em): the sign's word and the letter's name ("µm" micro em); the sign was left silent.
+bool microUnitAlone(RuleState* s, TypedValue* start, TypedValue* end)
+{
+    constexpr std::int32_t kMicroSign = 140;
+    struct Name {
+        char letter;
+        Run reading;
+    };
+    static constexpr Name kNames[] = {{'m', "micro em"}, {'g', "micro jee"},       {'s', "micro ess"},
+                                      {'l', "micro el"}, {'a', "micro ay"},        {'v', "micro vee"},
+                                      {'f', "micro ef"}, {'w', "micro double you"}};
+    TokenNode* sign = inpAfter(s, start->value.pointer);
+    if (!sign || nameCode(sign) != kMicroSign) return false;
+    TokenNode* letter = inpAfter(s, tokenNextMark(sign));
+    if (!letter || !coincide(s, tokenNextMark(letter), end->value.pointer, kInp)) return false;
+    for (const Name& n : kNames) {
+        if (runCode(n.letter) != nameCode(letter)) continue;
+        writeRun(s, start, end, n.reading);
+        return true;
+    }
+    return false;
+}
+
 // Writes the reading of an alternative of 53 on when its context holds; false when it does not (the rule
 // fails and the letters are read as the other rules read them).
 bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra& x, bool capital)
@@ -362,7 +386,7 @@ bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra&
     case ExtraKind::Fixed: {
         // Right after a number, after "square" and "metric", or after "per" (then one of its kind).
         const bool per = !afterNumber(s) && afterPer(s, start);
-        if (!afterNumber(s) && !per && table19_cond_d(s, start) != kRuleSuccess) return false;
+        if (!afterNumber(s) && !per && table19_cond_d(s, start) != kRuleSuccess) return microUnitAlone(s, start, end);
         writeRun(s, start, end, x.text);
         if (x.kind == ExtraKind::Unit && !per) table19_cond_e(s, start, end);
         return true;

@@ -285,6 +285,10 @@ TEST(WordClasses, AVerbAgreesWithTheSingularNounBeforeIt)
         {"The girl paints the wall.", 3, "verb", ""},
         {"The dogs bite the man.", 3, "verb", ""},
         {"The dog runs.", 3, "verb", ""},
+        // A command verb that is a noun elsewhere (book) agrees so too; after an article it stays the noun.
+        {"The man books the room.", 3, "verb", ""},
+        {"She books the room.", 2, "verb", ""},
+        {"The books are here.", 2, "noun", ""},
     };
     expectClasses(cases, std::size(cases));
     const Result r = run("--phase wordclass 'The dog bites the man.'");

@@ -318,6 +318,12 @@ TEST(RealText, NumberSignBeforeANumber)
         {"a five-digit number", "No. 40213 is here.", "number. four o two one three is here ."},
         {"a five-digit reference", "Ref. 90210 is here.", "reference. nine o two one o is here ."},
         {"a five-digit reference without its stop", "Call Ref 12345.", "call reference one two three four five ."},
+        // Longer numbers after it are codes too; a shorter one is read whole.
+        {"a six-digit reference", "Ref. 402139 is here.", "reference. four o two one three nine is here ."},
+        {"a six-digit number", "No. 123456 is here.", "number. one two three four five six is here ."},
+        {"a seven-digit reference without its stop", "Call Ref 1234567.",
+         "call reference one two three four five six seven ."},
+        {"a two-digit number", "No. 12 is here.", "number. twelve is here ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

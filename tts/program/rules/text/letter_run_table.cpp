@@ -335,9 +335,9 @@ int table19_cond_f(RuleState* state, RulePtr a)
 
 namespace {
 
-// The tail of the rule: after a reading that set table19_state 2, a five-digit word after the span is read
-// (the span's end moves past it) and the phrase boundary before the span is looked at; state 3 looks at
-// the boundary alone.
+// The tail of the rule: after a reading that set table19_state 2, a word of five digits or more after the span
+// is read (the span's end moves past it) and the phrase boundary before the span is looked at; state 3 looks
+// at the boundary alone.
 void table19Tail(RuleState* s, TypedValue* start, TypedValue* end)
 {
     const std::int16_t state = getShort(s, dsv::table19_state);
@@ -497,11 +497,12 @@ int table19_cond_h(RuleState* state, RulePtr a, RulePtr b)
         l[0]->value.pointer = overBlanksAndAnnotation(s, l[0]->value.pointer);
         if (text_word_span(s, l[0], l[1], l[2]) != kRuleSuccess) return int{kRuleFailed};
         SyncMark* v1 = l[1]->value.pointer;
-        SyncMark* e = tokensAfter(s, v1, 5);
-        for (SyncMark* m = v1; m && !coincide(s, m, e, kInp); m = afterInp(s, m))
-            if (!digitAt(s, m)) return int{kRuleFailed};
-        if (!e) return int{kRuleFailed};
-        if (litAt(s, e, lit::K1)) {
+        // Five digits or more: a code, not an amount ("Ref. 402139"); five may be a zip code with its four.
+        SyncMark* e = v1;
+        int digits = 0;
+        for (; e && digitAt(s, e); e = afterInp(s, e)) ++digits;
+        if (!e || digits < 5) return int{kRuleFailed};
+        if (digits == 5 && litAt(s, e, lit::K1)) {
             SyncMark* f = tokensAfter(s, afterInp(s, e), 4);
             bool four = f != nullptr;
             for (SyncMark* m = afterInp(s, e); four && !coincide(s, m, f, kInp); m = afterInp(s, m))
@@ -554,7 +555,7 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             TypedValue digitTest{kTypeShort, 0, {}};
             if (table19_cond_g(s, start, end, &digitTest) != kRuleSuccess) return int{kRuleFailed};
             writeRun(s, start, end, kNumber);
-            // A five-digit number after it is read digit by digit ("No. 12345"), by the tail.
+            // A number of five digits or more after it is read digit by digit ("No. 12345"), by the tail.
             setShort(s, dsv::table19_state, 2);
             table19Tail(s, start, end);
             store(s, b, end->value.pointer);

@@ -51,5 +51,28 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
     }
 }
 
+// Words made from a verb in -use and from other stems that drop their e keep the verb's reading: -able gives
+// the stem its e back (usable read A s), the agent of a -use verb shares its e and keeps the z after an article
+// too (the abuser read s), and re- before the glide of use says it once (r i y y u z).
+TEST(CommonWords, WordsMadeFromAVerbKeepItsReading)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    } cases[] = {
+        {"usable", "y u z x b x l #"},         {"It is usable.", "I F I z y u z x b x l #"},
+        {"unusable", "A n y u z x b x l #"},   {"lovable", "l A v x b x l #"},
+        {"applicable", "@ p l X k x b x l #"},  // a stem in -ic keeps its hard c
+        {"The abuser.", "D i x b y u z R #"},  {"The accuser.", "D i x k y u z R #"},
+        {"accusers", "x k y u z R z #"},       {"Reuse it.", "r i y u z I t #"},
+        {"the reuse", "D x r i y u s #"},  // the noun, with s
+        {"reunite", "r i y u n Y y t #"},      {"reenter", "r i y E n t R #"},  // before another vowel the glide stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(phonesOf(c.text), c.phones);
+    }
+}
+
 }  // namespace
 }  // namespace rulecheck_test

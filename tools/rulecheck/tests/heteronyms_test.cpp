@@ -182,6 +182,11 @@ TEST(Heteronyms, EachReadingIsChosenByItsSentence)
         {"To misuse it.", "m I s y u z", "y u s"},
         {"We misuse it.", "m I s y u z", "y u s"},
         {"Their abuse.", "x b y u s", "y u z"},
+        // After a verb that takes an object it is that object, the noun; not after a verb of motion.
+        {"Prevent misuse.", "m I s y u s", "y u z"},
+        {"Avoid misuse.", "m I s y u s", "y u z"},
+        {"Report misuse now.", "m I s y u s", "y u z"},
+        {"Go use it.", "g o y u z", "y u s"},
         // minute: the noun, and the adjective as a predicate or before what it measures.
         {"Wait a minute.", "m I n x t", "m Y n u t"},
         {"The changes are minute.", "m Y", "m I n x t"},

@@ -144,8 +144,8 @@ TEST(RealText, AWordThatOpensSentencesEndsTheOneBeforeAnAbbreviation)
     }
 }
 
-// A capital A opening a sentence before a word in small letters is the article; elsewhere, and before the
-// words that name a letter, it is the letter.
+// A capital A opening a sentence before a word in small letters is the article, and so before a number that
+// counts such a word or a unit; elsewhere, and before the words that name a letter, it is the letter.
 TEST(RealText, ACapitalAOpeningASentenceIsTheArticle)
 {
     const Case cases[] = {
@@ -154,6 +154,12 @@ TEST(RealText, ACapitalAOpeningASentenceIsTheArticle)
         {"after a noun", "Plan A is good.", "plan ay is good ."},
         {"the letter named", "A is for apple.", "ay is for apple ."},
         {"before its full stop", "A. Smith called.", "ay. smith called ."},
+        {"before a number and its unit", "A 5 kg bag.", "a five kilograms bag ."},
+        {"before a number and a unit of the micro sign", "A 100 \u00b5F capacitor.",
+         "a one hundred microfarads capacitor ."},
+        {"before a number with a hyphen", "A 3-hour meeting.", "a three - hour meeting ."},
+        {"before a number alone", "A 5.", "ay five ."},
+        {"before a number and another letter", "A 5 B 6.", "ay five bee six ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +318,12 @@ TEST(RealText, NumberSignBeforeANumber)
         {"a five-digit number", "No. 40213 is here.", "number. four o two one three is here ."},
         {"a five-digit reference", "Ref. 90210 is here.", "reference. nine o two one o is here ."},
         {"a five-digit reference without its stop", "Call Ref 12345.", "call reference one two three four five ."},
+        // Longer numbers after it are codes too; a shorter one is read whole.
+        {"a six-digit reference", "Ref. 402139 is here.", "reference. four o two one three nine is here ."},
+        {"a six-digit number", "No. 123456 is here.", "number. one two three four five six is here ."},
+        {"a seven-digit reference without its stop", "Call Ref 1234567.",
+         "call reference one two three four five six seven ."},
+        {"a two-digit number", "No. 12 is here.", "number. twelve is here ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,6 +154,10 @@ TEST(RomanizedSigns, TheMicroSignIsReadWithItsUnit)
         {"microfarads", "Use 100 \u00b5F here", "use one hundred microfarads here"},
         {"microwatts", "It uses 40 \u00b5W now", "it uses forty microwatts now"},
         {"the sign alone", "The \u00b5 sign", "the micro sign"},
+        // Without a number the sign and its unit letter are read as a unit's letters alone are ("km" kay em).
+        {"micrometers without a number", "Use \u00b5m here", "use micro em here"},
+        {"microfarads without a number", "The \u00b5F value", "the micro ef value"},
+        {"kilometers without a number", "Use km here", "use kay em here"},
     };
     expectReadings(std::begin(cases), std::end(cases));
 }

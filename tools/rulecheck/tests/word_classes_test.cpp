@@ -229,6 +229,10 @@ TEST(WordClasses, ListedWordsTakeTheirClass)
         {"The vegetable is fresh.", 2, "noun", ""},
         {"They assist us.", 2, "verb", ""},
         {"We flee now.", 2, "verb", ""},
+        // A listed verb whose prefix the lexicon splits off is found whole (pre + vent).
+        {"Please prevent misuse.", 2, "verb", ""},
+        {"Prevent rain.", 1, "verb", ""},
+        {"It prevents fires.", 2, "verb", ""},
         {"A fast car.", 1, "det", "indef"},  // the article, not the letter, opening a sentence
         // Irregular past forms and participles read as the verb's past.
         {"She bent the wire.", 2, "verb", "ed"},
@@ -281,6 +285,10 @@ TEST(WordClasses, AVerbAgreesWithTheSingularNounBeforeIt)
         {"The girl paints the wall.", 3, "verb", ""},
         {"The dogs bite the man.", 3, "verb", ""},
         {"The dog runs.", 3, "verb", ""},
+        // A command verb that is a noun elsewhere (book) agrees so too; after an article it stays the noun.
+        {"The man books the room.", 3, "verb", ""},
+        {"She books the room.", 2, "verb", ""},
+        {"The books are here.", 2, "noun", ""},
     };
     expectClasses(cases, std::size(cases));
     const Result r = run("--phase wordclass 'The dog bites the man.'");

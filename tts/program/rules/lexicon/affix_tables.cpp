@@ -51,10 +51,11 @@ int table7Alternative(RuleState* s, int result, std::int16_t* n)
     case 123: return kRuleSuccess;
     case 28: *n = 0; return writeResult(s, 7, result);
     case 26: {
-        // Longer before a vowel, or before literal A.
+        // Longer, with the glide, before a vowel or h; not before u, whose root brings its own glide ("reuse",
+        // "reunite" r i y u).
         SpanView after(s, var(s, lpv::lookup_end), var(s, lpv::lookup_end));
         const char c = after.after(0);
-        const bool longer = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'h';
+        const bool longer = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'h';
         return writeResult(s, 7, result, !longer);
     }
     case 74:

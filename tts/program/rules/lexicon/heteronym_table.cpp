@@ -409,6 +409,15 @@ bool agentAfter(const Entry& e)
     return false;
 }
 
+// -able (-ably, -ability) after the window: it makes an adjective of the verb ("usable", "reusable"). After a
+// stem that took its e back the e may follow the window.
+bool ableAfter(const Entry& e)
+{
+    for (const char* ending : {"ab", "eab"})
+        if (spellsAfter(e.b, ending)) return true;
+    return false;
+}
+
 // abuse: the verb (z), the noun (s) in the English dialect.
 bool e12(const Entry& e)
 {
@@ -971,6 +980,14 @@ bool e49(const Entry& e)
 // An article or a possessive: the word after it is a noun.
 bool determinerBefore(TokenNode* w) { return (cat(w, "det") && !sub(w, "foreign")) || sub(w, "poss"); }
 
+// A verb that takes an object: the word after it is that object. Verbs of motion before a bare verb ("go use
+// it", "come use it") are not.
+bool objectAfterVerb(TokenNode* w)
+{
+    static const char* const kBeforeABareVerb[] = {"go", "come"};
+    return cat(w, "verb") && !spelledAny(w, kBeforeABareVerb);
+}
+
 // use: the verb (z) or the noun (s).
 bool e50(const Entry& e)
 {
@@ -983,8 +1000,8 @@ bool e50(const Entry& e)
     TokenNode* next = e.next();
     const char* reading = nullptr;
     const bool whole = e.wholeWord();
-    if (sub(w, "ed") || sub(w, "ing") || agentAfter(e))
-        reading = kVerb;  // used, using, user
+    if (sub(w, "ed") || sub(w, "ing") || agentAfter(e) || ableAfter(e))
+        reading = kVerb;  // used, using, user, usable
     else if ((cat(p1, "adv") || cat(p1, "not")) && (sub(p2, "be") || sub(p2, "inf")))
         reading = kVerb;
     else if ((cat(p1, "dem") && is(p1, field::word::contrac, "no")) || cat(p1, "quant"))
@@ -993,6 +1010,8 @@ bool e50(const Entry& e)
         reading = kNoun;  // in use, for use
     else if (determinerBefore(p1) || (cat(p1, "adj") && determinerBefore(p2)))
         reading = kNoun;  // the misuse, his abuse, the deliberate misuse
+    else if (objectAfterVerb(p1))
+        reading = kNoun;  // prevent misuse, report misuse
     else if (sub(p1, "inf"))
         reading = kVerb;
     else if (next && spellsAfter(pron::before(next), "it") && wordBoundary(pron::after(next)))

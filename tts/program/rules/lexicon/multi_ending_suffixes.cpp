@@ -12,8 +12,9 @@ using namespace tts::program::lex::lt;
 namespace {
 
 constexpr std::uint8_t kMorphSet[1] = {kMorph};
-// Word lists: 378 -er words whose stem ends in y turned i, 385 stems of the feminine -ess.
-constexpr int kListErStems = 378, kListFeminine = 385;
+// Word lists: 355 roots with the second syllable stressed, the -use verbs among them, 378 -er words whose
+// stem ends in y turned i, 385 stems of the feminine -ess.
+constexpr int kListUseVerbs = 355, kListErStems = 378, kListFeminine = 385;
 
 // Unlabelled endings and exception letters, per rule.
 namespace r1 {
@@ -425,6 +426,8 @@ int morph_suffix_rule_9(RuleState* state)
             } else if (v.before(a, r9::kOugh) || (v.before(a - 1, r9::kAck) && v.con(a - 1)) || v.before(a, r9::kEad) ||
                        (v.before(a - 1, b33) && v.con(a - 1)) || v.before(a, c1)) {
                 setVar(s, asv::replace_final_candidate, 1);
+            } else if (v.inList(kListUseVerbs, 0, a + 1)) {
+                // The agent of a -use verb shares the verb's e ("abuser", "accuser"): the stem takes it back.
             } else {
                 TypedValue at = pointerValueOf(v.mark(a));
                 pron::declareLocal(s, &at);
@@ -551,6 +554,9 @@ int morph_suffix_rule_3(RuleState* state)
             default: break;
             }
             if (keep) return int{kRuleSuccess};
+            // The stem of -able is repaired as the -able of rule 5 repairs it ("usable" use, "lovable" love);
+            // a stem in -ic keeps its c hard without an e ("applicable", "amicable").
+            if (e.kind == 'G' && !v.before(a, b25)) flags(s, true, true, true, true);
             return splitAndClose(s, v, a, false);
         }
         return closing(s, false);

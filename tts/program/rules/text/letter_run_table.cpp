@@ -335,9 +335,9 @@ int table19_cond_f(RuleState* state, RulePtr a)
 
 namespace {
 
-// The tail of the rule: after a reading that set table19_state 2, a five-digit word after the span is read
-// (the span's end moves past it) and the phrase boundary before the span is looked at; state 3 looks at
-// the boundary alone.
+// The tail of the rule: after a reading that set table19_state 2, a word of five digits or more after the span
+// is read (the span's end moves past it) and the phrase boundary before the span is looked at; state 3 looks
+// at the boundary alone.
 void table19Tail(RuleState* s, TypedValue* start, TypedValue* end)
 {
     const std::int16_t state = getShort(s, dsv::table19_state);
@@ -353,6 +353,30 @@ bool allUpper(RuleState* s, SyncMark* a, SyncMark* b)
     return true;
 }
 
+// The micro sign and its unit letter without a number before them are read as a unit's letters alone are
+// ("km" kay em): the sign's word and the letter's name ("µm" micro em); the sign was left silent.
+bool microUnitAlone(RuleState* s, TypedValue* start, TypedValue* end)
+{
+    constexpr std::int32_t kMicroSign = 140;
+    struct Name {
+        char letter;
+        Run reading;
+    };
+    static constexpr Name kNames[] = {{'m', "micro em"}, {'g', "micro jee"},       {'s', "micro ess"},
+                                      {'l', "micro el"}, {'a', "micro ay"},        {'v', "micro vee"},
+                                      {'f', "micro ef"}, {'w', "micro double you"}};
+    TokenNode* sign = inpAfter(s, start->value.pointer);
+    if (!sign || nameCode(sign) != kMicroSign) return false;
+    TokenNode* letter = inpAfter(s, tokenNextMark(sign));
+    if (!letter || !coincide(s, tokenNextMark(letter), end->value.pointer, kInp)) return false;
+    for (const Name& n : kNames) {
+        if (runCode(n.letter) != nameCode(letter)) continue;
+        writeRun(s, start, end, n.reading);
+        return true;
+    }
+    return false;
+}
+
 // Writes the reading of an alternative of 53 on when its context holds; false when it does not (the rule
 // fails and the letters are read as the other rules read them).
 bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra& x, bool capital)
@@ -362,7 +386,7 @@ bool extraReading(RuleState* s, TypedValue* start, TypedValue* end, const Extra&
     case ExtraKind::Fixed: {
         // Right after a number, after "square" and "metric", or after "per" (then one of its kind).
         const bool per = !afterNumber(s) && afterPer(s, start);
-        if (!afterNumber(s) && !per && table19_cond_d(s, start) != kRuleSuccess) return false;
+        if (!afterNumber(s) && !per && table19_cond_d(s, start) != kRuleSuccess) return microUnitAlone(s, start, end);
         writeRun(s, start, end, x.text);
         if (x.kind == ExtraKind::Unit && !per) table19_cond_e(s, start, end);
         return true;
@@ -473,11 +497,12 @@ int table19_cond_h(RuleState* state, RulePtr a, RulePtr b)
         l[0]->value.pointer = overBlanksAndAnnotation(s, l[0]->value.pointer);
         if (text_word_span(s, l[0], l[1], l[2]) != kRuleSuccess) return int{kRuleFailed};
         SyncMark* v1 = l[1]->value.pointer;
-        SyncMark* e = tokensAfter(s, v1, 5);
-        for (SyncMark* m = v1; m && !coincide(s, m, e, kInp); m = afterInp(s, m))
-            if (!digitAt(s, m)) return int{kRuleFailed};
-        if (!e) return int{kRuleFailed};
-        if (litAt(s, e, lit::K1)) {
+        // Five digits or more: a code, not an amount ("Ref. 402139"); five may be a zip code with its four.
+        SyncMark* e = v1;
+        int digits = 0;
+        for (; e && digitAt(s, e); e = afterInp(s, e)) ++digits;
+        if (!e || digits < 5) return int{kRuleFailed};
+        if (digits == 5 && litAt(s, e, lit::K1)) {
             SyncMark* f = tokensAfter(s, afterInp(s, e), 4);
             bool four = f != nullptr;
             for (SyncMark* m = afterInp(s, e); four && !coincide(s, m, f, kInp); m = afterInp(s, m))
@@ -530,7 +555,7 @@ int text_table_19(RuleState* state, RulePtr a, RulePtr b)
             TypedValue digitTest{kTypeShort, 0, {}};
             if (table19_cond_g(s, start, end, &digitTest) != kRuleSuccess) return int{kRuleFailed};
             writeRun(s, start, end, kNumber);
-            // A five-digit number after it is read digit by digit ("No. 12345"), by the tail.
+            // A number of five digits or more after it is read digit by digit ("No. 12345"), by the tail.
             setShort(s, dsv::table19_state, 2);
             table19Tail(s, start, end);
             store(s, b, end->value.pointer);

@@ -289,15 +289,40 @@ bool dotBefore(SyncMark* m)
 // word.category codes: "undef", and "undet", the class the romanizer gives a text that is one letter.
 constexpr std::int32_t kCategoryUndef = 0, kCategoryUndet = 11;
 
-// A capital A that opens its phrase before a word in small letters is the article ("A fast car."), not the
-// letter ("Plan A is good", "A. Smith", "A, B and C"); before these words it is the letter named ("A is for
-// apple", "A to Z", "A or B").
+// The micro sign, in a group of its own before its unit letters ("100 µF").
+constexpr std::int32_t kMicroSign = 140;
+
+// After a number that follows at m (its digits, separators and a hyphen after it: "100", "1,000", "3-"), the
+// position of what the number counts when that is a word in small letters or the micro sign of a unit ("5 kg
+// bag", "10 dollar bill", "100 µF"); none otherwise.
+SyncMark* countedAfterNumber(RuleState* s, SyncMark* m)
+{
+    if (!isDigit(inpAfter(s, m))) return nullptr;
+    m = skipRun(s, m, [](TokenNode* t) {
+        return isDigit(t) || nameCode(t) == inp::period || matchesLiteral(kInp, t, lit::K2);
+    });
+    if (SyncMark* h = overBlanksAndAnnotation(s, m); TokenNode* t = inpAfter(s, h))
+        if (nameCode(t) == inp::hyphen) m = tokenNextMark(t);
+    SyncMark* word = overBlanksAndAnnotation(s, m);
+    TokenNode* next = inpAfter(s, word);
+    if (next && nameCode(next) == kMicroSign) return word;
+    return isLetter(next) && letCase(next) == kCaseLower ? word : nullptr;
+}
+
+// A capital A that opens its phrase before a word in small letters is the article ("A fast car."), and before
+// a number that counts such a word ("A 5 kg bag."); not the letter ("Plan A is good", "A. Smith", "A, B and
+// C"); before these words it is the letter named ("A is for apple", "A to Z", "A or B").
 constexpr Run kAfterLetterA[] = {"is", "was", "and", "or", "to", "for", "means", "stands"};
 bool articleOpeningPhrase(RuleState* s, RulePtr x, RulePtr y)
 {
     SyncMark* word = overBlanksAndAnnotation(s, markOf(y));
+    if (word == markOf(y)) return false;
+    if (countedAfterNumber(s, word)) {
+        Locals<2> w(s);
+        return text_scan_to_pointer(s, w[0], w[1], x) != kRuleSuccess;
+    }
     TokenNode* next = inpAfter(s, word);
-    if (word == markOf(y) || !isLetter(next) || letCase(next) != kCaseLower) return false;
+    if (!isLetter(next) || letCase(next) != kCaseLower) return false;
     SyncMark* end = skipRun(s, word, [](TokenNode* t) { return isLetter(t); });
     for (const Run& r : kAfterLetterA)
         if (SyncMark* e = matchRun(s, word, r); e && coincide(s, e, end, kInp)) return false;

@@ -526,7 +526,9 @@ int wordclass_by_list_g(RuleState* s)
 {
     TokenNode* w = currentWord(s);
     if (edOrIng(w)) return kRuleFailed;
-    if (!stemIn(s, wl::verbs)) {
+    // The stem, or the stem with the prefixes split off before it: the listed verb is the whole base form
+    // ("prevent" pre + vent, "prevents").
+    if (!stemIn(s, wl::verbs) && !inList(s, at(s, cpv::cur_word_start), at(s, cpv::cur_stem_end), wl::verbs)) {
         const Letters word = wordLetters(s);
         const bool prefixed =
             prefixedByRe(s) && inList(s, word.markAt(2), at(s, cpv::cur_stem_end), wl::prefixed_verbs);

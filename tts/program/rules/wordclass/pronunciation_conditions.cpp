@@ -28,7 +28,8 @@ constexpr const char* kAfterAdj[] = {"ic", "ical", "ful", "less"};  // 3
 constexpr const char* kBeforeVerb[] = {"re", "be", "mis", "out", "en", "em", "de", "over"};  // 2
 constexpr const char* kBeforeAdj[] = {"un", "in", "im", "il"};  // 3, unless a plural s follows
 constexpr const char* kAdverbEnding = "ly";  // condition a: the word ends in "ly" right after the span
-constexpr const char* kVerbEndings[] = {"ed", "es"};  // condition d
+// Condition d: endings of the verb, and the agent's -er, whose noun keeps the verb's reading ("abuser" z).
+constexpr const char* kVerbEndings[] = {"ed", "es", "er", "ers"};
 
 // The letters after a span as the conditions read them: a span that ends in e has taken the e of an -ed ending
 // ("liked" like + d), which counts as the ending's own.

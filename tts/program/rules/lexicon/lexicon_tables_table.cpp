@@ -1190,8 +1190,9 @@ constexpr std::uint8_t kP11_9[] = {44, 37, 20, 19, 3};
 constexpr std::uint8_t kP11_10[] = {25, 1, 44, 37, 41, 3};
 constexpr std::uint8_t kP11_11[] = {32, 44, 37, 19, 14};
 constexpr std::uint8_t kP11_12[] = {24, 10, 19, 36, 3};
-constexpr std::uint8_t kP11_13[] = {19, 14, 32, 1, 36};
-constexpr std::uint8_t kP11_14[] = {41, 27, 1, 20};
+constexpr std::uint8_t kP11_13[] = {36, 13, 1};
+constexpr std::uint8_t kP11_14[] = {19, 14, 32, 1, 36};
+constexpr std::uint8_t kP11_15[] = {41, 27, 1, 20};
 constexpr TableAlternative kTable11[] = {
     {kP11_1, 3, 0, false},  // beige
     {kP11_2, 4, 1, false},  // bouquet
@@ -1205,8 +1206,9 @@ constexpr TableAlternative kTable11[] = {
     {kP11_10, 6, 12, false},  // fiance
     {kP11_11, 5, 10, true},  // genre
     {kP11_12, 5, 12, false},  // gourmet
-    {kP11_13, 5, 1, false},  // regime
-    {kP11_14, 4, 0, false},  // suite
+    {kP11_13, 3, 1, false},  // marie
+    {kP11_14, 5, 1, false},  // regime
+    {kP11_15, 4, 0, false},  // suite
 };
 constexpr std::uint8_t kP12_1[] = {21, 3, 44, 41};
 constexpr std::uint8_t kP12_2[] = {21, 4, 19, 2, 21, 20, 13};

@@ -69,7 +69,7 @@ island aisle debt plumb crumb numb limb psalm salmon folk yolk chalk""".split(),
     18: """ceiling receive deceive perceive conceive seize weird friend field piece niece chief grief thief
 siege yield shield""".split(),
     11: """bouquet genre chauffeur beige suite croissant buffet chalet gourmet regime entree depot cliche
-fiance""".split(),
+fiance marie""".split(),
     12: """chaos character chemist chorus scheme stomach echo psychology phone photo physics phrase science
 scissors pneumonia""".split(),
 }

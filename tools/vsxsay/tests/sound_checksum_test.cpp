@@ -60,7 +60,7 @@ TEST(SoundChecksum, TextsSoundAsBefore)
     };
     const Case cases[] = {
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
-         129934, 0xd9a8d7510e00fbdaull},
+         129934, 0x766aba6d536d8de0ull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
          52498, 0x5e60c8f496ffa901ull},
         {"English names, times and dates", "",

@@ -230,6 +230,11 @@ void segment_rule_05_english(RuleState* s)
     if (!(E::voic(e.p1) && E::fric(e.p1) && E::is(e.cur, 23))) manner_amplitude_set(s);
     const bool atWordEnd = coincide(s, at(s, tpv::phone_end), at(s, tpv::word_end), kPhone);
     if (E::alv(e.n1) || (E::son(e.p1) && E::stop(e.n1))) {
+    } else if (E::is(e.n1, 36)) {
+        // The release of /dʒ/ is palatal, as the t of /tʃ/: its burst excites F3, not the alveolar burst's
+        // resonance above 4 kHz, which made "Jan" a "Dan".
+        burstAf(s, 53, 3, 57);
+        set(s, burstAmp(5), 0);
     } else if (E::stop(e.n1)) {
         burstAf(s, 52, 2, 60);
         set(s, burstAmp(3), 60);

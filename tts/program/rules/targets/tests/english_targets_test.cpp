@@ -486,6 +486,17 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_af), 60);
              EXPECT_EQ(SV(tsv::burst_a1f + 2), 60);
          }},
+        {"d before Z in the syllable: the palatal burst of the affricate, none above 4 kHz",
+         {"d", "Z", "a"},
+         {2},
+         {2},
+         0,
+         [](EnglishTargets& t) { t.stress(0, 1); },
+         [](EnglishTargets& t) {
+             EXPECT_GT(SV(tsv::burst_af), 0);
+             EXPECT_EQ(SV(tsv::burst_a1f + 2), 57);
+             EXPECT_EQ(SV(tsv::burst_a1f + 4), 0);
+         }},
         {"t inside a word of stress level 0, before a vowel",
          {"s", "t", "a"},
          {2},

@@ -36,6 +36,7 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"I remember.", "Y y r I m E m b R #"},  // the b kept
         {"public", "p A b l I k #"},  // not p y u
         {"a poem", "X p o x m #"},  // two syllables
+        {"this evening", "D I s i v n I G #"},  // two syllables, not even-ing: "Tuesday evening" was heard as "morning"
         {"I'\\''m here.", "Y y m i r #"},  // the pronoun's vowel, with the contracted am
         // the s of these verbs voiced (word list 462), in their endings too
         {"Do not confuse them.", "d u n a t k x n f y u z D E m #"},

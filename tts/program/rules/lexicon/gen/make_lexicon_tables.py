@@ -92,7 +92,7 @@ recorded recorder recording saturday sensitive sensitivity september seventeen s
 # a list of common words of our own choice), as roots by their syllable count.
 COMMON_ROOTS = {
     13: """then whole key goal touch walk weight wolf womb won word work world yacht young""".split(),
-    14: """ago easy member prison public notice poem special woman wonder worry excuse""".split(),
+    14: """ago easy evening member prison public notice poem special woman wonder worry excuse""".split(),
     16: """whistle""".split(),
     15: """remember general however usual several imagine important""".split(),
 }

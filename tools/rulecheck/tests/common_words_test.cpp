@@ -2,6 +2,7 @@
 // text through the rulecheck tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "rulecheck_run.h"
@@ -35,6 +36,7 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
         {"I remember.", "Y y r I m E m b R #"},  // the b kept
         {"public", "p A b l I k #"},  // not p y u
         {"a poem", "X p o x m #"},  // two syllables
+        {"this evening", "D I s i v n I G #"},  // two syllables, not even-ing: "Tuesday evening" was heard as "morning"
         {"I'\\''m here.", "Y y m i r #"},  // the pronoun's vowel, with the contracted am
         // the s of these verbs voiced (word list 462), in their endings too
         {"Do not confuse them.", "d u n a t k x n f y u z D E m #"},
@@ -48,6 +50,40 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(phonesOf(c.text), c.phones);
+    }
+}
+
+// The phones of the first utterance, each marked ' when it is in a stressed syllable: "m' e' r i #".
+std::string stressedPhonesOf(const std::string& text)
+{
+    const std::string l = line(run("--phase pronunciation '" + text + "'").out, "phone:");
+    std::string phones;
+    std::size_t at = l.find(':') + 2;
+    while (at < l.size()) {
+        const std::size_t end = std::min(l.find(" | ", at), l.size());
+        const std::string token = l.substr(at, end - at);
+        phones += (phones.empty() ? "" : " ") + token.substr(0, token.find('{'));
+        if (token.find("stress=1") != std::string::npos) phones += '\'';
+        at = end + 3;
+    }
+    return phones;
+}
+
+// Names whose stress the letter rules put on the wrong syllable, from the lexicon: Marie on its second syllable
+// (with the first it was Mary, which the stress alone tells apart), Mary still on its first.
+TEST(CommonWords, NamesAreStressedAsTheLexiconHasThem)
+{
+    struct Case {
+        const char* text;
+        const char* phones;
+    } cases[] = {
+        {"Marie.", "m R i' #"},
+        {"Mary.", "m' e' r i #"},
+        {"Call Marie Lee at home.", "k' a' l' m R i' l' i' x t o' m' #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(stressedPhonesOf(c.text), c.phones);
     }
 }
 

@@ -1,6 +1,7 @@
-// The murmurs of m and n measured in the speech vsxsay makes: the nasal zero of m takes the region about 1 kHz
-// out of the murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call
-// Larry"); that of n lies higher, near 1.5 kHz. The vowel /oʊ/ before a nasal keeps its glide.
+// The murmurs of m and n measured in the speech vsxsay makes: the nasal zero takes the region about 600 Hz out
+// of the murmur, so that an m after a dark l does not sound like a second l ("call Mary" against "call
+// Larry"), and leaves the murmur the upper band that a voiced stop's closure lacks ("Ben Ray" against "Ben
+// Gray"). The vowel /oʊ/ before a nasal keeps its glide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,9 +44,9 @@ double deepestTrough(const std::string& text, double lo, double hi)
     return deepest;
 }
 
-// Each nasal's murmur has its zero where the nasal's own cavity puts it, which a liquid lacks: m between 0.7
-// and 1.3 kHz, n near 1.5 kHz. In that band the murmur goes deeper than anything in "Call Larry." (with the
-// zeros just above the poles, as before: about 1 dB for m, 2 to 27 dB less deep for n).
+// Each nasal's murmur has its zero 400 Hz above its pole, where a liquid has its first formant: in the band
+// 450-800 Hz the murmur goes deeper than anything in "Call Larry." (13 to 20 dB for m, 24 to 27 dB for n; with
+// the zeros just above the poles, as once, about 1 dB for m).
 TEST(NasalMurmur, EachNasalHasItsTroughWhereALiquidHasNone)
 {
     const struct {
@@ -53,8 +54,8 @@ TEST(NasalMurmur, EachNasalHasItsTroughWhereALiquidHasNone)
         double low, high, margin;
         const char* texts[3];  // after a vowel or the dark l, at an utterance's start, inside a word
     } cases[] = {
-        {"m", 700, 1300, 12, {"Call Mary.", "Call me.", "Mary."}},
-        {"n", 1300, 1900, 22, {"Call Ann.", "No.", "Evening."}},
+        {"m", 450, 800, 10, {"Call Mary.", "Call me.", "Mary."}},
+        {"n", 450, 800, 20, {"Call Ann.", "No.", "Evening."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nasal);
@@ -66,6 +67,20 @@ TEST(NasalMurmur, EachNasalHasItsTroughWhereALiquidHasNone)
             ASSERT_FALSE(std::isnan(murmur));
             EXPECT_LT(murmur, liquid - c.margin) << c.nasal << " " << murmur << " dB, Larry " << liquid << " dB";
         }
+    }
+}
+
+// The murmur keeps an upper band, 1 to 3 kHz, about 50 dB below its first formant's region (at its deepest 48
+// to 52 dB), as a voiced stop's closure, a voice bar, does not. With the zeros at 0.9 and 1.4 kHz the two low
+// poles took it 59 to 68 dB down, and a voiced stop was heard after every nasal ("call Ben Ray" as "call Ben
+// Gray", "call Ann Lee" as "call Ann G Lee" where the grammar let a stop in).
+TEST(NasalMurmur, TheMurmurKeepsTheUpperBandAVoiceBarLacks)
+{
+    for (const char* text : {"Call Ann.", "No.", "Evening.", "Call me.", "Call Mary."}) {
+        SCOPED_TRACE(text);
+        const double deepest = deepestTrough(text, 1000, 3000);
+        ASSERT_FALSE(std::isnan(deepest));
+        EXPECT_GT(deepest, -55) << deepest << " dB";
     }
 }
 

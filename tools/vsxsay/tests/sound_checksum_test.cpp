@@ -60,12 +60,12 @@ TEST(SoundChecksum, TextsSoundAsBefore)
     };
     const Case cases[] = {
         {"English statement", "", "You have 3 new messages from Ann Lee; the first one arrived on Monday at 9:45 am.",
-         129934, 0xd9a8d7510e00fbdaull},
+         129934, 0x579a43f447bf9cbaull},
         {"English question at 8000 Hz", "--rate 8000", "Shall I read it to you, or would you rather hear the next one?",
-         52498, 0x5e60c8f496ffa901ull},
+         52498, 0x813a8d685a8369e0ull},
         {"English names, times and dates", "",
          "Dr. Smith's meeting with the design team starts at 2:30 pm on March 3rd, 2027 (in twenty minutes).", 162538,
-         0x15ea1268bf570238ull},
+         0x984ed81324af71a0ull},
         // 你有三封新郵件。現在是下午三點。 (you have three new mails; it is three in the afternoon)
         {"Mandarin", "",
          "\xE4\xBD\xA0\xE6\x9C\x89\xE4\xB8\x89\xE5\xB0\x81\xE6\x96\xB0\xE9\x83\xB5\xE4\xBB\xB6\xE3\x80\x82\xE7\x8F"

@@ -588,135 +588,136 @@ constexpr std::uint8_t kP14_43[] = {1, 24, 13};
 constexpr std::uint8_t kP14_44[] = {1, 31, 1};
 constexpr std::uint8_t kP14_45[] = {3, 20, 1, 37};
 constexpr std::uint8_t kP14_46[] = {1, 36, 3, 39};
-constexpr std::uint8_t kP14_47[] = {2, 29, 4, 37, 20};
-constexpr std::uint8_t kP14_48[] = {4, 29, 13, 1};
-constexpr std::uint8_t kP14_49[] = {2, 21, 41, 21, 26, 11, 31};
-constexpr std::uint8_t kP14_50[] = {4, 24, 31, 2, 20};
-constexpr std::uint8_t kP14_51[] = {25, 6, 37, 41, 1};
-constexpr std::uint8_t kP14_52[] = {25, 4, 30, 13};
-constexpr std::uint8_t kP14_53[] = {25, 4, 19, 1};
-constexpr std::uint8_t kP14_54[] = {25, 2, 25, 20, 1, 37};
-constexpr std::uint8_t kP14_55[] = {25, 2, 37, 2, 28, 20};
-constexpr std::uint8_t kP14_56[] = {25, 13, 24, 2, 29};
-constexpr std::uint8_t kP14_57[] = {25, 8, 19, 20, 1, 37};
-constexpr std::uint8_t kP14_58[] = {25, 8, 19, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_59[] = {25, 19, 17, 5, 1};
-constexpr std::uint8_t kP14_60[] = {25, 12, 37, 1};
-constexpr std::uint8_t kP14_61[] = {24, 2, 20, 44, 19};
-constexpr std::uint8_t kP14_62[] = {33, 6, 40, 1};
-constexpr std::uint8_t kP14_63[] = {33, 4, 29, 1};
-constexpr std::uint8_t kP14_64[] = {33, 44, 22, 1};
-constexpr std::uint8_t kP14_65[] = {33, 9, 39, 1};
-constexpr std::uint8_t kP14_66[] = {44, 37, 13};
-constexpr std::uint8_t kP14_67[] = {16, 13, 31};
-constexpr std::uint8_t kP14_68[] = {33, 13, 1};
-constexpr std::uint8_t kP14_69[] = {2, 37, 22, 44, 21, 41};
-constexpr std::uint8_t kP14_70[] = {2, 37, 21, 39, 11, 23};
-constexpr std::uint8_t kP14_71[] = {2, 37, 41, 20, 4, 23};
-constexpr std::uint8_t kP14_72[] = {17, 5, 14, 36};
-constexpr std::uint8_t kP14_73[] = {35, 4, 39, 1};
-constexpr std::uint8_t kP14_74[] = {35, 11, 39, 17};
-constexpr std::uint8_t kP14_75[] = {35, 12, 41, 20, 14, 41};
-constexpr std::uint8_t kP14_76[] = {39, 3, 5, 1};
-constexpr std::uint8_t kP14_77[] = {39, 4, 30, 13};
-constexpr std::uint8_t kP14_78[] = {39, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_79[] = {39, 4, 5, 14, 41};
-constexpr std::uint8_t kP14_80[] = {39, 2, 39, 1};
-constexpr std::uint8_t kP14_81[] = {39, 2, 29, 13};
-constexpr std::uint8_t kP14_82[] = {39, 9, 5, 2, 38};
-constexpr std::uint8_t kP14_83[] = {39, 44, 22, 1};
-constexpr std::uint8_t kP14_84[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_85[] = {36, 6, 34, 14, 31};
-constexpr std::uint8_t kP14_86[] = {36, 4, 23, 9};
-constexpr std::uint8_t kP14_87[] = {36, 4, 32, 13};
-constexpr std::uint8_t kP14_88[] = {36, 4, 36, 22, 13};
-constexpr std::uint8_t kP14_89[] = {36, 13, 41, 1};
-constexpr std::uint8_t kP14_90[] = {36, 4, 19, 1};
-constexpr std::uint8_t kP14_91[] = {36, 4, 41, 14, 35};
-constexpr std::uint8_t kP14_92[] = {36, 2, 37, 14, 20, 41};
-constexpr std::uint8_t kP14_93[] = {36, 2, 19, 13};
-constexpr std::uint8_t kP14_94[] = {36, 12, 37, 23, 1};
-constexpr std::uint8_t kP14_95[] = {36, 12, 41, 20, 6, 28};
-constexpr std::uint8_t kP14_96[] = {36, 12, 5, 1};
-constexpr std::uint8_t kP14_97[] = {37, 3, 29, 1};
-constexpr std::uint8_t kP14_98[] = {37, 2, 19, 22, 17};
-constexpr std::uint8_t kP14_99[] = {37, 17, 37, 20, 1, 37};
-constexpr std::uint8_t kP14_100[] = {37, 17, 37, 20, 1, 37, 42};
-constexpr std::uint8_t kP14_101[] = {37, 18, 31, 1};
-constexpr std::uint8_t kP14_102[] = {37, 9, 5, 14, 41};
-constexpr std::uint8_t kP14_103[] = {8, 25, 14, 41};
-constexpr std::uint8_t kP14_104[] = {9, 21, 3};
-constexpr std::uint8_t kP14_105[] = {9, 40, 14, 37};
-constexpr std::uint8_t kP14_106[] = {44, 40, 28, 14, 37, 31};
-constexpr std::uint8_t kP14_107[] = {8, 19, 14, 37, 35};
-constexpr std::uint8_t kP14_108[] = {40, 44, 19, 5, 1};
-constexpr std::uint8_t kP14_109[] = {40, 4, 37, 1};
-constexpr std::uint8_t kP14_110[] = {40, 2, 21, 34, 13};
-constexpr std::uint8_t kP14_111[] = {40, 2, 5, 1};
-constexpr std::uint8_t kP14_112[] = {40, 1, 20, 41, 14};
-constexpr std::uint8_t kP14_113[] = {40, 39, 4, 31, 14, 37, 20};
-constexpr std::uint8_t kP14_114[] = {40, 39, 4, 32, 13};
-constexpr std::uint8_t kP14_115[] = {40, 9, 14, 36};
-constexpr std::uint8_t kP14_116[] = {40, 44, 40, 12, 40};
-constexpr std::uint8_t kP14_117[] = {40, 19, 2, 5, 1};
-constexpr std::uint8_t kP14_118[] = {40, 19, 2, 31, 14, 37};
-constexpr std::uint8_t kP14_119[] = {40, 19, 17, 29, 14, 20};
-constexpr std::uint8_t kP14_120[] = {40, 19, 44, 36, 14, 41};
-constexpr std::uint8_t kP14_121[] = {40, 12, 22, 39, 2, 21};
-constexpr std::uint8_t kP14_122[] = {40, 12, 40, 1};
-constexpr std::uint8_t kP14_123[] = {40, 13, 40, 14, 41};
-constexpr std::uint8_t kP14_124[] = {19, 4, 5, 1};
-constexpr std::uint8_t kP14_125[] = {19, 2, 41, 1, 20};
-constexpr std::uint8_t kP14_126[] = {19, 14, 41, 1, 29, 23};
-constexpr std::uint8_t kP14_127[] = {19, 4, 41, 14, 40, 1};
-constexpr std::uint8_t kP14_128[] = {19, 2, 21, 13};
-constexpr std::uint8_t kP14_129[] = {19, 2, 25, 19, 4, 28};
-constexpr std::uint8_t kP14_130[] = {19, 2, 40, 1, 20};
-constexpr std::uint8_t kP14_131[] = {19, 2, 40, 1, 20, 41};
-constexpr std::uint8_t kP14_132[] = {19, 2, 40, 39, 17, 31};
-constexpr std::uint8_t kP14_133[] = {19, 2, 40, 39, 17};
-constexpr std::uint8_t kP14_134[] = {19, 17, 36};
-constexpr std::uint8_t kP14_135[] = {19, 2, 30, 14, 36};
-constexpr std::uint8_t kP14_136[] = {19, 2, 29, 13};
-constexpr std::uint8_t kP14_137[] = {41, 4, 21, 14, 37, 23};
-constexpr std::uint8_t kP14_138[] = {41, 4, 21, 14, 37, 23, 31};
-constexpr std::uint8_t kP14_139[] = {41, 4, 29, 14, 37};
-constexpr std::uint8_t kP14_140[] = {41, 4, 29, 14, 37, 42};
-constexpr std::uint8_t kP14_141[] = {28, 4, 40, 13, 23};
-constexpr std::uint8_t kP14_142[] = {41, 2, 39, 1};
-constexpr std::uint8_t kP14_143[] = {41, 2, 21, 41, 20, 1, 37};
-constexpr std::uint8_t kP14_144[] = {41, 44, 19, 1};
-constexpr std::uint8_t kP14_145[] = {41, 40, 4, 28, 14, 39};
-constexpr std::uint8_t kP14_146[] = {41, 40, 4, 39, 2, 38};
-constexpr std::uint8_t kP14_147[] = {41, 20, 44, 19, 5, 14, 23};
-constexpr std::uint8_t kP14_148[] = {41, 20, 6, 5, 14, 41};
-constexpr std::uint8_t kP14_149[] = {41, 20, 4, 5, 1};
-constexpr std::uint8_t kP14_150[] = {41, 20, 8, 19, 1};
-constexpr std::uint8_t kP14_151[] = {41, 20, 12, 5, 1};
-constexpr std::uint8_t kP14_152[] = {41, 12, 22, 35, 2, 21, 20};
-constexpr std::uint8_t kP14_153[] = {41, 12, 37, 1};
-constexpr std::uint8_t kP14_154[] = {42, 13, 20, 1, 37};
-constexpr std::uint8_t kP14_155[] = {42, 13, 5, 1};
-constexpr std::uint8_t kP14_156[] = {42, 13, 9};
-constexpr std::uint8_t kP14_157[] = {42, 13, 31, 23, 1};
-constexpr std::uint8_t kP14_158[] = {20, 17, 5, 1};
-constexpr std::uint8_t kP14_159[] = {20, 14, 23, 3};
-constexpr std::uint8_t kP14_160[] = {20, 8, 19, 5, 14, 41};
-constexpr std::uint8_t kP14_161[] = {20, 19, 3, 37, 2, 38};
-constexpr std::uint8_t kP14_162[] = {20, 19, 4, 32, 13};
-constexpr std::uint8_t kP14_163[] = {20, 11, 31, 23, 1};
-constexpr std::uint8_t kP14_164[] = {14, 37, 19, 4, 23};
-constexpr std::uint8_t kP14_165[] = {29, 4, 19, 1};
-constexpr std::uint8_t kP14_166[] = {29, 18, 41, 14, 31};
-constexpr std::uint8_t kP14_167[] = {27, 8, 5, 13};
-constexpr std::uint8_t kP14_168[] = {27, 4, 40, 14, 37};
-constexpr std::uint8_t kP14_169[] = {27, 4, 30, 13};
-constexpr std::uint8_t kP14_170[] = {27, 4, 37, 31, 23, 1};
-constexpr std::uint8_t kP14_171[] = {27, 4, 39, 21, 14, 36};
-constexpr std::uint8_t kP14_172[] = {27, 10, 36, 14, 37};
-constexpr std::uint8_t kP14_173[] = {27, 2, 36, 14, 37};
-constexpr std::uint8_t kP14_174[] = {27, 12, 37, 23, 13};
-constexpr std::uint8_t kP14_175[] = {27, 13, 1};
+constexpr std::uint8_t kP14_47[] = {1, 29, 37, 2, 38};
+constexpr std::uint8_t kP14_48[] = {2, 29, 4, 37, 20};
+constexpr std::uint8_t kP14_49[] = {4, 29, 13, 1};
+constexpr std::uint8_t kP14_50[] = {2, 21, 41, 21, 26, 11, 31};
+constexpr std::uint8_t kP14_51[] = {4, 24, 31, 2, 20};
+constexpr std::uint8_t kP14_52[] = {25, 6, 37, 41, 1};
+constexpr std::uint8_t kP14_53[] = {25, 4, 30, 13};
+constexpr std::uint8_t kP14_54[] = {25, 4, 19, 1};
+constexpr std::uint8_t kP14_55[] = {25, 2, 25, 20, 1, 37};
+constexpr std::uint8_t kP14_56[] = {25, 2, 37, 2, 28, 20};
+constexpr std::uint8_t kP14_57[] = {25, 13, 24, 2, 29};
+constexpr std::uint8_t kP14_58[] = {25, 8, 19, 20, 1, 37};
+constexpr std::uint8_t kP14_59[] = {25, 8, 19, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_60[] = {25, 19, 17, 5, 1};
+constexpr std::uint8_t kP14_61[] = {25, 12, 37, 1};
+constexpr std::uint8_t kP14_62[] = {24, 2, 20, 44, 19};
+constexpr std::uint8_t kP14_63[] = {33, 6, 40, 1};
+constexpr std::uint8_t kP14_64[] = {33, 4, 29, 1};
+constexpr std::uint8_t kP14_65[] = {33, 44, 22, 1};
+constexpr std::uint8_t kP14_66[] = {33, 9, 39, 1};
+constexpr std::uint8_t kP14_67[] = {44, 37, 13};
+constexpr std::uint8_t kP14_68[] = {16, 13, 31};
+constexpr std::uint8_t kP14_69[] = {33, 13, 1};
+constexpr std::uint8_t kP14_70[] = {2, 37, 22, 44, 21, 41};
+constexpr std::uint8_t kP14_71[] = {2, 37, 21, 39, 11, 23};
+constexpr std::uint8_t kP14_72[] = {2, 37, 41, 20, 4, 23};
+constexpr std::uint8_t kP14_73[] = {17, 5, 14, 36};
+constexpr std::uint8_t kP14_74[] = {35, 4, 39, 1};
+constexpr std::uint8_t kP14_75[] = {35, 11, 39, 17};
+constexpr std::uint8_t kP14_76[] = {35, 12, 41, 20, 14, 41};
+constexpr std::uint8_t kP14_77[] = {39, 3, 5, 1};
+constexpr std::uint8_t kP14_78[] = {39, 4, 30, 13};
+constexpr std::uint8_t kP14_79[] = {39, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_80[] = {39, 4, 5, 14, 41};
+constexpr std::uint8_t kP14_81[] = {39, 2, 39, 1};
+constexpr std::uint8_t kP14_82[] = {39, 2, 29, 13};
+constexpr std::uint8_t kP14_83[] = {39, 9, 5, 2, 38};
+constexpr std::uint8_t kP14_84[] = {39, 44, 22, 1};
+constexpr std::uint8_t kP14_85[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_86[] = {36, 6, 34, 14, 31};
+constexpr std::uint8_t kP14_87[] = {36, 4, 23, 9};
+constexpr std::uint8_t kP14_88[] = {36, 4, 32, 13};
+constexpr std::uint8_t kP14_89[] = {36, 4, 36, 22, 13};
+constexpr std::uint8_t kP14_90[] = {36, 13, 41, 1};
+constexpr std::uint8_t kP14_91[] = {36, 4, 19, 1};
+constexpr std::uint8_t kP14_92[] = {36, 4, 41, 14, 35};
+constexpr std::uint8_t kP14_93[] = {36, 2, 37, 14, 20, 41};
+constexpr std::uint8_t kP14_94[] = {36, 2, 19, 13};
+constexpr std::uint8_t kP14_95[] = {36, 12, 37, 23, 1};
+constexpr std::uint8_t kP14_96[] = {36, 12, 41, 20, 6, 28};
+constexpr std::uint8_t kP14_97[] = {36, 12, 5, 1};
+constexpr std::uint8_t kP14_98[] = {37, 3, 29, 1};
+constexpr std::uint8_t kP14_99[] = {37, 2, 19, 22, 17};
+constexpr std::uint8_t kP14_100[] = {37, 17, 37, 20, 1, 37};
+constexpr std::uint8_t kP14_101[] = {37, 17, 37, 20, 1, 37, 42};
+constexpr std::uint8_t kP14_102[] = {37, 18, 31, 1};
+constexpr std::uint8_t kP14_103[] = {37, 9, 5, 14, 41};
+constexpr std::uint8_t kP14_104[] = {8, 25, 14, 41};
+constexpr std::uint8_t kP14_105[] = {9, 21, 3};
+constexpr std::uint8_t kP14_106[] = {9, 40, 14, 37};
+constexpr std::uint8_t kP14_107[] = {44, 40, 28, 14, 37, 31};
+constexpr std::uint8_t kP14_108[] = {8, 19, 14, 37, 35};
+constexpr std::uint8_t kP14_109[] = {40, 44, 19, 5, 1};
+constexpr std::uint8_t kP14_110[] = {40, 4, 37, 1};
+constexpr std::uint8_t kP14_111[] = {40, 2, 21, 34, 13};
+constexpr std::uint8_t kP14_112[] = {40, 2, 5, 1};
+constexpr std::uint8_t kP14_113[] = {40, 1, 20, 41, 14};
+constexpr std::uint8_t kP14_114[] = {40, 39, 4, 31, 14, 37, 20};
+constexpr std::uint8_t kP14_115[] = {40, 39, 4, 32, 13};
+constexpr std::uint8_t kP14_116[] = {40, 9, 14, 36};
+constexpr std::uint8_t kP14_117[] = {40, 44, 40, 12, 40};
+constexpr std::uint8_t kP14_118[] = {40, 19, 2, 5, 1};
+constexpr std::uint8_t kP14_119[] = {40, 19, 2, 31, 14, 37};
+constexpr std::uint8_t kP14_120[] = {40, 19, 17, 29, 14, 20};
+constexpr std::uint8_t kP14_121[] = {40, 19, 44, 36, 14, 41};
+constexpr std::uint8_t kP14_122[] = {40, 12, 22, 39, 2, 21};
+constexpr std::uint8_t kP14_123[] = {40, 12, 40, 1};
+constexpr std::uint8_t kP14_124[] = {40, 13, 40, 14, 41};
+constexpr std::uint8_t kP14_125[] = {19, 4, 5, 1};
+constexpr std::uint8_t kP14_126[] = {19, 2, 41, 1, 20};
+constexpr std::uint8_t kP14_127[] = {19, 14, 41, 1, 29, 23};
+constexpr std::uint8_t kP14_128[] = {19, 4, 41, 14, 40, 1};
+constexpr std::uint8_t kP14_129[] = {19, 2, 21, 13};
+constexpr std::uint8_t kP14_130[] = {19, 2, 25, 19, 4, 28};
+constexpr std::uint8_t kP14_131[] = {19, 2, 40, 1, 20};
+constexpr std::uint8_t kP14_132[] = {19, 2, 40, 1, 20, 41};
+constexpr std::uint8_t kP14_133[] = {19, 2, 40, 39, 17, 31};
+constexpr std::uint8_t kP14_134[] = {19, 2, 40, 39, 17};
+constexpr std::uint8_t kP14_135[] = {19, 17, 36};
+constexpr std::uint8_t kP14_136[] = {19, 2, 30, 14, 36};
+constexpr std::uint8_t kP14_137[] = {19, 2, 29, 13};
+constexpr std::uint8_t kP14_138[] = {41, 4, 21, 14, 37, 23};
+constexpr std::uint8_t kP14_139[] = {41, 4, 21, 14, 37, 23, 31};
+constexpr std::uint8_t kP14_140[] = {41, 4, 29, 14, 37};
+constexpr std::uint8_t kP14_141[] = {41, 4, 29, 14, 37, 42};
+constexpr std::uint8_t kP14_142[] = {28, 4, 40, 13, 23};
+constexpr std::uint8_t kP14_143[] = {41, 2, 39, 1};
+constexpr std::uint8_t kP14_144[] = {41, 2, 21, 41, 20, 1, 37};
+constexpr std::uint8_t kP14_145[] = {41, 44, 19, 1};
+constexpr std::uint8_t kP14_146[] = {41, 40, 4, 28, 14, 39};
+constexpr std::uint8_t kP14_147[] = {41, 40, 4, 39, 2, 38};
+constexpr std::uint8_t kP14_148[] = {41, 20, 44, 19, 5, 14, 23};
+constexpr std::uint8_t kP14_149[] = {41, 20, 6, 5, 14, 41};
+constexpr std::uint8_t kP14_150[] = {41, 20, 4, 5, 1};
+constexpr std::uint8_t kP14_151[] = {41, 20, 8, 19, 1};
+constexpr std::uint8_t kP14_152[] = {41, 20, 12, 5, 1};
+constexpr std::uint8_t kP14_153[] = {41, 12, 22, 35, 2, 21, 20};
+constexpr std::uint8_t kP14_154[] = {41, 12, 37, 1};
+constexpr std::uint8_t kP14_155[] = {42, 13, 20, 1, 37};
+constexpr std::uint8_t kP14_156[] = {42, 13, 5, 1};
+constexpr std::uint8_t kP14_157[] = {42, 13, 9};
+constexpr std::uint8_t kP14_158[] = {42, 13, 31, 23, 1};
+constexpr std::uint8_t kP14_159[] = {20, 17, 5, 1};
+constexpr std::uint8_t kP14_160[] = {20, 14, 23, 3};
+constexpr std::uint8_t kP14_161[] = {20, 8, 19, 5, 14, 41};
+constexpr std::uint8_t kP14_162[] = {20, 19, 3, 37, 2, 38};
+constexpr std::uint8_t kP14_163[] = {20, 19, 4, 32, 13};
+constexpr std::uint8_t kP14_164[] = {20, 11, 31, 23, 1};
+constexpr std::uint8_t kP14_165[] = {14, 37, 19, 4, 23};
+constexpr std::uint8_t kP14_166[] = {29, 4, 19, 1};
+constexpr std::uint8_t kP14_167[] = {29, 18, 41, 14, 31};
+constexpr std::uint8_t kP14_168[] = {27, 8, 5, 13};
+constexpr std::uint8_t kP14_169[] = {27, 4, 40, 14, 37};
+constexpr std::uint8_t kP14_170[] = {27, 4, 30, 13};
+constexpr std::uint8_t kP14_171[] = {27, 4, 37, 31, 23, 1};
+constexpr std::uint8_t kP14_172[] = {27, 4, 39, 21, 14, 36};
+constexpr std::uint8_t kP14_173[] = {27, 10, 36, 14, 37};
+constexpr std::uint8_t kP14_174[] = {27, 2, 36, 14, 37};
+constexpr std::uint8_t kP14_175[] = {27, 12, 37, 23, 13};
+constexpr std::uint8_t kP14_176[] = {27, 13, 1};
 constexpr TableAlternative kTable14[] = {
     {kP14_1, 5, 1, false},  // address
     {kP14_2, 3, 1, false},  // ago
@@ -764,135 +765,136 @@ constexpr TableAlternative kTable14[] = {
     {kP14_44, 3, 10, false},  // easy
     {kP14_45, 4, 1, false},  // eighteen
     {kP14_46, 4, 12, false},  // email
-    {kP14_47, 5, 1, false},  // event
-    {kP14_48, 4, 100, false},  // every
-    {kP14_49, 7, 0, false},  // excuse
-    {kP14_50, 5, 10, false},  // exit
-    {kP14_51, 5, 10, false},  // fancy
-    {kP14_52, 4, 10, false},  // feather
-    {kP14_53, 4, 10, false},  // ferry
-    {kP14_54, 6, 1, false},  // fifteen
-    {kP14_55, 6, 10, false},  // finished
-    {kP14_56, 5, 1, false},  // forgive
-    {kP14_57, 6, 12, false},  // fourteen
-    {kP14_58, 7, 12, false},  // fourteenth
-    {kP14_59, 5, 10, false},  // friday
-    {kP14_60, 4, 10, false},  // funny
-    {kP14_61, 5, 1, false},  // guitar
-    {kP14_62, 4, 10, false},  // happy
-    {kP14_63, 4, 10, false},  // heavy
-    {kP14_64, 4, 10, false},  // hobby
-    {kP14_65, 4, 10, false},  // holy
-    {kP14_66, 3, 10, false},  // honour
-    {kP14_67, 3, 10, false},  // hours
-    {kP14_68, 3, 10, false},  // hurry
-    {kP14_69, 6, 12, false},  // inbox
-    {kP14_70, 6, 1, false},  // include
-    {kP14_71, 6, 1, false},  // instead
-    {kP14_72, 4, 10, false},  // item
-    {kP14_73, 4, 10, false},  // jelly
-    {kP14_74, 4, 12, false},  // july
-    {kP14_75, 6, 10, false},  // justice
-    {kP14_76, 4, 10, false},  // lady
-    {kP14_77, 4, 10, false},  // leather
-    {kP14_78, 5, 10, false},  // leopard
-    {kP14_79, 5, 10, false},  // lettuce
-    {kP14_80, 4, 10, false},  // lily
-    {kP14_81, 4, 10, false},  // liver
-    {kP14_82, 5, 10, false},  // loading
-    {kP14_83, 4, 10, false},  // lobby
-    {kP14_84, 4, 10, false},  // marry
-    {kP14_85, 5, 10, false},  // matches
-    {kP14_86, 4, 12, false},  // meadow
-    {kP14_87, 4, 10, false},  // measure
-    {kP14_88, 5, 10, false},  // member
-    {kP14_89, 4, 10, false},  // mercy
-    {kP14_90, 4, 10, false},  // merry
-    {kP14_91, 5, 10, false},  // message
-    {kP14_92, 6, 10, false},  // minutes
-    {kP14_93, 4, 10, false},  // mirror
-    {kP14_94, 5, 10, false},  // monday
-    {kP14_95, 6, 12, false},  // moustache
-    {kP14_96, 4, 10, false},  // muddy
-    {kP14_97, 4, 10, false},  // navy
-    {kP14_98, 5, 12, false},  // nearby
-    {kP14_99, 6, 12, false},  // nineteen
-    {kP14_100, 7, 12, false},  // nineteenth
-    {kP14_101, 4, 10, false},  // noisy
-    {kP14_102, 5, 10, false},  // notice
-    {kP14_103, 4, 10, false},  // office
-    {kP14_104, 3, 21, false},  // okay
-    {kP14_105, 4, 10, false},  // open
-    {kP14_106, 6, 10, false},  // options
-    {kP14_107, 5, 10, false},  // orange
-    {kP14_108, 5, 10, false},  // party
-    {kP14_109, 4, 10, false},  // penny
-    {kP14_110, 5, 10, false},  // picture
-    {kP14_111, 4, 10, false},  // pity
-    {kP14_112, 5, 10, false},  // pizza
-    {kP14_113, 7, 10, false},  // pleasant
-    {kP14_114, 5, 10, false},  // pleasure
-    {kP14_115, 4, 10, false},  // poem
-    {kP14_116, 5, 12, false},  // popup
-    {kP14_117, 5, 10, false},  // pretty
-    {kP14_118, 6, 10, false},  // prison
-    {kP14_119, 6, 10, false},  // private
-    {kP14_120, 6, 10, false},  // promise
-    {kP14_121, 6, 10, false},  // public
-    {kP14_122, 4, 10, false},  // puppy
-    {kP14_123, 5, 10, false},  // purpose
-    {kP14_124, 4, 10, false},  // ready
-    {kP14_125, 5, 1, false},  // receipt
-    {kP14_126, 6, 1, false},  // received
-    {kP14_127, 6, 100, false},  // recipe
-    {kP14_128, 4, 1, false},  // recur
-    {kP14_129, 6, 1, false},  // refresh
-    {kP14_130, 5, 1, false},  // repeat
-    {kP14_131, 6, 1, false},  // repeats
-    {kP14_132, 6, 1, false},  // replies
-    {kP14_133, 5, 1, false},  // reply
-    {kP14_134, 3, 0, false},  // rhyme
-    {kP14_135, 5, 10, false},  // rhythm
-    {kP14_136, 4, 10, false},  // river
-    {kP14_137, 6, 10, false},  // second
-    {kP14_138, 7, 10, false},  // seconds
-    {kP14_139, 5, 10, false},  // seven
-    {kP14_140, 6, 10, false},  // seventh
-    {kP14_141, 5, 10, false},  // shepherd
-    {kP14_142, 4, 10, false},  // silly
-    {kP14_143, 7, 1, false},  // sixteen
-    {kP14_144, 4, 10, false},  // sorry
-    {kP14_145, 6, 10, false},  // special
-    {kP14_146, 6, 10, false},  // spelling
-    {kP14_147, 7, 10, false},  // started
-    {kP14_148, 6, 10, false},  // status
-    {kP14_149, 5, 10, false},  // steady
-    {kP14_150, 5, 10, false},  // story
-    {kP14_151, 5, 10, false},  // study
-    {kP14_152, 7, 10, false},  // subject
-    {kP14_153, 4, 10, false},  // sunny
-    {kP14_154, 5, 12, false},  // thirteen
-    {kP14_155, 4, 10, false},  // thirty
-    {kP14_156, 3, 10, false},  // thorough
-    {kP14_157, 5, 10, false},  // thursday
-    {kP14_158, 4, 10, false},  // tidy
-    {kP14_159, 4, 1, false},  // today
-    {kP14_160, 6, 10, false},  // tortoise
-    {kP14_161, 6, 10, false},  // training
-    {kP14_162, 5, 10, false},  // treasure
-    {kP14_163, 5, 10, false},  // tuesday
-    {kP14_164, 5, 1, false},  // unread
-    {kP14_165, 4, 10, false},  // very
-    {kP14_166, 5, 10, false},  // voices
-    {kP14_167, 4, 10, false},  // water
-    {kP14_168, 5, 10, false},  // weapon
-    {kP14_169, 4, 10, false},  // weather
-    {kP14_170, 6, 10, false},  // wednesday
-    {kP14_171, 6, 10, false},  // welcome
-    {kP14_172, 5, 10, false},  // woman
-    {kP14_173, 5, 10, false},  // women
-    {kP14_174, 5, 10, false},  // wonder
-    {kP14_175, 3, 10, false},  // worry
+    {kP14_47, 5, 10, false},  // evening
+    {kP14_48, 5, 1, false},  // event
+    {kP14_49, 4, 100, false},  // every
+    {kP14_50, 7, 0, false},  // excuse
+    {kP14_51, 5, 10, false},  // exit
+    {kP14_52, 5, 10, false},  // fancy
+    {kP14_53, 4, 10, false},  // feather
+    {kP14_54, 4, 10, false},  // ferry
+    {kP14_55, 6, 1, false},  // fifteen
+    {kP14_56, 6, 10, false},  // finished
+    {kP14_57, 5, 1, false},  // forgive
+    {kP14_58, 6, 12, false},  // fourteen
+    {kP14_59, 7, 12, false},  // fourteenth
+    {kP14_60, 5, 10, false},  // friday
+    {kP14_61, 4, 10, false},  // funny
+    {kP14_62, 5, 1, false},  // guitar
+    {kP14_63, 4, 10, false},  // happy
+    {kP14_64, 4, 10, false},  // heavy
+    {kP14_65, 4, 10, false},  // hobby
+    {kP14_66, 4, 10, false},  // holy
+    {kP14_67, 3, 10, false},  // honour
+    {kP14_68, 3, 10, false},  // hours
+    {kP14_69, 3, 10, false},  // hurry
+    {kP14_70, 6, 12, false},  // inbox
+    {kP14_71, 6, 1, false},  // include
+    {kP14_72, 6, 1, false},  // instead
+    {kP14_73, 4, 10, false},  // item
+    {kP14_74, 4, 10, false},  // jelly
+    {kP14_75, 4, 12, false},  // july
+    {kP14_76, 6, 10, false},  // justice
+    {kP14_77, 4, 10, false},  // lady
+    {kP14_78, 4, 10, false},  // leather
+    {kP14_79, 5, 10, false},  // leopard
+    {kP14_80, 5, 10, false},  // lettuce
+    {kP14_81, 4, 10, false},  // lily
+    {kP14_82, 4, 10, false},  // liver
+    {kP14_83, 5, 10, false},  // loading
+    {kP14_84, 4, 10, false},  // lobby
+    {kP14_85, 4, 10, false},  // marry
+    {kP14_86, 5, 10, false},  // matches
+    {kP14_87, 4, 12, false},  // meadow
+    {kP14_88, 4, 10, false},  // measure
+    {kP14_89, 5, 10, false},  // member
+    {kP14_90, 4, 10, false},  // mercy
+    {kP14_91, 4, 10, false},  // merry
+    {kP14_92, 5, 10, false},  // message
+    {kP14_93, 6, 10, false},  // minutes
+    {kP14_94, 4, 10, false},  // mirror
+    {kP14_95, 5, 10, false},  // monday
+    {kP14_96, 6, 12, false},  // moustache
+    {kP14_97, 4, 10, false},  // muddy
+    {kP14_98, 4, 10, false},  // navy
+    {kP14_99, 5, 12, false},  // nearby
+    {kP14_100, 6, 12, false},  // nineteen
+    {kP14_101, 7, 12, false},  // nineteenth
+    {kP14_102, 4, 10, false},  // noisy
+    {kP14_103, 5, 10, false},  // notice
+    {kP14_104, 4, 10, false},  // office
+    {kP14_105, 3, 21, false},  // okay
+    {kP14_106, 4, 10, false},  // open
+    {kP14_107, 6, 10, false},  // options
+    {kP14_108, 5, 10, false},  // orange
+    {kP14_109, 5, 10, false},  // party
+    {kP14_110, 4, 10, false},  // penny
+    {kP14_111, 5, 10, false},  // picture
+    {kP14_112, 4, 10, false},  // pity
+    {kP14_113, 5, 10, false},  // pizza
+    {kP14_114, 7, 10, false},  // pleasant
+    {kP14_115, 5, 10, false},  // pleasure
+    {kP14_116, 4, 10, false},  // poem
+    {kP14_117, 5, 12, false},  // popup
+    {kP14_118, 5, 10, false},  // pretty
+    {kP14_119, 6, 10, false},  // prison
+    {kP14_120, 6, 10, false},  // private
+    {kP14_121, 6, 10, false},  // promise
+    {kP14_122, 6, 10, false},  // public
+    {kP14_123, 4, 10, false},  // puppy
+    {kP14_124, 5, 10, false},  // purpose
+    {kP14_125, 4, 10, false},  // ready
+    {kP14_126, 5, 1, false},  // receipt
+    {kP14_127, 6, 1, false},  // received
+    {kP14_128, 6, 100, false},  // recipe
+    {kP14_129, 4, 1, false},  // recur
+    {kP14_130, 6, 1, false},  // refresh
+    {kP14_131, 5, 1, false},  // repeat
+    {kP14_132, 6, 1, false},  // repeats
+    {kP14_133, 6, 1, false},  // replies
+    {kP14_134, 5, 1, false},  // reply
+    {kP14_135, 3, 0, false},  // rhyme
+    {kP14_136, 5, 10, false},  // rhythm
+    {kP14_137, 4, 10, false},  // river
+    {kP14_138, 6, 10, false},  // second
+    {kP14_139, 7, 10, false},  // seconds
+    {kP14_140, 5, 10, false},  // seven
+    {kP14_141, 6, 10, false},  // seventh
+    {kP14_142, 5, 10, false},  // shepherd
+    {kP14_143, 4, 10, false},  // silly
+    {kP14_144, 7, 1, false},  // sixteen
+    {kP14_145, 4, 10, false},  // sorry
+    {kP14_146, 6, 10, false},  // special
+    {kP14_147, 6, 10, false},  // spelling
+    {kP14_148, 7, 10, false},  // started
+    {kP14_149, 6, 10, false},  // status
+    {kP14_150, 5, 10, false},  // steady
+    {kP14_151, 5, 10, false},  // story
+    {kP14_152, 5, 10, false},  // study
+    {kP14_153, 7, 10, false},  // subject
+    {kP14_154, 4, 10, false},  // sunny
+    {kP14_155, 5, 12, false},  // thirteen
+    {kP14_156, 4, 10, false},  // thirty
+    {kP14_157, 3, 10, false},  // thorough
+    {kP14_158, 5, 10, false},  // thursday
+    {kP14_159, 4, 10, false},  // tidy
+    {kP14_160, 4, 1, false},  // today
+    {kP14_161, 6, 10, false},  // tortoise
+    {kP14_162, 6, 10, false},  // training
+    {kP14_163, 5, 10, false},  // treasure
+    {kP14_164, 5, 10, false},  // tuesday
+    {kP14_165, 5, 1, false},  // unread
+    {kP14_166, 4, 10, false},  // very
+    {kP14_167, 5, 10, false},  // voices
+    {kP14_168, 4, 10, false},  // water
+    {kP14_169, 5, 10, false},  // weapon
+    {kP14_170, 4, 10, false},  // weather
+    {kP14_171, 6, 10, false},  // wednesday
+    {kP14_172, 6, 10, false},  // welcome
+    {kP14_173, 5, 10, false},  // woman
+    {kP14_174, 5, 10, false},  // women
+    {kP14_175, 5, 10, false},  // wonder
+    {kP14_176, 3, 10, false},  // worry
 };
 constexpr std::uint8_t kP15_1[] = {8, 39, 19, 4, 5, 1};
 constexpr std::uint8_t kP15_2[] = {6, 37, 14, 29, 13, 41, 13, 1};
@@ -1190,8 +1192,9 @@ constexpr std::uint8_t kP11_9[] = {44, 37, 20, 19, 3};
 constexpr std::uint8_t kP11_10[] = {25, 1, 44, 37, 41, 3};
 constexpr std::uint8_t kP11_11[] = {32, 44, 37, 19, 14};
 constexpr std::uint8_t kP11_12[] = {24, 10, 19, 36, 3};
-constexpr std::uint8_t kP11_13[] = {19, 14, 32, 1, 36};
-constexpr std::uint8_t kP11_14[] = {41, 27, 1, 20};
+constexpr std::uint8_t kP11_13[] = {36, 13, 1};
+constexpr std::uint8_t kP11_14[] = {19, 14, 32, 1, 36};
+constexpr std::uint8_t kP11_15[] = {41, 27, 1, 20};
 constexpr TableAlternative kTable11[] = {
     {kP11_1, 3, 0, false},  // beige
     {kP11_2, 4, 1, false},  // bouquet
@@ -1205,8 +1208,9 @@ constexpr TableAlternative kTable11[] = {
     {kP11_10, 6, 12, false},  // fiance
     {kP11_11, 5, 10, true},  // genre
     {kP11_12, 5, 12, false},  // gourmet
-    {kP11_13, 5, 1, false},  // regime
-    {kP11_14, 4, 0, false},  // suite
+    {kP11_13, 3, 1, false},  // marie
+    {kP11_14, 5, 1, false},  // regime
+    {kP11_15, 4, 0, false},  // suite
 };
 constexpr std::uint8_t kP12_1[] = {21, 3, 44, 41};
 constexpr std::uint8_t kP12_2[] = {21, 4, 19, 2, 21, 20, 13};

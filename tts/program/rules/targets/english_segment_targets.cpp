@@ -230,6 +230,11 @@ void segment_rule_05_english(RuleState* s)
     if (!(E::voic(e.p1) && E::fric(e.p1) && E::is(e.cur, 23))) manner_amplitude_set(s);
     const bool atWordEnd = coincide(s, at(s, tpv::phone_end), at(s, tpv::word_end), kPhone);
     if (E::alv(e.n1) || (E::son(e.p1) && E::stop(e.n1))) {
+    } else if (E::is(e.n1, 36)) {
+        // The release of /dʒ/ is palatal, as the t of /tʃ/: its burst excites F3, not the alveolar burst's
+        // resonance above 4 kHz, which made "Jan" a "Dan".
+        burstAf(s, 53, 3, 57);
+        set(s, burstAmp(5), 0);
     } else if (E::stop(e.n1)) {
         burstAf(s, 52, 2, 60);
         set(s, burstAmp(3), 60);
@@ -466,10 +471,11 @@ void segment_rule_16_english(RuleState* s)
     if (E::low(e.p1) && E::is(e.n1, 23)) addS(s, tsv::av_target, -3);
     set(s, tsv::b1_target + 1, S(s, tsv::b1_default + 1) * 15 / 10);
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 2) * 7 / 10);
-    // The murmur of a labial nasal has its antiresonance near 1 kHz (750-1250 Hz in measured /m/ spectra): it
-    // takes the F2 region out of the murmur, which otherwise sounds like a liquid after a dark l ("call Mary"
-    // was heard as "call Larry").
-    nasalVoice(s, 700, true);
+    // The murmur's zero 400 Hz above its pole, as that of n: with it at 900 Hz, near the 750-1250 Hz of
+    // measured /m/ spectra, the murmur kept little above 600 Hz and a stop was heard after it ("Pam Ray" as
+    // "Ann Gray"); with it just above the pole the murmur sounded like a liquid after a dark l ("call Mary" as
+    // "call Larry").
+    nasalVoice(s, 400, true);
     const bool final = E::son(e.p1) && E::is(e.n1, 23);
     if (final) {
         amplitude_target_short(s);
@@ -504,10 +510,13 @@ void segment_rule_17_english(RuleState* s)
     if (E::stress(e.cur, 0) && (E::con(e.n1) || E::is(e.n1, 23))) addS(s, tsv::av_target, -2);
     set(s, tsv::b1_target + 1, S(s, tsv::b1_default + 1) * 2);
     set(s, tsv::b1_target + 2, S(s, tsv::b1_default + 2) * 6 / 10);
-    // The murmur of an alveolar nasal has its antiresonance near 1.5 kHz (about 1.4-2 kHz in measured /n/
-    // spectra), above that of m: with the zero just above the pole the murmur was a plain low resonance, and
-    // "Sunday evening" was heard as "Sunday morning".
-    nasalVoice(s, 1200, false);
+    // The murmur's zero 400 Hz above its pole, which stands on F1: with the zero at 1.4 kHz (where measured /n/
+    // spectra have their antiresonance) the two low poles left the murmur's band above 600 Hz 55 to 70 dB below
+    // its first formant, the voice bar of a voiced stop's closure, and a stop was heard after every n ("Ben
+    // Ray" as "Ben Gray", "Jen Ray" as "Dan Gray"); with it that band lies 45 to 55 dB below (with the zero
+    // just above the pole the murmur was a plain low resonance, and "Sunday evening" was heard as "Sunday
+    // morning").
+    nasalVoice(s, 400, false);
     const bool final = E::son(e.p1) && E::is(e.n1, 23);
     if (final) {
         amplitude_target_short(s);

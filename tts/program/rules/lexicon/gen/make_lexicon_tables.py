@@ -69,7 +69,7 @@ island aisle debt plumb crumb numb limb psalm salmon folk yolk chalk""".split(),
     18: """ceiling receive deceive perceive conceive seize weird friend field piece niece chief grief thief
 siege yield shield""".split(),
     11: """bouquet genre chauffeur beige suite croissant buffet chalet gourmet regime entree depot cliche
-fiance""".split(),
+fiance marie""".split(),
     12: """chaos character chemist chorus scheme stomach echo psychology phone photo physics phrase science
 scissors pneumonia""".split(),
 }
@@ -92,7 +92,7 @@ recorded recorder recording saturday sensitive sensitivity september seventeen s
 # a list of common words of our own choice), as roots by their syllable count.
 COMMON_ROOTS = {
     13: """then whole key goal touch walk weight wolf womb won word work world yacht young""".split(),
-    14: """ago easy member prison public notice poem special woman wonder worry excuse""".split(),
+    14: """ago easy evening member prison public notice poem special woman wonder worry excuse""".split(),
     16: """whistle""".split(),
     15: """remember general however usual several imagine important""".split(),
 }

@@ -486,6 +486,17 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::burst_af), 60);
              EXPECT_EQ(SV(tsv::burst_a1f + 2), 60);
          }},
+        {"d before Z in the syllable: the palatal burst of the affricate, none above 4 kHz",
+         {"d", "Z", "a"},
+         {2},
+         {2},
+         0,
+         [](EnglishTargets& t) { t.stress(0, 1); },
+         [](EnglishTargets& t) {
+             EXPECT_GT(SV(tsv::burst_af), 0);
+             EXPECT_EQ(SV(tsv::burst_a1f + 2), 57);
+             EXPECT_EQ(SV(tsv::burst_a1f + 4), 0);
+         }},
         {"t inside a word of stress level 0, before a vowel",
          {"s", "t", "a"},
          {2},
@@ -657,9 +668,9 @@ TEST_F(EnglishTargets, SegmentRules)
          1,
          [](EnglishTargets& t) { t.setVoice(1, 50); },
          [](EnglishTargets& t) {
-             // The labial murmur's zero lies near 1 kHz, far above the pole.
+             // The zero 400 Hz above the pole; the larger tract moves the pole 50 Hz up, the zero 100 Hz.
              EXPECT_EQ(SV(tsv::fnp_target), 250);
-             EXPECT_EQ(SV(tsv::fnz_target), 1000);
+             EXPECT_EQ(SV(tsv::fnz_target), 700);
              EXPECT_EQ(SV(tsv::av_target), 52);
              EXPECT_EQ(SV(tsv::b1_target + 1), SV(tsv::b1_default + 1) * 15 / 10);
              EXPECT_EQ(SV(tsv::b1_target + 2), SV(tsv::b1_default + 2) * 7 / 10);
@@ -672,7 +683,7 @@ TEST_F(EnglishTargets, SegmentRules)
          {},
          [](EnglishTargets& t) {
              EXPECT_EQ(SV(tsv::fnp_target), 200);
-             EXPECT_EQ(SV(tsv::fnz_target), 900);
+             EXPECT_EQ(SV(tsv::fnz_target), 600);
          }},
         {"n between sonorants: the AV step counts as written",
          {"a", "n", "a"},
@@ -684,7 +695,7 @@ TEST_F(EnglishTargets, SegmentRules)
              EXPECT_EQ(SV(tsv::av_target), 0);
              EXPECT_EQ(SV(tsv::av_step_written), 1);
              EXPECT_EQ(SV(tsv::b1_target + 1), SV(tsv::b1_default + 1) * 2);
-             EXPECT_EQ(SV(tsv::fnz_target), SV(tsv::fnp_target) + 1200);  // the alveolar zero near 1.5 kHz
+             EXPECT_EQ(SV(tsv::fnz_target), SV(tsv::fnp_target) + 400);  // the zero 400 Hz above the pole
          }},
         {"G: B3 from the B2 default",
          {"a", "G", "k"},

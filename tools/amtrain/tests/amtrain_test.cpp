@@ -27,6 +27,7 @@
 #include "frontend/feature_normalizer.h"
 #include "frontend/fft.h"
 #include "frontend/frame_labeler.h"
+#include "frontend/speech_classifier.h"
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
@@ -107,6 +108,23 @@ TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
     // One vector per whole shift after the first block: (4000 + 1) / 110 - 2 frames.
     EXPECT_EQ(first.size(), 4001u / amtrain::kShift - 2);
     EXPECT_EQ(first, again);
+}
+
+// Zero samples after an utterance (the digital silence esrrun feeds after its file) leave the utterance's
+// own vectors as they were and give one vector per shift of their own.
+TEST(AmtrainFeatures, SilenceAfterTheSamplesGoesToItsOwnVectors)
+{
+    std::vector<int16_t> pcm;
+    for (int32_t i = 0; i < 3000; ++i)
+        pcm.push_back(static_cast<int16_t>(6000 * std::sin(2 * 3.14159265358979 * 700.0 * i / amtrain::kRate)));
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    const std::vector<amtrain::RawVector> alone = maker.Raw(pcm);
+    std::vector<amtrain::RawVector> after;
+    EXPECT_EQ(maker.Raw(pcm, 10 * amtrain::kShift, &after), alone);
+    ASSERT_EQ(after.size(), 10u);
+    // The last of them lies wholly in the zeros: far below the tone's energy.
+    EXPECT_LT(after.back()[amtrain::kDim - 1], alone.back()[amtrain::kDim - 1] - 1000);
 }
 
 // The speech detector's normaliser, reset at each stream and told the classifier's speech decisions, gives
@@ -606,6 +624,46 @@ TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
                 << files[i] << " " << c.expected[i] << "\n"
                 << r.out;
         }
+    }
+}
+
+// The trained speech/silence classifier on each held-out utterance followed by the second of zero samples
+// esrrun feeds after a file: the utterance is heard as speech, the zeros as silence. The corpus's silences
+// are low noise, far louder than zeros; a classifier that never saw zeros once heard them as speech, so that
+// the utterance never ended and gave no result.
+TEST(AmtrainTraining, TrainedClassifierHearsTheZerosAfterAnUtteranceAsSilence)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    const std::string data = corpus.folder + "/classifier";
+    mkdir(data.c_str(), 0755);
+    amtrain::TrainOptions o = smallModelOptions(corpus, data);
+    std::string log, error;
+    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    const Bytes engine = readBytes(data + "/engdata.bin");
+    const Bytes classifierRecord = itemData(engine, 1001), normalizer = itemData(engine, 1005);
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    for (size_t p = 0; p < std::size(kPhrases); ++p) {
+        SCOPED_TRACE(kPhrases[p]);
+        std::vector<int16_t> pcm;
+        ASSERT_TRUE(amtrain::readAudio(corpus.folder + "/u8_" + std::to_string(p) + ".pcm", &pcm, &error)) << error;
+        std::vector<amtrain::RawVector> after;
+        std::vector<amtrain::RawVector> raw = maker.Raw(pcm, amtrain::kRate, &after);
+        const size_t own = raw.size();
+        raw.insert(raw.end(), after.begin(), after.end());
+        amtrain::UtteranceFeatures features;
+        ASSERT_TRUE(amtrain::FeatureMaker::Normalize(normalizer, raw, &features));
+        CEseSpeechSilenceClassifier classifier;
+        ASSERT_EQ(classifier.Configure(classifierRecord.data(), static_cast<uint32_t>(classifierRecord.size())), 0);
+        int32_t speech = 0, speechInZeros = 0;
+        for (size_t t = 0; t < features.classifier.size(); ++t) {
+            const int32_t d = classifier.Classify(static_cast<int32_t>(t) + 1, features.classifier[t].data());
+            // The first three frames after the samples still window some of them.
+            (t < own ? speech : speechInZeros) += t < own || t >= own + 3 ? d : 0;
+        }
+        EXPECT_GE(speech, 9);
+        EXPECT_EQ(speechInZeros, 0);
     }
 }
 

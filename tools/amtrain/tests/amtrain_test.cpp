@@ -670,27 +670,69 @@ TEST(AmtrainTraining, TrainedClassifierHearsTheZerosAfterAnUtteranceAsSilence)
 using amtrain_test::phoneDistance;
 using amtrain_test::words;
 
+namespace {
+
+// A data folder for the baseform service with the shipped model: the tone model's vocabulary set under this
+// model's name (same length), as the service needs a registered set, and the set's labels 0 to 4 exist in
+// this model. Removed with the object.
+struct ShippedModelFolder {
+    std::string folder;
+    ShippedModelFolder()
+    {
+        const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
+        if (engine.size() < 1000) return;
+        folder = makeFolder();
+        if (folder.empty()) return;
+        Bytes vocabs = tonemodel::vocabularyCollection();
+        const std::string from = tonemodel::kModelName, to = "tenus1";
+        for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
+            if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
+                std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
+            }
+        }
+        writeBytes(folder + "/engdata.bin", engine);
+        writeBytes(folder + "/vocabs.bin", vocabs);
+        writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    }
+    ~ShippedModelFolder()
+    {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+};
+
+// The pronunciations (phone names) esrrun --train prints for the file; empty when it gives none.
+std::vector<std::vector<std::string>> trainedBaseforms(const std::string& data, const std::string& pcm,
+                                                       std::string* out)
+{
+    *out = tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + data + " --train " + pcm + " 2>&1").out;
+    std::vector<std::vector<std::string>> prons;
+    const size_t at = out->find("baseform ");
+    if (at == std::string::npos) return prons;
+    std::vector<std::string> tokens = words(out->substr(at + 9, out->find('\n', at) - at - 9));
+    if (tokens.empty()) return prons;
+    tokens.erase(tokens.begin());  // the count
+    tokens.push_back("|");
+    std::vector<std::string> phones;
+    for (const std::string& t : tokens) {
+        if (t != "|") {
+            phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
+            continue;
+        }
+        prons.push_back(phones);
+        phones.clear();
+    }
+    return prons;
+}
+
+}  // namespace
+
 // The shipped model through the recogniser: its baseform service turns commands spoken by the held-out
 // vsxsay preset into phones close to the dictionary's (the best of its pronunciations within the distance
 // given).
 TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
 {
-    const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
-    ASSERT_GT(engine.size(), 1000u);
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    // The tone model's vocabulary set under this model's name (same length): the baseform service needs
-    // a registered set, and the set's labels 0 to 4 exist in this model.
-    Bytes vocabs = tonemodel::vocabularyCollection();
-    const std::string from = tonemodel::kModelName, to = "tenus1";
-    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
-        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
-            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
-        }
-    }
-    writeBytes(folder + "/engdata.bin", engine);
-    writeBytes(folder + "/vocabs.bin", vocabs);
-    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    const ShippedModelFolder data;
+    ASSERT_FALSE(data.folder.empty());
     struct Case {
         const char* text;
         const char* phones;
@@ -702,30 +744,64 @@ TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string pcm = folder + "/speech.pcm";
+        const std::string pcm = data.folder + "/speech.pcm";
         ASSERT_TRUE(speak(c.text, 8, pcm, 3));
-        const tooltest::Result r =
-            tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + folder + " --train " + pcm + " 2>&1");
-        ASSERT_EQ(r.status, 0) << r.out;
-        const size_t at = r.out.find("baseform ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        std::vector<std::string> tokens = words(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
-        ASSERT_FALSE(tokens.empty());
-        tokens.erase(tokens.begin());  // the count
+        std::string out;
+        const std::vector<std::vector<std::string>> prons = trainedBaseforms(data.folder, pcm, &out);
+        ASSERT_FALSE(prons.empty()) << out;
         size_t best = 1000;
-        std::vector<std::string> phones;
-        tokens.push_back("|");
-        for (const std::string& t : tokens) {
-            if (t != "|") {
-                phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
-                continue;
-            }
+        for (const std::vector<std::string>& phones : prons)
             best = std::min(best, phoneDistance(phones, words(c.phones)));
-            phones.clear();
-        }
-        EXPECT_LE(best, c.distance) << r.out;
+        EXPECT_LE(best, c.distance) << out;
         std::remove(pcm.c_str());
     }
-    for (const char* name : {"/engdata.bin", "/vocabs.bin", "/audprmts.bin"}) std::remove((folder + name).c_str());
-    rmdir(folder.c_str());
+}
+
+// The baseform on the user's path: names trained by voice (the baseform service on the held-out vsxsay
+// preset saying each name alone) go into the contact list beside names of the dictionary, and the same
+// voice saying "call NAME" is recognised as that trained name and accepted at the default threshold.
+TEST(AmtrainShippedModel, NamesTrainedByVoiceAreRecognisedWhenSaidAgain)
+{
+    const ShippedModelFolder data;
+    ASSERT_FALSE(data.folder.empty());
+    const char* const names[] = {"seven", "read my mail", "what is on my calendar"};
+    // The grammar's words and the dictionary's names; each trained name becomes a word of its own phones.
+    std::string dictionary = "call K AO1 L\nann AE1 N\nlee L IY1\njohn JH AA1 N\nsmith S M IH1 TH\n"
+                             "mary M EH1 R IY0\nchen CH EH1 N\n";
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string pcm = data.folder + "/name.pcm";
+        ASSERT_TRUE(speak(names[i], 8, pcm, 3));
+        std::string out;
+        const std::vector<std::vector<std::string>> prons = trainedBaseforms(data.folder, pcm, &out);
+        ASSERT_FALSE(prons.empty()) << out;
+        ASSERT_FALSE(prons.front().empty()) << out;
+        dictionary += "trained" + std::string(1, static_cast<char>('a' + i));
+        for (const std::string& p : prons.front()) dictionary += " " + p;
+        dictionary += "\n";
+    }
+    std::ofstream(data.folder + "/names.dict") << dictionary;
+    std::ofstream(data.folder + "/call.bnf")
+        << "EXTERN <contactname>.\n<<call>> = call {<contactname>} -> name:{1} .\n";
+    std::string command = std::string(ESRRUN_BIN) + " --grammar " + data.folder + "/call.bnf --dict " + data.folder +
+        "/names.dict --mode 2";
+    for (const char* name : {"ann lee", "john smith", "mary chen", "traineda", "trainedb", "trainedc"})
+        command += std::string(" --word 'contactname=") + name + "'";
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string pcm = data.folder + "/call" + std::to_string(i) + ".pcm";
+        ASSERT_TRUE(speak("call " + std::string(names[i]), 8, pcm, 5));
+        command += " " + pcm;
+    }
+    const tooltest::Result r = tooltest::runCommand(command + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const size_t file = r.out.find("/call" + std::to_string(i) + ".pcm\n");
+        ASSERT_NE(file, std::string::npos) << r.out;
+        const size_t next = r.out.find("\nfile ", file);
+        const std::string result = r.out.substr(file, next == std::string::npos ? std::string::npos : next - file);
+        EXPECT_NE(result.find("\naccepted call trained" + std::string(1, static_cast<char>('a' + i)) + "\n"),
+                  std::string::npos)
+            << r.out;
+    }
 }

@@ -58,7 +58,7 @@ struct Corpus {
 // or stopped input gives zeros too. The corpus's silences are noise, so without these frames the
 // classifier's decision on the far quieter zeros is the extrapolation of its mixtures, which can be speech.
 constexpr size_t kPaddingFrames = 100;
-constexpr size_t kPaddingStep = 10;  // every tenth: a share of the silence frames, not their bulk
+constexpr size_t kPaddingStep = 10;  // every tenth: the component's weight is their share of the silence frames
 
 // Reads audio and transcripts and makes the raw vectors (in parallel, one front end per thread); with
 // `padded` also those of the digital silence after each utterance.
@@ -383,14 +383,14 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
             "% of the training frames, outside the list in " +
             fixed(100.0 * static_cast<double>(outside) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) + "%");
 
-    std::vector<RawVector> speech, silence;
+    std::vector<RawVector> speech, silence, zeros;
     for (size_t i = 0; i < train.utterances.size(); ++i) {
         const TrainingUtterance& u = train.utterances[i];
         for (size_t t = 0; t < u.alignment.size() && t < train.classifier[i].size(); ++t) {
             const int32_t p = trees.UnitOf(u.alignment[t]) / kStates;
             ((p == kSilence || p == noisePhone()) ? silence : speech).push_back(train.classifier[i][t]);
         }
-        silence.insert(silence.end(), train.padding[i].begin(), train.padding[i].end());
+        zeros.insert(zeros.end(), train.padding[i].begin(), train.padding[i].end());
     }
     if (speech.empty() || silence.empty()) {
         *error = "the alignments hold no speech or no silence";
@@ -403,7 +403,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
     }
     const Bytes records[modelwriter::kResources] = {
         frontEndRecord(mandarin),
-        classifierRecord(speech, silence),
+        classifierRecord(speech, silence, zeros),
         labeler,
         recognitionDecoderRecord(hmm.Labels(), costs, rejection),
         baseform,

@@ -195,7 +195,8 @@ FeatureMaker::FeatureMaker(bool pitch) : impl_(std::make_unique<Impl>()), pitch_
 
 FeatureMaker::~FeatureMaker() = default;
 
-std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
+std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm, size_t zeroSamples,
+                                         std::vector<RawVector>* after)
 {
     // After a reset the front end's first block fills its buffer from position 1 and repeats the first
     // sample at position 0. The same buffer results from the stream with its first sample doubled, fed a
@@ -207,9 +208,12 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
     // threads read). The second reset clears the filter state the zeros left.
     CEseFrontEnd& fe = impl_->frontEnd;
     std::vector<int16_t> stream;
-    stream.reserve(pcm.size() + 1);
+    stream.reserve(pcm.size() + 1 + zeroSamples);
     stream.push_back(pcm[0]);
     stream.insert(stream.end(), pcm.begin(), pcm.end());
+    const size_t own = stream.size() / kShift;  // frames of the samples themselves
+    stream.resize(stream.size() + zeroSamples, 0);
+    if (after != nullptr) after->clear();
     const int32_t fill = (kFrameLength + kShift - 1) / kShift - 1;  // frames before the buffer is full
     // One pass over the utterance; `fresh` configures the pitch tracker anew once the zero blocks have
     // flushed the previous utterance's samples (which would otherwise move its centre).
@@ -224,12 +228,14 @@ std::vector<RawVector> FeatureMaker::Raw(const std::vector<int16_t>& pcm)
             const Bytes tracker = pitchRecord();
             fe.ConfigurePart(13, tracker.data(), static_cast<uint32_t>(tracker.size()));
         }
-        for (size_t at = 0, frame = 0; at + kShift <= stream.size(); at += kShift, ++frame) {
+        // The tracker's first pass adapts to the samples alone.
+        const size_t end = into == nullptr ? own * kShift : stream.size();
+        for (size_t at = 0, frame = 0; at + kShift <= end; at += kShift, ++frame) {
             if (fe.AnalyseFrame(stream.data() + at, kShift) < 0) break;
             if (frame < static_cast<size_t>(fill) || into == nullptr) continue;
             RawVector v;
             std::copy(fe.Output(), fe.Output() + kDim, v.begin());
-            into->push_back(v);
+            (frame < own || after == nullptr ? into : after)->push_back(v);
         }
     };
     // The recogniser's tracker keeps its centre from one utterance to the next, so it has adapted to the

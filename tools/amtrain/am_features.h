@@ -71,8 +71,11 @@ public:
     FeatureMaker(const FeatureMaker&) = delete;
     FeatureMaker& operator=(const FeatureMaker&) = delete;
     bool ok() const { return ok_; }
-    // The raw vectors of the samples, frame by frame as the front end makes them after a reset.
-    std::vector<RawVector> Raw(const std::vector<int16_t>& pcm);
+    // The raw vectors of the samples, frame by frame as the front end makes them after a reset. With
+    // `zeroSamples`, the samples are followed by that many zero samples, and the vectors of the frames
+    // after the samples' own go to `after`.
+    std::vector<RawVector> Raw(const std::vector<int16_t>& pcm, size_t zeroSamples = 0,
+                               std::vector<RawVector>* after = nullptr);
     // Both normalised streams from raw vectors, each through a fresh normaliser of `record`.
     static bool Normalize(const Bytes& normalizer, const std::vector<RawVector>& raw, UtteranceFeatures* out);
 

@@ -371,15 +371,25 @@ Mixture13 fitMixture(const std::vector<RawVector>& frames, int32_t components)
 
 }  // namespace
 
-Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence)
+Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence,
+                       const std::vector<RawVector>& zeros)
 {
     constexpr int32_t kComponents = 4;
-    const Mixture13 sp = fitMixture(speech, kComponents), sl = fitMixture(silence, kComponents);
+    const Mixture13 sp = fitMixture(speech, kComponents);
+    Mixture13 sl = fitMixture(silence, kComponents);
+    // Digital silence in a component of its own, so that the components of the corpus's silences stay as
+    // they are; its weight is its share of all the silence frames.
+    if (!zeros.empty()) {
+        const Mixture13 z = fitMixture(zeros, 1);
+        sl.mean.push_back(z.mean.front());
+        sl.var.push_back(z.var.front());
+        sl.weight.push_back(static_cast<double>(zeros.size()) / static_cast<double>(zeros.size() + silence.size()));
+    }
     // Scale P: scores are P times log-likelihoods; the sum of precision x squared distance over the
     // frames seen must fit 31 bits.
     double worst = 1;
-    for (const Mixture13* m : {&sp, &sl}) {
-        for (const auto* frames : {&speech, &silence}) {
+    for (const Mixture13* m : {&sp, static_cast<const Mixture13*>(&sl)}) {
+        for (const auto* frames : {&speech, &silence, &zeros}) {
             for (const RawVector& x : *frames) {
                 for (size_t c = 0; c < m->mean.size(); ++c) {
                     double s = 0;

@@ -51,8 +51,10 @@ Bytes labelerRecord(const Hmm& hmm, const std::array<double, kFeatureDim>& globa
                     const std::array<double, kFeatureDim>& low, const std::array<double, kFeatureDim>& high,
                     int32_t threads, LabelerStats* stats);
 
-// Speech/silence classifier record (item 9) from classifier-stream frames of speech and of non-speech.
-Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence);
+// Speech/silence classifier record (item 9) from classifier-stream frames of speech and of non-speech;
+// `zeros`, frames of digital silence, give the silence mixture one component of their own.
+Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<RawVector>& silence,
+                       const std::vector<RawVector>& zeros = {});
 
 // Rank costs (index 1 .. L for ranks 1 .. L, 500 for a label outside the list; 501 entries, all >= 0)
 // from how often the aligned label came at each rank in the real labeller's lists.

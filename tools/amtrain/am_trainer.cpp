@@ -48,11 +48,22 @@ struct Corpus {
     std::vector<std::string> texts;
     std::vector<std::vector<RawVector>> raw;
     std::vector<std::vector<RawVector>> classifier;  // static part of the classifier stream
+    // Raw vectors of the digital silence after each utterance (training corpus only), and the static
+    // classifier vectors of every tenth of them.
+    std::vector<std::vector<RawVector>> silenceAfter;
+    std::vector<std::vector<RawVector>> padding;
 };
 
-// Reads audio and transcripts and makes the raw vectors (in parallel, one front end per thread).
+// Digital silence after an utterance: esrrun feeds a second of zero samples after its file, and a muted
+// or stopped input gives zeros too. The corpus's silences are noise, so without these frames the
+// classifier's decision on the far quieter zeros is the extrapolation of its mixtures, which can be speech.
+constexpr size_t kPaddingFrames = 100;
+constexpr size_t kPaddingStep = 10;  // every tenth: the component's weight is their share of the silence frames
+
+// Reads audio and transcripts and makes the raw vectors (in parallel, one front end per thread); with
+// `padded` also those of the digital silence after each utterance.
 bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<FeatureMaker>& makers, int32_t threads,
-                Corpus* out, std::string* log, bool quiet, std::string* error)
+                Corpus* out, std::string* log, bool quiet, std::string* error, bool padded = false)
 {
     std::vector<ManifestLine> lines;
     if (!readManifest(manifest, &lines, error)) return false;
@@ -63,7 +74,7 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<
     for (size_t i = 0; i < lines.size(); ++i) {
         usable[i] = transcribe(dict, lines[i].text, &transcripts[i], &unknown[i]) ? 1 : 0;
     }
-    std::vector<std::vector<RawVector>> raw(lines.size());
+    std::vector<std::vector<RawVector>> raw(lines.size()), after(lines.size());
     std::vector<std::string> audioErrors(lines.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
@@ -74,7 +85,8 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<
                 std::vector<int16_t> pcm;
                 const std::string path = lines[i].audio[0] == '/' ? lines[i].audio : base + "/" + lines[i].audio;
                 if (!readAudio(path, &pcm, &audioErrors[i])) continue;
-                raw[i] = makers[static_cast<size_t>(t)].Raw(pcm);
+                raw[i] = makers[static_cast<size_t>(t)].Raw(pcm, padded ? kPaddingFrames * kShift : 0,
+                                                            padded ? &after[i] : nullptr);
             }
         });
     }
@@ -96,23 +108,34 @@ bool loadCorpus(const std::string& manifest, const Dictionary& dict, std::deque<
         out->utterances.push_back(std::move(u));
         out->texts.push_back(lines[i].text);
         out->raw.push_back(std::move(raw[i]));
+        if (padded) out->silenceAfter.push_back(std::move(after[i]));
     }
     if (skipped > 0) say(log, quiet, manifest + ": " + std::to_string(skipped) + " utterances skipped");
     return true;
 }
 
+// Normalises every utterance, and each utterance followed by its digital silence, whose classifier vectors
+// after the utterance's own go to `padding`.
 void normalizeCorpus(const Bytes& record, Corpus* c, int32_t threads)
 {
     c->classifier.assign(c->raw.size(), {});
+    c->padding.assign(c->silenceAfter.size(), {});
+    const auto statics = [](const Feature& x) {
+        RawVector v;
+        std::copy(x.begin(), x.begin() + kDim, v.begin());
+        return v;
+    };
     parallelFor(c->raw.size(), threads, [&](size_t i) {
         UtteranceFeatures f;
         FeatureMaker::Normalize(record, c->raw[i], &f);
         c->utterances[i].features = std::move(f.labeler);
-        for (const Feature& x : f.classifier) {
-            RawVector v;
-            std::copy(x.begin(), x.begin() + kDim, v.begin());
-            c->classifier[i].push_back(v);
-        }
+        for (const Feature& x : f.classifier) c->classifier[i].push_back(statics(x));
+        if (c->silenceAfter.empty()) return;
+        std::vector<RawVector> padded = c->raw[i];
+        padded.insert(padded.end(), c->silenceAfter[i].begin(), c->silenceAfter[i].end());
+        FeatureMaker::Normalize(record, padded, &f);
+        for (size_t t = c->raw[i].size(); t < f.classifier.size(); t += kPaddingStep)
+            c->padding[i].push_back(statics(f.classifier[t]));
     });
 }
 
@@ -214,7 +237,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
     }
     Corpus train;
     std::vector<Corpus> tests(o.testManifests.size());
-    if (!loadCorpus(o.trainManifest, dict, makers, threads, &train, log, o.quiet, error)) return 1;
+    if (!loadCorpus(o.trainManifest, dict, makers, threads, &train, log, o.quiet, error, true)) return 1;
     for (size_t i = 0; i < tests.size(); ++i) {
         if (!loadCorpus(o.testManifests[i], dict, makers, threads, &tests[i], log, o.quiet, error)) return 1;
     }
@@ -360,13 +383,14 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
             "% of the training frames, outside the list in " +
             fixed(100.0 * static_cast<double>(outside) / static_cast<double>(std::max<int64_t>(aligned, 1)), 1) + "%");
 
-    std::vector<RawVector> speech, silence;
+    std::vector<RawVector> speech, silence, zeros;
     for (size_t i = 0; i < train.utterances.size(); ++i) {
         const TrainingUtterance& u = train.utterances[i];
         for (size_t t = 0; t < u.alignment.size() && t < train.classifier[i].size(); ++t) {
             const int32_t p = trees.UnitOf(u.alignment[t]) / kStates;
             ((p == kSilence || p == noisePhone()) ? silence : speech).push_back(train.classifier[i][t]);
         }
+        zeros.insert(zeros.end(), train.padding[i].begin(), train.padding[i].end());
     }
     if (speech.empty() || silence.empty()) {
         *error = "the alignments hold no speech or no silence";
@@ -379,7 +403,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
     }
     const Bytes records[modelwriter::kResources] = {
         frontEndRecord(mandarin),
-        classifierRecord(speech, silence),
+        classifierRecord(speech, silence, zeros),
         labeler,
         recognitionDecoderRecord(hmm.Labels(), costs, rejection),
         baseform,

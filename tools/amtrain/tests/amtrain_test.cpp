@@ -27,6 +27,7 @@
 #include "frontend/feature_normalizer.h"
 #include "frontend/fft.h"
 #include "frontend/frame_labeler.h"
+#include "frontend/speech_classifier.h"
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
@@ -107,6 +108,23 @@ TEST(AmtrainFeatures, VectorsOfAnUtteranceDoNotDependOnTheOneBefore)
     // One vector per whole shift after the first block: (4000 + 1) / 110 - 2 frames.
     EXPECT_EQ(first.size(), 4001u / amtrain::kShift - 2);
     EXPECT_EQ(first, again);
+}
+
+// Zero samples after an utterance (the digital silence esrrun feeds after its file) leave the utterance's
+// own vectors as they were and give one vector per shift of their own.
+TEST(AmtrainFeatures, SilenceAfterTheSamplesGoesToItsOwnVectors)
+{
+    std::vector<int16_t> pcm;
+    for (int32_t i = 0; i < 3000; ++i)
+        pcm.push_back(static_cast<int16_t>(6000 * std::sin(2 * 3.14159265358979 * 700.0 * i / amtrain::kRate)));
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    const std::vector<amtrain::RawVector> alone = maker.Raw(pcm);
+    std::vector<amtrain::RawVector> after;
+    EXPECT_EQ(maker.Raw(pcm, 10 * amtrain::kShift, &after), alone);
+    ASSERT_EQ(after.size(), 10u);
+    // The last of them lies wholly in the zeros: far below the tone's energy.
+    EXPECT_LT(after.back()[amtrain::kDim - 1], alone.back()[amtrain::kDim - 1] - 1000);
 }
 
 // The speech detector's normaliser, reset at each stream and told the classifier's speech decisions, gives
@@ -609,30 +627,112 @@ TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
     }
 }
 
+// The trained speech/silence classifier on each held-out utterance followed by the second of zero samples
+// esrrun feeds after a file: the utterance is heard as speech, the zeros as silence. The corpus's silences
+// are low noise, far louder than zeros; a classifier that never saw zeros once heard them as speech, so that
+// the utterance never ended and gave no result.
+TEST(AmtrainTraining, TrainedClassifierHearsTheZerosAfterAnUtteranceAsSilence)
+{
+    const SmallCorpus& corpus = smallCorpus();
+    ASSERT_TRUE(corpus.made);
+    const std::string data = corpus.folder + "/classifier";
+    mkdir(data.c_str(), 0755);
+    amtrain::TrainOptions o = smallModelOptions(corpus, data);
+    std::string log, error;
+    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    const Bytes engine = readBytes(data + "/engdata.bin");
+    const Bytes classifierRecord = itemData(engine, 1001), normalizer = itemData(engine, 1005);
+    amtrain::FeatureMaker maker;
+    ASSERT_TRUE(maker.ok());
+    for (size_t p = 0; p < std::size(kPhrases); ++p) {
+        SCOPED_TRACE(kPhrases[p]);
+        std::vector<int16_t> pcm;
+        ASSERT_TRUE(amtrain::readAudio(corpus.folder + "/u8_" + std::to_string(p) + ".pcm", &pcm, &error)) << error;
+        std::vector<amtrain::RawVector> after;
+        std::vector<amtrain::RawVector> raw = maker.Raw(pcm, amtrain::kRate, &after);
+        const size_t own = raw.size();
+        raw.insert(raw.end(), after.begin(), after.end());
+        amtrain::UtteranceFeatures features;
+        ASSERT_TRUE(amtrain::FeatureMaker::Normalize(normalizer, raw, &features));
+        CEseSpeechSilenceClassifier classifier;
+        ASSERT_EQ(classifier.Configure(classifierRecord.data(), static_cast<uint32_t>(classifierRecord.size())), 0);
+        int32_t speech = 0, speechInZeros = 0;
+        for (size_t t = 0; t < features.classifier.size(); ++t) {
+            const int32_t d = classifier.Classify(static_cast<int32_t>(t) + 1, features.classifier[t].data());
+            // The first three frames after the samples still window some of them.
+            (t < own ? speech : speechInZeros) += t < own || t >= own + 3 ? d : 0;
+        }
+        EXPECT_GE(speech, 9);
+        EXPECT_EQ(speechInZeros, 0);
+    }
+}
+
 using amtrain_test::phoneDistance;
 using amtrain_test::words;
+
+namespace {
+
+// A data folder for the baseform service with the shipped model: the tone model's vocabulary set under this
+// model's name (same length), as the service needs a registered set, and the set's labels 0 to 4 exist in
+// this model. Removed with the object.
+struct ShippedModelFolder {
+    std::string folder;
+    ShippedModelFolder()
+    {
+        const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
+        if (engine.size() < 1000) return;
+        folder = makeFolder();
+        if (folder.empty()) return;
+        Bytes vocabs = tonemodel::vocabularyCollection();
+        const std::string from = tonemodel::kModelName, to = "tenus1";
+        for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
+            if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
+                std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
+            }
+        }
+        writeBytes(folder + "/engdata.bin", engine);
+        writeBytes(folder + "/vocabs.bin", vocabs);
+        writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    }
+    ~ShippedModelFolder()
+    {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+};
+
+// The pronunciations (phone names) esrrun --train prints for the file; empty when it gives none.
+std::vector<std::vector<std::string>> trainedBaseforms(const std::string& data, const std::string& pcm,
+                                                       std::string* out)
+{
+    *out = tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + data + " --train " + pcm + " 2>&1").out;
+    std::vector<std::vector<std::string>> prons;
+    const size_t at = out->find("baseform ");
+    if (at == std::string::npos) return prons;
+    std::vector<std::string> tokens = words(out->substr(at + 9, out->find('\n', at) - at - 9));
+    if (tokens.empty()) return prons;
+    tokens.erase(tokens.begin());  // the count
+    tokens.push_back("|");
+    std::vector<std::string> phones;
+    for (const std::string& t : tokens) {
+        if (t != "|") {
+            phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
+            continue;
+        }
+        prons.push_back(phones);
+        phones.clear();
+    }
+    return prons;
+}
+
+}  // namespace
 
 // The shipped model through the recogniser: its baseform service turns commands spoken by the held-out
 // vsxsay preset into phones close to the dictionary's (the best of its pronunciations within the distance
 // given).
 TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
 {
-    const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
-    ASSERT_GT(engine.size(), 1000u);
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    // The tone model's vocabulary set under this model's name (same length): the baseform service needs
-    // a registered set, and the set's labels 0 to 4 exist in this model.
-    Bytes vocabs = tonemodel::vocabularyCollection();
-    const std::string from = tonemodel::kModelName, to = "tenus1";
-    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
-        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
-            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
-        }
-    }
-    writeBytes(folder + "/engdata.bin", engine);
-    writeBytes(folder + "/vocabs.bin", vocabs);
-    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    const ShippedModelFolder data;
+    ASSERT_FALSE(data.folder.empty());
     struct Case {
         const char* text;
         const char* phones;
@@ -644,30 +744,64 @@ TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string pcm = folder + "/speech.pcm";
+        const std::string pcm = data.folder + "/speech.pcm";
         ASSERT_TRUE(speak(c.text, 8, pcm, 3));
-        const tooltest::Result r =
-            tooltest::runCommand(std::string(ESRRUN_BIN) + " --data " + folder + " --train " + pcm + " 2>&1");
-        ASSERT_EQ(r.status, 0) << r.out;
-        const size_t at = r.out.find("baseform ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        std::vector<std::string> tokens = words(r.out.substr(at + 9, r.out.find('\n', at) - at - 9));
-        ASSERT_FALSE(tokens.empty());
-        tokens.erase(tokens.begin());  // the count
+        std::string out;
+        const std::vector<std::vector<std::string>> prons = trainedBaseforms(data.folder, pcm, &out);
+        ASSERT_FALSE(prons.empty()) << out;
         size_t best = 1000;
-        std::vector<std::string> phones;
-        tokens.push_back("|");
-        for (const std::string& t : tokens) {
-            if (t != "|") {
-                phones.push_back(amtrain::phoneNames()[static_cast<size_t>(std::stoi(t))]);
-                continue;
-            }
+        for (const std::vector<std::string>& phones : prons)
             best = std::min(best, phoneDistance(phones, words(c.phones)));
-            phones.clear();
-        }
-        EXPECT_LE(best, c.distance) << r.out;
+        EXPECT_LE(best, c.distance) << out;
         std::remove(pcm.c_str());
     }
-    for (const char* name : {"/engdata.bin", "/vocabs.bin", "/audprmts.bin"}) std::remove((folder + name).c_str());
-    rmdir(folder.c_str());
+}
+
+// The baseform on the user's path: names trained by voice (the baseform service on the held-out vsxsay
+// preset saying each name alone) go into the contact list beside names of the dictionary, and the same
+// voice saying "call NAME" is recognised as that trained name and accepted at the default threshold.
+TEST(AmtrainShippedModel, NamesTrainedByVoiceAreRecognisedWhenSaidAgain)
+{
+    const ShippedModelFolder data;
+    ASSERT_FALSE(data.folder.empty());
+    const char* const names[] = {"seven", "read my mail", "what is on my calendar"};
+    // The grammar's words and the dictionary's names; each trained name becomes a word of its own phones.
+    std::string dictionary = "call K AO1 L\nann AE1 N\nlee L IY1\njohn JH AA1 N\nsmith S M IH1 TH\n"
+                             "mary M EH1 R IY0\nchen CH EH1 N\n";
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string pcm = data.folder + "/name.pcm";
+        ASSERT_TRUE(speak(names[i], 8, pcm, 3));
+        std::string out;
+        const std::vector<std::vector<std::string>> prons = trainedBaseforms(data.folder, pcm, &out);
+        ASSERT_FALSE(prons.empty()) << out;
+        ASSERT_FALSE(prons.front().empty()) << out;
+        dictionary += "trained" + std::string(1, static_cast<char>('a' + i));
+        for (const std::string& p : prons.front()) dictionary += " " + p;
+        dictionary += "\n";
+    }
+    std::ofstream(data.folder + "/names.dict") << dictionary;
+    std::ofstream(data.folder + "/call.bnf")
+        << "EXTERN <contactname>.\n<<call>> = call {<contactname>} -> name:{1} .\n";
+    std::string command = std::string(ESRRUN_BIN) + " --grammar " + data.folder + "/call.bnf --dict " + data.folder +
+        "/names.dict --mode 2";
+    for (const char* name : {"ann lee", "john smith", "mary chen", "traineda", "trainedb", "trainedc"})
+        command += std::string(" --word 'contactname=") + name + "'";
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string pcm = data.folder + "/call" + std::to_string(i) + ".pcm";
+        ASSERT_TRUE(speak("call " + std::string(names[i]), 8, pcm, 5));
+        command += " " + pcm;
+    }
+    const tooltest::Result r = tooltest::runCommand(command + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const size_t file = r.out.find("/call" + std::to_string(i) + ".pcm\n");
+        ASSERT_NE(file, std::string::npos) << r.out;
+        const size_t next = r.out.find("\nfile ", file);
+        const std::string result = r.out.substr(file, next == std::string::npos ? std::string::npos : next - file);
+        EXPECT_NE(result.find("\naccepted call trained" + std::string(1, static_cast<char>('a' + i)) + "\n"),
+                  std::string::npos)
+            << r.out;
+    }
 }

@@ -31,6 +31,7 @@
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
+#include "support/model_files.h"
 #include "support/phone_sequences.h"
 
 namespace {
@@ -43,17 +44,8 @@ std::string makeFolder()
     return mkdtemp(dir) != nullptr ? std::string(dir) : std::string();
 }
 
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using amtrain_test::readBytes;
+using amtrain_test::writeBytes;
 
 // The item data of init-data block `id` of an engine collection: after the 32-byte text header and the
 // 12-byte item header.
@@ -672,34 +664,6 @@ using amtrain_test::words;
 
 namespace {
 
-// A data folder for the baseform service with the shipped model: the tone model's vocabulary set under this
-// model's name (same length), as the service needs a registered set, and the set's labels 0 to 4 exist in
-// this model. Removed with the object.
-struct ShippedModelFolder {
-    std::string folder;
-    ShippedModelFolder()
-    {
-        const Bytes engine = readBytes(std::string(MODEL_DIR) + "/engdata.bin");
-        if (engine.size() < 1000) return;
-        folder = makeFolder();
-        if (folder.empty()) return;
-        Bytes vocabs = tonemodel::vocabularyCollection();
-        const std::string from = tonemodel::kModelName, to = "tenus1";
-        for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
-            if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
-                std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
-            }
-        }
-        writeBytes(folder + "/engdata.bin", engine);
-        writeBytes(folder + "/vocabs.bin", vocabs);
-        writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
-    }
-    ~ShippedModelFolder()
-    {
-        if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-};
-
 // The pronunciations (phone names) esrrun --train prints for the file; empty when it gives none.
 std::vector<std::vector<std::string>> trainedBaseforms(const std::string& data, const std::string& pcm,
                                                        std::string* out)
@@ -731,7 +695,7 @@ std::vector<std::vector<std::string>> trainedBaseforms(const std::string& data, 
 // given).
 TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
 {
-    const ShippedModelFolder data;
+    const amtrain_test::BaseformDataFolder data(std::string(MODEL_DIR) + "/engdata.bin", "tenus1");
     ASSERT_FALSE(data.folder.empty());
     struct Case {
         const char* text;
@@ -762,7 +726,7 @@ TEST(AmtrainShippedModel, BaseformsOfHeldOutSpeechAreCloseToTheDictionary)
 // voice saying "call NAME" is recognised as that trained name and accepted at the default threshold.
 TEST(AmtrainShippedModel, NamesTrainedByVoiceAreRecognisedWhenSaidAgain)
 {
-    const ShippedModelFolder data;
+    const amtrain_test::BaseformDataFolder data(std::string(MODEL_DIR) + "/engdata.bin", "tenus1");
     ASSERT_FALSE(data.folder.empty());
     const char* const names[] = {"seven", "read my mail", "what is on my calendar"};
     // The grammar's words and the dictionary's names; each trained name becomes a word of its own phones.

@@ -24,6 +24,7 @@
 #include "recognizer/edu.h"
 #include "test_support/tool_run.h"
 #include "tone_model.h"
+#include "support/model_files.h"
 #include "support/phone_sequences.h"
 
 namespace {
@@ -44,17 +45,8 @@ std::vector<std::string> names(const std::vector<int32_t>& phones)
     return out;
 }
 
-Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using amtrain_test::readBytes;
+using amtrain_test::writeBytes;
 
 }  // namespace
 
@@ -389,22 +381,9 @@ using amtrain_test::words;
 // the first initial tends to be lost; phones of a broken model lie about as far off as the text is long.
 TEST_F(AmtrainMandarin, ShippedModelBaseformsOfHeldOutSpeechAreCloseToThePinyin)
 {
-    const Bytes engine = readBytes(std::string(ZH_MODEL_DIR) + "/engdata.bin");
-    ASSERT_GT(engine.size(), 1000u);
-    char dir[] = "/tmp/amtrain-zh-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = dir;
-    // The tone model's vocabulary set under this model's name (same length).
-    Bytes vocabs = tonemodel::vocabularyCollection();
-    const std::string from = tonemodel::kModelName, to = "tzhtw1";
-    for (size_t i = 0; i + from.size() <= vocabs.size(); ++i) {
-        if (std::equal(from.begin(), from.end(), vocabs.begin() + static_cast<ptrdiff_t>(i))) {
-            std::copy(to.begin(), to.end(), vocabs.begin() + static_cast<ptrdiff_t>(i));
-        }
-    }
-    writeBytes(folder + "/engdata.bin", engine);
-    writeBytes(folder + "/vocabs.bin", vocabs);
-    writeBytes(folder + "/audprmts.bin", tonemodel::promptCollection());
+    const amtrain_test::BaseformDataFolder data(std::string(ZH_MODEL_DIR) + "/engdata.bin", "tzhtw1");
+    ASSERT_FALSE(data.folder.empty());
+    const std::string& folder = data.folder;
     struct Case {
         const char* text;
         const char* phones;
@@ -444,5 +423,4 @@ TEST_F(AmtrainMandarin, ShippedModelBaseformsOfHeldOutSpeechAreCloseToThePinyin)
         EXPECT_LE(best, c.distance) << heard;
         std::remove(pcm.c_str());
     }
-    std::filesystem::remove_all(folder);
 }

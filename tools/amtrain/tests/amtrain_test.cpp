@@ -492,6 +492,26 @@ amtrain::TrainOptions smallModelOptions(const SmallCorpus& corpus, const std::st
     return o;
 }
 
+// The small corpus's model as the recipe trains it, made once for the tests that only read it: its folder,
+// or empty with the trainer's message in `error`.
+const std::string& smallModel(std::string* error)
+{
+    static std::string message;
+    static const std::string folder = [] {
+        const SmallCorpus& corpus = smallCorpus();
+        if (!corpus.made) {
+            message = "the small corpus was not made";
+            return std::string();
+        }
+        const std::string data = corpus.folder + "/model";
+        mkdir(data.c_str(), 0755);
+        std::string log;
+        return amtrain::train(smallModelOptions(corpus, data), &log, &message) == 0 ? data : std::string();
+    }();
+    *error = message;
+    return folder;
+}
+
 }  // namespace
 
 // The whole recipe on a small corpus: the trained model picks the right command for every utterance of the
@@ -582,12 +602,9 @@ TEST(AmtrainTraining, RecognizerRunsTheTrainedModel)
 TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
 {
     const SmallCorpus& corpus = smallCorpus();
-    ASSERT_TRUE(corpus.made);
-    const std::string data = corpus.folder + "/rejection";
-    mkdir(data.c_str(), 0755);
-    amtrain::TrainOptions o = smallModelOptions(corpus, data);
-    std::string log, error;
-    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    std::string error;
+    const std::string& data = smallModel(&error);
+    ASSERT_FALSE(data.empty()) << error;
     std::ofstream(data + "/answer.bnf") << "<<answer>> = yes | no .\n";
     // Held-out files: u8_1 "yes", u8_0 "call john", u8_6 "read my mail" (a short phrase such as "seven" may
     // find no path through the grammar at all, which says nothing of the rejection).
@@ -626,12 +643,9 @@ TEST(AmtrainTraining, TrainedRejectionTurnsAwayPhrasesOutsideTheGrammar)
 TEST(AmtrainTraining, TrainedClassifierHearsTheZerosAfterAnUtteranceAsSilence)
 {
     const SmallCorpus& corpus = smallCorpus();
-    ASSERT_TRUE(corpus.made);
-    const std::string data = corpus.folder + "/classifier";
-    mkdir(data.c_str(), 0755);
-    amtrain::TrainOptions o = smallModelOptions(corpus, data);
-    std::string log, error;
-    ASSERT_EQ(amtrain::train(o, &log, &error), 0) << error;
+    std::string error;
+    const std::string& data = smallModel(&error);
+    ASSERT_FALSE(data.empty()) << error;
     const Bytes engine = readBytes(data + "/engdata.bin");
     const Bytes classifierRecord = itemData(engine, 1001), normalizer = itemData(engine, 1005);
     amtrain::FeatureMaker maker;

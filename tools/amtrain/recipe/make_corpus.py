@@ -7,9 +7,10 @@ phonetically rich sentences of sentences_en_us.txt. Voices: espeak-ng's English 
 and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1 to 8; some espeak-ng voices
 and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
 (sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
-(or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12),
-band, colour and room varied. Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
-OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
+(or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12;
+festival's 0.85 to 1.20), band, colour and room varied, and festival's speaking rate and intonation. Writes
+OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR), OUT/test-clean.tsv,
+OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 
 Mandarin (--language zh_tw): texts from app/grammars/zh_tw/*.bnf (UTF-8) with the names of
 names_zh_tw.txt and the program names of the zh_tw replies, and the sentences of sentences_zh_tw.txt.
@@ -42,6 +43,10 @@ ESPEAK_TEST = [("en-us", ["+m7", "+f4"]), ("en-gb-scotland", ["", "+f5"]), ("en-
 # festival's diphone voices: ked trains; kal is held out (flite's kal voice is the same speaker and diphones).
 FESTIVAL_TRAIN = ["ked_diphone"]
 FESTIVAL_TEST = ["kal_diphone"]
+# Vocal tract length factors of --augment: festival's recorded speaker over a wider range than the synthetic
+# voices, so that some of its speech sounds like a smaller speaker.
+TRACT = (0.88, 1.12)
+FESTIVAL_TRACT = (0.85, 1.20)
 ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
                                          "+klatt3", "+Andy", "+Annie", "+max"])]
 ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
@@ -232,13 +237,13 @@ def read_raw(path):
     return a
 
 
-def augmentation(rng):
+def augmentation(rng, tract=TRACT):
     """Random sox effects that vary the speaker and the channel of a training utterance: the vocal tract's
-    length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration), a telephone-like or
-    thin band, a colouring equaliser and a small room."""
+    length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration; F within tract), a
+    telephone-like or thin band, a colouring equaliser and a small room."""
     effects = ["gain", "-10"]  # headroom: the equaliser and the room must not clip
     if rng.random() < 0.8:
-        f = rng.uniform(0.88, 1.12)
+        f = rng.uniform(*tract)
         effects += ["speed", "%.4f" % f, "tempo", "-s", "%.4f" % (1 / f)]
     effects += ["rate", str(RATE)]  # the filters below stay under the output's Nyquist frequency
     if rng.random() < 0.25:
@@ -263,7 +268,8 @@ def rms(samples):
 
 def synthesize(job):
     """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment]); outputs are (path, SNR
-    in dB or None for a random one); augment varies the speaker and channel. Returns the paths written."""
+    in dB or None for a random one); augment varies the speaker and channel (and festival's speaking rate and
+    intonation). Returns the paths written."""
     index, text, voice, outputs, seed, noise_dir, spoken = job[:7]
     augment = len(job) > 7 and job[7]
     rng = random.Random(seed)
@@ -280,7 +286,14 @@ def synthesize(job):
                 txt = os.path.join(tmp, "text.txt")
                 with open(txt, "w") as f:
                     f.write(text + "\n")
-                subprocess.run(["text2wave", "-eval", "(voice_%s)" % name, "-o", wav, txt], check=True,
+                setup = ["-eval", "(voice_%s)" % name]
+                if augment:
+                    # The voice's own rate and intonation varied: its durations stretched by 0.85 to 1.25 (the
+                    # voice's own setting is 1.1) and its F0 targets' mean and spread (105 and 15 Hz) moved.
+                    setup += ["-eval", "(Parameter.set 'Duration_Stretch %.3f)" % rng.uniform(0.85, 1.25),
+                              "-eval", "(set! int_lr_params '((target_f0_mean %.1f) (target_f0_std %.1f) "
+                              "(model_f0_mean 170) (model_f0_std 34)))" % (rng.uniform(85, 140), rng.uniform(8, 30))]
+                subprocess.run(["text2wave"] + setup + ["-o", wav, txt], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             elif kind == "flite":  # only the recognition benchmark speaks with flite: never training text
                 subprocess.run(["flite", "-voice", name, "-t", text, "-o", wav], check=True,
@@ -289,7 +302,7 @@ def synthesize(job):
                 subprocess.run([os.path.join(os.environ["QX_BIN"], "vsxsay"), "--voice", str(name), "--out", wav, text],
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             raw = os.path.join(tmp, "speech.raw")
-            effects = augmentation(rng) if augment else []
+            effects = augmentation(rng, FESTIVAL_TRACT if kind == "festival" else TRACT) if augment else []
             to_raw(wav, raw, -rng.uniform(1, 16), effects)  # peak between -1 and -16 dBFS
         except (subprocess.CalledProcessError, FileNotFoundError):
             return []
@@ -365,7 +378,8 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--no-festival", action="store_true")
     p.add_argument("--augment", action="store_true",
-                   help="vary the training speech's vocal tract length, band, colour and room")
+                   help="vary the training speech's vocal tract length, band, colour and room, and festival's "
+                        "speaking rate and intonation")
     p.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"])
     a = p.parse_args()
     os.environ["QX_BIN"] = os.path.abspath(a.bin)

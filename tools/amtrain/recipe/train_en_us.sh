@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The dictionary plus the few application words it lacks.
 cat "$dict" "$here/extra_en_us.dict" >"$work/dictionary"
-python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --train "${TRAIN_UTTERANCES:-6000}" \
+python3 "$here/make_corpus.py" --source "$source" --bin "$bin" --out "$work" --train "${TRAIN_UTTERANCES:-9000}" \
     --test "${TEST_UTTERANCES:-400}" --jobs 8 --seed 1 --augment
 mkdir -p "$source/models/en_us"
 "$bin/amtrain" --dict "$work/dictionary" --train "$work/train.tsv" --test "$work/test-clean.tsv" \

@@ -10,16 +10,19 @@
 namespace rulecheck_test {
 namespace {
 
-// The phones of the first utterance, without their fields: "D E n #".
-std::string phonesOf(const std::string& text)
+// The phones of the first utterance without their fields, "D E n #"; with `markStress` each phone in a
+// stressed syllable is marked ', "m' e' r i #".
+std::string phonesOf(const std::string& text, bool markStress = false)
 {
     const std::string l = line(run("--phase pronunciation '" + text + "'").out, "phone:");
     std::string phones;
-    int depth = 0;
-    for (char ch : l.substr(l.find(':') + 2)) {
-        if (ch == '{') ++depth;
-        if (depth == 0 && ch != '|' && !(ch == ' ' && (phones.empty() || phones.back() == ' '))) phones += ch;
-        if (ch == '}') --depth;
+    std::size_t at = l.find(':') + 2;
+    while (at < l.size()) {
+        const std::size_t end = std::min(l.find(" | ", at), l.size());
+        const std::string token = l.substr(at, end - at);
+        phones += (phones.empty() ? "" : " ") + token.substr(0, token.find('{'));
+        if (markStress && token.find("stress=1") != std::string::npos) phones += '\'';
+        at = end + 3;
     }
     return phones;
 }
@@ -53,22 +56,6 @@ TEST(CommonWords, AreReadAsTheLexiconHasThem)
     }
 }
 
-// The phones of the first utterance, each marked ' when it is in a stressed syllable: "m' e' r i #".
-std::string stressedPhonesOf(const std::string& text)
-{
-    const std::string l = line(run("--phase pronunciation '" + text + "'").out, "phone:");
-    std::string phones;
-    std::size_t at = l.find(':') + 2;
-    while (at < l.size()) {
-        const std::size_t end = std::min(l.find(" | ", at), l.size());
-        const std::string token = l.substr(at, end - at);
-        phones += (phones.empty() ? "" : " ") + token.substr(0, token.find('{'));
-        if (token.find("stress=1") != std::string::npos) phones += '\'';
-        at = end + 3;
-    }
-    return phones;
-}
-
 // Names whose stress the letter rules put on the wrong syllable, from the lexicon: Marie on its second syllable
 // (with the first it was Mary, which the stress alone tells apart), Mary still on its first.
 TEST(CommonWords, NamesAreStressedAsTheLexiconHasThem)
@@ -83,7 +70,7 @@ TEST(CommonWords, NamesAreStressedAsTheLexiconHasThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(stressedPhonesOf(c.text), c.phones);
+        EXPECT_EQ(phonesOf(c.text, true), c.phones);
     }
 }
 

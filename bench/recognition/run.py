@@ -188,6 +188,9 @@ def main():
     parser.add_argument("--voices", default="all", choices=["all", "flite", "recipe"],
                         help="flite's voices, the training recipe's held-out voices, or both (default); settings "
                              "such as the rejection threshold are chosen on the recipe's, never on flite's")
+    parser.add_argument("--narrow", action="store_true",
+                        help="pass every voice's speech through an 8000 Hz channel before the noise (a narrow-band "
+                             "source: nothing above 4 kHz)")
     parser.add_argument("--keep", help="keep the audio in this folder")
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
@@ -271,13 +274,14 @@ def main():
                     spoken_text = " ".join(w.split("@")[0] for w in phrase.split())
                     base = os.path.join(audio, "u%05d" % index)
                     outputs = [(base + "-%s.raw" % name, snr) for name, snr in mc.CONDITIONS]
-                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text))
+                    jobs.append((index, spoken_text, voice, outputs, rng.randrange(1 << 30), work, spoken_text,
+                                 False, args.narrow))
                     entries.append((phrase, {name: base + "-%s.raw" % name for name, _ in mc.CONDITIONS}, voice))
                     index += 1
                 spoken[(path, kind)] = entries
         # espeak-ng reads Mandarin as the romanizer's pinyin, a word's syllables joined; vsxsay the characters.
         pinyin = mc.romanized(args.bin, sorted({w for j in jobs for w in j[1].split()})) if mandarin else {}
-        jobs = [j[:6] + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],)
+        jobs = [j[:6] + (" ".join("".join(pinyin.get(w, [w])) for w in j[1].split()) if mandarin else j[1],) + j[7:]
                 for j in jobs]
         with multiprocessing.Pool(min(8, os.cpu_count() or 4)) as pool:
             made = set(f for files in pool.map(mc.synthesize, jobs) for f in files)
@@ -318,8 +322,8 @@ def main():
                                     t[0] += 1
                                     v[0] += 1
                                 else:
-                                    print("%-12s %-5s %-10s said \"%s\", heard %s" % (
-                                        system, condition, os.path.basename(path), plain(phrase),
+                                    print("%-12s %-5s %-10s said \"%s\" (%s), heard %s" % (
+                                        system, condition, os.path.basename(path), plain(phrase), voice_name(voice),
                                         "\"%s\"" % h if h is not None else "nothing (rejected)"))
                             else:
                                 t[3] += 1

@@ -47,6 +47,8 @@ FESTIVAL_TEST = ["kal_diphone"]
 # voices, so that some of its speech sounds like a smaller speaker.
 TRACT = (0.88, 1.12)
 FESTIVAL_TRACT = (0.85, 1.20)
+# Share of the augmented training speech that comes through an 8000 Hz channel.
+NARROW = 0.35
 ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
                                          "+klatt3", "+Andy", "+Annie", "+max"])]
 ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
@@ -239,14 +241,19 @@ def read_raw(path):
 
 def augmentation(rng, tract=TRACT):
     """Random sox effects that vary the speaker and the channel of a training utterance: the vocal tract's
-    length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration; F within tract), a
-    telephone-like or thin band, a colouring equaliser and a small room."""
+    length (speed F then tempo 1/F moves formants and pitch by F and keeps the duration; F within tract), an
+    8000 Hz source, a telephone-like or thin band, a colouring equaliser and a small room."""
     effects = ["gain", "-10"]  # headroom: the equaliser and the room must not clip
     if rng.random() < 0.8:
         f = rng.uniform(*tract)
         effects += ["speed", "%.4f" % f, "tempo", "-s", "%.4f" % (1 / f)]
+    band = rng.random()
+    if band < NARROW:
+        # Speech from an 8000 Hz source (a telephone line, a narrow-band codec, this project's own voice at
+        # 8000 Hz): nothing above 4 kHz, which a gentle low-pass filter never teaches.
+        effects += ["rate", "8000"]
     effects += ["rate", str(RATE)]  # the filters below stay under the output's Nyquist frequency
-    if rng.random() < 0.25:
+    if NARROW <= band < NARROW + 0.25:
         effects += ["lowpass", "-2", str(rng.randint(3400, 5000))]
     if rng.random() < 0.25:
         effects += ["highpass", "-2", str(rng.randint(100, 300))]
@@ -267,11 +274,12 @@ def rms(samples):
 
 
 def synthesize(job):
-    """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment]); outputs are (path, SNR
-    in dB or None for a random one); augment varies the speaker and channel (and festival's speaking rate and
-    intonation). Returns the paths written."""
+    """job: (index, text, voice, outputs, seed, noise folder, text spoken[, augment[, narrow]]); outputs are
+    (path, SNR in dB or None for a random one); augment varies the speaker and channel (and festival's speaking
+    rate and intonation); narrow passes the speech through an 8000 Hz channel. Returns the paths written."""
     index, text, voice, outputs, seed, noise_dir, spoken = job[:7]
     augment = len(job) > 7 and job[7]
+    narrow = len(job) > 8 and job[8]
     rng = random.Random(seed)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "speech.wav")
@@ -303,6 +311,7 @@ def synthesize(job):
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             raw = os.path.join(tmp, "speech.raw")
             effects = augmentation(rng, FESTIVAL_TRACT if kind == "festival" else TRACT) if augment else []
+            effects += ["rate", "8000", "rate", str(RATE)] if narrow else []
             to_raw(wav, raw, -rng.uniform(1, 16), effects)  # peak between -1 and -16 dBFS
         except (subprocess.CalledProcessError, FileNotFoundError):
             return []

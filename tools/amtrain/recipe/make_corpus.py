@@ -8,7 +8,8 @@ and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1
 and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
 (sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
 (or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12;
-festival's 0.85 to 1.20), band, colour and room varied, and festival's speaking rate and intonation. Writes
+festival's 0.85 to 1.20), band (an 8000 Hz source among them), colour and room varied, festival's speaking
+rate and intonation, and more of it at 10 dB and some at 5 dB. Writes
 OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR), OUT/test-clean.tsv,
 OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 
@@ -49,6 +50,11 @@ TRACT = (0.88, 1.12)
 FESTIVAL_TRACT = (0.85, 1.20)
 # Share of the augmented training speech that comes through an 8000 Hz channel.
 NARROW = 0.35
+# Noise levels (dB SNR) of the training speech, one drawn per utterance. Augmented speech has more of it at
+# 10 dB and some at 5 dB, below the held-out conditions: fewer of the held-out voices' noisy commands then
+# fall outside the rejection margin.
+PLAIN_SNR = [45, 45, 30, 25, 20, 15, 10]
+AUGMENTED_SNR = PLAIN_SNR + [10, 5]
 ESPEAK_TRAIN_ZH = [("cmn-latn-pinyin", ["", "+m1", "+m2", "+m3", "+m4", "+m5", "+f1", "+f2", "+f3", "+klatt",
                                          "+klatt3", "+Andy", "+Annie", "+max"])]
 ESPEAK_TEST_ZH = [("cmn-latn-pinyin", ["+m7", "+f4", "+f5", "+m6"])]
@@ -327,7 +333,7 @@ def synthesize(job):
     made = []
     for out, snr in outputs:
         if snr is None:
-            snr = rng.choice([45, 45, 30, 25, 20, 15, 10])
+            snr = rng.choice(AUGMENTED_SNR if augment else PLAIN_SNR)
         level = rms(speech) / (10 ** (snr / 20)) / (rms(stretch) or 1)
         out_samples = array.array("h", (max(-32768, min(32767, int(round(s + level * stretch[i]))))
                                         for i, s in enumerate(samples)))
@@ -388,7 +394,7 @@ def main():
     p.add_argument("--no-festival", action="store_true")
     p.add_argument("--augment", action="store_true",
                    help="vary the training speech's vocal tract length, band, colour and room, and festival's "
-                        "speaking rate and intonation")
+                        "speaking rate and intonation, with more of it at low SNR")
     p.add_argument("--language", default="en_us", choices=["en_us", "zh_tw"])
     a = p.parse_args()
     os.environ["QX_BIN"] = os.path.abspath(a.bin)

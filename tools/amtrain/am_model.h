@@ -28,13 +28,13 @@ inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 // and the base K0 of the rejection factor K = K0 - K1 R (the result is accepted while its score stays within
 // K / 100 times the filler's). Both chosen on the recipes' held-out voices: the smallest R with fewer than 5%
 // false accepts in every condition and the accuracy goals kept falls at R = 5. US English (the model of
-// kSizeEnglish, am_trainer.h): 4 nats, K / 100 from 1.40 (R = 1) through 1.36 (R = 5) to 1.31 (R = 10).
+// kSizeEnglish, am_trainer.h): 4 nats, K / 100 from 1.38 (R = 1) through 1.34 (R = 5) to 1.29 (R = 10).
 // Mandarin, whose phrases lie closer to the filler: 8 nats, 1.24 (R = 1), 1.20 (R = 5), 1.15 (R = 10).
 struct RejectionContent {
     int32_t frameCost;
     int32_t base;
 };
-inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 141};
+inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 139};
 inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125};
 inline constexpr int32_t kRejectionStep = 1;
 

@@ -783,3 +783,43 @@ TEST(AmtrainShippedModel, NamesTrainedByVoiceAreRecognisedWhenSaidAgain)
             << r.out;
     }
 }
+
+// A recorded human voice, which no setting was chosen on: the eight loudspeaker names of the ALSA channel
+// test (alsa-utils, 48 kHz WAV) against a grammar of the eight, at the application's threshold, each heard
+// as its own words; and none of them accepted by the global or the yes/no commands.
+TEST(AmtrainShippedModel, RecordedHumanVoiceIsRecognised)
+{
+    const std::string sounds = "/usr/share/sounds/alsa/";
+    const struct {
+        const char* file;
+        const char* words;
+    } recordings[] = {{"Front_Left", "front left"}, {"Front_Right", "front right"}, {"Front_Center", "front center"},
+                      {"Rear_Left", "rear left"},   {"Rear_Right", "rear right"},   {"Rear_Center", "rear center"},
+                      {"Side_Left", "side left"},   {"Side_Right", "side right"}};
+    std::string files;
+    for (const auto& recording : recordings) {
+        const std::string path = sounds + recording.file + ".wav";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing (Debian alsa-utils)";
+        files += " " + path;
+    }
+    char dir[] = "/tmp/amtrain-human-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string grammar = std::string(dir) + "/speakers.bnf";
+    std::ofstream(grammar) << "<<speaker>> = (front | rear | side) (left | right | center) .\n";
+    const std::string esrrun = std::string(ESRRUN_BIN) + " --model " MODEL_DIR " --mode 2 --threshold 5 --grammar ";
+    const tooltest::Result r = tooltest::runCommand(esrrun + grammar + files + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t at = 0;
+    for (const auto& recording : recordings) {
+        SCOPED_TRACE(recording.words);
+        at = r.out.find("\naccepted " + std::string(recording.words) + "\n", at);
+        ASSERT_NE(at, std::string::npos) << r.out;
+    }
+    for (const char* other : {"global", "yesno"}) {
+        SCOPED_TRACE(other);
+        const std::string source = std::string(SOURCE_DIR) + "/app/grammars/en_us/" + other + ".bnf";
+        const tooltest::Result o = tooltest::runCommand(esrrun + source + files + " 2>&1");
+        EXPECT_EQ(o.out.find("accepted"), std::string::npos) << o.out;
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "ce/byte_order.h"
@@ -24,7 +25,57 @@ int sampleAt(const std::uint8_t* data, unsigned bits, std::size_t i)
     return static_cast<std::int16_t>(readLe16(data + 2 * i));
 }
 
+// The low-pass filter of a rate reduction: a Kaiser-windowed sinc (beta 8, about 80 dB down) whose cutoff lies
+// below the target's Nyquist frequency by half the transition band, so that nothing above it folds back into
+// the band the target keeps. kZeroCrossings of the target rate's sinc on each side give a transition band of
+// about 2.5 / kZeroCrossings of the target rate (570 Hz at 11025 Hz).
+constexpr double kZeroCrossings = 48;
+constexpr double kKaiserBeta = 8;
+constexpr int kTableSteps = 256;  // kernel values per source sample, interpolated between
+
+double besselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40 && term > 1e-12 * sum; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
 }  // namespace
+
+PcmConverter::Kernel PcmConverter::makeKernel(std::uint32_t fromRate, std::uint32_t toRate)
+{
+    Kernel k;
+    const double ratio = double(fromRate) / toRate;  // source samples per target sample, > 1
+    k.halfWidth = kZeroCrossings * ratio;
+    const double transition = 2.5 / kZeroCrossings;  // in target-rate units
+    const double cutoff = (1 - transition) / ratio;  // of the source rate's Nyquist frequency
+    const std::size_t n = static_cast<std::size_t>(std::ceil(k.halfWidth * kTableSteps)) + 2;
+    auto table = std::make_shared<std::vector<float>>(n);
+    const double norm = besselI0(kKaiserBeta);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = double(i) / kTableSteps;
+        const double x = d / k.halfWidth;
+        if (x >= 1) break;
+        const double window = besselI0(kKaiserBeta * std::sqrt(1 - x * x)) / norm;
+        const double arg = M_PI * cutoff * d;
+        (*table)[i] = static_cast<float>(cutoff * (d == 0 ? 1 : std::sin(arg) / arg) * window);
+    }
+    k.table = std::move(table);
+    return k;
+}
+
+// The filter's value `d` source samples from its centre (|d| below the half width).
+double PcmConverter::Kernel::at(double d) const
+{
+    const double pos = std::fabs(d) * kTableSteps;
+    const std::size_t i = static_cast<std::size_t>(pos);
+    const double f = pos - double(i);
+    const std::vector<float>& t = *table;
+    return t[i] + (t[i + 1] - t[i]) * f;
+}
 
 bool WavWriter::open(const std::string& path, const WAVEFORMATEX& f, bool privateFile)
 {
@@ -213,6 +264,8 @@ PcmConverter::PcmConverter(std::vector<std::uint8_t> samples, const WAVEFORMATEX
     if (!identity_ && from.nSamplesPerSec != to.nSamplesPerSec && inFrames_ > 0 && from.nSamplesPerSec > 0)
         outFrames_ = (std::uint64_t(inFrames_) * to.nSamplesPerSec) / from.nSamplesPerSec;
     if (outBlock_ == 0) outFrames_ = 0;
+    if (to.nSamplesPerSec > 0 && from.nSamplesPerSec > to.nSamplesPerSec)
+        kernel_ = makeKernel(from.nSamplesPerSec, to.nSamplesPerSec);
 }
 
 std::uint64_t PcmConverter::size() const { return outFrames_ * outBlock_; }
@@ -238,7 +291,8 @@ std::size_t PcmConverter::read(std::uint64_t pos, std::uint8_t* out, std::size_t
         std::memcpy(out, samples_.data() + pos, n);
         return n;
     }
-    // Whole target frames only; rates are converted by linear interpolation between neighbouring source frames.
+    // Whole target frames only. A lower rate is filtered from the source samples around each target frame's
+    // position; a higher one interpolates linearly between the neighbouring source frames.
     n -= n % outBlock_;
     const std::uint64_t first = pos / outBlock_;
     for (std::size_t k = 0; k < n / outBlock_; ++k) {
@@ -249,8 +303,19 @@ std::size_t PcmConverter::read(std::uint64_t pos, std::uint8_t* out, std::size_t
         std::size_t i1 = std::min(i0 + 1, inFrames_ - 1);
         std::uint8_t* dst = out + k * outBlock_;
         for (unsigned c = 0; c < to_.nChannels; ++c) {
-            std::int64_t a = mappedSample(i0, c), b = mappedSample(i1, c);
-            int v = static_cast<int>(a + (b - a) * std::int64_t(frac) / std::int64_t(to_.nSamplesPerSec));
+            int v;
+            if (kernel_.table) {
+                const double t = double(i0) + double(frac) / to_.nSamplesPerSec;
+                const double lo = std::max(0.0, std::floor(t - kernel_.halfWidth) + 1);
+                const double hi = std::min(double(inFrames_ - 1), std::ceil(t + kernel_.halfWidth) - 1);
+                double sum = 0;
+                for (std::size_t i = static_cast<std::size_t>(lo); double(i) <= hi; ++i)
+                    sum += mappedSample(i, c) * kernel_.at(t - double(i));
+                v = static_cast<int>(std::lround(std::clamp(sum, -32768.0, 32767.0)));
+            } else {
+                std::int64_t a = mappedSample(i0, c), b = mappedSample(i1, c);
+                v = static_cast<int>(a + (b - a) * std::int64_t(frac) / std::int64_t(to_.nSamplesPerSec));
+            }
             if (to_.wBitsPerSample == 8) {
                 dst[c] = static_cast<std::uint8_t>(std::clamp((v >> 8) + 128, 0, 255));
             } else {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ce/byte_order.h"
 #include "ce_testing/temp_env.h"
@@ -19,7 +21,7 @@ namespace {
 
 WAVEFORMATEX pcm(WORD channels, DWORD rate, WORD bits) { return ce::wave::pcmFormat(channels, rate, bits); }
 
-std::vector<std::uint8_t> le16(std::initializer_list<int> v)
+template<typename Samples> std::vector<std::uint8_t> le16Of(const Samples& v)
 {
     std::vector<std::uint8_t> out;
     for (int s : v) {
@@ -28,6 +30,8 @@ std::vector<std::uint8_t> le16(std::initializer_list<int> v)
     }
     return out;
 }
+
+std::vector<std::uint8_t> le16(std::initializer_list<int> v) { return le16Of(v); }
 
 std::uint32_t le32At(const std::vector<std::uint8_t>& image, std::size_t at) { return ce::readLe32(&image[at]); }
 
@@ -167,12 +171,56 @@ TEST(WavParse, RefusesWhatIsNotPcmOf8Or16Bits)
     EXPECT_FALSE(wavParse({'R', 'I', 'F', 'F'}, wav, error));
 }
 
-TEST(ConvertPcm, MixesStereoToMonoAndHalvesTheRate)
+TEST(ConvertPcm, MixesStereoToMono)
 {
-    // 22050 Hz stereo, four frames; 11025 Hz mono keeps frames 0 and 2, each the mean of its channels.
     auto in = le16({100, 300, 1000, 1000, -400, -200, 7, 7});
-    auto out = convertPcm(in, pcm(2, 22050, 16), pcm(1, 11025, 16));
-    EXPECT_EQ(out, le16({200, -300}));
+    auto out = convertPcm(in, pcm(2, 22050, 16), pcm(1, 22050, 16));
+    EXPECT_EQ(out, le16({200, 1000, -300, 7}));
+}
+
+// The RMS level (dB against full scale) of a tone of `hz` at `from` Hz, one second of it, after conversion to
+// `to` Hz, its first and last tenth left out (the filter's edges).
+double convertedToneLevel(double hz, DWORD from, DWORD to, unsigned channels = 1)
+{
+    std::vector<std::int16_t> tone;
+    for (DWORD i = 0; i < from; ++i)
+        tone.insert(tone.end(), channels,
+                    static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * M_PI * hz * i / from))));
+    const auto out = convertPcm(le16Of(tone), pcm(static_cast<WORD>(channels), from, 16), pcm(1, to, 16));
+    const std::size_t frames = out.size() / 2;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = frames / 10; i < frames - frames / 10; ++i, ++n) {
+        const double v = static_cast<std::int16_t>(ce::readLe16(out.data() + 2 * i));
+        sum += v * v;
+    }
+    return 10 * std::log10(sum / double(n) / (32768.0 * 32768.0));
+}
+
+// A lower rate keeps the band below its Nyquist frequency and drops what lies above it: taking every k-th
+// sample or interpolating between neighbours let a tone above it fold back into the band (8 kHz at 48 kHz
+// came out at 3025 Hz at 11025 Hz, barely quieter), and recorded speech's frication and breath with it.
+TEST(ConvertPcm, ALowerRateDropsWhatLiesAboveItsNyquistFrequency)
+{
+    const double full = 20 * std::log10(16000 / 32768.0 / std::sqrt(2.0));
+    struct Case {
+        double hz;
+        DWORD from, to;
+        bool kept;
+    } cases[] = {
+        {1000, 48000, 11025, true},  {4500, 48000, 11025, true},   {8000, 48000, 11025, false},
+        {6000, 44100, 11025, false}, {12000, 22050, 11025, false}, {3000, 16000, 8000, true},
+        {4400, 16000, 8000, false},  {2000, 192000, 11025, true},  {20000, 192000, 11025, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        const double level = convertedToneLevel(c.hz, c.from, c.to);
+        if (c.kept)
+            EXPECT_NEAR(level, full, 0.2);
+        else
+            EXPECT_LT(level, full - 60);
+    }
+    EXPECT_NEAR(convertedToneLevel(1000, 44100, 11025, 2), full, 0.2);  // stereo mixed, then filtered
 }
 
 TEST(ConvertPcm, EightBitMonoToSixteenBitStereoAtTwiceTheRate)

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
 WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits);
 
 // Converts samples between PCM formats (8/16 bits, any channel count, any rate): channels are averaged to
-// mono or mono is copied to every channel, rates are converted by linear interpolation.
+// mono or mono is copied to every channel; a lower rate is low-pass filtered below its Nyquist frequency (so
+// that what lies above does not fold back into the band), a higher one interpolated linearly.
 std::vector<std::uint8_t> convertPcm(const std::vector<std::uint8_t>& samples, const WAVEFORMATEX& from,
                                      const WAVEFORMATEX& to);
 
@@ -108,6 +110,13 @@ public:
     std::size_t read(std::uint64_t pos, std::uint8_t* out, std::size_t n) const;
 
 private:
+    // The tabulated low-pass filter of a rate reduction; no table when the rate is not reduced.
+    struct Kernel {
+        std::shared_ptr<const std::vector<float>> table;
+        double halfWidth = 0;  // in source samples
+        double at(double d) const;
+    };
+    static Kernel makeKernel(std::uint32_t fromRate, std::uint32_t toRate);
     int mappedSample(std::size_t frame, unsigned channel) const;
 
     std::vector<std::uint8_t> samples_;
@@ -118,6 +127,7 @@ private:
     std::size_t inFrames_ = 0;
     std::uint64_t outFrames_ = 0;
     bool identity_ = true;
+    Kernel kernel_;
 };
 
 }  // namespace ce::wave

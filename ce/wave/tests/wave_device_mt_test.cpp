@@ -317,8 +317,9 @@ TEST_F(WaveDevices, InputFromAWavFileIsConvertedToTheOpenedFormat)
 {
     ce::wave::WavWriter w;
     std::string file = dir + "/in.wav";
-    ASSERT_TRUE(w.open(file, pcm(2, 22050, 16)));
-    std::vector<std::int16_t> frames = {100, 300, 0, 0, -50, -150, 0, 0};
+    // Stereo mixed to the opened mono (the rate conversion's filter has its own tests).
+    ASSERT_TRUE(w.open(file, pcm(2, 11025, 16)));
+    std::vector<std::int16_t> frames = {100, 300, -50, -150};
     ASSERT_TRUE(w.append(frames.data(), frames.size() * 2));
     w.close();
     ceWaveTestSetInputPath(file);

@@ -823,3 +823,29 @@ TEST(AmtrainShippedModel, RecordedHumanVoiceIsRecognised)
     }
     std::filesystem::remove_all(dir);
 }
+
+// A 48 kHz WAV file through esrrun's own conversion: noise above 6.5 kHz, louder than the speech, is outside
+// the band the recogniser hears and must stay out of it. Converted by interpolation alone it folded back over
+// the whole band, and the command was heard as "reply" or not at all.
+TEST(AmtrainShippedModel, NoiseAboveTheBandOfAHighRateRecordingIsNotHeard)
+{
+    char dir[] = "/tmp/amtrain-band-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    ASSERT_TRUE(speak("read my new mail", 8, d + "/speech.pcm", 5));
+    const std::string sox = "sox -R -q ";
+    const std::string raw = "-t raw -r 11025 -e signed-integer -b 16 -c 1 ";
+    ASSERT_EQ(tooltest::runCommand(sox + raw + d + "/speech.pcm -r 48000 " + d + "/speech.wav 2>&1").status, 0);
+    ASSERT_EQ(tooltest::runCommand(sox + "-n -r 48000 -b 16 -c 1 " + d + "/hiss.wav synth \"$(soxi -D " + d +
+                                   "/speech.wav)\" whitenoise vol 0.5 sinc 6500 2>&1")
+                  .status,
+              0);
+    ASSERT_EQ(tooltest::runCommand(sox + "-m " + d + "/speech.wav " + d + "/hiss.wav " + d + "/mixed.wav 2>&1").status,
+              0);
+    const tooltest::Result r = tooltest::runCommand(
+        std::string(ESRRUN_BIN) +
+        " --model " MODEL_DIR " --mode 2 --threshold 5 --grammar " SOURCE_DIR "/app/grammars/en_us/mail.bnf " + d +
+        "/mixed.wav 2>&1");
+    EXPECT_NE(r.out.find("\naccepted read my new mail\n"), std::string::npos) << r.out;
+    std::filesystem::remove_all(d);
+}

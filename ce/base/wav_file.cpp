@@ -28,10 +28,11 @@ int sampleAt(const std::uint8_t* data, unsigned bits, std::size_t i)
 // The low-pass filter of a rate reduction: a Kaiser-windowed sinc (beta 8, about 80 dB down) whose cutoff lies
 // below the target's Nyquist frequency by half the transition band, so that nothing above it folds back into
 // the band the target keeps. kZeroCrossings of the target rate's sinc on each side give a transition band of
-// about 2.5 / kZeroCrossings of the target rate (570 Hz at 11025 Hz).
-constexpr double kZeroCrossings = 48;
+// about 2.5 / kZeroCrossings of the target rate (570 Hz at 11025 Hz). The filter is tabulated over target
+// samples, so one table serves every pair of rates and no rate in a file's header sizes an allocation.
+constexpr int kZeroCrossings = 48;
 constexpr double kKaiserBeta = 8;
-constexpr int kTableSteps = 256;  // kernel values per source sample, interpolated between
+constexpr int kTableSteps = 512;  // values per target sample, interpolated between
 
 double besselI0(double x)
 {
@@ -43,39 +44,37 @@ double besselI0(double x)
     return sum;
 }
 
-}  // namespace
-
-PcmConverter::Kernel PcmConverter::makeKernel(std::uint32_t fromRate, std::uint32_t toRate)
+// The filter at u target samples from its centre, for u from 0 to kZeroCrossings, tabulated.
+const std::vector<float>& lowPassTable()
 {
-    Kernel k;
-    const double ratio = double(fromRate) / toRate;  // source samples per target sample, > 1
-    k.halfWidth = kZeroCrossings * ratio;
-    const double transition = 2.5 / kZeroCrossings;  // in target-rate units
-    const double cutoff = (1 - transition) / ratio;  // of the source rate's Nyquist frequency
-    const std::size_t n = static_cast<std::size_t>(std::ceil(k.halfWidth * kTableSteps)) + 2;
-    auto table = std::make_shared<std::vector<float>>(n);
-    const double norm = besselI0(kKaiserBeta);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double d = double(i) / kTableSteps;
-        const double x = d / k.halfWidth;
-        if (x >= 1) break;
-        const double window = besselI0(kKaiserBeta * std::sqrt(1 - x * x)) / norm;
-        const double arg = M_PI * cutoff * d;
-        (*table)[i] = static_cast<float>(cutoff * (d == 0 ? 1 : std::sin(arg) / arg) * window);
-    }
-    k.table = std::move(table);
-    return k;
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kZeroCrossings * kTableSteps + 2, 0.0f);
+        const double cutoff = 1 - 2.5 / kZeroCrossings;  // of the target's Nyquist frequency
+        const double norm = besselI0(kKaiserBeta);
+        for (int i = 0; i < kZeroCrossings * kTableSteps; ++i) {
+            const double u = double(i) / kTableSteps;
+            const double x = u / kZeroCrossings;
+            const double window = besselI0(kKaiserBeta * std::sqrt(1 - x * x)) / norm;
+            const double arg = M_PI * cutoff * u;
+            t[static_cast<std::size_t>(i)] = static_cast<float>(cutoff * (i == 0 ? 1 : std::sin(arg) / arg) * window);
+        }
+        return t;
+    }();
+    return table;
 }
 
-// The filter's value `d` source samples from its centre (|d| below the half width).
-double PcmConverter::Kernel::at(double d) const
+// The filter's weight for a source sample `d` source samples from a target sample's position, `ratio` source
+// samples to a target sample (|d| below the half width kZeroCrossings * ratio).
+double lowPassWeight(double d, double ratio)
 {
-    const double pos = std::fabs(d) * kTableSteps;
+    const std::vector<float>& t = lowPassTable();
+    const double pos = std::fabs(d) / ratio * kTableSteps;
     const std::size_t i = static_cast<std::size_t>(pos);
     const double f = pos - double(i);
-    const std::vector<float>& t = *table;
-    return t[i] + (t[i + 1] - t[i]) * f;
+    return (t[i] + (t[i + 1] - t[i]) * f) / ratio;
 }
+
+}  // namespace
 
 bool WavWriter::open(const std::string& path, const WAVEFORMATEX& f, bool privateFile)
 {
@@ -265,7 +264,7 @@ PcmConverter::PcmConverter(std::vector<std::uint8_t> samples, const WAVEFORMATEX
         outFrames_ = (std::uint64_t(inFrames_) * to.nSamplesPerSec) / from.nSamplesPerSec;
     if (outBlock_ == 0) outFrames_ = 0;
     if (to.nSamplesPerSec > 0 && from.nSamplesPerSec > to.nSamplesPerSec)
-        kernel_ = makeKernel(from.nSamplesPerSec, to.nSamplesPerSec);
+        ratio_ = double(from.nSamplesPerSec) / to.nSamplesPerSec;
 }
 
 std::uint64_t PcmConverter::size() const { return outFrames_ * outBlock_; }
@@ -304,13 +303,14 @@ std::size_t PcmConverter::read(std::uint64_t pos, std::uint8_t* out, std::size_t
         std::uint8_t* dst = out + k * outBlock_;
         for (unsigned c = 0; c < to_.nChannels; ++c) {
             int v;
-            if (kernel_.table) {
+            if (ratio_ > 0) {
                 const double t = double(i0) + double(frac) / to_.nSamplesPerSec;
-                const double lo = std::max(0.0, std::floor(t - kernel_.halfWidth) + 1);
-                const double hi = std::min(double(inFrames_ - 1), std::ceil(t + kernel_.halfWidth) - 1);
+                const double half = kZeroCrossings * ratio_;
+                const double lo = std::max(0.0, std::floor(t - half) + 1);
+                const double hi = std::min(double(inFrames_ - 1), std::ceil(t + half) - 1);
                 double sum = 0;
                 for (std::size_t i = static_cast<std::size_t>(lo); double(i) <= hi; ++i)
-                    sum += mappedSample(i, c) * kernel_.at(t - double(i));
+                    sum += mappedSample(i, c) * lowPassWeight(t - double(i), ratio_);
                 v = static_cast<int>(std::lround(std::clamp(sum, -32768.0, 32767.0)));
             } else {
                 std::int64_t a = mappedSample(i0, c), b = mappedSample(i1, c);

@@ -268,4 +268,19 @@ TEST(PcmConverter, ALowRateSourceIsNeverConvertedWhole)
     EXPECT_EQ(static_cast<std::int16_t>(ce::readLe16(out + 2)), 8);
 }
 
+TEST(PcmConverter, AHugeSourceRateNeedsNoLargeFilter)
+{
+    // A header may claim any rate: 4 GHz to 11025 Hz reduces the rate 362811 times, and the filter must not
+    // grow with that (a table over source samples would be gigabytes). The source is shorter than the filter,
+    // so the level comes out with the filter's ringing at an edge (the main lobe alone sums to about 1.18).
+    std::vector<std::uint8_t> in = le16Of(std::vector<std::int16_t>(800000, 1000));
+    ce::wave::PcmConverter c(std::move(in), pcm(1, 4000000000u, 16), pcm(1, 11025, 16));
+    ASSERT_EQ(c.size(), 4u);  // two target frames
+    std::uint8_t out[4];
+    ASSERT_EQ(c.read(0, out, 4), 4u);
+    const int level = static_cast<std::int16_t>(ce::readLe16(out + 2));
+    EXPECT_GT(level, 900);
+    EXPECT_LT(level, 1200);
+}
+
 }  // namespace ce_test

@@ -26,7 +26,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,13 +109,6 @@ public:
     std::size_t read(std::uint64_t pos, std::uint8_t* out, std::size_t n) const;
 
 private:
-    // The tabulated low-pass filter of a rate reduction; no table when the rate is not reduced.
-    struct Kernel {
-        std::shared_ptr<const std::vector<float>> table;
-        double halfWidth = 0;  // in source samples
-        double at(double d) const;
-    };
-    static Kernel makeKernel(std::uint32_t fromRate, std::uint32_t toRate);
     int mappedSample(std::size_t frame, unsigned channel) const;
 
     std::vector<std::uint8_t> samples_;
@@ -127,7 +119,7 @@ private:
     std::size_t inFrames_ = 0;
     std::uint64_t outFrames_ = 0;
     bool identity_ = true;
-    Kernel kernel_;
+    double ratio_ = 0;  // source samples to a target sample when the rate is reduced (filtered), else 0
 };
 
 }  // namespace ce::wave

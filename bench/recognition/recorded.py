@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Recognition of recorded human voices: the few recordings of real speakers that Debian packages ship,
-recognised by ours (esrrun --grammar with the shipped model, given each recording as a WAV file at its own
-rate) and by pocketsphinx (its US English 16 kHz model, the recording resampled by sox), each against its grammar. No setting is chosen on these recordings:
-like flite's voices they are an independent check.
+"""Recognition of recorded human voices: the few recordings of real speakers that Debian packages ship.
+
+They are recognised by ours (esrrun --grammar with the shipped model, given each recording as a WAV file at
+its own rate) and by pocketsphinx (its US English 16 kHz model, the recording resampled by sox), each against
+its grammar. No setting is chosen on these recordings: like flite's voices they are an independent check.
 
 Sets: the eight loudspeaker names of the ALSA channel test (alsa-utils, /usr/share/sounds/alsa, "Front Left"
 to "Side Right") against a grammar of the eight; the letters A to Z of KLettres' US and British English

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/tool_run.h"
@@ -110,6 +111,33 @@ TEST_F(Assistant, HeldPushToTalkButtonHearsTheSpokenCommand)
                           << "expect OK\npcm " SAMPLES_DIR
                              "/voice/whats_on_my_calendar.wav\nexpect Lunch with Ann\nquit\n";
     const Result r = run(options() + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("heard: go to Calendar\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("heard: what's on my calendar\n"), std::string::npos) << r.out;
+}
+
+// A microphone's recording at 48 kHz, as most sound cards give it, reaches the recogniser through the wave
+// input's conversion: noise above 6.5 kHz, louder than the speech, must stay out of the 11025 Hz band. Taken
+// by interpolation alone it folded back over the band and the commands were not heard.
+TEST_F(Assistant, RecordingsAt48kHzAreHeardWithoutWhatLiesAboveTheBand)
+{
+    std::string script = "start -Len_us\ndialog 127 1 click\n";
+    const std::pair<const char*, const char*> commands[] = {{"go_to_calendar", "OK"},
+                                                            {"whats_on_my_calendar", "Lunch with Ann"}};
+    for (const auto& [name, reply] : commands) {
+        const std::string in = std::string(SAMPLES_DIR) + "/voice/" + name + ".wav";
+        const std::string high = dir.path() + "/" + name + "-48k.wav", hiss = dir.path() + "/hiss.wav";
+        const std::string mixed = dir.path() + "/" + name + "-mixed.wav";
+        ASSERT_EQ(tooltest::runCommand("sox -R -q " + in + " -r 48000 " + high + " 2>&1").status, 0);
+        ASSERT_EQ(tooltest::runCommand("sox -R -q -n -r 48000 -b 16 -c 1 " + hiss + " synth \"$(soxi -D " + high +
+                                       ")\" whitenoise vol 0.5 sinc 6500 2>&1")
+                      .status,
+                  0);
+        ASSERT_EQ(tooltest::runCommand("sox -R -q -m " + high + " " + hiss + " " + mixed + " 2>&1").status, 0);
+        script += "pcm " + mixed + "\nexpect " + reply + "\n";
+    }
+    std::ofstream(dir.path() + "/high.txt") << script << "quit\n";
+    const Result r = run(options() + " --script " + dir.path() + "/high.txt");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("heard: go to Calendar\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("heard: what's on my calendar\n"), std::string::npos) << r.out;

@@ -507,6 +507,13 @@ void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_
     }
 }
 
+void recognitionStateCosts(const Hmm& units, int32_t phoneExit, std::vector<int32_t>* self,
+                           std::vector<int32_t>* forward)
+{
+    stateCosts(units, self, forward);
+    for (size_t u = kStates - 1; u < forward->size(); u += kStates) (*forward)[u] += phoneExit;
+}
+
 std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs, int32_t frameCost)
 {
     std::vector<int32_t> out = costs;
@@ -585,7 +592,7 @@ Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtteranc
     return r.Data();
 }
 
-Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs)
+Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs, int32_t phoneExit)
 {
     const int32_t labels = trees.Labels();
     const int32_t phones = units.Labels() / kStates;
@@ -641,7 +648,7 @@ Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<i
     r.Set(23, r.Table32(nodes));
     r.Set(24, r.Table32(trees.Roots()));
     std::vector<int32_t> self, forward;
-    stateCosts(units, &self, &forward);
+    recognitionStateCosts(units, phoneExit, &self, &forward);
     r.Set(26, r.Table32(self));
     r.Set(27, r.Table32(forward));
     return r.Data();

@@ -25,17 +25,22 @@ inline constexpr int32_t kCostScale = 500;  // costs are -500 ln P
 inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 // The recognition decoder's rejection content of a language: the frame cost it adds to every rank cost, far
 // above what the filler pays a frame, so that its ratio of path to filler scores measures a per-frame margin;
-// and the base K0 of the rejection factor K = K0 - K1 R (the result is accepted while its score stays within
-// K / 100 times the filler's). Both chosen on the recipes' held-out voices: the smallest R with fewer than 5%
-// false accepts in every condition and the accuracy goals kept falls at R = 5. US English (the model of
-// kSizeEnglish, am_trainer.h): 4 nats, K / 100 from 1.38 (R = 1) through 1.34 (R = 5) to 1.29 (R = 10).
-// Mandarin, whose phrases lie closer to the filler: 8 nats, 1.24 (R = 1), 1.20 (R = 5), 1.15 (R = 10).
+// the base K0 of the rejection factor K = K0 - K1 R (the result is accepted while its score stays within
+// K / 100 times the filler's); and a cost on leaving a phone's last state, paid by the words' phones and the
+// filler's alike: a command's path pays it once a phone it says, while the free phone loop, which hops
+// between phones to follow a voice it fits badly, pays it at every hop, so such a voice's right commands
+// come closer to the filler and other grammars' phrases do not. All chosen on the recipes' held-out voices:
+// the smallest R with fewer than 5% false accepts in every condition and the accuracy goals kept falls at
+// R = 5. US English (the model of kSizeEnglish, am_trainer.h): 4 nats a frame, 2 nats a phone, K / 100 from
+// 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10). Mandarin, whose phrases lie closer to the filler: 8 nats
+// a frame, none a phone, 1.24 (R = 1), 1.20 (R = 5), 1.15 (R = 10).
 struct RejectionContent {
     int32_t frameCost;
     int32_t base;
+    int32_t phoneExit;
 };
-inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 139};
-inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125};
+inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 132, 2 * kCostScale};
+inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125, 0};
 inline constexpr int32_t kRejectionStep = 1;
 
 struct LabelerStats {
@@ -66,6 +71,10 @@ bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& da
 // Per-unit self-loop and forward costs from the self-loop probabilities of the context-independent
 // model's states (one state a unit).
 void stateCosts(const Hmm& units, std::vector<int32_t>* self, std::vector<int32_t>* forward);
+// The same with `phoneExit` added to the forward cost of every phone's last state: the costs the recognition
+// decoder's words and filler read from the model description.
+void recognitionStateCosts(const Hmm& units, int32_t phoneExit, std::vector<int32_t>* self,
+                           std::vector<int32_t>* forward);
 
 // The recognition decoder's rank costs: `costs` with the frame cost `frameCost` added to every rank.
 std::vector<int32_t> decoderRankCosts(const std::vector<int32_t>& costs, int32_t frameCost);
@@ -76,9 +85,10 @@ Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs
 // Baseform decoder (item 4): phone-to-phone transition costs from the phone bigrams of a
 // context-independent alignment (labels 3 p + s).
 Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtterance>& data);
-// Model description (item 11): phones, names, trees, tables. Needs at least 112 labels (the question
-// table starts at the byte offset that equals the label count, the word both readers share).
-Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs);
+// Model description (item 11): phones, names, trees, tables; `phoneExit` is added to the forward cost of
+// every phone's last state. Needs at least 112 labels (the question table starts at the byte offset that
+// equals the label count, the word both readers share).
+Bytes modelRecord(const PhoneTrees& trees, const Hmm& units, const std::vector<int32_t>& costs, int32_t phoneExit = 0);
 
 // Port capacities for `seconds` of speech.
 Bytes audioPortRecord(double seconds);

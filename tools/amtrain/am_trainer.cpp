@@ -396,7 +396,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
         *error = "the alignments hold no speech or no silence";
         return 3;
     }
-    const Bytes model = modelRecord(trees, units, costs);
+    const Bytes model = modelRecord(trees, units, costs, rejection.phoneExit);
     if (model.empty()) {
         *error = "too few labels for the model description";
         return 3;
@@ -422,7 +422,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
     for (size_t t = 0; t < tests.size(); ++t) {
         const Corpus& test = tests[t];
         std::vector<int32_t> self, forward;
-        stateCosts(units, &self, &forward);
+        recognitionStateCosts(units, rejection.phoneExit, &self, &forward);
         EvalResult r;
         // Scored with the recognition decoder's costs, so that the ratio is the one its rejection reads.
         if (!evaluate(labeler, decoderRankCosts(costs, rejection.frameCost), trees.UnitOfLabel(), self, forward,

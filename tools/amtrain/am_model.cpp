@@ -528,9 +528,9 @@ Bytes recognitionDecoderRecord(int32_t labels, const std::vector<int32_t>& costs
     // over the units, each costing its best-ranked label). Every frame of both costs the frame cost c, so
     // over T frames the rule is (p - f) / T <= (K / 100 - 1) (c + f / T): a margin per frame that noise,
     // which raises the filler's cost per frame, widens only a little, where a bare ratio widened it in
-    // proportion (foreign phrases in noise came within the own phrases' ratios). Measured on the recipe's
-    // held-out voices, own commands scored about 650 a frame above the filler clean and 900 at 10 dB,
-    // other grammars' phrases about 1,900 at every level. R = 5 starts it; R = 0 turns rejection off.
+    // proportion (foreign phrases in noise came within the own phrases' ratios). On the recipe's held-out
+    // voices own commands score far less a frame above the filler than other grammars' phrases do, at every
+    // noise level. R = 5 starts it; R = 0 turns rejection off.
     modelwriter::Record r(11);
     r.Set(0, 1);
     r.Set(1, 300000);

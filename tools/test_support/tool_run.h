@@ -41,4 +41,18 @@ inline Result runCommand(const std::string& command)
     return r;
 }
 
+// Speech at 48 kHz with loud white noise above 6.5 kHz, as sox makes it: `source` (sox's input arguments: a
+// file, with its format before it when raw) resampled to 48 kHz and mixed with the noise into the WAV file
+// `out`; `work` names the intermediate files. A recogniser at 11025 Hz must not hear the noise. True when
+// sox made it.
+inline bool speechWithNoiseAboveTheBand(const std::string& source, const std::string& work, const std::string& out)
+{
+    const std::string speech = work + "-48k.wav", hiss = work + "-hiss.wav";
+    return runCommand("sox -R -q " + source + " -r 48000 " + speech + " 2>&1").status == 0 &&
+        runCommand("sox -R -q -n -r 48000 -b 16 -c 1 " + hiss + " synth \"$(soxi -D " + speech +
+                   ")\" whitenoise vol 0.5 sinc 6500 2>&1")
+            .status == 0 &&
+        runCommand("sox -R -q -m " + speech + " " + hiss + " " + out + " 2>&1").status == 0;
+}
+
 }  // namespace tooltest

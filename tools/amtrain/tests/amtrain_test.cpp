@@ -833,15 +833,8 @@ TEST(AmtrainShippedModel, NoiseAboveTheBandOfAHighRateRecordingIsNotHeard)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string d = dir;
     ASSERT_TRUE(speak("read my new mail", 8, d + "/speech.pcm", 5));
-    const std::string sox = "sox -R -q ";
-    const std::string raw = "-t raw -r 11025 -e signed-integer -b 16 -c 1 ";
-    ASSERT_EQ(tooltest::runCommand(sox + raw + d + "/speech.pcm -r 48000 " + d + "/speech.wav 2>&1").status, 0);
-    ASSERT_EQ(tooltest::runCommand(sox + "-n -r 48000 -b 16 -c 1 " + d + "/hiss.wav synth \"$(soxi -D " + d +
-                                   "/speech.wav)\" whitenoise vol 0.5 sinc 6500 2>&1")
-                  .status,
-              0);
-    ASSERT_EQ(tooltest::runCommand(sox + "-m " + d + "/speech.wav " + d + "/hiss.wav " + d + "/mixed.wav 2>&1").status,
-              0);
+    ASSERT_TRUE(tooltest::speechWithNoiseAboveTheBand(
+        "-t raw -r 11025 -e signed-integer -b 16 -c 1 " + d + "/speech.pcm", d + "/speech", d + "/mixed.wav"));
     const tooltest::Result r = tooltest::runCommand(
         std::string(ESRRUN_BIN) +
         " --model " MODEL_DIR " --mode 2 --threshold 5 --grammar " SOURCE_DIR "/app/grammars/en_us/mail.bnf " + d +

@@ -125,15 +125,9 @@ TEST_F(Assistant, RecordingsAt48kHzAreHeardWithoutWhatLiesAboveTheBand)
     const std::pair<const char*, const char*> commands[] = {{"go_to_calendar", "OK"},
                                                             {"whats_on_my_calendar", "Lunch with Ann"}};
     for (const auto& [name, reply] : commands) {
-        const std::string in = std::string(SAMPLES_DIR) + "/voice/" + name + ".wav";
-        const std::string high = dir.path() + "/" + name + "-48k.wav", hiss = dir.path() + "/hiss.wav";
         const std::string mixed = dir.path() + "/" + name + "-mixed.wav";
-        ASSERT_EQ(tooltest::runCommand("sox -R -q " + in + " -r 48000 " + high + " 2>&1").status, 0);
-        ASSERT_EQ(tooltest::runCommand("sox -R -q -n -r 48000 -b 16 -c 1 " + hiss + " synth \"$(soxi -D " + high +
-                                       ")\" whitenoise vol 0.5 sinc 6500 2>&1")
-                      .status,
-                  0);
-        ASSERT_EQ(tooltest::runCommand("sox -R -q -m " + high + " " + hiss + " " + mixed + " 2>&1").status, 0);
+        ASSERT_TRUE(tooltest::speechWithNoiseAboveTheBand(std::string(SAMPLES_DIR) + "/voice/" + name + ".wav",
+                                                          dir.path() + "/" + name, mixed));
         script += "pcm " + mixed + "\nexpect " + reply + "\n";
     }
     std::ofstream(dir.path() + "/high.txt") << script << "quit\n";

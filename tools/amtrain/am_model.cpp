@@ -435,7 +435,7 @@ Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<R
     return r.Data();
 }
 
-std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t outside, int32_t labels)
+std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t outside, int32_t labels, double weight)
 {
     const auto l = static_cast<int32_t>(histogram.size());
     double total = static_cast<double>(outside) + 1;
@@ -450,10 +450,11 @@ std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t ou
     for (size_t r = 1; r < cost.size(); ++r) cost[r] = std::max(cost[r], cost[r - 1]);
     std::vector<int32_t> out(501, 0);
     const double base = cost[0];
+    const double scale = kCostScale * weight;
     for (int32_t r = 0; r < l; ++r)
         out[static_cast<size_t>(r) + 1] =
-            static_cast<int32_t>(std::lround(kCostScale * (cost[static_cast<size_t>(r)] - base)));
-    const auto beyond = static_cast<int32_t>(std::lround(kCostScale * (cost[static_cast<size_t>(l)] - base)));
+            static_cast<int32_t>(std::lround(scale * (cost[static_cast<size_t>(r)] - base)));
+    const auto beyond = static_cast<int32_t>(std::lround(scale * (cost[static_cast<size_t>(l)] - base)));
     for (size_t r = static_cast<size_t>(l) + 1; r < out.size(); ++r) out[r] = beyond;
     return out;
 }

@@ -29,18 +29,23 @@ inline constexpr int32_t kBaseformRows = 2;  // penalty settings after the first
 // K / 100 times the filler's); and a cost on leaving a phone's last state, paid by the words' phones and the
 // filler's alike: a command's path pays it once a phone it says, while the free phone loop, which hops
 // between phones to follow a voice it fits badly, pays it at every hop, so such a voice's right commands
-// come closer to the filler and other grammars' phrases do not. All chosen on the recipes' held-out voices:
-// the smallest R with fewer than 5% false accepts in every condition and the accuracy goals kept falls at
-// R = 5. US English (the model of kSizeEnglish, am_trainer.h): 4 nats a frame, 2 nats a phone, K / 100 from
-// 1.31 (R = 1) through 1.27 (R = 5) to 1.22 (R = 10). Mandarin, whose phrases lie closer to the filler: 8 nats
-// a frame, none a phone, 1.24 (R = 1), 1.20 (R = 5), 1.15 (R = 10).
+// come closer to the filler and other grammars' phrases do not; and the weight of the rank costs against the
+// frame and state costs: the training speech ranks its own labels higher than any other voice does, so its
+// rank histogram overstates what a worse rank says, and a weight below 1 lets a voice unlike the training
+// voices lose less for every frame whose right label comes second or third. All chosen on the recipes'
+// held-out voices: the smallest R with fewer than 5% false accepts in every condition and the accuracy goals
+// kept falls at R = 5. US English (the model of kSizeEnglish, am_trainer.h): 4 nats a frame, 2 nats a phone,
+// rank costs weighted 0.75, K / 100 from 1.25 (R = 1) through 1.21 (R = 5) to 1.16 (R = 10). Mandarin, whose
+// phrases lie closer to the filler: 8 nats a frame, none a phone, the rank costs unweighted, 1.24 (R = 1),
+// 1.20 (R = 5), 1.15 (R = 10).
 struct RejectionContent {
     int32_t frameCost;
     int32_t base;
     int32_t phoneExit;
+    double rankWeight;
 };
-inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 132, 2 * kCostScale};
-inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125, 0};
+inline constexpr RejectionContent kRejectionEnglish{4 * kCostScale, 126, 2 * kCostScale, 0.75};
+inline constexpr RejectionContent kRejectionMandarin{8 * kCostScale, 125, 0, 1.0};
 inline constexpr int32_t kRejectionStep = 1;
 
 struct LabelerStats {
@@ -62,8 +67,9 @@ Bytes classifierRecord(const std::vector<RawVector>& speech, const std::vector<R
                        const std::vector<RawVector>& zeros = {});
 
 // Rank costs (index 1 .. L for ranks 1 .. L, 500 for a label outside the list; 501 entries, all >= 0)
-// from how often the aligned label came at each rank in the real labeller's lists.
-std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t outside, int32_t labels);
+// from how often the aligned label came at each rank in the real labeller's lists, times `weight`.
+std::vector<int32_t> rankCosts(const std::vector<int64_t>& histogram, int64_t outside, int32_t labels,
+                               double weight = 1.0);
 // The histogram of the aligned label's rank over the data, labelled by the labeller of `record`.
 bool rankHistogram(const Bytes& record, const std::vector<TrainingUtterance>& data, int32_t threads,
                    std::vector<int64_t>* histogram, int64_t* outside);

@@ -374,7 +374,7 @@ int32_t train(const TrainOptions& options, std::string* log, std::string* error,
         *error = "the recogniser's labeller refused the labeller record";
         return 1;
     }
-    const std::vector<int32_t> costs = rankCosts(histogram, outside, hmm.Labels());
+    const std::vector<int32_t> costs = rankCosts(histogram, outside, hmm.Labels(), rejection.rankWeight);
     int64_t aligned = outside;
     for (int64_t h : histogram) aligned += h;
     say(log, o.quiet,

@@ -179,6 +179,11 @@ TEST(AmtrainModel, RankCostsAreNonNegativeAndGrowWithRank)
     for (size_t r = 2; r <= static_cast<size_t>(amtrain::kLabelsPerFrame); ++r) EXPECT_GE(costs[r], costs[r - 1]) << r;
     EXPECT_GT(costs[500], costs[amtrain::kLabelsPerFrame]);
     for (int32_t c : costs) EXPECT_GE(c, 0);
+    // A weight scales every cost, the best rank still free.
+    const std::vector<int32_t> weighted = amtrain::rankCosts(histogram, 50, 123, 0.75);
+    ASSERT_EQ(weighted.size(), 501u);
+    EXPECT_EQ(weighted[1], 0);
+    for (size_t r = 2; r < weighted.size(); ++r) EXPECT_NEAR(weighted[r], 0.75 * costs[r], 1.0) << r;
 }
 
 // The recognition decoder's record: every rank costs the frame cost more than the trained cost (so that

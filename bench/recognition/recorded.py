@@ -10,13 +10,17 @@ to "Side Right") against a grammar of the eight; the letters A to Z of KLettres'
 alphabets (klettres-data, /usr/share/klettres/en and en_GB, one speaker each) against the application's
 spelling grammar (app/grammars/en_us/spell.bnf, its commands included); the English words of KTuberling
 (ktuberling-data, /usr/share/ktuberling/sounds/en, one speaker: "ball", "umbrella", "falling star" ...) against a
-grammar of them all. Prints per set and system the
+grammar of them all; the telephony prompts of asterisk-core-sounds-en-wav (/usr/share/asterisk/sounds/en_US_f_Allison,
+one speaker recorded at 8000 Hz): the numbers, ordinals, days, months, "today", "tomorrow" and "yesterday" against
+a grammar of them all, and the letters A to Z against the spelling grammar. Prints per set and system the
 recordings heard right, heard wrong and (ours) turned away by the rejection, and ours heard right with
 rejection off; then what each wrong one was heard as.
 
 Run by hand (not in CI):  bench/recognition/recorded.py [--bin build/default/bin] [--model models/en_us]
                           [--threshold R] [--systems ours,pocketsphinx]
-Needs: apt-get install pocketsphinx pocketsphinx-en-us alsa-utils klettres-data ktuberling-data sox
+                          [--sets alsa,klettres,ktuberling,telephony]
+Needs: apt-get install pocketsphinx pocketsphinx-en-us alsa-utils klettres-data ktuberling-data
+       asterisk-core-sounds-en-wav sox
 Exit status: 0 the table was printed, 1 a tool or a recording is missing or a recogniser failed, 2 bad usage.
 """
 import argparse
@@ -34,6 +38,19 @@ KTUBERLING = "/usr/share/ktuberling/sounds/en"
 # KTuberling's file names that are not the words said.
 KTUBERLING_WORDS = {"broccolli": "broccoli", "sphynx": "sphinx", "palmtree": "palm tree",
                     "fallingstar": "falling star"}
+# --sets: a set's key and the start of its names.
+SETS = {"alsa": "ALSA", "klettres": "KLettres", "ktuberling": "KTuberling", "telephony": "Telephony"}
+ASTERISK = "/usr/share/asterisk/sounds/en_US_f_Allison"
+ONES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+        "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"]
+TENS = ["twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+ORDINALS = ["first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth",
+            "eleventh", "twelfth", "thirteenth", "fourteenth", "fifteenth", "sixteenth", "seventeenth",
+            "eighteenth", "nineteenth", "twentieth"]
+TENS_ORDINALS = ["thirtieth", "fortieth", "fiftieth", "sixtieth", "seventieth", "eightieth", "ninetieth"]
+DAYS = ["sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"]
+MONTHS = ["january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
+          "november", "december"]
 SPEAKERS = ["%s %s" % (a, b) for a in ("front", "rear", "side") for b in ("left", "right", "center")
             if (a, b) != ("side", "center")]
 
@@ -64,6 +81,30 @@ def recording_sets(work):
     with open(vocabulary, "w") as f:
         f.write("// KTuberling's words.\n<<word>> = %s .\n" % " | ".join(sorted({w for _, w in words})))
     sets.append(("KTuberling words", vocabulary, words or [(os.path.join(KTUBERLING, "ball.ogg"), "ball")]))
+    digits = os.path.join(ASTERISK, "digits")
+    said = {}
+    for n, w in enumerate(ONES):
+        said["%d" % n] = w
+    for n, w in zip(range(20, 100, 10), TENS):
+        said["%d" % n] = w
+    for n, w in enumerate(ORDINALS, 1):
+        said["h-%d" % n] = w
+    for n, w in zip(range(30, 100, 10), TENS_ORDINALS):
+        said["h-%d" % n] = w
+    for n, w in enumerate(DAYS):
+        said["day-%d" % n] = w
+    for n, w in enumerate(MONTHS):
+        said["mon-%d" % n] = w
+    for w in ("hundred", "thousand", "million", "today", "tomorrow", "yesterday"):
+        said[w] = w
+    items = [(os.path.join(digits, k + ".wav"), w) for k, w in sorted(said.items())]
+    vocabulary = os.path.join(work, "asterisk.bnf")
+    with open(vocabulary, "w") as f:
+        f.write("// The telephony prompts' numbers, ordinals, days and months.\n<<word>> = %s .\n"
+                % " | ".join(sorted({w for _, w in items})))
+    sets.append(("Telephony prompt words", vocabulary, items))
+    sets.append(("Telephony prompt letters", spell, [(os.path.join(ASTERISK, "letters", c + ".wav"), c)
+                                                    for c in "abcdefghijklmnopqrstuvwxyz"]))
     return sets
 
 
@@ -73,7 +114,12 @@ def main():
     parser.add_argument("--model", default=os.path.join(bench.SOURCE, "models", "en_us"))
     parser.add_argument("--threshold", type=int, default=5, help="our rejection threshold (default 5)")
     parser.add_argument("--systems", default="ours,pocketsphinx")
+    parser.add_argument("--sets", default=",".join(SETS),
+                        help="the recordings to hear, of %s (default all)" % ", ".join(SETS))
     args = parser.parse_args()
+    chosen = args.sets.split(",")
+    if not chosen or any(s not in SETS for s in chosen):
+        parser.error("--sets takes %s" % ", ".join(SETS))
     systems = args.systems.split(",")
     if not systems or any(s not in ("ours", "pocketsphinx") for s in systems):
         parser.error("--systems takes ours, pocketsphinx or both")
@@ -82,7 +128,7 @@ def main():
 
     work = tempfile.mkdtemp(prefix="recorded-")
     try:
-        sets = recording_sets(work)
+        sets = [x for x in recording_sets(work) if any(x[0].startswith(SETS[k]) for k in chosen)]
         missing = [t for t in ["sox"] + (["pocketsphinx_batch"] if "pocketsphinx" in systems else [])
                    if shutil.which(t) is None]
         missing += [path for _, _, items in sets for path, _ in items if not os.path.exists(path)]

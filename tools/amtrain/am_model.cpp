@@ -571,8 +571,6 @@ Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtteranc
                          {self[static_cast<size_t>(u)], forward[static_cast<size_t>(u)], start ? phones : 0,
                           start ? p * phones : 0});
         }
-        double from = 0;
-        for (int32_t q = 0; q < phones; ++q) from += pairs[static_cast<size_t>(q * phones + p)];
         for (int32_t q = 0; q < phones; ++q) {
             double row = 0;
             for (int32_t x = 0; x < phones; ++x) row += pairs[static_cast<size_t>(q * phones + x)];
@@ -581,7 +579,6 @@ Bytes baseformDecoderRecord(const Hmm& units, const std::vector<TrainingUtteranc
             predecessors.push_back(static_cast<int32_t>(std::lround(-kCostScale * std::log(prob)) +
                                                         forward[static_cast<size_t>(kStates * q + kStates - 1)]));
         }
-        (void)from;
     }
     // Rows 1 and 2 add a phone-insertion penalty (1 and 3 nats), giving shorter alternatives.
     modelwriter::Record r(7);

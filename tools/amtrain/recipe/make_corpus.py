@@ -8,10 +8,10 @@ and pitch varied), festival's ked_diphone and kal_diphone and vsxsay's presets 1
 and variants, vsxsay preset 8 and kal_diphone speak only the held-out part. Audio: 16-bit mono PCM at 11025 Hz
 (sox), with a random gain, 0.2 to 0.5 s of lead and trail, and white, pink or brown noise at 10 to 30 dB SNR
 (or 45 dB, nearly clean); with --augment the training speech also has its vocal tract length (0.88 to 1.12;
-festival's 0.85 to 1.20), band (an 8000 Hz source among them), colour and room varied, festival's speaking
-rate and intonation, and more of it at 10 dB and some at 5 dB. Writes
-OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR), OUT/test-clean.tsv,
-OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
+festival's 0.85 to 1.20), band (an 8000 Hz source among them, half of it with its noise through the same
+channel), colour and room varied, festival's speaking rate and intonation, and more of it at 10 dB and some at
+5 dB. Writes OUT/train.tsv and, for the held-out speech in three conditions (45, 20 and 10 dB SNR),
+OUT/test-clean.tsv, OUT/test-20db.tsv and OUT/test-10db.tsv (AUDIO<TAB>TEXT) beside the audio.
 
 Mandarin (--language zh_tw): texts from app/grammars/zh_tw/*.bnf (UTF-8) with the names of
 names_zh_tw.txt and the program names of the zh_tw replies, and the sentences of sentences_zh_tw.txt.
@@ -48,8 +48,10 @@ FESTIVAL_TEST = ["kal_diphone"]
 # voices, so that some of its speech sounds like a smaller speaker.
 TRACT = (0.88, 1.12)
 FESTIVAL_TRACT = (0.85, 1.20)
-# Share of the augmented training speech that comes through an 8000 Hz channel.
+# Share of the augmented training speech that comes through an 8000 Hz channel, and the share of that speech
+# whose noise comes through the same channel (nothing at all above 4 kHz, as in a clean telephone recording).
 NARROW = 0.35
+NARROW_NOISE = 0.5
 # Noise levels (dB SNR) of the training speech, one drawn per utterance. Augmented speech has more of it at
 # 10 dB and some at 5 dB, below the held-out conditions: fewer of the held-out voices' noisy commands then
 # fall outside the rejection margin.
@@ -327,6 +329,8 @@ def synthesize(job):
     lead, trail = int(rng.uniform(0.2, 0.5) * RATE), int(rng.uniform(0.2, 0.5) * RATE)
     samples = [0] * lead + list(speech) + [0] * trail
     color = rng.choice(["white", "pink", "brown"])
+    if augment and "8000" in effects and rng.random() < NARROW_NOISE:
+        color += "-8000"
     noise = read_raw(os.path.join(noise_dir, color + ".raw"))
     start = rng.randint(0, len(noise) - len(samples) - 1)
     stretch = noise[start:start + len(samples)]
@@ -346,10 +350,14 @@ def synthesize(job):
 
 
 def make_noise(folder, seconds):
+    """White, pink and brown noise, each also through an 8000 Hz channel (COLOR-8000.raw)."""
+    raw = ["-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw"]
     for color in ("white", "pink", "brown"):
-        subprocess.run(["sox", "-q", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
-                        os.path.join(folder, color + ".raw"), "synth", str(seconds), color + "noise", "vol", "0.3"],
+        path = os.path.join(folder, color + ".raw")
+        subprocess.run(["sox", "-q", "-R", "-n"] + raw + [path, "synth", str(seconds), color + "noise", "vol", "0.3"],
                        check=True)
+        subprocess.run(["sox", "-q", "-R"] + raw + [path] + raw + [os.path.join(folder, color + "-8000.raw"),
+                        "rate", "8000", "rate", str(RATE)], check=True)
 
 
 def romanized(bin_dir, words):
@@ -475,6 +483,7 @@ def main():
         f.close()
     for color in ("white", "pink", "brown"):
         os.remove(os.path.join(a.out, color + ".raw"))
+        os.remove(os.path.join(a.out, color + "-8000.raw"))
     print("corpus: %d audio files for %d utterances" % (len(made), len(jobs)))
 
 

@@ -424,7 +424,7 @@ TEST(AmtrainTrees, SplitOnThePreviousWordsLastPhone)
 namespace {
 
 // A small corpus: a closed set of commands spoken by vsxsay presets 1 to 7 (training) and 8 (held out),
-// each with a lead and trail of low noise.
+// each with low noise around and under it.
 struct SmallCorpus {
     std::string folder;
     bool made = false;
@@ -436,6 +436,9 @@ struct SmallCorpus {
 
 const char* const kPhrases[] = {"call john", "yes", "no", "stop", "seven", "next message", "read my mail"};
 
+// Speech of a vsxsay preset with 0.3 s of low noise before and after it and the same noise going on under it,
+// as a microphone hears it. (Noise that only starts after the voice's own trail of digital silence makes a gap
+// quieter than the noise around it, which the model hears as a stop's closure and release: a final T.)
 bool speak(const std::string& text, int voice, const std::string& path, uint32_t seed)
 {
     const std::string raw = path + ".tmp.pcm";
@@ -444,17 +447,16 @@ bool speak(const std::string& text, int voice, const std::string& path, uint32_t
     if (r.status != 0) return false;
     const Bytes speech = readBytes(raw);
     std::remove(raw.c_str());
+    const size_t margin = 3300;
+    const size_t samples = speech.size() / 2;
     Bytes out;
-    const auto noise = [&](int samples) {
-        for (int i = 0; i < samples; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            ce::appendLe16(out,
-                           static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>((seed >> 16) % 61) - 30)));
-        }
-    };
-    noise(3300);
-    out.insert(out.end(), speech.begin(), speech.end());
-    noise(3300);
+    for (size_t i = 0; i < margin + samples + margin; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        int32_t value = static_cast<int32_t>((seed >> 16) % 61) - 30;
+        if (i >= margin && i < margin + samples)
+            value += static_cast<int16_t>(ce::readLe16(speech.data() + 2 * (i - margin)));
+        ce::appendLe16(out, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(value, -32768, 32767))));
+    }
     writeBytes(path, out);
     return speech.size() > 2000;
 }

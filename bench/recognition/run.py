@@ -329,8 +329,8 @@ def main():
                                 t[3] += 1
                                 if h is not None:
                                     t[2] += 1
-                                    print("%-12s %-5s %-10s said \"%s\" (another grammar's), accepted \"%s\"" % (
-                                        system, condition, os.path.basename(path), plain(phrase), h))
+                                    print("%-12s %-5s %-10s said \"%s\" (another grammar's, %s), accepted \"%s\"" % (
+                                        system, condition, os.path.basename(path), plain(phrase), voice_name(voice), h))
         print()
         print("| system | condition | sentence accuracy | false accepts | CPU s per s of audio |")
         print("|---|---|---|---|---|")

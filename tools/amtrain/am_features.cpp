@@ -34,33 +34,15 @@ std::vector<int32_t> compressionPairs()
     return pairs;
 }
 
-int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v)
+std::vector<double> channelCenters()
 {
-    int32_t value = pairs[1];
-    for (size_t i = 0; i < pairs.size(); i += 2) {
-        if (v >= pairs[i]) value = pairs[i + 1];
-    }
-    return value;
-}
-
-void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
-{
-    // Centres: kChannels points evenly spaced in mel strictly inside the band, as fractional bins.
+    // kChannels points evenly spaced in mel strictly inside the band, as fractional bins.
     std::vector<double> centers;
     const double lo = mel(kLowHz), hi = mel(kHighHz);
     for (int32_t c = 0; c < kChannels; ++c) {
         centers.push_back(hzOfMel(lo + (hi - lo) * (c + 1) / (kChannels + 1)) * kPoints / kRate);
     }
-    binChannel->assign(kBinEnd, -1);
-    weight->assign(kBinEnd, 1024);
-    for (int32_t k = kBinStart; k < kBinEnd; ++k) {
-        int32_t c = -1;
-        while (c + 1 < kChannels && k >= centers[static_cast<size_t>(c + 1)]) ++c;
-        const double left = c < 0 ? kBinStart : centers[static_cast<size_t>(c)];
-        const double right = c + 1 < kChannels ? centers[static_cast<size_t>(c + 1)] : kBinEnd;
-        (*binChannel)[static_cast<size_t>(k)] = c;
-        (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (right - k) / (right - left)));
-    }
+    return centers;
 }
 
 Bytes frontEndRecord(bool pitch)
@@ -87,7 +69,7 @@ Bytes frontEndRecord(bool pitch)
     r.Set(28, r.Table32(modelwriter::q15(modelwriter::hammingWindow(kFrameLength, kWindowScale))));
     r.Set(29, r.Table32(modelwriter::q15(modelwriter::cepstralTransform(pitch ? kCepstra - 1 : kCepstra, kChannels))));
     std::vector<int32_t> binChannel, weight;
-    channelTables(&binChannel, &weight);
+    modelwriter::triangularChannels(channelCenters(), kBinStart, kBinEnd, &binChannel, &weight);
     r.Set(30, r.Table32(binChannel));
     r.Set(31, r.Table32(weight));
     std::vector<double> sine, cosine;

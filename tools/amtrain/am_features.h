@@ -32,12 +32,9 @@ using Feature = std::array<int32_t, kFeatureDim>;
 // 51 pairs: threshold i is 2^(i/3) (0 for the first), value 4 i; 2 dB steps, and
 // compress(M) / compress(2) = log2 M for every power of two M up to 2^16.
 std::vector<int32_t> compressionPairs();
-// The value of the pairs for v, as the recogniser's table lookup gives it.
-int32_t compressWith(const std::vector<int32_t>& pairs, int64_t v);
 
-// Channel layout: bin k of the range gives weight[k] / 1024 of its magnitude to channel binChannel[k]
-// and the rest to the next channel (triangles between neighbouring mel centres).
-void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight);
+// The centres of the front end's channels (fractional bins), evenly spaced in mel inside the band.
+std::vector<double> channelCenters();
 
 // The front-end record; with `pitch` it asks for the log-pitch tracker, whose value takes the place of
 // the last cepstrum.

@@ -125,6 +125,31 @@ std::vector<double> cepstralTransform(int32_t cepstra, int32_t channels)
     return m;
 }
 
+void triangularChannels(const std::vector<double>& centers, int32_t binStart, int32_t binEnd,
+                        std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
+{
+    const auto channels = static_cast<int32_t>(centers.size());
+    binChannel->assign(static_cast<size_t>(binEnd), -1);
+    weight->assign(static_cast<size_t>(binEnd), 1024);
+    for (int32_t k = binStart; k < binEnd; ++k) {
+        int32_t c = -1;
+        while (c + 1 < channels && k >= centers[static_cast<size_t>(c + 1)]) ++c;
+        const double left = c < 0 ? binStart : centers[static_cast<size_t>(c)];
+        const double right = c + 1 < channels ? centers[static_cast<size_t>(c + 1)] : binEnd;
+        (*binChannel)[static_cast<size_t>(k)] = c;
+        (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (right - k) / (right - left)));
+    }
+}
+
+int32_t compress(const std::vector<int32_t>& pairs, int64_t v)
+{
+    int32_t value = pairs[1];
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        if (v >= pairs[i]) value = pairs[i + 1];
+    }
+    return value;
+}
+
 std::vector<Bytes> initDataResources(const std::string& modelName, const Bytes (&records)[kResources])
 {
     struct Resource {

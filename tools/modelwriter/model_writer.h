@@ -58,6 +58,13 @@ std::vector<int32_t> q15(const std::vector<double>& values);
 std::vector<double> hammingWindow(int32_t length, double scale);
 // The cepstral transform: DCT-II rows 1 .. `cepstra` over `channels` log channels (orthonormal scale), row by row.
 std::vector<double> cepstralTransform(int32_t cepstra, int32_t channels);
+// The front end's channel layout, triangles between neighbouring centres (fractional bins, rising): bin k of
+// binStart .. binEnd - 1 gives weight[k] / 1024 of its magnitude to channel binChannel[k] and the rest to the
+// next one; below the first centre only the rising part counts. Both tables have binEnd items.
+void triangularChannels(const std::vector<double>& centers, int32_t binStart, int32_t binEnd,
+                        std::vector<int32_t>* binChannel, std::vector<int32_t>* weight);
+// The value of a compression table (threshold, value pairs) for v, as the recogniser's table lookup gives it.
+int32_t compress(const std::vector<int32_t>& pairs, int64_t v);
 
 // The eleven init-data resources "RESDSP" .. "RESPCH" (item ids 1, 9, 2, 3, 4, 10, 6, 7, 8, 11, 13) from
 // their records; an empty record gives an empty resource (the pitch block of a model without pitch).

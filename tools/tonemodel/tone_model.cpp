@@ -78,34 +78,15 @@ std::vector<int32_t> compressionPairs()
     return pairs;
 }
 
-int32_t compress(const std::vector<int32_t>& pairs, int64_t v)
-{
-    int32_t value = pairs[1];
-    for (size_t i = 0; i < pairs.size(); i += 2) {
-        if (v >= pairs[i]) value = pairs[i + 1];
-    }
-    return value;
-}
-
 std::vector<double> windowValues() { return modelwriter::hammingWindow(kFrameLength, kWindowScale); }
 
 // DCT-II rows 1 .. 8 over the ten log channels.
 std::vector<double> transformValues() { return modelwriter::cepstralTransform(kCepstra, kChannels); }
 
-// Triangular channels between neighbouring centres: bin k below centre c + 1 gives the part w to
-// channel c and the rest to channel c + 1; below the first centre only the rising part counts.
 void channelTables(std::vector<int32_t>* binChannel, std::vector<int32_t>* weight)
 {
-    binChannel->assign(kBinEnd, -1);
-    weight->assign(kBinEnd, 1024);
-    for (int32_t k = kBinStart; k < kBinEnd; ++k) {
-        int32_t c = -1;
-        while (c + 1 < kChannels && k >= kCenters[c + 1]) ++c;
-        const double lo = c < 0 ? kBinStart : kCenters[c];
-        const double hi = c + 1 < kChannels ? kCenters[c + 1] : kBinEnd;
-        (*binChannel)[static_cast<size_t>(k)] = c;
-        (*weight)[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(1024.0 * (hi - k) / (hi - lo)));
-    }
+    modelwriter::triangularChannels(std::vector<double>(std::begin(kCenters), std::end(kCenters)), kBinStart, kBinEnd,
+                                    binChannel, weight);
 }
 
 // ---- the double-precision analysis the model numbers come from ---------------------------------------
@@ -154,7 +135,7 @@ std::vector<Features> analyze(const std::vector<int16_t>& pcm)
         double logs[kChannels];
         for (int32_t j = 0; j < kChannels; ++j) {
             const auto v = static_cast<int64_t>(channels[j]);
-            logs[j] = v > 0 ? compress(pairs, v) + 6 : -50;
+            logs[j] = v > 0 ? modelwriter::compress(pairs, v) + 6 : -50;
             f.energy += logs[j];
         }
         for (int32_t i = 0; i < kCepstra; ++i) {

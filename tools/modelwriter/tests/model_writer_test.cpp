@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "api/resource_header.h"
+#include "frontend/fft.h"
 #include "model_writer.h"
 #include "recognizer/edu.h"
 
@@ -89,4 +90,33 @@ TEST(ModelWriter, ResourcesCarryHeaderItemAndModelName)
     const void* block = nullptr;
     EXPECT_EQ(eduGetBlockByID(c.data(), static_cast<uint32_t>(c.size()), 1010, &size, &block), 301u);
     EXPECT_EQ(eduGetBlockByID(c.data(), static_cast<uint32_t>(c.size()), 1009, &size, &block), 0u);
+}
+
+// The writers' own compression lookup gives what the recogniser's table lookup gives, at every threshold,
+// between thresholds and beyond the last, so that a writer's double-precision analysis compresses as the
+// front end does.
+TEST(ModelWriter, CompressionLookupMatchesTheRecognizer)
+{
+    std::vector<int32_t> pairs;
+    for (int32_t i = 0; i < kEseCompressPairs; ++i) {
+        pairs.push_back(i == 0 ? 0 : 3 * i * i);
+        pairs.push_back(5 * i - 7);
+    }
+    ASSERT_TRUE(eseSetCompressTable(pairs.data(), kEseCompressPairs));
+    for (int32_t v : {0, 1, 2, 3, 11, 12, 13, 299, 300, 7499, 7500, 7501, 1 << 20}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(modelwriter::compress(pairs, v), eseCompressValue(v));
+    }
+}
+
+// Triangles between centres 3.5 and 6 over bins 2 .. 9: below the first centre the bins rise into channel 0,
+// between the centres they fall from channel 0 into channel 1, above the last they fall from channel 1 to
+// the band's end; bins below the band keep channel -1.
+TEST(ModelWriter, TriangularChannelsShareEachBinBetweenNeighbours)
+{
+    std::vector<int32_t> channel, weight;
+    modelwriter::triangularChannels({3.5, 6.0}, 2, 10, &channel, &weight);
+    EXPECT_EQ(channel, (std::vector<int32_t>{-1, -1, -1, -1, 0, 0, 1, 1, 1, 1}));
+    // 1024 (right - k) / (right - left): 2 and 3 under (2, 3.5); 4 and 5 under (3.5, 6); 6 .. 9 under (6, 10).
+    EXPECT_EQ(weight, (std::vector<int32_t>{1024, 1024, 1024, 341, 819, 410, 1024, 768, 512, 256}));
 }
